@@ -1,0 +1,83 @@
+// AppError: the one error of the native side. A closed set of kinds, each with its payload, its
+// machine-readable code and a Persian display text shown to the cashier unchanged.
+// An AppError is an immutable value; it holds no reference to anything else.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace zelkor {
+
+enum class ErrorKind : std::uint8_t {
+  storage,
+  network,
+  protocol,
+  unauthorized,
+  locked,
+  offline_blocked,
+  not_allowed,
+  server_coded,
+  update_required,
+  validation,
+  internal,
+};
+
+class AppError {
+ public:
+  static AppError storage(std::string text);
+  static AppError network(std::string text);
+  static AppError protocol(std::string text);
+  static AppError unauthorized();
+  static AppError locked();
+  static AppError offline_blocked();
+  static AppError not_allowed();
+  static AppError server_coded(std::string message, std::string code, nlohmann::json details);
+  static AppError update_required();
+  static AppError validation(std::string text);
+  static AppError internal(std::string text);
+
+  ErrorKind kind() const { return kind_; }
+  // The text payload: the description for storage, network, protocol, validation and internal;
+  // the server's message for server_coded; empty for the kinds without payload.
+  const std::string& payload() const { return text_; }
+  // server_coded only: the trimmed server code and the refused answer's whole data value.
+  const std::string& server_code() const { return code_; }
+  const nlohmann::json& details() const { return details_; }
+
+  bool operator==(const AppError&) const = default;
+
+ private:
+  AppError(ErrorKind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
+
+  ErrorKind kind_;
+  std::string text_;
+  std::string code_;
+  nlohmann::json details_;
+};
+
+template <class T>
+using Result = Expected<T, AppError>;
+
+// The code the front end receives: the kind's name, or the server's code for server_coded.
+std::string app_error_code(const AppError& error);
+// The Persian display text.
+std::string app_error_text(const AppError& error);
+// {"code", "message", ...details members} with members in byte order of their names.
+nlohmann::json serialize_app_error(const AppError& error);
+
+// Display prefixes of the kinds with a text payload (each ends in ": ").
+inline constexpr std::string_view kStoragePrefix = "ذخیره\u200cسازی محلی در دسترس نیست: ";
+inline constexpr std::string_view kNetworkPrefix = "ارتباط با سرور برقرار نشد: ";
+inline constexpr std::string_view kProtocolPrefix = "پاسخ سرور معتبر نیست: ";
+inline constexpr std::string_view kInternalPrefix = "خطای داخلی: ";
+inline constexpr std::string_view kUnauthorizedText = "ورود نامعتبر است.";
+inline constexpr std::string_view kLockedText = "دستگاه قفل است؛ دوباره تلاش کنید.";
+inline constexpr std::string_view kOfflineBlockedText = "مجوز آفلاین منقضی شده است؛ برای ادامه آنلاین شوید.";
+inline constexpr std::string_view kNotAllowedText = "این عملیات در مجوز آفلاین دستگاه وجود ندارد.";
+inline constexpr std::string_view kUpdateRequiredText = "نسخهٔ این برنامه قدیمی است؛ برای ادامه به نسخهٔ تازه به\u200cروزرسانی کنید.";
+
+}  // namespace zelkor
