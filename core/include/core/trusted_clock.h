@@ -1,0 +1,32 @@
+// The trusted clock: anchored on the newest server time, moved forward only by seconds the
+// register counted itself, never by the wall clock. A plain value; its holder serialises access.
+#pragma once
+
+#include <cstdint>
+
+#include "core/rfc3339.h"
+
+namespace zelkor {
+
+struct TrustedClock {
+  std::int64_t base = 0;       // Unix seconds of the newest server time anchored on
+  std::uint64_t elapsed = 0;   // seconds counted locally since base was set
+  std::int64_t last_wall = 0;  // Unix seconds of the latest wall-clock reading seen
+};
+
+TrustedClock new_trusted_clock(const DateTime& server_time, const DateTime& wall_time);
+void resync_clock(TrustedClock& clock, const DateTime& server_time, const DateTime& wall_time);
+// True when the wall clock went back further than the counted seconds plus the tolerance.
+bool advance_clock(TrustedClock& clock, const DateTime& wall_time, std::uint64_t seconds_counted,
+                   std::int64_t tolerance_seconds);
+// base + elapsed as a UTC date-time. A sum outside the years -9999..9999 is past every deadline:
+// see trusted_reading_in_range().
+DateTime trusted_now(const TrustedClock& clock);
+bool trusted_reading_in_range(const TrustedClock& clock);
+// True when the deadline lies strictly before the trusted reading (always true when the
+// reading is out of range: the clock fails closed).
+bool deadline_passed(const TrustedClock& clock, const DateTime& deadline);
+bool is_later_than_trusted_now(const TrustedClock& clock, const DateTime& when,
+                               std::int64_t seconds);
+
+}  // namespace zelkor
