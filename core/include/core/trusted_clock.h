@@ -1,5 +1,7 @@
 // The trusted clock: anchored on the newest server time, moved forward only by seconds the
 // register counted itself, never by the wall clock. A plain value; its holder serialises access.
+// Date-times given to it count as the instant they name, in whole Unix seconds; the clock
+// reports a wall clock set back, but the wall clock never moves its reading.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +21,18 @@ void resync_clock(TrustedClock& clock, const DateTime& server_time, const DateTi
 // True when the wall clock went back further than the counted seconds plus the tolerance.
 bool advance_clock(TrustedClock& clock, const DateTime& wall_time, std::uint64_t seconds_counted,
                    std::int64_t tolerance_seconds);
-// base + elapsed as a UTC date-time. A sum outside the years -9999..9999 is past every deadline:
-// see trusted_reading_in_range().
+// base + elapsed as a UTC date-time. A sum outside the years -9999..9999 stops at the nearer end
+// of that range (never at some fixed instant such as the epoch, which would keep every permit in
+// force); such a reading is past every deadline: see trusted_reading_in_range().
 DateTime trusted_now(const TrustedClock& clock);
+// False when base + elapsed lies outside the first second of the year -9999 to the last second
+// of the year 9999.
 bool trusted_reading_in_range(const TrustedClock& clock);
 // True when the deadline lies strictly before the trusted reading (always true when the
 // reading is out of range: the clock fails closed).
 bool deadline_passed(const TrustedClock& clock, const DateTime& deadline);
+// True when `when` (whole seconds) lies more than `seconds` after the trusted reading; computed
+// without overflow on the exact sum base + elapsed.
 bool is_later_than_trusted_now(const TrustedClock& clock, const DateTime& when,
                                std::int64_t seconds);
 

@@ -1,0 +1,40 @@
+// A receipt as the text printer takes it, and its ESC/POS bytes: a 32-character layout with
+// Persian labels in UTF-8, amounts in toman, alignment and emphasis by printer commands, ending
+// with a full cut and a cash-drawer pulse.
+// Ownership: ReceiptText is a plain value; the bytes are a new buffer owned by the caller.
+// Thread contract: pure functions, safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/printable.h"
+
+namespace zelkor {
+
+struct ReceiptText {
+  std::string local_number;
+  std::string title;
+  std::string business_name;
+  std::string cashier_name;
+  std::string issued_at_local;  // printed as given
+  std::vector<PrintableLine> items;
+  bool pending_sync = false;
+  std::optional<std::int64_t> server_id;
+  std::optional<PrintableCharges> charges;  // without it a plain total is printed
+
+  bool operator==(const ReceiptText&) const = default;
+};
+
+// unit_price x qty rounded half away from zero (clamped to the signed 64-bit range), minus the
+// discount; never below 0.
+std::int64_t receipt_line_amount(const PrintableLine& line);
+
+// The receipt's bytes. Texts taken from the record (names, title, number, cashier, date) lose
+// their C0 control characters and DEL first, so no printer command can ride in on them.
+std::vector<std::uint8_t> render_escpos_receipt(const ReceiptText& receipt);
+
+}  // namespace zelkor

@@ -1,0 +1,70 @@
+// One sync round: selects the pending outbox entries the permit lets the register send (at most
+// the batch limit, in push order), pushes them in one batch, marks each with the server's
+// outcome, pulls from the stored cursor and acknowledges the new cursor when the pull names one.
+// The round knows neither HTTP nor the store: it changes the caller's entry list in place, and
+// every change it made stays in the list whether the round succeeds or fails, so the caller
+// writes all entries back either way.
+// Thread contract: runs on the caller's thread, needing the entries and the transport
+// exclusively; the transport's calls block that thread. Never retries, never waits.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/lease.h"
+#include "core/outbox.h"
+#include "core/result.h"
+#include "core/sync_error.h"
+#include "core/sync_transport.h"
+
+namespace zelkor {
+
+// The batch limit the sync run passes.
+inline constexpr std::size_t kPushBatchLimit = 50;
+
+// last_error of a refused operation whose result has no message.
+inline constexpr std::string_view kRefusedWithoutMessageText = "سینک ناموفق بود.";
+// last_error of an operation the push answer does not mention.
+inline constexpr std::string_view kNoResultText = "سرور برای این عملیات پاسخی برنگرداند.";
+// last_error of a conflict result with neither a description nor a message.
+inline constexpr std::string_view kConflictFallbackText = "conflict";
+
+// The counts of a successful round.
+struct SyncReport {
+  std::optional<std::string> cursor;  // the pull reply's cursor, also the one acknowledged
+  std::size_t pushed = 0;             // entries in the pushed batch
+  std::size_t synced = 0;
+  std::size_t duplicate = 0;
+  std::size_t conflict = 0;
+  std::size_t failed = 0;
+  std::size_t pulled = 0;  // elements of the pull reply's orders
+
+  bool operator==(const SyncReport&) const = default;
+};
+
+// Walks `order` and keeps each position whose entry's kind equals (byte for byte) an entry of
+// the permit's offline allowlist, stopping once `limit` are kept. Skipped entries do not count
+// against the limit. Positions outside `entries` are skipped.
+std::vector<std::size_t> select_push_batch(std::span<const std::size_t> order,
+                                           std::span<const OutboxEntry> entries, const Lease& lease,
+                                           std::size_t limit);
+
+// One push item per position, in the given order; positions outside `entries` are skipped.
+std::vector<PushItem> build_push_batch(std::span<const std::size_t> positions,
+                                       std::span<const OutboxEntry> entries);
+
+PushItem push_item_from_entry(const OutboxEntry& entry);
+
+// The round. A failed push puts every entry of the batch back to pending with the failure's
+// text in last_error and one more attempt, and ends the round with the push's error (no pull).
+// A failed pull or ack ends the round with that error, the push's marks kept in `entries`.
+Expected<SyncReport, SyncError> run_sync_round(std::size_t batch_limit,
+                                               std::vector<OutboxEntry>& entries,
+                                               const Lease& lease, SyncTransport& transport,
+                                               const std::optional<std::string>& stored_cursor);
+
+}  // namespace zelkor

@@ -1,0 +1,45 @@
+// Small UTF-8 text helpers: validity, decoding one character, appending one, and trimming every
+// Unicode White_Space character from both ends of a text.
+// Pure functions over the caller's bytes; safe from any thread. Views returned point into the
+// caller's text and live as long as it does.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelkor {
+
+// One decoded character and the number of bytes it took.
+struct Utf8Char {
+  char32_t code = 0;
+  std::size_t length = 0;
+};
+
+// Decodes the first character of `text` by RFC 3629 (no overlong forms, no surrogates, nothing
+// above U+10FFFF). None for an empty text or an ill-formed first sequence.
+std::optional<Utf8Char> decode_utf8(std::string_view text);
+
+// Decodes the last character of `text`; none when the text is empty or does not end in one
+// well-formed character.
+std::optional<Utf8Char> decode_utf8_last(std::string_view text);
+
+// True when every byte of `text` belongs to a well-formed UTF-8 character.
+bool is_valid_utf8(std::string_view text);
+
+// Appends the UTF-8 bytes of `code`; a surrogate or a value above U+10FFFF appends U+FFFD.
+void append_utf8(std::string& out, char32_t code);
+
+// The Unicode White_Space property: U+0009..000D, 0020, 0085, 00A0, 1680, 2000..200A, 2028,
+// 2029, 202F, 205F and 3000.
+bool is_unicode_white_space(char32_t code);
+
+// `text` without the White_Space characters at its two ends. Bytes that do not form a
+// well-formed character stop the trimming on their side.
+std::string_view trim_white_space(std::string_view text);
+
+// The same, as an owned copy.
+inline std::string trimmed(std::string_view text) { return std::string(trim_white_space(text)); }
+
+}  // namespace zelkor

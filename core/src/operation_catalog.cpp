@@ -1,0 +1,105 @@
+#include "core/operation_catalog.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zelkor {
+namespace {
+
+// clang-format off
+constexpr std::array<OperationRule, 32> kCatalog = {{
+    {OfflinePolicy::allowed, std::nullopt, "header.logout", std::nullopt, std::nullopt},
+    {OfflinePolicy::allowed, std::nullopt, "header.account", std::nullopt, std::nullopt},
+    {OfflinePolicy::server_only, "حضور و غیاب به اتصال سرور نیاز دارد.", "work_session", "order_view", std::nullopt},
+    {OfflinePolicy::allowlisted, "order.create", "order.create", "order_create", std::nullopt},
+    {OfflinePolicy::allowed, std::nullopt, "order.view", "order_view", std::nullopt},
+    {OfflinePolicy::allowlisted, "order.update", "order.update", "order_create", std::nullopt},
+    {OfflinePolicy::allowlisted, "order.status", "order.status", "order_view", std::nullopt},
+    {OfflinePolicy::allowlisted, "order.settle", "order.settle", "order_settle", std::nullopt},
+    {OfflinePolicy::server_only, "تخفیف در حالت آفلاین فقط پس از اتصال ثبت می\u200cشود.", "order.discount", "order_settle", std::nullopt},
+    {OfflinePolicy::server_only, "ارسال به آماده\u200cسازی به ایستگاه سرور نیاز دارد.", "order.assign", "order_assign", std::nullopt},
+    {OfflinePolicy::server_only, "حذف سند مالی در آفلاین غیرفعال است.", "order.delete", "order_delete", std::nullopt},
+    {OfflinePolicy::server_only, "پیجر به سرور نیاز دارد.", "order.pager", "order_assign", std::nullopt},
+    {OfflinePolicy::server_only, "تکمیل مستقیم سفارش به سرور نیاز دارد.", "order.deliver", "order_assign", std::nullopt},
+    {OfflinePolicy::allowed, std::nullopt, "menu.view", "menu_view", std::nullopt},
+    {OfflinePolicy::allowlisted, "menu.price", "menu.price", "menu_manage", std::nullopt},
+    {OfflinePolicy::allowlisted, "menu.toggle", "menu.toggle", "menu_manage", std::nullopt},
+    {OfflinePolicy::server_only, "افزودن آیتم منو در آفلاین غیرفعال است.", "menu.add", "menu_manage", std::nullopt},
+    {OfflinePolicy::server_only, "تغییر ساختار منو در آفلاین غیرفعال است.", "menu.structure", "menu_manage", std::nullopt},
+    {OfflinePolicy::server_only, "حذف آیتم منو در آفلاین غیرفعال است.", "menu.delete", "menu_manage", std::nullopt},
+    {OfflinePolicy::allowlisted, "expense.create", "expense.create", "expense_manage", std::nullopt},
+    {OfflinePolicy::allowed, std::nullopt, "expense.view", "expense_view", std::nullopt},
+    {OfflinePolicy::server_only, "ویرایش هزینه در آفلاین غیرفعال است.", "expense.update", "expense_manage", std::nullopt},
+    {OfflinePolicy::server_only, "حذف هزینه در آفلاین غیرفعال است.", "expense.delete", "expense_manage", std::nullopt},
+    {OfflinePolicy::allowed, std::nullopt, "settled.view", "order_view", std::nullopt},
+    {OfflinePolicy::allowed, std::nullopt, "drawer.view", "drawer_use", std::nullopt},
+    {OfflinePolicy::allowlisted, "drawer.open", "drawer.open", "drawer_use", std::nullopt},
+    {OfflinePolicy::server_only, "بستن و تحویل صندوق به سرور نیاز دارد.", "drawer.close", "drawer_use", std::nullopt},
+    {OfflinePolicy::server_only, "تحویل\u200cگیری صندوق همکار به سرور نیاز دارد.", "drawer.receive", "drawer_receive", std::nullopt},
+    {OfflinePolicy::server_only, "امور مالی و گزارش\u200cها به اتصال سرور نیاز دارند.", "accounting", "report_view", std::nullopt},
+    {OfflinePolicy::allowlisted, "receipt.print", "receipt.print", std::nullopt, std::nullopt},
+    {OfflinePolicy::server_only, "اعلان\u200cها به سرور نیاز دارند.", "notification", std::nullopt, std::nullopt},
+    {OfflinePolicy::allowlisted, "invoice.create", "invoice.create", "order_create", "universal_min"},
+}};
+// clang-format on
+
+bool holds(std::span<const std::string> list, std::string_view wanted) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::string& item) { return item == wanted; });
+}
+
+std::optional<std::string> copy(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+}  // namespace
+
+std::span<const OperationRule> operation_catalog() { return kCatalog; }
+
+OperationAvailability evaluate_operation(const OperationRule& rule, bool online,
+                                         std::span<const std::string> permissions,
+                                         std::span<const std::string> allowlist,
+                                         const std::optional<std::string>& profile) {
+  OperationAvailability result;
+  result.name = std::string(rule.name);
+  result.permission = copy(rule.permission);
+  const auto decide = [&](AvailabilityState state, std::optional<std::string_view> reason) {
+    result.state = state;
+    result.reason = copy(reason);
+    return result;
+  };
+
+  if (rule.profile && (!profile || *profile != *rule.profile)) {
+    return decide(AvailabilityState::not_permitted, std::nullopt);
+  }
+  if (rule.permission && !holds(permissions, *rule.permission)) {
+    return decide(AvailabilityState::not_permitted, std::nullopt);
+  }
+  if (online) return decide(AvailabilityState::allowed, std::nullopt);
+  switch (rule.policy) {
+    case OfflinePolicy::allowed:
+      return decide(AvailabilityState::allowed, std::nullopt);
+    case OfflinePolicy::allowlisted:
+      if (rule.text && holds(allowlist, *rule.text)) {
+        return decide(AvailabilityState::allowed, std::nullopt);
+      }
+      return decide(AvailabilityState::blocked_offline, kNotInPermitReason);
+    case OfflinePolicy::server_only:
+      return decide(AvailabilityState::blocked_offline, rule.text.value_or(std::string_view{}));
+  }
+  return decide(AvailabilityState::not_permitted, std::nullopt);
+}
+
+std::vector<OperationAvailability> operation_availability(
+    bool online, std::span<const std::string> permissions, std::span<const std::string> allowlist,
+    const std::optional<std::string>& profile) {
+  std::vector<OperationAvailability> results;
+  results.reserve(kCatalog.size());
+  for (const OperationRule& rule : kCatalog) {
+    results.push_back(evaluate_operation(rule, online, permissions, allowlist, profile));
+  }
+  return results;
+}
+
+}  // namespace zelkor

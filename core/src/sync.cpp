@@ -1,0 +1,171 @@
+#include "core/sync.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+namespace zelkor {
+namespace {
+
+tl::unexpected<SyncError> outbox_failure(OutboxError error) {
+  return fail(SyncError::outbox(error));
+}
+
+// Marks each entry of the batch sending and counts the push as one more attempt. The count
+// stops at its largest value rather than wrapping back to zero.
+Expected<void, SyncError> mark_sending(std::vector<OutboxEntry>& entries,
+                                       const std::vector<std::string>& batch_uuids) {
+  for (const std::string& uuid : batch_uuids) {
+    OutboxEntry* entry = find_outbox_entry(entries, uuid);
+    if (entry == nullptr) return outbox_failure(OutboxError::not_found);
+    if (entry->attempts < std::numeric_limits<std::uint32_t>::max()) ++entry->attempts;
+    entry->status = OutboxStatus::sending;
+  }
+  return {};
+}
+
+// A push that failed as a whole: every entry of the batch keeps the failure's text and goes
+// back to pending, so nothing of the batch is lost.
+Expected<void, SyncError> return_batch_to_queue(std::vector<OutboxEntry>& entries,
+                                                const std::vector<std::string>& batch_uuids,
+                                                const std::string& text) {
+  for (const std::string& uuid : batch_uuids) {
+    if (auto marked = mark_failed(entries, uuid, text); !marked) {
+      return outbox_failure(marked.error());
+    }
+    OutboxEntry* entry = find_outbox_entry(entries, uuid);
+    if (entry == nullptr) return outbox_failure(OutboxError::not_found);
+    if (entry->status == OutboxStatus::failed) entry->status = OutboxStatus::pending;
+  }
+  return {};
+}
+
+// Marks one entry of the batch from its result (or its missing result) and counts it.
+Expected<void, OutboxError> apply_result(std::vector<OutboxEntry>& entries, const std::string& uuid,
+                                         const PushResult* result, SyncReport& report) {
+  if (result == nullptr) {
+    ++report.failed;
+    return mark_failed(entries, uuid, kNoResultText);
+  }
+  if (result->status == "synced") {
+    ++report.synced;
+    return mark_synced(entries, uuid, result->server_id.value_or(0),
+                       result->server_version.value_or(std::string{}), std::string_view{});
+  }
+  if (result->status == "duplicate") {
+    ++report.duplicate;
+    std::optional<std::string_view> version;
+    if (result->server_version) version = *result->server_version;
+    return mark_duplicate(entries, uuid, result->server_id.value_or(0), version);
+  }
+  if (result->status == "conflict") {
+    ++report.conflict;
+    const std::string_view text = result->conflict  ? std::string_view(*result->conflict)
+                                  : result->message ? std::string_view(*result->message)
+                                                    : kConflictFallbackText;
+    return mark_conflict(entries, uuid, text);
+  }
+  ++report.failed;
+  return mark_failed(
+      entries, uuid,
+      result->message ? std::string_view(*result->message) : kRefusedWithoutMessageText);
+}
+
+}  // namespace
+
+std::vector<std::size_t> select_push_batch(std::span<const std::size_t> order,
+                                           std::span<const OutboxEntry> entries, const Lease& lease,
+                                           std::size_t limit) {
+  std::vector<std::size_t> batch;
+  const std::vector<std::string>& allowlist = lease.offline_allowlist;
+  for (const std::size_t position : order) {
+    if (batch.size() >= limit) break;
+    if (position >= entries.size()) continue;
+    const std::string& kind = entries[position].kind;
+    if (std::find(allowlist.begin(), allowlist.end(), kind) != allowlist.end()) {
+      batch.push_back(position);
+    }
+  }
+  return batch;
+}
+
+std::vector<PushItem> build_push_batch(std::span<const std::size_t> positions,
+                                       std::span<const OutboxEntry> entries) {
+  std::vector<PushItem> items;
+  items.reserve(positions.size());
+  for (const std::size_t position : positions) {
+    if (position < entries.size()) items.push_back(push_item_from_entry(entries[position]));
+  }
+  return items;
+}
+
+PushItem push_item_from_entry(const OutboxEntry& entry) {
+  return PushItem{
+      .client_uuid = entry.client_uuid,
+      .device_id = entry.device_id,
+      .kind = entry.kind,
+      .client_created_at = entry.client_created_at,
+      .base_version = entry.base_version,
+      .payload = entry.payload,
+      .business_id = entry.business_id,
+      .user_id = entry.user_id,
+  };
+}
+
+Expected<SyncReport, SyncError> run_sync_round(std::size_t batch_limit,
+                                               std::vector<OutboxEntry>& entries,
+                                               const Lease& lease, SyncTransport& transport,
+                                               const std::optional<std::string>& stored_cursor) {
+  SyncReport report;
+  const std::vector<std::size_t> order = pending_in_order(entries);
+  const std::vector<std::size_t> batch = select_push_batch(order, entries, lease, batch_limit);
+  report.pushed = batch.size();
+
+  if (!batch.empty()) {
+    // Entries are found again by their identifiers, as every mark does.
+    std::vector<std::string> batch_uuids;
+    batch_uuids.reserve(batch.size());
+    for (const std::size_t position : batch) batch_uuids.push_back(entries[position].client_uuid);
+
+    if (auto sending = mark_sending(entries, batch_uuids); !sending) return fail(sending.error());
+    const std::vector<PushItem> items = build_push_batch(batch, entries);
+
+    auto results = transport.push(items);
+    if (!results) {
+      if (auto restored =
+              return_batch_to_queue(entries, batch_uuids, sync_error_text(results.error()));
+          !restored) {
+        return fail(restored.error());
+      }
+      return fail(std::move(results.error()));
+    }
+
+    // The first result naming an operation is the one that counts.
+    std::unordered_map<std::string_view, const PushResult*> first_result;
+    first_result.reserve(results->size());
+    for (const PushResult& result : *results) first_result.emplace(result.client_uuid, &result);
+
+    for (const std::string& uuid : batch_uuids) {
+      const auto found = first_result.find(uuid);
+      const PushResult* result = found == first_result.end() ? nullptr : found->second;
+      if (auto marked = apply_result(entries, uuid, result, report); !marked) {
+        return outbox_failure(marked.error());
+      }
+    }
+  }
+
+  auto pulled = transport.pull(stored_cursor);
+  if (!pulled) return fail(std::move(pulled.error()));
+
+  if (pulled->cursor) {
+    const std::string cursor = *pulled->cursor;
+    if (auto acked = transport.ack(cursor); !acked) return fail(std::move(acked.error()));
+  }
+
+  report.cursor = pulled->cursor;
+  report.pulled = pulled->orders.size();
+  return report;
+}
+
+}  // namespace zelkor
