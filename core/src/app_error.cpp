@@ -24,17 +24,28 @@ AppError AppError::server_coded(std::string message, std::string code, nlohmann:
 
 std::string app_error_code(const AppError& error) {
   switch (error.kind()) {
-    case ErrorKind::storage: return "storage";
-    case ErrorKind::network: return "network";
-    case ErrorKind::protocol: return "protocol";
-    case ErrorKind::unauthorized: return "unauthorized";
-    case ErrorKind::locked: return "locked";
-    case ErrorKind::offline_blocked: return "offline_blocked";
-    case ErrorKind::not_allowed: return "not_allowed";
-    case ErrorKind::server_coded: return error.server_code();
-    case ErrorKind::update_required: return "update_required";
-    case ErrorKind::validation: return "validation";
-    case ErrorKind::internal: return "internal";
+    case ErrorKind::storage:
+      return "storage";
+    case ErrorKind::network:
+      return "network";
+    case ErrorKind::protocol:
+      return "protocol";
+    case ErrorKind::unauthorized:
+      return "unauthorized";
+    case ErrorKind::locked:
+      return "locked";
+    case ErrorKind::offline_blocked:
+      return "offline_blocked";
+    case ErrorKind::not_allowed:
+      return "not_allowed";
+    case ErrorKind::server_coded:
+      return error.server_code();
+    case ErrorKind::update_required:
+      return "update_required";
+    case ErrorKind::validation:
+      return "validation";
+    case ErrorKind::internal:
+      return "internal";
   }
   return "internal";
 }
@@ -46,17 +57,27 @@ std::string app_error_text(const AppError& error) {
     return text;
   };
   switch (error.kind()) {
-    case ErrorKind::storage: return prefixed(kStoragePrefix);
-    case ErrorKind::network: return prefixed(kNetworkPrefix);
-    case ErrorKind::protocol: return prefixed(kProtocolPrefix);
-    case ErrorKind::internal: return prefixed(kInternalPrefix);
-    case ErrorKind::unauthorized: return std::string(kUnauthorizedText);
-    case ErrorKind::locked: return std::string(kLockedText);
-    case ErrorKind::offline_blocked: return std::string(kOfflineBlockedText);
-    case ErrorKind::not_allowed: return std::string(kNotAllowedText);
-    case ErrorKind::update_required: return std::string(kUpdateRequiredText);
+    case ErrorKind::storage:
+      return prefixed(kStoragePrefix);
+    case ErrorKind::network:
+      return prefixed(kNetworkPrefix);
+    case ErrorKind::protocol:
+      return prefixed(kProtocolPrefix);
+    case ErrorKind::internal:
+      return prefixed(kInternalPrefix);
+    case ErrorKind::unauthorized:
+      return std::string(kUnauthorizedText);
+    case ErrorKind::locked:
+      return std::string(kLockedText);
+    case ErrorKind::offline_blocked:
+      return std::string(kOfflineBlockedText);
+    case ErrorKind::not_allowed:
+      return std::string(kNotAllowedText);
+    case ErrorKind::update_required:
+      return std::string(kUpdateRequiredText);
     case ErrorKind::server_coded:
-    case ErrorKind::validation: return error.payload();
+    case ErrorKind::validation:
+      return error.payload();
   }
   return error.payload();
 }

@@ -47,8 +47,6 @@ std::int64_t unix_seconds(WallTime t) {
   return std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
-WallTime from_unix_seconds(std::int64_t seconds) {
-  return WallTime{std::chrono::seconds{seconds}};
-}
+WallTime from_unix_seconds(std::int64_t seconds) { return WallTime{std::chrono::seconds{seconds}}; }
 
 }  // namespace zelkor

@@ -8,9 +8,7 @@
 
 namespace zelkor {
 
-void SystemRandom::fill(std::span<std::uint8_t> out) {
-  randombytes_buf(out.data(), out.size());
-}
+void SystemRandom::fill(std::span<std::uint8_t> out) { randombytes_buf(out.data(), out.size()); }
 
 SystemRandom& SystemRandom::instance() {
   static SystemRandom random = [] {

@@ -9,10 +9,8 @@ using nlohmann::json;
 
 TEST(AppErrorTest, KindsWithoutPayloadGiveExactlyCodeAndMessage) {
   const std::pair<AppError, const char*> cases[] = {
-      {AppError::unauthorized(), "unauthorized"},
-      {AppError::locked(), "locked"},
-      {AppError::offline_blocked(), "offline_blocked"},
-      {AppError::not_allowed(), "not_allowed"},
+      {AppError::unauthorized(), "unauthorized"},       {AppError::locked(), "locked"},
+      {AppError::offline_blocked(), "offline_blocked"}, {AppError::not_allowed(), "not_allowed"},
       {AppError::update_required(), "update_required"},
   };
   for (const auto& [error, code] : cases) {

@@ -76,8 +76,10 @@ inline constexpr std::string_view kProtocolPrefix = "پاسخ سرور معتب�
 inline constexpr std::string_view kInternalPrefix = "خطای داخلی: ";
 inline constexpr std::string_view kUnauthorizedText = "ورود نامعتبر است.";
 inline constexpr std::string_view kLockedText = "دستگاه قفل است؛ دوباره تلاش کنید.";
-inline constexpr std::string_view kOfflineBlockedText = "مجوز آفلاین منقضی شده است؛ برای ادامه آنلاین شوید.";
+inline constexpr std::string_view kOfflineBlockedText =
+    "مجوز آفلاین منقضی شده است؛ برای ادامه آنلاین شوید.";
 inline constexpr std::string_view kNotAllowedText = "این عملیات در مجوز آفلاین دستگاه وجود ندارد.";
-inline constexpr std::string_view kUpdateRequiredText = "نسخهٔ این برنامه قدیمی است؛ برای ادامه به نسخهٔ تازه به\u200cروزرسانی کنید.";
+inline constexpr std::string_view kUpdateRequiredText =
+    "نسخهٔ این برنامه قدیمی است؛ برای ادامه به نسخهٔ تازه به\u200cروزرسانی کنید.";
 
 }  // namespace zelkor

@@ -43,8 +43,8 @@ class ManualClock final : public Clock {
 
  private:
   mutable std::mutex mutex_;
-  WallTime wall_;            // guarded by mutex_
-  std::uint64_t counted_;    // guarded by mutex_
+  WallTime wall_;          // guarded by mutex_
+  std::uint64_t counted_;  // guarded by mutex_
 };
 
 // Unix seconds of a wall time, rounded toward negative infinity.

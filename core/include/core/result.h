@@ -12,7 +12,7 @@ class [[nodiscard]] Expected : public tl::expected<T, E> {
  public:
   using Base = tl::expected<T, E>;
   using Base::Base;
-  Expected(const Base& other) : Base(other) {}  // NOLINT(google-explicit-constructor)
+  Expected(const Base& other) : Base(other) {}        // NOLINT(google-explicit-constructor)
   Expected(Base&& other) : Base(std::move(other)) {}  // NOLINT(google-explicit-constructor)
 };
 

@@ -12,8 +12,8 @@ namespace zelkor {
 
 // An instant with the UTC offset it was written in.
 struct DateTime {
-  std::int64_t unix_seconds = 0;  // whole seconds since 1970-01-01T00:00:00Z of the instant
-  std::uint32_t nanos = 0;        // fraction of the second, 0..999'999'999
+  std::int64_t unix_seconds = 0;    // whole seconds since 1970-01-01T00:00:00Z of the instant
+  std::uint32_t nanos = 0;          // fraction of the second, 0..999'999'999
   std::int32_t offset_seconds = 0;  // the offset the text carried (Z = 0)
 
   // Instants compare by time alone, whatever their offsets.
