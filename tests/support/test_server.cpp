@@ -1,0 +1,268 @@
+#include "test_server.h"
+
+#include <utility>
+
+namespace zelkor::test_support {
+
+using nlohmann::json;
+
+std::string json_text(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+HttpResponse envelope_answer(const json& data, int status) {
+  return HttpResponse{status, "application/json",
+                      json_text(json{{"success", true}, {"data", data}})};
+}
+
+HttpResponse refusal_answer(int status, std::optional<std::string> code, std::string message,
+                            const json& details) {
+  json data = details.is_object() ? details : json::object();
+  if (code) data["code"] = std::move(*code);
+  data["message"] = std::move(message);
+  return HttpResponse{status, "application/json",
+                      json_text(json{{"success", false}, {"data", std::move(data)}})};
+}
+
+std::pair<Endpoint, std::string_view> classify_path(std::string_view path) {
+  const std::string_view prefix = TestServer::kApiPrefix;
+  if (path.substr(0, prefix.size()) != prefix || path.size() == prefix.size() ||
+      path[prefix.size()] != '/') {
+    return {Endpoint::unknown, {}};
+  }
+  const std::string_view rest = path.substr(prefix.size());
+  static const std::pair<std::string_view, Endpoint> kFixed[] = {
+      {"/auth/login", Endpoint::login},
+      {"/catalog/snapshot", Endpoint::catalog_snapshot},
+      {"/devices/heartbeat", Endpoint::heartbeat},
+      {"/sync/push", Endpoint::sync_push},
+      {"/sync/pull", Endpoint::sync_pull},
+      {"/sync/ack", Endpoint::sync_ack},
+      {"/lease/refresh", Endpoint::lease_refresh},
+      {"/print/jobs/claim", Endpoint::print_claim},
+  };
+  for (const auto& [fixed, endpoint] : kFixed) {
+    if (rest == fixed) return {endpoint, rest};
+  }
+  constexpr std::string_view kJobs = "/print/jobs/";
+  constexpr std::string_view kComplete = "/complete";
+  if (rest.substr(0, kJobs.size()) == kJobs && rest.size() > kJobs.size() + kComplete.size() &&
+      rest.substr(rest.size() - kComplete.size()) == kComplete) {
+    return {Endpoint::print_complete, rest};
+  }
+  constexpr std::string_view kPanel = "/panel/";
+  if (rest.substr(0, kPanel.size()) == kPanel) {
+    const std::string_view after = rest.substr(kPanel.size());
+    const std::size_t slash = after.find('/');
+    if (slash != std::string_view::npos && after.substr(slash) == "/bootstrap") {
+      return {Endpoint::panel_bootstrap, rest};
+    }
+    return {Endpoint::panel, rest};
+  }
+  return {Endpoint::unknown, rest};
+}
+
+Expected<std::unique_ptr<TestServer>, std::string> TestServer::start(TestServerOptions options) {
+  std::unique_ptr<TestServer> server(new TestServer(options));
+  auto listener = HttpListener::start(options.port, [raw = server.get()](HttpRequest request) {
+    return raw->handle(std::move(request));
+  });
+  if (!listener) return fail("test server could not listen: " + listener.error());
+  server->listener_ = std::move(*listener);
+  return server;
+}
+
+TestServer::TestServer(const TestServerOptions& options)
+    : clock_(options.clock ? *options.clock : SystemClock::instance()),
+      random_(options.random ? *options.random : SystemRandom::instance()),
+      signer_(options.signing_seed) {
+  if (options.seed_menu) domain_.seed_menu();
+}
+
+TestServer::~TestServer() {
+  if (listener_) listener_->stop();
+}
+
+std::uint16_t TestServer::port() const { return listener_->port(); }
+
+std::string TestServer::base_url() const {
+  return "http://127.0.0.1:" + std::to_string(listener_->port());
+}
+
+ServerSettings TestServer::settings() const {
+  std::lock_guard lock(mutex_);
+  return settings_;
+}
+
+void TestServer::set_settings(ServerSettings settings) {
+  std::lock_guard lock(mutex_);
+  settings_ = std::move(settings);
+}
+
+void TestServer::script(EndpointScript script) {
+  std::lock_guard lock(mutex_);
+  scripts_.add(std::move(script));
+}
+
+void TestServer::script(OperationScript script) {
+  std::lock_guard lock(mutex_);
+  scripts_.add(std::move(script));
+}
+
+void TestServer::clear_scripts() {
+  std::lock_guard lock(mutex_);
+  scripts_.clear();
+}
+
+std::vector<RecordedRequest> TestServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+std::vector<RecordedRequest> TestServer::requests_to(Endpoint endpoint) const {
+  std::lock_guard lock(mutex_);
+  std::vector<RecordedRequest> out;
+  for (const auto& entry : log_) {
+    if (entry.endpoint == endpoint) out.push_back(entry);
+  }
+  return out;
+}
+
+void TestServer::clear_requests() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+}
+
+std::string TestServer::new_token() { return "zt-" + new_uuid_v4(random_); }
+
+std::string TestServer::add_session(std::string device_uuid, std::int64_t user_id) {
+  std::string token = new_token();
+  std::lock_guard lock(mutex_);
+  sessions_[token] = DeviceSessionInfo{token, std::move(device_uuid), user_id};
+  return token;
+}
+
+void TestServer::revoke_tokens() {
+  std::lock_guard lock(mutex_);
+  sessions_.clear();
+}
+
+std::vector<DeviceSessionInfo> TestServer::sessions() const {
+  std::lock_guard lock(mutex_);
+  std::vector<DeviceSessionInfo> out;
+  for (const auto& [token, session] : sessions_) out.push_back(session);
+  return out;
+}
+
+json TestServer::issue_permit(const std::string& device_uuid, std::int64_t user_id) {
+  std::lock_guard lock(mutex_);
+  return issue_permit_locked(device_uuid, user_id);
+}
+
+json TestServer::issue_permit_locked(const std::string& device_uuid, std::int64_t user_id) {
+  PermitIssue issue;
+  issue.business_id = settings_.business.id;
+  issue.device_id = device_uuid;
+  issue.user_id = user_id;
+  issue.counter = ++counters_[device_uuid];
+  issue.now_unix = unix_seconds(clock_.wall_now());
+  issue.lease_id = new_uuid_v4(random_);
+  issue.nonce = new_uuid_v4(random_);
+  return signer_.issue(settings_.permit, issue);
+}
+
+std::int64_t TestServer::last_permit_counter(const std::string& device_uuid) const {
+  std::lock_guard lock(mutex_);
+  const auto found = counters_.find(device_uuid);
+  return found == counters_.end() ? 0 : found->second;
+}
+
+void TestServer::put_menu_item(ServerMenuItem item) {
+  std::lock_guard lock(mutex_);
+  domain_.put_menu_item(std::move(item));
+}
+
+ServerOrder TestServer::put_order(ServerOrder order) {
+  std::lock_guard lock(mutex_);
+  return domain_.put_order(std::move(order));
+}
+
+bool TestServer::set_order_status(const std::string& client_uuid, const std::string& status,
+                                  bool settled) {
+  std::lock_guard lock(mutex_);
+  return domain_.set_order_status(client_uuid, status, settled);
+}
+
+std::int64_t TestServer::queue_print_job(std::string payload_base64) {
+  std::lock_guard lock(mutex_);
+  return domain_.queue_print_job(std::move(payload_base64));
+}
+
+std::vector<ServerOrder> TestServer::orders() const {
+  std::lock_guard lock(mutex_);
+  return domain_.orders();
+}
+
+std::vector<ServerMenuItem> TestServer::menu() const {
+  std::lock_guard lock(mutex_);
+  return domain_.menu();
+}
+
+std::vector<ServerDocument> TestServer::documents() const {
+  std::lock_guard lock(mutex_);
+  return domain_.documents();
+}
+
+std::vector<PrintJob> TestServer::print_jobs() const {
+  std::lock_guard lock(mutex_);
+  return domain_.print_jobs();
+}
+
+std::vector<Acknowledgement> TestServer::acknowledgements() const {
+  std::lock_guard lock(mutex_);
+  return domain_.acknowledgements();
+}
+
+std::vector<json> TestServer::pushed_operations() const {
+  std::lock_guard lock(mutex_);
+  return pushed_;
+}
+
+HttpReply TestServer::handle(HttpRequest request) {
+  const std::string path(request.path());
+  const auto [endpoint, rest] = classify_path(path);
+  std::optional<EndpointScript> script;
+  {
+    std::lock_guard lock(mutex_);
+    log_.push_back(RecordedRequest{log_.size() + 1, endpoint, request});
+    script = scripts_.take(endpoint, rest);
+  }
+  HttpReply reply;
+  if (!script) {
+    reply.response = answer(endpoint, rest, request);
+    return reply;
+  }
+  reply.delay = script->delay;
+  switch (script->action) {
+    case EndpointScript::Action::normal:
+      reply.response = answer(endpoint, rest, request);
+      break;
+    case EndpointScript::Action::raw:
+      reply.response = HttpResponse{script->status, script->content_type, script->body};
+      break;
+    case EndpointScript::Action::refuse:
+      reply.response =
+          refusal_answer(script->status, script->code, script->message, script->details);
+      break;
+    case EndpointScript::Action::drop:
+      reply.kind = HttpReply::Kind::drop;
+      break;
+    case EndpointScript::Action::drop_after_apply:
+      (void)answer(endpoint, rest, request);
+      reply.kind = HttpReply::Kind::drop;
+      break;
+  }
+  return reply;
+}
+
+}  // namespace zelkor::test_support

@@ -1,0 +1,173 @@
+// TestServer: a stand-in for the real server's HTTP/JSON API under "/api/v1/pos/" on an
+// ephemeral 127.0.0.1 port, for tests in-process and for the zelkor-test-server program.
+// It logs every request, issues tokens at login, signs offline permits with Ed25519 from a fixed
+// test seed, keeps a small domain model (orders, menu, invoices, expenses, change log, print
+// jobs) and can be scripted per endpoint and per pushed operation.
+// Answers are envelopes {"success": true, "data": ...} or refusals {"success": false, "data":
+// {"code"?, "message", ...}} with their HTTP status.
+// Ownership: the server owns its listener, threads and records; the destructor stops it and
+// joins every thread. Clock and RandomSource given in the options must outlive it.
+// Thread contract: every public member is safe from any thread; requests are served on the
+// listener's connection threads. One mutex guards all state; no I/O happens under it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/random.h"
+#include "core/result.h"
+#include "http_listener.h"
+#include "http_message.h"
+#include "permit_signer.h"
+#include "server_domain.h"
+#include "server_script.h"
+
+namespace zelkor::test_support {
+
+struct TestUser {
+  std::string username;
+  std::string password;
+  std::int64_t id = 0;
+  std::string name;
+};
+
+struct BusinessSettings {
+  std::int64_t id = 42;
+  std::string name = "Zelkor Test Cafe";
+  std::string service = "cafe";
+  bool sent_at_login = true;  // false: the login answer's "business" is null
+};
+
+struct ServerSettings {
+  BusinessSettings business;
+  std::vector<TestUser> users = {{"cashier", "secret", 7, "Test Cashier"}};
+  PermitSettings permit;
+  std::optional<std::string> min_app_version = std::string();  // none: member left out
+  std::optional<std::string> server_time_text;                 // sent instead of the clock's time
+  bool heartbeat_offers_permit = false;  // heartbeat answers carry a fresh permit
+  bool require_token = true;             // refuse unknown bearer tokens with 401
+  std::size_t pull_page_size = 100;      // changes per pull answer
+  nlohmann::json panel_description;      // null: a default description
+};
+
+struct TestServerOptions {
+  std::uint16_t port = 0;  // 0: an ephemeral port
+  bool seed_menu = false;  // start with a few menu items
+  Ed25519Seed signing_seed = default_test_seed();
+  const Clock* clock = nullptr;    // SystemClock when none
+  RandomSource* random = nullptr;  // SystemRandom when none
+};
+
+struct RecordedRequest {
+  std::uint64_t sequence = 0;  // 1, 2, ... in order of arrival
+  Endpoint endpoint = Endpoint::unknown;
+  HttpRequest request;  // method, raw target, headers and body bytes as sent
+};
+
+// A device signed in with a token.
+struct DeviceSessionInfo {
+  std::string token;
+  std::string device_uuid;
+  std::int64_t user_id = 0;
+};
+
+class TestServer {
+ public:
+  static constexpr std::string_view kApiPrefix = "/api/v1/pos";
+
+  static Expected<std::unique_ptr<TestServer>, std::string> start(TestServerOptions options = {});
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  std::uint16_t port() const;
+  std::string base_url() const;  // "http://127.0.0.1:PORT"
+  const std::string& public_key_base64() const { return signer_.public_key_base64(); }
+
+  ServerSettings settings() const;
+  void set_settings(ServerSettings settings);
+
+  // Scripts, used in the order added; see server_script.h.
+  void script(EndpointScript script);
+  void script(OperationScript script);
+  void clear_scripts();
+
+  std::vector<RecordedRequest> requests() const;
+  std::vector<RecordedRequest> requests_to(Endpoint endpoint) const;
+  void clear_requests();
+
+  // A token for a device without a login round trip.
+  std::string add_session(std::string device_uuid, std::int64_t user_id);
+  void revoke_tokens();
+  std::vector<DeviceSessionInfo> sessions() const;
+
+  // A permit for a device as login and refresh issue it; advances the device's counter.
+  nlohmann::json issue_permit(const std::string& device_uuid, std::int64_t user_id);
+  // The counter of the last permit issued to the device, 0 when none.
+  std::int64_t last_permit_counter(const std::string& device_uuid) const;
+
+  // Server-side records.
+  void put_menu_item(ServerMenuItem item);
+  ServerOrder put_order(ServerOrder order);
+  bool set_order_status(const std::string& client_uuid, const std::string& status, bool settled);
+  std::int64_t queue_print_job(std::string payload_base64);
+  std::vector<ServerOrder> orders() const;
+  std::vector<ServerMenuItem> menu() const;
+  std::vector<ServerDocument> documents() const;
+  std::vector<PrintJob> print_jobs() const;
+  std::vector<Acknowledgement> acknowledgements() const;
+  // Every pushed operation as received, in order.
+  std::vector<nlohmann::json> pushed_operations() const;
+
+ private:
+  explicit TestServer(const TestServerOptions& options);
+  HttpReply handle(HttpRequest request);
+  // The server's own answer to a request; defined in test_server_routes.cpp.
+  HttpResponse answer(Endpoint endpoint, std::string_view rest, const HttpRequest& request);
+  HttpResponse answer_login(const HttpRequest& request);
+  HttpResponse answer_push(const HttpRequest& request);
+  HttpResponse answer_pull(const HttpRequest& request);
+  HttpResponse answer_ack(const DeviceSessionInfo& session, const HttpRequest& request);
+  HttpResponse answer_print_complete(std::string_view rest, const HttpRequest& request);
+  HttpResponse answer_panel(Endpoint endpoint, std::string_view rest,
+                            const DeviceSessionInfo& session, const HttpRequest& request);
+  std::optional<DeviceSessionInfo> session_for(const HttpRequest& request) const;
+  std::string server_time_locked() const;
+  nlohmann::json issue_permit_locked(const std::string& device_uuid, std::int64_t user_id);
+  std::string new_token();
+
+  const Clock& clock_;
+  RandomSource& random_;
+  const PermitSigner signer_;
+  std::unique_ptr<HttpListener> listener_;
+
+  mutable std::mutex mutex_;
+  ServerSettings settings_;                            // guarded by mutex_
+  ScriptBook scripts_;                                 // guarded by mutex_
+  std::vector<RecordedRequest> log_;                   // guarded by mutex_
+  std::map<std::string, DeviceSessionInfo> sessions_;  // by token; guarded by mutex_
+  std::map<std::string, std::int64_t> counters_;       // by device; guarded by mutex_
+  ServerDomain domain_;                                // guarded by mutex_
+  std::vector<nlohmann::json> pushed_;                 // guarded by mutex_
+};
+
+// Classifies a request path: its endpoint and the part after "/api/v1/pos" (empty when the path
+// lies outside it).
+std::pair<Endpoint, std::string_view> classify_path(std::string_view path);
+
+// {"success":true,"data":data} and the refusal {"success":false,"data":{...}} as HTTP answers.
+HttpResponse envelope_answer(const nlohmann::json& data, int status = 200);
+HttpResponse refusal_answer(int status, std::optional<std::string> code, std::string message,
+                            const nlohmann::json& details = nlohmann::json::object());
+// Compact JSON text, invalid UTF-8 replaced rather than thrown on.
+std::string json_text(const nlohmann::json& value);
+
+}  // namespace zelkor::test_support

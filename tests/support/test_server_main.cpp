@@ -1,0 +1,76 @@
+// zelkor-test-server: the test server as a program, for browser tests and for running the
+// cashier without a real server. Prints its base address on the first line of standard output
+// and the permit public key on the second, then serves until SIGINT or SIGTERM.
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "test_server.h"
+
+namespace {
+
+void usage() { std::fputs("usage: zelkor-test-server [--port N] [--seed-menu]\n", stderr); }
+
+int run(int argc, char** argv) {
+  zelkor::test_support::TestServerOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--seed-menu") {
+      options.seed_menu = true;
+    } else if (arg == "--port" && i + 1 < argc) {
+      char* end = nullptr;
+      const long port = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || port < 0 || port > 65535) {
+        usage();
+        return 2;
+      }
+      options.port = static_cast<std::uint16_t>(port);
+    } else {
+      usage();
+      return 2;
+    }
+  }
+
+  // Block the stop signals before any thread starts, so that every thread inherits the mask and
+  // only sigwait below receives them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  auto server = zelkor::test_support::TestServer::start(options);
+  if (!server) {
+    std::fprintf(stderr, "%s\n", server.error().c_str());
+    return 1;
+  }
+  const auto settings = (*server)->settings();
+  std::printf("%s\n", (*server)->base_url().c_str());
+  std::printf("public_key %s\n", (*server)->public_key_base64().c_str());
+  std::printf("login %s / %s, business service \"%s\"\n", settings.users.front().username.c_str(),
+              settings.users.front().password.c_str(), settings.business.service.c_str());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&stop_signals, &received);
+  std::fprintf(stderr, "zelkor-test-server: stopping on %s\n",
+               received == SIGINT ? "SIGINT" : "SIGTERM");
+  server->reset();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zelkor-test-server: %s\n", error.what());
+    return 1;
+  }
+}
