@@ -16,6 +16,7 @@ packages=(
   libsodium-dev nlohmann-json3-dev libexpected-dev libbrotli-dev libcurl4-openssl-dev
   libglib2.0-dev libcups2-dev cups cups-client cups-bsd
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  chromium
 )
 
 missing=()

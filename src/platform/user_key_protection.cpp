@@ -1,7 +1,8 @@
 #include "platform/user_key_protection.h"
 
-#include <algorithm>
 #include <sodium.h>
+
+#include <algorithm>
 
 #include "platform/known_folders.h"
 #include "platform/master_key_file.h"
