@@ -1,0 +1,272 @@
+#include "storage/backup.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
+
+#include "core/text.h"
+#include "storage/connection.h"
+#include "storage/db_error.h"
+#include "storage/report_queries.h"
+#include "storage/session_store.h"
+#include "storage/statement.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+namespace {
+
+// The folder as the file system knows it (exact bytes) and whether it is a default.
+struct ResolvedFolder {
+  std::filesystem::path folder;
+  bool is_default = false;
+};
+
+// A path written as text: bytes that do not form UTF-8 characters become U+FFFD.
+std::string path_text(const std::filesystem::path& path) {
+  const std::string& bytes = path.native();
+  std::string text;
+  text.reserve(bytes.size());
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    if (std::optional<Utf8Char> c = decode_utf8(rest)) {
+      text.append(rest.substr(0, c->length));
+      rest.remove_prefix(c->length);
+    } else {
+      append_utf8(text, U'\uFFFD');
+      rest.remove_prefix(1);
+    }
+  }
+  return text;
+}
+
+Result<ResolvedFolder> resolve_folder(Storage& storage, const KnownFolders& folders) {
+  Result<std::optional<std::string>> stored = get_meta(storage, kBackupDirectoryMetaKey);
+  if (!stored) return fail(stored.error());
+  if (*stored) {
+    const std::string chosen = trimmed(**stored);
+    if (!chosen.empty() && std::filesystem::path(chosen).is_absolute()) {
+      return ResolvedFolder{chosen, false};
+    }
+  }
+  if (std::optional<std::filesystem::path> documents = folders.documents()) {
+    return ResolvedFolder{*documents / kDefaultBackupFolderName, true};
+  }
+  const std::filesystem::path database_folder = storage.path().parent_path();
+  if (database_folder.empty()) return ResolvedFolder{kFallbackBackupFolderName, true};
+  return ResolvedFolder{database_folder / kFallbackBackupFolderName, true};
+}
+
+Result<void> create_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return fail(AppError::storage(std::string(kBackupFolderFailedText) + error.message()));
+  return {};
+}
+
+// True when anything at all is at the path (a dangling link included).
+bool something_at(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// Moves a copy that did not pass its check away from its backup name, never over another file:
+// "<name>.failed", or "<name>.failed.1", ... when that is taken. Reports whether it moved.
+bool set_aside_failed_copy(const std::filesystem::path& copy) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path target = copy;
+    target += kFailedBackupSuffix;
+    if (attempt > 0) target += "." + std::to_string(attempt);
+    if (::link(copy.c_str(), target.c_str()) == 0) {
+      ::unlink(copy.c_str());
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  return false;
+}
+
+std::string stored_time_as_file_name(std::string time_text) {
+  for (char& c : time_text) {
+    if (c == ':') c = '-';
+  }
+  return "pos-" + time_text + ".sqlite3";
+}
+
+Result<void> vacuum_into(Storage& storage, const std::filesystem::path& target) {
+  // An absolute path, so the engine can never read it as a "file:" URI or relative to some
+  // other folder; bound as a parameter, never spliced into the statement.
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(target, error);
+  if (error) absolute = target;
+  DbResult<void> copied = storage.with_connection([&](Connection& conn) -> DbResult<void> {
+    DbResult<Statement> statement = Statement::prepare(conn, "VACUUM INTO ?1");
+    if (!statement) return fail(statement.error());
+    statement->bind(1, absolute.string());
+    return statement->run();
+  });
+  return to_result(std::move(copied));
+}
+
+}  // namespace
+
+Result<BackupCheck> check_backup_file(const std::filesystem::path& copy, const DatabaseKey& key) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::status(copy, error)) || error) {
+    return fail(AppError::storage(std::string(kBackupFileMissingText)));
+  }
+  DbResult<Connection> opened = Connection::open(copy.string(), SQLITE_OPEN_READONLY);
+  if (!opened) return fail(db_error_to_app_error(opened.error()));
+  Connection conn = std::move(*opened);
+
+  std::string key_statement = key_pragma(key);
+  DbResult<void> keyed = conn.exec(key_statement);
+  wipe_secret(key_statement.data(), key_statement.size());
+  if (!keyed) return fail(db_error_to_app_error(keyed.error()));
+
+  auto read = [&conn]() -> DbResult<BackupCheck> {
+    BackupCheck check;
+    DbResult<Statement> integrity = Statement::prepare(conn, "PRAGMA integrity_check");
+    if (!integrity) return fail(integrity.error());
+    DbResult<bool> row = integrity->step();
+    if (!row) return fail(row.error());
+    if (*row) {
+      DbResult<std::string> text = integrity->text(0);
+      if (!text) return fail(text.error());
+      check.integrity = std::move(*text);
+    }
+
+    // The copy's schema version is read to prove the meta table answers; its value is unused.
+    DbResult<Statement> version =
+        Statement::prepare(conn, "SELECT value FROM meta WHERE key = 'schema_version'");
+    if (!version) return fail(version.error());
+    if (DbResult<bool> stepped = version->step(); !stepped) return fail(stepped.error());
+
+    DbResult<std::int64_t> documents = count_local_documents(conn);
+    if (!documents) return fail(documents.error());
+    check.documents = *documents;
+    DbResult<std::int64_t> pending = count_open_outbox(conn);
+    if (!pending) return fail(pending.error());
+    check.pending = *pending;
+    return check;
+  };
+  return to_result(read());
+}
+
+Result<BackupDirectory> resolve_backup_directory(Storage& storage, const KnownFolders& folders) {
+  Result<ResolvedFolder> resolved = resolve_folder(storage, folders);
+  if (!resolved) return fail(resolved.error());
+  return BackupDirectory{path_text(resolved->folder), resolved->is_default};
+}
+
+Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders,
+                                   const BackupChecker& check) {
+  Result<ResolvedFolder> resolved = resolve_folder(storage, folders);
+  if (!resolved) return fail(resolved.error());
+  const std::filesystem::path& folder = resolved->folder;
+  if (Result<void> made = create_folder(folder); !made) return fail(made.error());
+
+  const std::string now = format_stored_time(storage.clock().wall_now());
+  if (now.empty()) return fail(AppError::internal(std::string(kBackupTimeInvalidText)));
+  const std::string file_name = stored_time_as_file_name(now);
+  const std::filesystem::path copy = folder / file_name;
+  if (something_at(copy)) return fail(AppError::storage(std::string(kBackupDuplicateText)));
+
+  if (Result<void> copied = vacuum_into(storage, copy); !copied) {
+    // Nothing was at this name a moment ago: whatever the failed copy left there is partial.
+    if (something_at(copy)) set_aside_failed_copy(copy);
+    return fail(copied.error());
+  }
+
+  Result<BackupCheck> checked = check(copy, storage.key());
+  if (!checked) {
+    set_aside_failed_copy(copy);
+    return fail(checked.error());
+  }
+  if (checked->integrity != "ok") {
+    set_aside_failed_copy(copy);
+    return fail(AppError::storage(std::string(kBackupCheckFailedText)));
+  }
+
+  Result<std::optional<DeviceSession>> session = load_device_session(storage);
+  if (!session) return fail(session.error());
+  if (*session) {
+    nlohmann::json payload = nlohmann::json::object();
+    payload["documents"] = checked->documents;
+    payload["file"] = file_name;
+    payload["pending"] = checked->pending;
+    Result<void> audited = insert_audit(storage, (*session)->business_id, (*session)->user_id,
+                                        "backup_created", std::move(payload));
+    if (!audited) return fail(audited.error());
+  }
+  return BackupInfo{file_name, checked->documents, checked->pending, checked->integrity,
+                    path_text(folder)};
+}
+
+Result<BackupDirectory> change_backup_directory(Storage& storage, std::string_view directory) {
+  const std::string chosen = trimmed(directory);
+  if (chosen.empty()) return fail(AppError::validation(std::string(kBackupFolderEmptyText)));
+  const std::filesystem::path folder(chosen);
+  if (!folder.is_absolute()) {
+    return fail(AppError::validation(std::string(kBackupFolderRelativeText)));
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const bool is_folder = std::filesystem::is_directory(folder);
+  if (!is_folder && something_at(folder)) {
+    return fail(AppError::storage(std::string(kBackupFolderNotFolderText)));
+  }
+  if (error) {
+    return fail(AppError::storage(std::string(kBackupFolderFailedText) + error.message()));
+  }
+  if (!is_folder) return fail(AppError::storage(std::string(kBackupFolderNotFolderText)));
+  if (Result<void> stored = set_meta(storage, kBackupDirectoryMetaKey, chosen); !stored) {
+    return fail(stored.error());
+  }
+  return BackupDirectory{chosen, false};
+}
+
+Result<void> show_backup_folder(Storage& storage, const KnownFolders& folders,
+                                FolderOpener& opener) {
+  Result<ResolvedFolder> resolved = resolve_folder(storage, folders);
+  if (!resolved) return fail(resolved.error());
+  if (Result<void> made = create_folder(resolved->folder); !made) return fail(made.error());
+  return open_folder_in_explorer(resolved->folder, opener);
+}
+
+Result<void> open_folder_in_explorer(const std::filesystem::path& folder, FolderOpener& opener) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    return fail(AppError::validation(std::string(kBackupFolderUnavailableText)));
+  }
+  Expected<void, std::string> opened = opener.open_folder(folder);
+  if (!opened) {
+    return fail(AppError::internal(std::string(kBackupFolderOpenFailedText) + opened.error()));
+  }
+  return {};
+}
+
+Result<std::string> load_backup_exit_preference(Storage& storage) {
+  Result<std::optional<std::string>> stored = get_meta(storage, kBackupExitPreferenceMetaKey);
+  if (!stored) return fail(stored.error());
+  if (*stored) {
+    const std::string_view value = trim_white_space(**stored);
+    if (value == "always" || value == "never") return std::string(value);
+  }
+  return std::string("ask");
+}
+
+Result<std::string> store_backup_exit_preference(Storage& storage, std::string_view preference) {
+  const std::string value = trimmed(preference);
+  if (value != "ask" && value != "always" && value != "never") {
+    return fail(AppError::validation(std::string(kExitPreferenceInvalidText)));
+  }
+  if (Result<void> stored = set_meta(storage, kBackupExitPreferenceMetaKey, value); !stored) {
+    return fail(stored.error());
+  }
+  return value;
+}
+
+}  // namespace zelkor

@@ -1,0 +1,109 @@
+// Local backups of the encrypted database: the backup folder (a chosen absolute folder, or a
+// default under the user's Documents folder, or "backups" beside the database), the copy (one
+// VACUUM INTO under the store's lock, into a new file that is never an existing one), its check
+// on a read-only connection of its own with the same key, the "backup_created" audit row, the
+// change of folder, showing the folder in the file manager and the exit preference.
+// A copy that does not pass its check never keeps a backup's name: it is renamed with the
+// suffix ".failed" and the failure is reported.
+// Free functions on the shared Storage; they take the store's lock only through its own
+// statements (and for the copy itself); the check runs without it. Main thread (commands).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/app_error.h"
+#include "platform/folder_opener.h"
+#include "platform/known_folders.h"
+#include "storage/database_key.h"
+#include "storage/storage.h"
+
+namespace zelkor {
+
+// The folder backups go to; is_default is false only for the folder the cashier chose.
+struct BackupDirectory {
+  std::string path;
+  bool is_default = false;
+  bool operator==(const BackupDirectory&) const = default;
+};
+
+// What the check of a copy found: the first row of its integrity check, its local documents
+// and its outbox rows not yet settled ("pending", "sending", "failed" or "conflict").
+struct BackupCheck {
+  std::string integrity;
+  std::int64_t documents = 0;
+  std::int64_t pending = 0;
+};
+
+// The answer of a backup that passed its check.
+struct BackupInfo {
+  std::string file_name;
+  std::int64_t documents = 0;
+  std::int64_t pending = 0;
+  std::string integrity;  // always "ok"
+  std::string directory;
+};
+
+inline constexpr std::string_view kBackupDirectoryMetaKey = "backup_directory";
+inline constexpr std::string_view kBackupExitPreferenceMetaKey = "backup_exit_preference";
+inline constexpr std::string_view kDefaultBackupFolderName = "Zelkor POS Backups";
+inline constexpr std::string_view kFallbackBackupFolderName = "backups";
+// Added to the name of a copy that did not pass its check.
+inline constexpr std::string_view kFailedBackupSuffix = ".failed";
+
+// the backup folder could not be created; the system's error text follows
+inline constexpr std::string_view kBackupFolderFailedText = "پوشهٔ پشتیبان ساخته نشد: ";
+// the clock cannot be written as a stored time
+inline constexpr std::string_view kBackupTimeInvalidText = "زمان پشتیبان\u200cگیری نامعتبر است.";
+// a file of the backup's name already exists
+inline constexpr std::string_view kBackupDuplicateText = "فایل پشتیبان تکراری است.";
+// the copy did not pass its integrity check
+inline constexpr std::string_view kBackupCheckFailedText = "بررسی سلامت فایل پشتیبان ناموفق بود.";
+// the copy to check does not exist or cannot be reached
+inline constexpr std::string_view kBackupFileMissingText = "فایل پشتیبان یافت نشد.";
+// the folder entered is blank
+inline constexpr std::string_view kBackupFolderEmptyText = "مسیر پوشهٔ پشتیبان را وارد کنید.";
+// the folder entered is not an absolute path
+inline constexpr std::string_view kBackupFolderRelativeText = "مسیر پوشهٔ پشتیبان باید کامل باشد.";
+// the path entered names something that is not a folder
+inline constexpr std::string_view kBackupFolderNotFolderText = "مسیر انتخاب\u200cشده یک پوشه نیست.";
+// the backup folder does not exist as a folder
+inline constexpr std::string_view kBackupFolderUnavailableText = "پوشهٔ پشتیبان در دسترس نیست.";
+// the file manager could not be started; the system's error text follows
+inline constexpr std::string_view kBackupFolderOpenFailedText = "بازکردن پوشهٔ پشتیبان ناموفق بود: ";
+// the exit preference is not "ask", "always" or "never"
+inline constexpr std::string_view kExitPreferenceInvalidText =
+    "ترجیح پشتیبان\u200cگیری هنگام خروج نامعتبر است.";
+
+// Checks a copy: it must exist; it is opened read-only on a connection of its own, keyed with
+// the store's key, and its integrity, local documents and unsettled outbox rows are read.
+Result<BackupCheck> check_backup_file(const std::filesystem::path& copy, const DatabaseKey& key);
+
+using BackupChecker =
+    std::function<Result<BackupCheck>(const std::filesystem::path&, const DatabaseKey&)>;
+
+// The stored folder when it is an absolute path (trimmed), else the default. Creates nothing.
+Result<BackupDirectory> resolve_backup_directory(Storage& storage, const KnownFolders& folders);
+
+// Makes, checks and records one backup. `check` is the copy's check (tests replace it).
+Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders,
+                                   const BackupChecker& check = check_backup_file);
+
+// Stores the folder the cashier entered (trimmed, absolute, created when missing).
+Result<BackupDirectory> change_backup_directory(Storage& storage, std::string_view directory);
+
+// Resolves the folder, creates it when missing and shows it in the file manager.
+Result<void> show_backup_folder(Storage& storage, const KnownFolders& folders,
+                                FolderOpener& opener);
+// Shows an existing folder in the file manager without waiting for it.
+Result<void> open_folder_in_explorer(const std::filesystem::path& folder, FolderOpener& opener);
+
+// "always" or "never" when stored exactly so (after trimming), else "ask".
+Result<std::string> load_backup_exit_preference(Storage& storage);
+// Stores "ask", "always" or "never" (trimmed, exact case) and answers it.
+Result<std::string> store_backup_exit_preference(Storage& storage, std::string_view preference);
+
+}  // namespace zelkor

@@ -1,0 +1,71 @@
+#include "storage/connection.h"
+
+#include <string>
+#include <utility>
+
+namespace zelkor {
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    if (db_ != nullptr) sqlite3_close_v2(db_);
+    db_ = std::exchange(other.db_, nullptr);
+  }
+  return *this;
+}
+
+Connection::~Connection() {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+}
+
+DbResult<Connection> Connection::open(const std::string& path, int flags) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  Connection conn(db);  // closes the handle on every path, failure included
+  if (rc != SQLITE_OK) {
+    if (db == nullptr) return fail(DbError{sqlite3_errstr(rc)});
+    return fail(conn.last_error());
+  }
+  return conn;
+}
+
+DbResult<void> Connection::exec(std::string_view sql) {
+  const std::string text(sql);
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    std::string what = message != nullptr ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    return fail(DbError{std::move(what)});
+  }
+  return {};
+}
+
+DbError Connection::last_error() const {
+  if (db_ == nullptr) return DbError{"database connection is not open"};
+  return DbError{sqlite3_errmsg(db_)};
+}
+
+std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
+
+bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+DbResult<Transaction> Transaction::begin(Connection& conn) {
+  if (auto r = conn.exec("BEGIN DEFERRED"); !r) return fail(std::move(r.error()));
+  return Transaction(conn);
+}
+
+DbResult<void> Transaction::commit() {
+  if (conn_ == nullptr) return fail(DbError{"transaction is no longer open"});
+  auto r = conn_->exec("COMMIT");
+  if (r) conn_ = nullptr;
+  return r;
+}
+
+Transaction::~Transaction() {
+  if (conn_ != nullptr && conn_->in_transaction()) {
+    // The first failure is what the caller reports; a failing rollback adds nothing to it.
+    (void)conn_->exec("ROLLBACK");
+  }
+}
+
+}  // namespace zelkor

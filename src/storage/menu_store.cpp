@@ -1,0 +1,183 @@
+#include "storage/menu_store.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "storage/document_store.h"
+#include "storage/statement.h"
+
+namespace zelkor {
+namespace {
+
+// A JSON whole number that fits a signed 64-bit integer (reals such as 3.0 do not count).
+std::optional<std::int64_t> whole_number(const nlohmann::json& object, const char* name) {
+  const auto it = object.find(name);
+  if (it == object.end()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    const auto v = it->get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(v);
+  }
+  if (it->is_number_integer()) return it->get<std::int64_t>();
+  return std::nullopt;
+}
+
+std::string text_member(const nlohmann::json& object, const char* name) {
+  const auto it = object.find(name);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool bool_member(const nlohmann::json& object, const char* name, bool fallback) {
+  const auto it = object.find(name);
+  return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+// The newest accepted change of each item is found in one pass over the business's menu
+// operations; an item only moves to a strictly newer version.
+// The newest accepted change of each item is found in one pass over the business's menu
+// operations (driven from the outbox side, so the per-item index of menu operations is used
+// rather than the status index); an item only moves to a strictly newer version.
+constexpr std::string_view kRefreshMenuVersions = R"sql(
+WITH newest(id, server_version, newest_rowid) AS (
+  SELECT m.id, o.server_version, MAX(o.rowid)
+    FROM outbox AS o
+    CROSS JOIN menu_items AS m
+   WHERE o.business_id = ?1
+     AND o.kind IN ('menu.price','menu.toggle')
+     AND m.business_id = ?1
+     AND json_extract(o.payload, '$.item_id') = m.id
+     AND +o.status IN ('synced','duplicate')
+     AND o.server_version IS NOT NULL AND o.server_version != ''
+   GROUP BY m.id
+)
+UPDATE menu_items
+   SET version = newest.server_version
+  FROM newest
+ WHERE menu_items.business_id = ?1
+   AND menu_items.id = newest.id
+   AND version_is_newer(newest.server_version, menu_items.version)
+)sql";
+
+}  // namespace
+
+Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
+                               const std::vector<nlohmann::json>& items) {
+  for (const nlohmann::json& item : items) {
+    if (!item.is_object()) continue;
+    const std::optional<std::int64_t> id = whole_number(item, "id");
+    if (!id) continue;
+
+    auto pending = to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
+      auto stmt = Statement::prepare(c,
+                                     "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
+                                     "AND kind IN ('menu.price','menu.toggle') "
+                                     "AND status IN ('pending','sending','failed') "
+                                     "AND json_extract(payload, '$.item_id') = ?2");
+      if (!stmt) return fail(std::move(stmt.error()));
+      stmt->bind(1, business_id).bind(2, *id);
+      return query_count(*stmt);
+    }));
+    if (!pending) return fail(std::move(pending.error()));
+    if (*pending > 0) continue;  // the local change stays in force until the server takes it
+
+    const std::string name = text_member(item, "name");
+    const std::string category = text_member(item, "category");
+    const std::string version = text_member(item, "version");
+    const std::int64_t price = whole_number(item, "price").value_or(0);
+    const bool is_active = bool_member(item, "is_active", true);
+    const std::string now = storage.now_text();
+
+    auto written = to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+      auto stmt = Statement::prepare(
+          c,
+          "INSERT INTO menu_items (id, business_id, name, category, price, is_active, version, "
+          "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+          "ON CONFLICT(business_id, id) DO UPDATE SET name = excluded.name, "
+          "category = excluded.category, price = excluded.price, "
+          "is_active = excluded.is_active, version = excluded.version, "
+          "updated_at = excluded.updated_at");
+      if (!stmt) return fail(std::move(stmt.error()));
+      stmt->bind(1, *id)
+          .bind(2, business_id)
+          .bind(3, name)
+          .bind(4, category)
+          .bind(5, price)
+          .bind(6, is_active)
+          .bind(7, version)
+          .bind(8, now);
+      return stmt->run();
+    }));
+    if (!written) return written;
+  }
+  return {};
+}
+
+Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::int64_t item_id,
+                              std::int64_t price, bool is_active) {
+  const std::string now = storage.now_text();
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    auto stmt = Statement::prepare(c,
+                                   "UPDATE menu_items SET price = ?1, is_active = ?2, "
+                                   "updated_at = ?3 WHERE business_id = ?4 AND id = ?5");
+    if (!stmt) return fail(std::move(stmt.error()));
+    stmt->bind(1, price).bind(2, is_active).bind(3, now).bind(4, business_id).bind(5, item_id);
+    return stmt->run();
+  }));
+}
+
+Result<void> queue_menu_change(Storage& storage, const OutboxRecord& operation) {
+  return to_result(storage.with_connection(
+      [&](Connection& c) -> DbResult<void> { return insert_outbox_row(c, operation); }));
+}
+
+Result<void> refresh_menu_versions(Storage& storage, std::int64_t business_id) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    auto stmt = Statement::prepare(c, kRefreshMenuVersions);
+    if (!stmt) return fail(std::move(stmt.error()));
+    stmt->bind(1, business_id);
+    return stmt->run();
+  }));
+}
+
+Result<std::vector<MenuItem>> list_menu_items(Storage& storage, std::int64_t business_id) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::vector<MenuItem>> {
+    auto stmt = Statement::prepare(c,
+                                   "SELECT id, name, category, price, is_active, version "
+                                   "FROM menu_items WHERE business_id = ?1 "
+                                   "ORDER BY category, name");
+    if (!stmt) return fail(std::move(stmt.error()));
+    stmt->bind(1, business_id);
+    std::vector<MenuItem> items;
+    for (;;) {
+      auto row = stmt->step();
+      if (!row) return fail(std::move(row.error()));
+      if (!*row) break;
+      MenuItem item;
+      auto id = stmt->integer(0);
+      if (!id) return fail(std::move(id.error()));
+      auto name = stmt->text(1);
+      if (!name) return fail(std::move(name.error()));
+      auto category = stmt->text(2);
+      if (!category) return fail(std::move(category.error()));
+      auto price = stmt->integer(3);
+      if (!price) return fail(std::move(price.error()));
+      auto active = stmt->integer(4);
+      if (!active) return fail(std::move(active.error()));
+      auto version = stmt->text(5);
+      if (!version) return fail(std::move(version.error()));
+      item.id = *id;
+      item.name = std::move(*name);
+      item.category = std::move(*category);
+      item.price = *price;
+      item.is_active = *active == 1;
+      item.version = std::move(*version);
+      items.push_back(std::move(item));
+    }
+    return items;
+  }));
+}
+
+}  // namespace zelkor

@@ -1,0 +1,32 @@
+// Statements on the catalogue: the merge of the server's items (never over an item whose local
+// change is still on its way), the local change of one item, the queueing of that change, the
+// versions taken from accepted changes, and the item list. Free functions on the shared
+// Storage; each statement takes the store's lock on its own (the merge takes it twice per item).
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "core/app_error.h"
+#include "storage/records.h"
+#include "storage/storage.h"
+
+namespace zelkor {
+
+// Items without a usable id are skipped; the first failure stops the loop, earlier items stay.
+Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
+                               const std::vector<nlohmann::json>& items);
+// Writes both price and availability; an unknown item changes nothing and succeeds.
+Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::int64_t item_id,
+                              std::int64_t price, bool is_active);
+// Queues a "pending" menu operation from the record's first eight fields.
+Result<void> queue_menu_change(Storage& storage, const OutboxRecord& operation);
+// Each item of the business takes the server version of its newest accepted local change,
+// unless the item already holds a newer version (a later pull): a version never goes back.
+// Newer is decided by version_is_newer (version_order.h).
+Result<void> refresh_menu_versions(Storage& storage, std::int64_t business_id);
+// Every item of the business, ordered by category then name, byte by byte.
+Result<std::vector<MenuItem>> list_menu_items(Storage& storage, std::int64_t business_id);
+
+}  // namespace zelkor

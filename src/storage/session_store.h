@@ -1,0 +1,42 @@
+// Statements on the small tables: the meta settings, the one device session, the cashiers' PIN
+// rows and the audit trail. Free functions on the shared Storage; each takes the store's lock
+// for its one statement and releases it before returning. Database failures are the storage
+// kind of AppError carrying the engine's text.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/app_error.h"
+#include "storage/records.h"
+#include "storage/storage.h"
+
+namespace zelkor {
+
+// The value of a meta key (compared exactly), absent when never written.
+Result<std::optional<std::string>> get_meta(Storage& storage, std::string_view key);
+// Creates the row or replaces its value.
+Result<void> set_meta(Storage& storage, std::string_view key, std::string_view value);
+
+// The row with id 1; absent before the first online login and after logout.
+Result<std::optional<DeviceSession>> load_device_session(Storage& storage);
+// Upserts the row; an absent last_sync_at or cursor keeps the stored one. A lease value that
+// cannot be written as JSON fails with the internal kind and writes nothing.
+Result<void> save_device_session(Storage& storage, const DeviceSession& session);
+
+Result<std::optional<PinRecord>> load_pin(Storage& storage, std::int64_t business_id,
+                                          std::int64_t user_id);
+// Changes nothing (and succeeds) when the cashier has no PIN row.
+Result<void> update_pin_failures(Storage& storage, std::int64_t business_id, std::int64_t user_id,
+                                 std::uint32_t failures, std::optional<std::int64_t> locked_until);
+
+Result<void> insert_audit(Storage& storage, std::int64_t business_id, std::int64_t user_id,
+                          std::string_view event, nlohmann::json payload);
+
+// Compact JSON text of a value; the writer's message when it cannot be written (invalid UTF-8).
+Expected<std::string, std::string> write_compact_json(const nlohmann::json& value);
+
+}  // namespace zelkor

@@ -1,0 +1,96 @@
+#include "storage/storage.h"
+
+#include <system_error>
+
+#include "storage/schema.h"
+#include "storage/statement.h"
+#include "storage/storage_texts.h"
+#include "storage/version_order.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+namespace {
+
+constexpr int kOpenFlags =
+    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+
+// Keys the fresh connection. The key statement is the first statement it ever runs; a key that
+// does not fit an existing file fails at the first read of a page (the journal mode switch).
+DbResult<void> key_connection(Connection& conn, const DatabaseKey& key) {
+  std::string pragma = key_pragma(key);
+  auto keyed = conn.exec(pragma);
+  wipe_secret(pragma.data(), pragma.size());
+  if (!keyed) return keyed;
+
+  // A build that resolved sqlite3_* to a plain SQLite would ignore the key and write an
+  // unencrypted file; SQLCipher alone answers this pragma.
+  auto version = Statement::prepare(conn, "PRAGMA cipher_version;");
+  if (!version) return fail(std::move(version.error()));
+  auto row = version->step();
+  if (!row) return fail(std::move(row.error()));
+  if (!*row) return fail(DbError{"SQLCipher is not available: cipher_version gave no answer"});
+
+  return conn.exec(
+      "PRAGMA cipher_log_level = NONE;\n"
+      "PRAGMA foreign_keys = ON;\n"
+      "PRAGMA journal_mode = WAL;");
+}
+
+}  // namespace
+
+Storage::Storage(std::filesystem::path path, Connection conn, const DatabaseKey& key,
+                 const Clock& clock)
+    : path_(std::move(path)), key_(key), clock_(clock), conn_(std::move(conn)) {}
+
+Storage::~Storage() { wipe_secret(key_.data(), key_.size()); }
+
+std::string Storage::now_text() const { return now_rfc3339(clock_); }
+
+Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
+                                              const std::filesystem::path& key_path,
+                                              const StorageSeams& seams) {
+  if (key_path.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(key_path.parent_path(), ec);
+    if (ec) return fail(AppError::storage(std::string(kDataFolderFailedText) + ec.message()));
+  }
+
+  auto key = load_or_create_key(key_path, db_path, seams.protection, seams.random);
+  if (!key) return fail(std::move(key.error()));
+  struct KeyWipe {
+    DatabaseKey& k;
+    ~KeyWipe() { wipe_secret(k.data(), k.size()); }
+  } key_wipe{*key};
+
+  auto conn = Connection::open(db_path.string(), kOpenFlags);
+  if (!conn) return fail(db_error_to_app_error(std::move(conn.error())));
+  if (auto keyed = key_connection(*conn, *key); !keyed) {
+    return fail(db_error_to_app_error(std::move(keyed.error())));
+  }
+  if (auto registered = register_version_function(*conn); !registered) {
+    return fail(db_error_to_app_error(std::move(registered.error())));
+  }
+
+  auto storage = std::make_shared<Storage>(std::move(db_path), std::move(*conn), *key, seams.clock);
+
+  auto schema = storage->with_connection([](Connection& c) -> DbResult<void> {
+    if (auto r = run_schema_step(c); !r) return r;
+    create_lookup_indexes(c);
+    return {};
+  });
+  if (!schema) return fail(db_error_to_app_error(std::move(schema.error())));
+
+  const std::string fingerprint = key_fingerprint(*key);
+  auto stored = storage->with_connection([&](Connection& c) -> DbResult<void> {
+    auto stmt = Statement::prepare(c,
+                                   "INSERT INTO meta (key, value) VALUES (?1, ?2) "
+                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    if (!stmt) return fail(std::move(stmt.error()));
+    stmt->bind(1, "key_fingerprint").bind(2, fingerprint);
+    return stmt->run();
+  });
+  if (!stored) return fail(db_error_to_app_error(std::move(stored.error())));
+  return storage;
+}
+
+}  // namespace zelkor

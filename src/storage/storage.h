@@ -1,0 +1,72 @@
+// Storage: the handle of the local encrypted database, one per process, shared by reference
+// count (std::shared_ptr) between the application state and the print threads. It owns the
+// database path as given, the one SQLCipher connection and the 32-byte key (kept so backup
+// copies can be opened with it, wiped when the handle goes).
+// Thread contract: the connection is opened without the engine's own mutex; the store's one
+// mutex is the only thing that serialises it. with_connection holds that lock for one statement,
+// one transaction or one short group of statements; it is not re-entrant, so nothing that runs
+// under it may call another store operation. The lock is released on every path.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "core/app_error.h"
+#include "core/clock.h"
+#include "core/random.h"
+#include "storage/connection.h"
+#include "storage/database_key.h"
+
+namespace zelkor {
+
+class DataProtection;
+
+class Storage {
+ public:
+  // clock must outlive the store; it stamps every row the store writes.
+  Storage(std::filesystem::path path, Connection conn, const DatabaseKey& key, const Clock& clock);
+  ~Storage();
+  Storage(const Storage&) = delete;
+  Storage& operator=(const Storage&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  const DatabaseKey& key() const { return key_; }
+  const Clock& clock() const { return clock_; }
+  // The clock's current time as stored time text.
+  std::string now_text() const;
+
+  // Runs fn(Connection&) under the store's lock and returns what it returns.
+  template <class F>
+  decltype(auto) with_connection(F&& fn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::forward<F>(fn)(conn_);
+  }
+
+ private:
+  const std::filesystem::path path_;
+  DatabaseKey key_;
+  const Clock& clock_;
+  std::mutex mutex_;
+  Connection conn_;  // guarded by mutex_
+};
+
+// What opening needs from the platform and the seams: sealing of the key file, the random
+// source for a new key, and the clock for the rows' time stamps.
+struct StorageSeams {
+  DataProtection& protection;
+  RandomSource& random;
+  const Clock& clock;
+};
+
+// Opens the store at start-up: creates the key file's folder, reads the key (or makes the key
+// file on first use), opens and keys the database, switches on foreign keys and the write-ahead
+// log, brings the schema to version 2 and records the key fingerprint. Storage errors only; a
+// failed open leaves no connection behind and deletes nothing the caller had.
+Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
+                                              const std::filesystem::path& key_path,
+                                              const StorageSeams& seams);
+
+}  // namespace zelkor

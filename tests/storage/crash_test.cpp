@@ -1,0 +1,114 @@
+// A writer killed at random moments: after every kill the store opens, passes its integrity
+// check, and holds every document whose write had returned success, each with its operation,
+// and no document without its operation or operation without its document.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <set>
+
+#include "storage/document_store.h"
+#include "store_fixture.h"
+
+namespace zelkor::storage_test {
+namespace {
+
+using CrashTest = StoreTest;
+
+LocalDocument numbered_document(std::int64_t n) {
+  LocalDocument d;
+  d.client_uuid = "crash-" + std::to_string(n);
+  d.business_id = 12;
+  d.device_id = "3f2a91c0-1111";
+  d.user_id = 5;
+  d.kind = n % 3 == 0 ? "order" : n % 3 == 1 ? "invoice" : "expense";
+  d.local_number = "N-" + std::to_string(n);
+  d.payload = R"({"n":)" + std::to_string(n) + R"(,"pad":")" + std::string(200, 'x') + "\"}";
+  d.total = n;
+  d.local_date = "2025-03-01";
+  d.created_at = "2025-03-01T10:00:00Z";
+  return d;
+}
+
+// The child: opens its own store and writes documents from `first` on, reporting each number
+// through the pipe once its transaction has returned. Never returns.
+[[noreturn]] void run_writer(const std::filesystem::path& db, const std::filesystem::path& key,
+                             std::int64_t first, int report_fd) {
+  FakeDataProtection protection;
+  SequenceRandom random(7);
+  ManualClock clock(fixed_time(), 0);
+  auto store = open_storage(db, key, StorageSeams{protection, random, clock});
+  if (!store) _exit(3);
+  for (std::int64_t n = first;; ++n) {
+    if (!insert_document_with_outbox(**store, numbered_document(n))) _exit(4);
+    if (write(report_fd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(5);
+  }
+}
+
+bool read_report(int fd, std::int64_t& n) {
+  std::size_t got = 0;
+  auto* bytes = reinterpret_cast<char*>(&n);
+  while (got < sizeof n) {
+    const ssize_t r = read(fd, bytes + got, sizeof n - got);
+    if (r <= 0) return false;
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+TEST_F(CrashTest, KilledWriterLosesNothingItReported) {
+  (void)store();  // make the key file and schema once
+  store_.reset();
+  std::mt19937 rng(std::random_device{}());
+  std::set<std::int64_t> confirmed;
+  std::int64_t next = 0;
+
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      run_writer(db_path_, key_path_, next, fds[1]);
+    }
+    close(fds[1]);
+    const int wanted = 1 + static_cast<int>(rng() % 60);
+    std::int64_t n = 0;
+    for (int i = 0; i < wanted && read_report(fds[0], n); ++i) confirmed.insert(n);
+    // Let the writer run on into its next transaction for a random moment, then kill it.
+    usleep(static_cast<useconds_t>(rng() % 3000));
+    kill(child, SIGKILL);
+    // Reports written before the kill still count.
+    while (read_report(fds[0], n)) confirmed.insert(n);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own with " << WEXITSTATUS(status);
+
+    Storage& s = store();
+    EXPECT_EQ(text("PRAGMA integrity_check"), "ok");
+    for (const std::int64_t c : confirmed) {
+      const std::string uuid = "'crash-" + std::to_string(c) + "'";
+      ASSERT_EQ(count("SELECT COUNT(*) FROM local_documents WHERE client_uuid = " + uuid), 1)
+          << uuid;
+      ASSERT_EQ(count("SELECT COUNT(*) FROM outbox WHERE client_uuid = " + uuid), 1) << uuid;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents d LEFT JOIN outbox o USING "
+                    "(client_uuid) WHERE o.client_uuid IS NULL"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM outbox o LEFT JOIN local_documents d USING "
+                    "(client_uuid) WHERE d.client_uuid IS NULL"),
+              0);
+    next = count("SELECT COUNT(*) FROM local_documents");
+    (void)s;
+    store_.reset();
+  }
+  EXPECT_FALSE(confirmed.empty());
+}
+
+}  // namespace
+}  // namespace zelkor::storage_test

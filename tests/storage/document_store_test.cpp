@@ -1,0 +1,330 @@
+// Documents with their outbox rows: numbering, the two transactions, the daily amount, and the
+// document state refresh checked against the plain per-document statement on the same data.
+#include "storage/document_store.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "storage/storage_texts.h"
+#include "store_fixture.h"
+
+namespace zelkor::storage_test {
+namespace {
+
+class DocumentStoreTest : public StoreTest {
+ protected:
+  LocalDocument doc(std::string uuid, std::string kind, std::int64_t total = 1000,
+                    std::int64_t business = 12, std::string date = "2025-03-01") {
+    LocalDocument d;
+    d.client_uuid = std::move(uuid);
+    d.business_id = business;
+    d.device_id = "3f2a91c0-1111-4222-8333-444455556666";
+    d.user_id = 5;
+    d.kind = std::move(kind);
+    d.local_number = "N";
+    d.payload = R"({"total":)" + std::to_string(total) + "}";
+    d.total = total;
+    d.local_date = std::move(date);
+    d.created_at = "2025-03-01T10:00:00Z";
+    return d;
+  }
+  void add_outbox(const std::string& uuid, const std::string& payload, const std::string& status,
+                  const std::string& server_id = "NULL", const std::string& version = "NULL",
+                  std::int64_t business = 12) {
+    exec(
+        "INSERT INTO outbox (client_uuid, business_id, device_id, user_id, kind, payload, "
+        "client_created_at, status, server_id, server_version) VALUES ('" +
+        uuid + "', " + std::to_string(business) + ", 'dev', 5, 'order.update', '" + payload +
+        "', 'x', '" + status + "', " + server_id + ", " + version + ")");
+  }
+};
+
+TEST_F(DocumentStoreTest, LocalNumbers) {
+  const std::string device = "3f2a91c0-1111-4222-8333-444455556666";
+  EXPECT_EQ(*next_local_number(store(), 12, device, "invoice"), "INV-3f2a91c0-000001");
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(insert_document_with_outbox(store(), doc("e" + std::to_string(i), "expense")));
+  }
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(insert_document_with_outbox(store(), doc("i" + std::to_string(i), "invoice")));
+  }
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc("other", "expense", 1, 13)));
+  EXPECT_EQ(*next_local_number(store(), 12, device, "expense"), "EXP-3f2a91c0-000006");
+  EXPECT_EQ(*next_local_number(store(), 12, device, "invoice"), "INV-3f2a91c0-000003");
+  EXPECT_EQ(*next_local_number(store(), 12, device, "order"), "ORD-3f2a91c0-000001");
+  EXPECT_EQ(*next_local_number(store(), 12, device, "invoise"), "ORD-3f2a91c0-000001");
+  EXPECT_EQ(*next_local_number(store(), 12, "nohyphen", "invoice"), "INV-nohyphen-000003");
+  EXPECT_EQ(format_local_number("invoice", "-lead", 1234567), "INV--1234567");
+}
+
+TEST_F(DocumentStoreTest, InsertWritesPendingDocumentAndItsOperation) {
+  LocalDocument d = doc("exp-1", "expense", -5000);
+  d.state = "synced";  // ignored: a new document is always pending without server id
+  d.server_id = 77;
+  d.base_version = "v3";
+  ASSERT_TRUE(insert_document_with_outbox(store(), d));
+  auto loaded = load_local_document(store(), 12, "exp-1");
+  ASSERT_TRUE(loaded && loaded->has_value());
+  EXPECT_EQ((*loaded)->state, "pending");
+  EXPECT_FALSE((*loaded)->server_id.has_value());
+  EXPECT_FALSE((*loaded)->base_version.has_value());
+  EXPECT_EQ((*loaded)->payload, d.payload);
+  EXPECT_EQ(text("SELECT kind FROM outbox WHERE client_uuid = 'exp-1'"), "expense.create");
+  EXPECT_EQ(text("SELECT payload FROM outbox WHERE client_uuid = 'exp-1'"), d.payload);
+  EXPECT_EQ(text("SELECT base_version FROM outbox WHERE client_uuid = 'exp-1'"), "v3");
+  EXPECT_EQ(text("SELECT status FROM outbox WHERE client_uuid = 'exp-1'"), "pending");
+  EXPECT_FALSE(load_local_document(store(), 13, "exp-1")->has_value());
+
+  const std::pair<const char*, const char*> kinds[] = {
+      {"order", "order.create"}, {"invoice", "invoice.create"}, {"refund", "invoice.create"}};
+  for (const auto& [kind, op] : kinds) {
+    ASSERT_TRUE(insert_document_with_outbox(store(), doc(std::string("k-") + kind, kind)));
+    EXPECT_EQ(text(std::string("SELECT kind FROM outbox WHERE client_uuid = 'k-") + kind + "'"),
+              op);
+  }
+}
+
+TEST_F(DocumentStoreTest, OrderEdit) {
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc("ord-1", "order", 1000)));
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc("inv-1", "invoice", 1000)));
+  exec("UPDATE local_documents SET state = 'synced' WHERE client_uuid = 'ord-1'");
+
+  OutboxRecord edit;
+  edit.client_uuid = "edit-1";
+  edit.business_id = 12;
+  edit.device_id = "dev";
+  edit.user_id = 5;
+  edit.kind = "order.update";
+  edit.payload = R"({"local_uuid":"ord-1","total":2500})";
+  edit.base_version = "4";
+  edit.client_created_at = "2025-03-01T10:05:00Z";
+  edit.status = "synced";  // ignored
+  edit.attempts = 9;       // ignored
+
+  // Not an order, or another business: nothing changes.
+  for (const auto& [business, uuid] :
+       {std::pair<std::int64_t, const char*>{12, "inv-1"}, {13, "ord-1"}, {12, "missing"}}) {
+    auto r = update_order_with_outbox(store(), business, uuid, edit.payload, 2500, edit);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), AppError::validation(std::string(kLocalOrderNotFoundText)));
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE client_uuid = 'edit-1'"), 0);
+
+  ASSERT_TRUE(update_order_with_outbox(store(), 12, "ord-1", edit.payload, 2500, edit));
+  auto loaded = *load_local_document(store(), 12, "ord-1");
+  EXPECT_EQ(loaded->total, 2500);
+  EXPECT_EQ(loaded->state, "pending");
+  EXPECT_EQ(loaded->payload, edit.payload);
+  EXPECT_EQ(text("SELECT status || '/' || attempts || '/' || base_version FROM outbox "
+                 "WHERE client_uuid = 'edit-1'"),
+            "pending/0/4");
+
+  // A failing operation insert (uuid taken) leaves the order as it was.
+  exec("UPDATE local_documents SET state = 'synced' WHERE client_uuid = 'ord-1'");
+  auto r = update_order_with_outbox(store(), 12, "ord-1", "{}", 1, edit);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind(), ErrorKind::storage);
+  loaded = *load_local_document(store(), 12, "ord-1");
+  EXPECT_EQ(loaded->total, 2500);
+  EXPECT_EQ(loaded->state, "synced");
+}
+
+TEST_F(DocumentStoreTest, DailyOfflineAmount) {
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc("a", "invoice", 3000)));
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc("b", "expense", -5000)));
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc("c", "order", 700)));
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc("d", "refund", 99)));  // not counted
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc("e", "invoice", 1, 13)));
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc("f", "invoice", 1, 12, "2025-03-02")));
+  exec("UPDATE local_documents SET state = 'conflict' WHERE client_uuid = 'c'");
+  EXPECT_EQ(*daily_offline_amount(store(), 12, "2025-03-01"), 8700);
+  EXPECT_EQ(*daily_offline_amount(store(), 12, "2025-02-28"), 0);
+}
+
+TEST_F(DocumentStoreTest, UnsentCountAndLatestServerVersion) {
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc("ord", "order")));
+  exec("UPDATE outbox SET status = 'synced', server_version = '3' WHERE client_uuid = 'ord'");
+  add_outbox("u1", R"({"local_uuid":"ord"})", "synced", "NULL", "NULL");
+  add_outbox("u2", R"({"local_uuid":"ord"})", "duplicate", "NULL", "''");
+  EXPECT_EQ(latest_server_version(store(), 12, "ord")->value_or("-"), "3");
+  add_outbox("u3", R"({"local_uuid":"ord"})", "failed", "NULL", "'9'");
+  add_outbox("u4", R"({"local_uuid":"ord"})", "synced", "NULL", "'5'");
+  add_outbox("u5", R"({"local_uuid":"ord"})", "conflict");
+  add_outbox("u6", R"({"local_uuid":"ord"})", "sending");
+  add_outbox("u7", R"({"local_uuid":"ord"})", "pending", "NULL", "NULL", 13);
+  EXPECT_EQ(latest_server_version(store(), 12, "ord")->value_or("-"), "5");
+  EXPECT_EQ(*count_unsent_for_document(store(), 12, "ord"), 3);
+  EXPECT_EQ(*count_unsent_for_document(store(), 13, "ord"), 1);
+  EXPECT_FALSE(latest_server_version(store(), 12, "nothing")->has_value());
+}
+
+// The per-document statement the set-based refresh must agree with, on a copy of the documents.
+constexpr const char* kReferenceRefresh = R"sql(
+UPDATE reference_docs SET
+  state = COALESCE((SELECT CASE
+      WHEN SUM(o.status = 'conflict') > 0 THEN 'conflict'
+      WHEN SUM(o.status = 'failed') > 0 THEN 'failed'
+      WHEN SUM(o.status IN ('pending','sending')) > 0 THEN 'pending'
+      WHEN SUM(o.status IN ('synced','duplicate')) > 0 THEN 'synced' END
+    FROM outbox o
+    WHERE o.client_uuid = reference_docs.client_uuid
+       OR json_extract(o.payload, '$.local_uuid') = reference_docs.client_uuid), state),
+  server_id = COALESCE((SELECT o.server_id FROM outbox o
+                         WHERE o.client_uuid = reference_docs.client_uuid), server_id)
+WHERE EXISTS (SELECT 1 FROM outbox o
+               WHERE o.client_uuid = reference_docs.client_uuid
+                  OR json_extract(o.payload, '$.local_uuid') = reference_docs.client_uuid)
+)sql";
+
+class DocumentStateRefreshTest : public DocumentStoreTest {
+ protected:
+  void add_document(const std::string& uuid, const std::string& state,
+                    const std::string& server_id) {
+    exec(
+        "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
+        "local_number, payload, total, server_id, state, local_date, created_at) VALUES ('" +
+        uuid + "', 12, 'dev', 5, 'order', 'N', '{}', 0, " + server_id + ", '" + state +
+        "', 'd', 'c')");
+  }
+  // Runs both statements and compares every document's state and server id.
+  void expect_same_as_reference() {
+    exec("DROP TABLE IF EXISTS reference_docs");
+    exec(
+        "CREATE TABLE reference_docs AS SELECT client_uuid, state, server_id FROM "
+        "local_documents");
+    exec(kReferenceRefresh);
+    ASSERT_TRUE(refresh_document_states(store()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents d JOIN reference_docs r USING "
+                    "(client_uuid) WHERE d.state IS NOT r.state OR d.server_id IS NOT "
+                    "r.server_id"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reference_docs"),
+              count("SELECT COUNT(*) FROM local_documents"));
+  }
+  std::string state_of(const std::string& uuid) {
+    return text(
+        "SELECT state || '/' || IFNULL(server_id, '-') FROM local_documents WHERE "
+        "client_uuid = '" +
+        uuid + "'");
+  }
+};
+
+TEST_F(DocumentStateRefreshTest, TableOfCases) {
+  struct Op {
+    std::string uuid, payload, status, server_id;
+    std::int64_t business = 12;
+  };
+  struct Case {
+    const char* name;
+    std::string initial_state, initial_server_id;
+    std::vector<Op> ops;
+    std::string expected;  // state/server_id
+  };
+  const std::vector<Case> cases = {
+      {"no operations", "failed", "4", {}, "failed/4"},
+      {"created synced, edit failed",
+       "pending",
+       "NULL",
+       {{"$", "{}", "synced", "100"}, {"e1", R"({"local_uuid":"$"})", "failed", "NULL"}},
+       "failed/100"},
+      {"edit retried and synced",
+       "failed",
+       "NULL",
+       {{"$", "{}", "synced", "100"}, {"e1", R"({"local_uuid":"$"})", "synced", "900"}},
+       "synced/100"},
+      {"conflict beats failed and pending",
+       "synced",
+       "NULL",
+       {{"$", "{}", "failed", "NULL"},
+        {"e1", R"({"local_uuid":"$"})", "conflict", "NULL"},
+        {"e2", R"({"local_uuid":"$"})", "pending", "NULL"}},
+       "conflict/-"},
+      {"sending counts as pending",
+       "synced",
+       "7",
+       {{"$", "{}", "duplicate", "NULL"}, {"e1", R"({"local_uuid":"$"})", "sending", "NULL"}},
+       "pending/7"},
+      {"duplicate counts as synced, no server id keeps the old",
+       "pending",
+       "7",
+       {{"$", "{}", "duplicate", "NULL"}},
+       "synced/7"},
+      {"unknown status keeps the state",
+       "conflict",
+       "NULL",
+       {{"$", "{}", "weird", "55"}},
+       "conflict/55"},
+      {"edit without the creating row",
+       "pending",
+       "NULL",
+       {{"e1", R"({"local_uuid":"$"})", "synced", "900"}},
+       "synced/-"},
+      {"another business still links",
+       "pending",
+       "NULL",
+       {{"e1", R"({"local_uuid":"$"})", "failed", "NULL", 13}},
+       "failed/-"},
+      {"local_uuid of another document does not link",
+       "pending",
+       "NULL",
+       {{"e1", R"({"local_uuid":"other"})", "failed", "NULL"}},
+       "pending/-"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string uuid = "doc-" + std::to_string(n++);
+    add_document(uuid, c.initial_state, c.initial_server_id);
+    for (const Op& op : c.ops) {
+      auto fill = [&](std::string s) {
+        for (std::size_t p; (p = s.find('$')) != std::string::npos;) s.replace(p, 1, uuid);
+        return s;
+      };
+      add_outbox(op.uuid == "$" ? uuid : uuid + "-" + op.uuid, fill(op.payload), op.status,
+                 op.server_id, "NULL", op.business);
+    }
+  }
+  expect_same_as_reference();
+  n = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(state_of("doc-" + std::to_string(n++)), c.expected) << c.name;
+  }
+}
+
+TEST_F(DocumentStateRefreshTest, NumericLocalUuidLinksLikeTheComparisonDoes) {
+  add_document("5", "pending", "NULL");
+  add_document("6", "pending", "NULL");
+  add_outbox("x1", R"({"local_uuid":5})", "failed");
+  add_outbox("x2", R"({"local_uuid":"6"})", "synced");
+  add_outbox("x3", R"({"local_uuid":6.0})", "conflict");  // 6.0 reads as the text "6.0"
+  expect_same_as_reference();
+  EXPECT_EQ(state_of("5"), "failed/-");
+  EXPECT_EQ(state_of("6"), "synced/-");
+}
+
+TEST_F(DocumentStateRefreshTest, RandomHistoriesAgree) {
+  std::mt19937 rng(20250301);
+  const char* statuses[] = {"pending", "sending",  "synced", "duplicate",
+                            "failed",  "conflict", "odd"};
+  const char* states[] = {"pending", "synced", "failed", "conflict"};
+  exec("BEGIN");  // one commit for the whole history
+  for (int d = 0; d < 300; ++d) {
+    const std::string uuid = "r" + std::to_string(d);
+    add_document(uuid, states[rng() % 4], rng() % 3 == 0 ? std::to_string(rng() % 50) : "NULL");
+    const int ops = static_cast<int>(rng() % 4);
+    for (int o = 0; o < ops; ++o) {
+      const bool creating = o == 0 && rng() % 2 == 0;
+      const std::string target = rng() % 5 == 0 ? "r" + std::to_string(rng() % 300) : uuid;
+      add_outbox(creating ? uuid : uuid + "-op" + std::to_string(o),
+                 creating ? "{}" : R"({"local_uuid":")" + target + "\"}", statuses[rng() % 7],
+                 rng() % 2 ? std::to_string(rng() % 1000) : "NULL");
+    }
+  }
+  exec("COMMIT");
+  expect_same_as_reference();
+  // A second run changes nothing.
+  expect_same_as_reference();
+}
+
+}  // namespace
+}  // namespace zelkor::storage_test
