@@ -1,0 +1,212 @@
+#include "api/api_client.h"
+
+#include <curl/curl.h>
+
+#include <new>
+#include <utility>
+
+#include "api/answer_decoding.h"
+
+namespace zelkor {
+namespace {
+
+constexpr const char* kUserAgent = "ZelkorPOS/1.0";
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+struct MimeDeleter {
+  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
+
+// libcurl hands the answer body over in pieces; a failure to store one aborts the transfer.
+extern "C" size_t append_body(char* data, size_t size, size_t count, void* target) {
+  const size_t bytes = size * count;
+  try {
+    static_cast<std::string*>(target)->append(data, bytes);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return bytes;
+}
+
+AppError curl_failure(CURLcode code, const char* detail) {
+  std::string text = curl_easy_strerror(code);
+  if (detail != nullptr && detail[0] != '\0') {
+    text += ": ";
+    std::string_view extra(detail);
+    while (!extra.empty() && (extra.back() == '\n' || extra.back() == '\r')) extra.remove_suffix(1);
+    text += extra;
+  }
+  return AppError::network(std::move(text));
+}
+
+}  // namespace
+
+struct ApiClient::Handle {
+  CURL* curl = nullptr;
+  ~Handle() {
+    if (curl != nullptr) curl_easy_cleanup(curl);
+  }
+};
+
+ApiClient::ApiClient(std::string base, std::unique_ptr<Handle> handle, HttpTimeouts timeouts)
+    : base_(std::move(base)), handle_(std::move(handle)), timeouts_(timeouts) {}
+ApiClient::ApiClient(ApiClient&&) noexcept = default;
+ApiClient& ApiClient::operator=(ApiClient&&) noexcept = default;
+ApiClient::~ApiClient() = default;
+
+bool header_value_unsafe(std::string_view value) {
+  for (unsigned char c : value) {
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
+  }
+  return false;
+}
+
+Result<ApiClient> new_api_client(std::string_view base, HttpTimeouts timeouts) {
+  auto handle = std::make_unique<ApiClient::Handle>();
+  handle->curl = curl_easy_init();
+  if (handle->curl == nullptr) {
+    return fail(AppError::network("the HTTP client could not be built"));
+  }
+  while (!base.empty() && base.back() == '/') base.remove_suffix(1);
+  return ApiClient(std::string(base), std::move(handle), timeouts);
+}
+
+Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
+  if (request.bearer_token && header_value_unsafe(*request.bearer_token)) {
+    return fail(AppError::network("the bearer token holds a control character; nothing was sent"));
+  }
+  // A form part's name and file name go into its header lines, which libcurl does not guard.
+  if (request.form) {
+    for (const FormPart& part : *request.form) {
+      if (header_value_unsafe(part.name) ||
+          (part.file_name && header_value_unsafe(*part.file_name)) ||
+          (part.media_type && header_value_unsafe(*part.media_type))) {
+        return fail(AppError::network(
+            "a form part's name or file name holds a control character; nothing was sent"));
+      }
+    }
+  }
+  CURL* curl = handle_->curl;
+  char detail[CURL_ERROR_SIZE] = {};
+  HttpAnswer answer;
+  const std::string url = base_ + request.path;
+  Slist headers;
+  Mime mime;
+  // Every option is set again for each request, and none of this request's buffers stays
+  // attached to the handle once they are gone; a reset keeps the idle connections.
+  curl_easy_reset(curl);
+  struct ResetOnExit {
+    CURL* curl;
+    ~ResetOnExit() { curl_easy_reset(curl); }
+  } reset_on_exit{curl};
+
+  CURLcode set = CURLE_OK;
+  auto option = [&](CURLoption opt, auto value) {
+    if (set == CURLE_OK) set = curl_easy_setopt(curl, opt, value);
+  };
+  option(CURLOPT_ERRORBUFFER, detail);
+  option(CURLOPT_NOSIGNAL, 1L);
+  option(CURLOPT_URL, url.c_str());
+  option(CURLOPT_PROTOCOLS_STR, "http,https");
+  option(CURLOPT_FOLLOWLOCATION, 0L);
+  option(CURLOPT_SSL_VERIFYPEER, 1L);
+  option(CURLOPT_SSL_VERIFYHOST, 2L);
+  option(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  option(CURLOPT_USERAGENT, kUserAgent);
+  option(CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
+  option(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
+  option(CURLOPT_WRITEFUNCTION, &append_body);
+  option(CURLOPT_WRITEDATA, static_cast<void*>(&answer.body));
+
+  auto add_header = [&](const std::string& line) {
+    curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+    if (grown == nullptr) return false;
+    static_cast<void>(headers.release());
+    headers.reset(grown);
+    return true;
+  };
+  bool headers_ok = true;
+  if (request.bearer_token)
+    headers_ok &= add_header("Authorization: Bearer " + *request.bearer_token);
+  // A server that never answers "100 Continue" would otherwise stall every larger body.
+  headers_ok &= add_header("Expect:");
+
+  if (request.method == HttpMethod::get) {
+    option(CURLOPT_HTTPGET, 1L);
+  } else if (request.form) {
+    mime.reset(curl_mime_init(curl));
+    if (!mime) return fail(AppError::network("the multipart form could not be built"));
+    for (const FormPart& part : *request.form) {
+      curl_mimepart* field = curl_mime_addpart(mime.get());
+      if (field == nullptr) return fail(AppError::network("the multipart form could not be built"));
+      CURLcode code = curl_mime_name(field, part.name.c_str());
+      if (code == CURLE_OK) code = curl_mime_data(field, part.data.data(), part.data.size());
+      if (code == CURLE_OK && part.file_name) {
+        code = curl_mime_filename(field, part.file_name->c_str());
+      }
+      if (code == CURLE_OK && part.media_type) {
+        code = curl_mime_type(field, part.media_type->c_str());
+      }
+      if (code != CURLE_OK) return fail(curl_failure(code, nullptr));
+    }
+    option(CURLOPT_MIMEPOST, mime.get());
+  } else {
+    // The body text lives in the request, which outlasts the transfer.
+    static const std::string kNoBody;
+    const std::string& body = request.json_body ? *request.json_body : kNoBody;
+    option(CURLOPT_POST, 1L);
+    option(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    option(CURLOPT_POSTFIELDS, body.c_str());
+    if (request.json_body) headers_ok &= add_header("Content-Type: application/json");
+  }
+  if (!headers_ok) return fail(AppError::network("the request headers could not be built"));
+  option(CURLOPT_HTTPHEADER, headers.get());
+  if (set != CURLE_OK) return fail(curl_failure(set, nullptr));
+
+  const CURLcode code = curl_easy_perform(curl);
+  if (code != CURLE_OK) return fail(curl_failure(code, detail));
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  answer.status = static_cast<std::uint16_t>(status);
+  return answer;
+}
+
+Result<std::string> compact_json_text(const nlohmann::json& value) {
+  try {
+    return value.dump();
+  } catch (const nlohmann::json::exception& error) {
+    return fail(
+        AppError::internal(std::string("the request body could not be written: ") + error.what()));
+  }
+}
+
+Result<nlohmann::json> get_json(ApiClient& client, std::string_view token, std::string_view path) {
+  HttpRequest request;
+  request.method = HttpMethod::get;
+  request.path = std::string(path);
+  request.bearer_token = std::string(token);
+  auto answer = client.send(request);
+  if (!answer) return fail(std::move(answer.error()));
+  return decode_envelope(*answer);
+}
+
+Result<nlohmann::json> post_json(ApiClient& client, std::string_view token, std::string_view path,
+                                 nlohmann::json body) {
+  auto text = compact_json_text(body);
+  if (!text) return fail(std::move(text.error()));
+  HttpRequest request;
+  request.method = HttpMethod::post;
+  request.path = std::string(path);
+  request.bearer_token = std::string(token);
+  request.json_body = std::move(*text);
+  auto answer = client.send(request);
+  if (!answer) return fail(std::move(answer.error()));
+  return decode_envelope(*answer);
+}
+
+}  // namespace zelkor

@@ -1,0 +1,97 @@
+// ApiClient: the client of the server's HTTP API. It owns the server base address (every
+// trailing "/" removed) and one configured libcurl handle that all its requests share, so idle
+// connections are reused. Requests are blocking: total time-out 20 s, connect time-out 6 s, user
+// agent "ZelkorPOS/1.0", TLS peer and host verification always on, no redirects, http and https
+// only.
+// Thread contract: an ApiClient is used by one thread at a time (requests mutate its handle);
+// each thread that talks to the server builds its own. init_http_library() must have run first.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_error.h"
+
+namespace zelkor {
+
+struct HttpTimeouts {
+  std::chrono::milliseconds total{20'000};   // connecting, sending and receiving together
+  std::chrono::milliseconds connect{6'000};  // establishing the connection
+};
+
+enum class HttpMethod : std::uint8_t { get, post };
+
+// One part of a multipart form body. A part with a file name or a media type is a file part.
+struct FormPart {
+  std::string name;
+  std::string data;
+  std::optional<std::string> file_name;
+  std::optional<std::string> media_type;
+};
+
+// What a request sends. The body is either JSON text (sent with "Content-Type:
+// application/json"), a multipart form, or nothing.
+struct HttpRequest {
+  HttpMethod method = HttpMethod::get;
+  std::string path;                         // appended to the base address as text
+  std::optional<std::string> bearer_token;  // "Authorization: Bearer <token>" when present
+  std::optional<std::string> json_body;
+  std::optional<std::vector<FormPart>> form;
+};
+
+// A received answer: its HTTP status and its whole body.
+struct HttpAnswer {
+  std::uint16_t status = 0;
+  std::string body;
+};
+
+class ApiClient {
+ public:
+  ApiClient(ApiClient&&) noexcept;
+  ApiClient& operator=(ApiClient&&) noexcept;
+  ~ApiClient();
+
+  const std::string& base() const { return base_; }
+  const HttpTimeouts& timeouts() const { return timeouts_; }
+
+  // Sends the request and waits for the whole answer. Failure (nothing sent, no answer,
+  // time-out, body not read, a bearer token or form part name, file name or media type with
+  // control characters): AppError network with the client's description.
+  Result<HttpAnswer> send(const HttpRequest& request);
+
+ private:
+  struct Handle;
+  friend Result<ApiClient> new_api_client(std::string_view base, HttpTimeouts timeouts);
+  ApiClient(std::string base, std::unique_ptr<Handle> handle, HttpTimeouts timeouts);
+
+  std::string base_;
+  std::unique_ptr<Handle> handle_;
+  HttpTimeouts timeouts_;
+};
+
+// Builds the client; the base text loses every trailing "/" (a text of slashes only becomes
+// empty) and is otherwise kept unchanged. Failure: AppError network.
+Result<ApiClient> new_api_client(std::string_view base, HttpTimeouts timeouts = {});
+
+// Compact JSON text of a request body: objects in byte order of member names, strings escaped
+// as JSON requires, other characters as UTF-8. Failure (text that is not UTF-8): AppError
+// internal.
+Result<std::string> compact_json_text(const nlohmann::json& value);
+
+// GET base + path with the bearer token; the answer's data as a plain JSON value.
+Result<nlohmann::json> get_json(ApiClient& client, std::string_view token, std::string_view path);
+// POST base + path with the bearer token and the body as compact JSON; the answer's data.
+Result<nlohmann::json> post_json(ApiClient& client, std::string_view token, std::string_view path,
+                                 nlohmann::json body);
+
+// True when a header value would carry a control character (bytes below 0x20 other than tab,
+// or 0x7F); such a value is never sent.
+bool header_value_unsafe(std::string_view value);
+
+}  // namespace zelkor

@@ -1,0 +1,39 @@
+// The Persian texts of the server link: refusals of the answer decoding and of the panel relay.
+// Constants only; safe from any thread.
+#pragma once
+
+#include <string_view>
+
+namespace zelkor {
+
+// the message of a refusal whose data carries none
+inline constexpr std::string_view kRefusedFallbackText = "درخواست پذیرفته نشد.";
+// a refusal at HTTP status 404 without a code
+inline constexpr std::string_view kNotFoundText = "کسب\u200cوکار یا دستگاه یافت نشد.";
+// the body is not an envelope; followed by the reader's message
+inline constexpr std::string_view kUnreadableAnswerPrefix = "پاسخ سرور خوانده نشد: ";
+// a success answer without data
+inline constexpr std::string_view kNoDataText = "پاسخ بدون داده است.";
+// the data is not the expected record; followed by the reader's message
+inline constexpr std::string_view kUnknownShapePrefix = "ساختار پاسخ سرور ناشناخته است: ";
+// no device session yet
+inline constexpr std::string_view kNoSessionText = "ابتدا یک\u200cبار آنلاین وارد شوید.";
+// the stored business service is absent or blank
+inline constexpr std::string_view kNoBusinessServiceText =
+    "سرویس کسب\u200cوکار مشخص نیست؛ دوباره آنلاین وارد شوید.";
+// a panel path that names another address
+inline constexpr std::string_view kPanelPathNotRelativeText = "مسیر پنل باید نسبی باشد.";
+// a panel path with a forbidden part or character
+inline constexpr std::string_view kPanelPathInvalidText = "مسیر پنل نامعتبر است.";
+// before the refused method
+inline constexpr std::string_view kPanelMethodPrefix = "متد «";
+// after the refused method
+inline constexpr std::string_view kPanelMethodSuffix = "» برای آینهٔ پنل پشتیبانی نمی\u200cشود.";
+// followed by the Base64 decoder's message
+inline constexpr std::string_view kBadImagePrefix = "تصویر نامعتبر است: ";
+// followed by the media type's fault
+inline constexpr std::string_view kBadImageTypePrefix = "نوع تصویر نامعتبر است: ";
+// the stored panel description does not parse
+inline constexpr std::string_view kPanelCacheUnreadableText = "نسخهٔ محلی پنل صندوق خوانده نشد.";
+
+}  // namespace zelkor

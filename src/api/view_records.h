@@ -1,0 +1,218 @@
+// The view records: the JSON objects the commands answer with (the register's status, the
+// device bootstrap, local documents and menu items, the invoice result, the today and offline
+// reports, sync issues, the backup answers). Each is written as one compact JSON object with
+// every member present, in declaration order; an absent optional value is written as null.
+// The records filled by the store (LocalDocument, MenuItem, BackupInfo, BackupDirectory) and by
+// printing (PrintableReceipt) are declared there and written here.
+// Each record has an appending writer (write_view) and a whole-text writer (view_json); a text
+// that is not valid UTF-8 makes the whole-text writer fail with AppError internal.
+// Thread contract: plain values and pure functions; safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/view_json_writer.h"
+#include "core/app_error.h"
+#include "printing/printable_receipt.h"
+#include "storage/backup.h"
+#include "storage/records.h"
+
+namespace zelkor {
+
+// The register's sync states, in their order.
+enum class SyncState : std::uint8_t {
+  online_synced = 0,
+  online_degraded = 1,
+  offline_pending = 2,
+  offline_blocked = 3,
+  sync_conflict = 4,
+};
+
+std::string_view sync_state_text(SyncState state);
+
+// The cashier who unlocked the register.
+struct CurrentUser {
+  std::int64_t user_id = 0;
+  std::string user_name;
+  bool operator==(const CurrentUser&) const = default;
+};
+
+struct StatusWarning {
+  std::string level;  // "warning" or "danger"
+  std::string code;
+  std::string text;  // Persian
+  bool operator==(const StatusWarning&) const = default;
+};
+
+// The stored offline permit as shown.
+struct LeaseView {
+  std::string profile;
+  std::vector<std::string> allowlist;
+  std::string offline_until;     // date-time label
+  std::string lease_expires_at;  // date-time label
+  bool operator==(const LeaseView&) const = default;
+};
+
+struct StatusView {
+  SyncState state = SyncState::online_synced;
+  std::string state_label;
+  bool red = false;
+  std::uint64_t pending_operations = 0;
+  std::uint64_t conflicts = 0;
+  bool unlocked = false;
+  std::optional<CurrentUser> current_user;
+  std::optional<std::int64_t> business_id;
+  std::optional<std::string> device_uuid;
+  std::optional<std::string> last_sync_at;
+  std::string server_now;
+  std::optional<LeaseView> lease;
+  bool offline_blocked = false;
+  bool update_required = false;
+  std::optional<std::string> min_app_version;
+  std::optional<std::string> deadline_label;
+  std::string business_name;
+  std::vector<StatusWarning> warnings;
+  bool operator==(const StatusView&) const = default;
+};
+
+// A cashier registered on this device.
+struct CashierView {
+  std::int64_t user_id = 0;
+  std::string user_name;
+  bool locked = false;  // while the PIN lock-out lasts
+  bool operator==(const CashierView&) const = default;
+};
+
+struct DeviceBootstrap {
+  std::string device_uuid;
+  StatusView status;
+  std::vector<CashierView> cashiers;
+  std::string printer_name;
+  bool operator==(const DeviceBootstrap&) const = default;
+};
+
+struct InvoiceResult {
+  LocalDocument document;
+  PrintableReceipt receipt;
+  bool operator==(const InvoiceResult&) const = default;
+};
+
+// One line of a document in the today report.
+struct DocumentLineView {
+  std::optional<std::int64_t> menu_item_id;
+  std::string name;
+  double qty = 0.0;  // null in JSON when not finite
+  std::string qty_label;
+  std::int64_t price = 0;
+  std::string price_label;
+  std::int64_t discount = 0;
+  bool operator==(const DocumentLineView&) const = default;
+};
+
+struct DocumentSummary {
+  std::string client_uuid;
+  std::string local_number;
+  std::string kind;
+  std::optional<std::string> table_number;
+  std::string total_label;
+  std::string state;
+  std::string time_label;
+  std::optional<std::int64_t> server_id;
+  std::string status;
+  std::string status_label;
+  bool settled = false;
+  bool pending_settlement = false;
+  std::vector<DocumentLineView> lines;
+  bool operator==(const DocumentSummary&) const = default;
+};
+
+struct DailyReport {
+  std::string date_label;
+  std::int64_t invoice_count = 0;
+  std::int64_t invoice_total = 0;
+  std::string invoice_total_label;
+  std::int64_t expense_count = 0;
+  std::int64_t expense_total = 0;
+  std::string expense_total_label;
+  std::string offline_amount_label;
+  std::vector<DocumentSummary> documents;
+  bool operator==(const DailyReport&) const = default;
+};
+
+struct AuditEntryView {
+  std::string event;
+  std::string event_label;
+  std::string detail;
+  std::string time_label;
+  bool operator==(const AuditEntryView&) const = default;
+};
+
+struct OfflineReport {
+  std::int64_t documents_total = 0;
+  std::string documents_amount_label;
+  std::int64_t orders_total = 0;
+  std::int64_t invoices_total = 0;
+  std::int64_t expenses_total = 0;
+  std::int64_t documents_pending = 0;
+  std::int64_t documents_synced = 0;
+  std::int64_t documents_failed = 0;
+  std::int64_t documents_conflict = 0;
+  std::int64_t menu_changes_total = 0;
+  std::int64_t menu_changes_pending = 0;
+  std::vector<AuditEntryView> audits;
+  bool operator==(const OfflineReport&) const = default;
+};
+
+// A queued operation that failed or is in conflict.
+struct SyncIssue {
+  std::string client_uuid;
+  std::string kind;
+  std::string kind_label;
+  std::string status;
+  std::string status_label;
+  std::string message;
+  std::uint32_t attempts = 0;
+  std::string created_at_label;
+  bool operator==(const SyncIssue&) const = default;
+};
+
+// Appending writers, one per record.
+void write_view(ViewJsonWriter& out, const CurrentUser& value);
+void write_view(ViewJsonWriter& out, const StatusWarning& value);
+void write_view(ViewJsonWriter& out, const LeaseView& value);
+void write_view(ViewJsonWriter& out, const StatusView& value);
+void write_view(ViewJsonWriter& out, const CashierView& value);
+void write_view(ViewJsonWriter& out, const DeviceBootstrap& value);
+void write_view(ViewJsonWriter& out, const LocalDocument& value);
+void write_view(ViewJsonWriter& out, const MenuItem& value);
+void write_view(ViewJsonWriter& out, const InvoiceResult& value);
+void write_view(ViewJsonWriter& out, const DocumentLineView& value);
+void write_view(ViewJsonWriter& out, const DocumentSummary& value);
+void write_view(ViewJsonWriter& out, const DailyReport& value);
+void write_view(ViewJsonWriter& out, const AuditEntryView& value);
+void write_view(ViewJsonWriter& out, const OfflineReport& value);
+void write_view(ViewJsonWriter& out, const SyncIssue& value);
+void write_view(ViewJsonWriter& out, const BackupInfo& value);
+void write_view(ViewJsonWriter& out, const BackupDirectory& value);
+
+// A list of records as a JSON array, in the given order.
+template <class T>
+void write_view(ViewJsonWriter& out, const std::vector<T>& values) {
+  out.begin_array();
+  for (const T& value : values) write_view(out, value);
+  out.end_array();
+}
+
+// The complete JSON text of a command's answer (a record or a list of records).
+template <class T>
+Result<std::string> view_json(const T& value) {
+  ViewJsonWriter out;
+  write_view(out, value);
+  return std::move(out).finish();
+}
+
+}  // namespace zelkor

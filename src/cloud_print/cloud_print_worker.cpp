@@ -1,0 +1,90 @@
+#include "cloud_print/cloud_print_worker.h"
+
+#include <iostream>
+#include <thread>
+
+#include "api/endpoints.h"
+#include "core/base64.h"
+#include "printing/cups_raw_printer.h"
+#include "printing/storage_print_settings.h"
+#include "printing/text_bounds.h"
+#include "storage/session_store.h"
+
+namespace zelkor {
+namespace {
+
+void report(ApiClient& client, std::string_view token, std::int64_t id, std::string_view status,
+            const std::optional<std::string>& error) {
+  // The report is never retried; its answer and its failure are both ignored.
+  (void)api_complete_print_job(client, token, id, status, error);
+}
+
+}  // namespace
+
+void process_cloud_print_job(Storage& storage, ApiClient& client, std::string_view token,
+                             const PrintJobPayload& job, RawPrinter& printer,
+                             const CloudPrintLog& log) {
+  const std::string marker_key = std::string(kCloudPrintDonePrefix) + std::to_string(job.id);
+  if (auto marker = get_meta(storage, marker_key); marker && *marker && **marker == "1") {
+    report(client, token, job.id, "printed", std::nullopt);
+    return;
+  }
+  const auto bytes = base64_decode(job.payload_base64);
+  if (!bytes || bytes->empty()) {
+    report(client, token, job.id, "failed", std::string(kCloudPayloadInvalid));
+    return;
+  }
+  auto settings = load_print_settings(storage);
+  const PrintSettings used = settings ? std::move(*settings) : default_print_settings();
+  if (auto printed = printer.print_raw(used.printer_name, *bytes); !printed) {
+    const std::string text = app_error_text(printed.error());
+    log("cloud print job " + std::to_string(job.id) + " failed: " + text);
+    report(client, token, job.id, "failed", text);
+    return;
+  }
+  // A marker that cannot be written is ignored: the job is still reported printed.
+  (void)set_meta(storage, marker_key, "1");
+  report(client, token, job.id, "printed", std::nullopt);
+}
+
+std::chrono::seconds run_cloud_print_cycle(Storage& storage, ApiClient& client, RawPrinter& printer,
+                                           const CloudPrintLog& log) {
+  auto session = load_device_session(storage);
+  if (!session || !*session || is_blank((*session)->token)) return kCloudWaitNoSession;
+  const std::string token = (*session)->token;
+  auto claimed = api_claim_print_job(client, token);
+  if (!claimed) {
+    log("cloud print claim failed: " + app_error_text(claimed.error()));
+    return kCloudWaitClaimFailed;
+  }
+  if (!claimed->job) return kCloudWaitNoJob;
+  process_cloud_print_job(storage, client, token, *claimed->job, printer, log);
+  return std::chrono::seconds{0};
+}
+
+void run_cloud_print_worker(std::string_view base, std::shared_ptr<Storage> storage,
+                            std::shared_ptr<RawPrinter> printer,
+                            const std::function<bool(std::chrono::seconds)>& wait,
+                            const CloudPrintLog& log) {
+  auto client = new_api_client(base);
+  if (!client) {
+    log("cloud print worker could not start: " + app_error_text(client.error()));
+    return;
+  }
+  for (;;) {
+    const auto pause = run_cloud_print_cycle(*storage, *client, *printer, log);
+    if (!wait(pause)) return;
+  }
+}
+
+void run_cloud_print_worker(std::string base, std::shared_ptr<Storage> storage) {
+  const auto sleep = [](std::chrono::seconds pause) {
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    return true;
+  };
+  const auto to_stderr = [](std::string_view line) { std::cerr << line << '\n'; };
+  run_cloud_print_worker(base, std::move(storage), std::make_shared<CupsRawPrinter>(), sleep,
+                         to_stderr);
+}
+
+}  // namespace zelkor

@@ -1,0 +1,53 @@
+// The cloud print worker: one thread that asks the server for the next print job queued for
+// this device, prints its bytes once on the configured printer and reports the outcome. A job
+// printed here is remembered under the meta key "cloud_print_done_<id>" before it is reported,
+// so a job offered again after a lost report is not printed twice.
+// Ownership: the worker owns its ApiClient; it shares the Storage and the printer.
+// Thread contract: the worker's ApiClient is used by its own thread only; the Storage and the
+// printer are safe to share. Waits go through a function so tests can run cycles without time.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "api/api_client.h"
+#include "api/server_records.h"
+#include "printing/raw_printer.h"
+#include "storage/storage.h"
+
+namespace zelkor {
+
+inline constexpr std::string_view kCloudPrintDonePrefix = "cloud_print_done_";
+inline constexpr std::string_view kCloudPayloadInvalid = "محتوای چاپ خالی یا نامعتبر است.";
+// Waits between cycles.
+inline constexpr std::chrono::seconds kCloudWaitNoSession{5};
+inline constexpr std::chrono::seconds kCloudWaitClaimFailed{5};
+inline constexpr std::chrono::seconds kCloudWaitNoJob{2};
+
+// Receives one failure line (without its line end).
+using CloudPrintLog = std::function<void(std::string_view)>;
+
+// Handles one claimed job and reports it; nothing fails out of it.
+void process_cloud_print_job(Storage& storage, ApiClient& client, std::string_view token,
+                             const PrintJobPayload& job, RawPrinter& printer,
+                             const CloudPrintLog& log);
+
+// One cycle: device session, claim, and the job if one came. Gives the wait before the next.
+std::chrono::seconds run_cloud_print_cycle(Storage& storage, ApiClient& client, RawPrinter& printer,
+                                           const CloudPrintLog& log);
+
+// Builds the client from the base address and runs cycles until `wait` answers false.
+// A client that cannot be built writes its line and ends the worker.
+void run_cloud_print_worker(std::string_view base, std::shared_ptr<Storage> storage,
+                            std::shared_ptr<RawPrinter> printer,
+                            const std::function<bool(std::chrono::seconds)>& wait,
+                            const CloudPrintLog& log);
+
+// The thread body application setup starts: prints through CUPS, really waits, writes its
+// lines to standard error, and runs for as long as the process lives.
+void run_cloud_print_worker(std::string base, std::shared_ptr<Storage> storage);
+
+}  // namespace zelkor

@@ -1,0 +1,283 @@
+#include "print_server/local_print_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "print_server/print_exchange.h"
+#include "printing/cups_raw_printer.h"
+#include "printing/storage_print_settings.h"
+
+namespace zelkor {
+namespace {
+
+using IoClock = std::chrono::steady_clock;
+
+constexpr int kListenBacklog = 128;
+// After the answer, unread input is drained for at most this long and this much, so closing
+// does not reset the connection before the client has read the answer.
+constexpr std::chrono::milliseconds kLingerTime{2000};
+constexpr std::size_t kLingerBytes = 4 * 1024 * 1024;
+
+std::string errno_text(int error) { return std::strerror(error); }
+
+int remaining_ms(IoClock::time_point deadline, std::chrono::milliseconds cap) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - IoClock::now());
+  return static_cast<int>(std::max<std::int64_t>(0, std::min(left, cap).count()));
+}
+
+// Waits until `fd` is ready for `events`, the wake pipe fires, or the time is up.
+// Gives an error text unless `fd` is ready.
+Expected<void, std::string> wait_ready(int fd, short events, int wake_fd, int timeout_ms) {
+  for (;;) {
+    pollfd fds[2] = {{fd, events, 0}, {wake_fd, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeout_ms);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno_text(errno));
+    }
+    if (fds[1].revents != 0) return fail(std::string("the server is stopping"));
+    if (ready == 0) return fail(errno_text(ETIMEDOUT));
+    return {};
+  }
+}
+
+class SocketSource final : public ByteSource {
+ public:
+  SocketSource(int fd, int wake_fd, std::chrono::milliseconds io_timeout,
+               IoClock::time_point deadline)
+      : fd_(fd), wake_fd_(wake_fd), io_timeout_(io_timeout), deadline_(deadline) {}
+
+  Expected<std::size_t, std::string> read(std::span<std::uint8_t> out) override {
+    for (;;) {
+      if (auto ready = wait_ready(fd_, POLLIN, wake_fd_, remaining_ms(deadline_, io_timeout_));
+          !ready) {
+        return fail(std::move(ready.error()));
+      }
+      const ssize_t got = ::recv(fd_, out.data(), out.size(), 0);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+        return fail(errno_text(errno));
+      }
+    }
+  }
+
+ private:
+  int fd_;
+  int wake_fd_;
+  std::chrono::milliseconds io_timeout_;
+  IoClock::time_point deadline_;
+};
+
+Expected<void, std::string> send_all(int fd, std::string_view data, int wake_fd,
+                                     std::chrono::milliseconds io_timeout,
+                                     IoClock::time_point deadline) {
+  while (!data.empty()) {
+    if (auto ready = wait_ready(fd, POLLOUT, wake_fd, remaining_ms(deadline, io_timeout)); !ready) {
+      return fail(std::move(ready.error()));
+    }
+    const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return fail(errno_text(errno));
+    }
+    data.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return {};
+}
+
+// Half-closes and reads what the client still sends, bounded in time and size.
+void linger_close(int fd, int wake_fd) {
+  ::shutdown(fd, SHUT_WR);
+  const auto until = IoClock::now() + kLingerTime;
+  std::size_t drained = 0;
+  char sink[16384];
+  while (drained < kLingerBytes) {
+    if (!wait_ready(fd, POLLIN, wake_fd, remaining_ms(until, kLingerTime))) break;
+    const ssize_t got = ::recv(fd, sink, sizeof sink, 0);
+    if (got <= 0) break;
+    drained += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+Expected<std::unique_ptr<LocalPrintServer>, std::string> LocalPrintServer::start(
+    std::uint16_t port, std::shared_ptr<PrintSettingsSource> settings,
+    std::shared_ptr<RawPrinter> printer, LocalPrintServerOptions options) {
+  ::signal(SIGPIPE, SIG_IGN);
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  const auto bind_failure = [&](int error) {
+    return "local print server could not bind " + address + ": " + errno_text(error);
+  };
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return fail(bind_failure(errno));
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(port);
+  socklen_t length = sizeof addr;
+  int wake[2] = {-1, -1};
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(fd, kListenBacklog) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0 ||
+      ::pipe2(wake, O_CLOEXEC) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return fail(bind_failure(error));
+  }
+  return std::unique_ptr<LocalPrintServer>(
+      new LocalPrintServer(fd, wake[0], wake[1], ntohs(addr.sin_port), std::move(settings),
+                           std::move(printer), std::move(options)));
+}
+
+LocalPrintServer::LocalPrintServer(int listen_fd, int wake_read, int wake_write, std::uint16_t port,
+                                   std::shared_ptr<PrintSettingsSource> settings,
+                                   std::shared_ptr<RawPrinter> printer,
+                                   LocalPrintServerOptions options)
+    : listen_fd_(listen_fd),
+      wake_read_(wake_read),
+      wake_write_(wake_write),
+      port_(port),
+      settings_(std::move(settings)),
+      printer_(std::move(printer)),
+      options_(std::move(options)) {
+  accept_thread_ = std::thread([this] { accept_loop(); });
+}
+
+LocalPrintServer::~LocalPrintServer() {
+  stop();
+  ::close(listen_fd_);
+  ::close(wake_read_);
+  ::close(wake_write_);
+}
+
+void LocalPrintServer::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_) return;
+    stopped_ = true;
+  }
+  // The pipe stays readable from now on: every poll of every thread sees it.
+  const char byte = 1;
+  (void)!::write(wake_write_, &byte, 1);
+  if (accept_thread_.joinable()) accept_thread_.join();
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return active_ == 0; });
+}
+
+void LocalPrintServer::log(std::string_view line) const {
+  if (options_.log) {
+    options_.log(line);
+  } else {
+    std::cerr << line << '\n';
+  }
+}
+
+void LocalPrintServer::accept_loop() {
+  // After a failed accept: waits the retry pause; true when the server is stopping meanwhile.
+  const auto pause_or_stop = [this] {
+    pollfd wake = {wake_read_, POLLIN, 0};
+    return ::poll(&wake, 1, static_cast<int>(options_.accept_retry_pause.count())) > 0;
+  };
+  for (;;) {
+    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      log("local print accept failed: " + errno_text(errno));
+      if (pause_or_stop()) return;
+      continue;
+    }
+    if (fds[1].revents != 0) return;
+    if (fds[0].revents == 0) continue;
+    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      const int error = errno;
+      if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) continue;
+      log("local print accept failed: " + errno_text(error));
+      if (pause_or_stop()) return;
+      continue;
+    }
+    bool admitted = false;
+    {
+      std::lock_guard lock(mutex_);
+      admitted = active_ < options_.max_connections;
+      if (admitted) ++active_;
+    }
+    if (!admitted) {
+      ::close(fd);  // beyond the cap: closed unanswered
+      continue;
+    }
+    try {
+      std::thread([this, fd] { serve_connection(fd); }).detach();
+    } catch (const std::system_error& e) {
+      // No thread for this one: close it and keep serving the next.
+      ::close(fd);
+      log(std::string("local print request failed: ") + e.what());
+      std::lock_guard lock(mutex_);
+      --active_;
+      idle_.notify_all();
+    }
+  }
+}
+
+void LocalPrintServer::serve_connection(int fd) {
+  const auto deadline = IoClock::now() + options_.request_deadline;
+  SocketSource source(fd, wake_read_, options_.io_timeout, deadline);
+  std::string failure;
+  try {
+    auto answer = answer_print_request(source, *settings_, *printer_);
+    if (!answer) {
+      failure = std::move(answer.error());
+    } else if (auto sent =
+                   send_all(fd, render_answer(*answer), wake_read_, options_.io_timeout, deadline);
+               !sent) {
+      failure = std::move(sent.error());
+    }
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (failure.empty()) {
+    linger_close(fd, wake_read_);
+  } else {
+    ::close(fd);
+    log("local print request failed: " + failure);
+  }
+  std::lock_guard lock(mutex_);
+  --active_;
+  idle_.notify_all();
+}
+
+void run_local_print_server(std::shared_ptr<PrintSettingsSource> settings,
+                            std::shared_ptr<RawPrinter> printer) {
+  auto loaded = settings->load();
+  const PrintSettings initial = loaded ? *loaded : default_print_settings();
+  auto server =
+      LocalPrintServer::start(initial.local_print_port, std::move(settings), std::move(printer));
+  if (!server) {
+    std::cerr << server.error() << '\n';
+    return;
+  }
+  // The server lives as long as the process; this thread only keeps it.
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+}
+
+void run_local_print_server(std::shared_ptr<Storage> storage) {
+  run_local_print_server(std::make_shared<StoragePrintSettingsSource>(std::move(storage)),
+                         std::make_shared<CupsRawPrinter>());
+}
+
+}  // namespace zelkor

@@ -1,0 +1,87 @@
+// LocalPrintServer: the HTTP/1.1 print server on 127.0.0.1. One accept thread and one detached
+// thread per connection; each connection carries one request and one answer and is closed.
+// Ownership: the server owns its listening socket, its wake pipe and its threads; it shares
+// the settings source and the printer with the rest of the program. stop() (also run by the
+// destructor) wakes every blocked thread and returns once all of them have ended.
+// Thread contract: the counters are guarded by mutex_; port() and stop() may be called from
+// any thread. The program itself never stops the server; tests do.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "printing/print_settings_store.h"
+#include "printing/raw_printer.h"
+#include "storage/storage.h"
+
+namespace zelkor {
+
+struct LocalPrintServerOptions {
+  // Each single read or write of a connection.
+  std::chrono::milliseconds io_timeout{10000};
+  // A whole request, from accept to the answer written.
+  std::chrono::milliseconds request_deadline{30000};
+  // Pause after a failed accept, so a process out of file handles does not spin.
+  std::chrono::milliseconds accept_retry_pause{200};
+  // Connections served at once; the ones beyond are closed unanswered.
+  std::size_t max_connections = 64;
+  // Where the failure lines go (no line end included); standard error when empty.
+  std::function<void(std::string_view)> log;
+};
+
+class LocalPrintServer {
+ public:
+  // Binds 127.0.0.1:port (0 picks a free port, for tests) and starts accepting. Ignores
+  // SIGPIPE for the whole process. The failure is the bind failure line.
+  static Expected<std::unique_ptr<LocalPrintServer>, std::string> start(
+      std::uint16_t port, std::shared_ptr<PrintSettingsSource> settings,
+      std::shared_ptr<RawPrinter> printer, LocalPrintServerOptions options = {});
+
+  ~LocalPrintServer();
+  LocalPrintServer(const LocalPrintServer&) = delete;
+  LocalPrintServer& operator=(const LocalPrintServer&) = delete;
+
+  std::uint16_t port() const { return port_; }
+  void stop();
+
+ private:
+  LocalPrintServer(int listen_fd, int wake_read, int wake_write, std::uint16_t port,
+                   std::shared_ptr<PrintSettingsSource> settings,
+                   std::shared_ptr<RawPrinter> printer, LocalPrintServerOptions options);
+  void accept_loop();
+  void serve_connection(int fd);
+  void log(std::string_view line) const;
+
+  const int listen_fd_;
+  const int wake_read_;  // readable once stop() has begun
+  const int wake_write_;
+  const std::uint16_t port_;
+  const std::shared_ptr<PrintSettingsSource> settings_;
+  const std::shared_ptr<RawPrinter> printer_;
+  const LocalPrintServerOptions options_;
+
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  std::size_t active_ = 0;  // guarded by mutex_: connection threads still running
+  bool stopped_ = false;    // guarded by mutex_
+  std::thread accept_thread_;
+};
+
+// The server thread of the application: loads the settings once for the port (the defaults
+// when they cannot be read), binds, and serves for as long as the process lives. A bind
+// failure writes its line to standard error and returns.
+void run_local_print_server(std::shared_ptr<PrintSettingsSource> settings,
+                            std::shared_ptr<RawPrinter> printer);
+
+// The same on the shared Storage, printing through CUPS: the thread body application setup
+// starts once.
+void run_local_print_server(std::shared_ptr<Storage> storage);
+
+}  // namespace zelkor

@@ -1,0 +1,57 @@
+// PrintableReceipt: one local invoice or order laid out for printing, its JSON writers (and
+// those of its lines and charges block), the reader of a charges block from a stored payload,
+// and its conversion to the core's ReceiptText.
+// Plain values and pure functions; safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/printable.h"
+#include "core/receipt_text.h"
+
+namespace zelkor {
+
+struct PrintableReceipt {
+  std::string local_number;
+  std::string title;
+  std::string business_name;
+  std::string cashier_name;
+  std::string issued_at_local;
+  std::vector<PrintableLine> items;
+  bool pending_sync = false;
+  std::optional<std::int64_t> server_id;
+  std::optional<PrintableCharges> charges;
+  std::string table_number;
+  std::string customer_phone;
+  std::string delivery_code;
+  std::string pager_number;
+  bool is_takeaway = false;
+
+  bool operator==(const PrintableReceipt&) const = default;
+};
+
+// Compact JSON texts, members in declaration order. Reals always carry a fraction or an
+// exponent (2 is "2.0"); a real that is not finite is null; absent values are null.
+std::string printable_line_json(const PrintableLine& line);
+std::string printable_charges_json(const PrintableCharges& charges);
+std::string printable_receipt_json(const PrintableReceipt& receipt);
+// The receipt as an ordered JSON value, for view records that nest it (same text when dumped).
+nlohmann::ordered_json printable_receipt_value(const PrintableReceipt& receipt);
+
+// A real number as the receipt's JSON writes it: shortest text that reads back the same
+// value, with ".0" added to a whole number; "null" when not finite.
+std::string json_real_text(double value);
+
+// Reads a charges block: an object by member name (missing members 0) or an array by
+// position (at most seven). Integer members take only JSON integers in the signed 64-bit
+// range, the two percentages any number. Anything else: none.
+std::optional<PrintableCharges> printable_charges_from_value(const nlohmann::json& value);
+
+// Moves the nine printed fields into a ReceiptText; the order details are dropped.
+ReceiptText to_receipt_text(PrintableReceipt receipt);
+
+}  // namespace zelkor

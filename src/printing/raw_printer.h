@@ -1,0 +1,63 @@
+// RawPrinter: the seam through which every print reaches a printer. One call makes one raw
+// document on the named printer holding exactly the given bytes; the printer list names the
+// installed printers and the default one. CupsRawPrinter is the real one, FakeRawPrinter the
+// in-memory one for tests.
+// Thread contract: implementations keep no state between calls (the fake guards its record
+// with its own mutex) and may be called from any thread at the same time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_error.h"
+
+namespace zelkor {
+
+// The name every raw document carries in the printer's queue.
+inline constexpr std::string_view kRawDocumentName = "Zelkor POS Receipt";
+
+// Failure texts of a raw print; the system's own error text and code follow the first four.
+inline constexpr std::string_view kPrinterOpenFailed = "چاپگر باز نشد: ";
+inline constexpr std::string_view kDocumentStartFailed = "سند چاپ شروع نشد";
+inline constexpr std::string_view kPageStartFailed = "صفحهٔ چاپ شروع نشد";
+inline constexpr std::string_view kPrinterWriteFailed = "نوشتن روی چاپگر ناموفق بود";
+inline constexpr std::string_view kSystemErrorCode = ": کد خطای سیستم ";
+inline constexpr std::string_view kReceiptNotAllSent = "کل رسید به چاپگر ارسال نشد.";
+
+using ByteView = std::span<const std::uint8_t>;
+
+struct PrinterList {
+  std::vector<std::string> printers;  // ascending byte order, no two equal
+  std::optional<std::string> default_printer;
+
+  bool operator==(const PrinterList&) const = default;
+};
+
+// {"printers":[...],"default":name or null}, compact, members in that order.
+std::string printer_list_json(const PrinterList& list);
+
+// Drops names that are empty or only white space, sorts by bytes and removes repeats. Names
+// are otherwise kept exactly as given.
+std::vector<std::string> sorted_printer_names(std::vector<std::string> names);
+
+class RawPrinter {
+ public:
+  virtual ~RawPrinter() = default;
+
+  // One raw document on `printer` holding the parts one after another, written piece by piece
+  // so a large job need not sit in memory as one buffer. Blocks until the system has taken
+  // the whole document. Fails with a validation AppError carrying one of the texts above.
+  virtual Result<void> print_parts(std::string_view printer, std::span<const ByteView> parts) = 0;
+
+  // The installed printers and the default one; a failure only shortens the answer.
+  virtual PrinterList enumerate_printers() = 0;
+
+  // One raw document holding `data`.
+  Result<void> print_raw(std::string_view printer, ByteView data);
+};
+
+}  // namespace zelkor

@@ -1,0 +1,124 @@
+// The printable receipt's JSON, the reading of a charges block and the text receipt input.
+#include "printing/printable_receipt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zelkor {
+namespace {
+
+using json = nlohmann::json;
+
+PrintableReceipt order_receipt() {
+  PrintableReceipt r;
+  r.local_number = "ORD-3f2a-000012";
+  r.title = "سفارش میز 4";
+  r.business_name = "کافه \"نارنج\"";
+  r.cashier_name = "سارا";
+  r.issued_at_local = "۱۴۰۳/۰۹/۲۳ ۱۰:۱۵";
+  r.items = {{"قهوه", 2.0, 50000, 0}, {"کیک", 0.5, 120000, 5000}};
+  r.pending_sync = true;
+  r.table_number = "4";
+  r.customer_phone = "09120000000";
+  r.delivery_code = "D-9";
+  r.pager_number = "17";
+  r.is_takeaway = true;
+  return r;
+}
+
+TEST(PrintableReceiptJson, WritesEveryMemberInOrderWithNullsForAbsentValues) {
+  EXPECT_EQ(printable_receipt_json(order_receipt()),
+            "{\"local_number\":\"ORD-3f2a-000012\",\"title\":\"سفارش میز 4\","
+            "\"business_name\":\"کافه \\\"نارنج\\\"\",\"cashier_name\":\"سارا\","
+            "\"issued_at_local\":\"۱۴۰۳/۰۹/۲۳ ۱۰:۱۵\",\"items\":["
+            "{\"name\":\"قهوه\",\"qty\":2.0,\"unit_price\":50000,\"discount\":0},"
+            "{\"name\":\"کیک\",\"qty\":0.5,\"unit_price\":120000,\"discount\":5000}],"
+            "\"pending_sync\":true,\"server_id\":null,\"charges\":null,\"table_number\":\"4\","
+            "\"customer_phone\":\"09120000000\",\"delivery_code\":\"D-9\","
+            "\"pager_number\":\"17\",\"is_takeaway\":true}");
+  EXPECT_EQ(printable_receipt_value(order_receipt()).dump(),
+            printable_receipt_json(order_receipt()));
+
+  PrintableReceipt synced;
+  synced.server_id = -9007199254740993;
+  synced.charges = PrintableCharges{100000, 10.0, 10000, 0, 9.5, 9900, 119900};
+  const std::string text = printable_receipt_json(synced);
+  EXPECT_NE(text.find("\"items\":[],\"pending_sync\":false,\"server_id\":-9007199254740993,"
+                      "\"charges\":{\"subtotal\":100000,\"service_fee_percent\":10.0,"
+                      "\"service_fee_amount\":10000,\"discount_amount\":0,\"tax_percent\":9.5,"
+                      "\"tax_amount\":9900,\"total\":119900},"),
+            std::string::npos)
+      << text;
+}
+
+TEST(PrintableReceiptJson, RealsAlwaysCarryAFractionOrExponent) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::pair<double, std::string>> cases = {
+      {1.0, "1.0"},    {0.5, "0.5"},        {2.0, "2.0"},  {-3.0, "-3.0"},         {0.1, "0.1"},
+      {1e21, "1e+21"}, {1.5e-7, "1.5e-07"}, {inf, "null"}, {std::nan(""), "null"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(json_real_text(value), text) << value;
+    if (text != "null") {
+      EXPECT_EQ(json::parse(text).get<double>(), value) << text;
+    }
+  }
+  EXPECT_EQ(printable_line_json({"x", -inf, 1, 0}),
+            R"({"name":"x","qty":null,"unit_price":1,"discount":0})");
+}
+
+TEST(PrintableChargesReading, ObjectAndArrayForms) {
+  struct Case {
+    std::string text;
+    std::optional<PrintableCharges> expected;
+  };
+  const std::vector<Case> cases = {
+      {R"({"total":120000})", PrintableCharges{0, 0.0, 0, 0, 0.0, 0, 120000}},
+      {R"({"service_fee_percent":10})", PrintableCharges{0, 10.0, 0, 0, 0.0, 0, 0}},
+      {R"({"tax_percent":1e1,"subtotal":-5,"Total":"x"})",
+       PrintableCharges{-5, 0.0, 0, 0, 10.0, 0, 0}},
+      {"[100000, 10, 10000]", PrintableCharges{100000, 10.0, 10000, 0, 0.0, 0, 0}},
+      {"[1, 2.5, 3, 4, 5, 6, 7]", PrintableCharges{1, 2.5, 3, 4, 5.0, 6, 7}},
+      {"{}", PrintableCharges{}},
+      {"[]", PrintableCharges{}},
+      {R"({"total":"120000"})", std::nullopt},
+      {R"({"subtotal":1.5})", std::nullopt},
+      {R"({"subtotal":2.0})", std::nullopt},
+      {R"({"total":null})", std::nullopt},
+      {R"({"tax_percent":true})", std::nullopt},
+      {R"({"total":9223372036854775808})", std::nullopt},
+      {"[1, 2, 3, 4, 5, 6, 7, 8]", std::nullopt},
+      {R"(["1"])", std::nullopt},
+      {"null", std::nullopt},
+      {"120000", std::nullopt},
+      {R"("charges")", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(printable_charges_from_value(json::parse(c.text)), c.expected) << c.text;
+  }
+}
+
+TEST(PrintableReceiptText, KeepsThePrintedFieldsAndDropsTheOrderDetails) {
+  PrintableReceipt receipt = order_receipt();
+  receipt.server_id = 77;
+  receipt.charges = PrintableCharges{1, 2.0, 3, 4, 5.0, 6, 7};
+  const PrintableReceipt original = receipt;
+  const ReceiptText text = to_receipt_text(std::move(receipt));
+
+  ReceiptText expected;
+  expected.local_number = original.local_number;
+  expected.title = original.title;  // still naming the table
+  expected.business_name = original.business_name;
+  expected.cashier_name = original.cashier_name;
+  expected.issued_at_local = original.issued_at_local;
+  expected.items = original.items;
+  expected.pending_sync = true;
+  expected.server_id = 77;
+  expected.charges = original.charges;
+  EXPECT_EQ(text, expected);
+}
+
+}  // namespace
+}  // namespace zelkor
