@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-release}
+./scripts/build_ui.sh
 jobs=$(nproc)
 case "$flavour" in
   release)

@@ -16,13 +16,17 @@ packages=(
   libsodium-dev nlohmann-json3-dev libexpected-dev libbrotli-dev libcurl4-openssl-dev
   libglib2.0-dev libcups2-dev cups cups-client cups-bsd
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  chromium
+  chromium xdg-utils
+  libgtk-3-dev libwebkit2gtk-4.1-dev librsvg2-common xvfb xauth
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# The front end's build and browser tests run on Node.js (20 or newer for the browser tests);
+# Debian's own is used only where the machine has none.
+if ! command -v node >/dev/null 2>&1; then missing+=(nodejs npm); fi
 sqlcipher_ok=0
 if dpkg-query -W -f='${Version}' libsqlcipher-dev 2>/dev/null | grep -q '^4\.6'; then sqlcipher_ok=1; fi
 

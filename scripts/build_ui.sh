@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the embedded front end into ui/dist with the eight paths the executable serves.
+# Installs the pinned npm packages (npm ci) when package-lock.json changed since the last run.
+set -euo pipefail
+cd "$(dirname "$0")/../ui"
+
+stamp=node_modules/.zelkor-lock-stamp
+if ! cmp -s package-lock.json "$stamp" 2>/dev/null; then
+  npm ci --no-audit --no-fund
+  cp package-lock.json "$stamp"
+fi
+
+out=dist
+rm -rf "$out.tmp"
+mkdir -p "$out.tmp/assets" "$out.tmp/js" "$out.tmp/fonts"
+
+node_modules/.bin/esbuild src/main.js --bundle --format=esm --target=es2020 --charset=utf8 \
+  --legal-comments=none --log-level=warning --outfile="$out.tmp/assets/index-BBSwbEJj.js"
+cp src/index.html "$out.tmp/index.html"
+cp src/styles.css "$out.tmp/assets/index-l_xRevh9.css"
+cp src/vesk-icons.js "$out.tmp/js/vesk-icons.js"
+cp src/quvra-app-icon.svg "$out.tmp/assets/quvra-app-icon.svg"
+for face in Regular Medium Bold; do
+  cp "node_modules/vazir-font/dist/Vazir-$face.woff2" "$out.tmp/fonts/Vazir-$face.woff2"
+done
+
+rm -rf "$out"
+mv "$out.tmp" "$out"
+echo "ui/dist built"

@@ -1,0 +1,116 @@
+#include "app/app_setup.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "api/api_client.h"
+#include "cloud_print/cloud_print_worker.h"
+#include "core/text.h"
+#include "platform/user_key_protection.h"
+#include "print_server/local_print_server.h"
+#include "printing/cups_raw_printer.h"
+#include "storage/storage.h"
+
+namespace zelkor {
+namespace {
+
+// The file manager opener together with the launcher it borrows.
+class DesktopFolderOpener final : public FolderOpener {
+ public:
+  Expected<void, std::string> open_folder(const std::filesystem::path& folder) override {
+    return opener_.open_folder(folder);
+  }
+
+ private:
+  SpawnLauncher launcher_;
+  XdgFolderOpener opener_{launcher_};
+};
+
+SetupFailure hook_failure(std::string text) {
+  return SetupFailure{SetupFailureKind::hook, std::move(text)};
+}
+
+}  // namespace
+
+std::string api_base_from_environment() {
+  const char* value = std::getenv(std::string(kApiBaseVariable).c_str());
+  if (value == nullptr || !is_valid_utf8(value)) return std::string(kDefaultApiBase);
+  return std::string(value);
+}
+
+Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions options) {
+  std::shared_ptr<const KnownFolders> folders =
+      options.known_folders ? options.known_folders : std::make_shared<SystemKnownFolders>();
+
+  // 1. The data folder.
+  std::filesystem::path data_folder;
+  if (options.data_folder) {
+    data_folder = *options.data_folder;
+  } else {
+    std::filesystem::path home = folders->data_home();
+    if (home.empty() || !home.is_absolute()) {
+      return fail(hook_failure(std::string(kDataFolderUnavailableText) +
+                               "the user's data home is not an absolute folder"));
+    }
+    data_folder = home / kAppIdentifier;
+  }
+
+  // 2. Created with every missing parent; an existing folder is no failure.
+  std::error_code error;
+  std::filesystem::create_directories(data_folder, error);
+  if (!error && !std::filesystem::is_directory(data_folder, error) && !error) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  if (error) return fail(hook_failure(error.message()));
+
+  // 3. The two files in it.
+  std::filesystem::path key_path = data_folder / "db.key";
+  std::filesystem::path db_path = data_folder / "pos.sqlite3";
+
+  // 4. The store. The key sealing is only used while the store opens.
+  UserKeyProtection protection(
+      options.master_key_file.value_or(UserKeyProtection::default_key_path()));
+  StorageSeams seams{protection, SystemRandom::instance(), SystemClock::instance()};
+  auto store = open_storage(db_path, key_path, seams);
+  if (!store) {
+    return fail(hook_failure(std::string(kStoreOpenFailedText) + app_error_text(store.error())));
+  }
+
+  // 5. The server base address, read once.
+  std::string api_base = options.api_base ? *options.api_base : api_base_from_environment();
+
+  // 6. The commands' server client (it trims trailing "/" from its own copy).
+  auto api = new_api_client(api_base);
+  if (!api) {
+    return fail(hook_failure(std::string(kClientFailedText) + app_error_text(api.error())));
+  }
+
+  // 7 to 9. The shared store, the state and its registration.
+  std::shared_ptr<Storage> shared_store = std::move(*store);
+  auto state = new_app_state(shared_store, std::move(*api), AppStateSeams{},
+                             app_state_options_from_environment());
+  std::shared_ptr<RawPrinter> printer =
+      options.printer ? options.printer : std::make_shared<CupsRawPrinter>();
+  std::shared_ptr<FolderOpener> opener =
+      options.folder_opener ? options.folder_opener : std::make_shared<DesktopFolderOpener>();
+  if (!registry.manage(CommandServices{std::move(state), folders, opener, printer})) {
+    return fail(hook_failure("the application state is already registered"));
+  }
+
+  // 10. The two print threads, never joined.
+  if (options.start_print_threads) {
+    try {
+      std::thread([store_ref = shared_store] { run_local_print_server(store_ref); }).detach();
+      std::thread([base = std::move(api_base), store_ref = std::move(shared_store)]() mutable {
+        run_cloud_print_worker(std::move(base), std::move(store_ref));
+      }).detach();
+    } catch (const std::system_error& spawn) {
+      return fail(SetupFailure{SetupFailureKind::thread_spawn, spawn.code().message()});
+    }
+  }
+  return {};
+}
+
+}  // namespace zelkor

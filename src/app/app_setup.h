@@ -1,0 +1,71 @@
+// Application setup: run once, on the main thread, after the window exists and before any
+// command is dispatched. It resolves and creates the per-user data folder, opens the encrypted
+// store, takes the server base address, builds the server client and the application state,
+// registers them (with the platform parts the commands use) in the StateRegistry, and starts the
+// local print server and the cloud print worker, each on a thread of its own that runs until the
+// process ends.
+// Ownership: the registry owns the state afterwards; the store is shared by reference count
+// between the state and the two print threads.
+// Thread contract: main thread, once. The print threads are started only after the state is
+// registered; their handles are dropped at once.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/command_services.h"
+#include "core/result.h"
+
+namespace zelkor {
+
+// The only outside setting of the system.
+inline constexpr std::string_view kApiBaseVariable = "ZELKOR_POS_API_BASE";
+// The server's HTTPS origin used when the variable gives no value.
+inline constexpr std::string_view kDefaultApiBase = "https://api.zelkor.app";
+// The per-user data folder's name under the data home.
+inline constexpr std::string_view kAppIdentifier = "app.zelkor.pos";
+
+inline constexpr std::string_view kDataFolderUnavailableText = "پوشهٔ دادهٔ برنامه در دسترس نیست: ";
+inline constexpr std::string_view kStoreOpenFailedText = "پایگاه\u200cدادهٔ محلی باز نشد: ";
+inline constexpr std::string_view kClientFailedText = "تنظیم کلاینت سرور ناموفق بود: ";
+
+struct SetupOptions {
+  // The data folder; by default the XDG data home joined with the application identifier.
+  std::optional<std::filesystem::path> data_folder;
+  // The file of the per-user master key that seals the database key; by default the key file
+  // under the XDG config home.
+  std::optional<std::filesystem::path> master_key_file;
+  // The server base address; by default the environment variable, else kDefaultApiBase.
+  std::optional<std::string> api_base;
+  // The program starts both print threads; the browser test host and the tests do not.
+  bool start_print_threads = true;
+  // The raw printer of the commands; by default the system's print service.
+  std::shared_ptr<RawPrinter> printer;
+  // The user's folders (data home, Documents for the default backup folder); by default the
+  // system's.
+  std::shared_ptr<const KnownFolders> known_folders;
+  // How the backup folder is shown; by default the desktop's file manager (xdg-open).
+  std::shared_ptr<FolderOpener> folder_opener;
+};
+
+enum class SetupFailureKind {
+  hook,          // a step failed: the text is the step's failure text
+  thread_spawn,  // the system refused to create a print thread: the system's description
+};
+
+struct SetupFailure {
+  SetupFailureKind kind = SetupFailureKind::hook;
+  std::string text;
+};
+
+// The server base address: the variable's value unchanged (not trimmed, an empty value counts)
+// when it is set and valid UTF-8, else kDefaultApiBase. Read once per call.
+std::string api_base_from_environment();
+
+// Runs the steps in order; the first failure ends it. A failure leaves nothing running.
+Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions options = {});
+
+}  // namespace zelkor

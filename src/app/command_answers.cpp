@@ -1,0 +1,59 @@
+#include "app/command_answers.h"
+
+namespace zelkor {
+namespace {
+
+// The strict dump; the serialiser's message when it refuses.
+Expected<std::string, std::string> dump_strict(const nlohmann::json& value) {
+  try {
+    return value.dump();
+  } catch (const nlohmann::json::exception& error) {
+    return fail(std::string(error.what()));
+  }
+}
+
+}  // namespace
+
+CommandAnswer answer_error(const AppError& error) {
+  auto text = dump_strict(serialize_app_error(error));
+  if (!text) return CommandAnswer::reject_text(text.error());
+  return CommandAnswer::reject(std::move(*text));
+}
+
+CommandAnswer answer_json_value(const nlohmann::json& value) {
+  auto text = dump_strict(value);
+  if (!text) return CommandAnswer::reject_text(text.error());
+  return CommandAnswer::resolve(std::move(*text));
+}
+
+CommandAnswer answer_json_text(Result<std::string> text) {
+  if (!text) return CommandAnswer::reject_text(app_error_text(text.error()));
+  return CommandAnswer::resolve(std::move(*text));
+}
+
+CommandAnswer answer_null() { return CommandAnswer::resolve("null"); }
+
+CommandAnswer answer_bool(bool value) { return CommandAnswer::resolve(value ? "true" : "false"); }
+
+CommandAnswer answer_text(std::string_view text) {
+  return answer_json_value(nlohmann::json(std::string(text)));
+}
+
+CommandAnswer answer_bytes(const std::vector<std::uint8_t>& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 4 + 2);
+  out.push_back('[');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    out.append(std::to_string(bytes[i]));
+  }
+  out.push_back(']');
+  return CommandAnswer::resolve(std::move(out));
+}
+
+CommandAnswer answer_done(const Result<void>& result) {
+  if (!result) return answer_error(result.error());
+  return answer_null();
+}
+
+}  // namespace zelkor

@@ -1,0 +1,19 @@
+#include "app/command_services.h"
+
+#include <utility>
+
+namespace zelkor {
+
+bool StateRegistry::manage(CommandServices services) {
+  std::lock_guard lock(mutex_);
+  if (services_) return false;
+  services_ = std::make_unique<CommandServices>(std::move(services));
+  return true;
+}
+
+CommandServices* StateRegistry::services() {
+  std::lock_guard lock(mutex_);
+  return services_.get();
+}
+
+}  // namespace zelkor

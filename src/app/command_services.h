@@ -1,0 +1,40 @@
+// CommandServices: what every command receives: the application state and the platform parts
+// that some operations reach through small interfaces (the user's known folders and the file
+// manager for backups, the raw printer for printing). StateRegistry is the registry of managed
+// state that application setup fills once and every command reads.
+// Ownership: the registry owns the state and the platform parts for the rest of the process once
+// they are registered; commands borrow them for the length of one call.
+// Thread contract: manage() is called once, on the main thread, before any command is queued;
+// services() may be called from any thread (the command thread) and is guarded by the mutex.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "platform/folder_opener.h"
+#include "platform/known_folders.h"
+#include "printing/raw_printer.h"
+#include "service/app_state.h"
+
+namespace zelkor {
+
+struct CommandServices {
+  std::unique_ptr<AppState> state;
+  std::shared_ptr<const KnownFolders> folders;
+  std::shared_ptr<FolderOpener> folder_opener;
+  std::shared_ptr<RawPrinter> printer;
+};
+
+class StateRegistry {
+ public:
+  // Registers the services; a second registration is refused (false) and changes nothing.
+  bool manage(CommandServices services);
+  // The registered services, or null before setup has registered them.
+  CommandServices* services();
+
+ private:
+  std::mutex mutex_;
+  std::unique_ptr<CommandServices> services_;  // guarded by mutex_; set once, never reset
+};
+
+}  // namespace zelkor

@@ -1,0 +1,122 @@
+// The local backup commands, the server data passed through and the management panel relay.
+#include <array>
+
+#include "api/panel_relay.h"
+#include "app/command_answers.h"
+#include "app/dispatch_command.h"
+#include "storage/backup.h"
+
+namespace zelkor {
+namespace {
+
+// The panel relay borrows the store, the server client and the unlocked-cashier check.
+PanelLink panel_link(AppState& state) {
+  return PanelLink{state.store(), state.api(),
+                   [&state] { return state.unlocked_user().has_value(); }};
+}
+
+// A relayed POST to the business's panel that needs a device session and the business service
+// but no unlocked cashier: the backup status and the server snapshot.
+Result<nlohmann::json> backup_relay(AppState& state, std::string_view path) {
+  PanelLink link{state.store(), state.api(), [] { return true; }};
+  return handle_panel_request(link, "POST", path, nlohmann::json());
+}
+
+CommandAnswer answer_value(const Result<nlohmann::json>& result) {
+  if (!result) return answer_error(result.error());
+  return answer_json_value(*result);
+}
+
+CommandAnswer create_backup(CommandServices& services, CommandArguments&) {
+  return answer_view(backup_database(services.state->store(), *services.folders));
+}
+
+CommandAnswer backup_directory(CommandServices& services, CommandArguments&) {
+  return answer_view(resolve_backup_directory(services.state->store(), *services.folders));
+}
+
+CommandAnswer set_backup_directory(CommandServices& services, CommandArguments& args) {
+  auto directory = args.text("directory");
+  if (!directory) return refused(directory);
+  return answer_view(change_backup_directory(services.state->store(), *directory));
+}
+
+CommandAnswer backup_exit_preference(CommandServices& services, CommandArguments&) {
+  auto preference = load_backup_exit_preference(services.state->store());
+  if (!preference) return answer_error(preference.error());
+  return answer_text(*preference);
+}
+
+CommandAnswer set_backup_exit_preference(CommandServices& services, CommandArguments& args) {
+  auto preference = args.text("preference");
+  if (!preference) return refused(preference);
+  auto stored = store_backup_exit_preference(services.state->store(), *preference);
+  if (!stored) return answer_error(stored.error());
+  return answer_text(*stored);
+}
+
+CommandAnswer open_backup_folder(CommandServices& services, CommandArguments&) {
+  return answer_done(
+      show_backup_folder(services.state->store(), *services.folders, *services.folder_opener));
+}
+
+CommandAnswer backup_status(CommandServices& services, CommandArguments&) {
+  return answer_value(backup_relay(*services.state, "/backup/status"));
+}
+
+CommandAnswer server_snapshot(CommandServices& services, CommandArguments&) {
+  return answer_value(backup_relay(*services.state, "/backup/snapshot"));
+}
+
+CommandAnswer panel_bootstrap(CommandServices& services, CommandArguments&) {
+  PanelLink link = panel_link(*services.state);
+  return answer_value(handle_panel_bootstrap(link));
+}
+
+CommandAnswer panel_request(CommandServices& services, CommandArguments& args) {
+  auto method = args.text("method");
+  if (!method) return refused(method);
+  auto path = args.text("path");
+  if (!path) return refused(path);
+  auto body = args.optional_value("body");
+  if (!body) return refused(body);
+  PanelLink link = panel_link(*services.state);
+  return answer_value(handle_panel_request(link, *method, *path, body->value_or(nlohmann::json())));
+}
+
+CommandAnswer panel_form_request(CommandServices& services, CommandArguments& args) {
+  auto path = args.text("path");
+  if (!path) return refused(path);
+  auto body = args.optional_value("body");
+  if (!body) return refused(body);
+  auto image_base64 = args.optional_text("imageBase64");
+  if (!image_base64) return refused(image_base64);
+  auto image_name = args.optional_text("imageName");
+  if (!image_name) return refused(image_name);
+  auto image_mime = args.optional_text("imageMime");
+  if (!image_mime) return refused(image_mime);
+  PanelLink link = panel_link(*services.state);
+  PanelPicture picture{std::move(*image_base64), std::move(*image_name), std::move(*image_mime)};
+  return answer_value(
+      handle_panel_form_request(link, *path, body->value_or(nlohmann::json()), picture));
+}
+
+constexpr std::array<CommandEntry, 11> kCommands = {{
+    {"create_backup", create_backup},
+    {"backup_directory", backup_directory},
+    {"set_backup_directory", set_backup_directory},
+    {"backup_exit_preference", backup_exit_preference},
+    {"set_backup_exit_preference", set_backup_exit_preference},
+    {"open_backup_folder", open_backup_folder},
+    {"backup_status", backup_status},
+    {"server_snapshot", server_snapshot},
+    {"panel_bootstrap", panel_bootstrap},
+    {"panel_request", panel_request},
+    {"panel_form_request", panel_form_request},
+}};
+
+}  // namespace
+
+std::span<const CommandEntry> backup_commands() { return kCommands; }
+
+}  // namespace zelkor

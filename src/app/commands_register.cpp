@@ -1,0 +1,84 @@
+// The register's status, clock, sync, login, unlock, lock and logout commands.
+#include <array>
+
+#include "app/command_answers.h"
+#include "app/dispatch_command.h"
+#include "service/clock_tick.h"
+#include "service/heartbeat.h"
+#include "service/register_lock.h"
+#include "service/sign_in.h"
+#include "service/status_builder.h"
+#include "service/sync_run.h"
+
+namespace zelkor {
+namespace {
+
+CommandAnswer status(CommandServices& services, CommandArguments&) {
+  return answer_view(build_status_view(*services.state));
+}
+
+CommandAnswer tick(CommandServices& services, CommandArguments&) {
+  return answer_view(check_clock(*services.state));
+}
+
+CommandAnswer heartbeat(CommandServices& services, CommandArguments&) {
+  return answer_view(send_heartbeat(*services.state));
+}
+
+CommandAnswer sync_now(CommandServices& services, CommandArguments&) {
+  return answer_view(run_sync(*services.state));
+}
+
+CommandAnswer login(CommandServices& services, CommandArguments& args) {
+  auto username = args.text("username");
+  if (!username) return refused(username);
+  auto password = args.text("password");
+  if (!password) return refused(password);
+  auto pin = args.text("pin");
+  if (!pin) return refused(pin);
+  auto business_id = args.optional_integer("businessId");
+  if (!business_id) return refused(business_id);
+  SignInRequest request{*username, *password, *pin, *business_id};
+  return answer_view(sign_in_online(*services.state, request));
+}
+
+CommandAnswer unlock(CommandServices& services, CommandArguments& args) {
+  auto pin = args.text("pin");
+  if (!pin) return refused(pin);
+  return answer_view(unlock_session_user(*services.state, *pin));
+}
+
+CommandAnswer unlock_user(CommandServices& services, CommandArguments& args) {
+  auto user_id = args.integer("userId");
+  if (!user_id) return refused(user_id);
+  auto pin = args.text("pin");
+  if (!pin) return refused(pin);
+  return answer_view(unlock_other_user(*services.state, *user_id, *pin));
+}
+
+CommandAnswer lock(CommandServices& services, CommandArguments&) {
+  lock_register(*services.state);
+  return answer_null();
+}
+
+CommandAnswer logout(CommandServices& services, CommandArguments&) {
+  return answer_done(logout_device(*services.state));
+}
+
+constexpr std::array<CommandEntry, 9> kCommands = {{
+    {"status", status},
+    {"tick", tick},
+    {"heartbeat", heartbeat},
+    {"sync_now", sync_now},
+    {"login", login},
+    {"unlock", unlock},
+    {"unlock_user", unlock_user},
+    {"lock", lock},
+    {"logout", logout},
+}};
+
+}  // namespace
+
+std::span<const CommandEntry> register_commands() { return kCommands; }
+
+}  // namespace zelkor

@@ -1,0 +1,50 @@
+#include "app/dispatch_command.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace zelkor {
+namespace {
+
+using CommandMap = std::unordered_map<std::string_view, CommandRoutine>;
+
+CommandMap build_command_map() {
+  CommandMap map;
+  for (auto group :
+       {register_commands(), document_commands(), backup_commands(), printing_commands()}) {
+    for (const CommandEntry& entry : group) map.emplace(entry.name, entry.routine);
+  }
+  return map;
+}
+
+}  // namespace
+
+CommandRoutine find_command(std::string_view name) {
+  static const CommandMap map = build_command_map();
+  auto found = map.find(name);
+  return found == map.end() ? nullptr : found->second;
+}
+
+std::string unknown_command_text(std::string_view name) {
+  return "command " + std::string(name) + " not found";
+}
+
+std::string state_missing_text(std::string_view name) {
+  return "state not managed for command `" + std::string(name) +
+         "`: the application is not set up yet";
+}
+
+std::optional<CommandAnswer> dispatch_command(StateRegistry& registry, std::string_view name,
+                                              nlohmann::json args) {
+  CommandRoutine routine = find_command(name);
+  if (routine == nullptr) return std::nullopt;
+  CommandServices* services = registry.services();
+  if (services == nullptr || !services->state) {
+    return CommandAnswer::reject_text(state_missing_text(name));
+  }
+  CommandArguments arguments(name, std::move(args));
+  return routine(*services, arguments);
+}
+
+}  // namespace zelkor

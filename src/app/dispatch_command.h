@@ -1,0 +1,51 @@
+// dispatch_command: the single command handler of the page's script interface. It selects the
+// command by its exact name, takes the registered services, reads the command's arguments in
+// the order of its row, runs its one operation to completion and answers with the serialised
+// result or the serialised AppError. It keeps no state of its own.
+// The command table holds the 42 commands, one routine each; CommandEntry names a row.
+// Thread contract: callable from any one thread at a time per call; the application runs every
+// call on its one command thread, in arrival order. GTK is never touched here, so the browser
+// test host and the tests call it directly.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "app/command_arguments.h"
+#include "app/command_call.h"
+#include "app/command_services.h"
+
+namespace zelkor {
+
+using CommandRoutine = CommandAnswer (*)(CommandServices& services, CommandArguments& args);
+
+struct CommandEntry {
+  std::string_view name;
+  CommandRoutine routine;
+};
+
+// The rows of each group of commands.
+std::span<const CommandEntry> register_commands();  // status, clock, sync, login, lock
+std::span<const CommandEntry> document_commands();  // documents, menu, reports, receipts
+std::span<const CommandEntry> backup_commands();    // backups, server data, the panel
+std::span<const CommandEntry> printing_commands();  // print settings and printing
+
+// The routine of a command name compared byte for byte; none for any other name.
+CommandRoutine find_command(std::string_view name);
+
+// None when the name is not a command: nothing was read or run, and the shell refuses the call
+// with its own text (unknown_command_text). Otherwise the call's answer: a rejection with the
+// shell's own text when no services are registered yet (nothing read or run), or with the
+// invalid-argument text of the first refused argument (the operation did not run), or the
+// operation's result or error.
+std::optional<CommandAnswer> dispatch_command(StateRegistry& registry, std::string_view name,
+                                              nlohmann::json args);
+
+// The shell's refusal of a name that is not a command.
+std::string unknown_command_text(std::string_view name);
+// The shell's refusal of a call that arrives before the application state is registered.
+std::string state_missing_text(std::string_view name);
+
+}  // namespace zelkor

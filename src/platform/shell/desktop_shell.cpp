@@ -1,0 +1,138 @@
+#include "platform/shell/desktop_shell.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "platform/shell/shell_runtime.h"
+
+namespace zelkor {
+namespace {
+
+void on_window_destroy(GtkWidget*, gpointer data) {
+  auto* runtime = static_cast<ShellRuntime*>(data);
+  runtime->destroyed = true;
+  runtime->window = nullptr;
+  runtime->view = nullptr;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* runtime = static_cast<ShellRuntime*>(data);
+  if (event == WEBKIT_LOAD_FINISHED && runtime->config.probe_script && !runtime->probe_started) {
+    runtime->probe_started = true;
+    start_probe(*runtime);
+  }
+}
+
+// The window's icon: the themed icon when the theme has it, else the embedded SVG.
+void set_window_icon(GtkWindow* window, const ShellWindow& window_spec) {
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  if (!window_spec.icon_name.empty() && theme != nullptr &&
+      gtk_icon_theme_has_icon(theme, window_spec.icon_name.c_str())) {
+    gtk_window_set_icon_name(window, window_spec.icon_name.c_str());
+    return;
+  }
+  if (window_spec.icon_svg.empty()) return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  gboolean written =
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(window_spec.icon_svg.data()),
+                              window_spec.icon_svg.size(), nullptr);
+  gboolean closed = gdk_pixbuf_loader_close(loader, nullptr);
+  if (written && closed) {
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
+      gtk_window_set_icon(window, pixbuf);
+    }
+  }
+  g_object_unref(loader);
+}
+
+GtkWidget* make_window(const ShellWindow& window_spec) {
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(widget);
+  gtk_window_set_title(window, window_spec.title.c_str());
+  gtk_window_set_default_size(window, window_spec.width, window_spec.height);
+  GdkGeometry hints{};
+  hints.min_width = window_spec.min_width;
+  hints.min_height = window_spec.min_height;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(window, window_spec.resizable ? TRUE : FALSE);
+  gtk_window_set_decorated(window, window_spec.decorations ? TRUE : FALSE);
+  if (window_spec.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  set_window_icon(window, window_spec);
+  return widget;
+}
+
+WebKitWebView* make_view(ShellRuntime& runtime) {
+  WebKitWebContext* context = webkit_web_context_new();
+  install_file_scheme(runtime, context);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  install_script_bridge(runtime, content);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(
+      settings, runtime.config.probe_script ? TRUE : FALSE);
+
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                   "user-content-manager", content, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  g_object_unref(context);
+  return view;
+}
+
+}  // namespace
+
+std::string shell_origin(const ShellConfig& config) { return config.scheme + "://" + config.host; }
+
+Expected<void, ShellFailure> run_shell(ShellConfig config) {
+  if (!config.program_name.empty()) g_set_prgname(config.program_name.c_str());
+  if (!config.application_name.empty()) g_set_application_name(config.application_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    return fail(ShellFailure{ShellStage::display,
+                             std::string("cannot open display: ") +
+                                 (display != nullptr ? display : "(DISPLAY is not set)")});
+  }
+  if (config.window.dark_theme) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  }
+
+  ShellRuntime runtime;
+  runtime.config = std::move(config);
+  runtime.origin = shell_origin(runtime.config);
+
+  runtime.window = make_window(runtime.config.window);
+  runtime.view = make_view(runtime);
+  if (runtime.window == nullptr || runtime.view == nullptr) {
+    return fail(ShellFailure{ShellStage::window, "the window or its web view was not created"});
+  }
+  gtk_container_add(GTK_CONTAINER(runtime.window), GTK_WIDGET(runtime.view));
+  install_lockdown(runtime);
+  g_signal_connect(runtime.view, "load-changed", G_CALLBACK(on_load_changed), &runtime);
+  g_signal_connect(runtime.window, "destroy", G_CALLBACK(on_window_destroy), &runtime);
+  gtk_widget_show_all(runtime.window);
+
+  // Setup runs once the window exists and before the page can send any command.
+  if (runtime.config.setup) {
+    auto setup = runtime.config.setup();
+    if (!setup) {
+      gtk_widget_destroy(runtime.window);
+      return fail(ShellFailure{ShellStage::setup, std::move(setup.error())});
+    }
+  }
+
+  std::string start = runtime.origin + runtime.config.start_path;
+  webkit_web_view_load_uri(runtime.view, start.c_str());
+  gtk_main();
+  return {};
+}
+
+}  // namespace zelkor

@@ -1,0 +1,23 @@
+// The desktop shell: one GTK window holding one WebKit view that shows the embedded page, served
+// from a custom scheme with its media types and, for the page, its content security policy. The
+// page reaches the native side only through one script interface object that the shell installs
+// before the page runs; its command calls go to the application's handler and are answered
+// through the same call. The view is locked down: it never leaves the page's origin, opens no
+// window, grants no web permission and answers script messages only from its own origin.
+// The title bar's close button asks the page, which may cancel the close and destroy the window
+// later; the event loop ends when the window is destroyed.
+// Ownership: run_shell owns the window, the view and the loop for the length of the call.
+// Thread contract: main thread only. Command replies may come from any thread; they are handed
+// to the main thread before GTK or WebKit is touched.
+#pragma once
+
+#include "core/result.h"
+#include "platform/shell/shell_config.h"
+
+namespace zelkor {
+
+// Opens the display, creates the window and its view, runs the setup hook, loads the page and
+// runs the event loop until the window is destroyed. Returns when the loop has ended.
+Expected<void, ShellFailure> run_shell(ShellConfig config);
+
+}  // namespace zelkor

@@ -1,0 +1,98 @@
+// The desktop shell's configuration: the one window, the custom scheme the embedded files are
+// served from, the page's script interface and the hooks the application gives the shell (the
+// file source, the command handler and the setup hook). Plain values and functions; the shell
+// knows nothing of the application's own types.
+// Thread contract: the file source, the command handler and the setup hook are called on the
+// main thread only. A CommandReply may be called from any thread, once.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace zelkor {
+
+struct ShellWindow {
+  std::string title;
+  int width = 1280;  // inner size at start, logical pixels
+  int height = 800;
+  int min_width = 1024;
+  int min_height = 700;
+  bool centered = true;
+  bool resizable = true;
+  bool decorations = true;
+  bool dark_theme = true;
+  std::string icon_name;  // themed icon of the window (hicolor)
+  std::string icon_svg;   // the application icon's SVG bytes, used when the theme has none
+};
+
+// One answer of the custom scheme.
+struct ShellFile {
+  std::string body;
+  std::string media_type;
+  std::optional<std::string> content_security_policy;  // sent as a response header when set
+};
+
+// The answer to one command call: resolved or rejected with a JSON value given as its text.
+struct ShellReply {
+  bool ok = false;
+  std::string json;
+};
+
+// Hands one answer back to the page. Callable from any thread; the first call counts and later
+// ones are ignored. A reply dropped without a call answers the page with a rejection.
+class CommandReply {
+ public:
+  struct Channel;
+  explicit CommandReply(std::shared_ptr<Channel> channel) : channel_(std::move(channel)) {}
+  void operator()(ShellReply reply) const;
+
+ private:
+  std::shared_ptr<Channel> channel_;
+};
+
+using ShellFileSource = std::function<std::optional<ShellFile>(std::string_view path)>;
+// Receives a call's command name and its argument object as JSON text; answers through the
+// reply, now or later, from any thread.
+using ShellCommandHandler =
+    std::function<void(std::string name, std::string args_json, CommandReply reply)>;
+// Runs once after the window exists and before any command; the failure is the whole report.
+using ShellSetupHook = std::function<Expected<void, std::string>()>;
+
+struct ShellConfig {
+  std::string program_name;      // the window class and the desktop entry's StartupWMClass
+  std::string application_name;  // the human-readable name
+  ShellWindow window;
+  std::string scheme = "zelkor";  // registered as secure and CORS-enabled
+  std::string host = "app";       // the page's origin is scheme://host
+  std::string start_path = "/index.html";
+  std::string version;  // answered to the page's version request
+  ShellFileSource files;
+  ShellCommandHandler commands;
+  ShellSetupHook setup;
+  // Test hook: a file with the body of an async script function. When set, the shell runs it in
+  // the page once the page has loaded, writes <file>.result.json and a snapshot <file>.png, and
+  // then asks the window to close as the title bar's close button does.
+  std::optional<std::filesystem::path> probe_script;
+};
+
+enum class ShellStage {
+  display,  // the window system could not be reached
+  window,   // the window or its web view could not be made
+  setup,    // the setup hook failed
+};
+
+struct ShellFailure {
+  ShellStage stage = ShellStage::display;
+  std::string text;
+};
+
+// The page's origin, e.g. "zelkor://app".
+std::string shell_origin(const ShellConfig& config);
+
+}  // namespace zelkor

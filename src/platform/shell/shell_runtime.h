@@ -1,0 +1,41 @@
+// ShellRuntime: the live parts of one run of the desktop shell, shared by its signal handlers:
+// the configuration, the window and its view, and the close and probe states. Internal to the
+// shell library.
+// Ownership: run_shell owns the runtime on its stack; GTK owns the widgets.
+// Thread contract: main thread only; nothing here is locked.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "platform/shell/shell_config.h"
+
+namespace zelkor {
+
+struct ShellRuntime {
+  ShellConfig config;
+  std::string origin;  // scheme://host of the page
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool close_pending = false;  // the page is being asked about a close request
+  bool destroyed = false;      // the window is gone; nothing more is shown
+  bool probe_started = false;
+  int refused_navigations = 0;  // navigations and new windows refused so far
+};
+
+// True when `uri` belongs to the page's origin (scheme://host/...).
+bool uri_in_origin(const ShellRuntime& runtime, const char* uri);
+
+// The custom scheme that answers the page's requests from the file source.
+void install_file_scheme(ShellRuntime& runtime, WebKitWebContext* context);
+// Navigation, new-window and permission refusals of the view.
+void install_lockdown(ShellRuntime& runtime);
+// The script interface object and its message handler.
+void install_script_bridge(ShellRuntime& runtime, WebKitUserContentManager* content);
+// The close request: the page is asked before the window goes.
+void request_close(ShellRuntime& runtime);
+// The test probe, once the page has loaded (only when configured).
+void start_probe(ShellRuntime& runtime);
+
+}  // namespace zelkor

@@ -1,0 +1,112 @@
+#include "service/audit_labels.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+
+#include "core/text.h"
+#include "service/offline_texts.h"
+#include "service/payload_members.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kEventLabels = {{
+    {"sync", "سینک"},
+    {"logout", "خروج"},
+    {"pin_failed", "PIN نادرست"},
+    {"pin_locked", "قفل موقت PIN"},
+    {"menu.price", "تغییر قیمت منو"},
+    {"menu.toggle", "فعال/غیرفعال منو"},
+    {"online_login", "ورود آنلاین"},
+    {"offline_order", "سفارش آفلاین"},
+    {"offline_unlock", "باز کردن با PIN"},
+    {"offline_invoice", "فاکتور آفلاین"},
+    {"offline_expense", "هزینهٔ آفلاین"},
+    {"clock_backwards", "هشدار عقب\u200cرفت ساعت"},
+    {"printer_changed", "تغییر چاپگر"},
+    {"offline_order_update", "ویرایش سفارش آفلاین"},
+    {"offline_order_status", "تغییر وضعیت سفارش"},
+    {"offline_order_settle", "تسویهٔ سفارش آفلاین"},
+}};
+
+// The reference and the amount are separated by a space, a middle dot and a space.
+constexpr std::string_view kReferenceSeparator = " \u00b7 ";
+
+// The first `count` characters of a text (whole UTF-8 characters; an ill-formed byte ends it).
+std::string_view leading_characters(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t taken = 0; taken < count && end < text.size(); ++taken) {
+    const auto c = decode_utf8(text.substr(end));
+    if (!c) break;
+    end += c->length;
+  }
+  return text.substr(0, end);
+}
+
+// The member that is present, `first` before `second`.
+const nlohmann::json* first_present(const nlohmann::json& payload, std::string_view first,
+                                    std::string_view second) {
+  const nlohmann::json* value = payload_member(payload, first);
+  return value != nullptr ? value : payload_member(payload, second);
+}
+
+std::optional<std::string> amount_detail(const nlohmann::json& payload) {
+  const nlohmann::json* amount = first_present(payload, "total", "amount");
+  if (amount == nullptr) return std::nullopt;
+  const std::optional<std::int64_t> n = whole_number_value(*amount);
+  if (!n) return std::nullopt;
+  const nlohmann::json* reference = first_present(payload, "local_uuid", "client_uuid");
+  if (reference != nullptr && reference->is_string() &&
+      !reference->get_ref<const std::string&>().empty()) {
+    std::string detail =
+        to_persian_digits(leading_characters(reference->get_ref<const std::string&>(), 8));
+    detail += kReferenceSeparator;
+    detail += money_label(*n);
+    return detail;
+  }
+  return money_label(*n);
+}
+
+}  // namespace
+
+std::string_view audit_event_label(std::string_view event) {
+  for (const auto& [name, label] : kEventLabels) {
+    if (name == event) return label;
+  }
+  return kAuditLabelOther;
+}
+
+std::string audit_detail_text(std::string_view payload_text) {
+  const std::optional<nlohmann::json> payload = parse_payload_text(payload_text);
+  if (!payload) return {};
+  if (auto amount = amount_detail(*payload)) return std::move(*amount);
+  for (std::string_view name : {"status", "name", "method", "profile"}) {
+    const nlohmann::json* value = payload_member(*payload, name);
+    if (value == nullptr || !value->is_string()) continue;
+    const auto& text = value->get_ref<const std::string&>();
+    if (!trim_white_space(text).empty()) return text;
+  }
+  if (auto item = payload_whole_number(*payload, "item_id")) {
+    return std::string(kAuditItemPrefix) + to_persian_digits(std::to_string(*item));
+  }
+  if (auto failures = payload_whole_number(*payload, "failures")) {
+    return std::string(kAuditFailuresPrefix) + to_persian_digits(std::to_string(*failures));
+  }
+  return {};
+}
+
+std::vector<AuditEntryView> audit_entry_views(const std::vector<AuditRecord>& rows) {
+  std::vector<AuditEntryView> views;
+  views.reserve(rows.size());
+  for (const AuditRecord& row : rows) {
+    views.push_back(AuditEntryView{row.event, std::string(audit_event_label(row.event)),
+                                   audit_detail_text(row.payload),
+                                   jalali_datetime_label(row.created_at)});
+  }
+  return views;
+}
+
+}  // namespace zelkor

@@ -1,0 +1,36 @@
+// Readable forms of the audit trail: the Persian label of an audit event and the short detail
+// drawn from its JSON payload (a document reference with its amount, a status or method text, a
+// menu item, a failure count), and the rows of the offline report's audit list.
+// Pure functions; safe from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/view_records.h"
+#include "storage/records.h"
+
+namespace zelkor {
+
+// The label of an event name, matched exactly; "رخداد" for an event without a label of its own.
+std::string_view audit_event_label(std::string_view event);
+
+// The detail of a payload text, by the first rule that applies:
+//  - not JSON: "";
+//  - "total" (or "amount" when there is no "total" member) is a whole number n: the first
+//    eight characters of "local_uuid" (or "client_uuid" when there is no "local_uuid" member)
+//    in Persian digits, " · " and the money label of n; the money label alone when that
+//    reference is not a non-empty text;
+//  - the first of "status", "name", "method", "profile" that is a text, non-blank after
+//    trimming: that text as stored;
+//  - "item_id" as a whole number: "آیتم " and the id in Persian digits;
+//  - "failures" as a whole number: "تلاش ناموفق: " and the count in Persian digits;
+//  - otherwise "".
+std::string audit_detail_text(std::string_view payload_text);
+
+// One view per audit row, in the given order: the event as stored, its label, its detail and
+// the Jalali label of its creation time.
+std::vector<AuditEntryView> audit_entry_views(const std::vector<AuditRecord>& rows);
+
+}  // namespace zelkor

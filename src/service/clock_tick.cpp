@@ -1,0 +1,37 @@
+#include "service/clock_tick.h"
+
+#include <utility>
+
+#include "service/clock_anchor.h"
+#include "service/status_builder.h"
+#include "storage/session_store.h"
+
+namespace zelkor {
+
+Result<StatusView> check_clock(AppState& state) {
+  const DateTime now = utc_from_unix(unix_seconds(state.clock().wall_now()));
+  const std::uint64_t seconds = state.take_seconds_since_last_tick();
+  const bool went_back = state.with_trusted_clock([&](TrustedClock& clock) {
+    return advance_clock(clock, now, seconds, kClockBackwardsToleranceSeconds);
+  });
+
+  if (went_back) {
+    auto session = load_device_session(state.store());
+    if (!session) return fail(std::move(session.error()));
+    if (session->has_value()) {
+      const DeviceSession& s = **session;
+      if (auto audited = insert_audit(state.store(), s.business_id, s.user_id, "clock_backwards",
+                                      nlohmann::json::object());
+          !audited) {
+        return fail(std::move(audited.error()));
+      }
+    }
+  }
+
+  // A failed write keeps the previous anchor; the next tick writes it again.
+  state.with_trusted_clock(
+      [&](const TrustedClock& clock) { (void)store_clock_anchor(state.store(), clock); });
+  return build_status_view(state);
+}
+
+}  // namespace zelkor

@@ -1,0 +1,185 @@
+#include "service/daily_report.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "core/json_read.h"
+#include "core/text.h"
+#include "service/local_orders.h"
+#include "service/operation_frame.h"
+#include "service/payload_members.h"
+#include "storage/document_store.h"
+#include "storage/session_store.h"
+#include "storage/statement.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+namespace {
+
+constexpr std::string_view kTallySql =
+    "SELECT kind, total FROM local_documents WHERE business_id = ?1 AND local_date = ?2";
+constexpr std::string_view kDocumentsSql =
+    "SELECT client_uuid, business_id, device_id, user_id, kind, local_number,\n"
+    "                    payload, total, server_id, state, local_date, created_at\n"
+    "             FROM local_documents WHERE business_id = ?1 AND local_date = ?2\n"
+    "             ORDER BY created_at DESC";
+
+// |value|, the most negative total counting as the largest positive one.
+std::int64_t magnitude(std::int64_t value) {
+  if (value == std::numeric_limits<std::int64_t>::min()) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  return value < 0 ? -value : value;
+}
+
+struct DayTallies {
+  std::int64_t invoice_count = 0;
+  std::int64_t invoice_total = 0;
+  std::int64_t expense_count = 0;
+  std::int64_t expense_total = 0;
+  std::int64_t offline_amount = 0;
+};
+
+DbResult<DayTallies> tally_day(Connection& c, std::int64_t business_id, const std::string& day) {
+  auto stmt = Statement::prepare(c, kTallySql);
+  if (!stmt) return fail(std::move(stmt.error()));
+  stmt->bind(1, business_id).bind(2, day);
+  DayTallies tallies;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return fail(std::move(row.error()));
+    if (!*row) break;
+    auto kind = stmt->text(0);
+    if (!kind) return fail(std::move(kind.error()));
+    auto total = stmt->integer(1);
+    if (!total) return fail(std::move(total.error()));
+    // Sums stop at the ends of the range instead of wrapping around.
+    if (*kind == "invoice") {
+      ++tallies.invoice_count;
+      tallies.invoice_total = saturating_add(tallies.invoice_total, *total);
+    } else if (*kind == "expense") {
+      ++tallies.expense_count;
+      tallies.expense_total = saturating_add(tallies.expense_total, *total);
+    }
+    tallies.offline_amount = saturating_add(tallies.offline_amount, magnitude(*total));
+  }
+  return tallies;
+}
+
+DbResult<std::vector<LocalDocument>> documents_of_day(Connection& c, std::int64_t business_id,
+                                                      const std::string& day) {
+  auto stmt = Statement::prepare(c, kDocumentsSql);
+  if (!stmt) return fail(std::move(stmt.error()));
+  stmt->bind(1, business_id).bind(2, day);
+  std::vector<LocalDocument> documents;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return fail(std::move(row.error()));
+    if (!*row) break;
+    auto document = read_local_document(*stmt);
+    if (!document) return fail(std::move(document.error()));
+    documents.push_back(std::move(*document));
+  }
+  return documents;
+}
+
+std::optional<std::int64_t> member_amount(const nlohmann::json& item, std::string_view name) {
+  const nlohmann::json* value = payload_member(item, name);
+  return value == nullptr ? std::nullopt : whole_number_value(*value);
+}
+
+}  // namespace
+
+std::string quantity_label(double qty) {
+  std::string text = json_read::float_text(qty);
+  if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
+  return to_persian_digits(text);
+}
+
+std::vector<DocumentLineView> daily_line_views(const nlohmann::json& items) {
+  std::vector<DocumentLineView> views;
+  if (!items.is_array()) return views;
+  views.reserve(items.size());
+  for (const nlohmann::json& item : items) {
+    DocumentLineView view;
+    view.menu_item_id = member_amount(item, "menu_item_id");
+    view.name = payload_string(item, "name");
+    view.qty = payload_real(item, "qty", 1.0);
+    view.qty_label = quantity_label(view.qty);
+    // Order lines carry "price", invoice lines "unit_price".
+    view.price = (payload_member(item, "price") != nullptr ? member_amount(item, "price")
+                                                           : member_amount(item, "unit_price"))
+                     .value_or(0);
+    view.price_label = money_label(view.price);
+    view.discount = member_amount(item, "discount").value_or(0);
+    views.push_back(std::move(view));
+  }
+  return views;
+}
+
+std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocument>& documents) {
+  std::vector<DocumentSummary> views;
+  views.reserve(documents.size());
+  for (const LocalDocument& document : documents) {
+    const nlohmann::json payload =
+        parse_payload_text(document.payload).value_or(nlohmann::json::object());
+    DocumentSummary view;
+    view.client_uuid = document.client_uuid;
+    view.local_number = document.local_number;
+    view.kind = document.kind;
+    const std::string table = trimmed(payload_string(payload, "table"));
+    if (!table.empty()) view.table_number = table;
+    view.total_label = money_label(document.total);
+    view.state = document.state;
+    view.time_label = jalali_datetime_label(document.created_at);
+    view.server_id = document.server_id;
+    view.status = payload_string(payload, "status");
+    view.settled = payload_bool(payload, "settled", false);
+    if (document.kind == "order") {
+      view.status_label = std::string(order_status_label(view.status, view.settled));
+    }
+    view.pending_settlement =
+        payload_bool(payload, "pending_settlement", false) && document.state != "synced";
+    if (const nlohmann::json* items = payload_member(payload, "items")) {
+      view.lines = daily_line_views(*items);
+    }
+    views.push_back(std::move(view));
+  }
+  return views;
+}
+
+Result<DailyReport> build_daily_report(AppState& state) {
+  return build_daily_report(state.store(), state.clock());
+}
+
+Result<DailyReport> build_daily_report(Storage& store, const Clock& clock) {
+  auto session = load_device_session(store);
+  if (!session) return fail(std::move(session.error()));
+  if (!session->has_value()) return DailyReport{};
+  const std::int64_t business_id = (*session)->business_id;
+  const std::string today = today_local_date(clock);
+
+  auto tallies = to_result(
+      store.with_connection([&](Connection& c) { return tally_day(c, business_id, today); }));
+  if (!tallies) return fail(std::move(tallies.error()));
+  auto documents = to_result(store.with_connection(
+      [&](Connection& c) { return documents_of_day(c, business_id, today); }));
+  if (!documents) return fail(std::move(documents.error()));
+
+  DailyReport report;
+  report.date_label = jalali_date_label(now_rfc3339(clock));
+  report.invoice_count = tallies->invoice_count;
+  report.invoice_total = tallies->invoice_total;
+  report.invoice_total_label = money_label(tallies->invoice_total);
+  report.expense_count = tallies->expense_count;
+  report.expense_total = tallies->expense_total;
+  report.expense_total_label = money_label(tallies->expense_total);
+  report.offline_amount_label = money_label(tallies->offline_amount);
+  report.documents = daily_document_views(*documents);
+  return report;
+}
+
+}  // namespace zelkor

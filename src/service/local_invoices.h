@@ -1,0 +1,37 @@
+// Quick sales invoices made offline: lines that carry their own prices, checked against the
+// permit's line limit and daily offline amount, written as an "invoice" document with its
+// "invoice.create" operation in one transaction, audited, and answered together with the
+// printable receipt of the new document. Runs under any offline profile except "food_full".
+//
+// The invoice payload (members in byte order): items (per line: discount, name trimmed, qty as
+// a real, unit_price), local_number, payment_method (as given), total.
+// Thread contract: main thread, one command at a time (see operation_frame.h).
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
+
+#include "api/command_args.h"
+#include "api/view_records.h"
+#include "core/app_error.h"
+#include "service/app_state.h"
+
+namespace zelkor {
+
+Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<InvoiceLine>& items,
+                                           std::string_view payment_method);
+
+struct PricedInvoice {
+  nlohmann::json items = nlohmann::json::array();  // the stored line objects, in order
+  std::int64_t total = 0;
+};
+
+// The per-line checks and amounts of an invoice (the count rule is checked before). A line's
+// discount may reach unit_price times the larger of qty and 1 (truncated); its amount is
+// unit_price times qty rounded half away from zero, less the discount, never below 0; the
+// total saturates at the top of the signed 64-bit range. The first bad line refuses them all.
+Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items);
+
+}  // namespace zelkor

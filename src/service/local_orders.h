@@ -1,0 +1,60 @@
+// Offline orders of the food-service register: create an order from menu lines, replace its
+// lines while it waits or is confirmed, move it through the kitchen statuses, settle it. Each
+// runs the offline frame (profile "food_full", allowlist entry = the operation name), its own
+// checks, then one store transaction that writes the order document together with its queued
+// operation, an audit row and the sync-health recomputation. A refused operation writes nothing.
+//
+// The order payload (members in byte order): base_version (after an edit that found one),
+// items (the accepted lines), local_number, note, payment_method (after settlement),
+// pending_settlement (after settlement), settled, status, table, total.
+// Queued payloads: "order.create" carries the order payload itself; the three edits carry
+// base_version (text or null), local_uuid (the order's uuid) and items, payment_method or status.
+//
+// Thread contract: main thread, one command at a time (see operation_frame.h).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/command_args.h"
+#include "core/app_error.h"
+#include "service/app_state.h"
+#include "storage/records.h"
+
+namespace zelkor {
+
+// "order.create": a new order with the trimmed table and note, status "pending", not settled.
+Result<LocalDocument> create_local_order(AppState& state, std::string_view table,
+                                         const std::vector<InvoiceLine>& lines,
+                                         std::string_view note);
+// "order.update": new lines and total for an unsettled "pending" or "confirmed" order; only the
+// increase of the total counts against the daily limit.
+Result<LocalDocument> update_local_order(AppState& state, std::string_view client_uuid,
+                                         const std::vector<InvoiceLine>& lines);
+// "order.settle": method "cash", "card" or "transfer"; once only.
+Result<LocalDocument> settle_local_order(AppState& state, std::string_view client_uuid,
+                                         std::string_view payment_method);
+// "order.status": "ready", "confirmed", "preparing" or "completed", on an unsettled order whose
+// status is not "completed" or "trashed".
+Result<LocalDocument> set_local_order_status(AppState& state, std::string_view client_uuid,
+                                             std::string_view status);
+
+// The business's document with that uuid (exact), which must be an order.
+Result<LocalDocument> load_local_order(Storage& store, std::int64_t business_id,
+                                       std::string_view client_uuid);
+// A stored payload as JSON; internal "محتوای سند محلی معتبر نیست." when it is not JSON.
+Result<nlohmann::json> parse_document_payload(std::string_view payload_text);
+// Refuses a settled order, and one whose status (default "pending") is not "pending" or
+// "confirmed".
+Result<void> ensure_order_editable(const nlohmann::json& payload);
+// Refuses an order whose "settled" member is the JSON value true.
+Result<void> ensure_order_not_settled(const nlohmann::json& payload);
+// The items an "order.update" sends: category, name, price (unit), qty, subcategory "" per
+// element of the payload's items; discounts and menu ids are not sent.
+Result<nlohmann::json> order_update_items(std::string_view payload_text);
+// The Persian label of an order status; a settled order is labelled settled whatever its status.
+std::string_view order_status_label(std::string_view status, bool settled);
+
+}  // namespace zelkor

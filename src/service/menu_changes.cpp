@@ -1,0 +1,137 @@
+#include "service/menu_changes.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/text.h"
+#include "service/offline_texts.h"
+#include "service/operation_frame.h"
+#include "service/sync_health.h"
+#include "storage/document_store.h"
+#include "storage/menu_store.h"
+#include "storage/statement.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+namespace {
+
+// The queued change, the menu row's new values and the audit row, written together.
+struct MenuChangeWrite {
+  OutboxRecord operation;  // its kind is also the audit event
+  std::int64_t item_id = 0;
+  std::int64_t price = 0;
+  bool is_active = true;
+  std::string audit_payload;
+};
+
+Result<void> write_menu_change(Storage& store, const MenuChangeWrite& change) {
+  const std::string now = store.now_text();
+  const OutboxRecord& op = change.operation;
+  return to_result(store.with_connection([&](Connection& c) -> DbResult<void> {
+    auto tx = Transaction::begin(c);
+    if (!tx) return fail(std::move(tx.error()));
+    if (auto queued = insert_outbox_row(c, op); !queued) return queued;
+
+    auto menu = Statement::prepare(c,
+                                   "UPDATE menu_items SET price = ?1, is_active = ?2, "
+                                   "updated_at = ?3 WHERE business_id = ?4 AND id = ?5");
+    if (!menu) return fail(std::move(menu.error()));
+    menu->bind(1, change.price)
+        .bind(2, change.is_active)
+        .bind(3, now)
+        .bind(4, op.business_id)
+        .bind(5, change.item_id);
+    if (auto updated = menu->run(); !updated) return updated;
+
+    auto audit = Statement::prepare(c,
+                                    "INSERT INTO audit (business_id, user_id, event, payload, "
+                                    "created_at) VALUES (?1, ?2, ?3, ?4, ?5)");
+    if (!audit) return fail(std::move(audit.error()));
+    audit->bind(1, op.business_id)
+        .bind(2, op.user_id)
+        .bind(3, op.kind)
+        .bind(4, change.audit_payload)
+        .bind(5, now);
+    if (auto audited = audit->run(); !audited) return audited;
+    return tx->commit();
+  }));
+}
+
+enum class MenuField : std::uint8_t { availability, price };
+
+// Both changes: the frame, the item and its version, the cashier, then the one transaction.
+Result<MenuItem> change_menu_item(AppState& state, std::string_view operation, MenuField field,
+                                  std::int64_t item_id, bool is_active, std::int64_t price) {
+  auto grant = enter_offline_frame(state, operation, ProfileRule::food_full_only);
+  if (!grant) return fail(std::move(grant.error()));
+  const std::int64_t business_id = grant->session.business_id;
+  auto menu = list_menu_items(state.store(), business_id);
+  if (!menu) return fail(std::move(menu.error()));
+  const MenuItem* found = find_menu_item(*menu, item_id);
+  if (found == nullptr) return fail(menu_item_not_found());
+  // A change can only be based on a version the server gave the item.
+  if (trim_white_space(found->version).empty()) {
+    return fail(AppError::validation(std::string(kMenuItemNoVersionText)));
+  }
+  auto user = require_unlocked_cashier(state);
+  if (!user) return fail(std::move(user.error()));
+
+  MenuItem result = *found;
+  nlohmann::json payload = nlohmann::json::object();
+  payload["base_version"] = found->version;
+  payload["item_id"] = item_id;
+  if (field == MenuField::availability) {
+    payload["is_active"] = is_active;
+    result.is_active = is_active;
+  } else {
+    payload["price"] = price;
+    result.price = price;
+  }
+  auto payload_text = payload_json_text(payload);
+  if (!payload_text) return fail(std::move(payload_text.error()));
+
+  MenuChangeWrite change;
+  change.operation.client_uuid = new_uuid_v4(state.random());
+  change.operation.business_id = business_id;
+  change.operation.device_id = grant->session.device_uuid;
+  change.operation.user_id = user->user_id;
+  change.operation.kind = std::string(operation);
+  change.operation.payload = std::move(*payload_text);
+  change.operation.base_version = found->version;
+  change.operation.client_created_at = now_rfc3339(state.clock());
+  change.item_id = item_id;
+  change.price = result.price;
+  change.is_active = result.is_active;
+  nlohmann::json audit = {{"client_uuid", change.operation.client_uuid}, {"item_id", item_id}};
+  auto audit_text = payload_json_text(audit);
+  if (!audit_text) return fail(std::move(audit_text.error()));
+  change.audit_payload = std::move(*audit_text);
+
+  auto written = write_menu_change(state.store(), change);
+  if (!written) return fail(std::move(written.error()));
+  refresh_sync_state(state);
+  return result;
+}
+
+}  // namespace
+
+Result<MenuItem> set_menu_item_active(AppState& state, std::int64_t item_id, bool is_active) {
+  return change_menu_item(state, "menu.toggle", MenuField::availability, item_id, is_active, 0);
+}
+
+Result<MenuItem> set_menu_item_price(AppState& state, std::int64_t item_id, std::int64_t price) {
+  return change_menu_item(state, "menu.price", MenuField::price, item_id, true, price);
+}
+
+const MenuItem* find_menu_item(const std::vector<MenuItem>& items, std::int64_t item_id) {
+  for (const MenuItem& item : items) {
+    if (item.id == item_id) return &item;
+  }
+  return nullptr;
+}
+
+AppError menu_item_not_found() { return AppError::validation(std::string(kMenuItemNotFoundText)); }
+
+}  // namespace zelkor

@@ -1,0 +1,185 @@
+#include "service/operation_frame.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "api/api_texts.h"
+#include "core/text.h"
+#include "service/offline_texts.h"
+#include "service/permit_store.h"
+#include "service/sync_health.h"
+#include "service/version_check.h"
+#include "storage/document_store.h"
+#include "storage/session_store.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+namespace {
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+bool profile_admits(ProfileRule rule, std::string_view profile) {
+  switch (rule) {
+    case ProfileRule::food_full_only:
+      return profile == kFoodFullProfile;
+    case ProfileRule::not_food_full:
+      return profile != kFoodFullProfile;
+    case ProfileRule::any_profile:
+      return true;
+  }
+  return false;
+}
+
+// The first menu item whose trimmed name equals the (already trimmed) line name.
+const MenuItem* find_by_name(const std::vector<MenuItem>& menu, std::string_view name) {
+  for (const MenuItem& item : menu) {
+    if (trim_white_space(item.name) == name) return &item;
+  }
+  return nullptr;
+}
+
+std::string quoted_refusal(std::string_view prefix, std::string_view name,
+                           std::string_view suffix) {
+  std::string text(prefix);
+  text += name;
+  text += suffix;
+  return text;
+}
+
+}  // namespace
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? kMax : kMin;
+  return sum;
+}
+
+std::int64_t round_to_whole(double value) {
+  if (std::isnan(value)) return 0;
+  const double rounded = std::round(value);
+  // 2^63 is exactly representable; every double below it converts without overflow.
+  if (rounded >= 9223372036854775808.0) return kMax;
+  if (rounded < -9223372036854775808.0) return kMin;
+  return static_cast<std::int64_t>(rounded);
+}
+
+Result<std::string> payload_json_text(const nlohmann::json& value) {
+  auto text = write_compact_json(value);
+  if (!text) return fail(AppError::internal(std::move(text.error())));
+  return std::move(*text);
+}
+
+Result<DeviceSession> require_device_session(AppState& state) {
+  auto session = load_device_session(state.store());
+  if (!session) return fail(std::move(session.error()));
+  if (!session->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
+  return std::move(**session);
+}
+
+Result<Lease> require_offline_permit(AppState& state, const DeviceSession& session) {
+  // The version comes first: an outdated register with an expired permit is told to update.
+  if (update_required_now(state)) return fail(AppError::update_required());
+  std::optional<Lease> lease = read_stored_permit(session);
+  if (!lease) return fail(AppError::offline_blocked());
+  // The signature was verified when the permit was stored; only its deadline is checked here.
+  if (!permit_in_force(state, *lease)) return fail(AppError::offline_blocked());
+  return std::move(*lease);
+}
+
+Result<CurrentUser> require_unlocked_cashier(AppState& state) {
+  std::optional<CurrentUser> user = state.unlocked_user();
+  if (!user) return fail(AppError::unauthorized());
+  return std::move(*user);
+}
+
+Result<OfflineGrant> enter_offline_frame(AppState& state, std::string_view operation,
+                                         ProfileRule rule) {
+  auto session = require_device_session(state);
+  if (!session) return fail(std::move(session.error()));
+  auto lease = require_offline_permit(state, *session);
+  if (!lease) return fail(std::move(lease.error()));
+  if (!profile_admits(rule, lease->offline_profile)) return fail(AppError::not_allowed());
+  if (!offline_permit_allows(*lease, operation)) return fail(AppError::not_allowed());
+  if (!state.unlocked_user()) return fail(AppError::unauthorized());
+  return OfflineGrant{std::move(*session), std::move(*lease)};
+}
+
+Result<void> check_daily_offline_amount(AppState& state, std::int64_t limit,
+                                        std::int64_t business_id, std::int64_t amount,
+                                        std::string_view today, std::string_view refusal_text) {
+  auto used = daily_offline_amount(state.store(), business_id, today);
+  if (!used) return fail(std::move(used.error()));
+  if (saturating_add(*used, amount) > limit) {
+    return fail(AppError::validation(std::string(refusal_text)));
+  }
+  return {};
+}
+
+Result<void> check_line_count(std::size_t count, std::uint64_t limit,
+                              std::string_view no_lines_text, std::string_view limit_prefix,
+                              std::string_view limit_suffix) {
+  if (count == 0) return fail(AppError::validation(std::string(no_lines_text)));
+  if (static_cast<std::uint64_t>(count) > limit) {
+    return fail(AppError::validation(
+        quoted_refusal(limit_prefix, to_persian_digits(std::to_string(limit)), limit_suffix)));
+  }
+  return {};
+}
+
+nlohmann::json order_line_value(const OrderLine& line) {
+  nlohmann::json value = nlohmann::json::object();
+  value["category"] = line.category;
+  value["discount"] = line.discount;
+  value["menu_item_id"] = line.menu_item_id;
+  value["name"] = line.name;
+  value["price"] = line.price;
+  value["qty"] = line.qty;  // a JSON real: a whole quantity is written as 2.0
+  return value;
+}
+
+Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& lines,
+                                            const std::vector<MenuItem>& menu) {
+  ValidatedOrder order;
+  order.lines.reserve(lines.size());
+  for (const InvoiceLine& line : lines) {
+    const std::string_view name = trim_white_space(line.name);
+    if (name.empty()) return fail(AppError::validation(std::string(kLineNameRequiredText)));
+    const MenuItem* item = find_by_name(menu, name);
+    if (item == nullptr) {
+      return fail(AppError::validation(quoted_refusal(kNotOnMenuPrefix, name, kNotOnMenuSuffix)));
+    }
+    if (!item->is_active) {
+      return fail(
+          AppError::validation(quoted_refusal(kInactiveItemPrefix, name, kInactiveItemSuffix)));
+    }
+    if (!std::isfinite(line.qty) || !(line.qty > 0.0)) {
+      return fail(AppError::validation(std::string(kLineQtyInvalidText)));
+    }
+    if (line.discount < 0) {
+      return fail(AppError::validation(std::string(kOrderLineDiscountInvalidText)));
+    }
+    const std::int64_t gross = round_to_whole(static_cast<double>(item->price) * line.qty);
+    if (line.discount > gross) {
+      return fail(AppError::validation(std::string(kOrderLineDiscountInvalidText)));
+    }
+    // 0 <= discount <= gross, so the difference cannot overflow.
+    order.total = saturating_add(order.total, gross - line.discount);
+    order.lines.push_back(
+        OrderLine{item->category, line.discount, item->id, item->name, item->price, line.qty});
+  }
+  return order;
+}
+
+Result<void> close_offline_operation(AppState& state, std::int64_t business_id,
+                                     std::int64_t user_id, std::string_view event,
+                                     nlohmann::json audit_payload) {
+  auto audited = insert_audit(state.store(), business_id, user_id, event, std::move(audit_payload));
+  if (!audited) return audited;
+  refresh_sync_state(state);
+  return {};
+}
+
+}  // namespace zelkor

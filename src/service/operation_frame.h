@@ -1,0 +1,105 @@
+// The guard and the closing steps shared by the eight offline operations (order create, edit,
+// settle and status; invoice; expense; menu availability and price). Before anything is
+// written an operation runs, in this order: device session present; application version not
+// below the server's minimum; the stored permit readable and in force on the trusted clock; the
+// operation's offline-profile rule; its allowlist entry; an unlocked cashier. After its own
+// checks and its one write transaction it closes with an audit row and the recomputation of the
+// cached sync health. The first failing step answers with its error kind and text.
+// Also here: the daily offline amount limit, the line-count rule and the order-line checks
+// against the local menu, and the saturating arithmetic they share.
+// Thread contract: main thread (the command thread). Each AppState part is locked for one read
+// only and never across a store call; the store takes its own lock per statement.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/command_args.h"
+#include "core/app_error.h"
+#include "core/lease.h"
+#include "service/app_state.h"
+#include "storage/records.h"
+
+namespace zelkor {
+
+// What an operation demands of the permit's offline profile (compared byte for byte).
+enum class ProfileRule : std::uint8_t {
+  food_full_only,  // orders and menu changes
+  not_food_full,   // sales invoices
+  any_profile,     // expenses
+};
+
+inline constexpr std::string_view kFoodFullProfile = "food_full";
+
+// What the guard hands to the operation once it has passed.
+struct OfflineGrant {
+  DeviceSession session;
+  Lease lease;
+};
+
+// Step 1: the device session; "log in online first" (validation) when there is none.
+Result<DeviceSession> require_device_session(AppState& state);
+// Steps 2 and 3: update_required when this version is below the held minimum; offline_blocked
+// when the stored permit does not read as a Lease or is not in force on the trusted clock.
+Result<Lease> require_offline_permit(AppState& state, const DeviceSession& session);
+// The unlocked cashier, or unauthorized.
+Result<CurrentUser> require_unlocked_cashier(AppState& state);
+// Steps 1 to 6 for `operation` (also its allowlist entry) under `rule`.
+Result<OfflineGrant> enter_offline_frame(AppState& state, std::string_view operation,
+                                         ProfileRule rule);
+
+// The daily limit: the amount already used on `today` (every document of the business on that
+// local date, by absolute total, whatever its state) plus `amount` must not exceed `limit`
+// (equal passes; the sum saturates instead of wrapping). Refused with validation
+// `refusal_text`. The caller takes `today` once and also dates its new document with it, so a
+// document written across midnight is counted on the day it was checked against.
+Result<void> check_daily_offline_amount(AppState& state, std::int64_t limit,
+                                        std::int64_t business_id, std::int64_t amount,
+                                        std::string_view today, std::string_view refusal_text);
+
+// The line-count rule: at least one line, at most `limit` (unsigned; equal passes). The limit
+// text is prefix + the limit in Persian digits + suffix.
+Result<void> check_line_count(std::size_t count, std::uint64_t limit,
+                              std::string_view no_lines_text, std::string_view limit_prefix,
+                              std::string_view limit_suffix);
+
+// One accepted order line; its JSON object has the members in byte order of their names.
+struct OrderLine {
+  std::string category;
+  std::int64_t discount = 0;
+  std::int64_t menu_item_id = 0;
+  std::string name;        // the menu item's name as stored
+  std::int64_t price = 0;  // the menu item's unit price
+  double qty = 0.0;
+  bool operator==(const OrderLine&) const = default;
+};
+nlohmann::json order_line_value(const OrderLine& line);
+
+struct ValidatedOrder {
+  std::vector<OrderLine> lines;
+  std::int64_t total = 0;
+};
+
+// Prices the lines from the menu (the first item, in the menu's order, whose trimmed name
+// equals the trimmed line name byte for byte); the first bad line refuses them all.
+Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& lines,
+                                            const std::vector<MenuItem>& menu);
+
+// Steps 10 and 11: the audit row, then the cached sync health recomputed (only when the audit
+// row was written).
+Result<void> close_offline_operation(AppState& state, std::int64_t business_id,
+                                     std::int64_t user_id, std::string_view event,
+                                     nlohmann::json audit_payload);
+
+// a + b, stopping at the ends of the signed 64-bit range.
+std::int64_t saturating_add(std::int64_t a, std::int64_t b);
+// Rounded to the nearest whole number, halves away from zero; saturating at both ends of the
+// signed 64-bit range, NaN gives 0.
+std::int64_t round_to_whole(double value);
+// Compact JSON text of a value the operation built (members in byte order of their names).
+Result<std::string> payload_json_text(const nlohmann::json& value);
+
+}  // namespace zelkor

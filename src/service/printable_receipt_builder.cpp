@@ -1,0 +1,94 @@
+#include "service/printable_receipt_builder.h"
+
+#include <string>
+#include <utility>
+
+#include "api/api_texts.h"
+#include "core/text.h"
+#include "service/local_orders.h"
+#include "service/offline_texts.h"
+#include "service/payload_members.h"
+#include "storage/document_store.h"
+#include "storage/session_store.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+namespace {
+
+std::int64_t amount_or_zero(const nlohmann::json* value) {
+  return value == nullptr ? 0 : whole_number_value(*value).value_or(0);
+}
+
+std::string receipt_title(const LocalDocument& document, const nlohmann::json& payload) {
+  if (document.kind == "invoice") return std::string(kInvoiceTitle);
+  const std::string table = payload_string(payload, "table");
+  if (trim_white_space(table).empty()) return std::string(kOrderTitle);
+  // The table text is shown as it was stored, spaces included.
+  return std::string(kOrderTableTitlePrefix) + table;
+}
+
+}  // namespace
+
+std::optional<PrintableLine> printable_line_from_item(const nlohmann::json& item) {
+  const nlohmann::json* name = payload_member(item, "name");
+  if (name == nullptr || !name->is_string()) return std::nullopt;
+  PrintableLine line;
+  line.name = name->get<std::string>();
+  line.qty = payload_real(item, "qty", 1.0);
+  const nlohmann::json* unit_price = payload_member(item, "unit_price");
+  line.unit_price =
+      amount_or_zero(unit_price != nullptr ? unit_price : payload_member(item, "price"));
+  line.discount = amount_or_zero(payload_member(item, "discount"));
+  return line;
+}
+
+Result<PrintableReceipt> build_printable_receipt(AppState& state, std::string_view client_uuid) {
+  return build_printable_receipt(state.store(), client_uuid);
+}
+
+Result<PrintableReceipt> build_printable_receipt(Storage& store, std::string_view client_uuid) {
+  auto session = load_device_session(store);
+  if (!session) return fail(std::move(session.error()));
+  if (!session->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
+  auto found = load_local_document(store, (*session)->business_id, client_uuid);
+  if (!found) return fail(std::move(found.error()));
+  if (!found->has_value()) return fail(AppError::validation(std::string(kDocumentNotFoundText)));
+  const LocalDocument& document = **found;
+  if (document.kind != "order" && document.kind != "invoice") {
+    return fail(AppError::validation(std::string(kNotPrintableText)));
+  }
+  auto payload = parse_document_payload(document.payload);
+  if (!payload) return fail(std::move(payload.error()));
+
+  PrintableReceipt receipt;
+  receipt.local_number = document.local_number;
+  if (const nlohmann::json* items = payload_member(*payload, "items");
+      items != nullptr && items->is_array()) {
+    for (const nlohmann::json& item : *items) {
+      if (auto line = printable_line_from_item(item)) receipt.items.push_back(std::move(*line));
+    }
+  }
+
+  auto business_name = get_meta(store, "business_name");
+  if (!business_name) return fail(std::move(business_name.error()));
+  receipt.business_name = business_name->has_value() && !trim_white_space(**business_name).empty()
+                              ? std::move(**business_name)
+                              : std::string(kDefaultBusinessName);
+  // The cashier who signed in online on this device, whoever has unlocked the register since.
+  receipt.cashier_name = (*session)->user_name;
+  receipt.issued_at_local = jalali_datetime_label(document.created_at);
+  receipt.pending_sync = document.state != "synced";
+  receipt.server_id = document.server_id;
+  if (const nlohmann::json* charges = payload_member(*payload, "charges"); charges != nullptr) {
+    receipt.charges = printable_charges_from_value(*charges);
+  }
+  receipt.title = receipt_title(document, *payload);
+  receipt.table_number = trimmed(payload_string(*payload, "table"));
+  receipt.customer_phone = payload_string(*payload, "customer_phone");
+  receipt.delivery_code = payload_string(*payload, "delivery_code");
+  receipt.pager_number = payload_string(*payload, "pager_number");
+  receipt.is_takeaway = payload_bool(*payload, "is_takeaway", false);
+  return receipt;
+}
+
+}  // namespace zelkor

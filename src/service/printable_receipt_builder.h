@@ -1,0 +1,33 @@
+// The printable receipt of one local document (a sales invoice or an order): its number, title,
+// business and cashier names, Jalali time, lines, sync flag, server id, charges block and order
+// details, read from the device session, the document and the meta key "business_name".
+// Reads only; needs no unlocked cashier and no permit. Every payload member is optional: a
+// missing or mistyped member gives its default, never an error.
+// Thread contract: main thread; each store call takes the store's lock by itself.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+#include "core/app_error.h"
+#include "core/printable.h"
+#include "printing/printable_receipt.h"
+#include "service/app_state.h"
+#include "storage/storage.h"
+
+namespace zelkor {
+
+// Failures: the store's errors; no device session (validation, log in first); no document
+// with that uuid in the session's business (validation "سند محلی یافت نشد."); a document that
+// is neither "invoice" nor "order" (validation); a payload that is not JSON (internal).
+Result<PrintableReceipt> build_printable_receipt(AppState& state, std::string_view client_uuid);
+// The same on a store alone (the state contributes nothing else).
+Result<PrintableReceipt> build_printable_receipt(Storage& store, std::string_view client_uuid);
+
+// One payload item as a receipt line: none without a text "name"; qty any number, else 1.0;
+// unit price from "unit_price" when that member is present, otherwise from "price"; amounts
+// must be JSON integers within the signed 64-bit range, else 0.
+std::optional<PrintableLine> printable_line_from_item(const nlohmann::json& item);
+
+}  // namespace zelkor

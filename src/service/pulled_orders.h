@@ -1,0 +1,40 @@
+// Pulled orders: the server's orders brought by a sync pull, applied in two passes over the
+// list. apply_pulled_orders carries the server's status, settled flag and id into the matching
+// local order document; upsert_server_orders records every pulled order in server_orders. Both
+// leave alone any order whose local document still has operations waiting to be sent or in
+// conflict, so a change made offline is never overwritten by an older server state.
+//
+// Members read from a pulled order (missing or mistyped members take the fallback):
+// "client_uuid" (a string not blank after trimming; required by both, used untrimmed),
+// "status" (string; required by apply, "pending" for the record), "settled" (boolean, false),
+// "id" (signed 64-bit integer; apply keeps the document's server id, the record takes 0),
+// "total" (signed 64-bit integer, 0) and "version" (string, "").
+//
+// Thread contract: main thread, inside the sync run; each statement takes the store's lock on its
+// own. There is no enclosing transaction: the first failure ends the pass and the orders before
+// it stay written.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "core/app_error.h"
+#include "storage/storage.h"
+
+namespace zelkor {
+
+// For each pulled order with a client uuid and a status whose local document of the business is
+// an order without unsent operations: the payload's "status" and "settled" set (a payload that is
+// not JSON becomes an object of just those two; valid JSON that is no object is kept as it is,
+// rewritten compactly) and the server id taken from "id" when given. Storage errors.
+Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
+                                 const std::vector<nlohmann::json>& orders);
+
+// Each pulled order with a client uuid whose local document has nothing unsent is upserted into
+// server_orders (business, client uuid) with its id, status, total, settled, version and the
+// time of writing, whether or not a local document of that uuid exists. Storage errors.
+Result<void> upsert_server_orders(Storage& store, std::int64_t business_id,
+                                  const std::vector<nlohmann::json>& orders);
+
+}  // namespace zelkor

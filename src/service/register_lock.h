@@ -1,0 +1,38 @@
+// Opening and closing the register offline: PIN unlock (by the session's cashier or any other
+// cashier registered on this device for the session's business), lock, and logout, which ends
+// the device session but keeps documents, queued operations, PIN rows, menu and meta keys.
+// The register is locked exactly when AppState holds no unlocked cashier.
+// The PIN lock-out is judged on the wall clock of the Clock seam: five wrong PINs in a row lock
+// the cashier out for 300 seconds, and each further wrong PIN restarts the lock-out.
+// Thread contract: main thread; each AppState part is locked for one step, never across a store
+// call.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "api/view_records.h"
+#include "core/app_error.h"
+#include "service/app_state.h"
+
+namespace zelkor {
+
+// Failures: validation "log in online first" without a device session; validation "no PIN for
+// this user" without a PIN row; locked during a lock-out (audit "pin_locked") or when this wrong
+// PIN starts one; unauthorized for another wrong PIN (audit "pin_failed"); storage. Success
+// resets the failures, unlocks the cashier, audits "offline_unlock" and answers the status.
+Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::string_view pin);
+// unlock_with_pin for the device session's own cashier.
+Result<StatusView> unlock_session_user(AppState& state, std::string_view pin);
+// unlock_with_pin for the given cashier.
+Result<StatusView> unlock_other_user(AppState& state, std::int64_t user_id, std::string_view pin);
+
+// Clears the unlocked cashier; nothing else changes and nothing is audited.
+void lock_register(AppState& state);
+
+// With a device session: audit "logout" (its failure is the result, nothing else changed), then
+// the session row is deleted. Then the register is locked and the sync state set to
+// offline_blocked with the permit marked invalid. Failure: storage.
+Result<void> logout_device(AppState& state);
+
+}  // namespace zelkor

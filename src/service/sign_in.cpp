@@ -1,0 +1,124 @@
+#include "service/sign_in.h"
+
+#include <string>
+#include <utility>
+
+#include "api/endpoints.h"
+#include "core/pin.h"
+#include "core/rfc3339.h"
+#include "service/device_identity.h"
+#include "service/permit_store.h"
+#include "service/status_builder.h"
+#include "service/sync_health.h"
+#include "storage/menu_store.h"
+#include "storage/session_store.h"
+#include "storage/statement.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+
+namespace {
+
+Result<void> register_pin(Storage& store, std::int64_t business_id, const LoginUser& user,
+                          std::string_view pin_hash, std::string_view now_text) {
+  return to_result(store.with_connection([&](Connection& c) -> DbResult<void> {
+    auto stmt = Statement::prepare(
+        c,
+        "INSERT INTO pins (business_id, user_id, user_name, pin_hash, failures, locked_until, "
+        "updated_at)\n"
+        "VALUES (?1, ?2, ?3, ?4, 0, NULL, ?5)\n"
+        "ON CONFLICT(business_id, user_id) DO UPDATE SET\n"
+        "user_name = excluded.user_name,\n"
+        "pin_hash = excluded.pin_hash,\n"
+        "failures = 0,\n"
+        "locked_until = NULL,\n"
+        "updated_at = excluded.updated_at");
+    if (!stmt) return fail(std::move(stmt.error()));
+    stmt->bind(1, business_id)
+        .bind(2, user.id)
+        .bind(3, user.name)
+        .bind(4, pin_hash)
+        .bind(5, now_text);
+    return stmt->run();
+  }));
+}
+
+}  // namespace
+
+Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request) {
+  auto device_id = ensure_device_uuid(state);
+  if (!device_id) return fail(std::move(device_id.error()));
+
+  const std::string digits = normalize_digits(request.pin);
+  auto pin_hash = hash_pin(digits, state.random());
+  if (!pin_hash) return fail(AppError::validation(std::string(pin_error_text(pin_hash.error()))));
+
+  auto answer = api_login(state.api(),
+                          LoginRequest{std::string(request.username), std::string(request.password),
+                                       *device_id, request.business_id});
+  if (!answer) return fail(std::move(answer.error()));
+
+  // The permit must name the business and user this login answered with, and this device.
+  auto lease =
+      store_and_verify_lease(state, answer->lease,
+                             PermitExpectation{answer->device.business_id, *device_id,
+                                               answer->user.id, PermitArrival::online_login});
+  if (!lease) return fail(std::move(lease.error()));
+
+  if (const auto issued_at = parse_rfc3339(lease->issued_at)) {
+    const DateTime wall = utc_from_unix(unix_seconds(state.clock().wall_now()));
+    state.with_trusted_clock([&](TrustedClock& clock) { resync_clock(clock, *issued_at, wall); });
+  }
+
+  const std::int64_t business_id = answer->device.business_id;
+  if (auto registered = register_pin(state.store(), business_id, answer->user, *pin_hash,
+                                     now_rfc3339(state.clock()));
+      !registered) {
+    return fail(std::move(registered.error()));
+  }
+
+  DeviceSession session;
+  session.business_id = business_id;
+  session.device_uuid = answer->device.uuid;
+  session.user_id = answer->user.id;
+  session.user_name = answer->user.name;
+  session.token = answer->token;
+  session.lease_json = answer->lease;
+  session.last_counter = permit_counter_member(answer->lease);
+  session.last_server_time = now_rfc3339(state.clock());
+  if (auto saved = save_device_session(state.store(), session); !saved) {
+    return fail(std::move(saved.error()));
+  }
+
+  const std::string business_name = answer->business ? answer->business->name : std::string();
+  const std::string business_service = answer->business ? answer->business->service : std::string();
+  (void)set_meta(state.store(), "business_name", business_name);
+  (void)set_meta(state.store(), "business_service", business_service);
+  (void)set_meta(state.store(), kDeviceUuidMetaKey, answer->device.uuid);
+
+  if (auto audited = insert_audit(state.store(), business_id, answer->user.id, "online_login",
+                                  nlohmann::json{{"profile", answer->offline_profile}});
+      !audited) {
+    return fail(std::move(audited.error()));
+  }
+
+  // The register works from the menu it already has when the catalog cannot be fetched.
+  (void)refresh_catalog(state, session);
+
+  state.set_unlocked_user(CurrentUser{answer->user.id, answer->user.name});
+  refresh_sync_state(state);
+  return build_status_view(state);
+}
+
+Result<void> refresh_catalog(AppState& state, DeviceSession session) {
+  auto snapshot = api_catalog_snapshot(state.api(), session.token);
+  if (!snapshot) return fail(std::move(snapshot.error()));
+  if (auto merged = upsert_menu_items(state.store(), session.business_id, snapshot->menu);
+      !merged) {
+    return fail(std::move(merged.error()));
+  }
+  session.last_sync_at = now_rfc3339(state.clock());
+  return save_device_session(state.store(), session);
+}
+
+}  // namespace zelkor

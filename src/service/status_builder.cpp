@@ -1,0 +1,119 @@
+#include "service/status_builder.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "service/permit_store.h"
+#include "service/service_texts.h"
+#include "service/sync_health.h"
+#include "service/version_check.h"
+#include "storage/report_queries.h"
+#include "storage/session_store.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+
+namespace {
+
+std::uint64_t count_value(std::int64_t count) {
+  return count > 0 ? static_cast<std::uint64_t>(count) : 0;
+}
+
+LeaseView lease_view(const Lease& lease) {
+  return LeaseView{lease.offline_profile, lease.offline_allowlist,
+                   jalali_datetime_label(lease.absolute_offline_until),
+                   jalali_datetime_label(lease.lease_expires_at)};
+}
+
+StatusWarning offline_expired_warning() {
+  return StatusWarning{"danger", "offline_expired", std::string(kOfflineExpiredWarning)};
+}
+
+}  // namespace
+
+std::optional<StatusWarning> permit_deadline_warning(const Lease& lease,
+                                                     const TrustedClock& clock) {
+  const auto deadline = offline_deadline(lease);
+  if (!deadline) return std::nullopt;
+  // A clock that failed closed stands for no real instant: every deadline counts as passed.
+  if (!trusted_reading_in_range(clock)) return offline_expired_warning();
+
+  const DateTime reading = trusted_now(clock);
+  // remaining = whole + nanos / 10^9 seconds, with 0 <= nanos < 10^9; both instants lie within
+  // the years -9999..9999, so the difference cannot overflow.
+  const std::int64_t whole = deadline->unix_seconds - reading.unix_seconds;
+  const std::uint32_t nanos = deadline->nanos;
+  if (whole < 0 || (whole == 0 && nanos == 0)) return offline_expired_warning();
+  if (whole > kLeaseEndingWarningSeconds || (whole == kLeaseEndingWarningSeconds && nanos != 0)) {
+    return std::nullopt;
+  }
+  const std::int64_t hours = std::max<std::int64_t>(whole / 3600, 1);
+  std::string text(kLeaseEndingPrefix);
+  text += to_persian_digits(std::to_string(hours));
+  text += kLeaseEndingSuffix;
+  return StatusWarning{"warning", "lease_ending", std::move(text)};
+}
+
+Result<StatusView> build_status_view(AppState& state) {
+  auto loaded = load_device_session(state.store());
+  if (!loaded) return fail(std::move(loaded.error()));
+  const std::optional<DeviceSession>& session = *loaded;
+
+  BacklogCounts counts;
+  if (session) {
+    auto got = outbox_backlog_counts(state.store(), session->business_id);
+    if (!got) return fail(std::move(got.error()));
+    counts = *got;
+  }
+
+  StatusView view;
+  view.pending_operations = count_value(counts.unsent);
+  view.conflicts = count_value(counts.conflicts);
+  state.update_sync_health([&](SyncHealth& health) {
+    health.pending_operations = view.pending_operations;
+    health.conflicts = view.conflicts;
+    health.state = full_sync_state(health);
+    view.state = health.state;
+  });
+
+  const std::string now_text = now_rfc3339(state.clock());
+  view.current_user = state.unlocked_user();
+  view.unlocked = view.current_user.has_value();
+
+  std::optional<Lease> lease;
+  if (session) lease = read_stored_permit(*session);
+  if (lease) {
+    const TrustedClock clock = state.trusted_clock();
+    view.offline_blocked = !lease_valid_now(*lease, clock);
+    view.lease = lease_view(*lease);
+    view.deadline_label = jalali_datetime_label(lease->absolute_offline_until);
+    if (auto warning = permit_deadline_warning(*lease, clock)) {
+      view.warnings.push_back(std::move(*warning));
+    }
+  } else {
+    view.offline_blocked = true;
+  }
+
+  view.min_app_version = state.min_app_version();
+  view.update_required =
+      view.min_app_version && is_update_required(kRunningAppVersion, *view.min_app_version);
+
+  if (view.offline_blocked) note_permit_lost(state);
+
+  auto business_name = get_meta(state.store(), "business_name");
+  if (!business_name) return fail(std::move(business_name.error()));
+  view.business_name = business_name->value_or("");
+
+  view.state_label = std::string(sync_state_label(view.state));
+  view.red = sync_state_red(view.state);
+  if (session) {
+    view.business_id = session->business_id;
+    view.device_uuid = session->device_uuid;
+    if (session->last_sync_at) view.last_sync_at = jalali_datetime_label(*session->last_sync_at);
+  }
+  view.server_now = jalali_datetime_label(now_text);
+  return view;
+}
+
+}  // namespace zelkor

@@ -1,0 +1,33 @@
+// The status builder: the register's StatusView (sync state and label, counts, unlocked
+// cashier, business and device, permit summary, flags, deadline label and the deadline
+// warning). Building it also refreshes the cached sync health from the store and, once the
+// permit is found not in force, marks it invalid so the state reads offline_blocked until a
+// permit is accepted again.
+// Thread contract: main thread; each AppState part is locked for one step, never across a store
+// call.
+#pragma once
+
+#include <optional>
+
+#include "api/view_records.h"
+#include "core/app_error.h"
+#include "core/lease.h"
+#include "core/trusted_clock.h"
+#include "service/app_state.h"
+
+namespace zelkor {
+
+// Seconds before the deadline from which the status warns that the permit is ending.
+inline constexpr std::int64_t kLeaseEndingWarningSeconds = 48 * 3600;
+
+// Fails only with the storage errors of reading the device session, the outbox counts and the
+// business name; the counts and state then keep what was already stored in the health.
+Result<StatusView> build_status_view(AppState& state);
+
+// The deadline warning for a permit at the given trusted clock: "offline_expired" (danger) when
+// the deadline is not after the trusted reading (or the clock has failed closed),
+// "lease_ending" (warning) with the whole hours left (at least 1, Persian digits) when at most
+// 48 hours are left, none otherwise or without a deadline.
+std::optional<StatusWarning> permit_deadline_warning(const Lease& lease, const TrustedClock& clock);
+
+}  // namespace zelkor

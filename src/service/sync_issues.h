@@ -1,0 +1,35 @@
+// Sync issues: the queued operations of the device session's business that need the cashier's
+// attention ("conflict": the server reported a conflict; "failed": the server refused the
+// operation or did not answer for it), listed with Persian labels newest first, and the return
+// of one failed operation to the queue. A conflict cannot be retried from the register.
+// Neither needs a permit or an unlocked cashier, and neither contacts the server.
+//
+// Thread contract: main thread (front-end commands); each holds the store's lock for its one
+// statement.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "api/view_records.h"
+#include "core/app_error.h"
+#include "service/app_state.h"
+
+namespace zelkor {
+
+// The Persian label of an operation name (compared exactly); an unknown name is its own label.
+std::string_view operation_kind_label(std::string_view kind);
+// The Persian label of an outbox status text (compared exactly); anything but "failed",
+// "synced", "duplicate" and "conflict" is labelled as waiting.
+std::string_view outbox_status_label(std::string_view status);
+
+// The business's operations in "conflict" or "failed", newest client_created_at first (as
+// text; equal times newest row first). Without a device session: an empty list. Storage errors.
+Result<std::vector<SyncIssue>> list_sync_issues(AppState& state);
+
+// Puts the business's operation with exactly this client_uuid back to "pending" with attempts 0
+// and no last error, only when it is "failed"; true when one row changed. It keeps its place in
+// the push order. Without a device session: validation with the no-session text. Storage errors.
+Result<bool> retry_failed_entry(AppState& state, std::string_view client_uuid);
+
+}  // namespace zelkor

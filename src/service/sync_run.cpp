@@ -1,0 +1,133 @@
+#include "service/sync_run.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/api_texts.h"
+#include "api/endpoints.h"
+#include "core/rfc3339.h"
+#include "core/sync.h"
+#include "core/sync_error.h"
+#include "service/http_sync_transport.h"
+#include "service/permit_store.h"
+#include "service/pulled_orders.h"
+#include "service/status_builder.h"
+#include "service/sync_health.h"
+#include "service/sync_outbox.h"
+#include "storage/document_store.h"
+#include "storage/menu_store.h"
+#include "storage/session_store.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+
+namespace {
+
+// Re-anchors the trusted clock on a server time that reads as an RFC 3339 date-time; true when
+// it did.
+bool anchor_on_server_time(AppState& state, const std::string& server_time) {
+  const auto parsed = parse_rfc3339(server_time);
+  if (!parsed) return false;
+  const DateTime wall = utc_from_unix(unix_seconds(state.clock().wall_now()));
+  state.with_trusted_clock([&](TrustedClock& clock) { resync_clock(clock, *parsed, wall); });
+  return true;
+}
+
+// The pulled menu and orders written into the business's local data.
+Result<void> apply_pull_reply(Storage& store, std::int64_t business_id, const PullResponse& reply) {
+  if (auto menu = upsert_menu_items(store, business_id, reply.menu); !menu) return menu;
+  if (auto applied = apply_pulled_orders(store, business_id, reply.orders); !applied) {
+    return applied;
+  }
+  return upsert_server_orders(store, business_id, reply.orders);
+}
+
+nlohmann::json sync_audit_payload(const SyncReport& report) {
+  nlohmann::json payload = nlohmann::json::object();
+  payload["conflicts"] = report.conflict;
+  payload["duplicates"] = report.duplicate;
+  payload["failed"] = report.failed;
+  payload["synced"] = report.synced;
+  return payload;
+}
+
+}  // namespace
+
+Result<StatusView> run_sync(AppState& state) {
+  Storage& store = state.store();
+
+  auto loaded = load_device_session(store);
+  if (!loaded) return fail(std::move(loaded.error()));
+  if (!loaded->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
+  DeviceSession session = std::move(**loaded);
+
+  if (!state.unlocked_user()) return fail(AppError::unauthorized());
+
+  // Heartbeat: the server's time and the proof that it answers.
+  auto heartbeat = api_heartbeat(state.api(), session.token);
+  if (!heartbeat) return fail(std::move(heartbeat.error()));
+  if (anchor_on_server_time(state, heartbeat->server_time)) {
+    session.last_server_time = heartbeat->server_time;
+  }
+  note_contact_answered(state);
+
+  // A fresh permit, bound to this session's business, device and cashier.
+  auto refresh = api_lease_refresh(state.api(), session.token);
+  if (!refresh) return fail(std::move(refresh.error()));
+  auto accepted =
+      store_and_verify_lease(state, refresh->lease,
+                             PermitExpectation{session.business_id, session.device_uuid,
+                                               session.user_id, PermitArrival::refresh});
+  if (!accepted) return fail(std::move(accepted.error()));
+  session.last_counter = permit_counter_member(refresh->lease);
+  session.lease_json = std::move(refresh->lease);
+
+  auto entries = load_unaccepted_outbox_entries(store, session.business_id);
+  if (!entries) return fail(std::move(entries.error()));
+
+  const std::optional<Lease> lease = read_stored_permit(session);
+  if (!lease) return fail(AppError::offline_blocked());
+
+  std::vector<OutboxOutcome> before;
+  before.reserve(entries->size());
+  for (const OutboxEntry& entry : *entries) before.push_back(outbox_outcome(entry));
+
+  HttpSyncTransport transport(state, session.token, session.cursor);
+  auto round = run_sync_round(kPushBatchLimit, *entries, *lease, transport, session.cursor);
+
+  // The round's marks are kept whether it succeeded or not.
+  if (auto saved = save_changed_outbox_entries(store, before, *entries); !saved) {
+    return fail(std::move(saved.error()));
+  }
+  if (!round) return fail(core_error_to_app_error(std::move(round.error())));
+
+  if (round->cursor) session.cursor = round->cursor;
+
+  if (const auto reply = transport.take_pull_reply()) {
+    if (auto applied = apply_pull_reply(store, session.business_id, *reply); !applied) {
+      return fail(std::move(applied.error()));
+    }
+  }
+
+  if (auto states = refresh_document_states(store); !states) return fail(std::move(states.error()));
+  if (auto versions = refresh_menu_versions(store, session.business_id); !versions) {
+    return fail(std::move(versions.error()));
+  }
+
+  session.last_sync_at = now_rfc3339(state.clock());
+  if (auto saved = save_device_session(store, session); !saved) {
+    return fail(std::move(saved.error()));
+  }
+
+  if (auto audited = insert_audit(store, session.business_id, session.user_id, "sync",
+                                  sync_audit_payload(*round));
+      !audited) {
+    return fail(std::move(audited.error()));
+  }
+
+  return build_status_view(state);
+}
+
+}  // namespace zelkor

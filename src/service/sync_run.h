@@ -1,0 +1,35 @@
+// The sync run: brings the register and the server in line. One run contacts the server in a
+// fixed order: a heartbeat (its server time re-anchors the trusted clock; the answer resets the
+// count of failed contacts), a permit refresh (the new permit verified with the pinned key), then
+// the sync round over the device session's business: a push of at most 50 pending operations the
+// permit allows, a pull from the stored cursor and, when the pull names a cursor, its
+// acknowledgement. Afterwards the operations whose outcome changed are written back (also when
+// the round failed), the pulled menu and orders are applied, the documents' states and the menu
+// versions are recomputed, the device session (permit, counter, server time, cursor, last sync
+// time) is saved and the run is audited as "sync" with its counts.
+//
+// Only the operations of the device session's business are pushed, and only rows the server
+// has not accepted are read: a sale made under another business is never sent with this
+// business's token.
+//
+// Thread contract: main thread only. Each server call blocks for at most the client's
+// time-outs; no AppState lock is held across a server or store call.
+#pragma once
+
+#include "api/view_records.h"
+#include "core/app_error.h"
+#include "service/app_state.h"
+
+namespace zelkor {
+
+// The status view after a completed run. Failures, by the step that fails: validation with
+// kNoSessionText without a device session; unauthorized without an unlocked
+// cashier (before any server call); the heartbeat's or the permit refresh's own error; the
+// permit store's refusal; internal when a queued payload is not JSON; offline_blocked when the
+// permit does not read; network with the transport call's display text when the round fails on
+// a server call (validation for an outbox error); storage for any store step. A failure leaves
+// the device session row as it was; the outbox rows are already written back once the round
+// has run.
+Result<StatusView> run_sync(AppState& state);
+
+}  // namespace zelkor

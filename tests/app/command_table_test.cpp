@@ -1,0 +1,265 @@
+// Every command of the table answered through dispatch_command against a real store and the test
+// server: before the first login each answers its result or its error object (never a shell
+// refusal), and after a login the documents, menu, receipts, printing, backups and panel relay
+// answer their records.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+
+namespace zelkor::app_test {
+namespace {
+
+// Well-formed arguments for every command.
+const std::map<std::string, json>& valid_arguments() {
+  static const std::map<std::string, json> args = {
+      {"login", {{"username", "cashier"}, {"password", "wrong"}, {"pin", "1234"}}},
+      {"unlock", {{"pin", "1234"}}},
+      {"unlock_user", {{"userId", 7}, {"pin", "1234"}}},
+      {"create_order",
+       {{"table", "1"},
+        {"items", {{{"name", "x"}, {"qty", 1}, {"unit_price", 1}, {"discount", 0}}}},
+        {"note", ""}}},
+      {"update_order",
+       {{"clientUuid", "u"},
+        {"items", {{{"name", "x"}, {"qty", 1}, {"unit_price", 1}, {"discount", 0}}}}}},
+      {"settle_order", {{"clientUuid", "u"}, {"paymentMethod", "cash"}}},
+      {"set_order_status", {{"clientUuid", "u"}, {"status", "ready"}}},
+      {"create_expense", {{"amount", 10}, {"category", "c"}, {"description", ""}}},
+      {"toggle_menu_item", {{"itemId", 101}, {"isActive", false}}},
+      {"update_menu_price", {{"itemId", 101}, {"price", 5}}},
+      {"create_invoice",
+       {{"items", {{{"name", "x"}, {"qty", 1}, {"unit_price", 1}, {"discount", 0}}}},
+        {"paymentMethod", "cash"}}},
+      {"receipt", {{"clientUuid", "u"}}},
+      {"retry_issue", {{"clientUuid", "u"}}},
+      {"set_backup_directory", {{"directory", "relative/folder"}}},
+      {"set_backup_exit_preference", {{"preference", "sometimes"}}},
+      {"panel_request", {{"method", "GET"}, {"path", "/orders"}}},
+      {"panel_form_request", {{"path", "/menu"}}},
+      {"save_print_settings", {{"settings", json::object()}}},
+      {"set_printer_name", {{"name", "Kitchen"}}},
+      {"print_raster", {{"widthBytes", 1}, {"height", 1}, {"data", {255}}, {"copies", 1}}},
+      {"print_receipt", {{"clientUuid", "u"}}},
+      {"render_receipt", {{"clientUuid", "u"}}},
+  };
+  return args;
+}
+
+class CommandTableTest : public AppTest {};
+
+TEST_F(CommandTableTest, BeforeTheFirstLoginEveryCommandAnswersItsResultOrItsErrorObject) {
+  std::vector<std::string> names;
+  for (auto group :
+       {register_commands(), document_commands(), backup_commands(), printing_commands()}) {
+    for (const CommandEntry& entry : group) names.emplace_back(entry.name);
+  }
+  for (const std::string& name : names) {
+    auto found = valid_arguments().find(name);
+    const json args = found == valid_arguments().end() ? json::object() : found->second;
+    const CommandAnswer answer = call(name, args);
+    const json value = json::parse(answer.json, nullptr, false);
+    ASSERT_FALSE(value.is_discarded()) << name << ": " << answer.json;
+    if (answer.resolved) continue;
+    EXPECT_TRUE(value.is_object() && value.contains("code") && value.contains("message"))
+        << name << " was refused by the shell: " << answer.json;
+  }
+  // The default backup folder is under the Documents folder.
+  EXPECT_EQ(
+      ok("backup_directory"),
+      (json{{"path", (dir_ / "Documents" / "Zelkor POS Backups").string()}, {"is_default", true}}));
+  // Commands that need no session answer records even now.
+  EXPECT_EQ(ok("menu"), json::array());
+  EXPECT_EQ(ok("lock"), json(nullptr));
+  EXPECT_EQ(ok("backup_exit_preference"), json("ask"));
+  EXPECT_EQ(ok("set_backup_exit_preference", {{"preference", " always "}}), json("always"));
+  EXPECT_EQ(ok("backup_exit_preference"), json("always"));
+  EXPECT_EQ(rejected("set_backup_exit_preference", {{"preference", "Always"}})["code"],
+            "validation");
+  // A print settings save before any login: stored normalised, no audit row.
+  const json saved = ok("save_print_settings", {{"settings", {{"copies", 9}, {"paper", "A4"}}}});
+  EXPECT_EQ(saved["copies"], 5);
+  EXPECT_EQ(saved["paper"], "80");
+  EXPECT_EQ(ok("print_settings"), saved);
+}
+
+TEST_F(CommandTableTest, LoginWithoutABusinessAndWithANullBusinessAreTheSame) {
+  json args = {{"username", "cashier"}, {"password", "secret"}, {"pin", "1234"}};
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) args["businessId"] = nullptr;
+    ok("logout");
+    const json view = ok("login", args);
+    EXPECT_EQ(view["unlocked"], true) << args;
+    EXPECT_EQ(view["business_id"], 42) << args;
+    const auto logins = server_->requests_to(ts::Endpoint::login);
+    ASSERT_EQ(logins.size(), static_cast<std::size_t>(round + 1));
+    EXPECT_EQ(json::parse(logins.back().request.body)["business_id"], json(nullptr)) << args;
+  }
+}
+
+TEST_F(CommandTableTest, AnOrderGoesThroughItsCommandsAndItsReceiptPrints) {
+  login();
+  const json menu = ok("menu");
+  ASSERT_FALSE(menu.empty());
+  const json item = menu[0];
+  const json line = {{"name", item["name"]}, {"qty", 2}, {"unit_price", 0}, {"discount", 0}};
+  const json order = ok("create_order", {{"table", "5"}, {"items", {line}}, {"note", "n"}});
+  ASSERT_TRUE(order.is_object()) << order;
+  EXPECT_EQ(order["kind"], "order");
+  EXPECT_EQ(order["total"], item["price"].get<std::int64_t>() * 2);
+  const std::string uuid = order["client_uuid"];
+
+  EXPECT_EQ(ok("update_order", {{"clientUuid", uuid}, {"items", {line, line}}})["client_uuid"],
+            uuid);
+  EXPECT_EQ(ok("set_order_status", {{"clientUuid", uuid}, {"status", "ready"}})["client_uuid"],
+            uuid);
+  EXPECT_EQ(rejected("settle_order", {{"clientUuid", uuid}, {"paymentMethod", "gold"}})["code"],
+            "validation");
+  ok("settle_order", {{"clientUuid", uuid}, {"paymentMethod", "card"}});
+
+  const json receipt = ok("receipt", {{"clientUuid", uuid}});
+  EXPECT_EQ(receipt["local_number"], order["local_number"]);
+  EXPECT_EQ(receipt["table_number"], "5");
+
+  const json bytes = ok("render_receipt", {{"clientUuid", uuid}});
+  ASSERT_TRUE(bytes.is_array());
+  ASSERT_GT(bytes.size(), 4u);
+  EXPECT_EQ(bytes[0], 0x1B);
+  EXPECT_EQ(bytes[1], 0x40);
+  EXPECT_EQ(printer_->document_count(), 0u);  // rendering touches no printer
+
+  EXPECT_EQ(ok("print_receipt", {{"clientUuid", uuid}}), json(nullptr));
+  const auto printed = printer_->documents();
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].printer, "POS-80");
+  EXPECT_EQ(json(printed[0].bytes), bytes);
+
+  EXPECT_EQ(rejected("render_receipt", {{"clientUuid", "no-such"}})["code"], "validation");
+}
+
+TEST_F(CommandTableTest, ReportsSyncAndIssuesFollowTheQueuedOrder) {
+  EXPECT_EQ(ok("sync_issues"), json::array());
+  login();
+  const json menu = ok("menu");
+  ASSERT_FALSE(menu.empty());
+  const json line = {{"name", menu[0]["name"]}, {"qty", 1}, {"unit_price", 0}, {"discount", 0}};
+  const std::string uuid =
+      ok("create_order", {{"table", ""}, {"items", {line}}, {"note", ""}})["client_uuid"];
+  EXPECT_EQ(ok("offline_report")["orders_total"], 1);
+  const json today = ok("today");
+  ASSERT_EQ(today["documents"].size(), 1u);
+  EXPECT_EQ(today["documents"][0]["client_uuid"], uuid);
+
+  // A queued operation that is not failed, or that does not exist, is not put back.
+  EXPECT_EQ(ok("retry_issue", {{"clientUuid", uuid}}), json(false));
+  EXPECT_EQ(ok("retry_issue", {{"clientUuid", "no-such"}}), json(false));
+
+  const json synced = ok("sync_now");
+  EXPECT_EQ(synced["pending_operations"], 0);
+  EXPECT_EQ(server_->orders().size(), 1u);
+  EXPECT_EQ(ok("heartbeat")["state"], "online_synced");
+  EXPECT_EQ(ok("tick")["unlocked"], true);
+}
+
+TEST_F(CommandTableTest, MenuItemIdsMustBeIntegers) {
+  login();
+  const json menu = ok("menu");
+  ASSERT_FALSE(menu.empty());
+  const std::int64_t id = menu[0]["id"];
+  for (const json& bad : {json(static_cast<double>(id)), json(std::to_string(id))}) {
+    const json refusal = rejected("toggle_menu_item", {{"itemId", bad}, {"isActive", false}});
+    ASSERT_TRUE(refusal.is_string()) << refusal;
+    EXPECT_NE(refusal.get<std::string>().find("`itemId`"), std::string::npos);
+  }
+  const json changed = ok("toggle_menu_item", {{"itemId", id}, {"isActive", false}});
+  EXPECT_EQ(changed["id"], id);
+  EXPECT_EQ(changed["is_active"], false);
+  EXPECT_EQ(ok("update_menu_price", {{"itemId", id}, {"price", 777}})["price"], 777);
+}
+
+TEST_F(CommandTableTest, RasterPrintsAreCheckedBeforeAnythingIsPrinted) {
+  const json image = json(std::vector<int>(96, 0xAA));
+  struct Bad {
+    json args;
+    const char* key;
+  };
+  const std::vector<Bad> bad = {
+      {{{"widthBytes", 70000}, {"height", 2}, {"data", image}, {"copies", 1}}, "widthBytes"},
+      {{{"widthBytes", 48}, {"height", -1}, {"data", image}, {"copies", 1}}, "height"},
+      {{{"widthBytes", 48}, {"height", 2}, {"data", image}, {"copies", 256}}, "copies"},
+      {{{"widthBytes", 48}, {"height", 2}, {"data", {1, 256}}, {"copies", 1}}, "data"},
+      {{{"widthBytes", 48}, {"height", 2}, {"data", {1, 1.5}}, {"copies", 1}}, "data"},
+  };
+  for (const Bad& b : bad) {
+    const json refusal = rejected("print_raster", b.args);
+    ASSERT_TRUE(refusal.is_string()) << refusal;
+    EXPECT_NE(refusal.get<std::string>().find(std::string("`") + b.key + "`"), std::string::npos)
+        << refusal;
+  }
+  EXPECT_EQ(rejected("print_raster", {{"widthBytes", 48},
+                                      {"height", 2},
+                                      {"data", std::vector<int>(95, 0)},
+                                      {"copies", 1}})["code"],
+            "validation");
+  EXPECT_EQ(printer_->document_count(), 0u);
+
+  EXPECT_EQ(ok("print_raster", {{"widthBytes", 48}, {"height", 2}, {"data", image}, {"copies", 3}}),
+            json(nullptr));
+  const auto printed = printer_->documents();
+  ASSERT_EQ(printed.size(), 1u);
+  // Reset, three copies of header + image + feed, cut, drawer pulse.
+  EXPECT_EQ(printed[0].bytes.size(), 2u + 3u * (8u + 96u + 3u) + 3u + 5u);
+}
+
+TEST_F(CommandTableTest, PrinterNameAndSettingsRoundTrip) {
+  EXPECT_EQ(ok("set_printer_name", {{"name", "   "}}), json(nullptr));
+  EXPECT_EQ(ok("print_settings")["printer_name"], "POS-80");
+  ok("set_printer_name", {{"name", " Kitchen "}});
+  EXPECT_EQ(ok("print_settings")["printer_name"], "Kitchen");
+  printer_->set_printers(PrinterList{{"A", "B"}, std::string("B")});
+  EXPECT_EQ(ok("list_printers"), (json{{"printers", {"A", "B"}}, {"default", "B"}}));
+}
+
+TEST_F(CommandTableTest, BackupsGoToTheChosenFolderAndAreChecked) {
+  const auto folder = dir_ / "backups here";
+  EXPECT_EQ(rejected("set_backup_directory", {{"directory", "  "}})["code"], "validation");
+  const json chosen = ok("set_backup_directory", {{"directory", folder.string()}});
+  EXPECT_EQ(chosen, (json{{"path", folder.string()}, {"is_default", false}}));
+  EXPECT_EQ(ok("backup_directory"), chosen);
+  const json info = ok("create_backup");
+  EXPECT_EQ(info["integrity"], "ok");
+  EXPECT_EQ(info["directory"], folder.string());
+  EXPECT_TRUE(std::filesystem::exists(folder / info["file_name"].get<std::string>()));
+  EXPECT_EQ(ok("open_backup_folder"), json(nullptr));
+  ASSERT_FALSE(opener_->opened.empty());
+  EXPECT_EQ(opener_->opened.back(), folder);
+}
+
+TEST_F(CommandTableTest, ThePanelRelayHandsOnTheBodyAsGiven) {
+  login();
+  // Without "body", with null and with {}: only the last hands on a body.
+  for (int round = 0; round < 3; ++round) {
+    json args = {{"method", "post"}, {"path", "/orders"}};
+    if (round == 1) args["body"] = nullptr;
+    if (round == 2) args["body"] = json::object();
+    const json echo = ok("panel_request", args);
+    EXPECT_EQ(echo["method"], "POST");
+    EXPECT_EQ(echo["body"], round == 2 ? json::object() : json(nullptr)) << args;
+  }
+  const json bootstrap = ok("panel_bootstrap");
+  EXPECT_EQ(bootstrap["online"], true);
+  EXPECT_TRUE(bootstrap["controls"].is_array());
+  const json status = ok("backup_status");
+  EXPECT_EQ(status["path"], "/backup/status");
+  ok("lock");
+  // The backup requests need no unlocked cashier; the panel does.
+  EXPECT_EQ(ok("server_snapshot")["path"], "/backup/snapshot");
+  EXPECT_EQ(rejected("panel_request", {{"method", "GET"}, {"path", "/orders"}})["code"],
+            "unauthorized");
+}
+
+}  // namespace
+}  // namespace zelkor::app_test

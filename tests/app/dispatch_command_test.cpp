@@ -1,0 +1,110 @@
+// The dispatch: exact name selection over the 42 commands, the refusal before setup, the refusal
+// of a bad argument before the operation runs, and the error object's form.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "api/api_texts.h"
+#include "app_fixture.h"
+#include "storage/report_queries.h"
+
+namespace zelkor::app_test {
+namespace {
+
+std::vector<std::string> all_names() {
+  std::vector<std::string> names;
+  for (auto group :
+       {register_commands(), document_commands(), backup_commands(), printing_commands()}) {
+    for (const CommandEntry& entry : group) names.emplace_back(entry.name);
+  }
+  return names;
+}
+
+TEST(CommandNames, FortyTwoDistinctCommandsAreSelectedByExactName) {
+  const auto names = all_names();
+  EXPECT_EQ(names.size(), 42u);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 42u);
+  for (const std::string& name : names) {
+    EXPECT_GE(name.size(), 4u) << name;
+    EXPECT_LE(name.size(), 26u) << name;
+    EXPECT_NE(find_command(name), nullptr) << name;
+  }
+  for (std::string_view other : {"Status", " status", "status ", "statu", "statuss", "STATUS", "",
+                                 "set_backup_exit_preferenc", "print_raster2"}) {
+    EXPECT_EQ(find_command(other), nullptr) << "'" << other << "'";
+  }
+  EXPECT_EQ(find_command(std::string_view("status\0", 7)), nullptr);
+}
+
+TEST(CommandNames, BeforeSetupACommandIsRefusedWithTheShellsTextAndAnUnknownNameIsNotHandled) {
+  StateRegistry empty;
+  EXPECT_FALSE(dispatch_command(empty, "Status", json::object()));
+  auto answer = dispatch_command(empty, "status", json::object());
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->resolved);
+  EXPECT_EQ(json::parse(answer->json), json(state_missing_text("status")));
+  EXPECT_NE(state_missing_text("status").find("`status`"), std::string::npos);
+  EXPECT_EQ(unknown_command_text("nope"), "command nope not found");
+}
+
+class DispatchTest : public AppTest {};
+
+TEST_F(DispatchTest, MembersThatACommandDoesNotReadAreIgnored) {
+  const json plain = ok("status");
+  const json extra = ok("status", {{"pin", "1234"}, {"x", {1, 2}}});
+  EXPECT_EQ(plain["unlocked"], extra["unlocked"]);
+  EXPECT_EQ(plain["business_id"], extra["business_id"]);
+  EXPECT_EQ(ok("lock", {{"anything", true}}), json(nullptr));
+}
+
+TEST_F(DispatchTest, ARefusedArgumentStopsTheCallBeforeTheOperationRuns) {
+  login();
+  // amount is read, category is missing: nothing is written.
+  const json refusal = rejected("create_expense", {{"amount", 500}, {"description", "x"}});
+  EXPECT_EQ(refusal, json("invalid args `category` for command `create_expense`: missing field "
+                          "`category`"));
+  // The order's lines lack unit_price although orders are priced from the menu.
+  const json menu = ok("menu");
+  ASSERT_FALSE(menu.empty());
+  const json no_price = rejected(
+      "create_order", {{"table", "3"},
+                       {"items", {{{"name", menu[0]["name"]}, {"qty", 1}, {"discount", 0}}}},
+                       {"note", ""}});
+  ASSERT_TRUE(no_price.is_string());
+  EXPECT_NE(no_price.get<std::string>().find("missing field `unit_price`"), std::string::npos);
+  auto documents =
+      state().store().with_connection([](Connection& conn) { return count_local_documents(conn); });
+  ASSERT_TRUE(documents);
+  EXPECT_EQ(*documents, 0);
+}
+
+TEST_F(DispatchTest, AFailedOperationAnswersTheErrorObjectWithItsCode) {
+  EXPECT_EQ(rejected("unlock", {{"pin", "1234"}}),
+            (json{{"code", "validation"}, {"message", kNoSessionText}}));
+  // A wrong password comes back from the server as unauthorized.
+  EXPECT_EQ(rejected("login", {{"username", "cashier"}, {"password", "wrong"}, {"pin", "1234"}}),
+            (json{{"code", "unauthorized"}, {"message", "ورود نامعتبر است."}}));
+}
+
+TEST_F(DispatchTest, AServerCodedErrorKeepsItsOwnCodeAndMessageBesideTheOtherDetails) {
+  login();
+  server_->script(ts::EndpointScript::refusal(
+      ts::Endpoint::panel, 409, "order_locked", "سفارش قفل است",
+      {{"code", "shadow"}, {"message", "shadow"}, {"order_id", 12}, {"a_first", true}}));
+  const CommandAnswer answer = call("panel_request", {{"method", "GET"}, {"path", "/orders"}});
+  ASSERT_FALSE(answer.resolved);
+  const json error = json::parse(answer.json);
+  EXPECT_EQ(error["code"], "order_locked");
+  EXPECT_EQ(error["message"], "سفارش قفل است");
+  EXPECT_EQ(error["order_id"], 12);
+  EXPECT_EQ(error["a_first"], true);
+  // Members in the byte order of their names.
+  EXPECT_LT(answer.json.find("\"a_first\""), answer.json.find("\"code\""));
+  EXPECT_LT(answer.json.find("\"code\""), answer.json.find("\"message\""));
+  EXPECT_LT(answer.json.find("\"message\""), answer.json.find("\"order_id\""));
+}
+
+}  // namespace
+}  // namespace zelkor::app_test

@@ -1,0 +1,117 @@
+// zelkor-browser-host: serves the embedded front end on 127.0.0.1 with the page's policy and
+// answers its command calls through dispatch_command over a real application state, so that
+// browser tests can drive the page in Chromium. A test tool, not part of the cashier program.
+//
+// Usage: zelkor-browser-host --data-folder DIR [--master-key FILE] [--api-base URL] [--port N]
+// Prints "ZELKOR_BROWSER_HOST_URL=http://127.0.0.1:<port>/" once it listens, then serves until
+// SIGTERM or SIGINT.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/app_context.h"
+#include "app/app_setup.h"
+#include "app/dispatch_command.h"
+#include "browser_host.h"
+
+namespace {
+
+struct Arguments {
+  std::filesystem::path data_folder;
+  std::optional<std::filesystem::path> master_key;
+  std::optional<std::string> api_base;
+  std::uint16_t port = 0;
+};
+
+std::optional<Arguments> parse_arguments(int argc, char** argv) {
+  Arguments out;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view flag = argv[i];
+    const std::string value = argv[i + 1];
+    if (flag == "--data-folder") {
+      out.data_folder = value;
+    } else if (flag == "--master-key") {
+      out.master_key = value;
+    } else if (flag == "--api-base") {
+      out.api_base = value;
+    } else if (flag == "--port") {
+      const long port = std::strtol(value.c_str(), nullptr, 10);
+      if (port < 0 || port > 65535) return std::nullopt;
+      out.port = static_cast<std::uint16_t>(port);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (argc % 2 == 0 || out.data_folder.empty()) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zelkor;
+  const auto arguments = parse_arguments(argc, argv);
+  if (!arguments) {
+    std::fprintf(stderr,
+                 "usage: zelkor-browser-host --data-folder DIR [--master-key FILE] "
+                 "[--api-base URL] [--port N]\n");
+    return 2;
+  }
+  // The signals are taken by sigwait below, never by a handler.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  try {
+    const AppContext context = build_generated_context(AssetTable::embedded());
+    StateRegistry registry;
+    SetupOptions options;
+    options.data_folder = arguments->data_folder;
+    options.master_key_file = arguments->master_key;
+    options.api_base = arguments->api_base;
+    options.start_print_threads = false;
+    if (auto setup = setup_app(registry, options); !setup) {
+      std::fprintf(stderr, "zelkor-browser-host: setup failed: %s\n", setup.error().text.c_str());
+      return 1;
+    }
+
+    const std::string version(context.identity.version);
+    auto handler = [&registry, version](
+                       std::string_view name,
+                       nlohmann::json args) -> std::optional<browser_test::HostAnswer> {
+      // The page's version request travels as a call of its own name.
+      if (name == browser_test::kVersionCall) {
+        return browser_test::HostAnswer{true, json_string_text(version)};
+      }
+      auto answer = dispatch_command(registry, name, std::move(args));
+      if (!answer) answer = CommandAnswer::reject_text(unknown_command_text(name));
+      return browser_test::HostAnswer{answer->resolved, std::move(answer->json)};
+    };
+    auto host = browser_test::BrowserHost::start(
+        arguments->port, context.assets,
+        [&context](std::string_view origin) {
+          return served_content_security_policy(context, origin);
+        },
+        handler);
+    if (!host) {
+      std::fprintf(stderr, "zelkor-browser-host: %s\n", host.error().c_str());
+      return 1;
+    }
+    std::printf("ZELKOR_BROWSER_HOST_URL=%s/\n", (*host)->origin().c_str());
+    std::fflush(stdout);
+
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    (*host)->stop();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zelkor-browser-host: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,57 @@
+#include "service/audit_labels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zelkor {
+namespace {
+
+TEST(AuditEventLabelTest, NamedEventsMatchExactlyAndOthersAreGeneric) {
+  EXPECT_EQ(audit_event_label("offline_invoice"), "فاکتور آفلاین");
+  EXPECT_EQ(audit_event_label("menu.price"), "تغییر قیمت منو");
+  EXPECT_EQ(audit_event_label("offline_order_settle"), "تسویهٔ سفارش آفلاین");
+  // The clock warning keeps its zero-width non-joiner between the two halves of the compound.
+  EXPECT_EQ(audit_event_label("clock_backwards"), "هشدار عقب\u200cرفت ساعت");
+  EXPECT_EQ(audit_event_label("printer_changed"), "تغییر چاپگر");
+  for (const char* other : {"backup_created", "print_settings_changed", "Sync", "sync ", ""}) {
+    EXPECT_EQ(audit_event_label(other), "رخداد") << other;
+  }
+}
+
+struct DetailCase {
+  const char* payload;
+  std::string detail;
+};
+
+TEST(AuditDetailTextTest, FirstApplicableRuleDecides) {
+  const DetailCase cases[] = {
+      {"not json", ""},
+      {"{}", ""},
+      {"[1,2]", ""},
+      // A document reference: the first eight characters in Persian digits, then the amount.
+      {R"({"client_uuid":"3fa85f64-5717-4562-b3fc-2c963f66afa6","total":5000})",
+       "۳fa۸۵f۶۴ \u00b7 ۵,۰۰۰ تومان"},
+      // local_uuid is preferred, and amount is used when there is no total.
+      {R"({"amount":250,"client_uuid":"aaaaaaaa-x","local_uuid":"12345678-y"})",
+       "۱۲۳۴۵۶۷۸ \u00b7 ۲۵۰ تومان"},
+      // A local_uuid that is present but not text does not fall back to client_uuid.
+      {R"({"client_uuid":"aaaaaaaa","local_uuid":7,"total":10})", "۱۰ تومان"},
+      {R"({"client_uuid":"","total":-300})", "-۳۰۰ تومان"},
+      // A total that is not a whole number blocks the amount even when amount is numeric.
+      {R"({"amount":5,"total":"5","method":"cash"})", "cash"},
+      {R"({"total":2.0,"status":"ready"})", "ready"},
+      {R"({"status":"  ","name":"x","method":"card"})", "x"},
+      {R"({"profile":" food_full "})", " food_full "},
+      {R"({"client_uuid":"u","item_id":42})", "آیتم ۴۲"},
+      {R"({"failures":3,"locked":false})", "تلاش ناموفق: ۳"},
+      {R"({"item_id":1.5,"failures":"2"})", ""},
+      {R"({"total":9223372036854775808})", ""},
+  };
+  for (const DetailCase& c : cases) {
+    EXPECT_EQ(audit_detail_text(c.payload), c.detail) << c.payload;
+  }
+}
+
+}  // namespace
+}  // namespace zelkor

@@ -1,0 +1,161 @@
+// The heartbeat against the test server: failed contacts and the offline state, permits offered
+// with the answer, the minimum application version, and the follow-up sync run.
+#include "service/heartbeat.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "service/permit_store.h"
+#include "sync_fixture.h"
+
+namespace zelkor::sync_test {
+namespace {
+
+class HeartbeatTest : public SyncTest {};
+
+TEST_F(HeartbeatTest, ThreeFailedContactsGoOfflineAndAnAnswerComesBack) {
+  login();
+  const ts::EndpointScript failures[] = {
+      ts::EndpointScript::respond(ts::Endpoint::heartbeat, 500, "oops"),
+      ts::EndpointScript::dropped(ts::Endpoint::heartbeat),
+      ts::EndpointScript::refusal(ts::Endpoint::heartbeat, 503, std::nullopt, "busy"),
+  };
+  for (const auto& script : failures) server_->script(script);
+
+  for (std::uint32_t n = 1; n <= 3; ++n) {
+    auto view = send_heartbeat(*state_);
+    ASSERT_TRUE(view) << app_error_text(view.error());
+    EXPECT_EQ(state_->sync_health().failed_contacts, n);
+    EXPECT_EQ(view->state, n < 3 ? SyncState::online_synced : SyncState::offline_pending);
+  }
+
+  auto view = send_heartbeat(*state_);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(state_->sync_health().failed_contacts, 0u);
+  EXPECT_EQ(view->state, SyncState::online_synced);
+}
+
+TEST_F(HeartbeatTest, PermitsOfferedWithTheAnswer) {
+  login();
+  const DeviceSession start = session();
+  auto settings = server_->settings();
+  settings.heartbeat_offers_permit = true;
+
+  // A counter equal to the stored one is ignored; so is a permit without a signature.
+  settings.permit.counter = start.last_counter;
+  server_->set_settings(settings);
+  ASSERT_TRUE(send_heartbeat(*state_));
+  EXPECT_EQ(session(), start);
+
+  settings.permit.counter = start.last_counter + 5;
+  server_->set_settings(settings);
+  {
+    // Strip the signature on the way: a raw answer built from a real permit.
+    json permit = server_->issue_permit(start.device_uuid, kCashier);
+    permit.erase("signature");
+    json data = {{"server_time", "2026-01-01T00:00:00Z"}, {"lease", permit}};
+    server_->script(ts::EndpointScript::respond(ts::Endpoint::heartbeat, 200,
+                                                json{{"success", true}, {"data", data}}.dump()));
+    ASSERT_TRUE(send_heartbeat(*state_));
+    EXPECT_EQ(session(), start);
+  }
+
+  // A newer counter with a bad signature is dropped and the heartbeat goes on.
+  settings.permit.counter = start.last_counter + 10;
+  settings.permit.signing_seed_override = ts::Ed25519Seed{};
+  server_->set_settings(settings);
+  {
+    auto view = send_heartbeat(*state_);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(session(), start);
+    EXPECT_EQ(state_->sync_health().failed_contacts, 0u);
+  }
+
+  // A newer, well-signed permit is stored with its counter.
+  settings.permit.signing_seed_override.reset();
+  settings.permit.counter = start.last_counter + 20;
+  server_->set_settings(settings);
+  ASSERT_TRUE(send_heartbeat(*state_));
+  const DeviceSession after = session();
+  EXPECT_EQ(after.last_counter, start.last_counter + 20);
+  EXPECT_EQ(after.lease_json["counter"], start.last_counter + 20);
+  EXPECT_EQ(permit_counter_member(after.lease_json), start.last_counter + 20);
+}
+
+TEST_F(HeartbeatTest, NewerMinimumVersionStopsBeforeClockPermitAndSync) {
+  login();
+  add_document(test_uuid(1), "invoice", json{{"total", 1}});
+  auto settings = server_->settings();
+  settings.min_app_version = "  9.0.0 ";
+  settings.heartbeat_offers_permit = true;
+  server_->set_settings(settings);
+  const DeviceSession start = session();
+
+  auto view = send_heartbeat(*state_);
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->update_required);
+  EXPECT_EQ(view->min_app_version, "9.0.0");
+  EXPECT_EQ(get_meta(*store_, "min_app_version")->value_or("<none>"), "9.0.0");
+  EXPECT_EQ(state_->sync_health().failed_contacts, 0u);
+  EXPECT_EQ(session(), start);  // the offered permit was not taken
+  EXPECT_TRUE(server_->requests_to(ts::Endpoint::sync_push).empty());
+  EXPECT_TRUE(server_->requests_to(ts::Endpoint::lease_refresh).empty());
+  EXPECT_EQ(outbox_row(test_uuid(1))->status, "pending");
+
+  // A blank minimum clears the field and stores the empty text; the queue then goes out.
+  settings.min_app_version = " ";
+  server_->set_settings(settings);
+  view = send_heartbeat(*state_);
+  ASSERT_TRUE(view);
+  EXPECT_FALSE(view->update_required);
+  EXPECT_FALSE(state_->min_app_version());
+  EXPECT_EQ(get_meta(*store_, "min_app_version")->value_or("<none>"), "");
+  EXPECT_EQ(outbox_row(test_uuid(1))->status, "synced");
+}
+
+TEST_F(HeartbeatTest, WaitingOperationsStartASyncRun) {
+  login();
+  // Nothing waiting: no sync run.
+  ASSERT_TRUE(send_heartbeat(*state_));
+  EXPECT_TRUE(server_->requests_to(ts::Endpoint::lease_refresh).empty());
+
+  add_document(test_uuid(1), "invoice", json{{"total", 1}});
+  auto view = send_heartbeat(*state_);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->pending_operations, 0u);
+  EXPECT_EQ(outbox_row(test_uuid(1))->status, "synced");
+
+  // Conflicts alone start a run on every poll.
+  add_operation(test_uuid(2), "order.status", json{{"local_uuid", "x"}}, "conflict");
+  server_->clear_requests();
+  view = send_heartbeat(*state_);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(server_->requests_to(ts::Endpoint::sync_pull).size(), 1u);
+  EXPECT_EQ(view->state, SyncState::sync_conflict);
+}
+
+TEST_F(HeartbeatTest, ALockedRegisterCountsOneFailedContactPerPoll) {
+  login();
+  state_->set_unlocked_user(std::nullopt);
+  add_document(test_uuid(1), "invoice", json{{"total", 1}});
+  for (int poll = 0; poll < 4; ++poll) {
+    auto view = send_heartbeat(*state_);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(state_->sync_health().failed_contacts, 1u);
+    EXPECT_EQ(view->state, SyncState::online_degraded);
+  }
+  EXPECT_EQ(outbox_row(test_uuid(1))->status, "pending");
+}
+
+TEST_F(HeartbeatTest, WithoutADeviceSessionNothingIsSent) {
+  auto view = send_heartbeat(*state_);
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->offline_blocked);
+  EXPECT_TRUE(server_->requests().empty());
+  EXPECT_EQ(state_->sync_health().failed_contacts, 0u);
+}
+
+}  // namespace
+}  // namespace zelkor::sync_test

@@ -1,0 +1,178 @@
+#include "service/local_invoices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "offline_fixture.h"
+#include "service/local_expenses.h"
+#include "service/local_orders.h"
+
+namespace zelkor::offline_test {
+namespace {
+
+class InvoicesTest : public OfflineTest {
+ protected:
+  ts::PermitSettings initial_permit() const override { return universal_permit(); }
+
+  static void expect_refused(const auto& r, const std::string& text) {
+    ASSERT_FALSE(r) << text;
+    EXPECT_EQ(r.error().kind(), ErrorKind::validation);
+    EXPECT_EQ(r.error().payload(), text);
+  }
+};
+
+TEST_F(InvoicesTest, InvoiceIsWrittenQueuedAuditedAndReturnedWithItsReceipt) {
+  ASSERT_TRUE(set_meta(store(), "business_name", "Cafe Sara"));
+  auto r =
+      create_local_invoice(state(), {{"  Latte ", 2.0, 45000, 5000}, {"Water", 0.5, 3, 0}}, "");
+  ASSERT_TRUE(r) << app_error_text(r.error());
+  const LocalDocument& doc = r->document;
+  EXPECT_EQ(doc.kind, "invoice");
+  EXPECT_EQ(doc.local_number, "INV-d3b07384-000001");
+  EXPECT_EQ(doc.total, 90000 - 5000 + 2);  // 1.5 rounds up to 2
+  EXPECT_EQ(doc.payload,
+            R"({"items":[{"discount":5000,"name":"Latte","qty":2.0,"unit_price":45000},)"
+            R"({"discount":0,"name":"Water","qty":0.5,"unit_price":3}],)"
+            R"("local_number":"INV-d3b07384-000001","payment_method":"","total":85002})");
+  EXPECT_EQ(doc.state, "pending");
+  EXPECT_EQ(doc.local_date, "2025-03-01");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents WHERE client_uuid = '" + doc.client_uuid +
+                  "' AND payload = '" + doc.payload + "'"),
+            1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE client_uuid = '" + doc.client_uuid +
+                  "' AND kind = 'invoice.create' AND payload = '" + doc.payload +
+                  "' AND client_created_at = '" + doc.created_at + "' AND status = 'pending'"),
+            1);
+  EXPECT_EQ(text("SELECT event || ' ' || payload FROM audit"),
+            "offline_invoice {\"client_uuid\":\"" + doc.client_uuid + "\",\"total\":85002}");
+  EXPECT_EQ(state().sync_health().pending_operations, 1U);
+
+  const PrintableReceipt& receipt = r->receipt;
+  EXPECT_EQ(receipt.local_number, doc.local_number);
+  EXPECT_EQ(receipt.title, "فاکتور فروش");
+  EXPECT_EQ(receipt.business_name, "Cafe Sara");
+  EXPECT_EQ(receipt.cashier_name, "Sara");
+  EXPECT_EQ(receipt.issued_at_local, "۱۴۰۳/۱۲/۱۱ ۱۳:۳۰");
+  ASSERT_EQ(receipt.items.size(), 2U);
+  EXPECT_EQ(receipt.items[0], (PrintableLine{"Latte", 2.0, 45000, 5000}));
+  EXPECT_TRUE(receipt.pending_sync);
+  EXPECT_FALSE(receipt.server_id);
+  EXPECT_FALSE(receipt.charges);
+}
+
+TEST_F(InvoicesTest, LineRulesDecideInOrder) {
+  struct Case {
+    InvoiceLine line;
+    const char* refusal;  // null: accepted
+    std::int64_t amount;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {{"A", 0.5, 1000, 1000}, nullptr, 0},  // bound is 1000 x 1; 500 - 1000 floors at 0
+      {{"A", 0.5, 1000, 1001}, "قیمت یا تخفیف قلم معتبر نیست.", 0},
+      {{"A", 2.5, 3, 0}, nullptr, 8},  // 7.5 rounds away from zero
+      {{"A", 2.5, 3, 6}, nullptr, 2},  // the bound is 3 x 2
+      {{"A", 2.5, 3, 7}, "قیمت یا تخفیف قلم معتبر نیست.", 0},
+      {{"A", 1.0, -1, 0}, "قیمت یا تخفیف قلم معتبر نیست.", 0},
+      {{"A", 1.0, 5, -1}, "قیمت یا تخفیف قلم معتبر نیست.", 0},
+      {{" \t ", 1.0, 5, 0}, "نام قلم الزامی است.", 0},
+      {{"A", 0.0, 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
+      {{"A", -0.0, 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
+      {{"A", nan, 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
+      {{"A", std::numeric_limits<double>::infinity(), 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
+      // Huge products saturate instead of wrapping into a negative bound or amount.
+      {{"A", 1e30, std::numeric_limits<std::int64_t>::max(), 7},
+       nullptr,
+       std::numeric_limits<std::int64_t>::max() - 7},
+  };
+  for (const Case& c : cases) {
+    auto r = price_invoice_lines({c.line});
+    if (c.refusal != nullptr) {
+      expect_refused(r, c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(r) << c.line.qty << " " << r.error().payload();
+    EXPECT_EQ(r->total, c.amount) << c.line.qty << " " << c.line.discount;
+  }
+  // The total stops at the top of the range.
+  const std::int64_t big = std::numeric_limits<std::int64_t>::max() / 2 + 1;
+  auto total = price_invoice_lines({{"A", 1.0, big, 0}, {"B", 1.0, big, 0}});
+  ASSERT_TRUE(total);
+  EXPECT_EQ(total->total, std::numeric_limits<std::int64_t>::max());
+}
+
+TEST_F(InvoicesTest, CountAndDailyLimitsAreInclusiveAndCountEveryKind) {
+  ts::PermitSettings settings = universal_permit();
+  settings.max_invoice_lines = 0;
+  use_permit(settings);
+  expect_refused(create_local_invoice(state(), {{"A", 1.0, 1, 0}}, "cash"),
+                 "تعداد اقلام فاکتور از سقف ۰ بیشتر است.");
+  settings.max_invoice_lines = 2;
+  settings.max_daily_offline_amount = 10000;
+  use_permit(settings);
+  expect_refused(create_local_invoice(state(), {}, "cash"), "حداقل یک قلم برای فاکتور لازم است.");
+  // A synced order of today (as the server may have sent it) counts by its absolute total.
+  exec(
+      "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
+      "local_number, payload, total, state, local_date, created_at) VALUES ('o', 42, 'd', 7, "
+      "'order', 'ORD-x', '{}', -3000, 'synced', '2025-03-01', '2025-03-01T09:00:00Z')");
+  ASSERT_TRUE(create_local_expense(state(), 2000, "ice", ""));
+  expect_refused(create_local_invoice(state(), {{"A", 1.0, 5001, 0}}, "cash"),
+                 "مبلغ فاکتور از سقف روزانهٔ آفلاین بیشتر است.");
+  EXPECT_TRUE(create_local_invoice(state(), {{"A", 1.0, 5000, 0}, {"B", 1.0, 5, 5}}, "cash"));
+  expect_refused(create_local_expense(state(), 1, "ice", ""),
+                 "مبلغ هزینه از سقف روزانهٔ آفلاین بیشتر است.");
+  // Tomorrow the day starts again (20:30 UTC is past midnight at +03:30).
+  clock_.set_wall(from_unix_seconds(kStartUnix + 10 * 3600 + 30 * 60));
+  auto next_day = create_local_expense(state(), 10000, "ice", "");
+  ASSERT_TRUE(next_day) << app_error_text(next_day.error());
+  EXPECT_EQ(next_day->local_date, "2025-03-02");
+}
+
+TEST_F(InvoicesTest, FoodServicePermitRefusesInvoicesButNotExpenses) {
+  use_permit(food_full_permit());
+  auto invoice = create_local_invoice(state(), {{"A", 1.0, 1, 0}}, "cash");
+  ASSERT_FALSE(invoice);
+  EXPECT_EQ(invoice.error().kind(), ErrorKind::not_allowed);
+  EXPECT_TRUE(create_local_expense(state(), 10, "ice", ""));
+}
+
+TEST_F(InvoicesTest, ExpenseIsWrittenWithTrimmedTexts) {
+  expect_refused(create_local_expense(state(), 0, "", ""), "مبلغ هزینه باید مثبت باشد.");
+  expect_refused(create_local_expense(state(), -5, "ice", ""), "مبلغ هزینه باید مثبت باشد.");
+  expect_refused(create_local_expense(state(), 5, " \u3000", "x"), "دستهٔ هزینه الزامی است.");
+  EXPECT_EQ(written_rows(), 0);
+
+  auto r = create_local_expense(state(), 2500, " rent ", "   ");
+  ASSERT_TRUE(r) << app_error_text(r.error());
+  EXPECT_EQ(r->kind, "expense");
+  EXPECT_EQ(r->local_number, "EXP-d3b07384-000001");
+  EXPECT_EQ(r->total, 2500);
+  EXPECT_EQ(
+      r->payload,
+      R"({"amount":2500,"category":"rent","description":"","local_number":"EXP-d3b07384-000001"})");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE kind = 'expense.create' AND client_uuid = '" +
+                  r->client_uuid + "'"),
+            1);
+  EXPECT_EQ(text("SELECT event || ' ' || payload FROM audit"),
+            "offline_expense {\"amount\":2500,\"client_uuid\":\"" + r->client_uuid + "\"}");
+}
+
+TEST_F(InvoicesTest, FailedAuditRowLeavesTheDocumentAndReportsTheError) {
+  exec(
+      "CREATE TRIGGER refuse_audit BEFORE INSERT ON audit BEGIN "
+      "SELECT RAISE(ABORT, 'audit refused'); END");
+  auto r = create_local_expense(state(), 10, "ice", "");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind(), ErrorKind::storage);
+  EXPECT_NE(r.error().payload().find("audit refused"), std::string::npos);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), 1);
+}
+
+}  // namespace
+}  // namespace zelkor::offline_test

@@ -1,0 +1,84 @@
+#include "service/offline_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "offline_fixture.h"
+#include "service/menu_changes.h"
+#include "storage/session_store.h"
+
+namespace zelkor::offline_test {
+namespace {
+
+class OfflineReportTest : public OfflineTest {
+ protected:
+  void insert(const std::string& uuid, const std::string& kind, std::int64_t total,
+              const std::string& state, std::int64_t business = kBusiness) {
+    exec(
+        "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
+        "local_number, payload, total, state, local_date, created_at) VALUES ('" +
+        uuid + "', " + std::to_string(business) + ", 'd', 7, '" + kind + "', 'N', '{}', " +
+        std::to_string(total) + ", '" + state + "', '2025-01-01', '2025-01-01T10:00:00Z')");
+  }
+};
+
+TEST_F(OfflineReportTest, WithoutSessionTheReportIsEmpty) {
+  exec("DELETE FROM device_session");
+  auto r = build_offline_report(state());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, OfflineReport{});
+}
+
+TEST_F(OfflineReportTest, CountsEveryDocumentOfTheBusinessByKindAndState) {
+  insert("a", "order", 1000, "pending");
+  insert("b", "invoice", -300, "synced");
+  insert("c", "invoice", 200, "failed");
+  insert("d", "expense", 50, "conflict");
+  insert("e", "expense", 5, "sending");  // an unexpected state counts as pending
+  insert("f", "gift", 1, "synced");      // an unknown kind counts in the total only
+  insert("g", "invoice", 7777, "pending", kBusiness + 1);
+  seed_menu({item(1, "Tea", 1000)});
+  ASSERT_TRUE(set_menu_item_price(state(), 1, 1100));
+  ASSERT_TRUE(set_menu_item_active(state(), 1, false));
+  ASSERT_TRUE(set_menu_item_active(state(), 1, true));
+  exec("UPDATE outbox SET status = 'synced' WHERE rowid = (SELECT MIN(rowid) FROM outbox)");
+  exec("UPDATE outbox SET status = 'duplicate' WHERE rowid = (SELECT MAX(rowid) FROM outbox)");
+
+  auto r = build_offline_report(state());
+  ASSERT_TRUE(r) << app_error_text(r.error());
+  EXPECT_EQ(r->documents_total, 6);
+  EXPECT_EQ(r->documents_amount_label, "۱,۵۵۶ تومان");  // -300 counts as 300
+  EXPECT_EQ(r->orders_total, 1);
+  EXPECT_EQ(r->invoices_total, 2);
+  EXPECT_EQ(r->expenses_total, 2);
+  EXPECT_EQ(r->documents_pending, 2);
+  EXPECT_EQ(r->documents_synced, 2);
+  EXPECT_EQ(r->documents_failed, 1);
+  EXPECT_EQ(r->documents_conflict, 1);
+  EXPECT_EQ(r->menu_changes_total, 3);
+  EXPECT_EQ(r->menu_changes_pending, 1);
+  ASSERT_EQ(r->audits.size(), 3U);
+  EXPECT_EQ(r->audits[0].event, "menu.toggle");
+  EXPECT_EQ(r->audits[0].event_label, "فعال/غیرفعال منو");
+  EXPECT_EQ(r->audits[0].detail, "آیتم ۱");
+  EXPECT_EQ(r->audits[0].time_label, "۱۴۰۳/۱۲/۱۱ ۱۳:۳۰");
+  EXPECT_EQ(r->audits[2].event_label, "تغییر قیمت منو");
+}
+
+TEST_F(OfflineReportTest, ListsTheTwentyNewestAuditRowsOfTheBusiness) {
+  for (int i = 1; i <= 25; ++i) {
+    ASSERT_TRUE(insert_audit(store(), kBusiness, kCashier, "pin_failed", {{"failures", i}}));
+  }
+  ASSERT_TRUE(insert_audit(store(), kBusiness + 1, kCashier, "logout", nlohmann::json::object()));
+  auto r = build_offline_report(state());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->audits.size(), 20U);
+  EXPECT_EQ(r->audits.front().detail, "تلاش ناموفق: ۲۵");
+  EXPECT_EQ(r->audits.back().detail, "تلاش ناموفق: ۶");
+  EXPECT_EQ(r->audits.front().event_label, "PIN نادرست");
+  EXPECT_EQ(r->documents_amount_label, "۰ تومان");
+}
+
+}  // namespace
+}  // namespace zelkor::offline_test

@@ -1,0 +1,202 @@
+// PIN unlock, lock and logout on a real store after a real online login; the unlocks run with
+// the test server gone, as they would offline.
+#include "service/register_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "api/api_texts.h"
+#include "service/service_texts.h"
+#include "service/status_builder.h"
+#include "state_fixture.h"
+#include "storage/document_store.h"
+#include "storage/session_store.h"
+
+namespace zelkor::state_test {
+namespace {
+
+using std::chrono::seconds;
+
+class RegisterLockTest : public StateTest {
+ protected:
+  PinRecord pin_row(std::int64_t user_id = 7) {
+    auto row = load_pin(store(), 42, user_id);
+    EXPECT_TRUE(row && row->has_value());
+    return row && row->has_value() ? **row : PinRecord{};
+  }
+  std::int64_t audits(const std::string& event) {
+    return count("SELECT COUNT(*) FROM audit WHERE event = '" + event + "'");
+  }
+  std::string last_audit_payload(const std::string& event) {
+    auto r = store().with_connection([&](Connection& c) -> DbResult<std::string> {
+      auto stmt = Statement::prepare(
+          c, "SELECT payload FROM audit WHERE event = ?1 ORDER BY id DESC LIMIT 1");
+      if (!stmt) return fail(stmt.error());
+      stmt->bind(1, event);
+      auto row = stmt->step();
+      if (!row) return fail(row.error());
+      if (!*row) return std::string();
+      return stmt->text(0);
+    });
+    return r ? *r : std::string();
+  }
+  void go_offline() { server_.reset(); }
+};
+
+TEST_F(RegisterLockTest, LockThenUnlockOfflineWithThePin) {
+  ASSERT_TRUE(login());
+  lock_register(state());
+  EXPECT_FALSE(state().unlocked_user());
+  lock_register(state());  // already locked: nothing changes
+  auto locked_view = build_status_view(state());
+  ASSERT_TRUE(locked_view);
+  EXPECT_FALSE(locked_view->unlocked);
+  EXPECT_FALSE(locked_view->current_user);
+
+  go_offline();
+  auto view = unlock_session_user(state(), "1234");
+  ASSERT_TRUE(view) << app_error_text(view.error());
+  EXPECT_TRUE(view->unlocked);
+  EXPECT_EQ(view->current_user, (CurrentUser{7, "Test Cashier"}));
+  EXPECT_FALSE(view->offline_blocked);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM audit WHERE event = 'offline_unlock' AND business_id = 42 "
+                  "AND user_id = 7 AND payload = '{}'"),
+            1);
+}
+
+TEST_F(RegisterLockTest, FifthWrongPinLocksTheCashierOutOnTheWallClock) {
+  ASSERT_TRUE(login());
+  lock_register(state());
+  go_offline();
+  const std::int64_t start = unix_seconds(clock_.wall_now());
+
+  for (std::uint32_t i = 1; i <= 4; ++i) {
+    auto wrong = unlock_session_user(state(), "9999");
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(wrong.error(), AppError::unauthorized());
+    EXPECT_EQ(pin_row().failures, i);
+    EXPECT_EQ(last_audit_payload("pin_failed"),
+              "{\"failures\":" + std::to_string(i) + ",\"locked\":false}");
+  }
+  auto fifth = unlock_session_user(state(), "9999");
+  ASSERT_FALSE(fifth);
+  EXPECT_EQ(fifth.error(), AppError::locked());
+  EXPECT_EQ(pin_row().failures, 5u);
+  EXPECT_EQ(pin_row().locked_until, start + 300);
+  EXPECT_EQ(last_audit_payload("pin_failed"), "{\"failures\":5,\"locked\":true}");
+
+  // During the lock-out even the right PIN is refused, audited, and not counted.
+  auto right_too_soon = unlock_session_user(state(), "1234");
+  ASSERT_FALSE(right_too_soon);
+  EXPECT_EQ(right_too_soon.error(), AppError::locked());
+  EXPECT_EQ(audits("pin_locked"), 1);
+  EXPECT_EQ(pin_row().failures, 5u);
+  EXPECT_FALSE(state().unlocked_user());
+
+  // The wall clock decides, not the trusted clock or the counter.
+  clock_.set_wall(from_unix_seconds(start + 299));
+  auto still = unlock_session_user(state(), "1234");
+  ASSERT_FALSE(still);
+  EXPECT_EQ(still.error(), AppError::locked());
+
+  // Once it has ended, the next wrong PIN locks again at once.
+  clock_.set_wall(from_unix_seconds(start + 300));
+  auto again = unlock_session_user(state(), "0000");
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(), AppError::locked());
+  EXPECT_EQ(pin_row().failures, 6u);
+  EXPECT_EQ(pin_row().locked_until, start + 600);
+
+  clock_.set_wall(from_unix_seconds(start + 600));
+  auto opened = unlock_session_user(state(), "۱۲۳۴");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(pin_row().failures, 0u);
+  EXPECT_EQ(pin_row().locked_until, std::nullopt);
+  EXPECT_EQ(state().unlocked_user(), (CurrentUser{7, "Test Cashier"}));
+}
+
+TEST_F(RegisterLockTest, UnlockNeedsASessionAndARegisteredPin) {
+  auto no_session = unlock_session_user(state(), "1234");
+  ASSERT_FALSE(no_session);
+  EXPECT_EQ(no_session.error(), AppError::validation(std::string(kNoSessionText)));
+  auto other_no_session = unlock_other_user(state(), 7, "1234");
+  ASSERT_FALSE(other_no_session);
+  EXPECT_EQ(other_no_session.error(), AppError::validation(std::string(kNoSessionText)));
+
+  ASSERT_TRUE(login());
+  lock_register(state());
+  auto unknown = unlock_other_user(state(), 99, "1234");
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error(), AppError::validation(std::string(kPinNotRegisteredText)));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM audit WHERE event LIKE 'pin_%'"), 0);
+}
+
+TEST_F(RegisterLockTest, AnotherCashierOfTheBusinessUnlocksWithTheirOwnPin) {
+  auto settings = server().settings();
+  settings.users.push_back({"second", "pw2", 8, "Second Cashier"});
+  server().set_settings(settings);
+  ASSERT_TRUE(login("5678", "second", "pw2"));
+  ASSERT_TRUE(logout_device(state()));
+  ASSERT_TRUE(login("1234"));
+  lock_register(state());
+  go_offline();
+
+  auto wrong = unlock_other_user(state(), 8, "1234");
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.error(), AppError::unauthorized());
+  auto view = unlock_other_user(state(), 8, "5678");
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->current_user, (CurrentUser{8, "Second Cashier"}));
+  auto session = load_device_session(store());
+  ASSERT_TRUE(session && session->has_value());
+  EXPECT_EQ((*session)->user_id, 7);
+}
+
+TEST_F(RegisterLockTest, LogoutEndsTheSessionButKeepsDocumentsAndQueue) {
+  ASSERT_TRUE(login());
+  auto session = load_device_session(store());
+  ASSERT_TRUE(session && session->has_value());
+  LocalDocument doc;
+  doc.client_uuid = "00000000-0000-4000-8000-000000000001";
+  doc.business_id = 42;
+  doc.device_id = (*session)->device_uuid;
+  doc.user_id = 7;
+  doc.kind = "invoice";
+  doc.local_number = "INV-x-000001";
+  doc.payload = "{}";
+  doc.total = 5000;
+  doc.local_date = "2025-03-01";
+  doc.created_at = "2025-03-01T10:00:00Z";
+  ASSERT_TRUE(insert_document_with_outbox(store(), doc));
+  const std::int64_t menu_items = count("SELECT COUNT(*) FROM menu_items");
+
+  ASSERT_TRUE(logout_device(state()));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM device_session"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE status = 'pending'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM pins"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM menu_items"), menu_items);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM meta WHERE key IN ('device_uuid', 'business_name', "
+                  "'lease_public_key')"),
+            3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM audit WHERE event = 'logout' AND business_id = 42 AND "
+                  "user_id = 7 AND payload = '{}'"),
+            1);
+  EXPECT_FALSE(state().unlocked_user());
+  EXPECT_EQ(state().sync_health().state, SyncState::offline_blocked);
+  EXPECT_FALSE(state().sync_health().permit_valid);
+
+  auto unlock = unlock_session_user(state(), "1234");
+  ASSERT_FALSE(unlock);
+  EXPECT_EQ(unlock.error(), AppError::validation(std::string(kNoSessionText)));
+
+  // Without a session there is nothing to audit; the state is still blocked.
+  ASSERT_TRUE(logout_device(state()));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM audit WHERE event = 'logout'"), 1);
+  EXPECT_EQ(state().sync_health().state, SyncState::offline_blocked);
+}
+
+}  // namespace
+}  // namespace zelkor::state_test

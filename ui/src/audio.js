@@ -1,0 +1,61 @@
+// The page's one audio context and the two-tone order alert. Every failure is swallowed:
+// no sound is better than a broken action.
+
+let context = null;
+
+export function audioContext() {
+  if (!context) {
+    const Ctor = globalThis.AudioContext || globalThis.webkitAudioContext;
+    if (!Ctor) return null;
+    try {
+      context = new Ctor();
+    } catch {
+      context = null; // retried on the next call
+      return null;
+    }
+  }
+  if (context.state === 'suspended') {
+    context.resume().catch(() => {});
+  }
+  return context;
+}
+
+// Plays one silent frame so that later alerts may sound without a user gesture.
+export function primeAudio() {
+  try {
+    const ctx = audioContext();
+    if (!ctx) return;
+    const buffer = ctx.createBuffer(1, 1, 22050);
+    const source = ctx.createBufferSource();
+    source.buffer = buffer;
+    source.connect(ctx.destination);
+    source.start(0);
+  } catch {
+    // ignored
+  }
+}
+
+function tone(ctx, frequency, start) {
+  try {
+    const osc = ctx.createOscillator();
+    const gain = ctx.createGain();
+    osc.type = 'sine';
+    osc.frequency.setValueAtTime(frequency, start);
+    gain.gain.setValueAtTime(0.4, start);
+    gain.gain.exponentialRampToValueAtTime(0.001, start + 0.4);
+    osc.connect(gain);
+    gain.connect(ctx.destination);
+    osc.start(start);
+    osc.stop(start + 0.4);
+  } catch {
+    // a failing tone is skipped
+  }
+}
+
+export function playOrderAlert() {
+  const ctx = audioContext();
+  if (!ctx) return;
+  const now = ctx.currentTime;
+  tone(ctx, 880, now);
+  tone(ctx, 988, now + 0.25);
+}

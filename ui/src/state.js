@@ -1,0 +1,31 @@
+// The page's one application state object. Every screen reads it and `renderApp` redraws the
+// whole page from it after each change; nothing else keeps screen data.
+
+export const uiState = {
+  boot: null,
+  status: null,
+  today: null,
+  menu: [],
+  lines: [],
+  orderLines: [],
+  orderTable: '',
+  orderNote: '',
+  editingOrder: null,
+  issues: [],
+  report: null,
+  panel: null,
+  selectedCashier: null,
+  loginOpen: false,
+  queueOpen: false,
+  view: 'cashier',
+  busy: false,
+  toast: null,
+  notifOpen: false,
+  notifItems: [],
+  notifUnread: 0,
+  notifPrefs: null,
+  notifPrefsOpen: false,
+  backupExit: 'ask',
+  backupDir: null,
+  version: '',
+};

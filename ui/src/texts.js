@@ -1,0 +1,35 @@
+// Persian texts shown by the page, kept in one place so screens share them.
+// Zero-width non-joiners are written as \u200c so a reader can see them.
+
+export const PAY_CASH = "نقد";
+export const PAY_CARD = "کارت\u200cخوان";
+export const PAY_TRANSFER = "کارت به کارت";
+export const UNKNOWN_ERROR = "خطای نامشخص رخ داد.";
+export const CURRENCY_SUFFIX = " تومان";
+export const STATE_SYNCED = "سینک\u200cشده";
+export const STATE_CONFLICT = "تعارض";
+export const STATE_FAILED = "ناموفق";
+export const STATE_PENDING = "در انتظار سینک";
+export const APP_TITLE = "صندوق فروش زلکور";
+export const CASHIER_PREFIX = "صندوق\u200cدار: ";
+export const LOCKED = "قفل";
+export const VERSION_TITLE = "نسخهٔ نصب\u200cشده";
+export const VERSION_PREFIX = "نسخهٔ ";
+export const CLOCK_TITLE = "تاریخ و ساعت رسمی ایران";
+export const LOCK_BUTTON = " قفل";
+export const LOGOUT_BUTTON = " خروج از حساب";
+export const UPDATE_REQUIRED = "نسخهٔ این برنامه قدیمی است؛ ثبت سند جدید تا به\u200cروزرسانی مسدود است.";
+export const MIN_VERSION_PREFIX = " حداقل نسخه: ";
+export const QUEUE_SUFFIX = " در صف";
+export const UNLOCK_HEADING = "باز کردن صندوق";
+export const UNLOCK_NOTE = "PIN فقط روی همین دستگاه بررسی می\u200cشود.";
+export const TEMP_LOCK = " قفل موقت";
+export const UNLOCK_SUBMIT = "باز کردن";
+export const SHOW_LOGIN = "ورود آنلاین با حساب دیگر";
+export const LOGIN_USERNAME = "نام کاربری یا موبایل";
+export const LOGIN_PASSWORD = "رمز عبور";
+export const LOGIN_PIN = "PIN آفلاین (۴ تا ۶ رقم)";
+export const LOGIN_SUBMIT = "ورود آنلاین";
+export const FIRST_LOGIN_HEADING = "ورود آنلاین اولیه";
+export const FIRST_LOGIN_NOTE = "پس از نخستین ورود آنلاین، باز کردن صندوق با PIN آفلاین انجام می\u200cشود.";
+export const FIRST_LOGIN_SUBMIT = "ورود و اتصال دستگاه";
