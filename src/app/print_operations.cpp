@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "core/raster_job.h"
 #include "core/receipt_text.h"
+#include "printing/raster_print.h"
 #include "printing/storage_print_settings.h"
 #include "service/printable_receipt_builder.h"
 
@@ -22,11 +22,11 @@ Result<void> change_printer_name(AppState& state, std::string_view name) {
 Result<void> print_raster_image(AppState& state, RawPrinter& printer, std::uint16_t width_bytes,
                                 std::uint16_t height, std::span<const std::uint8_t> data,
                                 std::uint8_t copies) {
-  auto job = build_raster_print_job(width_bytes, height, data, copies);
-  if (!job) return fail(AppError::validation(std::move(job.error())));
+  auto job = RasterJob::build(width_bytes, height, data, copies);
+  if (!job) return fail(std::move(job.error()));
   auto settings = load_print_settings(state.store(), state.random());
   if (!settings) return fail(settings.error());
-  return printer.print_raw(settings->printer_name, *job);
+  return print_raster_job(printer, settings->printer_name, *job);
 }
 
 std::vector<std::uint8_t> render_receipt_bytes(const PrintableReceipt& receipt) {

@@ -18,7 +18,14 @@ Result<RasterJob> RasterJob::build(std::uint16_t width_bytes, std::uint16_t heig
   auto one_copy = build_raster_print_job(width_bytes, height_dots, raster, 1);
   if (!one_copy) return fail(AppError::validation(std::move(one_copy.error())));
   const std::size_t copy_bytes = kRasterCommandBytes + raster.size() + kFeedBytes;
-  return RasterJob(std::move(*one_copy), copy_bytes, copies == 0 ? 1 : copies);
+  RasterJob job(std::move(*one_copy), copy_bytes, copies == 0 ? 1 : copies);
+  if (job.size() > kMaxRasterJobBytes) {
+    // Streaming needs no such buffer, but a job this large is no receipt: refuse it with the
+    // core builder's own text (it refuses before allocating anything).
+    auto refused = build_raster_print_job(width_bytes, height_dots, raster, copies);
+    return fail(AppError::validation(refused ? std::string() : std::move(refused.error())));
+  }
+  return job;
 }
 
 std::vector<ByteView> RasterJob::parts() const {

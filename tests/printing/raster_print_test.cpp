@@ -55,6 +55,11 @@ TEST(RasterPrint, RefusedImagesPrintNothing) {
   const auto largest = image(8388608);
   ASSERT_TRUE(print_raster(printer, "Bar", 4096, 2048, largest, 2));
   EXPECT_EQ(printer.documents()[0].bytes.size(), 10u + 2u * (8388608u + 11u));
+  // Streamed or not, a job past 64 MiB is no receipt: eight copies of it are refused.
+  const auto refused = print_raster(printer, "Bar", 4096, 2048, largest, 8);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), AppError::validation("حجم کار چاپ بیش از حد بزرگ است."));
+  EXPECT_EQ(printer.document_count(), 1u);
 }
 
 }  // namespace
