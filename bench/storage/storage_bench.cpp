@@ -1,7 +1,8 @@
 // The store's hot statements on a store holding 100,000 documents and 300,000 outbox rows:
 // writing one document with its operation (beside the bare two-insert transaction on the same
-// connection, for the ratio), the document state refresh, the menu version refresh, the local
-// number, the daily offline amount and the per-document lookups.
+// connection, for the ratio), the document state refresh (full, scoped to a sync run's 50 rows,
+// and over the documents of problem operations), the menu version refresh, the local number, the
+// daily offline amount and the per-document lookups.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/random.h"
@@ -207,6 +209,29 @@ void BM_RefreshDocumentStates(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RefreshDocumentStates)->Unit(benchmark::kMillisecond);
+
+// What a sync run writes back at most: 50 operations, half creating rows, half order edits.
+void BM_RefreshDocumentStatesForFiftyRows(benchmark::State& state) {
+  BenchStore& b = bench_store();
+  std::vector<std::string> uuids;
+  for (int i = 0; i < 25; ++i) {
+    uuids.push_back("doc-" + std::to_string(i * 3001));
+    uuids.push_back("edit-" + std::to_string(i * 5003));
+  }
+  for (auto _ : state) {
+    if (!refresh_document_states_for(*b.store, uuids)) state.SkipWithError("refresh failed");
+  }
+}
+BENCHMARK(BM_RefreshDocumentStatesForFiftyRows)->Unit(benchmark::kMicrosecond);
+
+// The documents of the history's failed operations (one order edit in 997).
+void BM_RefreshProblemDocumentStates(benchmark::State& state) {
+  BenchStore& b = bench_store();
+  for (auto _ : state) {
+    if (!refresh_problem_document_states(*b.store)) state.SkipWithError("refresh failed");
+  }
+}
+BENCHMARK(BM_RefreshProblemDocumentStates)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshMenuVersions(benchmark::State& state) {
   BenchStore& b = bench_store();

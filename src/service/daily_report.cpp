@@ -11,8 +11,8 @@
 #include "service/local_orders.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/report_rows.h"
 #include "storage/document_store.h"
-#include "storage/session_store.h"
 #include "storage/statement.h"
 #include "time_util/time_util.h"
 
@@ -48,13 +48,10 @@ DbResult<DayTallies> tally_day(Connection& c, std::int64_t business_id, const st
   if (!stmt) return fail(std::move(stmt.error()));
   stmt->bind(1, business_id).bind(2, day);
   DayTallies tallies;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row.error()));
-    if (!*row) break;
-    auto kind = stmt->text(0);
+  auto walked = for_each_row(*stmt, [&](const Statement& row) -> DbResult<void> {
+    auto kind = row.text(0);
     if (!kind) return fail(std::move(kind.error()));
-    auto total = stmt->integer(1);
+    auto total = row.integer(1);
     if (!total) return fail(std::move(total.error()));
     // Sums stop at the ends of the range instead of wrapping around.
     if (*kind == "invoice") {
@@ -65,7 +62,9 @@ DbResult<DayTallies> tally_day(Connection& c, std::int64_t business_id, const st
       tallies.expense_total = saturating_add(tallies.expense_total, *total);
     }
     tallies.offline_amount = saturating_add(tallies.offline_amount, magnitude(*total));
-  }
+    return {};
+  });
+  if (!walked) return fail(std::move(walked.error()));
   return tallies;
 }
 
@@ -75,14 +74,13 @@ DbResult<std::vector<LocalDocument>> documents_of_day(Connection& c, std::int64_
   if (!stmt) return fail(std::move(stmt.error()));
   stmt->bind(1, business_id).bind(2, day);
   std::vector<LocalDocument> documents;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row.error()));
-    if (!*row) break;
-    auto document = read_local_document(*stmt);
+  auto walked = for_each_row(*stmt, [&](const Statement& row) -> DbResult<void> {
+    auto document = read_local_document(row);
     if (!document) return fail(std::move(document.error()));
     documents.push_back(std::move(*document));
-  }
+    return {};
+  });
+  if (!walked) return fail(std::move(walked.error()));
   return documents;
 }
 
@@ -156,10 +154,10 @@ Result<DailyReport> build_daily_report(AppState& state) {
 }
 
 Result<DailyReport> build_daily_report(Storage& store, const Clock& clock) {
-  auto session = load_device_session(store);
-  if (!session) return fail(std::move(session.error()));
-  if (!session->has_value()) return DailyReport{};
-  const std::int64_t business_id = (*session)->business_id;
+  auto business = report_business(store);
+  if (!business) return fail(std::move(business.error()));
+  if (!business->has_value()) return DailyReport{};
+  const std::int64_t business_id = **business;
   const std::string today = today_local_date(clock);
 
   auto tallies = to_result(

@@ -9,8 +9,6 @@
 #include "service/offline_texts.h"
 #include "service/operation_frame.h"
 #include "service/printable_receipt_builder.h"
-#include "storage/document_store.h"
-#include "time_util/time_util.h"
 
 namespace zelkor {
 namespace {
@@ -65,50 +63,21 @@ Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<In
   if (!counted) return fail(std::move(counted.error()));
   auto priced = price_invoice_lines(items);
   if (!priced) return fail(std::move(priced.error()));
-  const std::int64_t business_id = grant->session.business_id;
-  const std::string today = today_local_date(state.clock());
-  auto within_limit =
-      check_daily_offline_amount(state, grant->lease.limits.max_daily_offline_amount, business_id,
-                                 priced->total, today, kInvoiceDailyLimitText);
-  if (!within_limit) return fail(std::move(within_limit.error()));
-  auto user = require_unlocked_cashier(state);
-  if (!user) return fail(std::move(user.error()));
+  NewOfflineDocument invoice;
+  invoice.kind = "invoice";
+  invoice.total = priced->total;
+  invoice.payload["items"] = std::move(priced->items);
+  invoice.payload["payment_method"] = std::string(payment_method);
+  invoice.payload["total"] = priced->total;
+  invoice.daily_limit_text = kInvoiceDailyLimitText;
+  invoice.audit_event = "offline_invoice";
+  invoice.audit_members["total"] = priced->total;
+  auto document = write_new_offline_document(state, *grant, std::move(invoice));
+  if (!document) return fail(std::move(document.error()));
 
-  LocalDocument document;
-  document.client_uuid = new_uuid_v4(state.random());
-  auto number =
-      next_local_number(state.store(), business_id, grant->session.device_uuid, "invoice");
-  if (!number) return fail(std::move(number.error()));
-  document.local_number = std::move(*number);
-
-  nlohmann::json payload = nlohmann::json::object();
-  payload["items"] = std::move(priced->items);
-  payload["local_number"] = document.local_number;
-  payload["payment_method"] = std::string(payment_method);
-  payload["total"] = priced->total;
-  auto payload_text = payload_json_text(payload);
-  if (!payload_text) return fail(std::move(payload_text.error()));
-
-  document.business_id = business_id;
-  document.device_id = grant->session.device_uuid;
-  document.user_id = user->user_id;
-  document.kind = "invoice";
-  document.payload = std::move(*payload_text);
-  document.total = priced->total;
-  document.state = "pending";
-  document.local_date = today;
-  document.created_at = now_rfc3339(state.clock());
-  auto written = insert_document_with_outbox(state.store(), document);
-  if (!written) return fail(std::move(written.error()));
-
-  auto closed =
-      close_offline_operation(state, business_id, user->user_id, "offline_invoice",
-                              {{"client_uuid", document.client_uuid}, {"total", priced->total}});
-  if (!closed) return fail(std::move(closed.error()));
-
-  auto receipt = build_printable_receipt(state, document.client_uuid);
+  auto receipt = build_printable_receipt(state, document->client_uuid);
   if (!receipt) return fail(std::move(receipt.error()));
-  return InvoiceResult{std::move(document), std::move(*receipt)};
+  return InvoiceResult{std::move(*document), std::move(*receipt)};
 }
 
 }  // namespace zelkor

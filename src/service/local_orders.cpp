@@ -147,51 +147,20 @@ Result<LocalDocument> create_local_order(AppState& state, std::string_view table
   if (!grant) return fail(std::move(grant.error()));
   auto order = validate_lines_for(state, *grant, lines);
   if (!order) return fail(std::move(order.error()));
-  const std::int64_t business_id = grant->session.business_id;
-  const std::string today = today_local_date(state.clock());
-  auto within_limit =
-      check_daily_offline_amount(state, grant->lease.limits.max_daily_offline_amount, business_id,
-                                 order->total, today, kOrderDailyLimitText);
-  if (!within_limit) return fail(std::move(within_limit.error()));
-  auto user = require_unlocked_cashier(state);
-  if (!user) return fail(std::move(user.error()));
-
-  LocalDocument document;
-  document.client_uuid = new_uuid_v4(state.random());
-  auto number = next_local_number(state.store(), business_id, grant->session.device_uuid, "order");
-  if (!number) return fail(std::move(number.error()));
-  document.local_number = std::move(*number);
-
-  nlohmann::json payload = nlohmann::json::object();
-  payload["items"] = lines_value(order->lines);
-  payload["local_number"] = document.local_number;
-  payload["note"] = trimmed(note);
-  payload["settled"] = false;
-  payload["status"] = "pending";
-  payload["table"] = trimmed(table);
-  payload["total"] = order->total;
-  auto payload_text = payload_json_text(payload);
-  if (!payload_text) return fail(std::move(payload_text.error()));
-
-  document.business_id = business_id;
-  document.device_id = grant->session.device_uuid;
-  document.user_id = user->user_id;
+  NewOfflineDocument document;
   document.kind = "order";
-  document.payload = std::move(*payload_text);
   document.total = order->total;
-  document.state = "pending";
-  document.local_date = today;
-  document.created_at = now_rfc3339(state.clock());
-  auto written = insert_document_with_outbox(state.store(), document);
-  if (!written) return fail(std::move(written.error()));
-
-  nlohmann::json audit = {{"client_uuid", document.client_uuid},
-                          {"lines", order->lines.size()},
-                          {"total", order->total}};
-  auto closed =
-      close_offline_operation(state, business_id, user->user_id, "offline_order", std::move(audit));
-  if (!closed) return fail(std::move(closed.error()));
-  return document;
+  document.payload["items"] = lines_value(order->lines);
+  document.payload["note"] = trimmed(note);
+  document.payload["settled"] = false;
+  document.payload["status"] = "pending";
+  document.payload["table"] = trimmed(table);
+  document.payload["total"] = order->total;
+  document.daily_limit_text = kOrderDailyLimitText;
+  document.audit_event = "offline_order";
+  document.audit_members["lines"] = order->lines.size();
+  document.audit_members["total"] = order->total;
+  return write_new_offline_document(state, *grant, std::move(document));
 }
 
 Result<LocalDocument> update_local_order(AppState& state, std::string_view client_uuid,

@@ -9,55 +9,11 @@
 #include "service/offline_texts.h"
 #include "service/operation_frame.h"
 #include "service/sync_health.h"
-#include "storage/document_store.h"
 #include "storage/menu_store.h"
-#include "storage/statement.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
 namespace {
-
-// The queued change, the menu row's new values and the audit row, written together.
-struct MenuChangeWrite {
-  OutboxRecord operation;  // its kind is also the audit event
-  std::int64_t item_id = 0;
-  std::int64_t price = 0;
-  bool is_active = true;
-  std::string audit_payload;
-};
-
-Result<void> write_menu_change(Storage& store, const MenuChangeWrite& change) {
-  const std::string now = store.now_text();
-  const OutboxRecord& op = change.operation;
-  return to_result(store.with_connection([&](Connection& c) -> DbResult<void> {
-    auto tx = Transaction::begin(c);
-    if (!tx) return fail(std::move(tx.error()));
-    if (auto queued = insert_outbox_row(c, op); !queued) return queued;
-
-    auto menu = Statement::prepare(c,
-                                   "UPDATE menu_items SET price = ?1, is_active = ?2, "
-                                   "updated_at = ?3 WHERE business_id = ?4 AND id = ?5");
-    if (!menu) return fail(std::move(menu.error()));
-    menu->bind(1, change.price)
-        .bind(2, change.is_active)
-        .bind(3, now)
-        .bind(4, op.business_id)
-        .bind(5, change.item_id);
-    if (auto updated = menu->run(); !updated) return updated;
-
-    auto audit = Statement::prepare(c,
-                                    "INSERT INTO audit (business_id, user_id, event, payload, "
-                                    "created_at) VALUES (?1, ?2, ?3, ?4, ?5)");
-    if (!audit) return fail(std::move(audit.error()));
-    audit->bind(1, op.business_id)
-        .bind(2, op.user_id)
-        .bind(3, op.kind)
-        .bind(4, change.audit_payload)
-        .bind(5, now);
-    if (auto audited = audit->run(); !audited) return audited;
-    return tx->commit();
-  }));
-}
 
 enum class MenuField : std::uint8_t { availability, price };
 
@@ -92,7 +48,7 @@ Result<MenuItem> change_menu_item(AppState& state, std::string_view operation, M
   auto payload_text = payload_json_text(payload);
   if (!payload_text) return fail(std::move(payload_text.error()));
 
-  MenuChangeWrite change;
+  LocalMenuChange change;
   change.operation.client_uuid = new_uuid_v4(state.random());
   change.operation.business_id = business_id;
   change.operation.device_id = grant->session.device_uuid;
@@ -104,12 +60,9 @@ Result<MenuItem> change_menu_item(AppState& state, std::string_view operation, M
   change.item_id = item_id;
   change.price = result.price;
   change.is_active = result.is_active;
-  nlohmann::json audit = {{"client_uuid", change.operation.client_uuid}, {"item_id", item_id}};
-  auto audit_text = payload_json_text(audit);
-  if (!audit_text) return fail(std::move(audit_text.error()));
-  change.audit_payload = std::move(*audit_text);
+  change.audit_payload = {{"client_uuid", change.operation.client_uuid}, {"item_id", item_id}};
 
-  auto written = write_menu_change(state.store(), change);
+  auto written = queue_and_apply_menu_change(state.store(), change);
   if (!written) return fail(std::move(written.error()));
   refresh_sync_state(state);
   return result;

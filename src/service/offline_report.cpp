@@ -8,8 +8,8 @@
 
 #include "service/audit_labels.h"
 #include "service/operation_frame.h"
+#include "service/report_rows.h"
 #include "storage/report_queries.h"
-#include "storage/session_store.h"
 #include "storage/statement.h"
 #include "time_util/time_util.h"
 
@@ -42,17 +42,14 @@ DbResult<void> tally_documents(Connection& c, std::int64_t business_id, Figures&
   if (!stmt) return fail(std::move(stmt.error()));
   stmt->bind(1, business_id);
   OfflineReport& r = figures.report;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row.error()));
-    if (!*row) break;
-    auto kind = stmt->text(0);
+  return for_each_row(*stmt, [&](const Statement& row) -> DbResult<void> {
+    auto kind = row.text(0);
     if (!kind) return fail(std::move(kind.error()));
-    auto state = stmt->text(1);
+    auto state = row.text(1);
     if (!state) return fail(std::move(state.error()));
-    auto count = stmt->integer(2);
+    auto count = row.integer(2);
     if (!count) return fail(std::move(count.error()));
-    auto amount = stmt->integer(3);
+    auto amount = row.integer(3);
     if (!amount) return fail(std::move(amount.error()));
     add(r.documents_total, *count);
     add(figures.amount, *amount);
@@ -68,8 +65,8 @@ DbResult<void> tally_documents(Connection& c, std::int64_t business_id, Figures&
     } else {
       add(r.documents_pending, *count);
     }
-  }
-  return {};
+    return {};
+  });
 }
 
 DbResult<std::int64_t> count_of(Connection& c, std::string_view sql, std::int64_t business_id) {
@@ -103,10 +100,10 @@ Result<OfflineReport> build_offline_report(AppState& state) {
 }
 
 Result<OfflineReport> build_offline_report(Storage& store) {
-  auto session = load_device_session(store);
-  if (!session) return fail(std::move(session.error()));
-  if (!session->has_value()) return OfflineReport{};
-  const std::int64_t business_id = (*session)->business_id;
+  auto business = report_business(store);
+  if (!business) return fail(std::move(business.error()));
+  if (!business->has_value()) return OfflineReport{};
+  const std::int64_t business_id = **business;
   auto figures =
       to_result(store.with_connection([&](Connection& c) { return gather(c, business_id); }));
   if (!figures) return fail(std::move(figures.error()));

@@ -4,7 +4,8 @@
 // below the server's minimum; the stored permit readable and in force on the trusted clock; the
 // operation's offline-profile rule; its allowlist entry; an unlocked cashier. After its own
 // checks and its one write transaction it closes with an audit row and the recomputation of the
-// cached sync health. The first failing step answers with its error kind and text.
+// cached sync health. The first failing step answers with its error kind and text. The steps a
+// new order, invoice or expense shares after its own checks are write_new_offline_document.
 // Also here: the daily offline amount limit, the line-count rule and the order-line checks
 // against the local menu, and the saturating arithmetic they share.
 // Thread contract: main thread (the command thread). Each AppState part is locked for one read
@@ -93,6 +94,24 @@ Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& line
 Result<void> close_offline_operation(AppState& state, std::int64_t business_id,
                                      std::int64_t user_id, std::string_view event,
                                      nlohmann::json audit_payload);
+
+// A new document an offline operation writes once its own checks have passed.
+struct NewOfflineDocument {
+  std::string_view kind;   // "order", "invoice" or "expense"; also the local number's prefix
+  std::int64_t total = 0;  // the document's total, counted against the daily limit
+  nlohmann::json payload = nlohmann::json::object();  // its members besides local_number
+  std::string_view daily_limit_text;  // the refusal when the daily limit would be passed
+  std::string_view audit_event;
+  nlohmann::json audit_members = nlohmann::json::object();  // besides client_uuid
+};
+
+// The steps every new offline document shares, in this order: the daily limit checked on
+// today's local date (which also dates the document), the unlocked cashier read again, a new
+// client uuid and the next local number, the payload with its local_number, the document and
+// its creating operation in one transaction, then the closing audit row (with the client_uuid)
+// and sync health. The first failing step answers; nothing is written before the transaction.
+Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineGrant& grant,
+                                                 NewOfflineDocument spec);
 
 // a + b, stopping at the ends of the signed 64-bit range.
 std::int64_t saturating_add(std::int64_t a, std::int64_t b);

@@ -1,6 +1,7 @@
 #include "service/pulled_orders.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -105,11 +106,19 @@ Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
     std::optional<std::int64_t> server_id = integer_member(order, "id");
     if (!server_id) server_id = (*document)->server_id;
 
+    // The document's state rule also decides its server id (the creating operation's, when it
+    // has one), so the document is refreshed in the same transaction.
     auto written = to_result(store.with_connection([&](Connection& c) -> DbResult<void> {
+      auto tx = Transaction::begin(c);
+      if (!tx) return fail(std::move(tx.error()));
       auto stmt = Statement::prepare(c, kUpdateDocument);
       if (!stmt) return fail(std::move(stmt.error()));
       stmt->bind(1, *text).bind(2, server_id).bind(3, business_id).bind(4, *uuid);
-      return stmt->run();
+      if (auto r = stmt->run(); !r) return r;
+      if (auto r = refresh_document_states_on(c, std::span<const std::string>(&*uuid, 1)); !r) {
+        return r;
+      }
+      return tx->commit();
     }));
     if (!written) return written;
   }

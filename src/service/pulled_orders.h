@@ -27,7 +27,8 @@ namespace zelkor {
 // For each pulled order with a client uuid and a status whose local document of the business is
 // an order without unsent operations: the payload's "status" and "settled" set (a payload that is
 // not JSON becomes an object of just those two; valid JSON that is no object is kept as it is,
-// rewritten compactly) and the server id taken from "id" when given. Storage errors.
+// rewritten compactly) and the server id taken from "id" when given; the document's state rule is
+// applied to it in the same transaction (a creating operation's server id wins). Storage errors.
 Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
                                  const std::vector<nlohmann::json>& orders);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -39,13 +40,10 @@ constexpr std::string_view kWaitingStatusLabel = "در انتظار";
 
 // Equal creation texts come newest row first, so the order does not depend on the plan.
 std::string issues_query() {
-  std::string sql = "SELECT ";
-  sql += kOutboxColumns;
-  sql +=
+  return outbox_select(
       "\nFROM outbox\n"
       "WHERE business_id = ?1 AND status IN ('conflict', 'failed')\n"
-      "ORDER BY client_created_at DESC, rowid DESC";
-  return sql;
+      "ORDER BY client_created_at DESC, rowid DESC");
 }
 
 constexpr std::string_view kRetryFailed =
@@ -88,22 +86,7 @@ Result<std::vector<SyncIssue>> list_sync_issues(AppState& state) {
   if (!session->has_value()) return std::vector<SyncIssue>{};
   const std::int64_t business_id = (*session)->business_id;
 
-  auto records = to_result(
-      state.store().with_connection([&](Connection& c) -> DbResult<std::vector<OutboxRecord>> {
-        auto stmt = Statement::prepare(c, issues_query());
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, business_id);
-        std::vector<OutboxRecord> rows;
-        for (;;) {
-          auto row = stmt->step();
-          if (!row) return fail(std::move(row.error()));
-          if (!*row) break;
-          auto record = read_outbox_record(*stmt);
-          if (!record) return fail(std::move(record.error()));
-          rows.push_back(std::move(*record));
-        }
-        return rows;
-      }));
+  auto records = load_business_outbox_records(state.store(), issues_query(), business_id);
   if (!records) return fail(std::move(records.error()));
 
   std::vector<SyncIssue> issues;
@@ -118,12 +101,22 @@ Result<bool> retry_failed_entry(AppState& state, std::string_view client_uuid) {
   if (!session->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
   const std::int64_t business_id = (*session)->business_id;
 
+  // The document the row belongs to takes its new state in the same transaction, so it does
+  // not wait for a sync run that may never touch the row again before it is pushed.
   return to_result(state.store().with_connection([&](Connection& c) -> DbResult<bool> {
+    auto tx = Transaction::begin(c);
+    if (!tx) return fail(std::move(tx.error()));
     auto stmt = Statement::prepare(c, kRetryFailed);
     if (!stmt) return fail(std::move(stmt.error()));
     stmt->bind(1, business_id).bind(2, client_uuid);
     if (auto r = stmt->run(); !r) return fail(std::move(r.error()));
-    return c.changes() == 1;
+    if (c.changes() != 1) return false;  // the guard rolls back; nothing was written
+    const std::string uuid(client_uuid);
+    if (auto r = refresh_document_states_on(c, std::span<const std::string>(&uuid, 1)); !r) {
+      return fail(std::move(r.error()));
+    }
+    if (auto r = tx->commit(); !r) return fail(std::move(r.error()));
+    return true;
   }));
 }
 

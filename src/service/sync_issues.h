@@ -5,7 +5,7 @@
 // Neither needs a permit or an unlocked cashier, and neither contacts the server.
 //
 // Thread contract: main thread (front-end commands); each holds the store's lock for its one
-// statement.
+// statement or transaction.
 #pragma once
 
 #include <string_view>
@@ -29,7 +29,8 @@ Result<std::vector<SyncIssue>> list_sync_issues(AppState& state);
 
 // Puts the business's operation with exactly this client_uuid back to "pending" with attempts 0
 // and no last error, only when it is "failed"; true when one row changed. It keeps its place in
-// the push order. Without a device session: validation with the no-session text. Storage errors.
+// the push order. The document the row belongs to takes its new state in the same transaction.
+// Without a device session: validation with the no-session text. Storage errors.
 Result<bool> retry_failed_entry(AppState& state, std::string_view client_uuid);
 
 }  // namespace zelkor

@@ -18,15 +18,12 @@ namespace {
 // (business_id, status, client_created_at), so an outbox full of accepted operations is not
 // walked: texts below "duplicate", between "duplicate" and "synced", and above "synced".
 std::string unaccepted_rows_query_text() {
-  std::string sql = "SELECT ";
-  sql += kOutboxColumns;
-  sql +=
+  return outbox_select(
       "\nFROM outbox\n"
       "WHERE (business_id = ?1 AND status < 'duplicate')\n"
       "   OR (business_id = ?1 AND status > 'duplicate' AND status < 'synced')\n"
       "   OR (business_id = ?1 AND status > 'synced')\n"
-      "ORDER BY client_created_at, client_uuid";
-  return sql;
+      "ORDER BY client_created_at, client_uuid");
 }
 
 constexpr std::string_view kUpsertOutbox =
@@ -82,22 +79,7 @@ Result<OutboxEntry> outbox_entry_from_record(OutboxRecord record) {
 
 Result<std::vector<OutboxEntry>> load_unaccepted_outbox_entries(Storage& store,
                                                                 std::int64_t business_id) {
-  auto records =
-      to_result(store.with_connection([&](Connection& c) -> DbResult<std::vector<OutboxRecord>> {
-        auto stmt = Statement::prepare(c, unaccepted_outbox_rows_sql());
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, business_id);
-        std::vector<OutboxRecord> rows;
-        for (;;) {
-          auto row = stmt->step();
-          if (!row) return fail(std::move(row.error()));
-          if (!*row) break;
-          auto record = read_outbox_record(*stmt);
-          if (!record) return fail(std::move(record.error()));
-          rows.push_back(std::move(*record));
-        }
-        return rows;
-      }));
+  auto records = load_business_outbox_records(store, unaccepted_outbox_rows_sql(), business_id);
   if (!records) return fail(std::move(records.error()));
 
   // Parsed outside the store's lock.
@@ -118,16 +100,20 @@ OutboxOutcome outbox_outcome(const OutboxEntry& entry) {
 
 namespace {
 
-// The upsert of each entry, in the given order, in one transaction.
+// The upsert of each entry, in the given order, and the state refresh of the documents those
+// rows belong to, in one transaction.
 Result<void> write_entries(Storage& store, std::span<const OutboxEntry* const> entries) {
   if (entries.empty()) return {};
   // Payload texts are made before the lock is taken.
   std::vector<std::string> payloads;
+  std::vector<std::string> uuids;
   payloads.reserve(entries.size());
+  uuids.reserve(entries.size());
   for (const OutboxEntry* entry : entries) {
     auto text = write_compact_json(entry->payload);
     if (!text) return fail(AppError::internal(std::move(text.error())));
     payloads.push_back(std::move(*text));
+    uuids.push_back(entry->client_uuid);
   }
 
   return to_result(store.with_connection([&](Connection& c) -> DbResult<void> {
@@ -154,6 +140,8 @@ Result<void> write_entries(Storage& store, std::span<const OutboxEntry* const> e
           .bind(14, e.processed_at);
       if (auto r = stmt->run(); !r) return r;
     }
+    // The documents of the written rows follow them in the same transaction.
+    if (auto r = refresh_document_states_on(c, uuids); !r) return r;
     return tx->commit();
   }));
 }

@@ -54,7 +54,8 @@ struct OutboxOutcome {
 OutboxOutcome outbox_outcome(const OutboxEntry& entry);
 
 // Writes the entries (insert, or update of status, attempts, last_error, server_id,
-// server_version and processed_at on an existing client_uuid) in one transaction: all or none.
+// server_version and processed_at on an existing client_uuid) and refreshes the states of the
+// documents those rows belong to (refresh_document_states_on), in one transaction: all or none.
 // Failure: storage, or internal when a payload cannot be written as JSON text.
 Result<void> save_outbox_entries(Storage& store, std::span<const OutboxEntry> entries);
 

@@ -97,9 +97,14 @@ Result<StatusView> run_sync(AppState& state) {
   HttpSyncTransport transport(state, session.token, session.cursor);
   auto round = run_sync_round(kPushBatchLimit, *entries, *lease, transport, session.cursor);
 
-  // The round's marks are kept whether it succeeded or not.
+  // The round's marks are kept whether it succeeded or not; the documents of the written rows
+  // take their states with them. Documents with a problem operation are refreshed as well: an
+  // offline edit set them "pending" although the problem still decides their state.
   if (auto saved = save_changed_outbox_entries(store, before, *entries); !saved) {
     return fail(std::move(saved.error()));
+  }
+  if (auto states = refresh_problem_document_states(store); !states) {
+    return fail(std::move(states.error()));
   }
   if (!round) return fail(core_error_to_app_error(std::move(round.error())));
 
@@ -111,7 +116,6 @@ Result<StatusView> run_sync(AppState& state) {
     }
   }
 
-  if (auto states = refresh_document_states(store); !states) return fail(std::move(states.error()));
   if (auto versions = refresh_menu_versions(store, session.business_id); !versions) {
     return fail(std::move(versions.error()));
   }

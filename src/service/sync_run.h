@@ -3,10 +3,14 @@
 // count of failed contacts), a permit refresh (the new permit verified with the pinned key), then
 // the sync round over the device session's business: a push of at most 50 pending operations the
 // permit allows, a pull from the stored cursor and, when the pull names a cursor, its
-// acknowledgement. Afterwards the operations whose outcome changed are written back (also when
-// the round failed), the pulled menu and orders are applied, the documents' states and the menu
-// versions are recomputed, the device session (permit, counter, server time, cursor, last sync
-// time) is saved and the run is audited as "sync" with its counts.
+// acknowledgement. Afterwards the operations whose outcome changed are written back together with
+// the states of their documents, and the documents with an operation in conflict or failed are
+// refreshed (both also when the round failed); then the pulled menu and orders are applied (each
+// order document refreshed as it is written), the menu versions are recomputed, the device
+// session (permit, counter, server time, cursor, last sync time) is saved and the run is audited
+// as "sync" with its counts. Only documents that a change touched are refreshed, so the run's
+// cost follows the backlog and the pulled data, not the length of the history; the states come
+// out exactly as a refresh of every document would leave them.
 //
 // Only the operations of the device session's business are pushed, and only rows the server
 // has not accepted are read: a sale made under another business is never sent with this

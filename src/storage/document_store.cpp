@@ -1,6 +1,9 @@
 #include "storage/document_store.h"
 
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "storage/storage_texts.h"
 
@@ -42,107 +45,201 @@ UPDATE local_documents
            COALESCE(derived.new_server_id, local_documents.server_id))
 )sql";
 
+// The state rule for the one document ?1, as the set-based statement applies it: its creating
+// row (the key) and the rows naming it in "$.local_uuid". A text member is found through the
+// local_uuid index by equality; any other JSON scalar (a number, true, false) sorts below every
+// text in that index and is compared by its text form, as the set-based statement does. A
+// document whose values would not change is not rewritten.
+constexpr std::string_view kRefreshOneDocument = R"sql(
+WITH links(status, creating_server_id) AS (
+  SELECT status, server_id FROM outbox WHERE client_uuid = ?1
+  UNION ALL
+  SELECT status, NULL FROM outbox WHERE json_extract(payload, '$.local_uuid') = ?1
+  UNION ALL
+  SELECT status, NULL FROM outbox
+   WHERE json_extract(payload, '$.local_uuid') < ''
+     AND CAST(json_extract(payload, '$.local_uuid') AS TEXT) = ?1
+),
+derived(new_state, new_server_id) AS (
+  SELECT CASE WHEN MAX(status = 'conflict') THEN 'conflict'
+              WHEN MAX(status = 'failed') THEN 'failed'
+              WHEN MAX(status IN ('pending', 'sending')) THEN 'pending'
+              WHEN MAX(status IN ('synced', 'duplicate')) THEN 'synced'
+         END,
+         MAX(creating_server_id)
+    FROM links
+)
+UPDATE local_documents
+   SET state = COALESCE(derived.new_state, local_documents.state),
+       server_id = COALESCE(derived.new_server_id, local_documents.server_id)
+  FROM derived
+ WHERE local_documents.client_uuid = ?1
+   AND (local_documents.state IS NOT COALESCE(derived.new_state, local_documents.state)
+        OR local_documents.server_id IS NOT
+           COALESCE(derived.new_server_id, local_documents.server_id))
+)sql";
+
+// The document an outbox row points at by "$.local_uuid", as text.
+constexpr std::string_view kLinkedDocument =
+    "SELECT CAST(json_extract(payload, '$.local_uuid') AS TEXT) FROM outbox "
+    "WHERE client_uuid = ?1 AND json_extract(payload, '$.local_uuid') IS NOT NULL";
+
+// The operations in "conflict" or "failed" of every business, through the status index: the
+// businesses are walked one index seek each, so accepted history is never read.
+constexpr std::string_view kProblemOperations = R"sql(
+WITH RECURSIVE businesses(id) AS (
+  SELECT MIN(business_id) FROM outbox
+  UNION ALL
+  SELECT (SELECT MIN(business_id) FROM outbox WHERE business_id > businesses.id)
+    FROM businesses WHERE businesses.id IS NOT NULL
+)
+SELECT outbox.client_uuid FROM businesses
+  JOIN outbox ON outbox.business_id = businesses.id AND outbox.status IN ('conflict', 'failed')
+)sql";
+
+// Reads a row's columns left to right into fields, keeping the first column error.
+class ColumnReader {
+ public:
+  explicit ColumnReader(const Statement& s) : s_(s) {}
+  ColumnReader& text(std::string& out) { return take(s_.text(next_++), out); }
+  ColumnReader& integer(std::int64_t& out) { return take(s_.integer(next_++), out); }
+  ColumnReader& u32(std::uint32_t& out) { return take(s_.u32(next_++), out); }
+  ColumnReader& optional_text(std::optional<std::string>& out) {
+    return take(s_.optional_text(next_++), out);
+  }
+  ColumnReader& optional_integer(std::optional<std::int64_t>& out) {
+    return take(s_.optional_integer(next_++), out);
+  }
+  DbResult<void> finish() {
+    if (error_) return fail(std::move(*error_));
+    return {};
+  }
+
+ private:
+  template <class T>
+  ColumnReader& take(DbResult<T> value, T& out) {
+    if (error_) return *this;
+    if (!value) {
+      error_ = std::move(value.error());
+    } else {
+      out = std::move(*value);
+    }
+    return *this;
+  }
+
+  const Statement& s_;
+  int next_ = 0;
+  std::optional<DbError> error_;
+};
+
+// The five leading columns an outbox row and a document share: who made it, where, and what.
+template <class Row>
+void read_owner_columns(ColumnReader& row, Row& out) {
+  row.text(out.client_uuid)
+      .integer(out.business_id)
+      .text(out.device_id)
+      .integer(out.user_id)
+      .text(out.kind);
+}
+
+// The same five columns as the parameters ?1 to ?5 of an insert.
+template <class Row>
+void bind_owner_columns(Statement& stmt, const Row& row) {
+  stmt.bind(1, row.client_uuid)
+      .bind(2, row.business_id)
+      .bind(3, row.device_id)
+      .bind(4, row.user_id)
+      .bind(5, row.kind);
+}
+
+// The uuids a query's first column lists, added to `out`.
+DbResult<void> collect_texts(Statement& stmt, std::set<std::string>& out) {
+  for (;;) {
+    auto row = stmt.step();
+    if (!row) return fail(std::move(row.error()));
+    if (!*row) return {};
+    auto value = stmt.text(0);
+    if (!value) return fail(std::move(value.error()));
+    out.insert(std::move(*value));
+  }
+}
+
+// The documents touched by the outbox rows (or documents) named by `uuids`: each uuid itself
+// (a creating row carries its document's uuid) and the document each row names in
+// "$.local_uuid".
+DbResult<std::set<std::string>> linked_documents(Connection& c,
+                                                 std::span<const std::string> uuids) {
+  std::set<std::string> documents(uuids.begin(), uuids.end());
+  auto stmt = Statement::prepare(c, kLinkedDocument);
+  if (!stmt) return fail(std::move(stmt.error()));
+  for (const std::string& uuid : uuids) {
+    stmt->reset();
+    stmt->bind(1, uuid);
+    if (auto r = collect_texts(*stmt, documents); !r) return fail(std::move(r.error()));
+  }
+  return documents;
+}
+
 }  // namespace
 
 DbResult<OutboxRecord> read_outbox_record(const Statement& s) {
   OutboxRecord r;
-  auto client_uuid = s.text(0);
-  if (!client_uuid) return fail(std::move(client_uuid.error()));
-  auto business_id = s.integer(1);
-  if (!business_id) return fail(std::move(business_id.error()));
-  auto device_id = s.text(2);
-  if (!device_id) return fail(std::move(device_id.error()));
-  auto user_id = s.integer(3);
-  if (!user_id) return fail(std::move(user_id.error()));
-  auto kind = s.text(4);
-  if (!kind) return fail(std::move(kind.error()));
-  auto payload = s.text(5);
-  if (!payload) return fail(std::move(payload.error()));
-  auto base_version = s.optional_text(6);
-  if (!base_version) return fail(std::move(base_version.error()));
-  auto created = s.text(7);
-  if (!created) return fail(std::move(created.error()));
-  auto status = s.text(8);
-  if (!status) return fail(std::move(status.error()));
-  auto attempts = s.u32(9);
-  if (!attempts) return fail(std::move(attempts.error()));
-  auto last_error = s.optional_text(10);
-  if (!last_error) return fail(std::move(last_error.error()));
-  auto server_id = s.optional_integer(11);
-  if (!server_id) return fail(std::move(server_id.error()));
-  auto server_version = s.optional_text(12);
-  if (!server_version) return fail(std::move(server_version.error()));
-  auto processed_at = s.optional_text(13);
-  if (!processed_at) return fail(std::move(processed_at.error()));
-  r.client_uuid = std::move(*client_uuid);
-  r.business_id = *business_id;
-  r.device_id = std::move(*device_id);
-  r.user_id = *user_id;
-  r.kind = std::move(*kind);
-  r.payload = std::move(*payload);
-  r.base_version = std::move(*base_version);
-  r.client_created_at = std::move(*created);
-  r.status = std::move(*status);
-  r.attempts = *attempts;
-  r.last_error = std::move(*last_error);
-  r.server_id = *server_id;
-  r.server_version = std::move(*server_version);
-  r.processed_at = std::move(*processed_at);
+  ColumnReader row(s);
+  read_owner_columns(row, r);
+  row.text(r.payload)
+      .optional_text(r.base_version)
+      .text(r.client_created_at)
+      .text(r.status)
+      .u32(r.attempts)
+      .optional_text(r.last_error)
+      .optional_integer(r.server_id)
+      .optional_text(r.server_version)
+      .optional_text(r.processed_at);
+  if (auto done = row.finish(); !done) return fail(std::move(done.error()));
   return r;
 }
 
 DbResult<LocalDocument> read_local_document(const Statement& s) {
   LocalDocument d;
-  auto client_uuid = s.text(0);
-  if (!client_uuid) return fail(std::move(client_uuid.error()));
-  auto business_id = s.integer(1);
-  if (!business_id) return fail(std::move(business_id.error()));
-  auto device_id = s.text(2);
-  if (!device_id) return fail(std::move(device_id.error()));
-  auto user_id = s.integer(3);
-  if (!user_id) return fail(std::move(user_id.error()));
-  auto kind = s.text(4);
-  if (!kind) return fail(std::move(kind.error()));
-  auto local_number = s.text(5);
-  if (!local_number) return fail(std::move(local_number.error()));
-  auto payload = s.text(6);
-  if (!payload) return fail(std::move(payload.error()));
-  auto total = s.integer(7);
-  if (!total) return fail(std::move(total.error()));
-  auto server_id = s.optional_integer(8);
-  if (!server_id) return fail(std::move(server_id.error()));
-  auto state = s.text(9);
-  if (!state) return fail(std::move(state.error()));
-  auto local_date = s.text(10);
-  if (!local_date) return fail(std::move(local_date.error()));
-  auto created_at = s.text(11);
-  if (!created_at) return fail(std::move(created_at.error()));
-  d.client_uuid = std::move(*client_uuid);
-  d.business_id = *business_id;
-  d.device_id = std::move(*device_id);
-  d.user_id = *user_id;
-  d.kind = std::move(*kind);
-  d.local_number = std::move(*local_number);
-  d.payload = std::move(*payload);
-  d.total = *total;
-  d.server_id = *server_id;
-  d.state = std::move(*state);
-  d.local_date = std::move(*local_date);
-  d.created_at = std::move(*created_at);
+  ColumnReader row(s);
+  read_owner_columns(row, d);
+  row.text(d.local_number)
+      .text(d.payload)
+      .integer(d.total)
+      .optional_integer(d.server_id)
+      .text(d.state)
+      .text(d.local_date)
+      .text(d.created_at);
+  if (auto done = row.finish(); !done) return fail(std::move(done.error()));
   return d;
+}
+
+Result<std::vector<OutboxRecord>> load_business_outbox_records(Storage& storage,
+                                                               std::string_view sql,
+                                                               std::int64_t business_id) {
+  return to_result(
+      storage.with_connection([&](Connection& c) -> DbResult<std::vector<OutboxRecord>> {
+        auto stmt = Statement::prepare(c, sql);
+        if (!stmt) return fail(std::move(stmt.error()));
+        stmt->bind(1, business_id);
+        std::vector<OutboxRecord> rows;
+        for (;;) {
+          auto row = stmt->step();
+          if (!row) return fail(std::move(row.error()));
+          if (!*row) break;
+          auto record = read_outbox_record(*stmt);
+          if (!record) return fail(std::move(record.error()));
+          rows.push_back(std::move(*record));
+        }
+        return rows;
+      }));
 }
 
 DbResult<void> insert_outbox_row(Connection& conn, const OutboxRecord& r) {
   auto stmt = Statement::prepare(conn, kInsertOutbox);
   if (!stmt) return fail(std::move(stmt.error()));
-  stmt->bind(1, r.client_uuid)
-      .bind(2, r.business_id)
-      .bind(3, r.device_id)
-      .bind(4, r.user_id)
-      .bind(5, r.kind)
-      .bind(6, r.payload)
-      .bind(7, r.base_version)
-      .bind(8, r.client_created_at);
+  bind_owner_columns(*stmt, r);
+  stmt->bind(6, r.payload).bind(7, r.base_version).bind(8, r.client_created_at);
   return stmt->run();
 }
 
@@ -162,12 +259,8 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
         "local_number, payload, total, server_id, server_version, state, local_date, "
         "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, NULL, 'pending', ?9, ?10)");
     if (!doc) return fail(std::move(doc.error()));
-    doc->bind(1, d.client_uuid)
-        .bind(2, d.business_id)
-        .bind(3, d.device_id)
-        .bind(4, d.user_id)
-        .bind(5, d.kind)
-        .bind(6, d.local_number)
+    bind_owner_columns(*doc, d);
+    doc->bind(6, d.local_number)
         .bind(7, d.payload)
         .bind(8, d.total)
         .bind(9, d.local_date)
@@ -280,6 +373,54 @@ Result<void> refresh_document_states(Storage& storage) {
     auto stmt = Statement::prepare(c, kRefreshDocumentStates);
     if (!stmt) return fail(std::move(stmt.error()));
     if (auto r = stmt->run(); !r) return r;
+    return tx->commit();
+  }));
+}
+
+std::string outbox_select(std::string_view rest) {
+  std::string sql = "SELECT ";
+  sql += kOutboxColumns;
+  sql += rest;
+  return sql;
+}
+
+std::string_view scoped_document_refresh_sql() { return kRefreshOneDocument; }
+std::string_view problem_operations_sql() { return kProblemOperations; }
+
+DbResult<void> refresh_document_states_on(Connection& conn, std::span<const std::string> uuids) {
+  if (uuids.empty()) return {};
+  auto documents = linked_documents(conn, uuids);
+  if (!documents) return fail(std::move(documents.error()));
+  auto stmt = Statement::prepare(conn, kRefreshOneDocument);
+  if (!stmt) return fail(std::move(stmt.error()));
+  for (const std::string& document : *documents) {
+    stmt->reset();
+    stmt->bind(1, document);
+    if (auto r = stmt->run(); !r) return r;
+  }
+  return {};
+}
+
+Result<void> refresh_document_states_for(Storage& storage, std::span<const std::string> uuids) {
+  if (uuids.empty()) return {};
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    auto tx = Transaction::begin(c);
+    if (!tx) return fail(std::move(tx.error()));
+    if (auto r = refresh_document_states_on(c, uuids); !r) return r;
+    return tx->commit();
+  }));
+}
+
+Result<void> refresh_problem_document_states(Storage& storage) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    auto tx = Transaction::begin(c);
+    if (!tx) return fail(std::move(tx.error()));
+    auto stmt = Statement::prepare(c, kProblemOperations);
+    if (!stmt) return fail(std::move(stmt.error()));
+    std::set<std::string> operations;
+    if (auto r = collect_texts(*stmt, operations); !r) return r;
+    const std::vector<std::string> uuids(operations.begin(), operations.end());
+    if (auto r = refresh_document_states_on(c, uuids); !r) return r;
     return tx->commit();
   }));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "storage/document_store.h"
+#include "storage/session_store.h"
 #include "storage/statement.h"
 
 namespace zelkor {
@@ -36,8 +37,6 @@ bool bool_member(const nlohmann::json& object, const char* name, bool fallback) 
 }
 
 // The newest accepted change of each item is found in one pass over the business's menu
-// operations; an item only moves to a strictly newer version.
-// The newest accepted change of each item is found in one pass over the business's menu
 // operations (driven from the outbox side, so the per-item index of menu operations is used
 // rather than the status index); an item only moves to a strictly newer version.
 constexpr std::string_view kRefreshMenuVersions = R"sql(
@@ -60,6 +59,17 @@ UPDATE menu_items
    AND menu_items.id = newest.id
    AND version_is_newer(newest.server_version, menu_items.version)
 )sql";
+
+// Writes both price and availability of one item; an unknown item changes nothing.
+DbResult<void> update_menu_row(Connection& c, std::int64_t business_id, std::int64_t item_id,
+                               std::int64_t price, bool is_active, std::string_view now) {
+  auto stmt = Statement::prepare(c,
+                                 "UPDATE menu_items SET price = ?1, is_active = ?2, "
+                                 "updated_at = ?3 WHERE business_id = ?4 AND id = ?5");
+  if (!stmt) return fail(std::move(stmt.error()));
+  stmt->bind(1, price).bind(2, is_active).bind(3, now).bind(4, business_id).bind(5, item_id);
+  return stmt->run();
+}
 
 }  // namespace
 
@@ -118,19 +128,36 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
 Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::int64_t item_id,
                               std::int64_t price, bool is_active) {
   const std::string now = storage.now_text();
-  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto stmt = Statement::prepare(c,
-                                   "UPDATE menu_items SET price = ?1, is_active = ?2, "
-                                   "updated_at = ?3 WHERE business_id = ?4 AND id = ?5");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, price).bind(2, is_active).bind(3, now).bind(4, business_id).bind(5, item_id);
-    return stmt->run();
+  return to_result(storage.with_connection([&](Connection& c) {
+    return update_menu_row(c, business_id, item_id, price, is_active, now);
   }));
 }
 
 Result<void> queue_menu_change(Storage& storage, const OutboxRecord& operation) {
   return to_result(storage.with_connection(
       [&](Connection& c) -> DbResult<void> { return insert_outbox_row(c, operation); }));
+}
+
+Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange& change) {
+  auto audit_text = write_compact_json(change.audit_payload);
+  if (!audit_text) return fail(AppError::internal(std::move(audit_text.error())));
+  const std::string now = storage.now_text();
+  const OutboxRecord& op = change.operation;
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    auto tx = Transaction::begin(c);
+    if (!tx) return fail(std::move(tx.error()));
+    if (auto queued = insert_outbox_row(c, op); !queued) return queued;
+    if (auto updated =
+            update_menu_row(c, op.business_id, change.item_id, change.price, change.is_active, now);
+        !updated) {
+      return updated;
+    }
+    if (auto audited = insert_audit_row(c, op.business_id, op.user_id, op.kind, *audit_text, now);
+        !audited) {
+      return audited;
+    }
+    return tx->commit();
+  }));
 }
 
 Result<void> refresh_menu_versions(Storage& storage, std::int64_t business_id) {

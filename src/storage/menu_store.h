@@ -1,7 +1,8 @@
 // Statements on the catalogue: the merge of the server's items (never over an item whose local
-// change is still on its way), the local change of one item, the queueing of that change, the
-// versions taken from accepted changes, and the item list. Free functions on the shared
-// Storage; each statement takes the store's lock on its own (the merge takes it twice per item).
+// change is still on its way), the local change of one item, the queueing of that change (also
+// together with the change and its audit row, in one transaction), the versions taken from
+// accepted changes, and the item list. Free functions on the shared Storage; each statement or
+// transaction takes the store's lock on its own (the merge takes it twice per item).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,21 @@ Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::i
                               std::int64_t price, bool is_active);
 // Queues a "pending" menu operation from the record's first eight fields.
 Result<void> queue_menu_change(Storage& storage, const OutboxRecord& operation);
+
+// A local change of one item as the register makes it.
+struct LocalMenuChange {
+  OutboxRecord operation;  // queued "pending"; its kind is also the audit event
+  std::int64_t item_id = 0;
+  std::int64_t price = 0;  // the item's new price and availability (both are written)
+  bool is_active = true;
+  nlohmann::json audit_payload = nlohmann::json::object();
+};
+// Queues the operation, writes the item's new values and the audit row (by the operation's
+// business and cashier) in one transaction: all three or none. The menu row and the audit row
+// share one time. An audit payload that cannot be written as JSON fails with the internal kind
+// and writes nothing.
+Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange& change);
+
 // Each item of the business takes the server version of its newest accepted local change,
 // unless the item already holds a newer version (a later pull): a version never goes back.
 // Newer is decided by version_is_newer (version_order.h).

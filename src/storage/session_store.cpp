@@ -201,14 +201,23 @@ Result<void> insert_audit(Storage& storage, std::int64_t business_id, std::int64
   auto text = write_compact_json(payload);
   if (!text) return fail(AppError::internal(std::move(text.error())));
   const std::string now = storage.now_text();
-  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto stmt = Statement::prepare(c,
-                                   "INSERT INTO audit (business_id, user_id, event, payload, "
-                                   "created_at) VALUES (?1, ?2, ?3, ?4, ?5)");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, business_id).bind(2, user_id).bind(3, event).bind(4, *text).bind(5, now);
-    return stmt->run();
-  }));
+  return to_result(storage.with_connection(
+      [&](Connection& c) { return insert_audit_row(c, business_id, user_id, event, *text, now); }));
+}
+
+DbResult<void> insert_audit_row(Connection& conn, std::int64_t business_id, std::int64_t user_id,
+                                std::string_view event, std::string_view payload_text,
+                                std::string_view created_at) {
+  auto stmt = Statement::prepare(conn,
+                                 "INSERT INTO audit (business_id, user_id, event, payload, "
+                                 "created_at) VALUES (?1, ?2, ?3, ?4, ?5)");
+  if (!stmt) return fail(std::move(stmt.error()));
+  stmt->bind(1, business_id)
+      .bind(2, user_id)
+      .bind(3, event)
+      .bind(4, payload_text)
+      .bind(5, created_at);
+  return stmt->run();
 }
 
 }  // namespace zelkor

@@ -1,7 +1,8 @@
 // Statements on the small tables: the meta settings, the one device session, the cashiers' PIN
 // rows and the audit trail. Free functions on the shared Storage; each takes the store's lock
-// for its one statement and releases it before returning. Database failures are the storage
-// kind of AppError carrying the engine's text.
+// for its one statement and releases it before returning (insert_audit_row runs on a connection
+// its caller holds). Database failures are the storage kind of AppError carrying the engine's
+// text.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "core/app_error.h"
+#include "storage/connection.h"
 #include "storage/records.h"
 #include "storage/storage.h"
 
@@ -35,6 +37,11 @@ Result<void> update_pin_failures(Storage& storage, std::int64_t business_id, std
 
 Result<void> insert_audit(Storage& storage, std::int64_t business_id, std::int64_t user_id,
                           std::string_view event, nlohmann::json payload);
+// The audit insert on a connection the caller holds (inside its own transaction), with the
+// payload already written as JSON text.
+DbResult<void> insert_audit_row(Connection& conn, std::int64_t business_id, std::int64_t user_id,
+                                std::string_view event, std::string_view payload_text,
+                                std::string_view created_at);
 
 // Compact JSON text of a value; the writer's message when it cannot be written (invalid UTF-8).
 Expected<std::string, std::string> write_compact_json(const nlohmann::json& value);

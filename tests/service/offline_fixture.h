@@ -1,16 +1,12 @@
-// Shared helpers of the offline-operation tests: a real encrypted store in a fresh temporary
-// folder, an AppState over it on a manual clock, and a device session set up the way an online
-// login leaves it, but written straight into the store: business 42, this device, cashier 7
-// "Sara", and an offline permit signed with Ed25519 from the fixed test seed. The register
-// starts unlocked by cashier 7. No server is contacted: the offline operations never do.
+// Shared helpers of the offline-operation tests (over service_fixture_base.h): a real encrypted
+// store in a fresh temporary folder, an AppState over it on a manual clock, and a device session
+// set up the way an online login leaves it, but written straight into the store: business 42, this
+// device, cashier 7 "Sara", and an offline permit signed with Ed25519 from the fixed test seed. The
+// register starts unlocked by cashier 7. No server is contacted: the offline operations never do.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,8 +16,8 @@
 #include "core/clock.h"
 #include "core/random.h"
 #include "permit_signer.h"
-#include "platform/fake_data_protection.h"
 #include "service/app_state.h"
+#include "service_fixture_base.h"
 #include "storage/connection.h"
 #include "storage/menu_store.h"
 #include "storage/session_store.h"
@@ -31,17 +27,6 @@
 namespace zelkor::offline_test {
 
 namespace ts = test_support;
-
-inline std::filesystem::path make_temp_folder(const std::string& tag) {
-  static std::atomic<int> counter{0};
-  const char* base = std::getenv("ZELKOR_TEST_TMP");
-  std::filesystem::path root = base != nullptr ? base : std::filesystem::temp_directory_path();
-  const auto dir = root / ("offline-" + tag + "-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(counter.fetch_add(1)));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // 2025-03-01T10:00:00Z, which is 13:30 on 2025-03-01 at +03:30.
 inline constexpr std::int64_t kStartUnix = 1740823200;
@@ -59,29 +44,17 @@ inline ts::PermitSettings universal_permit() {
   return settings;
 }
 
-class OfflineTest : public ::testing::Test {
+class OfflineTest : public service_test::ServiceTestBase {
  protected:
+  OfflineTest() : ServiceTestBase(kStartUnix) {}
+
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = make_temp_folder(std::string(info->test_suite_name()) + "-" + info->name());
-    auto store = open_storage(dir_ / "pos.sqlite3", dir_ / "db.key",
-                              StorageSeams{protection_, SystemRandom::instance(), clock_});
-    ASSERT_TRUE(store) << store.error().payload();
-    store_ = std::move(*store);
-    // Nothing listens on port 9: a stray server call would fail at once.
-    auto client = new_api_client("http://127.0.0.1:9");
-    ASSERT_TRUE(client) << client.error().payload();
-    state_ =
-        new_app_state(store_, std::move(*client), AppStateSeams{clock_, SystemRandom::instance()});
+    make_folder("offline");
+    ASSERT_NO_FATAL_FAILURE(open_store(SystemRandom::instance()));
+    // No server runs: the offline operations never call one.
+    ASSERT_NO_FATAL_FAILURE(open_app_state(SystemRandom::instance()));
     use_permit(initial_permit());
     state_->set_unlocked_user(CurrentUser{kCashier, "Sara"});
-  }
-
-  void TearDown() override {
-    state_.reset();
-    store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   virtual ts::PermitSettings initial_permit() const { return food_full_permit(); }
@@ -128,37 +101,6 @@ class OfflineTest : public ::testing::Test {
             {"version", version}};
   }
 
-  AppState& state() { return *state_; }
-  Storage& store() { return *store_; }
-
-  std::int64_t count(const std::string& sql) {
-    auto r = store_->with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-      auto stmt = Statement::prepare(c, sql);
-      if (!stmt) return fail(stmt.error());
-      return query_count(*stmt);
-    });
-    EXPECT_TRUE(r) << (r ? "" : r.error().message);
-    return r ? *r : -1;
-  }
-  // The first column of the first row as text ("<null>" for NULL, "<no row>" without a row).
-  std::string text(const std::string& sql) {
-    auto r = store_->with_connection([&](Connection& c) -> DbResult<std::string> {
-      auto stmt = Statement::prepare(c, sql);
-      if (!stmt) return fail(stmt.error());
-      auto row = stmt->step();
-      if (!row) return fail(row.error());
-      if (!*row) return std::string("<no row>");
-      auto v = stmt->optional_text(0);
-      if (!v) return fail(v.error());
-      return v->value_or("<null>");
-    });
-    EXPECT_TRUE(r) << (r ? "" : r.error().message);
-    return r ? *r : std::string();
-  }
-  void exec(const std::string& sql) {
-    auto r = store_->with_connection([&](Connection& c) { return c.exec(sql); });
-    ASSERT_TRUE(r) << r.error().message << "\n" << sql;
-  }
   // Rows written by offline operations: documents, queued operations, audit rows.
   std::int64_t written_rows() {
     return count(
@@ -166,13 +108,8 @@ class OfflineTest : public ::testing::Test {
         "+ (SELECT COUNT(*) FROM audit)");
   }
 
-  ManualClock clock_{from_unix_seconds(kStartUnix), 1'000'000};
-  FakeDataProtection protection_;
   ts::PermitSigner signer_;
   std::int64_t counter_ = 0;
-  std::filesystem::path dir_;
-  std::shared_ptr<Storage> store_;
-  std::unique_ptr<AppState> state_;
 };
 
 }  // namespace zelkor::offline_test

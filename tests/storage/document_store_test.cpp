@@ -1,10 +1,14 @@
 // Documents with their outbox rows: numbering, the two transactions, the daily amount, and the
-// document state refresh checked against the plain per-document statement on the same data.
+// document state refresh, full and scoped, checked against the plain per-document statement on
+// the same data; the scoped refresh and the problem list are checked not to walk the outbox.
 #include "storage/document_store.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "storage/storage_texts.h"
 #include "store_fixture.h"
@@ -177,51 +181,21 @@ WHERE EXISTS (SELECT 1 FROM outbox o
                   OR json_extract(o.payload, '$.local_uuid') = reference_docs.client_uuid)
 )sql";
 
-class DocumentStateRefreshTest : public DocumentStoreTest {
- protected:
-  void add_document(const std::string& uuid, const std::string& state,
-                    const std::string& server_id) {
-    exec(
-        "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
-        "local_number, payload, total, server_id, state, local_date, created_at) VALUES ('" +
-        uuid + "', 12, 'dev', 5, 'order', 'N', '{}', 0, " + server_id + ", '" + state +
-        "', 'd', 'c')");
-  }
-  // Runs both statements and compares every document's state and server id.
-  void expect_same_as_reference() {
-    exec("DROP TABLE IF EXISTS reference_docs");
-    exec(
-        "CREATE TABLE reference_docs AS SELECT client_uuid, state, server_id FROM "
-        "local_documents");
-    exec(kReferenceRefresh);
-    ASSERT_TRUE(refresh_document_states(store()));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents d JOIN reference_docs r USING "
-                    "(client_uuid) WHERE d.state IS NOT r.state OR d.server_id IS NOT "
-                    "r.server_id"),
-              0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM reference_docs"),
-              count("SELECT COUNT(*) FROM local_documents"));
-  }
-  std::string state_of(const std::string& uuid) {
-    return text(
-        "SELECT state || '/' || IFNULL(server_id, '-') FROM local_documents WHERE "
-        "client_uuid = '" +
-        uuid + "'");
-  }
+// One document of the refresh table: its starting values, its operations ("$" stands for the
+// document's uuid; an operation uuid "$" is the creating row) and the values the rule gives.
+struct RefreshOp {
+  std::string uuid, payload, status, server_id;
+  std::int64_t business = 12;
+};
+struct RefreshCase {
+  const char* name;
+  std::string initial_state, initial_server_id;
+  std::vector<RefreshOp> ops;
+  std::string expected;  // state/server_id
 };
 
-TEST_F(DocumentStateRefreshTest, TableOfCases) {
-  struct Op {
-    std::string uuid, payload, status, server_id;
-    std::int64_t business = 12;
-  };
-  struct Case {
-    const char* name;
-    std::string initial_state, initial_server_id;
-    std::vector<Op> ops;
-    std::string expected;  // state/server_id
-  };
-  const std::vector<Case> cases = {
+std::vector<RefreshCase> refresh_cases() {
+  return {
       {"no operations", "failed", "4", {}, "failed/4"},
       {"created synced, edit failed",
        "pending",
@@ -271,24 +245,124 @@ TEST_F(DocumentStateRefreshTest, TableOfCases) {
        {{"e1", R"({"local_uuid":"other"})", "failed", "NULL"}},
        "pending/-"},
   };
-  int n = 0;
-  for (const Case& c : cases) {
-    const std::string uuid = "doc-" + std::to_string(n++);
-    add_document(uuid, c.initial_state, c.initial_server_id);
-    for (const Op& op : c.ops) {
-      auto fill = [&](std::string s) {
-        for (std::size_t p; (p = s.find('$')) != std::string::npos;) s.replace(p, 1, uuid);
-        return s;
-      };
-      add_outbox(op.uuid == "$" ? uuid : uuid + "-" + op.uuid, fill(op.payload), op.status,
-                 op.server_id, "NULL", op.business);
+}
+
+class DocumentStateRefreshTest : public DocumentStoreTest {
+ protected:
+  void add_document(const std::string& uuid, const std::string& state,
+                    const std::string& server_id) {
+    exec(
+        "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
+        "local_number, payload, total, server_id, state, local_date, created_at) VALUES ('" +
+        uuid + "', 12, 'dev', 5, 'order', 'N', '{}', 0, " + server_id + ", '" + state +
+        "', 'd', 'c')");
+  }
+  // Runs both statements and compares every document's state and server id.
+  void expect_same_as_reference() {
+    exec("DROP TABLE IF EXISTS reference_docs");
+    exec(
+        "CREATE TABLE reference_docs AS SELECT client_uuid, state, server_id FROM "
+        "local_documents");
+    exec(kReferenceRefresh);
+    ASSERT_TRUE(refresh_document_states(store()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents d JOIN reference_docs r USING "
+                    "(client_uuid) WHERE d.state IS NOT r.state OR d.server_id IS NOT "
+                    "r.server_id"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reference_docs"),
+              count("SELECT COUNT(*) FROM local_documents"));
+  }
+  // The scoped refresh of `uuids` against the reference restricted to the documents they touch
+  // (each uuid itself and the "$.local_uuid" its row names); every other document keeps its
+  // values.
+  void expect_scoped_same_as_reference(const std::vector<std::string>& uuids) {
+    exec("DROP TABLE IF EXISTS reference_docs");
+    exec(
+        "CREATE TABLE reference_docs AS SELECT client_uuid, state, server_id FROM "
+        "local_documents");
+    exec("DROP TABLE IF EXISTS named");
+    exec("CREATE TABLE named (uuid TEXT)");
+    for (const std::string& uuid : uuids) exec("INSERT INTO named VALUES ('" + uuid + "')");
+    exec(std::string(kReferenceRefresh) +
+         " AND (client_uuid IN (SELECT uuid FROM named) OR client_uuid IN (SELECT "
+         "CAST(json_extract(payload, '$.local_uuid') AS TEXT) FROM outbox WHERE client_uuid IN "
+         "(SELECT uuid FROM named)))");
+    ASSERT_TRUE(refresh_document_states_for(store(), uuids));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents d JOIN reference_docs r USING "
+                    "(client_uuid) WHERE d.state IS NOT r.state OR d.server_id IS NOT "
+                    "r.server_id"),
+              0);
+  }
+  std::string explain(std::string_view sql) {
+    auto plan = store().with_connection([&](Connection& c) -> DbResult<std::string> {
+      auto stmt = Statement::prepare(c, "EXPLAIN QUERY PLAN " + std::string(sql));
+      if (!stmt) return fail(stmt.error());
+      std::string all;
+      for (auto row = stmt->step(); row && *row; row = stmt->step()) {
+        if (auto detail = stmt->text(3)) all += *detail + "\n";
+      }
+      return all;
+    });
+    EXPECT_TRUE(plan);
+    return plan ? *plan : std::string();
+  }
+  void load_cases(const std::vector<RefreshCase>& cases) {
+    int n = 0;
+    for (const RefreshCase& c : cases) {
+      const std::string uuid = "doc-" + std::to_string(n++);
+      add_document(uuid, c.initial_state, c.initial_server_id);
+      for (const RefreshOp& op : c.ops) {
+        auto fill = [&](std::string s) {
+          for (std::size_t p; (p = s.find('$')) != std::string::npos;) s.replace(p, 1, uuid);
+          return s;
+        };
+        add_outbox(op.uuid == "$" ? uuid : uuid + "-" + op.uuid, fill(op.payload), op.status,
+                   op.server_id, "NULL", op.business);
+      }
     }
   }
+  std::string state_of(const std::string& uuid) {
+    return text(
+        "SELECT state || '/' || IFNULL(server_id, '-') FROM local_documents WHERE "
+        "client_uuid = '" +
+        uuid + "'");
+  }
+};
+
+TEST_F(DocumentStateRefreshTest, TableOfCases) {
+  const std::vector<RefreshCase> cases = refresh_cases();
+  load_cases(cases);
   expect_same_as_reference();
-  n = 0;
-  for (const Case& c : cases) {
+  int n = 0;
+  for (const RefreshCase& c : cases) {
     EXPECT_EQ(state_of("doc-" + std::to_string(n++)), c.expected) << c.name;
   }
+}
+
+// The scoped refresh gives every case its value whether it is named by the document or by one of
+// the document's edits; a full pass afterwards finds nothing left to change.
+TEST_F(DocumentStateRefreshTest, ScopedTableOfCases) {
+  const std::vector<RefreshCase> cases = refresh_cases();
+  load_cases(cases);
+  std::vector<std::string> named;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const std::string uuid = "doc-" + std::to_string(n);
+    std::string edit;
+    for (const RefreshOp& op : cases[n].ops) {
+      if (op.uuid != "$") edit = uuid + "-" + op.uuid;
+    }
+    named.push_back(n % 2 == 1 && !edit.empty() ? edit : uuid);
+  }
+  ASSERT_TRUE(refresh_document_states_for(store(), named));
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    EXPECT_EQ(state_of("doc-" + std::to_string(n)), cases[n].expected) << cases[n].name;
+  }
+  expect_same_as_reference();
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    EXPECT_EQ(state_of("doc-" + std::to_string(n)), cases[n].expected) << cases[n].name;
+  }
+  // Nothing named: nothing happens.
+  ASSERT_TRUE(refresh_document_states_for(store(), {}));
 }
 
 TEST_F(DocumentStateRefreshTest, NumericLocalUuidLinksLikeTheComparisonDoes) {
@@ -324,6 +398,74 @@ TEST_F(DocumentStateRefreshTest, RandomHistoriesAgree) {
   expect_same_as_reference();
   // A second run changes nothing.
   expect_same_as_reference();
+}
+
+// Random histories refreshed a few named rows or documents at a time agree with the reference on
+// the documents those touch, numeric and cross-business links included, and leave the rest alone.
+TEST_F(DocumentStateRefreshTest, ScopedRefreshOfRandomNamesAgrees) {
+  std::mt19937 rng(20250302);
+  const char* statuses[] = {"pending", "sending",  "synced", "duplicate",
+                            "failed",  "conflict", "odd"};
+  const char* states[] = {"pending", "synced", "failed", "conflict"};
+  std::vector<std::string> names;
+  exec("BEGIN");
+  add_document("7", "pending", "NULL");  // a document a numeric "$.local_uuid" reaches
+  names.push_back("7");
+  for (int d = 0; d < 200; ++d) {
+    const std::string uuid = "s" + std::to_string(d);
+    add_document(uuid, states[rng() % 4], rng() % 3 == 0 ? std::to_string(rng() % 50) : "NULL");
+    names.push_back(uuid);
+    const int ops = static_cast<int>(rng() % 4);
+    for (int o = 0; o < ops; ++o) {
+      const bool creating = o == 0 && rng() % 2 == 0;
+      const std::string target = rng() % 5 == 0 ? "s" + std::to_string(rng() % 200) : uuid;
+      const std::string link =
+          rng() % 9 == 0 ? R"({"local_uuid":7})" : R"({"local_uuid":")" + target + "\"}";
+      const std::string op = creating ? uuid : uuid + "-op" + std::to_string(o);
+      add_outbox(op, creating ? "{}" : link, statuses[rng() % 7],
+                 rng() % 2 ? std::to_string(rng() % 1000) : "NULL", "NULL", rng() % 4 ? 12 : 13);
+      names.push_back(op);
+    }
+  }
+  exec("COMMIT");
+  for (int round = 0; round < 30; ++round) {
+    std::vector<std::string> named;
+    const int size = static_cast<int>(rng() % 12);
+    for (int i = 0; i < size; ++i) named.push_back(names[rng() % names.size()]);
+    named.push_back("no-such-uuid");
+    expect_scoped_same_as_reference(named);
+  }
+}
+
+// The problem refresh reaches the documents of every business's conflicting and failed
+// operations, and only those.
+TEST_F(DocumentStateRefreshTest, ProblemDocumentsOfEveryBusiness) {
+  add_document("a", "pending", "NULL");
+  add_document("b", "pending", "NULL");
+  add_document("c", "pending", "NULL");
+  add_document("d", "failed", "NULL");
+  add_outbox("a", "{}", "synced", "10");
+  add_outbox("a-e", R"({"local_uuid":"a"})", "conflict");
+  add_outbox("b-e", R"({"local_uuid":"b"})", "failed", "NULL", "NULL", 13);
+  add_outbox("c", "{}", "synced", "30");  // no problem: left for a scoped or full refresh
+  add_outbox("d", "{}", "pending", "NULL", "NULL", 14);
+  ASSERT_TRUE(refresh_problem_document_states(store()));
+  EXPECT_EQ(state_of("a"), "conflict/10");
+  EXPECT_EQ(state_of("b"), "failed/-");
+  EXPECT_EQ(state_of("c"), "pending/-");
+  EXPECT_EQ(state_of("d"), "failed/-");
+}
+
+// The per-document UPDATE and the problem list find their rows through indexes: the outbox is
+// never walked, however long its history.
+TEST_F(DocumentStateRefreshTest, ScopedStatementsDoNotWalkTheOutbox) {
+  for (std::string_view sql : {scoped_document_refresh_sql(), problem_operations_sql()}) {
+    const std::string plan = explain(sql);
+    EXPECT_EQ(plan.find("SCAN outbox\n"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN local_documents"), std::string::npos) << plan;
+  }
+  EXPECT_NE(explain(scoped_document_refresh_sql()).find("outbox_local_uuid"), std::string::npos);
+  EXPECT_NE(explain(problem_operations_sql()).find("outbox_status"), std::string::npos);
 }
 
 }  // namespace

@@ -110,6 +110,42 @@ TEST_F(MenuStoreTest, LocalChangeAndItsQueuedOperation) {
   EXPECT_FALSE(queue_menu_change(store(), op));  // same uuid again
 }
 
+TEST_F(MenuStoreTest, AppliedChangeQueuesWritesAndAuditsInOneTransaction) {
+  ASSERT_TRUE(upsert_menu_items(store(), 12, {nlohmann::json{{"id", 1}, {"price", 100}}}));
+  clock_.advance(std::chrono::seconds(5));
+  LocalMenuChange change;
+  change.operation.client_uuid = "m1";
+  change.operation.business_id = 12;
+  change.operation.device_id = "dev";
+  change.operation.user_id = 5;
+  change.operation.kind = "menu.toggle";
+  change.operation.payload = R"({"is_active":false,"item_id":1})";
+  change.operation.client_created_at = "2025-03-01T10:00:05Z";
+  change.item_id = 1;
+  change.price = 100;
+  change.is_active = false;
+  change.audit_payload = {{"item_id", 1}};
+
+  // A failing last write takes the first two with it.
+  exec(
+      "CREATE TRIGGER refuse_audit BEFORE INSERT ON audit BEGIN "
+      "SELECT RAISE(ABORT, 'audit refused'); END");
+  auto refused = queue_and_apply_menu_change(store(), change);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), ErrorKind::storage);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), 0);
+  EXPECT_EQ(item(12, 1), "||100|1|");
+
+  exec("DROP TRIGGER refuse_audit");
+  ASSERT_TRUE(queue_and_apply_menu_change(store(), change));
+  EXPECT_EQ(text("SELECT status FROM outbox WHERE client_uuid = 'm1'"), "pending");
+  EXPECT_EQ(item(12, 1), "||100|0|");
+  EXPECT_EQ(text("SELECT business_id || ' ' || user_id || ' ' || event || ' ' || payload || ' ' "
+                 "|| created_at FROM audit"),
+            R"(12 5 menu.toggle {"item_id":1} 2025-03-01T10:00:05Z)");
+  EXPECT_EQ(text("SELECT updated_at FROM menu_items WHERE id = 1"), "2025-03-01T10:00:05Z");
+}
+
 TEST_F(MenuStoreTest, ListOrderAndActiveFlag) {
   ASSERT_TRUE(upsert_menu_items(store(), 12,
                                 {nlohmann::json{{"id", 1}, {"name", "b"}, {"category", "a"}},

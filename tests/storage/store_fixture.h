@@ -1,12 +1,10 @@
-// Shared helpers of the store's tests: a fresh temporary folder per test, a store opened in it
-// with an in-memory data protection and a manual clock, and a raw keyed connection for looking
-// at (or damaging) the file behind the store's back.
+// Shared helpers of the store's tests (the probes are store_probe.h's): a fresh temporary folder
+// per test, a store opened in it with an in-memory data protection and a manual clock, and a raw
+// keyed connection for looking at (or damaging) the file behind the store's back.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,19 +17,9 @@
 #include "storage/database_key.h"
 #include "storage/statement.h"
 #include "storage/storage.h"
+#include "store_probe.h"
 
 namespace zelkor::storage_test {
-
-inline std::filesystem::path make_temp_folder(const std::string& tag) {
-  static std::atomic<int> counter{0};
-  const char* base = std::getenv("ZELKOR_TEST_TMP");
-  std::filesystem::path root = base != nullptr ? base : std::filesystem::temp_directory_path();
-  const auto dir = root / ("store-" + tag + "-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(counter.fetch_add(1)));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // 2025-03-01T10:00:00Z
 inline WallTime fixed_time() { return from_unix_seconds(1740823200); }
@@ -39,15 +27,13 @@ inline WallTime fixed_time() { return from_unix_seconds(1740823200); }
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = make_temp_folder(std::string(info->test_suite_name()) + "-" + info->name());
+    dir_ = test_support::make_folder_for_current_test("store");
     db_path_ = dir_ / "data" / "pos.sqlite3";
     key_path_ = dir_ / "data" / "db.key";
   }
   void TearDown() override {
     store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    test_support::remove_test_folder(dir_);
   }
 
   Result<std::shared_ptr<Storage>> open() {
@@ -67,33 +53,9 @@ class StoreTest : public ::testing::Test {
   }
 
   // Runs one statement on the store's connection under its lock.
-  void exec(const std::string& sql) {
-    auto r = store().with_connection([&](Connection& c) { return c.exec(sql); });
-    ASSERT_TRUE(r) << r.error().message << "\n" << sql;
-  }
-  std::int64_t count(const std::string& sql) {
-    auto r = store().with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-      auto stmt = Statement::prepare(c, sql);
-      if (!stmt) return fail(stmt.error());
-      return query_count(*stmt);
-    });
-    EXPECT_TRUE(r) << (r ? "" : r.error().message);
-    return r ? *r : -1;
-  }
-  std::string text(const std::string& sql) {
-    auto r = store().with_connection([&](Connection& c) -> DbResult<std::string> {
-      auto stmt = Statement::prepare(c, sql);
-      if (!stmt) return fail(stmt.error());
-      auto row = stmt->step();
-      if (!row) return fail(row.error());
-      if (!*row) return std::string("<no row>");
-      auto v = stmt->optional_text(0);
-      if (!v) return fail(v.error());
-      return v->value_or("<null>");
-    });
-    EXPECT_TRUE(r) << (r ? "" : r.error().message);
-    return r ? *r : std::string();
-  }
+  void exec(const std::string& sql) { test_support::store_exec(store(), sql); }
+  std::int64_t count(const std::string& sql) { return test_support::store_count(store(), sql); }
+  std::string text(const std::string& sql) { return test_support::store_text(store(), sql); }
 
   std::filesystem::path dir_;
   std::filesystem::path db_path_;
