@@ -184,41 +184,41 @@ Result<void> close_offline_operation(AppState& state, std::int64_t business_id,
 }
 
 Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineGrant& grant,
-                                                 NewOfflineDocument spec) {
+                                                 NewOfflineDocument plan) {
   const std::int64_t business_id = grant.session.business_id;
   const std::string today = today_local_date(state.clock());
   auto within_limit =
       check_daily_offline_amount(state, grant.lease.limits.max_daily_offline_amount, business_id,
-                                 spec.total, today, spec.daily_limit_text);
+                                 plan.total, today, plan.daily_limit_text);
   if (!within_limit) return fail(std::move(within_limit.error()));
   auto user = require_unlocked_cashier(state);
   if (!user) return fail(std::move(user.error()));
 
   LocalDocument document;
   document.client_uuid = new_uuid_v4(state.random());
-  auto number = next_local_number(state.store(), business_id, grant.session.device_uuid, spec.kind);
+  auto number = next_local_number(state.store(), business_id, grant.session.device_uuid, plan.kind);
   if (!number) return fail(std::move(number.error()));
   document.local_number = std::move(*number);
 
-  spec.payload["local_number"] = document.local_number;
-  auto payload_text = payload_json_text(spec.payload);
+  plan.payload["local_number"] = document.local_number;
+  auto payload_text = payload_json_text(plan.payload);
   if (!payload_text) return fail(std::move(payload_text.error()));
 
   document.business_id = business_id;
   document.device_id = grant.session.device_uuid;
   document.user_id = user->user_id;
-  document.kind = std::string(spec.kind);
+  document.kind = std::string(plan.kind);
   document.payload = std::move(*payload_text);
-  document.total = spec.total;
+  document.total = plan.total;
   document.state = "pending";
   document.local_date = today;
   document.created_at = now_rfc3339(state.clock());
   auto written = insert_document_with_outbox(state.store(), document);
   if (!written) return fail(std::move(written.error()));
 
-  spec.audit_members["client_uuid"] = document.client_uuid;
-  auto closed = close_offline_operation(state, business_id, user->user_id, spec.audit_event,
-                                        std::move(spec.audit_members));
+  plan.audit_members["client_uuid"] = document.client_uuid;
+  auto closed = close_offline_operation(state, business_id, user->user_id, plan.audit_event,
+                                        std::move(plan.audit_members));
   if (!closed) return fail(std::move(closed.error()));
   return document;
 }

@@ -111,7 +111,7 @@ struct NewOfflineDocument {
 // its creating operation in one transaction, then the closing audit row (with the client_uuid)
 // and sync health. The first failing step answers; nothing is written before the transaction.
 Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineGrant& grant,
-                                                 NewOfflineDocument spec);
+                                                 NewOfflineDocument plan);
 
 // a + b, stopping at the ends of the signed 64-bit range.
 std::int64_t saturating_add(std::int64_t a, std::int64_t b);
