@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/random.h"
 #include "platform/fake_data_protection.h"
+#include "storage/document_states.h"
 #include "storage/document_store.h"
 #include "storage/menu_store.h"
 #include "storage/statement.h"

@@ -50,6 +50,8 @@ Int saturating_sub(Int a, Int b) {
 // Collects the receipt into one buffer; `text` drops C0 controls and DEL from record texts.
 class ReceiptWriter {
  public:
+  ReceiptWriter() { out_.reserve(1024); }
+
   void raw(std::string_view bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
 
   void text(std::string_view value) {

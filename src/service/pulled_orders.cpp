@@ -7,6 +7,7 @@
 
 #include "core/json_read.h"
 #include "core/text.h"
+#include "storage/document_states.h"
 #include "storage/document_store.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "api/api_texts.h"
+#include "storage/document_states.h"
 #include "storage/document_store.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"

@@ -6,6 +6,7 @@
 
 #include "storage/connection.h"
 #include "storage/db_error.h"
+#include "storage/document_states.h"
 #include "storage/document_store.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"

@@ -16,6 +16,7 @@
 #include "service/status_builder.h"
 #include "service/sync_health.h"
 #include "service/sync_outbox.h"
+#include "storage/document_states.h"
 #include "storage/document_store.h"
 #include "storage/menu_store.h"
 #include "storage/session_store.h"

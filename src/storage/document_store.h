@@ -1,7 +1,6 @@
 // Statements on documents and the outbox: the two transactions that write a document (or an
 // order edit) together with its queued operation, the document lookup, local numbering, the
-// daily offline amount, and the statements that bring document states in line with the outbox:
-// the full pass over every document, and the scoped one over the documents a change touched.
+// daily offline amount, and the per-document outbox lookups (document states: document_states.h).
 // Free functions on the shared Storage; each takes the store's lock for its one statement or
 // transaction. A failure inside a transaction rolls it back: no partial rows remain. The
 // functions taking a Connection run on a connection the caller already holds locked.
@@ -65,27 +64,6 @@ std::string format_local_number(std::string_view kind, std::string_view device_i
 // Sum of the absolute totals of the business's documents of that local date, every state.
 Result<std::int64_t> daily_offline_amount(Storage& storage, std::int64_t business_id,
                                           std::string_view local_date);
-// Sets every document's state from its operations (conflict, else failed, else pending, else
-// synced) and takes the creating operation's server id when it has one; one pass over the
-// outbox in one transaction.
-Result<void> refresh_document_states(Storage& storage);
-// The same rule, applied only to the documents a change touched: each given uuid names a
-// document, an outbox row, or both (a creating row carries its document's uuid), and the
-// document an outbox row of that uuid names in "$.local_uuid" is refreshed with it. Each
-// document is found through the outbox key and the local_uuid index, so the cost follows the
-// number of uuids, not the length of the outbox. Gives exactly what the full pass gives for
-// those documents; every other document is left as it is.
-DbResult<void> refresh_document_states_on(Connection& conn, std::span<const std::string> uuids);
-// refresh_document_states_on in its own transaction.
-Result<void> refresh_document_states_for(Storage& storage, std::span<const std::string> uuids);
-// The scoped refresh of every document an operation in "conflict" or "failed" belongs to, of
-// every business, in one transaction. An offline edit sets its order "pending" whatever such
-// operations say, and a new document could be named by one; the rule gives them precedence.
-Result<void> refresh_problem_document_states(Storage& storage);
-// The texts of the scoped refresh's per-document UPDATE (?1: the document's uuid) and of the
-// problem operation list, for plan checks.
-std::string_view scoped_document_refresh_sql();
-std::string_view problem_operations_sql();
 Result<std::int64_t> count_unsent_for_document(Storage& storage, std::int64_t business_id,
                                                std::string_view client_uuid);
 // The server version of the newest accepted operation of the document that has one.

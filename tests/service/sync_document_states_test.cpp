@@ -12,6 +12,7 @@
 
 #include "service/sync_issues.h"
 #include "service/sync_run.h"
+#include "storage/document_states.h"
 #include "sync_fixture.h"
 
 namespace zelkor::sync_test {

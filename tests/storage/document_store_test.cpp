@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/document_states.h"
 #include "storage/storage_texts.h"
 #include "store_fixture.h"
 

@@ -1,0 +1,174 @@
+#include "storage/document_states.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zelkor {
+namespace {
+
+// Every operation of one document: its creating row, and later rows naming it in "local_uuid".
+// The states are derived in one pass over the outbox; documents whose values would not change
+// are not rewritten.
+constexpr std::string_view kRefreshDocumentStates = R"sql(
+WITH links(doc, status, creating_server_id) AS (
+  SELECT client_uuid, status, server_id FROM outbox
+  UNION ALL
+  SELECT CAST(json_extract(payload, '$.local_uuid') AS TEXT), status, NULL FROM outbox
+   WHERE json_extract(payload, '$.local_uuid') IS NOT NULL
+),
+derived(doc, new_state, new_server_id) AS (
+  SELECT doc,
+         CASE WHEN MAX(status = 'conflict') THEN 'conflict'
+              WHEN MAX(status = 'failed') THEN 'failed'
+              WHEN MAX(status IN ('pending', 'sending')) THEN 'pending'
+              WHEN MAX(status IN ('synced', 'duplicate')) THEN 'synced'
+         END,
+         MAX(creating_server_id)
+    FROM links GROUP BY doc
+)
+UPDATE local_documents
+   SET state = COALESCE(derived.new_state, local_documents.state),
+       server_id = COALESCE(derived.new_server_id, local_documents.server_id)
+  FROM derived
+ WHERE local_documents.client_uuid = derived.doc
+   AND (local_documents.state IS NOT COALESCE(derived.new_state, local_documents.state)
+        OR local_documents.server_id IS NOT
+           COALESCE(derived.new_server_id, local_documents.server_id))
+)sql";
+
+// The state rule for the one document ?1, as the set-based statement applies it: its creating
+// row (the key) and the rows naming it in "$.local_uuid". A text member is found through the
+// local_uuid index by equality; any other JSON scalar (a number, true, false) sorts below every
+// text in that index and is compared by its text form, as the set-based statement does. A
+// document whose values would not change is not rewritten.
+constexpr std::string_view kRefreshOneDocument = R"sql(
+WITH links(status, creating_server_id) AS (
+  SELECT status, server_id FROM outbox WHERE client_uuid = ?1
+  UNION ALL
+  SELECT status, NULL FROM outbox WHERE json_extract(payload, '$.local_uuid') = ?1
+  UNION ALL
+  SELECT status, NULL FROM outbox
+   WHERE json_extract(payload, '$.local_uuid') < ''
+     AND CAST(json_extract(payload, '$.local_uuid') AS TEXT) = ?1
+),
+derived(new_state, new_server_id) AS (
+  SELECT CASE WHEN MAX(status = 'conflict') THEN 'conflict'
+              WHEN MAX(status = 'failed') THEN 'failed'
+              WHEN MAX(status IN ('pending', 'sending')) THEN 'pending'
+              WHEN MAX(status IN ('synced', 'duplicate')) THEN 'synced'
+         END,
+         MAX(creating_server_id)
+    FROM links
+)
+UPDATE local_documents
+   SET state = COALESCE(derived.new_state, local_documents.state),
+       server_id = COALESCE(derived.new_server_id, local_documents.server_id)
+  FROM derived
+ WHERE local_documents.client_uuid = ?1
+   AND (local_documents.state IS NOT COALESCE(derived.new_state, local_documents.state)
+        OR local_documents.server_id IS NOT
+           COALESCE(derived.new_server_id, local_documents.server_id))
+)sql";
+
+// The document an outbox row points at by "$.local_uuid", as text.
+constexpr std::string_view kLinkedDocument =
+    "SELECT CAST(json_extract(payload, '$.local_uuid') AS TEXT) FROM outbox "
+    "WHERE client_uuid = ?1 AND json_extract(payload, '$.local_uuid') IS NOT NULL";
+
+// The operations in "conflict" or "failed" of every business, through the status index: the
+// businesses are walked one index seek each, so accepted history is never read.
+constexpr std::string_view kProblemOperations = R"sql(
+WITH RECURSIVE businesses(id) AS (
+  SELECT MIN(business_id) FROM outbox
+  UNION ALL
+  SELECT (SELECT MIN(business_id) FROM outbox WHERE business_id > businesses.id)
+    FROM businesses WHERE businesses.id IS NOT NULL
+)
+SELECT outbox.client_uuid FROM businesses
+  JOIN outbox ON outbox.business_id = businesses.id AND outbox.status IN ('conflict', 'failed')
+)sql";
+
+// The uuids a query's first column lists, added to `out`.
+DbResult<void> collect_texts(Statement& stmt, std::set<std::string>& out) {
+  for (;;) {
+    auto row = stmt.step();
+    if (!row) return fail(std::move(row.error()));
+    if (!*row) return {};
+    auto value = stmt.text(0);
+    if (!value) return fail(std::move(value.error()));
+    out.insert(std::move(*value));
+  }
+}
+
+// The documents touched by the outbox rows (or documents) named by `uuids`: each uuid itself
+// (a creating row carries its document's uuid) and the document each row names in
+// "$.local_uuid".
+DbResult<std::set<std::string>> linked_documents(Connection& c,
+                                                 std::span<const std::string> uuids) {
+  std::set<std::string> documents(uuids.begin(), uuids.end());
+  auto stmt = Statement::prepare(c, kLinkedDocument);
+  if (!stmt) return fail(std::move(stmt.error()));
+  for (const std::string& uuid : uuids) {
+    stmt->reset();
+    stmt->bind(1, uuid);
+    if (auto r = collect_texts(*stmt, documents); !r) return fail(std::move(r.error()));
+  }
+  return documents;
+}
+
+}  // namespace
+
+Result<void> refresh_document_states(Storage& storage) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    auto tx = Transaction::begin(c);
+    if (!tx) return fail(std::move(tx.error()));
+    auto stmt = Statement::prepare(c, kRefreshDocumentStates);
+    if (!stmt) return fail(std::move(stmt.error()));
+    if (auto r = stmt->run(); !r) return r;
+    return tx->commit();
+  }));
+}
+
+std::string_view scoped_document_refresh_sql() { return kRefreshOneDocument; }
+std::string_view problem_operations_sql() { return kProblemOperations; }
+
+DbResult<void> refresh_document_states_on(Connection& conn, std::span<const std::string> uuids) {
+  if (uuids.empty()) return {};
+  auto documents = linked_documents(conn, uuids);
+  if (!documents) return fail(std::move(documents.error()));
+  auto stmt = Statement::prepare(conn, kRefreshOneDocument);
+  if (!stmt) return fail(std::move(stmt.error()));
+  for (const std::string& document : *documents) {
+    stmt->reset();
+    stmt->bind(1, document);
+    if (auto r = stmt->run(); !r) return r;
+  }
+  return {};
+}
+
+Result<void> refresh_document_states_for(Storage& storage, std::span<const std::string> uuids) {
+  if (uuids.empty()) return {};
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    auto tx = Transaction::begin(c);
+    if (!tx) return fail(std::move(tx.error()));
+    if (auto r = refresh_document_states_on(c, uuids); !r) return r;
+    return tx->commit();
+  }));
+}
+
+Result<void> refresh_problem_document_states(Storage& storage) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    auto tx = Transaction::begin(c);
+    if (!tx) return fail(std::move(tx.error()));
+    auto stmt = Statement::prepare(c, kProblemOperations);
+    if (!stmt) return fail(std::move(stmt.error()));
+    std::set<std::string> operations;
+    if (auto r = collect_texts(*stmt, operations); !r) return r;
+    const std::vector<std::string> uuids(operations.begin(), operations.end());
+    if (auto r = refresh_document_states_on(c, uuids); !r) return r;
+    return tx->commit();
+  }));
+}
+
+}  // namespace zelkor
