@@ -1,5 +1,7 @@
 #include "app/command_worker.h"
 
+#include <cstdio>
+#include <exception>
 #include <utility>
 
 namespace zelkor {
@@ -35,7 +37,12 @@ void CommandWorker::run() {
       job = std::move(queue_.front());
       queue_.pop_front();
     }
-    job();
+    // Thread entry: a job that throws is reported and the queue goes on.
+    try {
+      job();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "command thread: %s\n", error.what());
+    }
   }
 }
 

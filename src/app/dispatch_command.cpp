@@ -1,8 +1,11 @@
 #include "app/dispatch_command.h"
 
+#include <exception>
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#include "app/command_answers.h"
 
 namespace zelkor {
 namespace {
@@ -44,7 +47,13 @@ std::optional<CommandAnswer> dispatch_command(StateRegistry& registry, std::stri
     return CommandAnswer::reject_text(state_missing_text(name));
   }
   CommandArguments arguments(name, std::move(args));
-  return routine(*services, arguments);
+  // The command boundary: an operation that throws (a library's exception, memory exhausted)
+  // answers an internal error instead of ending the command thread and the cashier with it.
+  try {
+    return routine(*services, arguments);
+  } catch (const std::exception& error) {
+    return answer_error(AppError::internal(error.what()));
+  }
 }
 
 }  // namespace zelkor

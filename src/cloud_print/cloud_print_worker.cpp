@@ -1,5 +1,7 @@
 #include "cloud_print/cloud_print_worker.h"
 
+#include <chrono>
+#include <exception>
 #include <iostream>
 #include <thread>
 
@@ -72,7 +74,14 @@ void run_cloud_print_worker(std::string_view base, std::shared_ptr<Storage> stor
     return;
   }
   for (;;) {
-    const auto pause = run_cloud_print_cycle(*storage, *client, *printer, log);
+    // Thread entry: a cycle that throws is reported as one line and the worker goes on after
+    // the longest pause.
+    std::chrono::seconds pause = kCloudWaitNoSession;
+    try {
+      pause = run_cloud_print_cycle(*storage, *client, *printer, log);
+    } catch (const std::exception& error) {
+      log(std::string("cloud print cycle failed: ") + error.what());
+    }
     if (!wait(pause)) return;
   }
 }
