@@ -16,9 +16,14 @@ mkdir -p "$out.tmp/assets" "$out.tmp/js" "$out.tmp/fonts"
 
 node_modules/.bin/esbuild src/main.js --bundle --format=esm --target=es2020 --charset=utf8 \
   --legal-comments=none --log-level=warning --outfile="$out.tmp/assets/index-BBSwbEJj.js"
+# The stylesheet is one file per area under src/styles, bundled in the order index.css imports
+# them; the font and image addresses are the page's own and stay as written.
+node_modules/.bin/esbuild src/styles/index.css --bundle --charset=utf8 --log-level=warning \
+  --external:/fonts/* --external:/assets/* --outfile="$out.tmp/assets/index-l_xRevh9.css"
+# The icon script stays a classic script outside the bundle; its stroked drawings are taken
+# from the pinned icon set's package at build time.
+node tools/build_icons.mjs src/icons "$out.tmp/js/vesk-icons.js"
 cp src/index.html "$out.tmp/index.html"
-cp src/styles.css "$out.tmp/assets/index-l_xRevh9.css"
-cp src/vesk-icons.js "$out.tmp/js/vesk-icons.js"
 cp src/quvra-app-icon.svg "$out.tmp/assets/quvra-app-icon.svg"
 for face in Regular Medium Bold; do
   cp "node_modules/vazir-font/dist/Vazir-$face.woff2" "$out.tmp/fonts/Vazir-$face.woff2"

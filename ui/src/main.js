@@ -1,17 +1,17 @@
 // Entry of the page's script bundle: builds the first screen from the native side's answers.
 // The module's exports are the front end's shared layer (commands and helpers).
 
-import { uiState } from './state.js';
-import { commands, appVersion } from './commands.js';
-import { renderApp, showToast } from './render.js';
-import { reportError } from './format.js';
+import { uiState } from './app/state.js';
+import { commands, appVersion } from './core/commands.js';
+import { renderApp, showToast } from './app/render.js';
+import { reportError } from './core/format.js';
 
-export * from './commands.js';
-export * from './format.js';
-export * from './audio.js';
-export * as texts from './texts.js';
-export { uiState } from './state.js';
-export { renderApp, showToast } from './render.js';
+export * from './core/commands.js';
+export * from './core/format.js';
+export * from './core/audio.js';
+export * as texts from './core/texts/frame.js';
+export { uiState } from './app/state.js';
+export { renderApp, showToast } from './app/render.js';
 
 export async function startApp() {
   try {

@@ -2,9 +2,9 @@
 // the toast. `showToast` shows one short message for 3.2 s.
 
 import { uiState } from './state.js';
-import { escapeHtml, icon, hydrateIcons, persianDigits, iranClockText } from './format.js';
-import { lockScreen, bindLockScreen } from './lock_screen.js';
-import * as T from './texts.js';
+import { escapeHtml, icon, hydrateIcons, persianDigits, iranClockText } from '../core/format.js';
+import { lockScreen, bindLockScreen } from '../screens/lock.js';
+import * as T from '../core/texts/frame.js';
 
 export const pageRoot = document.getElementById('app');
 if (!pageRoot) throw new Error('app root missing');

@@ -3,7 +3,7 @@
 // icon markup, HTML escaping, the standard error report, the header clock text and the
 // Jalali labels of server dates. All stateless.
 
-import * as T from './texts.js';
+import * as T from './texts/frame.js';
 
 const PERSIAN_ZERO = 0x06f0;
 const ARABIC_INDIC_ZERO = 0x0660;

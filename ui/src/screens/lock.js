@@ -1,9 +1,9 @@
 // Markup of the main area while the register is locked: the cashier list with the PIN form,
 // or the first online login on a device that has no cashier yet.
 
-import { uiState } from './state.js';
-import { escapeHtml, icon } from './format.js';
-import * as T from './texts.js';
+import { uiState } from '../app/state.js';
+import { escapeHtml, icon } from '../core/format.js';
+import * as T from '../core/texts/frame.js';
 
 function loginForm(buttonClass, buttonText) {
   const disabled = uiState.busy ? ' disabled' : '';
