@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +19,6 @@ namespace zelkor::browser_test {
 namespace {
 
 constexpr std::size_t kMaxHead = 64 * 1024;
-constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
 
 bool send_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -40,6 +40,21 @@ bool receive_some(int fd, std::string& buffer) {
     if (got <= 0) return false;
     buffer.append(chunk, static_cast<std::size_t>(got));
     return true;
+  }
+}
+
+// Reads and discards what the client still sends after a refusal, so that closing the socket
+// does not reset the connection before the client has read the answer. Bounded by a receive
+// time-out and a byte budget; stop() cuts it short by shutting the socket down.
+void drain(int fd) {
+  const timeval wait{2, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  char chunk[16 * 1024];
+  std::size_t budget = 64 * 1024 * 1024;
+  for (;;) {
+    const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+    if (got <= 0 || static_cast<std::size_t>(got) >= budget) return;
+    budget -= static_cast<std::size_t>(got);
   }
 }
 
@@ -67,7 +82,7 @@ std::string http_answer(int status, std::string_view content_type, std::string_v
 }
 
 Expected<std::unique_ptr<BrowserHost>, std::string> BrowserHost::start(
-    std::uint16_t port, AssetTable assets,
+    std::uint16_t port, AssetServer assets,
     std::function<std::string(std::string_view origin)> policy_for_origin,
     HostCommandHandler handler) {
   std::signal(SIGPIPE, SIG_IGN);
@@ -95,20 +110,20 @@ Expected<std::unique_ptr<BrowserHost>, std::string> BrowserHost::start(
   }
   const std::uint16_t bound = ntohs(address.sin_port);
   const std::string origin = "http://127.0.0.1:" + std::to_string(bound);
-  std::unique_ptr<BrowserHost> host(new BrowserHost(fd, wake[0], wake[1], bound, assets,
+  std::unique_ptr<BrowserHost> host(new BrowserHost(fd, wake[0], wake[1], bound, std::move(assets),
                                                     policy_for_origin(origin), std::move(handler)));
   host->accept_thread_ = std::thread([raw = host.get()] { raw->accept_loop(); });
   return host;
 }
 
 BrowserHost::BrowserHost(int listen_fd, int wake_read, int wake_write, std::uint16_t port,
-                         AssetTable assets, std::string policy, HostCommandHandler handler)
+                         AssetServer assets, std::string policy, HostCommandHandler handler)
     : listen_fd_(listen_fd),
       wake_read_(wake_read),
       wake_write_(wake_write),
       port_(port),
       origin_("http://127.0.0.1:" + std::to_string(port)),
-      assets_(assets),
+      assets_(std::move(assets)),
       policy_(std::move(policy)),
       handler_(std::move(handler)) {}
 
@@ -167,6 +182,7 @@ void BrowserHost::serve(int fd) {
   if (!head) {
     send_all(fd, http_answer(head.error().status, "text/plain", head.error().reason));
     ::shutdown(fd, SHUT_WR);
+    drain(fd);
     return;
   }
   if (head->expects_continue) send_all(fd, "HTTP/1.1 100 Continue\r\n\r\n");
@@ -191,7 +207,7 @@ std::string BrowserHost::answer(const std::string& method, std::string_view path
     return answer_command(std::move(origin), body);
   }
   if (method != "GET" && method != "HEAD") return http_answer(405, "text/plain", "GET only");
-  auto served = assets_.serve(path);
+  auto served = assets_(path);
   if (!served) return http_answer(500, "text/plain", served.error().payload());
   std::string headers = "X-Content-Type-Options: nosniff\r\n";
   if (served->is_page) headers += "Content-Security-Policy: " + policy_ + "\r\n";

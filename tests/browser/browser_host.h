@@ -1,12 +1,13 @@
-// BrowserHost: a test tool that serves the embedded front end over HTTP on 127.0.0.1 the way
-// the desktop shell serves it in the window (same files, same fallbacks, same content security
-// policy on the page) and carries the page's command calls to a command handler, so that the
-// front end can be driven in a headless Chromium. It is not part of the cashier program.
+// BrowserHost: a test tool that serves the front end over HTTP on 127.0.0.1 the way the desktop
+// shell serves it in the window (same files, same fallbacks, same content security policy on the
+// page) and carries the page's command calls to a command handler, so that the front end can be
+// driven in a headless Chromium. It is not part of the cashier program.
 //
-// Routes: GET or HEAD of any path answers from the asset table; "POST /__command" with the
-// body {"name": text, "args": object} answers {"ok": true, "value": answer} or
-// {"ok": false, "error": error object or text}. Command calls are accepted only from the
-// host's own origin and run one at a time, in the order they take the command lock.
+// Routes: GET or HEAD of any path answers from the asset server (the embedded table or a built
+// folder read from disk); "POST /__command" with the body {"name": text, "args": object}
+// answers {"ok": true, "value": answer} or {"ok": false, "error": error object or text}.
+// Command calls are accepted only from the host's own origin and run one at a time, in the
+// order they take the command lock. A body above kMaxBody is refused with 413.
 //
 // Ownership: the host owns its listening socket and its threads; stop() (also run by the
 // destructor) closes the socket, wakes and joins every thread.
@@ -40,6 +41,9 @@ struct HostAnswer {
 // (no native command has this name).
 inline constexpr std::string_view kVersionCall = "__version";
 
+// Answers one GET path with the file that serves it, after the page's fallbacks.
+using AssetServer = std::function<Result<ServedAsset>(std::string_view request_path)>;
+
 // Runs one command; none when the name is not a command.
 using HostCommandHandler =
     std::function<std::optional<HostAnswer>(std::string_view name, nlohmann::json args)>;
@@ -47,11 +51,17 @@ using HostCommandHandler =
 class BrowserHost {
  public:
   static constexpr std::string_view kCommandPath = "/__command";
+  // The largest command body. The largest call the page makes is print_raster: an 80 mm head
+  // is 72 bytes wide and the height travels as 16 bits, so a raster holds at most
+  // 72 x 65535 bytes (4.5 MiB, under the native 8 MiB raster cap); as a JSON array of numbers
+  // each byte takes up to four characters ("255,"), about 18 MiB. 24 MiB leaves room for the
+  // other arguments and the envelope.
+  static constexpr std::size_t kMaxBody = 24 * 1024 * 1024;
 
   // Binds 127.0.0.1:port (0 picks a free port). `policy_for_origin` gives the page's content
   // security policy for the host's origin ("http://127.0.0.1:<port>").
   static Expected<std::unique_ptr<BrowserHost>, std::string> start(
-      std::uint16_t port, AssetTable assets,
+      std::uint16_t port, AssetServer assets,
       std::function<std::string(std::string_view origin)> policy_for_origin,
       HostCommandHandler handler);
   ~BrowserHost();
@@ -69,7 +79,7 @@ class BrowserHost {
     std::thread thread;
   };
 
-  BrowserHost(int listen_fd, int wake_read, int wake_write, std::uint16_t port, AssetTable assets,
+  BrowserHost(int listen_fd, int wake_read, int wake_write, std::uint16_t port, AssetServer assets,
               std::string policy, HostCommandHandler handler);
   void accept_loop();
   void serve(int fd);
@@ -82,7 +92,7 @@ class BrowserHost {
   const int wake_write_;
   const std::uint16_t port_;
   const std::string origin_;
-  const AssetTable assets_;
+  const AssetServer assets_;
   const std::string policy_;
   const HostCommandHandler handler_;
   std::thread accept_thread_;

@@ -1,8 +1,12 @@
-// zelkor-browser-host: serves the embedded front end on 127.0.0.1 with the page's policy and
-// answers its command calls through dispatch_command over a real application state, so that
-// browser tests can drive the page in Chromium. A test tool, not part of the cashier program.
+// zelkor-browser-host: serves the front end on 127.0.0.1 with the page's policy and answers its
+// command calls through dispatch_command over a real application state, so that browser tests
+// can drive the page in Chromium. A test tool, not part of the cashier program.
 //
 // Usage: zelkor-browser-host --data-folder DIR [--master-key FILE] [--api-base URL] [--port N]
+//                            [--assets DIR]
+// Without --assets the page comes from the table embedded in this program; with it, from a built
+// front-end folder (the ui/dist layout) read once at start, the policy's script digests computed
+// from those files, so a front-end build is tested without relinking.
 // Prints "ZELKOR_BROWSER_HOST_URL=http://127.0.0.1:<port>/" once it listens, then serves until
 // SIGTERM or SIGINT.
 #include <csignal>
@@ -17,6 +21,7 @@
 #include "app/app_setup.h"
 #include "app/dispatch_command.h"
 #include "browser_host.h"
+#include "disk_assets.h"
 
 namespace {
 
@@ -24,6 +29,7 @@ struct Arguments {
   std::filesystem::path data_folder;
   std::optional<std::filesystem::path> master_key;
   std::optional<std::string> api_base;
+  std::optional<std::filesystem::path> assets;
   std::uint16_t port = 0;
 };
 
@@ -38,6 +44,8 @@ std::optional<Arguments> parse_arguments(int argc, char** argv) {
       out.master_key = value;
     } else if (flag == "--api-base") {
       out.api_base = value;
+    } else if (flag == "--assets") {
+      out.assets = value;
     } else if (flag == "--port") {
       const long port = std::strtol(value.c_str(), nullptr, 10);
       if (port < 0 || port > 65535) return std::nullopt;
@@ -58,7 +66,7 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::fprintf(stderr,
                  "usage: zelkor-browser-host --data-folder DIR [--master-key FILE] "
-                 "[--api-base URL] [--port N]\n");
+                 "[--api-base URL] [--port N] [--assets DIR]\n");
     return 2;
   }
   // The signals are taken by sigwait below, never by a handler.
@@ -69,7 +77,25 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   try {
-    const AppContext context = build_generated_context(AssetTable::embedded());
+    const AssetTable embedded = AssetTable::embedded();
+    std::unique_ptr<browser_test::DiskAssets> disk;
+    if (arguments->assets) {
+      auto loaded = browser_test::DiskAssets::load(*arguments->assets, embedded);
+      if (!loaded) {
+        std::fprintf(stderr, "zelkor-browser-host: %s\n", loaded.error().c_str());
+        return 1;
+      }
+      disk = std::move(*loaded);
+    }
+    // From disk, the policy is built by the application's own code over a table that carries
+    // only the digests of the files read; the files themselves are answered by DiskAssets.
+    const AppContext context = build_generated_context(
+        disk ? AssetTable(AssetTableData{{}, 0, disk->script_digests()}) : embedded);
+    browser_test::AssetServer assets =
+        disk ? browser_test::AssetServer(
+                   [&disk](std::string_view path) { return disk->serve(path); })
+             : browser_test::AssetServer(
+                   [embedded](std::string_view path) { return embedded.serve(path); });
     StateRegistry registry;
     SetupOptions options;
     options.data_folder = arguments->data_folder;
@@ -94,7 +120,7 @@ int main(int argc, char** argv) {
       return browser_test::HostAnswer{answer->resolved, std::move(answer->json)};
     };
     auto host = browser_test::BrowserHost::start(
-        arguments->port, context.assets,
+        arguments->port, std::move(assets),
         [&context](std::string_view origin) {
           return served_content_security_policy(context, origin);
         },

@@ -90,9 +90,16 @@ json ServerOrder::to_json() const {
   return out;
 }
 
+std::string ServerMenuItem::version_text() const {
+  if (version >= 1 && static_cast<std::size_t>(version) <= version_labels.size()) {
+    return version_labels[static_cast<std::size_t>(version - 1)];
+  }
+  return std::to_string(version);
+}
+
 json ServerMenuItem::to_json() const {
   return {{"id", id},       {"name", name},           {"category", category},
-          {"price", price}, {"is_active", is_active}, {"version", std::to_string(version)}};
+          {"price", price}, {"is_active", is_active}, {"version", version_text()}};
 }
 
 json ServerDomain::apply(const json& operation) {
@@ -193,9 +200,9 @@ json ServerDomain::apply_menu_change(const std::string& uuid, const std::string&
   const auto found = menu_.find(*item_id);
   if (found == menu_.end()) return failed(uuid, "menu item not found");
   ServerMenuItem& item = found->second;
-  if (const auto base = base_version_of(operation); base && *base != std::to_string(item.version)) {
+  if (const auto base = base_version_of(operation); base && *base != item.version_text()) {
     return conflict(uuid, "version_mismatch",
-                    "based on version " + *base + ", item is at " + std::to_string(item.version));
+                    "based on version " + *base + ", item is at " + item.version_text());
   }
   if (type == "menu.toggle") {
     if (!payload.contains("is_active") || !payload["is_active"].is_boolean()) {
@@ -209,7 +216,9 @@ json ServerDomain::apply_menu_change(const std::string& uuid, const std::string&
   }
   ++item.version;
   changes_.push_back({ChangeKind::menu, std::to_string(item.id), item.to_json()});
-  return synced(uuid, item.id, item.version);
+  json answer = synced(uuid, item.id, item.version);
+  answer["server_version"] = item.version_text();
+  return answer;
 }
 
 void ServerDomain::log_order(const ServerOrder& order) {

@@ -39,7 +39,11 @@ struct ServerMenuItem {
   std::int64_t price = 0;
   bool is_active = true;
   std::int64_t version = 1;
+  // The texts the version numbers are sent as: version N as version_labels[N - 1] when there is
+  // one, else its decimal digits. Lets a test give an item opaque versions.
+  std::vector<std::string> version_labels = {};
 
+  std::string version_text() const;
   nlohmann::json to_json() const;  // {category, id, is_active, name, price, version (text)}
 };
 

@@ -75,7 +75,8 @@ Expected<std::unique_ptr<TestServer>, std::string> TestServer::start(TestServerO
 TestServer::TestServer(const TestServerOptions& options)
     : clock_(options.clock ? *options.clock : SystemClock::instance()),
       random_(options.random ? *options.random : SystemRandom::instance()),
-      signer_(options.signing_seed) {
+      signer_(options.signing_seed),
+      front_routes_(options.front_routes) {
   if (options.seed_menu) domain_.seed_menu();
 }
 
@@ -229,6 +230,9 @@ std::vector<json> TestServer::pushed_operations() const {
 }
 
 HttpReply TestServer::handle(HttpRequest request) {
+  if (front_routes_) {
+    if (auto reply = front_routes_(*this, request)) return std::move(*reply);
+  }
   const std::string path(request.path());
   const auto [endpoint, rest] = classify_path(path);
   std::optional<EndpointScript> script;

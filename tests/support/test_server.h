@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,12 +59,19 @@ struct ServerSettings {
   nlohmann::json panel_description;      // null: a default description
 };
 
+class TestServer;
+
+// Routes answered ahead of the API (the program's control routes): an answer ends the request,
+// which is then neither logged nor scripted; none passes it on to the API.
+using FrontRoutes = std::function<std::optional<HttpReply>(TestServer&, const HttpRequest&)>;
+
 struct TestServerOptions {
   std::uint16_t port = 0;  // 0: an ephemeral port
   bool seed_menu = false;  // start with a few menu items
   Ed25519Seed signing_seed = default_test_seed();
   const Clock* clock = nullptr;    // SystemClock when none
   RandomSource* random = nullptr;  // SystemRandom when none
+  FrontRoutes front_routes;        // none by default
 };
 
 struct RecordedRequest {
@@ -147,6 +155,7 @@ class TestServer {
   const Clock& clock_;
   RandomSource& random_;
   const PermitSigner signer_;
+  const FrontRoutes front_routes_;
   std::unique_ptr<HttpListener> listener_;
 
   mutable std::mutex mutex_;

@@ -1,6 +1,8 @@
 // zelkor-test-server: the test server as a program, for browser tests and for running the
 // cashier without a real server. Prints its base address on the first line of standard output
-// and the permit public key on the second, then serves until SIGINT or SIGTERM.
+// and the permit public key on the second, then serves until SIGINT or SIGTERM. With --control
+// it also answers the control routes under "/__control/" (test_server_control.h), so that a
+// test in another process can script it.
 #include <pthread.h>
 
 #include <csignal>
@@ -11,10 +13,13 @@
 #include <string>
 
 #include "test_server.h"
+#include "test_server_control.h"
 
 namespace {
 
-void usage() { std::fputs("usage: zelkor-test-server [--port N] [--seed-menu]\n", stderr); }
+void usage() {
+  std::fputs("usage: zelkor-test-server [--port N] [--seed-menu] [--control]\n", stderr);
+}
 
 int run(int argc, char** argv) {
   zelkor::test_support::TestServerOptions options;
@@ -22,6 +27,8 @@ int run(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--seed-menu") {
       options.seed_menu = true;
+    } else if (arg == "--control") {
+      options.front_routes = zelkor::test_support::answer_control;
     } else if (arg == "--port" && i + 1 < argc) {
       char* end = nullptr;
       const long port = std::strtol(argv[++i], &end, 10);

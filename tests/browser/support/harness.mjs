@@ -1,0 +1,181 @@
+// One browser test session: a fresh data folder, the test server (optional), the browser test
+// host serving ui/dist from disk with the page's policy, and a Chromium context of its own with
+// the shell's script object installed before any page script runs. Every test file starts its
+// own session, so files never share a store, a server or a page.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from '../../../ui/node_modules/playwright-core/index.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repoRoot = path.resolve(here, '../../..');
+export const BUNDLE = '/assets/index-BBSwbEJj.js';
+export const artifactsDir = path.join(repoRoot, 'build/test-artifacts/ui');
+
+const chromiumPath = process.env.ZELKOR_CHROMIUM || '/usr/bin/chromium';
+
+// ASCII digits as the page shows them (Persian digits U+06F0..U+06F9).
+export const fa = (text) =>
+  String(text).replace(/[0-9]/g, (d) => String.fromCharCode(0x06f0 + Number(d)));
+
+// Starts a program and resolves once `ready` matches what it has written on standard output.
+function startProgram(program, args, ready) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    const early = (code) => reject(new Error(`${path.basename(program)} exited early (${code})`));
+    child.on('error', reject);
+    child.on('exit', early);
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const match = ready.exec(out);
+      if (match) {
+        child.off('exit', early);
+        resolve({ child, match, out });
+      }
+    });
+  });
+}
+
+function stopProgram(child) {
+  if (!child || child.exitCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once('exit', () => resolve());
+    child.kill('SIGTERM');
+  });
+}
+
+// The test server program; its first line is the base address, its second the permit key.
+// `controlled` starts it with --control: server.control(route, body) then steers it through
+// the routes under /__control/ (tests/support/README.md), e.g.
+//   await server.control('operation', { type: 'order.create', status: 'conflict' });
+//   const { requests } = await server.control('requests?endpoint=sync_push');
+// A body makes the call a POST, none a GET; a refusal of the route rejects with its error text.
+export async function startTestServer({ seedMenu = true, args = [], controlled = false } = {}) {
+  const program = process.env.ZELKOR_TEST_SERVER;
+  if (!program) throw new Error('ZELKOR_TEST_SERVER must name the zelkor-test-server program');
+  const all = [...(seedMenu ? ['--seed-menu'] : []), ...(controlled ? ['--control'] : []), ...args];
+  const { child, match } = await startProgram(program, all, /^(http:\S+)\npublic_key (\S+)\n/);
+  const url = match[1];
+  async function control(route, body) {
+    if (!controlled) throw new Error('start the session with controlled: true to use control()');
+    const response = await fetch(`${url}/__control/${route}`, body === undefined
+      ? { method: 'GET' }
+      : { method: 'POST', headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify(body) });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`control ${route}: ${response.status} ${answer.error}`);
+    return answer;
+  }
+  return { child, url, publicKey: match[2], control, stop: () => stopProgram(child) };
+}
+
+// Options:
+//   server      start the test server (default true); seedMenu (default true), serverArgs (more
+//               arguments for it), controlled (start it with --control, default false)
+//   assets      serve ui/dist from disk (default true; ZELKOR_UI_ASSETS names another folder),
+//               false for the table embedded in the host program
+//   viewport    {width, height}, default 1280x800
+//   clock       install Playwright's clock before the page loads (default false; then drive it
+//               with page.clock), or an object given to page.clock.install (e.g. {time})
+//   goto        load the page (default true)
+// The session's command(name, args) calls the page's script interface and resolves with the
+// answer or with {rejected: error}.
+export async function startSession(options = {}) {
+  const hostProgram = process.env.ZELKOR_BROWSER_HOST;
+  if (!hostProgram) throw new Error('ZELKOR_BROWSER_HOST must name the zelkor-browser-host program');
+  const dataDir = mkdtempSync(path.join(tmpdir(), 'zelkor-browser-'));
+  let server = null;
+  let host = null;
+  let browser = null;
+  let hostUrl;
+  let context;
+  let page;
+  const consoleErrors = [];
+  // Stops whatever has started, in reverse order; used by stop() and by a failed start.
+  const stopAll = async () => {
+    await browser?.close().catch(() => {});
+    await stopProgram(host?.child);
+    await server?.stop();
+    rmSync(dataDir, { recursive: true, force: true });
+  };
+  try {
+    if (options.server !== false) {
+      server = await startTestServer({ seedMenu: options.seedMenu !== false,
+                                       args: options.serverArgs,
+                                       controlled: options.controlled === true });
+    }
+    // Without a server nothing listens on the discard port: a server call fails at once.
+    const apiBase = server ? server.url : 'http://127.0.0.1:9';
+    const assets = options.assets === false
+      ? []
+      : ['--assets', path.resolve(repoRoot, process.env.ZELKOR_UI_ASSETS || 'ui/dist')];
+    host = await startProgram(
+      hostProgram,
+      ['--data-folder', path.join(dataDir, 'data'), '--master-key', path.join(dataDir, 'master.key'),
+       '--api-base', apiBase, ...assets],
+      /ZELKOR_BROWSER_HOST_URL=(\S+)/,
+    );
+    browser = await chromium.launch({
+      executablePath: chromiumPath,
+      headless: true,
+      args: ['--no-sandbox', '--disable-background-networking', '--disable-component-update',
+             '--disable-sync', '--no-first-run', '--disable-gpu'],
+    });
+    hostUrl = host.match[1];
+    context = await browser.newContext({
+      locale: 'fa-IR',
+      timezoneId: 'Asia/Tehran',
+      viewport: options.viewport || { width: 1280, height: 800 },
+    });
+    await context.addInitScript({ path: path.join(here, '..', 'zelkor_bridge.js') });
+    await context.addInitScript(() => {
+      window.__policyViolations = [];
+      document.addEventListener('securitypolicyviolation', (e) => {
+        window.__policyViolations.push(`${e.violatedDirective} ${e.blockedURI}`);
+      });
+    });
+    page = await context.newPage();
+    page.on('console', (msg) => {
+      if (msg.type() === 'error') consoleErrors.push(msg.text());
+    });
+    page.on('pageerror', (error) => consoleErrors.push(String(error)));
+    if (options.clock) {
+      await page.clock.install(typeof options.clock === 'object' ? options.clock : undefined);
+    }
+    if (options.goto !== false) await page.goto(hostUrl);
+  } catch (error) {
+    await stopAll();
+    throw error;
+  }
+
+  return {
+    browser,
+    context,
+    page,
+    hostUrl,
+    server,
+    dataDir,
+    consoleErrors,
+    policyViolations: () => page.evaluate(() => window.__policyViolations.slice()),
+    command: (name, args = {}) => page.evaluate(
+      ([n, a]) => window.__ZELKOR__.invoke(n, a).then(null, (error) => ({ rejected: error })),
+      [name, args]),
+    // Writes build/test-artifacts/ui/<name>-<width>x<height>.png at each given size.
+    async screenshots(name, sizes = [{ width: 1280, height: 800 }, { width: 1024, height: 700 }]) {
+      mkdirSync(artifactsDir, { recursive: true });
+      const before = page.viewportSize();
+      for (const size of sizes) {
+        await page.setViewportSize(size);
+        await page.evaluate(() => document.fonts.ready);
+        await page.screenshot({
+          path: path.join(artifactsDir, `${name}-${size.width}x${size.height}.png`),
+        });
+      }
+      if (before) await page.setViewportSize(before);
+    },
+    stop: stopAll,
+  };
+}
