@@ -15,12 +15,17 @@ export function audioContext() {
     }
   }
   if (context.state === 'suspended') {
-    context.resume().catch(() => {});
+    try {
+      Promise.resolve(context.resume()).catch(() => {});
+    } catch {
+      // a context that cannot resume stays silent
+    }
   }
   return context;
 }
 
-// Plays one silent frame so that later alerts may sound without a user gesture.
+// Plays one silent frame (one channel, 22050 Hz) from a user gesture, so that later alerts
+// may sound without one.
 export function primeAudio() {
   try {
     const ctx = audioContext();
@@ -55,7 +60,7 @@ function tone(ctx, frequency, start) {
 export function playOrderAlert() {
   const ctx = audioContext();
   if (!ctx) return;
-  const now = ctx.currentTime;
+  const now = Number(ctx.currentTime) || 0;
   tone(ctx, 880, now);
   tone(ctx, 988, now + 0.25);
 }

@@ -1,64 +1,95 @@
 // The page's one road to the native side: `invokeCommand` calls a named command through the
-// script interface the shell installs (window.__ZELKOR__, see ui/README.md), and `commands`
-// has one thin method per native command. Every failure rejects with {message, code, ...}:
-// the native error record unchanged, anything else as {message: text, code: "unknown"}.
+// shell's script object (core/bridge.js) and `commands` has one thin method per command.
+// Every failure rejects with an error value {message, code, ...}: the native error record as it
+// is, anything else turned into one by `toCommandError`. Values go out as the screens give
+// them, except that whole-number arguments are rounded and range-checked first
+// (core/command_args.js): a refused one rejects with code "validation" and nothing is sent.
 
-function bridge() {
-  const shell = globalThis.__ZELKOR__;
-  if (!shell || typeof shell.invoke !== 'function') {
-    throw new Error('command bridge unavailable');
-  }
-  return shell;
-}
+import {
+  invokeNative,
+  shellVersion,
+  shellOnCloseRequested,
+  shellDestroyWindow,
+} from './bridge.js';
+import { checkedArgs, checkedLines } from './command_args.js';
+import { UNKNOWN_ERROR } from './texts/frame.js';
 
-// Turns any failure value into the page's error value.
+// Turns any failure value into the page's error value. An object with a text `message` is
+// kept (given code "unknown" when it has no text `code`); any other object must not show as
+// "[object Object]", so it reads as the unknown-error text; a plain value becomes its text.
 export function toCommandError(value) {
-  if (value !== null && typeof value === 'object' && typeof value.message === 'string' &&
-      typeof value.code === 'string') {
-    return value;
+  if (value !== null && typeof value === 'object') {
+    if (typeof value.message === 'string') {
+      return typeof value.code === 'string'
+        ? value
+        : { ...value, message: value.message, code: 'unknown' };
+    }
+    return { message: UNKNOWN_ERROR, code: 'unknown' };
   }
   return { message: String(value), code: 'unknown' };
 }
 
-export async function invokeCommand(name, args = {}) {
+async function settled(promise) {
   try {
-    return await bridge().invoke(name, args ?? {});
+    return await promise;
   } catch (failure) {
     throw toCommandError(failure);
   }
 }
 
-const call = invokeCommand;
+export function invokeCommand(name, args = {}) {
+  return settled(invokeNative(name, args ?? {}));
+}
+
+// Runs `build` for the argument object first, so a refused value rejects like a failed call.
+function call(name, build) {
+  let args;
+  try {
+    args = build ? build() : {};
+  } catch (failure) {
+    return Promise.reject(toCommandError(failure));
+  }
+  return invokeCommand(name, args);
+}
+
+const orNull = (value) => (value === undefined ? null : value);
 
 export const commands = {
   bootstrap: () => call('bootstrap'),
   panelBootstrap: () => call('panel_bootstrap'),
   panelRequest: (method, path, body) =>
-    call('panel_request', { method, path, body: body === undefined ? null : body }),
+    call('panel_request', () => ({ method, path, body: orNull(body) })),
   panelFormRequest: (path, body, image) =>
-    call('panel_form_request', {
+    call('panel_form_request', () => ({
       path,
-      body,
-      imageBase64: image ? image.base64 : null,
-      imageName: image ? image.name : null,
-      imageMime: image ? image.mime : null,
-    }),
+      body: orNull(body),
+      imageBase64: image ? orNull(image.base64) : null,
+      imageName: image ? orNull(image.name) : null,
+      imageMime: image ? orNull(image.mime) : null,
+    })),
   backupExitPreference: () => call('backup_exit_preference'),
-  setBackupExitPreference: (preference) => call('set_backup_exit_preference', { preference }),
+  setBackupExitPreference: (preference) =>
+    call('set_backup_exit_preference', () => ({ preference })),
   backupDirectory: () => call('backup_directory'),
-  setBackupDirectory: (directory) => call('set_backup_directory', { directory }),
+  setBackupDirectory: (directory) => call('set_backup_directory', () => ({ directory })),
   backupStatus: () => call('backup_status'),
   serverSnapshot: () => call('server_snapshot'),
   openBackupFolder: () => call('open_backup_folder'),
   login: (credentials) =>
-    call('login', {
-      username: credentials?.username,
-      password: credentials?.password,
-      pin: credentials?.pin,
-      businessId: credentials?.businessId,
-    }),
-  unlock: (pin) => call('unlock', { pin }),
-  unlockUser: (userId, pin) => call('unlock_user', { userId, pin }),
+    call('login', () =>
+      checkedArgs(
+        {
+          username: credentials?.username,
+          password: credentials?.password,
+          pin: credentials?.pin,
+          businessId: orNull(credentials?.businessId),
+        },
+        ['businessId'],
+        ['businessId'],
+      ),
+    ),
+  unlock: (pin) => call('unlock', () => ({ pin })),
+  unlockUser: (userId, pin) => call('unlock_user', () => checkedArgs({ userId, pin }, ['userId'])),
   lock: () => call('lock'),
   logout: () => call('logout'),
   status: () => call('status'),
@@ -67,40 +98,48 @@ export const commands = {
   syncNow: () => call('sync_now'),
   today: () => call('today'),
   menu: () => call('menu'),
-  createInvoice: (items, paymentMethod) => call('create_invoice', { items, paymentMethod }),
+  createInvoice: (items, paymentMethod) =>
+    call('create_invoice', () => ({ items: checkedLines(items), paymentMethod })),
   createExpense: (amount, category, description) =>
-    call('create_expense', { amount, category, description }),
-  createOrder: (table, items, note) => call('create_order', { table, items, note }),
-  updateOrder: (clientUuid, items) => call('update_order', { clientUuid, items }),
-  setOrderStatus: (clientUuid, status) => call('set_order_status', { clientUuid, status }),
-  settleOrder: (clientUuid, paymentMethod) => call('settle_order', { clientUuid, paymentMethod }),
+    call('create_expense', () => checkedArgs({ amount, category, description }, ['amount'])),
+  createOrder: (table, items, note) =>
+    call('create_order', () => ({ table, items: checkedLines(items), note })),
+  updateOrder: (clientUuid, items) =>
+    call('update_order', () => ({ clientUuid, items: checkedLines(items) })),
+  setOrderStatus: (clientUuid, status) => call('set_order_status', () => ({ clientUuid, status })),
+  settleOrder: (clientUuid, paymentMethod) =>
+    call('settle_order', () => ({ clientUuid, paymentMethod })),
   syncIssues: () => call('sync_issues'),
   offlineReport: () => call('offline_report'),
   createBackup: () => call('create_backup'),
-  retryIssue: (clientUuid) => call('retry_issue', { clientUuid }),
-  updateMenuPrice: (itemId, price) => call('update_menu_price', { itemId, price }),
-  toggleMenuItem: (itemId, isActive) => call('toggle_menu_item', { itemId, isActive }),
-  receipt: (clientUuid) => call('receipt', { clientUuid }),
-  renderReceipt: (clientUuid) => call('render_receipt', { clientUuid }),
-  printReceipt: (clientUuid) => call('print_receipt', { clientUuid }),
-  setPrinterName: (name) => call('set_printer_name', { name }),
+  retryIssue: (clientUuid) => call('retry_issue', () => ({ clientUuid })),
+  updateMenuPrice: (itemId, price) =>
+    call('update_menu_price', () => checkedArgs({ itemId, price }, ['itemId', 'price'])),
+  toggleMenuItem: (itemId, isActive) =>
+    call('toggle_menu_item', () => checkedArgs({ itemId, isActive }, ['itemId'])),
+  receipt: (clientUuid) => call('receipt', () => ({ clientUuid })),
+  renderReceipt: (clientUuid) => call('render_receipt', () => ({ clientUuid })),
+  printReceipt: (clientUuid) => call('print_receipt', () => ({ clientUuid })),
+  setPrinterName: (name) => call('set_printer_name', () => ({ name })),
   printSettings: () => call('print_settings'),
-  savePrintSettings: (settings) => call('save_print_settings', { settings }),
+  savePrintSettings: (settings) => call('save_print_settings', () => ({ settings })),
   listPrinters: () => call('list_printers'),
   printRaster: (widthBytes, height, data, copies) =>
-    call('print_raster', { widthBytes, height, data, copies }),
+    call('print_raster', () =>
+      checkedArgs({ widthBytes, height, data, copies }, ['widthBytes', 'height', 'copies']),
+    ),
 };
 
 // The application version from the shell ("1.0.10").
 export function appVersion() {
-  return bridge().version();
+  return settled(shellVersion());
 }
 
-// Registers the page's close-request listener (see ui/README.md for the shell's half).
+// Registers the page's close-request listener (the shell's half is in ui/README.md).
 export function onCloseRequested(listener) {
-  return bridge().onCloseRequested(listener);
+  return settled(shellOnCloseRequested(listener));
 }
 
 export function destroyWindow() {
-  return bridge().destroyWindow();
+  return settled(shellDestroyWindow());
 }

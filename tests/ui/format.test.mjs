@@ -1,0 +1,174 @@
+// Labels and typed-number reading as the cashier sees and types them.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import * as F from '../../ui/src/core/format.js';
+
+// ASCII digits written as the page shows them.
+const fa = (text) => text.replace(/[0-9]/g, (d) => String.fromCharCode(0x06f0 + Number(d)));
+const TOMAN = " تومان";
+const SEP = '\u066b';
+
+test('money and amounts: rounded halves upward, grouped by thousands, Persian digits', () => {
+  const cases = [
+    [-1234.5, '-1,234'],
+    [1234567, '1,234,567'],
+    [999, '999'],
+    [1000, '1,000'],
+    [0, '0'],
+    [-0.4, '0'],
+    [2.5, '3'],
+    [-2.5, '-2'],
+    [-999.5, '-999'],
+    [-1000.5, '-1,000'],
+    [Number.MAX_SAFE_INTEGER, '9,007,199,254,740,991'],
+    [1e21, '1,000,000,000,000,000,000,000'],
+    ['2500', '2,500'],
+    ['abc', '0'],
+    [null, '0'],
+    [undefined, '0'],
+    [NaN, '0'],
+    [Infinity, '0'],
+  ];
+  for (const [value, digits] of cases) {
+    assert.equal(F.formatAmount(value), fa(digits), `amount ${value}`);
+    assert.equal(F.formatMoney(value), fa(digits) + TOMAN, `money ${value}`);
+  }
+});
+
+test('decimals: three places at most, shortest form, the Persian decimal separator', () => {
+  const cases = [
+    [1.23456, `1${SEP}235`],
+    [2, '2'],
+    ['abc', '0'],
+    [0.0004, '0'],
+    [0.0005, `0${SEP}001`],
+    [1.0005, `1${SEP}001`],
+    [-1.5, `-1${SEP}5`],
+    [-0.0004, '0'],
+    [2.5, `2${SEP}5`],
+    [1234567.125, `1234567${SEP}125`],
+    [1e-9, '0'],
+    [1e21, '1000000000000000000000'],
+    ['0.75', `0${SEP}75`],
+  ];
+  for (const [value, text] of cases) assert.equal(F.formatDecimal(value), fa(text), `${value}`);
+  // Receipt numbers: anything but a finite number reads zero, even a numeric text.
+  for (const value of [NaN, Infinity, '3', null, undefined, {}]) {
+    assert.equal(F.formatReceiptNumber(value), fa('0'));
+  }
+  assert.equal(F.formatReceiptNumber(1.5), fa(`1${SEP}5`));
+  assert.equal(F.formatReceiptNumber(3), fa('3'));
+  // Only ASCII digits change; the point and other characters stay.
+  assert.equal(F.persianDigits(12.5), fa('12') + '.' + fa('5'));
+  assert.equal(F.persianDigits('INV-0012'), 'INV-' + fa('0012'));
+});
+
+test('typed whole numbers: any digit script, everything else dropped', () => {
+  const cases = [
+    ['', 0],
+    [null, 0],
+    [undefined, 0],
+    ['abc', 0],
+    ['-5', 5],
+    ['1,200', 1200],
+    ['12.5', 125],
+    ['\u06f1\u06f2\u06f3', 123],
+    ['\u0661\u0662\u0663', 123],
+    ['\u06f1\u0662' + '3', 123],
+    ['\u06f4\u06f5\u06f0 \u062a\u0648\u0645\u0627\u0646', 450],
+    [' 007 ', 7],
+    [42, 42],
+  ];
+  for (const [text, n] of cases) assert.equal(F.parseInteger(text), n, JSON.stringify(text));
+});
+
+test('typed decimals: three separators read as the point, the longest leading number', () => {
+  const cases = [
+    ['1,5', 1.5],
+    ['.', 0],
+    ['', 0],
+    ['abc', 0],
+    ['\u06f1\u066b\u06f5', 1.5],
+    ['\u0661\u060c\u0662\u0665', 1.25],
+    ['1.2.3', 1.2],
+    ['1,200', 1.2],
+    ['-3.5', 3.5],
+    ['.5', 0.5],
+    ['7.', 7],
+    ['\u06f0\u066b\u06f2\u06f5 kg', 0.25],
+    ['9'.repeat(400), 0],
+  ];
+  for (const [text, n] of cases) assert.equal(F.parseDecimal(text), n, JSON.stringify(text));
+});
+
+test('sync-state labels, payment methods and the error report use the page texts', () => {
+  assert.deepEqual(
+    ['synced', 'conflict', 'failed', 'pending', 'sending', undefined].map(F.documentStateLabel),
+    ["سینک\u200cشده", "تعارض", "ناموفق", "در انتظار سینک", "در انتظار سینک", "در انتظار سینک"],
+  );
+  assert.deepEqual(
+    F.PAYMENT_METHODS.map((m) => [m.key, m.label]),
+    [['cash', "نقد"], ['card', "کارت\u200cخوان"], ['transfer', "کارت به کارت"]],
+  );
+  const toasts = [];
+  const toast = (text, kind) => toasts.push([text, kind]);
+  for (const error of [{ message: 'x', code: 'network' }, { message: '' }, { message: 5 }, null,
+                       undefined, 'text']) {
+    F.reportError(error, toast);
+  }
+  const unknown = "خطای نامشخص رخ داد.";
+  assert.deepEqual(toasts, [['x', 'error'], [unknown, 'error'], [unknown, 'error'],
+                            [unknown, 'error'], [unknown, 'error'], [unknown, 'error']]);
+});
+
+test('shared defaults: print settings and work-session timing', () => {
+  assert.deepEqual({ ...F.DEFAULT_PRINT_SETTINGS }, {
+    printer_name: 'POS-80', paper: '80', copies: 1, auto_print: false, show_logo: true,
+    footer_text: '', print_mode: 'thermal', local_print_port: 17817, local_print_token: '',
+  });
+  assert.deepEqual({ ...F.WORK_DEFAULTS }, {
+    heartbeat_seconds: 60, idle_warn_seconds: 28800, idle_countdown_seconds: 300,
+    idle_pause_seconds: 29100, idle_end_seconds: 43200,
+  });
+  assert.ok(Object.isFrozen(F.DEFAULT_PRINT_SETTINGS), 'a screen cannot change the defaults');
+});
+
+test('the header clock: Persian calendar and digits at Tehran time, empty when it fails', () => {
+  // 2024-03-20 20:40:05 UTC is 1403/01/02 00:10:05 in Tehran (+03:30).
+  const text = F.iranClockText(new Date(Date.UTC(2024, 2, 20, 20, 40, 5)));
+  assert.ok(text.includes(fa('1403/01/02')), text);
+  assert.ok(text.includes(fa('00:10:05')), text);
+  assert.equal(F.iranClockText(new Date(NaN)), '');
+});
+
+test('staff lists: first present member wins, bad and repeated entries are skipped', () => {
+  const staff = F.normalizeStaff([
+    { user_id: 0, id: 7, name: 'zero id' },
+    { id: 3, name: ' b ' },
+    { staff_id: 3, display_name: 'same id' },
+    { id: 4, name: '   ' },
+    { id: 5, user_name: 'e', role: ' r ' },
+    { user_id: null, id: '6', display_name: 'f', name: 'ignored', role_name: 'chef', role: 'x' },
+    { id: -1, name: 'negative' },
+    { id: 'abc', name: 'nan' },
+    null,
+    'text',
+  ]);
+  assert.deepEqual(staff, [
+    { id: 3, name: 'b', role: '' },
+    { id: 5, name: 'e', role: 'r' },
+    { id: 6, name: 'f', role: 'chef' },
+  ]);
+  assert.deepEqual(F.normalizeStaff({ staff: [{ id: 1, name: 'x' }] }), [{ id: 1, name: 'x', role: '' }]);
+  for (const answer of [null, undefined, {}, { staff: 'no' }, 'text', 5]) {
+    assert.deepEqual(F.normalizeStaff(answer), []);
+  }
+});
+
+test('local menu items reduce to the members the panel reads', () => {
+  const items = [{ id: 1, name: 'چای', category: 'نوشیدنی', price: 20000, is_active: true,
+                   version: 3, business_id: 9, updated_at: 'x' }];
+  assert.deepEqual(F.menuItemsFromLocal(items), [{ id: 1, name: 'چای', category: 'نوشیدنی',
+                                                   price: 20000, is_active: true, version: 3 }]);
+  assert.deepEqual(F.menuItemsFromLocal(null), []);
+});

@@ -1,0 +1,77 @@
+// Jalali (Persian calendar) dates: the arithmetic conversions both ways, and the label of a
+// server date that every panel view shows. Dates are [year, month, day] with months from 1.
+
+import { persianDigits } from './digits.js';
+
+// Days before each Gregorian month in a common year.
+const MONTH_START = [0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334];
+
+export function gregorianToJalali(gy, gm, gd) {
+  const y2 = gm > 2 ? gy + 1 : gy;
+  let days =
+    355666 + 365 * gy + Math.floor((y2 + 3) / 4) - Math.floor((y2 + 99) / 100) +
+    Math.floor((y2 + 399) / 400) + gd + MONTH_START[gm - 1];
+  let jy = -1595 + 33 * Math.floor(days / 12053);
+  days %= 12053;
+  jy += 4 * Math.floor(days / 1461);
+  days %= 1461;
+  if (days > 365) {
+    jy += Math.floor((days - 1) / 365);
+    days = (days - 1) % 365;
+  }
+  const jm = days < 186 ? 1 + Math.floor(days / 31) : 7 + Math.floor((days - 186) / 30);
+  const jd = days < 186 ? 1 + (days % 31) : 1 + ((days - 186) % 30);
+  return [jy, jm, jd];
+}
+
+function gregorianLeap(year) {
+  return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
+}
+
+export function jalaliToGregorian(jy, jm, jd) {
+  const y = jy + 1595;
+  let days =
+    -355668 + 365 * y + 8 * Math.floor(y / 33) + Math.floor(((y % 33) + 3) / 4) + jd +
+    (jm < 7 ? 31 * (jm - 1) : 30 * (jm - 7) + 186);
+  let gy = 400 * Math.floor(days / 146097);
+  days %= 146097;
+  if (days > 36524) {
+    days -= 1;
+    gy += 100 * Math.floor(days / 36524);
+    days %= 36524;
+    if (days >= 365) days += 1;
+  }
+  gy += 4 * Math.floor(days / 1461);
+  days %= 1461;
+  if (days > 365) {
+    gy += Math.floor((days - 1) / 365);
+    days = (days - 1) % 365;
+  }
+  let dayOfYear = days + 1;
+  const lengths = [31, gregorianLeap(gy) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+  let gm = 1;
+  while (gm < 12 && dayOfYear > lengths[gm - 1]) {
+    dayOfYear -= lengths[gm - 1];
+    gm += 1;
+  }
+  return [gy, gm, dayOfYear];
+}
+
+const pad2 = (n) => String(n).padStart(2, '0');
+const DIGITS = /^\d+$/;
+
+// "2024-03-20T08:30:00Z" reads ۱۴۰۳/۰۱/۰۱, with the time ۱۴۰۳/۰۱/۰۱ ۰۸:۳۰ (the hours and
+// minutes as written, no time-zone conversion). Empty reads "—". A text whose date part is not
+// a year, a month 1-12 and a day 1-31 is shown as it is rather than as a made-up date.
+export function serverDateLabel(text, withTime = false) {
+  if (text === null || text === undefined || text === '') return '\u2014';
+  const value = String(text);
+  const parts = value.slice(0, 10).split('-');
+  if (parts.length !== 3 || !parts.every((p) => DIGITS.test(p))) return value;
+  const [gy, gm, gd] = parts.map(Number);
+  if (gm < 1 || gm > 12 || gd < 1 || gd > 31) return value;
+  const [jy, jm, jd] = gregorianToJalali(gy, gm, gd);
+  let label = `${jy}/${pad2(jm)}/${pad2(jd)}`;
+  if (withTime) label += ' ' + value.slice(11, 16);
+  return persianDigits(label);
+}
