@@ -38,7 +38,8 @@ function readFrame() {
       who: q('.topbar .brand div span')?.textContent,
       badge: q('.version-badge')?.textContent ?? null,
       badgeTitle: q('.version-badge')?.getAttribute('title') ?? null,
-      chip: chip ? { classes: chip.className, text: chip.textContent } : null,
+      chip: chip ? { classes: chip.className, text: chip.textContent,
+                     icon: chip.querySelector('svg')?.getAttribute('class') ?? null } : null,
       clock: q('#iran-clock')?.textContent ?? null,
       lock: q('#lock')?.textContent ?? null,
       logout: q('#logout')?.textContent ?? null,
@@ -187,6 +188,7 @@ test('status chip and queue count in the states the native side does not reach c
       const suffix = c.pending > 0 ? ' · ' + fa(c.pending) + QUEUE_SUFFIX : '';
       assert.equal(frame.chip.text, LABELS[c.state] + suffix, c.state);
       assert.match(frame.chip.classes, new RegExp(`\\b${c.cls}\\b`), c.state);
+      assert.match(frame.chip.icon, c.red ? /\bmi-alert-circle\b/ : /\bmi-check-circle\b/, c.state);
       assert.equal(frame.queue, QUEUE_HEADING + fa(c.queue) + QUEUE_SUFFIX, c.state);
     }
   } finally {

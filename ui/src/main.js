@@ -1,48 +1,33 @@
-// Entry of the page's script bundle: builds the first screen from the native side's answers.
-// The module's exports are the front end's shared layer (commands and helpers).
+// Entry of the page's script bundle: wires the panel controller and the page's actions, starts
+// the poll and the start sequence. The module's exports are the front end's shared layer, so
+// later screens and the browser tests (`await import('/assets/index-BBSwbEJj.js')`) reach the
+// same module instances as the page.
 
-import { uiState } from './app/state.js';
-import { commands, appVersion } from './core/commands.js';
-import { renderApp, showToast } from './app/render.js';
-import { reportError } from './core/format.js';
+import { CashierPanel } from './panel/controller.js';
+import { usePanelController } from './app/panel_slot.js';
+import { installAppActions, startPoll, startApp } from './app/start.js';
 
 export * from './core/commands.js';
 export * from './core/format.js';
 export * from './core/audio.js';
+export { html, raw } from './core/html.js';
 export * as texts from './core/texts/frame.js';
+export * as appTexts from './core/texts/app.js';
 export { uiState } from './app/state.js';
-export { renderApp, showToast } from './app/render.js';
+export { renderApp, pageRoot } from './app/render.js';
+export { showToast } from './app/toast.js';
+export { captureView, restoreView, isRenderSuspended } from './app/view_snapshot.js';
+export {
+  ensurePanel,
+  reloadPanel,
+  disposePanel,
+  currentPanel,
+  usePanelController,
+} from './app/panel_slot.js';
+export { startApp, loadUnlockedData, refreshLedger, refreshLockedState } from './app/start.js';
+export { CashierPanel } from './panel/controller.js';
 
-export async function startApp() {
-  try {
-    uiState.backupExit = await commands.backupExitPreference();
-  } catch {
-    uiState.backupExit = 'ask';
-  }
-  try {
-    uiState.backupDir = await commands.backupDirectory();
-  } catch {
-    uiState.backupDir = null;
-  }
-  // The version arrives whenever it does; the page renders again then.
-  Promise.resolve()
-    .then(appVersion)
-    .then(
-      (version) => {
-        uiState.version = String(version);
-        renderApp();
-      },
-      () => {
-        uiState.version = '';
-      },
-    );
-  try {
-    uiState.boot = await commands.bootstrap();
-    uiState.status = uiState.boot?.status ?? null;
-  } catch (error) {
-    reportError(error, showToast);
-  }
-  renderApp();
-}
-
+usePanelController(CashierPanel);
+installAppActions();
+startPoll();
 startApp();

@@ -1,110 +1,158 @@
-// `renderApp` draws the whole page from `uiState`: the header, the warnings, the main area and
-// the toast. `showToast` shows one short message for 3.2 s.
+// `renderApp` redraws the whole page from `uiState`: the frame (header, banners, main area,
+// toast) around the lock screen, the local tabs or the management panel, then binds the new
+// markup and gives the cashier back their scroll, focus and caret. This is the only module that
+// writes the page root's markup.
 
 import { uiState } from './state.js';
-import { escapeHtml, icon, hydrateIcons, persianDigits, iranClockText } from '../core/format.js';
-import { lockScreen, bindLockScreen } from '../screens/lock.js';
-import * as T from '../core/texts/frame.js';
+import { captureView, restoreView } from './view_snapshot.js';
+import { startClock } from './clock.js';
+import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './frame.js';
+import {
+  ensurePanel,
+  currentPanelView,
+  hasPanelDescription,
+  disposePanel,
+} from './panel_slot.js';
+import { commands } from '../core/commands.js';
+import { hydrateIcons } from '../core/format.js';
+import { lockScreen, bindLockScreen, confirmLogout } from '../screens/lock.js';
+import { cashierTabs, bindLocalTabs, ledgerBody, bindLedgerActions } from '../screens/local_tabs/index.js';
+import { notificationBell, bindBell } from '../screens/bell.js';
+import { openStatusDialog } from '../screens/status_dialog.js';
 
 export const pageRoot = document.getElementById('app');
 if (!pageRoot) throw new Error('app root missing');
 
-const TOAST_MS = 3200;
-let clockTimer = null;
+// What screens may ask of the page. The loads and the toast live above this module; the start
+// sequence installs them before the first render.
+const actions = {
+  rerender: renderApp,
+  disposePanel,
+  toast: () => {},
+  loadUnlockedData: async () => {},
+  refreshLedger: async () => {},
+  refreshLockedState: async () => {},
+};
 
-function stateClass(status) {
-  switch (status?.state) {
-    case 'offline_blocked':
-    case 'sync_conflict':
-      return 'is-danger';
-    case 'online_synced':
-      return 'is-ok';
-    case 'online_degraded':
-      return 'is-warn';
-    default:
-      return 'is-offline';
+export function setAppActions(more) {
+  Object.assign(actions, more);
+}
+
+// The panel view drawn by the last render; the window keeps its scroll only within one view.
+let lastPanelView = null;
+
+// The panel and its screens ask for a redraw by this bubbling event on the root.
+pageRoot.addEventListener('panel-render', () => renderApp());
+
+function mainArea(unlocked, panel) {
+  if (!unlocked) return lockScreen();
+  if (!panel) return cashierTabs();
+  return [panel.renderContent(), queueCard(uiState.status, uiState.queueOpen, ledgerBody())];
+}
+
+function toggleQueue() {
+  uiState.queueOpen = !uiState.queueOpen;
+  renderApp();
+}
+
+function bindQueueCard() {
+  const head = pageRoot.querySelector('#toggle-queue');
+  if (!head) return;
+  head.addEventListener('click', toggleQueue);
+  head.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    toggleQueue();
+  });
+}
+
+function bindMain(unlocked, panel) {
+  if (!unlocked) {
+    bindLockScreen(pageRoot, actions);
+  } else if (panel) {
+    panel.bindEvents(pageRoot);
+    bindQueueCard();
+    bindLedgerActions(pageRoot, actions);
+  } else {
+    bindLocalTabs(pageRoot, actions);
   }
 }
 
-function statusChip(status) {
-  const pending = Number(status.pending_operations) || 0;
-  const queue = pending > 0 ? ` · ${persianDigits(pending)}${T.QUEUE_SUFFIX}` : '';
-  const mark = icon(status.red ? 'alert-circle' : 'check-circle', 16);
-  return `<button type="button" class="status-chip ${stateClass(status)}" id="open-status">${mark}<span>${escapeHtml(status.state_label)}${queue}</span></button>`;
-}
-
-function header(status, unlocked) {
-  const title = status?.business_name ? escapeHtml(status.business_name) : T.APP_TITLE;
-  const who = unlocked ? T.CASHIER_PREFIX + escapeHtml(status.current_user?.user_name) : T.LOCKED;
-  const version = uiState.version
-    ? `<span class="version-badge" title="${T.VERSION_TITLE}">${T.VERSION_PREFIX}${persianDigits(uiState.version)}</span>`
-    : '';
-  let tools = '';
-  if (unlocked) {
-    tools = `${statusChip(status)}<span class="iran-clock" id="iran-clock" title="${T.CLOCK_TITLE}"></span>
-<button type="button" class="ghost" id="lock">${icon('lock', 16)}${T.LOCK_BUTTON}</button>
-<button type="button" class="ghost" id="logout">${icon('log-out', 16)}${T.LOGOUT_BUTTON}</button>`;
+function bindHeader(withBell) {
+  pageRoot.querySelector('#lock')?.addEventListener('click', async () => {
+    try {
+      await commands.lock();
+    } catch {
+      // A refused lock leaves the page as it was.
+      return;
+    }
+    await actions.refreshLockedState();
+  });
+  pageRoot.querySelector('#logout')?.addEventListener('click', () => confirmLogout(actions));
+  pageRoot.querySelector('#open-status')?.addEventListener('click', () => openStatusDialog(actions));
+  if (!withBell) return;
+  try {
+    bindBell(pageRoot, actions);
+  } catch (error) {
+    console.error(error);
   }
-  return `<header class="topbar">
-<div class="brand"><img src="/assets/quvra-app-icon.svg" alt="" width="34" height="34"><div><strong>${title}</strong><span>${who}</span></div>${version}</div>
-${tools}
-</header>`;
 }
 
-function warnings(status, unlocked) {
-  if (!unlocked) return '';
-  let out = '';
-  if (status.update_required === true) {
-    const min = status.min_app_version
-      ? T.MIN_VERSION_PREFIX + persianDigits(status.min_app_version)
-      : '';
-    out += `<div class="warnings"><div class="warning danger">${icon('alert-circle', 16)}<span>${T.UPDATE_REQUIRED}${min}</span></div></div>`;
+// A bell that fails to draw is left out; the header around it must stay usable.
+function guardedBell() {
+  try {
+    return notificationBell();
+  } catch (error) {
+    console.error(error);
+    return null;
   }
-  if (Array.isArray(status.warnings) && status.warnings.length > 0) {
-    const items = status.warnings
-      .map((w) => `<div class="warning ${escapeHtml(w.level)}">${icon('warning', 16)}<span>${escapeHtml(w.text)}</span></div>`)
-      .join('');
-    out += `<div class="warnings">${items}</div>`;
-  }
-  return out;
 }
 
-function toast() {
-  const t = uiState.toast;
-  if (!t) return '';
-  return `<div class="toast ${escapeHtml(t.kind)}">${escapeHtml(t.text)}</div>`;
-}
-
-function startClock() {
-  const write = () => {
-    const el = document.getElementById('iran-clock');
-    if (el) el.textContent = iranClockText();
-  };
-  write();
-  if (clockTimer === null) clockTimer = setInterval(write, 1000);
+// A screen that throws while drawing or binding gives way to an error card; the header, the
+// banners and the toast around it stay drawn and bound.
+function showRenderFailure(error) {
+  console.error(error);
+  const main = pageRoot.querySelector('main.content');
+  if (main) main.innerHTML = errorCard(error).text;
 }
 
 export function renderApp() {
+  const snapshot = captureView(pageRoot);
+  const samePanelView = currentPanelView() === lastPanelView;
   const status = uiState.status;
   const unlocked = status?.unlocked === true;
-  // The working screens of an unlocked register arrive with the cashier tabs and the panel.
-  const main = unlocked ? '' : lockScreen();
-  pageRoot.innerHTML = `<div class="shell">
-${header(status, unlocked)}
-${warnings(status, unlocked)}
-<main class="content">${main}</main>
-${toast()}
-</div>`;
+
+  let panel = null;
+  let main;
+  let failed = false;
+  try {
+    if (unlocked) panel = ensurePanel();
+    main = mainArea(unlocked, panel);
+  } catch (error) {
+    failed = true;
+    console.error(error);
+    main = errorCard(error);
+  }
+  const withBell = unlocked && hasPanelDescription();
+  const head = header(status, unlocked, uiState.version, withBell ? guardedBell() : null);
+  pageRoot.innerHTML = shell(head, warnings(status, unlocked), main, toastMarkup(uiState.toast)).text;
+
   startClock();
-  if (!unlocked) bindLockScreen(pageRoot, renderApp);
+  if (!failed) {
+    try {
+      bindMain(unlocked, panel);
+    } catch (error) {
+      showRenderFailure(error);
+    }
+  }
+  bindHeader(withBell);
   hydrateIcons(document);
+  restoreView(pageRoot, snapshot, samePanelView);
+  lastPanelView = currentPanelView();
 }
 
-export function showToast(text, kind = 'ok') {
-  uiState.toast = { text, kind };
-  renderApp();
-  setTimeout(() => {
-    uiState.toast = null;
-    renderApp();
-  }, TOAST_MS);
+// A toast's expiry takes only its own node away: a full redraw here would wipe what the cashier
+// is typing into a field that keeps no draft.
+export function removeToastNode() {
+  for (const node of pageRoot.querySelectorAll('.shell > .toast')) node.remove();
 }

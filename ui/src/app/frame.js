@@ -1,0 +1,99 @@
+// Markup of the page frame drawn around every screen: the header with the status chip, the
+// warning banners, the queue card under the panel, the toast and the error card that stands in
+// for a screen that failed to draw. Every value from the native side or the server goes through
+// `html`, class names and ids included.
+
+import { html, raw } from '../core/html.js';
+import { icon, persianDigits } from '../core/format.js';
+import * as T from '../core/texts/frame.js';
+import * as A from '../core/texts/app.js';
+
+const APP_ICON = '/assets/quvra-app-icon.svg';
+
+export function iconMarkup(name, size) {
+  return raw(icon(name, size));
+}
+
+function text(value) {
+  return typeof value === 'string' ? value : value === null || value === undefined ? '' : String(value);
+}
+
+function count(value) {
+  const n = Number(value);
+  return Number.isFinite(n) && n > 0 ? Math.trunc(n) : 0;
+}
+
+export function stateClass(status) {
+  switch (status?.state) {
+    case 'offline_blocked':
+    case 'sync_conflict':
+      return 'is-danger';
+    case 'online_synced':
+      return 'is-ok';
+    case 'online_degraded':
+      return 'is-warn';
+    default:
+      return 'is-offline';
+  }
+}
+
+function statusChip(status) {
+  const pending = count(status?.pending_operations);
+  const queue = pending > 0 ? [' · ', persianDigits(pending), T.QUEUE_SUFFIX] : null;
+  return html`<button type="button" class="status-chip ${stateClass(status)}" id="open-status">${iconMarkup(
+    status?.red === true ? 'alert-circle' : 'check-circle',
+    16,
+  )}<span>${text(status?.state_label)}${queue}</span></button>`;
+}
+
+// `bell` is the notification bell's markup, drawn only while a panel description is at hand.
+export function header(status, unlocked, version, bell) {
+  const title = text(status?.business_name) || T.APP_TITLE;
+  const who = unlocked ? T.CASHIER_PREFIX + text(status?.current_user?.user_name) : T.LOCKED;
+  const badge = version
+    ? html`<span class="version-badge" title="${T.VERSION_TITLE}">${T.VERSION_PREFIX}${persianDigits(version)}</span>`
+    : null;
+  const tools = unlocked
+    ? html`${statusChip(status)}<span class="iran-clock" id="iran-clock" title="${T.CLOCK_TITLE}"></span>${bell}<button type="button" class="ghost" id="lock">${iconMarkup('lock', 16)}${T.LOCK_BUTTON}</button><button type="button" class="ghost" id="logout">${iconMarkup('log-out', 16)}${T.LOGOUT_BUTTON}</button>`
+    : null;
+  return html`<header class="topbar"><div class="brand"><img src="${APP_ICON}" alt="" width="34" height="34"><div><strong>${title}</strong><span>${who}</span></div>${badge}</div>${tools}</header>`;
+}
+
+export function warnings(status, unlocked) {
+  if (!unlocked) return null;
+  const parts = [];
+  if (status.update_required === true) {
+    const min = text(status.min_app_version);
+    parts.push(html`<div class="warnings"><div class="warning danger">${iconMarkup('alert-circle', 16)}<span>${T.UPDATE_REQUIRED}${min ? T.MIN_VERSION_PREFIX + persianDigits(min) : ''}</span></div></div>`);
+  }
+  const list = Array.isArray(status.warnings) ? status.warnings : [];
+  if (list.length > 0) {
+    const items = list.map(
+      (warning) =>
+        html`<div class="warning ${text(warning?.level)}">${iconMarkup('warning', 16)}<span>${text(warning?.text)}</span></div>`,
+    );
+    parts.push(html`<div class="warnings">${items}</div>`);
+  }
+  return parts;
+}
+
+// The collapsible card under the panel with today's ledger and the sync queue.
+export function queueCard(status, open, body) {
+  const queued = count(status?.pending_operations) + count(status?.conflicts);
+  return html`<section class="card"><div class="card-head collapsible" id="toggle-queue" role="button" tabindex="0" aria-expanded="${open ? 'true' : 'false'}"><h2>${A.QUEUE_HEADING}</h2><span class="card-head-meta"><span class="muted">${persianDigits(queued)}${T.QUEUE_SUFFIX}</span><span class="card-toggle">${iconMarkup(open ? 'minus' : 'plus', 18)}</span></span></div><div class="card-body" id="queue-body"${open ? '' : raw(' style="display:none"')}>${body}</div></section>`;
+}
+
+export function toastMarkup(toast) {
+  if (!toast) return null;
+  return html`<div class="toast ${text(toast.kind)}">${text(toast.text)}</div>`;
+}
+
+// Stands in for a screen that threw while drawing or binding, so the rest of the page lives on.
+export function errorCard(error) {
+  const message = error && typeof error.message === 'string' ? error.message : text(error);
+  return html`<div class="card narrow render-error" role="alert"><div class="warning danger">${iconMarkup('alert-circle', 16)}<span>${A.RENDER_FAILED}</span></div>${message ? html`<p class="muted">${message}</p>` : null}</div>`;
+}
+
+export function shell(head, banners, main, toast) {
+  return html`<div class="shell">${head}${banners}<main class="content">${main}</main>${toast}</div>`;
+}

@@ -1,0 +1,86 @@
+// The page keeps at most one management panel controller: one per business, kept across
+// renders and across a lock, replaced when the business changes, disposed at logout.
+// The controller class and the host it is handed come from the bundle's entry, so this layer
+// never imports the panel's modules.
+
+import { uiState } from './state.js';
+
+let PanelController = null;
+let panelHost = null;
+let panel = null;
+let panelBusinessId = 0;
+
+export function usePanelController(controllerClass) {
+  PanelController = controllerClass;
+}
+
+// The host's services: `toast`, `refreshStatus` and `rerender`.
+export function setPanelHost(host) {
+  panelHost = host;
+}
+
+// A panel description counts only when it names its business; anything else (an error answer,
+// a text, a half-built object) is no panel, and the local tabs show instead.
+export function panelBusinessOf(description) {
+  if (description === null || typeof description !== 'object' || Array.isArray(description)) {
+    return 0;
+  }
+  const business = description.business;
+  if (business === null || typeof business !== 'object') return 0;
+  const id = business.id;
+  return Number.isSafeInteger(id) && id > 0 ? id : 0;
+}
+
+export function hasPanelDescription() {
+  return panelBusinessOf(uiState.panel) !== 0;
+}
+
+export function currentPanel() {
+  return panel;
+}
+
+export function currentPanelView() {
+  return panel ? panel.view ?? null : null;
+}
+
+export function ensurePanel() {
+  const businessId = panelBusinessOf(uiState.panel);
+  if (businessId === 0 || uiState.status === null || !PanelController) return null;
+  if (panel === null || panelBusinessId !== businessId) {
+    disposePanel();
+    panel = new PanelController(panelHost, uiState.panel, uiState.status);
+    panelBusinessId = businessId;
+  } else {
+    panel.bootstrap = uiState.panel;
+    panel.status = uiState.status;
+  }
+  return panel;
+}
+
+export async function reloadPanel() {
+  if (!panel) return;
+  try {
+    await panel.reload();
+  } catch {
+    // The panel reports its own load failures; the page goes on with what it has.
+  }
+}
+
+// The locked status reaches the panel at once, so none of its timers sends a request while
+// the register is locked.
+export function updatePanelStatus(status) {
+  if (panel) panel.status = status;
+}
+
+export function disposePanel() {
+  const old = panel;
+  panel = null;
+  panelBusinessId = 0;
+  if (old) {
+    try {
+      old.dispose();
+    } catch (error) {
+      console.error(error);
+    }
+  }
+}

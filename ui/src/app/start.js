@@ -1,0 +1,162 @@
+// The page's life after its script loads: the start sequence, the loads that fill `uiState`
+// from the native side, and the 15-second background poll that keeps the header, today's
+// ledger and the queue current while the register is unlocked.
+
+import { uiState } from './state.js';
+import { renderApp, setAppActions } from './render.js';
+import { showToast } from './toast.js';
+import { isRenderSuspended } from './view_snapshot.js';
+import {
+  ensurePanel,
+  reloadPanel,
+  updatePanelStatus,
+  setPanelHost,
+  panelBusinessOf,
+} from './panel_slot.js';
+import { commands, appVersion } from '../core/commands.js';
+import { reportError } from '../core/format.js';
+import { refreshUnreadCount } from '../screens/bell.js';
+
+const POLL_MS = 15000;
+
+// The sync state the last load or poll saw; a change makes the poll fetch the panel again.
+let lastSyncState = null;
+
+// An answer that is not a panel description (no business named) counts as none.
+function panelOrNull(answer) {
+  return panelBusinessOf(answer) !== 0 ? answer : null;
+}
+
+// Everything the working screens show. Does not render: callers render afterwards.
+export async function loadUnlockedData() {
+  const [today, menu, boot, issues, report, panel] = await Promise.all([
+    commands.today(),
+    commands.menu(),
+    commands.bootstrap(),
+    commands.syncIssues(),
+    commands.offlineReport(),
+    commands.panelBootstrap().then(panelOrNull, () => null),
+  ]);
+  uiState.today = today;
+  uiState.menu = Array.isArray(menu) ? menu : [];
+  uiState.boot = boot;
+  uiState.status = boot?.status ?? null;
+  uiState.issues = Array.isArray(issues) ? issues : [];
+  uiState.report = report;
+  uiState.panel = panel;
+  lastSyncState = uiState.status?.state ?? null;
+  ensurePanel();
+  await reloadPanel();
+  await refreshUnreadCount();
+}
+
+// Today's ledger, the status, the sync issues and the offline report, after a local change.
+// Does not render.
+export async function refreshLedger() {
+  const [today, status, issues, report] = await Promise.all([
+    commands.today(),
+    commands.status(),
+    commands.syncIssues(),
+    commands.offlineReport(),
+  ]);
+  uiState.today = today;
+  uiState.status = status;
+  uiState.issues = Array.isArray(issues) ? issues : [];
+  uiState.report = report;
+}
+
+// After lock and logout: the locked status and the cashier list, then the lock screen.
+export async function refreshLockedState() {
+  try {
+    uiState.status = await commands.status();
+    updatePanelStatus(uiState.status);
+    uiState.boot = await commands.bootstrap();
+  } catch (error) {
+    reportError(error, showToast);
+  }
+  renderApp();
+}
+
+async function pollOnce() {
+  if (uiState.status?.unlocked !== true) return;
+  uiState.status = await commands.heartbeat();
+  uiState.today = await commands.today();
+  uiState.issues = await commands.syncIssues();
+  uiState.report = await commands.offlineReport();
+  if ((uiState.status?.state ?? null) !== lastSyncState) {
+    try {
+      uiState.panel = panelOrNull(await commands.panelBootstrap());
+    } catch {
+      // Without an answer the previous description stays.
+    }
+    lastSyncState = uiState.status?.state ?? null;
+    ensurePanel();
+    await reloadPanel();
+    uiState.notifOpen = false;
+    uiState.notifPrefs = null;
+    uiState.notifPrefsOpen = false;
+  }
+  if (!uiState.notifOpen) await refreshUnreadCount();
+  // A field being typed in or an open panel modal is never redrawn from under the cashier;
+  // the fetched data shows at the next render.
+  if (!isRenderSuspended()) renderApp();
+}
+
+// Each pass stands alone: a slow one does not hold back the next, and a failed one is retried
+// by the next.
+export function startPoll() {
+  setInterval(() => {
+    pollOnce().catch(() => {});
+  }, POLL_MS);
+}
+
+// Hands the screens and the panel what they may ask of the page.
+export function installAppActions() {
+  const refreshStatus = async () => {
+    await loadUnlockedData();
+    renderApp();
+  };
+  setAppActions({ toast: showToast, loadUnlockedData, refreshLedger, refreshLockedState });
+  setPanelHost({ toast: showToast, refreshStatus, rerender: renderApp });
+}
+
+function requestVersion() {
+  Promise.resolve()
+    .then(appVersion)
+    .then(
+      (version) => {
+        uiState.version = version === null || version === undefined ? '' : String(version);
+        renderApp();
+      },
+      () => {
+        uiState.version = '';
+      },
+    );
+}
+
+export async function startApp() {
+  try {
+    uiState.backupExit = await commands.backupExitPreference();
+  } catch {
+    uiState.backupExit = 'ask';
+  }
+  try {
+    uiState.backupDir = await commands.backupDirectory();
+  } catch {
+    uiState.backupDir = null;
+  }
+  // The version arrives whenever it does; the page renders again then.
+  requestVersion();
+  try {
+    uiState.boot = await commands.bootstrap();
+    uiState.status = uiState.boot?.status ?? null;
+    if (uiState.status?.unlocked === true) {
+      await loadUnlockedData();
+      renderApp();
+      return;
+    }
+  } catch (error) {
+    reportError(error, showToast);
+  }
+  renderApp();
+}
