@@ -67,92 +67,91 @@ const PANEL_CLASSES = [
 
 // Texts of the page, copied from its own text tables so that the fixtures read as the page does.
 const T = {
-  "business": "صندوق فروش زلکور",
-  "lockLabel": " قفل",
-  "logout": " خروج از حساب",
-  "notifs": "اعلانها",
-  "readAll": " همه خوانده شد",
-  "critical": "مهم",
-  "notifPrefs": "تنظیمات کانال اعلان",
-  "quickInvoice": "فاکتور فروش سریع",
-  "itemName": "نام قلم",
-  "qty": "تعداد",
-  "unitPrice": "قیمت واحد (تومان)",
-  "discount": "تخفیف",
-  "add": "افزودن",
-  "item": "قلم",
-  "amount": "مبلغ",
-  "remove": "حذف",
-  "invoiceTotal": "جمع فاکتور",
-  "payment": "روش پرداخت",
-  "cash": "نقدی",
-  "card": "کارت",
-  "transfer": "انتقال",
-  "submitInvoice": " ثبت و چاپ رسید",
-  "synced": "سینکشده",
-  "conflict": "تعارض",
-  "failed": "ناموفق",
-  "pending": "در انتظار سینک",
-  "statusTitle": "جزئیات وضعیت",
-  "connection": "اتصال",
-  "lastSync": "آخرین سینک",
-  "leaseEnd": "پایان مجوز آفلاین",
-  "queue": "صف عملیات",
-  "device": "دستگاه",
-  "close": "بستن",
-  "syncNow": " سینک دستی",
-  "openRegister": "باز کردن صندوق",
-  "open": "باز کردن",
-  "otherLogin": "ورود آنلاین با حساب دیگر",
-  "tempLock": " قفل موقت",
-  "tabInvoice": "فاکتور",
-  "tabMenu": "منو",
-  "tabToday": "امروز",
-  "ledger": "دفتر امروز",
-  "audit": "آخرین رخدادهای ممیزی",
-  "working": "در حال کار",
-  "paused": "موقتاً متوقف",
-  "pause": " توقف موقت",
-  "endWork": " پایان کار",
-  "idleTitle": "هنوز سر کار هستید؟",
-  "idleLeft": "تا توقف خودکار: ",
-  "idleConfirm": " بله، سر کار هستم",
-  "balance": " موجودی فعلی: ",
-  "controlOff": "این کنترل در حالت آفلاین غیرفعال است.",
-  "grandTotal": "جمع کل",
-  "orderPending": "در انتظار تأیید",
-  "preparing": "در حال آمادهسازی",
-  "ready": "آماده",
-  "ordersToday": "سفارشهای امروز",
-  "submitOrder": "ثبت سفارش",
-  "cancel": "انصراف",
-  "orderTotal": "جمع سفارش",
-  "active": "فعال",
-  "inactive": "غیرفعال",
-  "price": "قیمت",
-  "savePrice": "ثبت قیمت",
-  "offlineMenu": "منوی آفلاین",
-  "purchaseTitle": "ثبت فاکتور خرید",
-  "calendarTitle": "انتخاب تاریخ شمسی",
-  "customItem": "آیتم دلخواه",
-  "search": "جستجوی سریع محصول...",
-  "takeaway": "سفارش بیرونبر",
-  "customName": "عنوان آیتم",
-  "customPrice": "قیمت (تومان)",
-  "addToCart": "افزودن به سبد",
-  "emptyCart": "هنوز قلمی افزوده نشده است.",
-  "presenceHint": "برای شروع کار باید داخل محل کسبوکار باشید؛ موقعیت شما هنگام شروع خوانده میشود.",
-  "printServer": "سرور چاپ محلی",
-  "tokenLabel": "توکن اتصال",
-  "copyToken": "کپی توکن",
-  "supplier": "فروشنده",
-  "invoiceNo": "شماره فاکتور",
-  "inProgress": "در حال ثبت",
-  "settlementPending": "تسویه در انتظار تأیید سرور است.",
-  "toman": " تومان"
+  business: 'صندوق فروش زلکور',
+  lockLabel: ' قفل',
+  logout: ' خروج از حساب',
+  notifs: 'اعلانها',
+  readAll: ' همه خوانده شد',
+  critical: 'مهم',
+  notifPrefs: 'تنظیمات کانال اعلان',
+  quickInvoice: 'فاکتور فروش سریع',
+  itemName: 'نام قلم',
+  qty: 'تعداد',
+  unitPrice: 'قیمت واحد (تومان)',
+  discount: 'تخفیف',
+  add: 'افزودن',
+  item: 'قلم',
+  amount: 'مبلغ',
+  remove: 'حذف',
+  invoiceTotal: 'جمع فاکتور',
+  payment: 'روش پرداخت',
+  cash: 'نقدی',
+  card: 'کارت',
+  transfer: 'انتقال',
+  submitInvoice: ' ثبت و چاپ رسید',
+  synced: 'سینکشده',
+  conflict: 'تعارض',
+  failed: 'ناموفق',
+  pending: 'در انتظار سینک',
+  statusTitle: 'جزئیات وضعیت',
+  connection: 'اتصال',
+  lastSync: 'آخرین سینک',
+  leaseEnd: 'پایان مجوز آفلاین',
+  queue: 'صف عملیات',
+  device: 'دستگاه',
+  close: 'بستن',
+  syncNow: ' سینک دستی',
+  openRegister: 'باز کردن صندوق',
+  open: 'باز کردن',
+  otherLogin: 'ورود آنلاین با حساب دیگر',
+  tempLock: ' قفل موقت',
+  tabInvoice: 'فاکتور',
+  tabMenu: 'منو',
+  tabToday: 'امروز',
+  ledger: 'دفتر امروز',
+  audit: 'آخرین رخدادهای ممیزی',
+  working: 'در حال کار',
+  paused: 'موقتاً متوقف',
+  pause: ' توقف موقت',
+  endWork: ' پایان کار',
+  idleTitle: 'هنوز سر کار هستید؟',
+  idleLeft: 'تا توقف خودکار: ',
+  idleConfirm: ' بله، سر کار هستم',
+  balance: ' موجودی فعلی: ',
+  controlOff: 'این کنترل در حالت آفلاین غیرفعال است.',
+  grandTotal: 'جمع کل',
+  orderPending: 'در انتظار تأیید',
+  preparing: 'در حال آمادهسازی',
+  ready: 'آماده',
+  ordersToday: 'سفارشهای امروز',
+  submitOrder: 'ثبت سفارش',
+  cancel: 'انصراف',
+  orderTotal: 'جمع سفارش',
+  active: 'فعال',
+  inactive: 'غیرفعال',
+  price: 'قیمت',
+  savePrice: 'ثبت قیمت',
+  offlineMenu: 'منوی آفلاین',
+  purchaseTitle: 'ثبت فاکتور خرید',
+  calendarTitle: 'انتخاب تاریخ شمسی',
+  customItem: 'آیتم دلخواه',
+  search: 'جستجوی سریع محصول...',
+  takeaway: 'سفارش بیرونبر',
+  customName: 'عنوان آیتم',
+  customPrice: 'قیمت (تومان)',
+  addToCart: 'افزودن به سبد',
+  emptyCart: 'هنوز قلمی افزوده نشده است.',
+  presenceHint: 'برای شروع کار باید داخل محل کسبوکار باشید؛ موقعیت شما هنگام شروع خوانده میشود.',
+  printServer: 'سرور چاپ محلی',
+  tokenLabel: 'توکن اتصال',
+  copyToken: 'کپی توکن',
+  supplier: 'فروشنده',
+  invoiceNo: 'شماره فاکتور',
+  inProgress: 'در حال ثبت',
+  settlementPending: 'تسویه در انتظار تأیید سرور است.',
+  toman: ' تومان',
 };
-const WEEK = ["ش", "ی", "د", "س", "چ", "پ", "ج"];
-
+const WEEK = ['ش', 'ی', 'د', 'س', 'چ', 'پ', 'ج'];
 
 // Classes the markup carries on purpose without a look of their own.
 const UNSTYLED_CLASSES = ['line-editor', 'login-panel', 'offline-blocked', 'settlement-info'];
@@ -317,7 +316,7 @@ const LOOKS = [
   ['disabled link keeps its look', '<button class="link" disabled>x</button>', 'button',
     { opacity: '1', color: 'var(--brand)', 'padding-top': '8px', 'padding-left': '4px' }],
   ['danger button of a status dialog', '<div class="status-dialog"><button class="danger">x</button></div>', 'button',
-    { 'background-color': '#b3261e', color: '#fff' }],
+    { 'background-color': '#b3261e', color: '#fff', 'padding-top': '10px', 'border-top-left-radius': '10px' }],
   ['toggle on', '<button class="toggle on">x</button>', 'button',
     { 'background-color': 'var(--brand-soft)', color: 'var(--brand-strong)', 'border-top-color': '#bfdcc8',
       'font-size': '12px' }],
@@ -380,6 +379,8 @@ const LOOKS = [
     { opacity: '0.5', cursor: 'not-allowed' }],
   ['unpaid badge', '<span class="acc-badge unpaid">x</span>', '.acc-badge',
     { 'background-color': 'var(--danger-soft)', color: 'var(--danger)', 'border-top-color': '#eec3c3' }],
+  ['checkbox of a notification channel at its natural width',
+    '<label class="notif-pref"><span>x</span><input type="checkbox"></label>', 'input', { width: '13px', 'flex-grow': '0' }],
   ['checkbox of the exit settings at its natural width', '<label class="exit-remember"><input type="checkbox"></label>',
     'input', { 'margin-top': '0px', width: '13px' }],
 ];
@@ -627,9 +628,9 @@ test('weight 600 is drawn with the Bold face, 500 with the Medium and body text 
   });
 });
 
-// The gallery: a representative piece of every area, built in the page so that the icon
+// The gallery: a representative component of every area, built in the page so that the icon
 // script draws the icons. Returns nothing; the markup goes into the fixture container.
-function buildGallery({ T, WEEK }) {
+function buildGallery({ T }) {
   const ic = (name, size = 16) => (window.VeskIcons ? window.VeskIcons.svg(name, size) : '');
   const money = (n) => `${n.toLocaleString('fa-IR')}${T.toman}`;
   const frame = `
@@ -839,7 +840,6 @@ function buildGallery({ T, WEEK }) {
   // The open bell panel needs room below its header at the foot of the gallery.
   box.querySelector('.gallery-bell').style.minHeight = '640px';
   box.querySelector('.gallery-bell').style.marginTop = '14px';
-  void WEEK;
 }
 
 // Overlays drawn over the gallery, one scene at a time.
@@ -885,7 +885,7 @@ function buildOverlay({ T, WEEK, scene }) {
 
 test('style gallery of every area at the window\'s two sizes', async () => {
   await page.setViewportSize({ width: 1280, height: 800 });
-  await page.evaluate(buildGallery, { T, WEEK });
+  await page.evaluate(buildGallery, { T });
   await page.evaluate(() => document.fonts.ready);
   await session.screenshots('style-gallery');
   mkdirSync(artifactsDir, { recursive: true });
