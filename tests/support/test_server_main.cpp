@@ -2,14 +2,17 @@
 // cashier without a real server. Prints its base address on the first line of standard output
 // and the permit public key on the second, then serves until SIGINT or SIGTERM. With --control
 // it also answers the control routes under "/__control/" (test_server_control.h), so that a
-// test in another process can script it.
+// test in another process can script it. With --profile it issues permits of that offline
+// profile from the start (see permit_for_profile).
 #include <pthread.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "test_server.h"
@@ -18,17 +21,45 @@
 namespace {
 
 void usage() {
-  std::fputs("usage: zelkor-test-server [--port N] [--seed-menu] [--control]\n", stderr);
+  std::fputs(
+      "usage: zelkor-test-server [--port N] [--seed-menu] [--control] "
+      "[--profile food_full|universal_min]\n",
+      stderr);
+}
+
+// The permit the server issues under one of the two offline profiles the register accepts.
+// "food_full" is the server's default. A "universal_min" permit may name no order or menu
+// operation (the register refuses such a permit), so its allowlist is the default one without
+// them: quick invoices and expenses.
+std::optional<zelkor::test_support::PermitSettings> permit_for_profile(const std::string& name) {
+  zelkor::test_support::PermitSettings permit;
+  if (name == "food_full") return permit;
+  if (name != "universal_min") return std::nullopt;
+  permit.offline_profile = name;
+  auto& list = permit.offline_allowlist;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [](const std::string& entry) {
+                              return entry.starts_with("order.") || entry.starts_with("menu.");
+                            }),
+             list.end());
+  return permit;
 }
 
 int run(int argc, char** argv) {
   zelkor::test_support::TestServerOptions options;
+  std::optional<zelkor::test_support::PermitSettings> permit;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seed-menu") {
       options.seed_menu = true;
     } else if (arg == "--control") {
       options.front_routes = zelkor::test_support::answer_control;
+    } else if (arg == "--profile" && i + 1 < argc) {
+      permit = permit_for_profile(argv[++i]);
+      if (!permit) {
+        usage();
+        return 2;
+      }
     } else if (arg == "--port" && i + 1 < argc) {
       char* end = nullptr;
       const long port = std::strtol(argv[++i], &end, 10);
@@ -55,6 +86,11 @@ int run(int argc, char** argv) {
   if (!server) {
     std::fprintf(stderr, "%s\n", server.error().c_str());
     return 1;
+  }
+  if (permit) {
+    auto changed = (*server)->settings();
+    changed.permit = std::move(*permit);
+    (*server)->set_settings(std::move(changed));
   }
   const auto settings = (*server)->settings();
   std::printf("%s\n", (*server)->base_url().c_str());

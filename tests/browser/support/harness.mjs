@@ -3,7 +3,7 @@
 // the shell's script object installed before any page script runs. Every test file starts its
 // own session, so files never share a store, a server or a page.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -21,9 +21,11 @@ export const fa = (text) =>
   String(text).replace(/[0-9]/g, (d) => String.fromCharCode(0x06f0 + Number(d)));
 
 // Starts a program and resolves once `ready` matches what it has written on standard output.
-function startProgram(program, args, ready) {
+// `env` members are added to this process's environment for the program.
+function startProgram(program, args, ready, env = undefined) {
   return new Promise((resolve, reject) => {
-    const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+    const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'inherit'],
+                                         env: env ? { ...process.env, ...env } : process.env });
     let out = '';
     const early = (code) => reject(new Error(`${path.basename(program)} exited early (${code})`));
     child.on('error', reject);
@@ -72,6 +74,35 @@ export async function startTestServer({ seedMenu = true, args = [], controlled =
   return { child, url, publicKey: match[2], control, stop: () => stopProgram(child) };
 }
 
+// The capture printer program (tests/printing/capture_printer): a private cupsd whose one raw
+// queue writes every job it receives to `jobsDir`, one file per job. ZELKOR_TEST_PRINTER names
+// the program; without it, it is looked for beside the test server's build folder.
+// jobs() gives the captured jobs so far, oldest first, as Buffers; waitForJobs(count) waits
+// (bounded) until at least that many have arrived and gives them.
+export async function startTestPrinter(jobsDir) {
+  const server = process.env.ZELKOR_TEST_SERVER;
+  const program = process.env.ZELKOR_TEST_PRINTER ||
+    (server && path.resolve(path.dirname(server), '../printing/zelkor-test-printer'));
+  if (!program) throw new Error('ZELKOR_TEST_PRINTER must name the zelkor-test-printer program');
+  mkdirSync(jobsDir, { recursive: true });
+  const { child, match } = await startProgram(program, ['--jobs', jobsDir],
+                                              /^CUPS_SERVER=(\S+)\nqueue (\S+)\njobs (.+)\n/);
+  const jobs = () => readdirSync(jobsDir)
+    .filter((name) => /^job-\d+\.bin$/.test(name))
+    .sort()
+    .map((name) => readFileSync(path.join(jobsDir, name)));
+  async function waitForJobs(count, timeoutMs = 20000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const found = jobs();
+      if (found.length >= count || Date.now() > end) return found;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+  return { child, cupsServer: match[1], queue: match[2], jobsDir, jobs, waitForJobs,
+           stop: () => stopProgram(child) };
+}
+
 // Options:
 //   server      start the test server (default true); seedMenu (default true), serverArgs (more
 //               arguments for it), controlled (start it with --control, default false)
@@ -81,6 +112,9 @@ export async function startTestServer({ seedMenu = true, args = [], controlled =
 //   clock       install Playwright's clock before the page loads (default false; then drive it
 //               with page.clock), or an object given to page.clock.install (e.g. {time})
 //   goto        load the page (default true)
+//   printer     start the capture printer (default false): the host prints to its queue through
+//               CUPS_SERVER, and once the page has loaded the stored print settings name that
+//               queue; session.printer is the object of startTestPrinter
 // The session's command(name, args) calls the page's script interface and resolves with the
 // answer or with {rejected: error}.
 export async function startSession(options = {}) {
@@ -88,6 +122,7 @@ export async function startSession(options = {}) {
   if (!hostProgram) throw new Error('ZELKOR_BROWSER_HOST must name the zelkor-browser-host program');
   const dataDir = mkdtempSync(path.join(tmpdir(), 'zelkor-browser-'));
   let server = null;
+  let printer = null;
   let host = null;
   let browser = null;
   let hostUrl;
@@ -99,6 +134,7 @@ export async function startSession(options = {}) {
     await browser?.close().catch(() => {});
     await stopProgram(host?.child);
     await server?.stop();
+    await printer?.stop();
     rmSync(dataDir, { recursive: true, force: true });
   };
   try {
@@ -107,6 +143,7 @@ export async function startSession(options = {}) {
                                        args: options.serverArgs,
                                        controlled: options.controlled === true });
     }
+    if (options.printer === true) printer = await startTestPrinter(path.join(dataDir, 'jobs'));
     // Without a server nothing listens on the discard port: a server call fails at once.
     const apiBase = server ? server.url : 'http://127.0.0.1:9';
     const assets = options.assets === false
@@ -117,6 +154,7 @@ export async function startSession(options = {}) {
       ['--data-folder', path.join(dataDir, 'data'), '--master-key', path.join(dataDir, 'master.key'),
        '--api-base', apiBase, ...assets],
       /ZELKOR_BROWSER_HOST_URL=(\S+)/,
+      printer ? { CUPS_SERVER: printer.cupsServer } : undefined,
     );
     browser = await chromium.launch({
       executablePath: chromiumPath,
@@ -146,6 +184,14 @@ export async function startSession(options = {}) {
       await page.clock.install(typeof options.clock === 'object' ? options.clock : undefined);
     }
     if (options.goto !== false) await page.goto(hostUrl);
+    if (printer && options.goto !== false) {
+      const saved = await page.evaluate(async (queue) => {
+        const invoke = (n, a) => window.__ZELKOR__.invoke(n, a);
+        const settings = await invoke('print_settings', {});
+        return invoke('save_print_settings', { settings: { ...settings, printer_name: queue } });
+      }, printer.queue);
+      if (saved.printer_name !== printer.queue) throw new Error('print settings were not saved');
+    }
   } catch (error) {
     await stopAll();
     throw error;
@@ -157,6 +203,7 @@ export async function startSession(options = {}) {
     page,
     hostUrl,
     server,
+    printer,
     dataDir,
     consoleErrors,
     policyViolations: () => page.evaluate(() => window.__policyViolations.slice()),
