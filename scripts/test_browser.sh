@@ -21,6 +21,7 @@ find_program() {
 
 host=$(find_program zelkor-browser-host tests/browser)
 server=$(find_program zelkor-test-server tests/support)
+printer=$(find_program zelkor-test-printer tests/printing)
 if [ ! -d ui/node_modules/playwright-core ]; then
   echo "ui/node_modules is missing: run scripts/build_ui.sh first" >&2
   exit 1
@@ -42,7 +43,8 @@ else
   echo "tests/ui is absent: no helper tables to run"
 fi
 
-ZELKOR_BROWSER_HOST="$host" ZELKOR_TEST_SERVER="$server" ZELKOR_UI_ASSETS=ui/dist \
+ZELKOR_BROWSER_HOST="$host" ZELKOR_TEST_SERVER="$server" ZELKOR_TEST_PRINTER="$printer" \
+  ZELKOR_UI_ASSETS=ui/dist \
   node --test --test-concurrency="$concurrency" tests/browser/ || status=1
 
 exit "$status"
