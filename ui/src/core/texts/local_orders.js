@@ -1,0 +1,46 @@
+// Persian texts of the local orders tab: the order editor, today's order list, the order
+// statuses and settlement methods the cashier picks, and the toasts of the order actions.
+// Zero-width non-joiners are written as \u200c so a reader can see them.
+
+export const STATUS_CONFIRMED = "تأیید\u200cشده";
+export const STATUS_PREPARING = "در حال آماده\u200cسازی";
+export const STATUS_READY = "آماده";
+export const STATUS_COMPLETED = "تکمیل\u200cشده";
+export const SETTLE_CASH = "نقدی";
+export const SETTLE_CARD = "کارت";
+export const SETTLE_TRANSFER = "انتقال";
+export const ORDERS_NOT_ALLOWED = "ثبت سفارش در مجوز آفلاین این دستگاه نیست.";
+export const EDIT_HEADING = "ویرایش سفارش";
+export const NEW_HEADING = "سفارش جدید";
+export const NO_MENU = "منوی آفلاین موجود نیست؛ ابتدا آنلاین شوید.";
+export const MENU_ITEM = "قلم منو";
+export const QTY = "تعداد";
+export const QTY_INITIAL = "۱";
+export const ADD_LINE = "افزودن";
+export const HEAD_ITEM = "قلم";
+export const HEAD_AMOUNT = "مبلغ";
+export const REMOVE_LINE = "حذف";
+export const NO_LINES = "هنوز قلمی افزوده نشده است.";
+export const ORDER_TOTAL = "جمع سفارش";
+export const TABLE_LABEL = "شماره میز / پیجر";
+export const NOTE_LABEL = "توضیح (اختیاری)";
+export const SAVE_EDIT = "ذخیرهٔ ویرایش";
+export const SUBMIT_ORDER = "ثبت سفارش";
+export const CANCEL_EDIT = "انصراف";
+export const TODAY_HEADING = "سفارش\u200cهای امروز";
+export const NO_ORDERS = "امروز سفارشی ثبت نشده است.";
+export const SETTLEMENT_PENDING = "تسویه در انتظار تأیید سرور است.";
+export const APPLY_STATUS = " ثبت وضعیت";
+export const EDIT_ITEMS = " ویرایش اقلام";
+export const PRINT = " رسید";
+export const SETTLE_METHOD = "روش تسویه";
+export const SETTLE = " تسویه";
+export const ITEM_INACTIVE = "قلم انتخاب\u200cشده در منوی آفلاین فعال نیست.";
+export const QTY_INVALID = "تعداد قلم باید مثبت باشد.";
+export const EDIT_SAVED = "ویرایش سفارش ثبت و در صف سینک قرار گرفت.";
+export const ORDER_PREFIX = "سفارش ";
+export const ORDER_RECORDED_SUFFIX = " ثبت شد.";
+export const ORDER_PRINT_FAILED_SUFFIX = " ثبت شد؛ چاپگر در دسترس نیست.";
+export const STATUS_QUEUED = "تغییر وضعیت سفارش در صف سینک ثبت شد.";
+export const SETTLED_LOCALLY = "تسویه محلی ثبت شد و در انتظار تأیید سرور است.";
+export const PRINT_SENT = "رسید به چاپگر ارسال شد.";

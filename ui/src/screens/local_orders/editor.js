@@ -1,0 +1,180 @@
+// The order editor of the local orders tab: menu items picked into lines, the table or pager
+// number and the note, then the order recorded (its receipt printed at once) or, while an order
+// of today is being edited, its items saved. The editor's content lives in `uiState`
+// (`orderLines`, `orderTable`, `orderNote`, `editingOrder`) so it survives tab changes and
+// redraws, and a refused command leaves it as it was for the cashier to correct.
+
+import { uiState } from '../../app/state.js';
+import { html, raw } from '../../core/html.js';
+import { commands } from '../../core/commands.js';
+import { asciiDigits } from '../../core/digits.js';
+import { formatDecimal, formatMoney, icon, reportError, roundHalfUp } from '../../core/format.js';
+import { printDocumentReceipt } from '../../print/receipt_print.js';
+import * as T from '../../core/texts/local_orders.js';
+import { blockedNotice } from '../local_tabs/gating.js';
+
+function activeMenuItems() {
+  return (Array.isArray(uiState.menu) ? uiState.menu : []).filter(
+    (item) => item && item.is_active === true,
+  );
+}
+
+// The editor has no discounts: a line's amount is its rounded quantity times price.
+const lineAmount = (line) => roundHalfUp(Number(line.qty) * Number(line.unit_price));
+
+export function orderTotal(lines) {
+  return lines.reduce((sum, line) => sum + lineAmount(line), 0);
+}
+
+// A typed quantity: Persian and Arabic-Indic digits read as ASCII, the Persian decimal
+// separator "٫" as a point, every other character dropped; an empty field means one. A text
+// with two points is not a number. Dropping "٫" instead would read ۲٫۵ as 25.
+export function readQuantity(text) {
+  const cleaned = asciiDigits(text ?? '1')
+    .replace(/\u066b/g, '.')
+    .replace(/[^0-9.]/g, '');
+  return Number(cleaned === '' ? '1' : cleaned);
+}
+
+const disabledIf = (condition) => (condition ? raw(' disabled') : null);
+
+function lineRows(lines) {
+  if (lines.length === 0) {
+    return html`<tr><td colspan="4" class="empty">${T.NO_LINES}</td></tr>`;
+  }
+  return lines.map(
+    (line, index) =>
+      html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${formatMoney(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-remove-order-line="${index}" title="${T.REMOVE_LINE}">${raw(icon('close', 16))}</button></td></tr>`,
+  );
+}
+
+function editorBody(editing) {
+  const items = activeMenuItems();
+  if (items.length === 0) return blockedNotice(T.NO_MENU);
+  const lines = uiState.orderLines;
+  const options = items.map((item) => html`<option value="${item.id}">${item.name}</option>`);
+  const submitText = editing ? T.SAVE_EDIT : T.SUBMIT_ORDER;
+  const cancel = editing
+    ? html`<button type="button" class="ghost" id="cancel-order-edit">${T.CANCEL_EDIT}</button>`
+    : null;
+  return html`<form id="order-line-form" class="line-form"><label>${T.MENU_ITEM}<select name="menu_item" required>${options}</select></label><label>${T.QTY}<input name="qty" inputmode="decimal" value="${T.QTY_INITIAL}" required></label><button type="submit" class="secondary">${T.ADD_LINE}</button></form><div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_ITEM}</th><th>${T.QTY}</th><th>${T.HEAD_AMOUNT}</th><th></th></tr></thead><tbody>${lineRows(lines)}</tbody></table></div><div class="total-row"><span>${T.ORDER_TOTAL}</span><strong>${formatMoney(orderTotal(lines))}</strong></div><div class="form-grid"><label>${T.TABLE_LABEL}<input id="order-table" value="${uiState.orderTable}"></label><label>${T.NOTE_LABEL}<input id="order-note" value="${uiState.orderNote}"></label></div><div class="actions"><button type="button" class="primary" id="submit-order"${disabledIf(lines.length === 0 || uiState.busy)}>${raw(icon('check', 18))} ${submitText}</button>${cancel}</div>`;
+}
+
+export function orderEditor() {
+  const editing = uiState.editingOrder !== null;
+  return html`<section class="card"><div class="card-head"><h2>${editing ? T.EDIT_HEADING : T.NEW_HEADING}</h2></div>${editorBody(editing)}</section>`;
+}
+
+function resetEditor() {
+  uiState.orderLines = [];
+  uiState.orderTable = '';
+  uiState.orderNote = '';
+  uiState.editingOrder = null;
+}
+
+function addLine(form, actions) {
+  const picked = Number(form.elements.namedItem('menu_item')?.value);
+  const item = (Array.isArray(uiState.menu) ? uiState.menu : []).find(
+    (candidate) => candidate && candidate.id === picked,
+  );
+  if (!item || item.is_active !== true) {
+    actions.toast(T.ITEM_INACTIVE, 'error');
+    return;
+  }
+  const qtyField = form.elements.namedItem('qty');
+  const qty = readQuantity(qtyField ? qtyField.value : '1');
+  if (!Number.isFinite(qty) || qty <= 0) {
+    actions.toast(T.QTY_INVALID, 'error');
+    return;
+  }
+  uiState.orderLines = [
+    ...uiState.orderLines,
+    { name: item.name, qty, unit_price: item.price, discount: 0 },
+  ];
+  form.reset();
+  actions.rerender();
+}
+
+// Prints the new order's receipt; a printer that fails leaves the order recorded and says so
+// with the order's number.
+async function recordNewOrder(table, note, actions) {
+  const order = await commands.createOrder(table, uiState.orderLines, note);
+  const number = order?.local_number ?? '';
+  actions.toast(T.ORDER_PREFIX + number + T.ORDER_RECORDED_SUFFIX);
+  try {
+    await printDocumentReceipt(order?.client_uuid);
+  } catch {
+    actions.toast(T.ORDER_PREFIX + number + T.ORDER_PRINT_FAILED_SUFFIX, 'error');
+  }
+}
+
+async function submitOrder(root, actions) {
+  if (uiState.busy || uiState.orderLines.length === 0) return;
+  const tableField = root.querySelector('#order-table');
+  const noteField = root.querySelector('#order-note');
+  uiState.orderTable = tableField ? tableField.value : uiState.orderTable;
+  uiState.orderNote = noteField ? noteField.value : uiState.orderNote;
+  uiState.busy = true;
+  actions.rerender();
+  try {
+    // Only the items of an order already recorded can change; its table and note stay.
+    if (uiState.editingOrder !== null) {
+      await commands.updateOrder(uiState.editingOrder, uiState.orderLines);
+      actions.toast(T.EDIT_SAVED);
+    } else {
+      await recordNewOrder(uiState.orderTable, uiState.orderNote, actions);
+    }
+  } catch (error) {
+    reportError(error, actions.toast);
+    uiState.busy = false;
+    actions.rerender();
+    return;
+  }
+  resetEditor();
+  actions.rerender();
+  try {
+    await actions.refreshLedger();
+  } catch (error) {
+    reportError(error, actions.toast);
+  }
+  uiState.busy = false;
+  actions.rerender();
+}
+
+// Takes one of today's orders into the editor; only its items can be changed.
+export function startEdit(clientUuid, actions) {
+  const documents = Array.isArray(uiState.today?.documents) ? uiState.today.documents : [];
+  const order = documents.find((doc) => doc && doc.client_uuid === clientUuid);
+  if (!order) return;
+  uiState.editingOrder = clientUuid;
+  uiState.orderTable = '';
+  uiState.orderNote = '';
+  uiState.orderLines = (Array.isArray(order.lines) ? order.lines : []).map((line) => ({
+    name: line.name,
+    qty: line.qty,
+    unit_price: line.price,
+    discount: 0,
+  }));
+  actions.rerender();
+}
+
+export function bindOrderEditor(root, actions) {
+  root.querySelector('#order-line-form')?.addEventListener('submit', (event) => {
+    event.preventDefault();
+    addLine(event.currentTarget, actions);
+  });
+  for (const button of root.querySelectorAll('[data-remove-order-line]')) {
+    button.addEventListener('click', () => {
+      const index = Number(button.getAttribute('data-remove-order-line'));
+      uiState.orderLines = uiState.orderLines.filter((_, i) => i !== index);
+      actions.rerender();
+    });
+  }
+  root.querySelector('#submit-order')?.addEventListener('click', () => {
+    submitOrder(root, actions);
+  });
+  root.querySelector('#cancel-order-edit')?.addEventListener('click', () => {
+    resetEditor();
+    actions.rerender();
+  });
+}

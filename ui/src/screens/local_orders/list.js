@@ -1,0 +1,149 @@
+// Today's orders in the local orders tab, from today's ledger: each order with its state, lines
+// and the actions still open to it (a new preparation status, an edit of its items, its
+// receipt, its settlement with a payment method). Settled orders show only their receipt.
+
+import { uiState } from '../../app/state.js';
+import { html, raw } from '../../core/html.js';
+import { commands } from '../../core/commands.js';
+import { documentStateLabel, icon, reportError } from '../../core/format.js';
+import { printDocumentReceipt } from '../../print/receipt_print.js';
+import * as T from '../../core/texts/local_orders.js';
+import { startEdit } from './editor.js';
+
+// The preparation order of an order's statuses; an order without one is "pending".
+const STATUS_SEQUENCE = ['pending', 'confirmed', 'preparing', 'ready', 'completed'];
+
+// What the cashier may pick: the native side refuses "pending" (an order starts there and never
+// goes back), so it is not offered.
+export const ORDER_STATUSES = Object.freeze([
+  Object.freeze({ key: 'confirmed', label: T.STATUS_CONFIRMED }),
+  Object.freeze({ key: 'preparing', label: T.STATUS_PREPARING }),
+  Object.freeze({ key: 'ready', label: T.STATUS_READY }),
+  Object.freeze({ key: 'completed', label: T.STATUS_COMPLETED }),
+]);
+
+export const SETTLE_METHODS = Object.freeze([
+  Object.freeze({ key: 'cash', label: T.SETTLE_CASH }),
+  Object.freeze({ key: 'card', label: T.SETTLE_CARD }),
+  Object.freeze({ key: 'transfer', label: T.SETTLE_TRANSFER }),
+]);
+
+// Statuses whose order may still move on, and those whose items may still change.
+const OPEN_STATUSES = ['', 'pending', 'confirmed', 'preparing', 'ready'];
+const EDITABLE_STATUSES = ['', 'pending', 'confirmed'];
+
+const statusOf = (order) => (typeof order.status === 'string' ? order.status : '');
+
+// The status the select starts on: the one after the order's own.
+export function nextStatus(status) {
+  const at = STATUS_SEQUENCE.indexOf(status === '' ? 'pending' : status);
+  return at >= 0 && at + 1 < STATUS_SEQUENCE.length ? STATUS_SEQUENCE[at + 1] : null;
+}
+
+export function todaysOrders() {
+  const documents = Array.isArray(uiState.today?.documents) ? uiState.today.documents : [];
+  return documents.filter((doc) => doc && doc.kind === 'order');
+}
+
+function statusRow(order) {
+  const next = nextStatus(statusOf(order));
+  const options = ORDER_STATUSES.map(
+    (status) =>
+      html`<option value="${status.key}"${status.key === next ? raw(' selected') : null}>${status.label}</option>`,
+  );
+  return html`<div class="order-status-row"><select data-order-status="${order.client_uuid}">${options}</select><button type="button" class="ghost" data-apply-order-status="${order.client_uuid}">${raw(icon('refresh', 14))}${T.APPLY_STATUS}</button></div>`;
+}
+
+function orderActions(order, settled, editable) {
+  const edit = editable
+    ? html`<button type="button" class="ghost" data-edit-order="${order.client_uuid}">${raw(icon('refresh', 14))}${T.EDIT_ITEMS}</button>`
+    : null;
+  const settle = settled
+    ? null
+    : html`<select data-settle-method="${order.client_uuid}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}">${m.label}</option>`)}</select><button type="button" class="primary" data-settle-order="${order.client_uuid}">${raw(icon('wallet', 14))}${T.SETTLE}</button>`;
+  return html`<div class="order-actions">${edit}<button type="button" class="ghost" data-print="${order.client_uuid}">${raw(icon('receipt', 14))}${T.PRINT}</button>${settle}</div>`;
+}
+
+function orderRow(order) {
+  const status = statusOf(order);
+  const settled = order.settled === true;
+  const label = order.status_label ? order.status_label : documentStateLabel(order.state);
+  const lines = Array.isArray(order.lines) && order.lines.length > 0
+    ? html`<ul class="order-lines">${order.lines.map((line) => html`<li>${line.name} × ${line.qty_label}</li>`)}</ul>`
+    : null;
+  const pending = order.pending_settlement === true
+    ? html`<p class="muted settlement-pending">${T.SETTLEMENT_PENDING}</p>`
+    : null;
+  const row = !settled && OPEN_STATUSES.includes(status) ? statusRow(order) : null;
+  const editable = !settled && EDITABLE_STATUSES.includes(status);
+  return html`<article class="order-row"><div class="order-row-head"><strong>${order.local_number}</strong><span class="pill ${order.state}">${label}</span></div><div class="muted">${order.time_label} · ${order.total_label}</div>${lines}${pending}${row}${orderActions(order, settled, editable)}</article>`;
+}
+
+export function orderList() {
+  const orders = todaysOrders();
+  const body = orders.length === 0
+    ? html`<p class="muted">${T.NO_ORDERS}</p>`
+    : html`<div class="order-list">${orders.map(orderRow)}</div>`;
+  return html`<section class="card"><div class="card-head"><h2>${T.TODAY_HEADING}</h2></div>${body}</section>`;
+}
+
+// The value of the control named by `attribute` for one order, or null without one.
+function controlValue(root, attribute, clientUuid) {
+  const control = root.querySelector(`[${attribute}="${CSS.escape(clientUuid)}"]`);
+  return control ? control.value : null;
+}
+
+// Runs one guarded order command, then reloads the ledger and confirms with `done`.
+async function guarded(run, done, actions) {
+  uiState.busy = true;
+  actions.rerender();
+  try {
+    await run();
+    await actions.refreshLedger();
+    actions.toast(done);
+  } catch (error) {
+    reportError(error, actions.toast);
+  } finally {
+    uiState.busy = false;
+    actions.rerender();
+  }
+}
+
+function applyStatus(root, clientUuid, actions) {
+  const status = controlValue(root, 'data-order-status', clientUuid);
+  if (!status || uiState.busy) return;
+  guarded(() => commands.setOrderStatus(clientUuid, status), T.STATUS_QUEUED, actions);
+}
+
+function settle(root, clientUuid, actions) {
+  if (uiState.busy) return;
+  const method = controlValue(root, 'data-settle-method', clientUuid) || 'cash';
+  guarded(() => commands.settleOrder(clientUuid, method), T.SETTLED_LOCALLY, actions);
+}
+
+async function reprint(clientUuid, actions) {
+  try {
+    await printDocumentReceipt(clientUuid);
+    actions.toast(T.PRINT_SENT);
+  } catch (error) {
+    reportError(error, actions.toast);
+  }
+}
+
+// Each button acts on the order named by its own attribute.
+const HANDLERS = [
+  ['data-apply-order-status', applyStatus],
+  ['data-settle-order', settle],
+  ['data-edit-order', (_root, uuid, actions) => startEdit(uuid, actions)],
+  ['data-print', (_root, uuid, actions) => reprint(uuid, actions)],
+];
+
+export function bindOrderList(root, actions) {
+  const list = root.querySelector('.order-list');
+  if (!list) return;
+  for (const [attribute, handler] of HANDLERS) {
+    for (const button of list.querySelectorAll(`button[${attribute}]`)) {
+      button.addEventListener('click', () => handler(list, button.getAttribute(attribute), actions));
+    }
+  }
+}
