@@ -1,8 +1,8 @@
-// Cold start of the real program: from the process start to the first command answered through
-// the page's bridge (a first start with an empty data home: key, database and schema are made),
-// and the resident memory of the native process (and of it with its web view's processes) while
-// the page is idle after that command. Each iteration starts a fresh program in a private Xvfb
-// display; the figures are printed as counters.
+// Cold start of the real program (the cashier program's own start, run by the window runner): from
+// the process start to the first command answered through the page's bridge (a first start with an
+// empty data home: key, database and schema are made), and the resident memory of the native
+// process (and of it with its web view's processes) while the page is idle after that command. Each
+// iteration starts a fresh program in a private Xvfb display; the figures are printed as counters.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
@@ -22,9 +22,9 @@
 namespace zelkor::app_test {
 namespace {
 
-// Answers the first command, notes the wall-clock time of the answer, then idles so the
+// The flow: answers the first command, notes the wall-clock time of the answer, then idles so the
 // resident memory can be read.
-constexpr const char* kProbe = R"JS(
+constexpr const char* kFlow = R"JS(
 const status = await window.__ZELKOR__.invoke('status', {});
 const answered_ms = performance.timeOrigin + performance.now();
 await new Promise((r) => setTimeout(r, 1500));
@@ -94,8 +94,9 @@ void BM_ColdStartToFirstCommand(benchmark::State& state) {
       std::filesystem::create_directories(root / sub);
     }
     std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
-    const auto probe = root / "probe.js";
-    std::ofstream(probe) << kProbe;
+    const auto flow = root / "flow.js";
+    const auto report_file = root / "report.json";
+    std::ofstream(flow) << kFlow;
     const std::map<std::string, std::string> env = {
         {"DISPLAY", display->name()},
         {"HOME", (root / "home").string()},
@@ -106,10 +107,11 @@ void BM_ColdStartToFirstCommand(benchmark::State& state) {
         {"NO_AT_BRIDGE", "1"},
         {"GDK_BACKEND", "x11"},
         {"PATH", "/usr/bin:/bin"},
-        {"ZELKOR_POS_API_BASE", "http://127.0.0.1:9"},
-        {"ZELKOR_POS_TEST_PROBE", probe.string()}};
+        {"ZELKOR_POS_API_BASE", "http://127.0.0.1:9"}};
     const double started_ms = now_ms();
-    auto child = ChildProcess::start({ZELKOR_POS_PROGRAM}, env, {}, root / "stderr.txt");
+    auto child = ChildProcess::start(
+        {ZELKOR_WINDOW_RUNNER, "--flow", flow.string(), "--report", report_file.string()}, env, {},
+        root / "stderr.txt");
     if (!child) {
       state.SkipWithError("the program did not start");
       return;
@@ -118,19 +120,19 @@ void BM_ColdStartToFirstCommand(benchmark::State& state) {
     long tree_peak = 0;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < limit && resident_kib(child->pid()) > 0 &&
-           !std::filesystem::exists(probe.string() + ".result.json")) {
+           !std::filesystem::exists(report_file)) {
       native_peak = std::max(native_peak, resident_kib(child->pid()));
       tree_peak = std::max(tree_peak, resident_tree_kib(child->pid()));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const auto status = child->wait_for_exit(std::chrono::seconds(60));
-    const auto report =
-        nlohmann::json::parse(read_text_file(probe.string() + ".result.json"), nullptr, false);
-    if (status != 0 || !report.is_object() || !report["probe"].contains("answered_ms")) {
+    const auto report = nlohmann::json::parse(read_text_file(report_file), nullptr, false);
+    if (status != 0 || !report.is_object() || !report["result"].is_object() ||
+        !report["result"].contains("answered_ms")) {
       state.SkipWithError("the program did not answer its first command");
       return;
     }
-    const double answered_ms = report["probe"]["answered_ms"].get<double>();
+    const double answered_ms = report["result"]["answered_ms"].get<double>();
     state.SetIterationTime((answered_ms - started_ms) / 1000.0);
     native_mib += static_cast<double>(native_peak) / 1024.0;
     tree_mib += static_cast<double>(tree_peak) / 1024.0;

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +26,10 @@ constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 constexpr std::string_view kRunFailedPrefix = "failed to run Zelkor POS: ";
 constexpr std::string_view kSetupFailedPrefix = "Failed to setup app: ";
 constexpr std::string_view kSetupHookPrefix = "error encountered during setup hook: ";
+constexpr std::string_view kContextFailed =
+    "the generated application context failed during creation";
+// The page's own background (its stylesheet's --bg), shown by the view until the page paints.
+constexpr std::string_view kPageBackground = "#f4f5f2";
 
 // Ends the process without running static destructors: the print threads keep running until
 // the very end and share the store with them.
@@ -35,25 +39,39 @@ constexpr std::string_view kSetupHookPrefix = "error encountered during setup ho
   ::_exit(status);
 }
 
-[[noreturn]] void fail_start(std::string_view report) {
+void write_report(std::string_view report) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(report.size()), report.data());
+  std::fflush(stderr);
+}
+
+[[noreturn]] void fail_start(std::string_view report) {
+  write_report(report);
   end_process(kStartFailureStatus);
 }
 
 struct ContextJob {
+  AppContext (*build)(AssetTable assets);
   std::optional<AssetTable> assets;
   std::optional<AppContext> context;
 };
 
+// The thread's entry: a failure is reported here, since an exception leaving the entry would end
+// the process with no report at all; the waiting main thread then sees no context.
 void* run_context_builder_thread(void* data) {
   auto* job = static_cast<ContextJob*>(data);
-  job->context.emplace(build_generated_context(std::move(*job->assets)));
+  try {
+    job->context.emplace(job->build(std::move(*job->assets)));
+  } catch (const std::exception& error) {
+    write_report(std::string(kRunFailedPrefix) + error.what());
+  } catch (...) {
+    write_report(std::string(kRunFailedPrefix) + "unknown failure");
+  }
   return nullptr;
 }
 
 // Builds the configuration on its own thread with an 8 MiB stack and waits for it.
-AppContext build_context_on_thread(AssetTable assets) {
-  ContextJob job{std::move(assets), std::nullopt};
+AppContext build_context_on_thread(AppContext (*build)(AssetTable), AssetTable assets) {
+  ContextJob job{build, std::move(assets), std::nullopt};
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, kContextStackBytes);
@@ -65,7 +83,7 @@ AppContext build_context_on_thread(AssetTable assets) {
   }
   pthread_setname_np(thread, "app-context");
   pthread_join(thread, nullptr);
-  if (!job.context) fail_start("the generated application context failed during creation");
+  if (!job.context) fail_start(kContextFailed);
   return std::move(*job.context);
 }
 
@@ -103,13 +121,15 @@ std::string setup_report(const SetupFailure& failure) {
 
 }  // namespace
 
-void run_app() {
+void run_app() { run_app(AppRunSeams{}); }
+
+void run_app(const AppRunSeams& seams) {
   if (auto http = init_http_library(); !http) {
     fail_start(std::string(kRunFailedPrefix) + app_error_text(http.error()));
   }
   // Lives until the process ends; never destroyed.
   static AppContext* const context =
-      new AppContext(build_context_on_thread(AssetTable::embedded()));
+      new AppContext(build_context_on_thread(seams.build_context, AssetTable::embedded()));
   static StateRegistry* const registry = new StateRegistry();
   static CommandWorker* const worker = new CommandWorker();
 
@@ -125,6 +145,7 @@ void run_app() {
   config.window.resizable = context->window.resizable;
   config.window.decorations = context->window.decorations;
   config.window.dark_theme = context->window.dark_theme;
+  config.window.background = std::string(kPageBackground);
   config.window.icon_name = std::string(context->identity.identifier);
   if (auto icon = context->assets.serve("/assets/quvra-app-icon.svg")) {
     config.window.icon_svg = std::move(icon->body);
@@ -144,10 +165,7 @@ void run_app() {
     if (!done) return fail(setup_report(done.error()));
     return {};
   };
-  if (const char* probe = std::getenv(std::string(kProbeVariable).c_str());
-      probe != nullptr && probe[0] != '\0') {
-    config.probe_script = std::filesystem::path(probe);
-  }
+  config.observer = seams.shell_observer;
 
   auto ran = run_shell(std::move(config));
   if (!ran) {

@@ -6,13 +6,20 @@
 // Thread contract: main thread; never returns.
 #pragma once
 
-#include <string_view>
+#include "app/app_context.h"
+#include "platform/shell/shell_config.h"
 
 namespace zelkor {
 
-// The test hook's variable: a probe script the shell runs in the page once it has loaded.
-inline constexpr std::string_view kProbeVariable = "ZELKOR_POS_TEST_PROBE";
+// The two places where a test tool may step into a run: an observer of the shell (to drive the
+// page and record what it does) and the builder of the configuration (to make it fail). The
+// cashier program runs with neither changed.
+struct AppRunSeams {
+  ShellObserver* shell_observer = nullptr;  // not owned; lives to the end of the process
+  AppContext (*build_context)(AssetTable assets) = build_generated_context;
+};
 
 [[noreturn]] void run_app();
+[[noreturn]] void run_app(const AppRunSeams& seams);
 
 }  // namespace zelkor

@@ -1,24 +1,63 @@
 #include "platform/shell/bridge_script.h"
 
+#include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
-namespace zelkor {
+#include "core/random.h"
 
-std::string bridge_script_source() {
-  return R"JS((() => {
+namespace zelkor {
+namespace {
+
+// Compares the whole key whatever the first difference, so the time taken tells nothing.
+bool same_key(std::string_view given, std::string_view expected) {
+  if (given.size() != expected.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+  }
+  return difference == 0;
+}
+
+}  // namespace
+
+std::string make_bridge_message_key() {
+  std::array<std::uint8_t, 16> bytes{};
+  SystemRandom::instance().fill(bytes);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string key;
+  for (std::uint8_t byte : bytes) {
+    key.push_back(kDigits[byte >> 4]);
+    key.push_back(kDigits[byte & 0x0f]);
+  }
+  return key;
+}
+
+std::string bridge_script_source(std::string_view message_key) {
+  // The key only ever appears inside the message text built here, never in an object the page
+  // could reach through a getter or a toJSON of its own.
+  std::string source = R"JS((() => {
   'use strict';
   if (window.top !== window || Object.prototype.hasOwnProperty.call(window, '__ZELKOR__')) return;
   const handler = window.webkit.messageHandlers.zelkor;
   const post = handler.postMessage.bind(handler);
-  const call = (message) => {
-    let text;
-    try {
-      text = JSON.stringify(message);
-    } catch (error) {
-      return Promise.reject(String(error));
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const head = '{"key":"@KEY@","kind":';
+  const call = (kind, name, args) => {
+    let text = head + stringify(kind);
+    if (kind === 'invoke') {
+      let argsText;
+      try {
+        argsText = stringify(args === undefined ? {} : args);
+      } catch (error) {
+        return Promise.reject(String(error));
+      }
+      if (argsText === undefined) argsText = '{}';
+      text += ',"name":' + stringify(String(name)) + ',"args":' + argsText;
     }
-    return post(text).then((reply) => {
-      const answer = JSON.parse(reply);
+    return post(text + '}').then((reply) => {
+      const answer = parse(reply);
       if (answer.ok) return answer.value;
       throw answer.error;
     });
@@ -26,17 +65,17 @@ std::string bridge_script_source() {
   let closeListener = null;
   const bridge = {
     invoke(name, args) {
-      return call({kind: 'invoke', name: String(name), args: args === undefined ? {} : args});
+      return call('invoke', name, args);
     },
     version() {
-      return call({kind: 'version'});
+      return call('version');
     },
     onCloseRequested(listener) {
       closeListener = typeof listener === 'function' ? listener : null;
       return Promise.resolve();
     },
     destroyWindow() {
-      return call({kind: 'destroy'});
+      return call('destroy');
     },
     _closeRequested() {
       const listener = closeListener;
@@ -57,11 +96,20 @@ std::string bridge_script_source() {
   });
 })();
 )JS";
+  const std::string_view marker = "@KEY@";
+  source.replace(source.find(marker), marker.size(), message_key);
+  return source;
 }
 
-std::optional<BridgeMessage> read_bridge_message(std::string_view text) {
+std::optional<BridgeMessage> read_bridge_message(std::string_view text,
+                                                 std::string_view message_key) {
   nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
   if (!message.is_object()) return std::nullopt;
+  auto key = message.find("key");
+  if (key == message.end() || !key->is_string() || message_key.empty() ||
+      !same_key(key->get_ref<const std::string&>(), message_key)) {
+    return std::nullopt;
+  }
   auto kind = message.find("kind");
   if (kind == message.end() || !kind->is_string()) return std::nullopt;
   const auto& kind_text = kind->get_ref<const std::string&>();

@@ -1,7 +1,11 @@
 // The page's script interface as the shell installs it: the source of the user script that
-// defines `window.__ZELKOR__` before any script of the page runs, and the reading of the messages
-// it posts. Each message is a JSON text {"kind": "invoke"|"version"|"destroy", "name", "args"};
-// each reply is the JSON text {"ok": true, "value": ...} or {"ok": false, "error": ...}.
+// defines `window.__ZELKOR__` in the top frame before any script of the page runs, and the
+// reading of the messages it posts. Each message is a JSON text {"key", "kind":
+// "invoke"|"version"|"destroy", "name", "args"}, where "key" is the run's message key that only
+// the interface's own closure holds: the message handler is reachable from every frame of the
+// view (and from the page's own code), and a message without the key did not come through the
+// interface of the top frame. Each reply is the JSON text {"ok": true, "value": ...} or
+// {"ok": false, "error": ...}.
 // Pure functions; safe from any thread.
 #pragma once
 
@@ -14,8 +18,12 @@ namespace zelkor {
 // The name of the script message handler the object posts to.
 inline constexpr std::string_view kBridgeHandlerName = "zelkor";
 
-// The user script; it reads the handler once, so the page cannot redirect the calls.
-std::string bridge_script_source();
+// A fresh message key: 32 hexadecimal digits from the system's random source.
+std::string make_bridge_message_key();
+
+// The user script for the top frame, holding `message_key`; it reads the handler and the JSON
+// writer once, so the page can neither redirect the calls nor read the key.
+std::string bridge_script_source(std::string_view message_key);
 
 struct BridgeMessage {
   enum class Kind { invoke, version, destroy };
@@ -24,8 +32,9 @@ struct BridgeMessage {
   std::string args_json;  // invoke: the argument object's JSON text ("{}" when not an object)
 };
 
-// None when the text is not a message of the interface.
-std::optional<BridgeMessage> read_bridge_message(std::string_view text);
+// None when the text is not a message of the interface or does not carry `message_key`.
+std::optional<BridgeMessage> read_bridge_message(std::string_view text,
+                                                 std::string_view message_key);
 
 // The reply texts.
 std::string bridge_reply_text(bool ok, std::string_view value_json);

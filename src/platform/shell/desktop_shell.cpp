@@ -19,9 +19,8 @@ void on_window_destroy(GtkWidget*, gpointer data) {
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* runtime = static_cast<ShellRuntime*>(data);
-  if (event == WEBKIT_LOAD_FINISHED && runtime->config.probe_script && !runtime->probe_started) {
-    runtime->probe_started = true;
-    start_probe(*runtime);
+  if (event == WEBKIT_LOAD_FINISHED && runtime->config.observer != nullptr) {
+    runtime->config.observer->page_loaded(*runtime);
   }
 }
 
@@ -64,7 +63,9 @@ GtkWidget* make_window(const ShellWindow& window_spec) {
 }
 
 WebKitWebView* make_view(ShellRuntime& runtime) {
-  WebKitWebContext* context = webkit_web_context_new();
+  // The page keeps nothing of its own (no cookies, storage or caches): an ephemeral context
+  // writes no web data at all, so the application's data folder is the only one it has.
+  WebKitWebContext* context = webkit_web_context_new_ephemeral();
   install_file_scheme(runtime, context);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   install_script_bridge(runtime, content);
@@ -76,8 +77,7 @@ WebKitWebView* make_view(ShellRuntime& runtime) {
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(
-      settings, runtime.config.probe_script ? TRUE : FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
 
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
@@ -85,6 +85,11 @@ WebKitWebView* make_view(ShellRuntime& runtime) {
   g_object_unref(settings);
   g_object_unref(content);
   g_object_unref(context);
+  GdkRGBA background{};
+  if (!runtime.config.window.background.empty() &&
+      gdk_rgba_parse(&background, runtime.config.window.background.c_str())) {
+    webkit_web_view_set_background_color(view, &background);
+  }
   return view;
 }
 
@@ -116,6 +121,7 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
   }
   gtk_container_add(GTK_CONTAINER(runtime.window), GTK_WIDGET(runtime.view));
   install_lockdown(runtime);
+  if (runtime.config.observer != nullptr) runtime.config.observer->view_created(runtime);
   g_signal_connect(runtime.view, "load-changed", G_CALLBACK(on_load_changed), &runtime);
   g_signal_connect(runtime.window, "destroy", G_CALLBACK(on_window_destroy), &runtime);
   gtk_widget_show_all(runtime.window);

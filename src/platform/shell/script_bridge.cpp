@@ -1,5 +1,7 @@
 // The script interface object and its message handler: command calls go to the application's
 // handler, whose reply is handed back to the main thread and returned to the page's promise.
+// The object is injected into the top frame only; the handler itself is visible to every frame,
+// so it answers only messages carrying the key that the top frame's object holds.
 #include <atomic>
 #include <string>
 #include <utility>
@@ -85,7 +87,9 @@ gboolean destroy_window_later(gpointer data) {
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
                            WebKitScriptMessageReply* reply, gpointer data) {
   auto* runtime = static_cast<ShellRuntime*>(data);
-  // Only the page of the embedded origin is answered.
+  // Only the page of the embedded origin is answered, and of it only the top frame's script
+  // interface: a message without the run's key came from a subframe or from a script posting
+  // past the interface, and runs nothing.
   if (runtime->view == nullptr ||
       !uri_in_origin(*runtime, webkit_web_view_get_uri(runtime->view))) {
     refuse(reply, message, "the call does not come from the application's page");
@@ -94,7 +98,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
   std::optional<BridgeMessage> parsed;
   if (jsc_value_is_string(message)) {
     gchar* text = jsc_value_to_string(message);
-    parsed = read_bridge_message(text);
+    parsed = read_bridge_message(text, runtime->message_key);
     g_free(text);
   }
   if (!parsed) {
@@ -140,7 +144,8 @@ void CommandReply::operator()(ShellReply reply) const {
 }
 
 void install_script_bridge(ShellRuntime& runtime, WebKitUserContentManager* content) {
-  std::string source = bridge_script_source();
+  runtime.message_key = make_bridge_message_key();
+  std::string source = bridge_script_source(runtime.message_key);
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

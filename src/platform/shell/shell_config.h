@@ -2,11 +2,10 @@
 // served from, the page's script interface and the hooks the application gives the shell (the
 // file source, the command handler and the setup hook). Plain values and functions; the shell
 // knows nothing of the application's own types.
-// Thread contract: the file source, the command handler and the setup hook are called on the
-// main thread only. A CommandReply may be called from any thread, once.
+// Thread contract: the file source, the command handler, the setup hook and the observer are
+// called on the main thread only. A CommandReply may be called from any thread, once.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +28,9 @@ struct ShellWindow {
   bool dark_theme = true;
   std::string icon_name;  // themed icon of the window (hicolor)
   std::string icon_svg;   // the application icon's SVG bytes, used when the theme has none
+  // The page's own background colour (CSS colour text), painted by the view from its creation
+  // so the window shows no other colour before the page has loaded. Empty: the view's default.
+  std::string background;
 };
 
 // One answer of the custom scheme.
@@ -64,6 +66,20 @@ using ShellCommandHandler =
 // Runs once after the window exists and before any command; the failure is the whole report.
 using ShellSetupHook = std::function<Expected<void, std::string>()>;
 
+// The live parts of one run (window, view); only the shell library and its test tools see inside.
+struct ShellRuntime;
+
+// Watches one run of the shell at fixed points. Only test tools set one (to drive the page and
+// record what it does); the cashier program runs without.
+class ShellObserver {
+ public:
+  virtual ~ShellObserver() = default;
+  // The view exists and nothing is loaded yet: the place to add user content.
+  virtual void view_created(ShellRuntime& runtime) = 0;
+  // A load of the view's main frame has finished (the first load and every reload).
+  virtual void page_loaded(ShellRuntime& runtime) = 0;
+};
+
 struct ShellConfig {
   std::string program_name;      // the window class and the desktop entry's StartupWMClass
   std::string application_name;  // the human-readable name
@@ -75,10 +91,7 @@ struct ShellConfig {
   ShellFileSource files;
   ShellCommandHandler commands;
   ShellSetupHook setup;
-  // Test hook: a file with the body of an async script function. When set, the shell runs it in
-  // the page once the page has loaded, writes <file>.result.json and a snapshot <file>.png, and
-  // then asks the window to close as the title bar's close button does.
-  std::optional<std::filesystem::path> probe_script;
+  ShellObserver* observer = nullptr;  // not owned; outlives the run
 };
 
 enum class ShellStage {

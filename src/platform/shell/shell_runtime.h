@@ -1,6 +1,6 @@
 // ShellRuntime: the live parts of one run of the desktop shell, shared by its signal handlers:
-// the configuration, the window and its view, and the close and probe states. Internal to the
-// shell library.
+// the configuration, the window and its view, the close state and the page's message key.
+// Internal to the shell library and to the test tools that observe it (ShellObserver).
 // Ownership: run_shell owns the runtime on its stack; GTK owns the widgets.
 // Thread contract: main thread only; nothing here is locked.
 #pragma once
@@ -16,11 +16,13 @@ namespace zelkor {
 struct ShellRuntime {
   ShellConfig config;
   std::string origin;  // scheme://host of the page
+  // Made anew for each run and known only to the script interface of the page's top frame: a
+  // message without it was not sent by that interface and is refused.
+  std::string message_key;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
-  bool close_pending = false;  // the page is being asked about a close request
-  bool destroyed = false;      // the window is gone; nothing more is shown
-  bool probe_started = false;
+  bool close_pending = false;   // the page is being asked about a close request
+  bool destroyed = false;       // the window is gone; nothing more is shown
   int refused_navigations = 0;  // navigations and new windows refused so far
 };
 
@@ -35,7 +37,5 @@ void install_lockdown(ShellRuntime& runtime);
 void install_script_bridge(ShellRuntime& runtime, WebKitUserContentManager* content);
 // The close request: the page is asked before the window goes.
 void request_close(ShellRuntime& runtime);
-// The test probe, once the page has loaded (only when configured).
-void start_probe(ShellRuntime& runtime);
 
 }  // namespace zelkor

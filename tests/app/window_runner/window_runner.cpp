@@ -1,0 +1,312 @@
+#include "window_runner.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <utility>
+
+#include "platform/shell/shell_runtime.h"
+
+namespace zelkor::window_runner {
+namespace {
+
+constexpr char kRecordHandler[] = "zelkorWindowRunner";
+
+// Reports what the page would only have written to its console, from the start of every
+// document of every frame, to the runner's own message handler (so reloads lose nothing).
+constexpr char kCollector[] = R"JS((() => {
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers.zelkorWindowRunner;
+  if (!handler) return;
+  const post = handler.postMessage.bind(handler);
+  const stringify = JSON.stringify;
+  const frame = window === window.top ? 'top' : 'sub';
+  const send = (record) => {
+    record.frame = frame;
+    try { post(stringify(record)); } catch (error) { /* nothing to report to */ }
+  };
+  const text = (value) => {
+    try {
+      if (value instanceof Error) return String(value.stack ? value + '\n' + value.stack : value);
+      return typeof value === 'string' ? value : stringify(value);
+    } catch (error) {
+      return String(value);
+    }
+  };
+  const original = console.error;
+  console.error = function (...values) {
+    send({kind: 'console', text: values.map(text).join(' ')});
+    return original.apply(this, values);
+  };
+  window.addEventListener('error', (event) => {
+    if (!(event instanceof ErrorEvent)) return;  // a resource that failed to load
+    send({kind: 'error', text: text(event.error || event.message),
+          source: event.filename + ':' + event.lineno});
+  }, true);
+  window.addEventListener('unhandledrejection', (event) => {
+    send({kind: 'rejection', text: text(event.reason)});
+  });
+  window.addEventListener('securitypolicyviolation', (event) => {
+    send({kind: 'csp', directive: event.violatedDirective, blocked: event.blockedURI,
+          source: event.sourceFile + ':' + event.lineNumber});
+  }, true);
+})();
+)JS";
+
+// Put before every step's body.
+constexpr char kPrelude[] = R"JS(
+const bridge = window.__ZELKOR__;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const waitFor = async (what, ms = 15000) => {
+  const end = Date.now() + ms;
+  for (;;) {
+    const found = typeof what === 'function' ? await what() : document.querySelector(what);
+    if (found) return found;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + String(what));
+    await sleep(50);
+  }
+};
+)JS";
+
+std::string trimmed(std::string_view line) {
+  const auto first = line.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = line.find_last_not_of(" \t\r");
+  return std::string(line.substr(first, last - first + 1));
+}
+
+std::string colour_text(const GdkRGBA& colour) {
+  char text[8];
+  auto channel = [](double value) { return static_cast<unsigned>(std::lround(value * 255.0)); };
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(colour.red), channel(colour.green),
+                channel(colour.blue));
+  return text;
+}
+
+}  // namespace
+
+std::vector<FlowStep> split_flow(std::string_view text) {
+  std::vector<FlowStep> steps(1);
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    auto end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    const std::string marker = trimmed(line);
+    if (marker == "//@step" || marker == "//@reload") {
+      steps.push_back(FlowStep{{}, marker == "//@reload"});
+    } else {
+      steps.back().body.append(line);
+      steps.back().body.push_back('\n');
+    }
+    at = end + 1;
+  }
+  return steps;
+}
+
+void WindowRunner::view_created(ShellRuntime& runtime) {
+  runtime_ = &runtime;
+  WebKitWebView* view = runtime.view;
+  webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view),
+                                                              TRUE);
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  WebKitUserScript* script =
+      webkit_user_script_new(kCollector, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  const std::string signal = std::string("script-message-with-reply-received::") + kRecordHandler;
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_record), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kRecordHandler,
+                                                                         nullptr);
+}
+
+void WindowRunner::page_loaded(ShellRuntime& runtime) {
+  runtime_ = &runtime;
+  if (!waiting_for_load_ || finished_) return;
+  waiting_for_load_ = false;
+  run_next_step();
+}
+
+gboolean WindowRunner::on_record(WebKitUserContentManager*, JSCValue* message,
+                                 WebKitScriptMessageReply* reply, gpointer self) {
+  if (jsc_value_is_string(message)) {
+    gchar* text = jsc_value_to_string(message);
+    static_cast<WindowRunner*>(self)->record(text);
+    g_free(text);
+  }
+  JSCValue* none = jsc_value_new_null(jsc_value_get_context(message));
+  webkit_script_message_reply_return_value(reply, none);
+  g_object_unref(none);
+  return TRUE;
+}
+
+void WindowRunner::record(const std::string& text) {
+  nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
+  if (!entry.is_object()) return;
+  if (entry.value("kind", "") == "csp") {
+    csp_violations_.push_back(std::move(entry));
+  } else {
+    console_errors_.push_back(std::move(entry));
+  }
+}
+
+void WindowRunner::run_next_step() {
+  if (next_step_ >= options_.steps.size() || runtime_ == nullptr || runtime_->view == nullptr) {
+    finish();
+    return;
+  }
+  const FlowStep& step = options_.steps[next_step_];
+  const std::string source = kPrelude + step.body;
+  GVariant* arguments = nullptr;
+  if (!options_.params.empty()) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+    for (const auto& [name, value] : options_.params) {
+      g_variant_builder_add(&builder, "{sv}", name.c_str(), g_variant_new_string(value.c_str()));
+    }
+    arguments = g_variant_ref_sink(g_variant_builder_end(&builder));
+  }
+  step_cancel_ = g_cancellable_new();
+  step_timer_ = g_timeout_add_seconds(options_.step_timeout_seconds, on_step_timeout, this);
+  webkit_web_view_call_async_javascript_function(
+      runtime_->view, source.c_str(), static_cast<gssize>(source.size()), arguments, nullptr,
+      nullptr, step_cancel_, on_step_result, this);
+  if (arguments != nullptr) g_variant_unref(arguments);
+}
+
+gboolean WindowRunner::on_step_timeout(gpointer self) {
+  auto* runner = static_cast<WindowRunner*>(self);
+  runner->step_timer_ = 0;
+  if (runner->step_cancel_ != nullptr) g_cancellable_cancel(runner->step_cancel_);
+  return G_SOURCE_REMOVE;
+}
+
+void WindowRunner::on_step_result(GObject* source, GAsyncResult* result, gpointer self) {
+  auto* runner = static_cast<WindowRunner*>(self);
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                          result, &error);
+  std::optional<std::string> json;
+  std::optional<std::string> failure;
+  if (value != nullptr) {
+    gchar* text = jsc_value_to_json(value, 0);
+    json = text != nullptr ? text : "null";
+    g_free(text);
+    g_object_unref(value);
+  } else {
+    failure = error != nullptr ? error->message : "the step gave no result";
+  }
+  if (error != nullptr) g_error_free(error);
+  runner->step_finished(std::move(json), std::move(failure));
+}
+
+void WindowRunner::step_finished(std::optional<std::string> json,
+                                 std::optional<std::string> error) {
+  if (step_timer_ != 0) g_source_remove(step_timer_);
+  step_timer_ = 0;
+  g_clear_object(&step_cancel_);
+  ++next_step_;
+  if (error) {
+    step_error_ = "step " + std::to_string(next_step_) + ": " + *error;
+    finish();
+    return;
+  }
+  steps_.push_back(nlohmann::json::parse(*json, nullptr, false));
+  if (next_step_ < options_.steps.size() && options_.steps[next_step_].reload_before) {
+    waiting_for_load_ = true;
+    if (runtime_ != nullptr && runtime_->view != nullptr) webkit_web_view_reload(runtime_->view);
+    return;
+  }
+  g_idle_add(on_next_step, this);
+}
+
+gboolean WindowRunner::on_next_step(gpointer self) {
+  static_cast<WindowRunner*>(self)->run_next_step();
+  return G_SOURCE_REMOVE;
+}
+
+void WindowRunner::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (options_.snapshot.empty() || runtime_ == nullptr || runtime_->view == nullptr) {
+    write_report(std::nullopt);
+    end_run();
+    return;
+  }
+  webkit_web_view_get_snapshot(runtime_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                               WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, on_snapshot, this);
+}
+
+void WindowRunner::on_snapshot(GObject* source, GAsyncResult* result, gpointer self) {
+  auto* runner = static_cast<WindowRunner*>(self);
+  GError* error = nullptr;
+  cairo_surface_t* surface =
+      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  std::optional<std::string> written;
+  if (surface != nullptr) {
+    std::error_code ignored;
+    std::filesystem::create_directories(runner->options_.snapshot.parent_path(), ignored);
+    if (cairo_surface_write_to_png(surface, runner->options_.snapshot.c_str()) ==
+        CAIRO_STATUS_SUCCESS) {
+      written = runner->options_.snapshot.string();
+    }
+    cairo_surface_destroy(surface);
+  }
+  if (error != nullptr) g_error_free(error);
+  runner->write_report(written);
+  runner->end_run();
+}
+
+void WindowRunner::write_report(const std::optional<std::string>& snapshot) {
+  nlohmann::json report;
+  report["ok"] = !step_error_ && steps_.size() == options_.steps.size();
+  report["result"] = steps_.empty() ? nlohmann::json() : steps_.back();
+  report["steps"] = steps_;
+  report["step_error"] = step_error_ ? nlohmann::json(*step_error_) : nlohmann::json();
+  report["console_errors"] = console_errors_;
+  report["csp_violations"] = csp_violations_;
+  int width = 0;
+  int height = 0;
+  std::string title;
+  std::string background;
+  if (runtime_ != nullptr && runtime_->window != nullptr && runtime_->view != nullptr) {
+    gtk_window_get_size(GTK_WINDOW(runtime_->window), &width, &height);
+    title = gtk_window_get_title(GTK_WINDOW(runtime_->window));
+    GdkRGBA colour{};
+    webkit_web_view_get_background_color(runtime_->view, &colour);
+    background = colour_text(colour);
+  }
+  report["title"] = title;
+  report["width"] = width;
+  report["height"] = height;
+  report["background"] = background;
+  report["refused_navigations"] = runtime_ != nullptr ? runtime_->refused_navigations : 0;
+  report["snapshot"] = snapshot ? nlohmann::json(*snapshot) : nlohmann::json();
+  const std::string text = report.dump(2) + "\n";
+  if (options_.report.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    return;
+  }
+  const std::filesystem::path part = options_.report.string() + ".part";
+  {
+    std::ofstream out(part, std::ios::binary);
+    out << text;
+  }
+  std::error_code ignored;
+  std::filesystem::rename(part, options_.report, ignored);
+}
+
+void WindowRunner::end_run() {
+  if (runtime_ == nullptr || runtime_->destroyed || runtime_->window == nullptr) return;
+  if (options_.close_by_request) {
+    request_close(*runtime_);
+  } else {
+    gtk_widget_destroy(runtime_->window);
+  }
+}
+
+}  // namespace zelkor::window_runner

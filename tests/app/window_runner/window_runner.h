@@ -1,0 +1,88 @@
+// WindowRunner: the test tool that plays a flow in the real cashier window. It watches the shell
+// (ShellObserver): before the page loads it adds a document-start script to every frame that
+// reports console errors, uncaught errors, unhandled rejections and content security policy
+// violations to a message handler of its own; once the page has loaded it runs the flow's steps in
+// the page one after the other, each as the body of an async function that returns JSON; then it
+// takes a PNG snapshot of the view, writes one JSON report and ends the run by destroying the
+// window (or, when asked, by the close request the title bar's button sends).
+//
+// A flow file is script text split into steps by lines that read exactly "//@step" (the next step
+// runs at once) or "//@reload" (the view is reloaded and the next step runs once the reload has
+// loaded). Each step sees `bridge` (window.__ZELKOR__), `sleep(ms)`, `waitFor(selector or
+// function, ms)` and one variable per --param NAME=VALUE. The report holds "ok", "result" (the
+// last step's value), "steps", "step_error", "console_errors", "csp_violations", "title", "width",
+// "height", "refused_navigations", "background" and "snapshot".
+// Ownership: the runner lives to the end of the process; it holds the shell's runtime only by
+// pointer while the window exists.
+// Thread contract: main thread only, as every ShellObserver.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/shell/shell_config.h"
+
+namespace zelkor::window_runner {
+
+struct FlowStep {
+  std::string body;
+  bool reload_before = false;  // the view is reloaded before this step runs
+};
+
+// The steps of a flow file (at least one, possibly empty).
+std::vector<FlowStep> split_flow(std::string_view text);
+
+struct RunOptions {
+  std::vector<FlowStep> steps;
+  std::filesystem::path report;    // empty: standard output
+  std::filesystem::path snapshot;  // empty: no snapshot
+  std::map<std::string, std::string> params;
+  bool close_by_request = false;
+  unsigned step_timeout_seconds = 60;
+};
+
+class WindowRunner final : public ShellObserver {
+ public:
+  explicit WindowRunner(RunOptions options) : options_(std::move(options)) {}
+  WindowRunner(const WindowRunner&) = delete;
+  WindowRunner& operator=(const WindowRunner&) = delete;
+
+  void view_created(ShellRuntime& runtime) override;
+  void page_loaded(ShellRuntime& runtime) override;
+
+ private:
+  static gboolean on_record(WebKitUserContentManager* manager, JSCValue* message,
+                            WebKitScriptMessageReply* reply, gpointer self);
+  static void on_step_result(GObject* source, GAsyncResult* result, gpointer self);
+  static gboolean on_step_timeout(gpointer self);
+  static gboolean on_next_step(gpointer self);
+  static void on_snapshot(GObject* source, GAsyncResult* result, gpointer self);
+
+  void record(const std::string& text);
+  void run_next_step();
+  void step_finished(std::optional<std::string> json, std::optional<std::string> error);
+  void finish();
+  void write_report(const std::optional<std::string>& snapshot);
+  void end_run();
+
+  RunOptions options_;
+  ShellRuntime* runtime_ = nullptr;
+  std::size_t next_step_ = 0;
+  bool waiting_for_load_ = true;
+  bool finished_ = false;
+  GCancellable* step_cancel_ = nullptr;
+  unsigned step_timer_ = 0;
+  nlohmann::json steps_ = nlohmann::json::array();
+  nlohmann::json console_errors_ = nlohmann::json::array();
+  nlohmann::json csp_violations_ = nlohmann::json::array();
+  std::optional<std::string> step_error_;
+};
+
+}  // namespace zelkor::window_runner
