@@ -388,6 +388,7 @@ test('lock and logout from the header', async () => {
   await inPage((m) => m.startApp());
   await page.waitForSelector('#logout');
   await page.click('#logout');
+  await page.click('#logout-confirm');
   await page.waitForFunction((text) => document.querySelector('.toast')?.textContent === text, LOGGED_OUT);
   frame = await readFrame();
   assert.equal(frame.who, LOCKED);

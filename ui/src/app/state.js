@@ -7,6 +7,7 @@ export const uiState = {
   today: null,
   menu: [],
   lines: [],
+  paymentMethod: 'cash',
   orderLines: [],
   orderTable: '',
   orderNote: '',

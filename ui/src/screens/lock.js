@@ -1,19 +1,20 @@
 // The main area while the register is locked: the cashier list with the PIN form, or the first
 // online login on a device that has no cashier yet; and the logout that leaves the working
 // screens. Screens change `uiState` and redraw through the actions the page hands them
-// (`actions.rerender`, `actions.toast`, `actions.refreshLockedState`, `actions.disposePanel`).
+// (`actions.rerender`, `actions.toast`, `actions.loadUnlockedData`, `actions.refreshLockedState`,
+// `actions.disposePanel`).
 
 import { uiState } from '../app/state.js';
 import { html, raw } from '../core/html.js';
 import { commands } from '../core/commands.js';
-import { icon, reportError } from '../core/format.js';
-import * as T from '../core/texts/frame.js';
-import * as A from '../core/texts/app.js';
+import { icon, hydrateIcons, reportError } from '../core/format.js';
+import * as T from '../core/texts/lock.js';
 
 const disabledWhileBusy = () => (uiState.busy ? raw(' disabled') : null);
 
+// The offline PIN is a secret like the unlock PIN: it is never shown in clear while typed.
 function loginForm(buttonClass, buttonText) {
-  return html`<form id="login-form" class="form-grid"><label>${T.LOGIN_USERNAME}<input name="username" autocomplete="username" required></label><label>${T.LOGIN_PASSWORD}<input name="password" type="password" autocomplete="current-password" required></label><label>${T.LOGIN_PIN}<input name="pin" inputmode="numeric" autocomplete="new-password" minlength="4" maxlength="6" required></label><button class="${buttonClass}" type="submit"${disabledWhileBusy()}>${buttonText}</button></form>`;
+  return html`<form id="login-form" class="form-grid"><label>${T.LOGIN_USERNAME}<input name="username" autocomplete="username" required></label><label>${T.LOGIN_PASSWORD}<input name="password" type="password" autocomplete="current-password" required></label><label>${T.LOGIN_PIN}<input name="pin" type="password" inputmode="numeric" autocomplete="new-password" minlength="4" maxlength="6" required></label><button class="${buttonClass}" type="submit"${disabledWhileBusy()}>${buttonText}</button></form>`;
 }
 
 function cashierList() {
@@ -43,7 +44,70 @@ export function lockScreen() {
   return html`<div class="card narrow"><h2>${T.UNLOCK_HEADING}</h2><p class="muted">${T.UNLOCK_NOTE}</p><div class="cashier-list">${buttons}</div><form id="unlock-form" class="form-grid"><label>PIN<input name="pin" type="password" inputmode="numeric" autocomplete="current-password" minlength="4" maxlength="6" required autofocus></label><button class="primary" type="submit"${disabledWhileBusy()}>${T.UNLOCK_SUBMIT}</button></form><button type="button" class="link" id="show-login">${T.SHOW_LOGIN}</button><div id="login-panel" class="login-panel${uiState.loginOpen ? '' : ' hidden'}">${loginForm('secondary', T.LOGIN_SUBMIT)}</div></div>`;
 }
 
-// Cashier choice and the login toggle; the form handlers arrive with the unlock flow.
+const PIN_DIGIT = /^[0-9\u06f0-\u06f9\u0660-\u0669]$/;
+
+// The page's own check of a first-login PIN: 4 to 6 digits, ASCII, Persian or Arabic-Indic.
+// The native side converts the digits and checks its rule again.
+export function isPinFormat(text) {
+  const pin = [...String(text ?? '').trim()];
+  return pin.length >= 4 && pin.length <= 6 && pin.every((c) => PIN_DIGIT.test(c));
+}
+
+function fieldValue(form, name) {
+  const field = form?.elements?.namedItem(name);
+  return field && typeof field.value === 'string' ? field.value : '';
+}
+
+export async function submitUnlock(event, actions) {
+  event.preventDefault();
+  if (uiState.busy) return;
+  // The PIN goes as typed: the native side normalises its digits and blanks.
+  const pin = fieldValue(event.currentTarget, 'pin');
+  const userId = selectedCashierId();
+  if (userId === null || userId === undefined) return;
+  uiState.busy = true;
+  try {
+    uiState.status = userId === uiState.status?.current_user?.user_id
+      ? await commands.unlock(pin)
+      : await commands.unlockUser(userId, pin);
+    await actions.loadUnlockedData();
+  } catch (error) {
+    reportError(error, actions.toast);
+  } finally {
+    uiState.busy = false;
+    actions.rerender();
+  }
+}
+
+export async function submitLogin(event, actions) {
+  event.preventDefault();
+  if (uiState.busy) return;
+  const form = event.currentTarget;
+  const pin = fieldValue(form, 'pin').trim();
+  if (!isPinFormat(pin)) {
+    actions.toast(T.PIN_FORMAT, 'error');
+    return;
+  }
+  const credentials = {
+    username: fieldValue(form, 'username'),
+    password: fieldValue(form, 'password'),
+    pin,
+    businessId: null,
+  };
+  uiState.busy = true;
+  try {
+    uiState.status = await commands.login(credentials);
+    uiState.loginOpen = false;
+    uiState.boot = await commands.bootstrap();
+    await actions.loadUnlockedData();
+  } catch (error) {
+    reportError(error, actions.toast);
+  } finally {
+    uiState.busy = false;
+    actions.rerender();
+  }
+}
+
 export function bindLockScreen(root, actions) {
   for (const button of root.querySelectorAll('[data-cashier]')) {
     button.addEventListener('click', () => {
@@ -55,23 +119,54 @@ export function bindLockScreen(root, actions) {
     uiState.loginOpen = !uiState.loginOpen;
     actions.rerender();
   });
-  // The page is never reloaded: a form is never submitted to the origin.
-  for (const form of root.querySelectorAll('#unlock-form, #login-form')) {
-    form.addEventListener('submit', (event) => event.preventDefault());
-  }
+  root.querySelector('#unlock-form')?.addEventListener('submit', (event) => {
+    submitUnlock(event, actions);
+  });
+  root.querySelector('#login-form')?.addEventListener('submit', (event) => {
+    submitLogin(event, actions);
+  });
 }
 
-// Logout from the header. The confirmation dialog arrives with the lock screen's flows; until
-// then the button logs out at once.
-export async function confirmLogout(actions) {
+function logoutDialogMarkup() {
+  return html`<h2>${T.LOGOUT_HEADING}</h2><p class="muted">${T.LOGOUT_NOTE}</p><div class="actions"><button type="button" class="secondary" id="logout-cancel">${T.LOGOUT_CANCEL}</button><button type="button" class="danger" id="logout-confirm">${raw(icon('log-out', 16))}${T.LOGOUT_CONFIRM}</button></div>`;
+}
+
+async function logOut(dialog, actions) {
   try {
     await commands.logout();
     actions.disposePanel();
     uiState.panel = null;
     uiState.loginOpen = true;
+    // Unsent invoice lines belong to the session that typed them: the next sign-in may be
+    // another business's.
+    uiState.lines = [];
+    uiState.paymentMethod = 'cash';
     await actions.refreshLockedState();
-    actions.toast(A.LOGGED_OUT);
+    actions.toast(T.LOGGED_OUT);
   } catch (error) {
     reportError(error, actions.toast);
+  } finally {
+    dialog.close();
   }
+}
+
+// The logout confirmation. However the dialog closes (cancel, Escape, after the logout), it
+// leaves the page.
+export function confirmLogout(actions) {
+  const dialog = document.createElement('dialog');
+  dialog.className = 'status-dialog';
+  dialog.innerHTML = logoutDialogMarkup().text;
+  document.body.append(dialog);
+  dialog.addEventListener('close', () => dialog.remove());
+  dialog.querySelector('#logout-cancel').addEventListener('click', () => dialog.close());
+  const confirm = dialog.querySelector('#logout-confirm');
+  confirm.addEventListener('click', () => {
+    // A second click while the logout runs would log out twice.
+    if (confirm.disabled) return;
+    confirm.disabled = true;
+    logOut(dialog, actions);
+  });
+  dialog.showModal();
+  hydrateIcons(dialog);
+  return dialog;
 }

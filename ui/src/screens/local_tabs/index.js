@@ -1,18 +1,50 @@
 // The local cashier tabs shown while the register is unlocked and no panel description could be
-// had, and today's ledger body that the queue card under the panel also shows. The tabs arrive
-// with the local flows; until then the main area holds the tabs' empty frame.
+// had: quick invoice, orders, menu and today, each working through the local commands only.
+// Today's ledger body is also shown by the queue card under the panel.
 
+import { uiState } from '../../app/state.js';
 import { html } from '../../core/html.js';
+import { ordersTab, bindOrdersTab } from '../local_orders.js';
+import {
+  VIEW_ORDERS,
+  VIEW_MENU,
+  VIEW_HISTORY,
+  gatedView,
+  invoiceAllowed,
+  ordersAllowed,
+  tabBar,
+  bindTabBar,
+} from './gating.js';
+import { quickInvoiceTab, bindQuickInvoice } from './quick_invoice.js';
+import { menuTab, bindMenuTab } from './menu_tab.js';
+import { todayTab, ledgerBody, bindLedgerActions } from './ledger.js';
+
+export { ledgerBody, bindLedgerActions } from './ledger.js';
+export { controlState, blockedNotice } from './gating.js';
+
+// The tab drawn for a view; a tab the permit refuses gives way to the quick invoice, or to the
+// orders tab's own notice when the invoice is refused as well.
+function currentTab(view) {
+  if (view === VIEW_ORDERS && ordersAllowed()) return VIEW_ORDERS;
+  if (view === VIEW_MENU || view === VIEW_HISTORY) return view;
+  return invoiceAllowed() ? 'cashier' : VIEW_ORDERS;
+}
+
+const TABS = {
+  cashier: [quickInvoiceTab, bindQuickInvoice],
+  orders: [ordersTab, bindOrdersTab],
+  menu: [menuTab, bindMenuTab],
+  history: [todayTab, bindLedgerActions],
+};
 
 export function cashierTabs() {
-  return html`<section class="local-tabs" data-scroll-key="local-tabs"></section>`;
+  const view = gatedView();
+  const [draw] = TABS[currentTab(view)];
+  return html`<section class="local-tabs" data-scroll-key="local-tabs">${tabBar(view)}${draw()}</section>`;
 }
 
-export function bindLocalTabs(_root, _actions) {}
-
-export function ledgerBody() {
-  return html`<div class="ledger" data-scroll-key="ledger"></div>`;
+export function bindLocalTabs(root, actions) {
+  bindTabBar(root, actions);
+  const [, bind] = TABS[currentTab(uiState.view)];
+  bind(root, actions);
 }
-
-// Retry, backup and print buttons of the ledger.
-export function bindLedgerActions(_root, _actions) {}
