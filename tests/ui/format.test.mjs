@@ -101,6 +101,22 @@ test('typed decimals: three separators read as the point, the longest leading nu
   for (const [text, n] of cases) assert.equal(F.parseDecimal(text), n, JSON.stringify(text));
 });
 
+test('typed quantities: the Persian decimal separator is a point, an empty field is one', () => {
+  const cases = [
+    ['', 1],
+    [undefined, 1],
+    ['\u06f2\u066b\u06f5', 2.5],
+    ['\u0663', 3],
+    ['1.5', 1.5],
+    ['2 \u0639\u062f\u062f', 2],
+    ['-2', 2],
+  ];
+  for (const [text, n] of cases) assert.equal(F.readQuantity(text), n, JSON.stringify(text));
+  // Two points are no number: the editor refuses the line instead of guessing.
+  assert.ok(Number.isNaN(F.readQuantity('1.2.3')));
+  assert.ok(Number.isNaN(F.readQuantity('\u06f1\u066b\u06f2\u066b\u06f3')));
+});
+
 test('sync-state labels, payment methods and the error report use the page texts', () => {
   assert.deepEqual(
     ['synced', 'conflict', 'failed', 'pending', 'sending', undefined].map(F.documentStateLabel),

@@ -130,6 +130,17 @@ export function parseDecimal(text) {
 }
 
 // The one failure path of every user action: an error toast with the error's own text.
+// A quantity typed into a line editor: Persian and Arabic-Indic digits read as ASCII, the
+// Persian decimal separator "٫" as a point, every other character dropped; an empty field
+// means one, and a text with two points is no number (NaN). Dropping "٫" like the other
+// characters would read ۲٫۵ as 25 instead of 2.5.
+export function readQuantity(text) {
+  const cleaned = asciiDigits(text ?? '1')
+    .replace(/\u066b/g, '.')
+    .replace(/[^0-9.]/g, '');
+  return Number(cleaned === '' ? '1' : cleaned);
+}
+
 export function reportError(error, toast) {
   const message = error && typeof error.message === 'string' ? error.message : '';
   toast(message !== '' ? message : T.UNKNOWN_ERROR, 'error');

@@ -7,8 +7,14 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
-import { asciiDigits } from '../../core/digits.js';
-import { formatDecimal, formatMoney, icon, reportError, roundHalfUp } from '../../core/format.js';
+import {
+  formatDecimal,
+  formatMoney,
+  icon,
+  readQuantity,
+  reportError,
+  roundHalfUp,
+} from '../../core/format.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
 import * as T from '../../core/texts/local_orders.js';
 import { blockedNotice } from '../local_tabs/gating.js';
@@ -26,15 +32,6 @@ export function orderTotal(lines) {
   return lines.reduce((sum, line) => sum + lineAmount(line), 0);
 }
 
-// A typed quantity: Persian and Arabic-Indic digits read as ASCII, the Persian decimal
-// separator "٫" as a point, every other character dropped; an empty field means one. A text
-// with two points is not a number. Dropping "٫" instead would read ۲٫۵ as 25.
-export function readQuantity(text) {
-  const cleaned = asciiDigits(text ?? '1')
-    .replace(/\u066b/g, '.')
-    .replace(/[^0-9.]/g, '');
-  return Number(cleaned === '' ? '1' : cleaned);
-}
 
 const disabledIf = (condition) => (condition ? raw(' disabled') : null);
 

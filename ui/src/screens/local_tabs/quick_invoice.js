@@ -4,12 +4,12 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
-import { asciiDigits } from '../../core/digits.js';
 import {
   icon,
   formatMoney,
   formatDecimal,
   parseInteger,
+  readQuantity,
   roundHalfUp,
   reportError,
 } from '../../core/format.js';
@@ -32,12 +32,6 @@ export function invoiceTotal(lines) {
   return lines.reduce((sum, line) => sum + lineAmount(line), 0);
 }
 
-// A typed quantity: any digits read as ASCII, everything but digits and points dropped, an
-// empty field counts as one; a text with two points is no number (NaN).
-export function readQuantity(text) {
-  const cleaned = asciiDigits(text ?? '1').replace(/[^0-9.]/g, '');
-  return Number(cleaned === '' ? '1' : cleaned);
-}
 
 function activeMenuNames() {
   const menu = Array.isArray(uiState.menu) ? uiState.menu : [];
