@@ -1,8 +1,8 @@
 // The store's hot statements on a store holding 100,000 documents and 300,000 outbox rows:
 // writing one document with its operation (beside the bare two-insert transaction on the same
 // connection, for the ratio), the document state refresh (full, scoped to a sync run's 50 rows,
-// and over the documents of problem operations), the menu version refresh, the local number, the
-// daily offline amount and the per-document lookups.
+// and over the documents of problem operations), the local number, the daily offline amount and
+// the per-document lookups.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -233,14 +233,6 @@ void BM_RefreshProblemDocumentStates(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RefreshProblemDocumentStates)->Unit(benchmark::kMicrosecond);
-
-void BM_RefreshMenuVersions(benchmark::State& state) {
-  BenchStore& b = bench_store();
-  for (auto _ : state) {
-    if (!refresh_menu_versions(*b.store, kBusiness)) state.SkipWithError("refresh failed");
-  }
-}
-BENCHMARK(BM_RefreshMenuVersions)->Unit(benchmark::kMillisecond);
 
 void BM_NextLocalNumber(benchmark::State& state) {
   BenchStore& b = bench_store();

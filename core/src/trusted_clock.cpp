@@ -21,11 +21,26 @@ Wide exact_reading(const TrustedClock& clock) {
 }  // namespace
 
 TrustedClock new_trusted_clock(const DateTime& server_time, const DateTime& wall_time) {
-  return TrustedClock{server_time.unix_seconds, 0, wall_time.unix_seconds};
+  return TrustedClock{server_time.unix_seconds, 0, wall_time.unix_seconds, true};
+}
+
+TrustedClock wall_started_clock(const DateTime& wall_time) {
+  return TrustedClock{wall_time.unix_seconds, 0, wall_time.unix_seconds, false};
 }
 
 void resync_clock(TrustedClock& clock, const DateTime& server_time, const DateTime& wall_time) {
-  clock.base = std::max(clock.base, server_time.unix_seconds);
+  // A base taken from the wall clock says nothing about the true time, so it gives way to the
+  // first server time even when that is earlier.
+  clock.base =
+      clock.from_server ? std::max(clock.base, server_time.unix_seconds) : server_time.unix_seconds;
+  clock.from_server = true;
+  clock.elapsed = 0;
+  clock.last_wall = wall_time.unix_seconds;
+}
+
+void anchor_clock(TrustedClock& clock, const DateTime& server_time, const DateTime& wall_time) {
+  clock.base = server_time.unix_seconds;
+  clock.from_server = true;
   clock.elapsed = 0;
   clock.last_wall = wall_time.unix_seconds;
 }

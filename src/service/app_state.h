@@ -8,8 +8,9 @@
 // Thread contract: commands run on the main thread one at a time, but every part is still
 // guarded. Each lock is taken for one read or one update and released at once; no two AppState
 // locks are ever held together, and none is held across a server call. The one nesting allowed
-// is the clock tick, which writes its meta keys under the clock lock (the store's lock inside the
-// clock lock, never the reverse): with_trusted_clock exists for that.
+// is the writing of the clock's anchor (by the tick and by the re-anchoring on a server time),
+// which writes its meta keys under the clock lock (the store's lock inside the clock lock, never
+// the reverse): with_trusted_clock exists for that.
 // The functions passed to update_sync_health and with_trusted_clock run under the part's lock;
 // they must not take another AppState lock.
 #pragma once

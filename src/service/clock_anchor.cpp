@@ -85,18 +85,23 @@ TrustedClock restore_trusted_clock(Storage& store, WallTime now) {
   const auto server_text = read_meta(store, kClockServerKey);
   const ParsedInteger server =
       server_text ? parse_integer(*server_text) : ParsedInteger{IntegerForm::not_integer, 0};
-  if (server.form == IntegerForm::not_integer) return new_trusted_clock(now_time, now_time);
+  if (server.form == IntegerForm::not_integer) return wall_started_clock(now_time);
 
   const bool in_range = server.form == IntegerForm::value && server.value >= kFirstDateTime &&
                         server.value <= kLastDateTime;
   if (!in_range) {
     // A base that names no real instant must never stand for some fixed one (such as the epoch,
     // which would put every expired permit back in force): count every permit expired until
-    // the next server time re-anchors the clock.
-    return new_trusted_clock(utc_from_unix(kFailedClosedBase), now_time);
+    // the next server time re-anchors the clock. It stands for no server time, so the first
+    // one replaces it.
+    TrustedClock failed = new_trusted_clock(utc_from_unix(kFailedClosedBase), now_time);
+    failed.from_server = false;
+    return failed;
   }
 
   TrustedClock clock = new_trusted_clock(utc_from_unix(server.value), now_time);
+  const auto source = read_meta(store, kClockSourceKey);
+  clock.from_server = !(source && *source == kClockFromWall);
   if (const auto elapsed_text = read_meta(store, kClockElapsedKey)) {
     clock.elapsed = parse_unsigned_decimal(*elapsed_text).value_or(0);
   }
@@ -120,6 +125,7 @@ Result<void> store_clock_anchor(Storage& store, const TrustedClock& clock) {
   const std::string server = std::to_string(clock.base);
   const std::string elapsed = std::to_string(clock.elapsed);
   const std::string wall = std::to_string(clock.last_wall);
+  const std::string_view source = clock.from_server ? kClockFromServer : kClockFromWall;
   return to_result(store.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = Transaction::begin(c);
     if (!tx) return fail(std::move(tx.error()));
@@ -127,8 +133,10 @@ Result<void> store_clock_anchor(Storage& store, const TrustedClock& clock) {
                                    "INSERT INTO meta (key, value) VALUES (?1, ?2) "
                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     if (!stmt) return fail(std::move(stmt.error()));
-    const std::pair<std::string_view, std::string_view> rows[] = {
-        {kClockServerKey, server}, {kClockElapsedKey, elapsed}, {kClockWallKey, wall}};
+    const std::pair<std::string_view, std::string_view> rows[] = {{kClockServerKey, server},
+                                                                  {kClockElapsedKey, elapsed},
+                                                                  {kClockWallKey, wall},
+                                                                  {kClockSourceKey, source}};
     for (const auto& [key, value] : rows) {
       stmt->reset();
       stmt->bind(1, key).bind(2, value);

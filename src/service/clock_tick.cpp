@@ -34,4 +34,17 @@ Result<StatusView> check_clock(AppState& state) {
   return build_status_view(state);
 }
 
+void anchor_on_server_time(AppState& state, const DateTime& server_time, ServerTimeAnchoring how) {
+  const DateTime wall = utc_from_unix(unix_seconds(state.clock().wall_now()));
+  state.with_trusted_clock([&](TrustedClock& clock) {
+    if (how == ServerTimeAnchoring::exact) {
+      anchor_clock(clock, server_time, wall);
+    } else {
+      resync_clock(clock, server_time, wall);
+    }
+    // Stored at once, so a restart before the next tick keeps it.
+    (void)store_clock_anchor(state.store(), clock);
+  });
+}
+
 }  // namespace zelkor

@@ -2,13 +2,17 @@
 // the previous tick, notices a wall clock set back beyond the counted seconds plus 300 seconds
 // (audit "clock_backwards" when a device session exists), and stores the clock's anchor so a
 // restart continues from it (clock_anchor.h). The tick command's operation and the first step of
-// every heartbeat.
+// every heartbeat. Also the re-anchoring on the server's times, which stores the anchor the same
+// way.
 // Thread contract: main thread. The last-tick and clock locks are taken one after the other; the
 // anchor is written under the clock lock (the store's lock inside it, never the reverse).
 #pragma once
 
+#include <cstdint>
+
 #include "api/view_records.h"
 #include "core/app_error.h"
+#include "core/rfc3339.h"
 #include "service/app_state.h"
 
 namespace zelkor {
@@ -16,5 +20,20 @@ namespace zelkor {
 // Failures: the storage errors of the session read and audit write of a reported jump (the
 // anchor is then not stored) and of the status view; the clock has advanced in every case.
 Result<StatusView> check_clock(AppState& state);
+
+// How a server time re-anchors the trusted clock.
+enum class ServerTimeAnchoring : std::uint8_t {
+  // Heartbeat and sync: the later of the base and the server time (a base that never came from
+  // the server gives way to any server time).
+  keep_later,
+  // The answer to a login: exactly the server time, so a clock that ran ahead on a wrong wall
+  // clock, or on a server time that was wrong, is set right by signing in.
+  exact,
+};
+
+// Re-anchors the trusted clock on `server_time` (the wall reading is the current wall clock)
+// and stores the anchor under the clock lock; a failed write keeps the previous stored anchor
+// until the next tick writes it again.
+void anchor_on_server_time(AppState& state, const DateTime& server_time, ServerTimeAnchoring how);
 
 }  // namespace zelkor

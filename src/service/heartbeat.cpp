@@ -49,8 +49,7 @@ Result<StatusView> send_heartbeat(AppState& state) {
   }
 
   if (const auto server_time = parse_rfc3339(answer->server_time)) {
-    const DateTime wall = utc_from_unix(unix_seconds(state.clock().wall_now()));
-    state.with_trusted_clock([&](TrustedClock& clock) { resync_clock(clock, *server_time, wall); });
+    anchor_on_server_time(state, *server_time, ServerTimeAnchoring::keep_later);
   }
 
   if (heartbeat_permit_offered(answer->lease, session)) {

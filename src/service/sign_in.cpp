@@ -6,6 +6,7 @@
 #include "api/endpoints.h"
 #include "core/pin.h"
 #include "core/rfc3339.h"
+#include "service/clock_tick.h"
 #include "service/device_identity.h"
 #include "service/permit_store.h"
 #include "service/status_builder.h"
@@ -65,9 +66,10 @@ Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request)
                                                answer->user.id, PermitArrival::online_login});
   if (!lease) return fail(std::move(lease.error()));
 
+  // The login answer's time is its permit's issue time. The register trusts it exactly: a clock
+  // that ran ahead (a wrong wall clock at first start, a wrong server time) is set right here.
   if (const auto issued_at = parse_rfc3339(lease->issued_at)) {
-    const DateTime wall = utc_from_unix(unix_seconds(state.clock().wall_now()));
-    state.with_trusted_clock([&](TrustedClock& clock) { resync_clock(clock, *issued_at, wall); });
+    anchor_on_server_time(state, *issued_at, ServerTimeAnchoring::exact);
   }
 
   const std::int64_t business_id = answer->device.business_id;

@@ -70,12 +70,6 @@ Result<StatusView> build_status_view(AppState& state) {
   StatusView view;
   view.pending_operations = count_value(counts.unsent);
   view.conflicts = count_value(counts.conflicts);
-  state.update_sync_health([&](SyncHealth& health) {
-    health.pending_operations = view.pending_operations;
-    health.conflicts = view.conflicts;
-    health.state = full_sync_state(health);
-    view.state = health.state;
-  });
 
   const std::string now_text = now_rfc3339(state.clock());
   view.current_user = state.unlocked_user();
@@ -99,7 +93,18 @@ Result<StatusView> build_status_view(AppState& state) {
   view.update_required =
       view.min_app_version && is_update_required(kRunningAppVersion, *view.min_app_version);
 
-  if (view.offline_blocked) note_permit_lost(state);
+  // The permit is judged before the state is derived, so the state of this very view agrees
+  // with its offline_blocked flag: offline_blocked when the permit is not in force (no session,
+  // an unreadable permit, its deadline passed). The stored permit was verified when it was
+  // accepted, so one found in force counts as valid again (a login that set the trusted clock
+  // right, for one). Counts, permit and state change in one step.
+  state.update_sync_health([&](SyncHealth& health) {
+    health.pending_operations = view.pending_operations;
+    health.conflicts = view.conflicts;
+    health.permit_valid = !view.offline_blocked;
+    health.state = full_sync_state(health);
+    view.state = health.state;
+  });
 
   auto business_name = get_meta(state.store(), "business_name");
   if (!business_name) return fail(std::move(business_name.error()));

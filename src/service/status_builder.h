@@ -1,8 +1,9 @@
 // The status builder: the register's StatusView (sync state and label, counts, unlocked
 // cashier, business and device, permit summary, flags, deadline label and the deadline
-// warning). Building it also refreshes the cached sync health from the store and, once the
-// permit is found not in force, marks it invalid so the state reads offline_blocked until a
-// permit is accepted again.
+// warning). Building it also refreshes the cached sync health from the store and takes the
+// permit's judgement into it before the state is derived: a permit found not in force marks it
+// invalid, so this view and the ones after it read offline_blocked until a permit is in force
+// again.
 // Thread contract: main thread; each AppState part is locked for one step, never across a store
 // call.
 #pragma once

@@ -1,5 +1,6 @@
 #include "service/sync_outbox.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "storage/db_error.h"
 #include "storage/document_states.h"
 #include "storage/document_store.h"
+#include "storage/menu_store.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
 
@@ -101,10 +103,50 @@ OutboxOutcome outbox_outcome(const OutboxEntry& entry) {
 
 namespace {
 
-// The upsert of each entry, in the given order, and the state refresh of the documents those
-// rows belong to, in one transaction.
+bool is_menu_change(const std::string& kind) {
+  return kind == "menu.price" || kind == "menu.toggle";
+}
+
+// The item id of a menu change's payload: a JSON whole number within the signed 64-bit range.
+std::optional<std::int64_t> menu_item_id(const nlohmann::json& payload) {
+  if (!payload.is_object()) return std::nullopt;
+  const auto it = payload.find("item_id");
+  if (it == payload.end()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    const auto v = it->get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(v);
+  }
+  if (it->is_number_integer()) return it->get<std::int64_t>();
+  return std::nullopt;
+}
+
+// The item versions the server gave the accepted menu changes among the entries, in their
+// order (the order they were pushed, so the server's latest comes last).
+std::vector<AcceptedMenuVersion> accepted_menu_versions(
+    std::span<const OutboxEntry* const> entries) {
+  std::vector<AcceptedMenuVersion> versions;
+  for (const OutboxEntry* entry : entries) {
+    if (entry->status != OutboxStatus::synced && entry->status != OutboxStatus::duplicate) {
+      continue;
+    }
+    if (!is_menu_change(entry->kind)) continue;
+    if (!entry->server_version || entry->server_version->empty()) continue;
+    const auto item_id = menu_item_id(entry->payload);
+    if (!item_id) continue;
+    versions.push_back(AcceptedMenuVersion{entry->business_id, *item_id, *entry->server_version});
+  }
+  return versions;
+}
+
+// The upsert of each entry, in the given order, the state refresh of the documents those rows
+// belong to, and the versions of the menu items whose changes were accepted, in one
+// transaction.
 Result<void> write_entries(Storage& store, std::span<const OutboxEntry* const> entries) {
   if (entries.empty()) return {};
+  const std::vector<AcceptedMenuVersion> menu_versions = accepted_menu_versions(entries);
   // Payload texts are made before the lock is taken.
   std::vector<std::string> payloads;
   std::vector<std::string> uuids;
@@ -141,8 +183,10 @@ Result<void> write_entries(Storage& store, std::span<const OutboxEntry* const> e
           .bind(14, e.processed_at);
       if (auto r = stmt->run(); !r) return r;
     }
-    // The documents of the written rows follow them in the same transaction.
+    // The documents of the written rows follow them in the same transaction, and so do the
+    // items whose changes the server accepted: the next change of an item is based on it.
     if (auto r = refresh_document_states_on(c, uuids); !r) return r;
+    if (auto r = set_menu_versions_on(c, menu_versions); !r) return r;
     return tx->commit();
   }));
 }

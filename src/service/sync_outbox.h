@@ -1,6 +1,7 @@
 // The sync run's outbox statements: loading the queued operations a sync round can act on (one
 // business's rows that the server has not accepted) as OutboxEntry values, and writing back, in
-// one transaction, the entries whose outcome fields the round changed. Also the conversions
+// one transaction, the entries whose outcome fields the round changed, with the menu versions
+// of the changes the server accepted. Also the conversions
 // between the stored row (OutboxRecord) and the entry.
 //
 // Rows the server accepted (synced or duplicate) are never read: a round cannot change them, so a
@@ -54,8 +55,10 @@ struct OutboxOutcome {
 OutboxOutcome outbox_outcome(const OutboxEntry& entry);
 
 // Writes the entries (insert, or update of status, attempts, last_error, server_id,
-// server_version and processed_at on an existing client_uuid) and refreshes the states of the
-// documents those rows belong to (refresh_document_states_on), in one transaction: all or none.
+// server_version and processed_at on an existing client_uuid), refreshes the states of the
+// documents those rows belong to (refresh_document_states_on) and gives each menu item the
+// server version of its accepted changes among the entries, the last one in entry order
+// standing (set_menu_versions_on), in one transaction: all or none.
 // Failure: storage, or internal when a payload cannot be written as JSON text.
 Result<void> save_outbox_entries(Storage& store, std::span<const OutboxEntry> entries);
 

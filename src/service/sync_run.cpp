@@ -10,6 +10,7 @@
 #include "core/rfc3339.h"
 #include "core/sync.h"
 #include "core/sync_error.h"
+#include "service/clock_tick.h"
 #include "service/http_sync_transport.h"
 #include "service/permit_store.h"
 #include "service/pulled_orders.h"
@@ -28,11 +29,10 @@ namespace {
 
 // Re-anchors the trusted clock on a server time that reads as an RFC 3339 date-time; true when
 // it did.
-bool anchor_on_server_time(AppState& state, const std::string& server_time) {
+bool anchor_on_heartbeat_time(AppState& state, const std::string& server_time) {
   const auto parsed = parse_rfc3339(server_time);
   if (!parsed) return false;
-  const DateTime wall = utc_from_unix(unix_seconds(state.clock().wall_now()));
-  state.with_trusted_clock([&](TrustedClock& clock) { resync_clock(clock, *parsed, wall); });
+  anchor_on_server_time(state, *parsed, ServerTimeAnchoring::keep_later);
   return true;
 }
 
@@ -69,7 +69,7 @@ Result<StatusView> run_sync(AppState& state) {
   // Heartbeat: the server's time and the proof that it answers.
   auto heartbeat = api_heartbeat(state.api(), session.token);
   if (!heartbeat) return fail(std::move(heartbeat.error()));
-  if (anchor_on_server_time(state, heartbeat->server_time)) {
+  if (anchor_on_heartbeat_time(state, heartbeat->server_time)) {
     session.last_server_time = heartbeat->server_time;
   }
   note_contact_answered(state);
@@ -115,10 +115,6 @@ Result<StatusView> run_sync(AppState& state) {
     if (auto applied = apply_pull_reply(store, session.business_id, *reply); !applied) {
       return fail(std::move(applied.error()));
     }
-  }
-
-  if (auto versions = refresh_menu_versions(store, session.business_id); !versions) {
-    return fail(std::move(versions.error()));
   }
 
   session.last_sync_at = now_rfc3339(state.clock());

@@ -4,11 +4,17 @@
 // the sync round over the device session's business: a push of at most 50 pending operations the
 // permit allows, a pull from the stored cursor and, when the pull names a cursor, its
 // acknowledgement. Afterwards the operations whose outcome changed are written back together with
-// the states of their documents, and the documents with an operation in conflict or failed are
-// refreshed (both also when the round failed); then the pulled menu and orders are applied (each
-// order document refreshed as it is written), the menu versions are recomputed, the device
-// session (permit, counter, server time, cursor, last sync time) is saved and the run is audited
-// as "sync" with its counts. Only documents that a change touched are refreshed, so the run's
+// the states of their documents and the server versions of the menu changes it accepted, and
+// the documents with an operation in conflict or failed are refreshed (all also when the round
+// failed); then the pulled menu and orders are applied (each order document refreshed as it is
+// written), the device session (permit, counter, server time, cursor, last sync time) is saved
+// and the run is audited as "sync" with its counts.
+//
+// Menu versions are the server's opaque texts and are never compared: the writes are ordered
+// instead. The versions of this run's accepted changes go first and the pulled catalogue after
+// them, so a pulled item ends at the server's latest version; an item with a local change still
+// unsent keeps its local values (the merge skips it) and takes the version of its changes the
+// server accepted. Only documents that a change touched are refreshed, so the run's
 // cost follows the backlog and the pulled data, not the length of the history; the states come
 // out exactly as a refresh of every document would leave them.
 //

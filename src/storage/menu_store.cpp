@@ -36,30 +36,6 @@ bool bool_member(const nlohmann::json& object, const char* name, bool fallback) 
   return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
-// The newest accepted change of each item is found in one pass over the business's menu
-// operations (driven from the outbox side, so the per-item index of menu operations is used
-// rather than the status index); an item only moves to a strictly newer version.
-constexpr std::string_view kRefreshMenuVersions = R"sql(
-WITH newest(id, server_version, newest_rowid) AS (
-  SELECT m.id, o.server_version, MAX(o.rowid)
-    FROM outbox AS o
-    CROSS JOIN menu_items AS m
-   WHERE o.business_id = ?1
-     AND o.kind IN ('menu.price','menu.toggle')
-     AND m.business_id = ?1
-     AND json_extract(o.payload, '$.item_id') = m.id
-     AND +o.status IN ('synced','duplicate')
-     AND o.server_version IS NOT NULL AND o.server_version != ''
-   GROUP BY m.id
-)
-UPDATE menu_items
-   SET version = newest.server_version
-  FROM newest
- WHERE menu_items.business_id = ?1
-   AND menu_items.id = newest.id
-   AND version_is_newer(newest.server_version, menu_items.version)
-)sql";
-
 // Writes both price and availability of one item; an unknown item changes nothing.
 DbResult<void> update_menu_row(Connection& c, std::int64_t business_id, std::int64_t item_id,
                                std::int64_t price, bool is_active, std::string_view now) {
@@ -160,12 +136,26 @@ Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange
   }));
 }
 
-Result<void> refresh_menu_versions(Storage& storage, std::int64_t business_id) {
+DbResult<void> set_menu_versions_on(Connection& c, std::span<const AcceptedMenuVersion> versions) {
+  if (versions.empty()) return {};
+  auto stmt = Statement::prepare(c,
+                                 "UPDATE menu_items SET version = ?1 "
+                                 "WHERE business_id = ?2 AND id = ?3");
+  if (!stmt) return fail(std::move(stmt.error()));
+  for (const AcceptedMenuVersion& v : versions) {
+    stmt->reset();
+    stmt->bind(1, v.version).bind(2, v.business_id).bind(3, v.item_id);
+    if (auto ran = stmt->run(); !ran) return ran;
+  }
+  return {};
+}
+
+Result<void> set_menu_versions(Storage& storage, std::span<const AcceptedMenuVersion> versions) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto stmt = Statement::prepare(c, kRefreshMenuVersions);
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, business_id);
-    return stmt->run();
+    auto tx = Transaction::begin(c);
+    if (!tx) return fail(std::move(tx.error()));
+    if (auto written = set_menu_versions_on(c, versions); !written) return written;
+    return tx->commit();
   }));
 }
 

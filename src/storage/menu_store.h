@@ -1,15 +1,18 @@
 // Statements on the catalogue: the merge of the server's items (never over an item whose local
 // change is still on its way), the local change of one item, the queueing of that change (also
-// together with the change and its audit row, in one transaction), the versions taken from
+// together with the change and its audit row, in one transaction), the versions the server gave
 // accepted changes, and the item list. Free functions on the shared Storage; each statement or
 // transaction takes the store's lock on its own (the merge takes it twice per item).
 #pragma once
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "core/app_error.h"
+#include "storage/connection.h"
 #include "storage/records.h"
 #include "storage/storage.h"
 
@@ -38,10 +41,21 @@ struct LocalMenuChange {
 // and writes nothing.
 Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange& change);
 
-// Each item of the business takes the server version of its newest accepted local change,
-// unless the item already holds a newer version (a later pull): a version never goes back.
-// Newer is decided by version_is_newer (version_order.h).
-Result<void> refresh_menu_versions(Storage& storage, std::int64_t business_id);
+// The server's version of an item as the answer to an accepted local change gave it.
+struct AcceptedMenuVersion {
+  std::int64_t business_id = 0;
+  std::int64_t item_id = 0;
+  std::string version;
+};
+// Writes each item's version, in the given order, so the last one given for an item stands;
+// items that do not exist are left alone. Versions are opaque texts of the server and are never
+// compared: the order of the writes decides. The sync run passes the changes the server
+// accepted in this run, in the order it pushed them, before the pulled catalogue is merged, so
+// a pulled item always ends at the server's own latest version. On the caller's connection,
+// whose lock (and transaction) the caller holds.
+DbResult<void> set_menu_versions_on(Connection& c, std::span<const AcceptedMenuVersion> versions);
+// The same under the store's lock, in one transaction.
+Result<void> set_menu_versions(Storage& storage, std::span<const AcceptedMenuVersion> versions);
 // Every item of the business, ordered by category then name, byte by byte.
 Result<std::vector<MenuItem>> list_menu_items(Storage& storage, std::int64_t business_id);
 

@@ -74,6 +74,47 @@ TEST(TrustedClockTest, ResyncTakesTheNewerServerTimeAndDropsCountedSeconds) {
   }
 }
 
+// Which base each re-anchoring leaves, from a clock that ran 600 counted seconds from kTen.
+TEST(TrustedClockTest, ReanchoringByTheSourceOfTheBase) {
+  constexpr std::int64_t kYear = 365 * 86400;
+  struct Case {
+    const char* name;
+    bool from_server;  // whether the clock's base at kTen came from a server time
+    bool exact;        // anchor_clock instead of resync_clock
+    std::int64_t server;
+    std::int64_t reading;
+  };
+  const Case cases[] = {
+      {"wall base gives way to an earlier server time", false, false, kTen - kYear, kTen - kYear},
+      {"wall base gives way to a later server time", false, false, kTen + 900, kTen + 900},
+      {"server base keeps the later of the two", true, false, kTen - kYear, kTen},
+      {"server base takes a later server time", true, false, kTen + 900, kTen + 900},
+      {"exact anchoring goes back", true, true, kTen - kYear, kTen - kYear},
+      {"exact anchoring goes forward", false, true, kTen + 900, kTen + 900},
+  };
+  for (const Case& c : cases) {
+    TrustedClock clock = c.from_server ? new_trusted_clock(at(kTen), at(kTen))
+                                       : wall_started_clock(at(kTen, 250'000'000));
+    EXPECT_EQ(clock.base, kTen) << c.name;
+    EXPECT_EQ(clock.last_wall, kTen) << c.name;
+    EXPECT_EQ(clock.from_server, c.from_server) << c.name;
+    (void)advance_clock(clock, at(kTen + 600), 600, 300);
+    if (c.exact) {
+      anchor_clock(clock, at(c.server), at(kTen + 601));
+    } else {
+      resync_clock(clock, at(c.server), at(kTen + 601));
+    }
+    EXPECT_EQ(trusted_now(clock).unix_seconds, c.reading) << c.name;
+    EXPECT_EQ(clock.elapsed, 0u) << c.name;
+    EXPECT_EQ(clock.last_wall, kTen + 601) << c.name;
+    EXPECT_TRUE(clock.from_server) << c.name;
+
+    // Once a server time is in, an earlier one no longer moves the reading back.
+    resync_clock(clock, at(c.reading - 3600), at(kTen + 602));
+    EXPECT_EQ(trusted_now(clock).unix_seconds, c.reading) << c.name;
+  }
+}
+
 TEST(TrustedClockTest, DeadlinesCompareWithTheirFraction) {
   const TrustedClock clock{kTen, 600, 0};
   const std::int64_t now = kTen + 600;

@@ -50,10 +50,11 @@ TEST_F(AppStateTest, StartRestoresTheTrustedClockFromTheStoredAnchor) {
     std::optional<std::string> server, wall, elapsed;
     std::int64_t base;
     std::uint64_t expected_elapsed;
+    bool from_server = true;  // whether a server time is needed to move the base back
   };
   const std::string s = std::to_string(now - 1000);
   const Case cases[] = {
-      {"nothing stored", {}, {}, {}, now, 0},
+      {"nothing stored", {}, {}, {}, now, 0, false},
       {"server only", s, {}, {}, now - 1000, 0},
       {"wall seconds since the stored reading", s, std::to_string(now - 600), {}, now - 1000, 600},
       {"wall later than now adds nothing", s, std::to_string(now + 500), {}, now - 1000, 0},
@@ -62,11 +63,11 @@ TEST_F(AppStateTest, StartRestoresTheTrustedClockFromTheStoredAnchor) {
        250},
       {"unreadable counted seconds", s, std::to_string(now - 600), "-5", now - 1000, 600},
       {"unreadable wall", s, "12:00", "250", now - 1000, 250},
-      {"unreadable server", "soon", std::to_string(now - 600), "250", now, 0},
+      {"unreadable server", "soon", std::to_string(now - 600), "250", now, 0, false},
       {"server with a plus sign", "+" + s, {}, {}, now - 1000, 0},
-      {"server beyond the year 9999", "253402300800", {}, "5", kFailedClosedBase, 0},
-      {"server before the year -9999", "-377705116801", {}, {}, kFailedClosedBase, 0},
-      {"server beyond 64 bits", "9223372036854775808", {}, {}, kFailedClosedBase, 0},
+      {"server beyond the year 9999", "253402300800", {}, "5", kFailedClosedBase, 0, false},
+      {"server before the year -9999", "-377705116801", {}, {}, kFailedClosedBase, 0, false},
+      {"server beyond 64 bits", "9223372036854775808", {}, {}, kFailedClosedBase, 0, false},
   };
   for (const auto& c : cases) {
     exec("DELETE FROM meta WHERE key IN ('clock_server', 'clock_wall', 'clock_elapsed')");
@@ -84,6 +85,7 @@ TEST_F(AppStateTest, StartRestoresTheTrustedClockFromTheStoredAnchor) {
     EXPECT_EQ(clock.base, c.base) << c.name;
     EXPECT_EQ(clock.elapsed, c.expected_elapsed) << c.name;
     EXPECT_EQ(clock.last_wall, now) << c.name;
+    EXPECT_EQ(clock.from_server, c.from_server) << c.name;
   }
 }
 
@@ -129,11 +131,14 @@ TEST_F(AppStateTest, MinimumVersionIsTakenWhenNotBlank) {
   }
 }
 
-TEST_F(AppStateTest, StatusWithoutSessionBlocksFromTheNextViewOn) {
+TEST_F(AppStateTest, StatusWithoutSessionIsBlockedFromTheFirstView) {
   EXPECT_EQ(state().sync_health(), SyncHealth{});
   auto first = build_status_view(state());
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->state, SyncState::online_synced);  // derived before the permit was judged
+  // The permit is judged before the state is derived: the first answer already agrees.
+  EXPECT_EQ(first->state, SyncState::offline_blocked);
+  EXPECT_TRUE(first->red);
+  EXPECT_EQ(first->state_label, "آفلاین، مجوز پایان\u200cیافته");
   EXPECT_TRUE(first->offline_blocked);
   EXPECT_FALSE(first->unlocked);
   EXPECT_FALSE(first->current_user);
@@ -244,6 +249,7 @@ TEST_F(AppStateTest, TickWithoutSessionStoresTheAnchorButAuditsNothing) {
   EXPECT_EQ(meta(store(), "clock_server"), std::to_string(kStartUnix));
   EXPECT_EQ(meta(store(), "clock_elapsed"), "15");
   EXPECT_EQ(meta(store(), "clock_wall"), std::to_string(kStartUnix));
+  EXPECT_EQ(meta(store(), "clock_source"), "wall");  // no server time yet
 }
 
 TEST_F(AppStateTest, ExpiredPermitStaysExpiredAfterRestartWithWallClockWoundBack) {
@@ -259,7 +265,8 @@ TEST_F(AppStateTest, ExpiredPermitStaysExpiredAfterRestartWithWallClockWoundBack
   auto first = check_clock(state());
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->offline_blocked);
-  EXPECT_EQ(first->state, SyncState::online_synced);  // the state follows from the next view
+  EXPECT_EQ(first->state, SyncState::offline_blocked);
+  EXPECT_TRUE(first->red);
   auto second = build_status_view(state());
   ASSERT_TRUE(second);
   EXPECT_EQ(second->state, SyncState::offline_blocked);

@@ -1,12 +1,9 @@
 // The catalogue: merging the server's items, local changes and their queue, the item versions
-// taken from accepted changes (never going back), and the item list.
+// the server gave accepted changes (written in order, never compared), and the item list.
 #include "storage/menu_store.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
-
-#include "storage/version_order.h"
 #include "store_fixture.h"
 
 namespace zelkor::storage_test {
@@ -163,122 +160,29 @@ TEST_F(MenuStoreTest, ListOrderAndActiveFlag) {
   EXPECT_TRUE((*items)[3].is_active);
 }
 
-TEST(VersionOrder, NewerVersions) {
-  struct Case {
-    const char* candidate;
-    const char* current;
-    bool newer;
-  };
-  const Case cases[] = {
-      {"7", "5", true},
-      {"5", "7", false},
-      {"10", "9", true},
-      {"9", "10", false},
-      {"007", "7", false},
-      {"7", "007", false},
-      {"8", "007", true},
-      {"5", "5", false},
-      {"", "5", false},
-      {"1", "", true},
-      {"b", "a", true},
-      {"a", "b", false},
-      {"2025-03-02T00:00:00Z", "2025-03-01T23:59:59Z", true},
-      {"v10", "v9", false},  // not whole numbers: byte order
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(version_is_newer(c.candidate, c.current), c.newer)
-        << c.candidate << " vs " << c.current;
-  }
-}
-
-TEST_F(MenuStoreTest, AcceptedChangesSetVersionsButNeverMoveThemBack) {
+TEST_F(MenuStoreTest, AcceptedVersionsAreWrittenInOrderWithoutComparingThem) {
   ASSERT_TRUE(upsert_menu_items(
       store(), 12,
-      {nlohmann::json{{"id", 1}, {"version", "3"}}, nlohmann::json{{"id", 2}, {"version", "3"}},
-       nlohmann::json{{"id", 3}, {"version", "3"}}, nlohmann::json{{"id", 4}, {"version", ""}}}));
-  // Item 1: an accepted change at 5, then a pull brings 7: 7 stays.
-  add_change("a", 12, "menu.price", R"({"item_id":1})", "synced", "'5'");
-  ASSERT_TRUE(refresh_menu_versions(store(), 12));
-  EXPECT_EQ(text("SELECT version FROM menu_items WHERE id = 1"), "5");
-  ASSERT_TRUE(upsert_menu_items(store(), 12, {nlohmann::json{{"id", 1}, {"version", "7"}}}));
-  ASSERT_TRUE(refresh_menu_versions(store(), 12));
-  EXPECT_EQ(text("SELECT version FROM menu_items WHERE id = 1"), "7");
+      {nlohmann::json{{"id", 1}, {"version", "v9"}}, nlohmann::json{{"id", 2}, {"version", "z"}},
+       nlohmann::json{{"id", 3}, {"version", "7"}}}));
+  ASSERT_TRUE(upsert_menu_items(store(), 13, {nlohmann::json{{"id", 1}, {"version", "v9"}}}));
+  const AcceptedMenuVersion versions[] = {
+      {12, 1, "v10"},                // sorts below "v9" as bytes
+      {12, 2, "b"},   {12, 2, "a"},  // the last given for an item stands, though it sorts lower
+      {12, 3, "10"},  {12, 3, "9"},  // numbers are texts too
+      {12, 99, "5"},                 // no such item: nothing is added
+  };
+  ASSERT_TRUE(set_menu_versions(store(), versions));
+  EXPECT_EQ(text("SELECT version FROM menu_items WHERE business_id = 12 AND id = 1"), "v10");
+  EXPECT_EQ(text("SELECT version FROM menu_items WHERE business_id = 12 AND id = 2"), "a");
+  EXPECT_EQ(text("SELECT version FROM menu_items WHERE business_id = 12 AND id = 3"), "9");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM menu_items WHERE id = 99"), 0);
+  // Another business's item of the same id is its own.
+  EXPECT_EQ(text("SELECT version FROM menu_items WHERE business_id = 13 AND id = 1"), "v9");
 
-  // Item 2: two accepted changes; the one queued later wins even with the smaller id.
-  add_change("z-first", 12, "menu.price", R"({"item_id":2})", "synced", "'8'");
-  add_change("a-later", 12, "menu.toggle", R"({"item_id":2})", "duplicate", "'9'");
-  // Item 3: only unusable rows.
-  add_change("c1", 12, "menu.price", R"({"item_id":3})", "synced", "''");
-  add_change("c2", 12, "menu.price", R"({"item_id":3})", "synced", "NULL");
-  add_change("c3", 12, "menu.price", R"({"item_id":3})", "failed", "'99'");
-  add_change("c4", 13, "menu.price", R"({"item_id":3})", "synced", "'99'");
-  add_change("c5", 12, "order.update", R"({"item_id":3})", "synced", "'99'");
-  // Item 4: empty version takes any accepted one; numeric order, not text order.
-  add_change("d1", 12, "menu.price", R"({"item_id":4})", "synced", "'10'");
-  ASSERT_TRUE(refresh_menu_versions(store(), 12));
-  EXPECT_EQ(text("SELECT version FROM menu_items WHERE id = 2"), "9");
-  EXPECT_EQ(text("SELECT version FROM menu_items WHERE id = 3"), "3");
-  EXPECT_EQ(text("SELECT version FROM menu_items WHERE id = 4"), "10");
-  ASSERT_TRUE(upsert_menu_items(store(), 12, {nlohmann::json{{"id", 4}, {"version", "9"}}}));
-  ASSERT_TRUE(refresh_menu_versions(store(), 12));
-  EXPECT_EQ(text("SELECT version FROM menu_items WHERE id = 4"), "10");
-}
-
-// The per-item statement (with the never-back rule) the set-based refresh must agree with.
-constexpr const char* kReferenceMenuRefresh = R"sql(
-UPDATE reference_items SET version = COALESCE((
-  SELECT CASE WHEN version_is_newer(o.server_version, reference_items.version)
-              THEN o.server_version ELSE reference_items.version END
-    FROM outbox o
-   WHERE o.business_id = reference_items.business_id
-     AND o.kind IN ('menu.price','menu.toggle')
-     AND o.status IN ('synced','duplicate')
-     AND o.server_version IS NOT NULL AND o.server_version != ''
-     AND json_extract(o.payload, '$.item_id') = reference_items.id
-   ORDER BY o.rowid DESC LIMIT 1), version)
-WHERE business_id = 12
-)sql";
-
-TEST_F(MenuStoreTest, RandomHistoriesAgreeWithThePerItemStatement) {
-  std::mt19937 rng(1403);
-  std::vector<nlohmann::json> items;
-  for (int id = 1; id <= 60; ++id) {
-    items.push_back(nlohmann::json{{"id", id}, {"version", std::to_string(rng() % 12)}});
-  }
-  ASSERT_TRUE(upsert_menu_items(store(), 12, items));
-  ASSERT_TRUE(upsert_menu_items(store(), 13, items));
-  const char* statuses[] = {"synced", "duplicate", "failed", "conflict", "pending"};
-  const char* kinds[] = {"menu.price", "menu.toggle", "order.update"};
-  exec("BEGIN");  // one commit for the whole history
-  for (int n = 0; n < 400; ++n) {
-    const int id = static_cast<int>(rng() % 70);
-    std::string payload;
-    switch (rng() % 4) {
-      case 0:
-        payload = R"({"item_id":")" + std::to_string(id) + "\"}";
-        break;  // text id
-      case 1:
-        payload = R"({"item_id":)" + std::to_string(id) + ".0}";
-        break;  // real id
-      default:
-        payload = R"({"item_id":)" + std::to_string(id) + "}";
-        break;
-    }
-    const std::string version =
-        rng() % 6 == 0 ? (rng() % 2 ? "NULL" : "''") : "'" + std::to_string(rng() % 15) + "'";
-    add_change("o" + std::to_string(n), rng() % 5 == 0 ? 13 : 12, kinds[rng() % 3], payload,
-               statuses[rng() % 5], version);
-  }
-  exec("COMMIT");
-  exec("CREATE TABLE reference_items AS SELECT business_id, id, version FROM menu_items");
-  exec(kReferenceMenuRefresh);
-  ASSERT_TRUE(refresh_menu_versions(store(), 12));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM menu_items m JOIN reference_items r USING (business_id, "
-                  "id) WHERE m.version IS NOT r.version"),
-            0);
-  EXPECT_GT(count("SELECT COUNT(*) FROM menu_items m JOIN reference_items r USING (business_id, "
-                  "id) WHERE r.business_id = 12 AND m.version != '' AND m.version IS NOT NULL"),
-            0);
+  // A later pull of the catalogue writes the server's version as it comes, whatever its order.
+  ASSERT_TRUE(upsert_menu_items(store(), 12, {nlohmann::json{{"id", 1}, {"version", "v2"}}}));
+  EXPECT_EQ(text("SELECT version FROM menu_items WHERE business_id = 12 AND id = 1"), "v2");
 }
 
 }  // namespace

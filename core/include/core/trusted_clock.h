@@ -2,6 +2,13 @@
 // register counted itself, never by the wall clock. A plain value; its holder serialises access.
 // Date-times given to it count as the instant they name, in whole Unix seconds; the clock
 // reports a wall clock set back, but the wall clock never moves its reading.
+//
+// A clock that has not yet seen a server time starts from the wall clock; that base is only a
+// stand-in, and the first server time replaces it whatever its value, so a wall clock that was
+// wrong when the register first started cannot hold the reading ahead. Once a server time has
+// been taken, later server times only move the base forward (a wound-back wall clock has no
+// way in), except for anchor_clock, which the caller uses for an authenticated answer that
+// starts a session.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +21,20 @@ struct TrustedClock {
   std::int64_t base = 0;       // Unix seconds of the newest server time anchored on
   std::uint64_t elapsed = 0;   // seconds counted locally since base was set
   std::int64_t last_wall = 0;  // Unix seconds of the latest wall-clock reading seen
+  bool from_server = true;     // whether base came from a server time
 };
 
+// A clock anchored on a server time.
 TrustedClock new_trusted_clock(const DateTime& server_time, const DateTime& wall_time);
+// A clock with no server time yet: base is the wall time, and from_server is false.
+TrustedClock wall_started_clock(const DateTime& wall_time);
+// Re-anchors on a server time: the base becomes the later of the two, or the server time itself
+// when the base never came from a server. Counted seconds are dropped; the wall reading becomes
+// wall_time.
 void resync_clock(TrustedClock& clock, const DateTime& server_time, const DateTime& wall_time);
+// Re-anchors on exactly this server time, earlier or later than the base: for the server's
+// answer to a login, which the register trusts to correct a clock that ran ahead.
+void anchor_clock(TrustedClock& clock, const DateTime& server_time, const DateTime& wall_time);
 // True when the wall clock went back further than the counted seconds plus the tolerance.
 bool advance_clock(TrustedClock& clock, const DateTime& wall_time, std::uint64_t seconds_counted,
                    std::int64_t tolerance_seconds);
