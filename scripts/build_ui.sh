@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../ui"
 
+# Several builds may run at once (a developer's watcher, a test run): one at a time.
+exec 9>.build.lock
+flock 9
+
 stamp=node_modules/.zelkor-lock-stamp
 if ! cmp -s package-lock.json "$stamp" 2>/dev/null; then
   npm ci --no-audit --no-fund
