@@ -340,6 +340,7 @@ test('a view that fails to draw or bind shows an error card inside a working fra
       assert.equal(frame.chip.text, LABELS.online_synced, method);
       // The header is bound: the queue of redraws and the chip still answer.
       await page.click('#open-status');
+      await page.click('dialog.status-dialog #status-close');
       await inPage((m) => m.showToast('پس از خطا'));
       assert.equal((await readFrame()).toast.text, 'پس از خطا');
     }

@@ -6,6 +6,7 @@
 import { CashierPanel } from './panel/controller.js';
 import { usePanelController } from './app/panel_slot.js';
 import { installAppActions, startPoll, startApp } from './app/start.js';
+import { installCloseHandler } from './app/exit_flow.js';
 
 export * from './core/commands.js';
 export * from './core/format.js';
@@ -30,4 +31,5 @@ export { CashierPanel } from './panel/controller.js';
 usePanelController(CashierPanel);
 installAppActions();
 startPoll();
+installCloseHandler();
 startApp();

@@ -1,4 +1,140 @@
-// The status dialog opened from the header's status chip: sync state, issues and local backups.
-// It arrives with the status flows; until then the chip opens nothing.
+// The status dialog opened from the header's status chip: the sync details as they were when it
+// opened, the local backup folder, the exit-backup preference and a manual sync. It is a dialog
+// element on the document body, outside the page root, so the page's redraws (a toast, a poll)
+// leave it and whatever the cashier typed into it alone.
 
-export function openStatusDialog(_actions) {}
+import { uiState } from '../app/state.js';
+import { html, raw } from '../core/html.js';
+import { commands } from '../core/commands.js';
+import { icon, hydrateIcons, persianDigits, reportError } from '../core/format.js';
+import * as T from '../core/texts/status.js';
+
+const EXIT_PREFERENCES = [
+  ['ask', T.EXIT_PREF_ASK],
+  ['always', T.EXIT_PREF_ALWAYS],
+  ['never', T.EXIT_PREF_NEVER],
+];
+
+const count = (value) => persianDigits(Number.isFinite(Number(value)) ? Number(value) : 0);
+
+function row(term, description, dir) {
+  return html`<div><dt>${term}</dt><dd ${dir ? raw(' dir="ltr"') : ''}>${description}</dd></div>`;
+}
+
+function details(status) {
+  return html`<dl>${[
+    row(T.ROW_CONNECTION, status.state_label),
+    row(T.ROW_LAST_SYNC, status.last_sync_at ?? T.NEVER_SYNCED),
+    row(T.ROW_PERMIT_END, status.lease ? status.lease.offline_until : '-'),
+    row(T.ROW_QUEUE, count(status.pending_operations) + T.ROW_CONFLICTS + count(status.conflicts)),
+    row(T.ROW_DEVICE, status.device_uuid || '-', true),
+  ]}</dl>`;
+}
+
+function exitPreferenceOptions() {
+  return EXIT_PREFERENCES.map(([value, label]) =>
+    html`<option value="${value}" ${value === uiState.backupExit ? 'selected' : ''}>${label}</option>`);
+}
+
+function exitSettings() {
+  return html`<div class="exit-settings"><label for="backup-dir">${T.BACKUP_DIR_LABEL}</label><div class="path-row"><input id="backup-dir" dir="ltr" value="${uiState.backupDir?.path ?? ''}"><button type="button" class="secondary" id="backup-dir-save">${T.BACKUP_DIR_SAVE}</button><button type="button" class="secondary" id="backup-dir-open">${T.BACKUP_DIR_OPEN}</button></div><p class="muted">${T.BACKUP_DIR_NOTE}</p><label for="backup-exit-pref">${T.EXIT_PREF_LABEL}</label><select id="backup-exit-pref">${exitPreferenceOptions()}</select><p class="muted">${T.EXIT_PREF_NOTE}</p></div>`;
+}
+
+function dialogMarkup(status) {
+  const blocked = status.offline_blocked === true ? 'disabled' : '';
+  return html`<h2>${T.DIALOG_HEADING}</h2>${details(status)}${exitSettings()}<div class="actions"><button type="button" class="secondary" id="status-close">${T.CLOSE}</button><button type="button" class="primary" id="status-sync" ${blocked}>${raw(icon('refresh', 16))}${T.MANUAL_SYNC}</button></div>`;
+}
+
+// Stores the typed folder when it differs from the one in use. True on success (also when
+// nothing needed sending); a refusal shows the native side's text and leaves the typed value.
+async function saveBackupDirectory(input, actions) {
+  const typed = input.value.trim();
+  if (typed === '' || typed === (uiState.backupDir?.path ?? '')) return true;
+  try {
+    uiState.backupDir = await commands.setBackupDirectory(typed);
+  } catch (error) {
+    reportError(error, actions.toast);
+    return false;
+  }
+  // The native side may have normalised the path; show the folder as stored.
+  if (uiState.backupDir && typeof uiState.backupDir.path === 'string') {
+    input.value = uiState.backupDir.path;
+  }
+  return true;
+}
+
+async function saveFolder(input, actions) {
+  if (await saveBackupDirectory(input, actions)) actions.toast(T.BACKUP_DIR_SAVED);
+}
+
+async function openFolder(input, actions) {
+  if (!(await saveBackupDirectory(input, actions))) return;
+  try {
+    await commands.openBackupFolder();
+    actions.toast(T.BACKUP_DIR_OPENED);
+  } catch (error) {
+    reportError(error, actions.toast);
+  }
+}
+
+async function changeExitPreference(select, actions) {
+  const previous = uiState.backupExit;
+  try {
+    uiState.backupExit = await commands.setBackupExitPreference(select.value);
+    actions.toast(T.EXIT_PREF_SAVED);
+  } catch (error) {
+    uiState.backupExit = previous;
+    select.value = previous;
+    reportError(error, actions.toast);
+  }
+}
+
+// Each answer is kept as it arrives, so a failure part-way leaves what was already fetched.
+async function manualSync(dialog, actions) {
+  try {
+    uiState.status = await commands.syncNow();
+    uiState.menu = await commands.menu();
+    uiState.today = await commands.today();
+    uiState.issues = await commands.syncIssues();
+    uiState.report = await commands.offlineReport();
+  } catch (error) {
+    reportError(error, actions.toast);
+    return;
+  }
+  actions.toast(T.SYNC_DONE);
+  dialog.close();
+}
+
+function bindDialog(dialog, actions) {
+  const input = dialog.querySelector('#backup-dir');
+  dialog.querySelector('#status-close').addEventListener('click', () => dialog.close());
+  dialog.querySelector('#backup-dir-save').addEventListener('click', () => saveFolder(input, actions));
+  dialog.querySelector('#backup-dir-open').addEventListener('click', () => openFolder(input, actions));
+  const select = dialog.querySelector('#backup-exit-pref');
+  select.addEventListener('change', () => changeExitPreference(select, actions));
+  // A second click while a sync runs would only start the same sync again.
+  let syncing = false;
+  dialog.querySelector('#status-sync').addEventListener('click', async () => {
+    if (syncing) return;
+    syncing = true;
+    try {
+      await manualSync(dialog, actions);
+    } finally {
+      syncing = false;
+    }
+  });
+  // However it closes (the close button, a finished sync, Escape), it leaves the page.
+  dialog.addEventListener('close', () => dialog.remove());
+}
+
+export function openStatusDialog(actions) {
+  const status = uiState.status;
+  if (!status) return;
+  const dialog = document.createElement('dialog');
+  dialog.className = 'status-dialog';
+  dialog.innerHTML = dialogMarkup(status).text;
+  document.body.append(dialog);
+  bindDialog(dialog, actions);
+  hydrateIcons(dialog);
+  dialog.showModal();
+}

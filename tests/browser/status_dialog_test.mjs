@@ -1,0 +1,469 @@
+// The status dialog, the sync issues card and the offline report card in Chromium against the
+// real command surface and the test server: what the cashier sees of the register's state, the
+// backup folder and exit preference they set, the manual sync, the retry of a failed operation
+// and the encrypted local backup.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { startSession, BUNDLE, fa } from './support/harness.mjs';
+
+const NEVER_SYNCED = 'هنوز سینک نشده';
+const ROWS = ['اتصال', 'آخرین سینک', 'پایان مجوز آفلاین', 'صف عملیات', 'دستگاه'];
+const SYNC_DONE = 'سینک انجام شد.';
+const DIR_SAVED = 'مسیر پوشهٔ پشتیبان ذخیره شد.';
+const DIR_OPENED = 'پوشهٔ پشتیبان باز شد.';
+const DIR_NOT_ABSOLUTE = 'مسیر پوشهٔ پشتیبان باید کامل باشد.';
+const PREF_SAVED = 'تنظیم پشتیبان\u200cگیری هنگام خروج ذخیره شد.';
+const PREF_INVALID = 'ترجیح پشتیبان\u200cگیری هنگام خروج نامعتبر است.';
+const NO_CONNECTION = 'ارتباط با سرور برقرار نشد';
+const BLOCKED_LABEL = 'آفلاین، مجوز پایان\u200cیافته';
+const ISSUES_HEADING = ' عملیات نیازمند بررسی';
+const ISSUES_NOTE = 'تعارض\u200cها بدون تصمیم سرور دوباره ارسال نمی\u200cشوند؛ فقط عملیات ناموفق قابل تلاش دوباره است.';
+const RETRY = ' تلاش دوباره';
+const RETRY_QUEUED = 'عملیات ناموفق برای تلاش دوباره در صف قرار گرفت.';
+const RETRY_NOTHING = 'این عملیات دیگر ناموفق نیست؛ چیزی دوباره در صف قرار نگرفت.';
+const RECORDED_OFFLINE = 'آفلاین ثبت\u200cشده';
+
+let session;
+let page;
+// Names of the commands the page sent, in order.
+const sent = [];
+
+// Resolves with the command's answer; a refusal fails the test.
+async function ok(name, args) {
+  const answer = await session.command(name, args);
+  if (answer && typeof answer === 'object' && 'rejected' in answer) {
+    throw new Error(`${name}: ${JSON.stringify(answer.rejected)}`);
+  }
+  return answer;
+}
+
+function inPage(fn, arg) {
+  const call = `(async () => { const m = await import(${JSON.stringify(BUNDLE)}); ` +
+    `return (${fn.toString()})(m, ${JSON.stringify(arg ?? null)}); })()`;
+  return page.evaluate(call);
+}
+
+// Reloads the page on the register's current state and stops its clock, so no poll or toast
+// timer runs under the test.
+async function reloadPage() {
+  await page.reload();
+  await page.waitForSelector('#open-status');
+  const now = await page.evaluate(() => Date.now());
+  await page.clock.pauseAt(now + 1000);
+}
+
+const toast = () => page.evaluate(() => {
+  const node = document.querySelector('.toast');
+  return node ? { text: node.textContent, kind: node.className.replace('toast', '').trim() } : null;
+});
+
+// Waits for a toast whose text passes `match` (a text or a predicate).
+async function waitToast(match) {
+  const pass = typeof match === 'function' ? match : (text) => text === match;
+  let last = null;
+  for (let i = 0; i < 100; i += 1) {
+    last = await toast();
+    if (last && pass(last.text)) return last;
+    await page.waitForTimeout(50);
+  }
+  assert.fail(`no toast matching; last: ${JSON.stringify(last)}`);
+}
+
+const clearToast = () => inPage((m) => { m.uiState.toast = null; m.renderApp(); });
+
+async function openDialog() {
+  await page.click('#open-status');
+  await page.waitForSelector('dialog.status-dialog[open]');
+}
+
+const readDialog = () => page.evaluate(() => {
+  const dialog = document.querySelector('dialog.status-dialog');
+  if (!dialog) return null;
+  return {
+    open: dialog.open,
+    heading: dialog.querySelector('h2').textContent,
+    rows: [...dialog.querySelectorAll('dl > div')].map((div) => [
+      div.querySelector('dt').textContent,
+      div.querySelector('dd').textContent,
+      div.querySelector('dd').getAttribute('dir'),
+    ]),
+    folder: dialog.querySelector('#backup-dir').value,
+    folderDir: dialog.querySelector('#backup-dir').getAttribute('dir'),
+    preference: dialog.querySelector('#backup-exit-pref').value,
+    options: [...dialog.querySelectorAll('#backup-exit-pref option')].map((o) => [o.value, o.textContent]),
+    buttons: [...dialog.querySelectorAll('button')].map((b) => [b.id, b.textContent, b.disabled]),
+    notes: [...dialog.querySelectorAll('p.muted')].map((p) => p.textContent),
+    syncIcon: dialog.querySelector('#status-sync svg') !== null,
+  };
+});
+
+const dialogCount = () => page.evaluate(() => document.querySelectorAll('dialog').length);
+
+async function showLedger() {
+  const expanded = await page.getAttribute('#toggle-queue', 'aria-expanded');
+  if (expanded !== 'true') await page.click('#toggle-queue');
+  await page.waitForSelector('#queue-body .report-card');
+}
+
+before(async () => {
+  session = await startSession({ controlled: true, clock: true });
+  page = session.page;
+  page.on('request', (request) => {
+    if (!request.url().endsWith('/__command')) return;
+    try {
+      sent.push(JSON.parse(request.postData()).name);
+    } catch {
+      // Not a command call.
+    }
+  });
+  // Without the catalogue at login the register has not synchronised yet.
+  await session.server.control('script', { endpoint: 'catalog_snapshot', action: 'refuse',
+                                           status: 503, code: 'down', message: 'down' });
+  await ok('login', { username: 'cashier', password: 'secret', pin: '1234', businessId: null });
+  await reloadPage();
+});
+
+after(async () => {
+  await session?.stop();
+});
+
+test('the dialog shows the register as it was when opened: never synced, then synced', async () => {
+  const status = await ok('status');
+  assert.equal(status.last_sync_at, null, 'the register starts unsynchronised');
+  const folder = (await ok('backup_directory')).path;
+  await openDialog();
+  const shown = await readDialog();
+  assert.equal(shown.heading, 'جزئیات وضعیت');
+  assert.deepEqual(shown.rows, [
+    [ROWS[0], status.state_label, null],
+    [ROWS[1], NEVER_SYNCED, null],
+    [ROWS[2], status.lease.offline_until, null],
+    [ROWS[3], '۰ · تعارض ۰', null],
+    [ROWS[4], status.device_uuid, 'ltr'],
+  ]);
+  assert.equal(shown.folder, folder);
+  assert.equal(shown.folderDir, 'ltr');
+  assert.equal(shown.preference, 'ask');
+  assert.deepEqual(shown.options, [['ask', 'پرسیدن'], ['always', 'همیشه'], ['never', 'هرگز']]);
+  assert.deepEqual(shown.buttons, [
+    ['backup-dir-save', 'ذخیرهٔ مسیر', false],
+    ['backup-dir-open', 'باز\u200cکردن پوشه', false],
+    ['status-close', 'بستن', false],
+    ['status-sync', ' سینک دستی', false],
+  ]);
+  assert.deepEqual(shown.notes, [
+    'پشتیبان با کلید محلی همین دستگاه رمزنگاری می\u200cشود؛ مسیر باید کامل و قابل\u200cنوشتن باشد.',
+    '«همیشه» بدون پرسش پشتیبان می\u200cگیرد و «هرگز» صندوق را بدون پشتیبان می\u200cبندد.',
+  ]);
+  assert.ok(shown.syncIcon, 'the sync button carries its icon');
+  await session.screenshots('status-dialog');
+
+  // A manual sync stores the new status, closes the dialog and says so.
+  await page.click('#status-sync');
+  await waitToast(SYNC_DONE);
+  assert.equal(await dialogCount(), 0);
+  const synced = await ok('status');
+  assert.notEqual(synced.last_sync_at, null);
+  assert.equal(await inPage((m) => m.uiState.status.last_sync_at), synced.last_sync_at);
+
+  await openDialog();
+  assert.deepEqual((await readDialog()).rows[1], [ROWS[1], synced.last_sync_at, null]);
+  // Escape closes it like the close button, and it leaves the page.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.querySelector('dialog') === null, null, { polling: 50 });
+  await openDialog();
+  await page.click('#status-close');
+  assert.equal(await dialogCount(), 0);
+});
+
+test('backup folder: unchanged without a request, refused with the typed text kept, saved trimmed', async () => {
+  const before = (await ok('backup_directory')).path;
+  const chosen = path.join(session.dataDir, 'cashier backups');
+  await openDialog();
+
+  sent.length = 0;
+  await page.click('#backup-dir-save');
+  await waitToast(DIR_SAVED);
+  assert.ok(!sent.includes('set_backup_directory'), JSON.stringify(sent));
+
+  await clearToast();
+  await page.fill('#backup-dir', 'backups/relative');
+  await page.click('#backup-dir-save');
+  assert.equal((await waitToast(DIR_NOT_ABSOLUTE)).kind, 'error');
+  assert.equal((await readDialog()).folder, 'backups/relative');
+  assert.equal((await ok('backup_directory')).path, before);
+
+  await page.fill('#backup-dir', `   ${chosen}  `);
+  await page.click('#backup-dir-save');
+  await waitToast(DIR_SAVED);
+  assert.equal((await readDialog()).folder, chosen);
+  assert.equal((await ok('backup_directory')).path, chosen);
+
+  // Opening saves a changed folder first, then asks the desktop to show it. The desktop's file
+  // manager may be missing here; the page then shows the native side's text.
+  const other = path.join(session.dataDir, 'other backups');
+  await clearToast();
+  sent.length = 0;
+  await page.fill('#backup-dir', other);
+  await page.click('#backup-dir-open');
+  const shown = await waitToast((text) => text !== '');
+  assert.deepEqual(sent.filter((n) => n.endsWith('backup_folder') || n === 'set_backup_directory'),
+                   ['set_backup_directory', 'open_backup_folder']);
+  assert.ok(shown.text === DIR_OPENED || shown.kind === 'error', JSON.stringify(shown));
+
+  // Back to the first chosen folder for the local backup below.
+  await page.fill('#backup-dir', chosen);
+  await page.click('#backup-dir-save');
+  await waitToast(DIR_SAVED);
+  assert.equal((await ok('backup_directory')).path, chosen);
+  await page.click('#status-close');
+});
+
+test('exit preference: stored on change, rolled back when the native side refuses it', async () => {
+  await openDialog();
+  await page.selectOption('#backup-exit-pref', 'always');
+  await waitToast(PREF_SAVED);
+  assert.equal(await ok('backup_exit_preference'), 'always');
+
+  // A value the native side refuses (an option the page never offers) leaves state and select.
+  await clearToast();
+  await page.evaluate(() => {
+    const option = document.createElement('option');
+    option.value = 'sometimes';
+    option.textContent = 'sometimes';
+    document.querySelector('#backup-exit-pref').append(option);
+  });
+  await page.selectOption('#backup-exit-pref', 'sometimes');
+  assert.equal((await waitToast(PREF_INVALID)).kind, 'error');
+  assert.equal((await readDialog()).preference, 'always');
+  assert.equal(await inPage((m) => m.uiState.backupExit), 'always');
+  assert.equal(await ok('backup_exit_preference'), 'always');
+  await page.click('#status-close');
+
+  await openDialog();
+  assert.equal((await readDialog()).preference, 'always');
+  await page.click('#status-close');
+  await ok('set_backup_exit_preference', { preference: 'ask' });
+});
+
+test('a failed manual sync shows why and keeps the dialog open', async () => {
+  await session.server.control('script', { endpoint: 'heartbeat', action: 'drop', sticky: true });
+  try {
+    await openDialog();
+    await clearToast();
+    await page.click('#status-sync');
+    const shown = await waitToast((text) => text.startsWith(NO_CONNECTION));
+    assert.equal(shown.kind, 'error');
+    assert.equal((await readDialog())?.open, true);
+    await page.click('#status-close');
+  } finally {
+    await session.server.control('reset', {});
+  }
+});
+
+// A failed expense and a conflicting order, as the server answered their pushes.
+async function makeIssues() {
+  const { server } = session;
+  await server.control('operation', { type: 'order.create', status: 'conflict',
+                                      conflict_type: 'version_mismatch', message: 'نسخهٔ سفارش قدیمی است' });
+  await server.control('operation', { type: 'expense.create', status: 'failed', message: 'دستهٔ هزینه نامعتبر' });
+  await server.control('operation', { type: 'expense.create', status: 'failed', message: '' });
+  const [item] = await ok('menu');
+  await ok('create_order', { table: '4', note: '',
+    items: [{ name: item.name, qty: 1, unit_price: item.price, discount: 0 }] });
+  const first = await ok('create_expense', { amount: 50000, category: 'خرید', description: 'شیر' });
+  const second = await ok('create_expense', { amount: 20000, category: 'خرید', description: 'نان' });
+  await ok('sync_now');
+  return { first: first.client_uuid, second: second.client_uuid };
+}
+
+const readIssues = () => page.evaluate(() => {
+  const card = document.querySelector('#queue-body .issues-card');
+  if (!card) return null;
+  return {
+    heading: card.querySelector('.card-head h2').textContent,
+    icon: card.querySelector('.card-head h2 svg')?.getAttribute('class') ?? null,
+    count: card.querySelector('.card-head .muted').textContent,
+    note: card.querySelector(':scope > p.muted').textContent,
+    rows: [...card.querySelectorAll('.issue-row')].map((row) => ({
+      kind: row.querySelector('.issue-head strong').textContent,
+      pill: [row.querySelector('.pill').className, row.querySelector('.pill').textContent],
+      meta: row.querySelector(':scope > div.muted').textContent,
+      message: row.querySelector('.issue-message')?.textContent ?? null,
+      retry: row.querySelector('[data-retry-issue]')
+        ? [row.querySelector('[data-retry-issue]').getAttribute('data-retry-issue'),
+           row.querySelector('[data-retry-issue]').textContent]
+        : null,
+    })),
+  };
+});
+
+test('sync issues: a failed operation is queued again, a conflict waits, a stale retry queues nothing', async () => {
+  const { first, second } = await makeIssues();
+  await reloadPage();
+  await showLedger();
+  const issues = await ok('sync_issues');
+  assert.equal(issues.length, 3);
+  const shown = await readIssues();
+  assert.equal(shown.heading, ISSUES_HEADING);
+  assert.match(shown.icon, /\bmi-alert-circle\b/);
+  assert.equal(shown.count, '۳ مورد');
+  assert.equal(shown.note, ISSUES_NOTE);
+  assert.deepEqual(shown.rows, issues.map((issue) => ({
+    kind: issue.kind_label,
+    pill: [`pill ${issue.status}`, issue.status_label],
+    meta: issue.created_at_label + ' · تلاش ' + fa(issue.attempts),
+    message: issue.message === '' ? null : issue.message,
+    retry: issue.status === 'failed' ? [issue.client_uuid, RETRY] : null,
+  })));
+  const withStatus = (cls) => shown.rows.filter((row) => row.pill[0] === cls);
+  assert.equal(withStatus('pill conflict').length, 1);
+  assert.equal(withStatus('pill conflict')[0].retry, null, 'a conflict has no retry');
+  assert.equal(withStatus('pill failed').length, 2);
+
+  // The second expense is queued again elsewhere; its button on the page is now stale.
+  assert.equal(await ok('retry_issue', { clientUuid: second }), true);
+  await page.click(`[data-retry-issue="${second}"]`);
+  assert.equal((await waitToast(RETRY_NOTHING)).kind, 'error');
+  assert.deepEqual((await readIssues()).rows.map((row) => row.retry?.[0] ?? null).sort(),
+                   [first, null].sort());
+
+  await clearToast();
+  sent.length = 0;
+  await page.click(`[data-retry-issue="${first}"]`);
+  assert.equal((await waitToast(RETRY_QUEUED)).kind, 'ok');
+  assert.ok(!sent.includes('sync_now'), 'a retry waits for the next sync');
+  const left = await readIssues();
+  assert.deepEqual(left.rows.map((row) => [row.pill[0], row.retry]), [['pill conflict', null]]);
+  assert.equal(left.count, '۱ مورد');
+});
+
+test('offline report card: five figures, the audit trail and an encrypted local backup', async () => {
+  await showLedger();
+  const report = await ok('offline_report');
+  const queue = report.documents_pending + report.documents_failed + report.documents_conflict;
+  // The scene above: one conflicting order, two expenses back in the queue.
+  assert.deepEqual([report.orders_total, report.expenses_total, report.documents_conflict, queue],
+                   [1, 2, 1, 3]);
+  const readReport = () => page.evaluate(() => {
+    const card = document.querySelector('#queue-body .report-card');
+    return {
+      heading: card.querySelector('.card-head h2').textContent,
+      icon: card.querySelector('.card-head h2 svg')?.getAttribute('class') ?? null,
+      scope: card.querySelector('.card-head .muted').textContent,
+      stats: [...card.querySelectorAll('.stats > div')].map((d) =>
+        [d.querySelector('span').textContent, d.querySelector('strong').textContent,
+         d.querySelector('small').textContent]),
+      subtitle: card.querySelector('h3.report-subtitle').textContent,
+      audits: [...card.querySelectorAll('.audit-list li')].map((li) =>
+        [li.querySelector('.audit-label').textContent,
+         li.querySelector('.audit-detail')?.textContent ?? null,
+         li.querySelector('time').textContent]),
+      empty: card.querySelector(':scope > p.muted')?.textContent ?? null,
+      backup: [card.querySelector('#create-backup').textContent,
+               card.querySelector('#create-backup').disabled],
+      note: card.querySelector('.report-actions .muted').textContent,
+    };
+  });
+  const shown = await readReport();
+  assert.equal(shown.heading, ' گزارش تغییرات آفلاین');
+  assert.match(shown.icon, /\bmi-chart-line\b/);
+  assert.equal(shown.scope, 'فقط همین کسب\u200cوکار · ' + fa(report.documents_total) + ' سند');
+  assert.deepEqual(shown.stats, [
+    ['سفارش', '۱', RECORDED_OFFLINE],
+    ['فاکتور', fa(report.invoices_total), RECORDED_OFFLINE],
+    ['هزینه', '۲', report.documents_amount_label],
+    ['در صف', '۳', 'سینک\u200cشده ' + fa(report.documents_synced)],
+    ['تغییر منو', fa(report.menu_changes_total), fa(report.menu_changes_pending) + ' در صف'],
+  ]);
+  assert.equal(shown.subtitle, 'آخرین رخدادهای ممیزی');
+  assert.ok(report.audits.some((a) => a.detail === '') && report.audits.some((a) => a.detail !== ''),
+            'the trail has rows with and without detail');
+  assert.deepEqual(shown.audits, report.audits.map((a) =>
+    [a.event_label, a.detail === '' ? null : a.detail, a.time_label]));
+  assert.equal(shown.empty, null);
+  const folder = (await ok('backup_directory')).path;
+  assert.deepEqual(shown.backup, [' پشتیبان محلی', false]);
+  assert.equal(shown.note, 'پشتیبان رمزنگاری\u200cشده روی همین دستگاه و در پوشهٔ ' + folder +
+               ' ذخیره می\u200cشود.');
+
+  await clearToast();
+  await page.click('#create-backup');
+  const made = await waitToast((text) => text.startsWith('نسخهٔ پشتیبان '));
+  assert.equal(made.kind, 'ok');
+  const escaped = folder.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  assert.match(made.text, new RegExp(`^نسخهٔ پشتیبان pos-[0-9TZ.-]+\\.sqlite3 در ${escaped} ` +
+                                     `ساخته شد؛ ${fa(report.documents_total)} سند، سلامت ok\\.$`));
+  // The new report came with it: the backup heads the audit trail, and the button is free again.
+  const after = await ok('offline_report');
+  assert.equal(after.audits[0].event, 'backup_created');
+  const again = await readReport();
+  assert.deepEqual(again.audits[0], [after.audits[0].event_label,
+                                     after.audits[0].detail === '' ? null : after.audits[0].detail,
+                                     after.audits[0].time_label]);
+  assert.deepEqual(again.backup, [' پشتیبان محلی', false]);
+});
+
+test('cards and dialog keep hostile values as text', async () => {
+  const hostile = `x" onclick="window.__pwned=1" data-x="<img src=x onerror=window.__pwned=2>`;
+  const real = await inPage((m) => ({ issues: m.uiState.issues, report: m.uiState.report,
+                                      status: m.uiState.status, dir: m.uiState.backupDir }));
+  try {
+    await inPage((m, v) => {
+      m.uiState.issues = [{ client_uuid: v, kind_label: v, status: 'failed', status_label: v,
+                            message: v, attempts: 1, created_at_label: v },
+                          { client_uuid: 'c', kind_label: 'k', status: v, status_label: 's',
+                            message: '', attempts: 2, created_at_label: 't' }];
+      m.uiState.report = { ...m.uiState.report, documents_amount_label: v,
+                           audits: [{ event_label: v, detail: v, time_label: v }] };
+      m.uiState.status = { ...m.uiState.status, state_label: v, device_uuid: v, last_sync_at: v,
+                           lease: { offline_until: v } };
+      m.uiState.backupDir = { path: v, is_default: false };
+      m.renderApp();
+    }, hostile);
+    await showLedger();
+    await openDialog();
+    const seen = await page.evaluate((v) => {
+      const all = [...document.querySelectorAll('#queue-body *, dialog *')];
+      return {
+        foreign: all.filter((el) => el.hasAttribute('onclick') || el.hasAttribute('data-x')).length,
+        imgs: document.querySelectorAll('#queue-body img, dialog img').length,
+        retryId: document.querySelector('[data-retry-issue]').getAttribute('data-retry-issue') === v,
+        folder: document.querySelector('#backup-dir').value === v,
+        pwned: window.__pwned ?? null,
+      };
+    }, hostile);
+    assert.deepEqual(seen, { foreign: 0, imgs: 0, retryId: true, folder: true, pwned: null });
+    await page.click('#status-close');
+  } finally {
+    await inPage((m, r) => {
+      m.uiState.issues = r.issues;
+      m.uiState.report = r.report;
+      m.uiState.status = r.status;
+      m.uiState.backupDir = r.dir;
+      m.renderApp();
+    }, real);
+  }
+});
+
+test('with the offline permit ended, the manual sync cannot be started', async () => {
+  const { server } = session;
+  await ok('logout');
+  await server.control('settings', { permit: { offline_for_seconds: 0, valid_for_seconds: 0 } });
+  try {
+    await ok('login', { username: 'cashier', password: 'secret', pin: '1234', businessId: null });
+    const status = await ok('tick');
+    assert.equal(status.offline_blocked, true, JSON.stringify(status));
+    await reloadPage();
+    await openDialog();
+    const shown = await readDialog();
+    assert.deepEqual(shown.rows[0], [ROWS[0], BLOCKED_LABEL, null]);
+    assert.deepEqual(shown.buttons.find(([id]) => id === 'status-sync'), ['status-sync', ' سینک دستی', true]);
+    await page.click('#status-close');
+  } finally {
+    await server.control('reset', {});
+  }
+  assert.deepEqual(session.consoleErrors, []);
+  assert.deepEqual(await session.policyViolations(), []);
+});
