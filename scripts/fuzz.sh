@@ -21,8 +21,12 @@ cmake --build build/fuzz --target "${targets[@]}" -j "$(nproc)"
 
 for target in "${targets[@]}"; do
   corpus=$(mktemp -d)
-  seeds="tests/fuzz/corpus/${target%_fuzz}"
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  # Seeds: tests/fuzz/corpus/<target>/ (the short name without "_fuzz" is read too).
+  for seeds in "tests/fuzz/corpus/$target" "tests/fuzz/corpus/${target%_fuzz}"; do
+    if [ -d "$seeds" ]; then
+      cp -r "$seeds"/. "$corpus"/
+    fi
+  done
   echo "fuzzing $target for ${seconds}s"
   log="$corpus.log"
   status=0

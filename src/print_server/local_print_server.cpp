@@ -27,6 +27,8 @@ constexpr int kListenBacklog = 128;
 // does not reset the connection before the client has read the answer.
 constexpr std::chrono::milliseconds kLingerTime{2000};
 constexpr std::size_t kLingerBytes = 4 * 1024 * 1024;
+// Time kept back at the end of a request for writing its answer after the print.
+constexpr std::chrono::milliseconds kAnswerTime{1000};
 
 std::string errno_text(int error) { return std::strerror(error); }
 
@@ -154,7 +156,8 @@ LocalPrintServer::LocalPrintServer(int listen_fd, int wake_read, int wake_write,
       port_(port),
       settings_(std::move(settings)),
       printer_(std::move(printer)),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      print_slots_(options_.max_prints) {
   accept_thread_ = std::thread([this] { accept_loop(); });
 }
 
@@ -237,9 +240,12 @@ void LocalPrintServer::accept_loop() {
 void LocalPrintServer::serve_connection(int fd) {
   const auto deadline = IoClock::now() + options_.request_deadline;
   SocketSource source(fd, wake_read_, options_.io_timeout, deadline);
+  // The print ends early enough for its answer, failure or not, to go out by the deadline.
+  const auto print_deadline = deadline - std::min(kAnswerTime, options_.request_deadline / 4);
+  SlottedPrinter printer(print_slots_, *printer_, print_deadline);
   std::string failure;
   try {
-    auto answer = answer_print_request(source, *settings_, *printer_);
+    auto answer = answer_print_request(source, *settings_, printer);
     if (!answer) {
       failure = std::move(answer.error());
     } else if (auto sent =

@@ -2,9 +2,11 @@
 // thread per connection; each connection carries one request and one answer and is closed.
 // Ownership: the server owns its listening socket, its wake pipe and its threads; it shares
 // the settings source and the printer with the rest of the program. stop() (also run by the
-// destructor) wakes every blocked thread and returns once all of them have ended.
-// Thread contract: the counters are guarded by mutex_; port() and stop() may be called from
-// any thread. The program itself never stops the server; tests do.
+// destructor) wakes every thread blocked on a socket and returns once all of them have ended;
+// a thread in the middle of a print ends with that print, by the request's deadline.
+// Thread contract: the connection counters are guarded by mutex_, the count of running prints
+// by print_slots_ itself; port() and stop() may be called from any thread. The program itself never
+// stops the server; tests do.
 #pragma once
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <string_view>
 #include <thread>
 
+#include "print_server/print_slots.h"
 #include "printing/print_settings_store.h"
 #include "printing/raw_printer.h"
 #include "storage/storage.h"
@@ -26,12 +29,16 @@ namespace zelkor {
 struct LocalPrintServerOptions {
   // Each single read or write of a connection.
   std::chrono::milliseconds io_timeout{10000};
-  // A whole request, from accept to the answer written.
+  // A whole request, from accept to the answer written, the print included: a print that
+  // stalls is given up in time for its failure to be answered.
   std::chrono::milliseconds request_deadline{30000};
   // Pause after a failed accept, so a process out of file handles does not spin.
   std::chrono::milliseconds accept_retry_pause{200};
   // Connections served at once; the ones beyond are closed unanswered.
   std::size_t max_connections = 64;
+  // Prints run at once; the ones beyond are answered with a failure straight away, so stalled
+  // prints never hold every connection.
+  std::size_t max_prints = 16;
   // Where the failure lines go (no line end included); standard error when empty.
   std::function<void(std::string_view)> log;
 };
@@ -66,6 +73,7 @@ class LocalPrintServer {
   const std::shared_ptr<PrintSettingsSource> settings_;
   const std::shared_ptr<RawPrinter> printer_;
   const LocalPrintServerOptions options_;
+  PrintSlots print_slots_;
 
   std::mutex mutex_;
   std::condition_variable idle_;

@@ -7,80 +7,86 @@
 #include <memory>
 #include <string>
 
+#include "printing/cups_connection.h"
 #include "printing/text_bounds.h"
 
 namespace zelkor {
 namespace {
 
-struct HttpCloser {
-  void operator()(http_t* http) const { httpClose(http); }
-};
-using HttpConnection = std::unique_ptr<http_t, HttpCloser>;
-
-// Connection time-out in milliseconds.
-constexpr int kConnectTimeoutMs = 30000;
 // Largest piece handed to the connection at once.
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
-HttpConnection connect_to_cups() {
-  return HttpConnection(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                     1, kConnectTimeoutMs, nullptr));
-}
-
-std::string last_error_text() {
-  const char* text = cupsLastErrorString();
-  return utf8_lossy(text != nullptr ? text : "");
-}
-
-// "<step>: کد خطای سیستم <status> (<CUPS text>)", the status in unsigned decimal.
-AppError step_failure(std::string_view step) {
-  const auto status = static_cast<unsigned>(cupsLastError());
+// "<step>: کد خطای سیستم <status> (<detail>)", the status in unsigned decimal.
+AppError step_failure(std::string_view step, const CupsFailure& failure) {
   std::string text(step);
   text += kSystemErrorCode;
-  text += std::to_string(status);
-  const std::string detail = last_error_text();
-  if (!detail.empty()) text += " (" + detail + ")";
+  text += std::to_string(failure.status);
+  if (!failure.detail.empty()) text += " (" + failure.detail + ")";
   return AppError::validation(std::move(text));
 }
 
-// "چاپگر باز نشد: <CUPS text> (0x<status>)", the status as four or more upper-case hex digits.
-AppError open_failure() {
+// "چاپگر باز نشد: <detail> (0x<status>)", the status as four or more upper-case hex digits.
+AppError open_failure(const CupsFailure& failure) {
   char code[16];
-  std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(cupsLastError()));
+  std::snprintf(code, sizeof code, "0x%04X", failure.status);
   std::string text(kPrinterOpenFailed);
-  const std::string detail = last_error_text();
-  if (!detail.empty()) {
-    text += detail + " (" + code + ")";
+  if (!failure.detail.empty()) {
+    text += failure.detail + " (" + code + ")";
   } else {
     text += code;
   }
   return AppError::validation(std::move(text));
 }
 
-// The open failure for a name that no destination has.
+// The open failure for a name that no destination can have.
 AppError not_found_failure() {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(IPP_STATUS_ERROR_NOT_FOUND));
-  return AppError::validation(std::string(kPrinterOpenFailed) +
-                              "The printer or class does not exist. (" + code + ")");
+  return open_failure(
+      {static_cast<unsigned>(IPP_STATUS_ERROR_NOT_FOUND), "The printer or class does not exist."});
+}
+
+// Asks the server for the printer's (or class's) name alone; true when it has one by that name.
+// The library's own lookup is not used: when the server does not answer, it goes on to search
+// the network through a connection of its own that has no time limit.
+bool printer_exists(http_t* http, const std::string& name) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/printers/%s", name.c_str());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-name");
+  ipp_t* response = cupsDoRequest(http, request, "/");  // frees the request
+  const bool found = response != nullptr && cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+  ippDelete(response);
+  return found;
 }
 
 }  // namespace
 
 Result<void> CupsRawPrinter::print_parts(std::string_view printer,
                                          std::span<const ByteView> parts) {
+  return print_parts_until(printer, parts, Clock::time_point::max());
+}
+
+Result<void> CupsRawPrinter::print_parts_until(std::string_view printer,
+                                               std::span<const ByteView> parts,
+                                               Clock::time_point deadline) {
   const std::string name(printer);
-  HttpConnection http = connect_to_cups();
-  if (!http) return fail(open_failure());
+  const auto now = Clock::now();
+  const auto whole_end = deadline - now < limits_.whole ? deadline : now + limits_.whole;
+  // The steps leave the cancel its time.
+  const auto steps_end = whole_end - limits_.cancel;
+
+  auto opened = CupsConnection::open(steps_end, limits_.connect);
+  if (!opened) return fail(open_failure(opened.error()));
+  CupsConnection* http = &*opened;
   // An empty name would make CUPS pick the default destination; the caller named none.
   if (name.empty() || name.find('\0') != std::string::npos) return fail(not_found_failure());
-  cups_dest_t* dest = cupsGetNamedDest(http.get(), name.c_str(), nullptr);
-  if (dest == nullptr) {
-    // Without an IPP error of its own, nothing answered to that name.
-    return fail(cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? not_found_failure()
-                                                             : open_failure());
+  if (!http->begin_call(limits_.request) || !printer_exists(http->get(), name)) {
+    return fail(open_failure(http->failure()));
   }
-  cupsFreeDests(1, dest);
 
   // CUPS refuses an empty document, and a job without one would stay in the queue for ever;
   // with nothing to send the named printer having been found is the whole print.
@@ -89,44 +95,58 @@ Result<void> CupsRawPrinter::print_parts(std::string_view printer,
   if (empty) return {};
 
   const std::string title(kRawDocumentName);
-  const int job_id = cupsCreateJob(http.get(), name.c_str(), title.c_str(), 0, nullptr);
-  if (job_id <= 0) return fail(step_failure(kDocumentStartFailed));
+  const int job_id = http->begin_call(limits_.request)
+                         ? cupsCreateJob(http->get(), name.c_str(), title.c_str(), 0, nullptr)
+                         : 0;
+  if (job_id <= 0) return fail(step_failure(kDocumentStartFailed, http->failure()));
 
-  const auto cancel = [&] { cupsCancelJob2(http.get(), name.c_str(), job_id, 0); };
-
-  if (cupsStartDocument(http.get(), name.c_str(), job_id, title.c_str(), CUPS_FORMAT_RAW, 1) !=
-      HTTP_STATUS_CONTINUE) {
-    AppError error = step_failure(kPageStartFailed);
-    cancel();
+  // The failure is taken before the cancel, which makes calls of its own; the broken
+  // connection is closed first, so the server drops the request it may still be reading.
+  const auto cancelled = [&](AppError error) {
+    http->close();
+    cancel_job(name, job_id, whole_end);
     return fail(std::move(error));
+  };
+
+  if (!http->begin_call(limits_.request) ||
+      cupsStartDocument(http->get(), name.c_str(), job_id, title.c_str(), CUPS_FORMAT_RAW, 1) !=
+          HTTP_STATUS_CONTINUE) {
+    return cancelled(step_failure(kPageStartFailed, http->failure()));
   }
   for (const ByteView part : parts) {
     for (std::size_t offset = 0; offset < part.size(); offset += kWriteChunk) {
       const std::size_t length = std::min(kWriteChunk, part.size() - offset);
-      if (cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(part.data() + offset),
+      if (!http->begin_call(limits_.request) ||
+          cupsWriteRequestData(http->get(), reinterpret_cast<const char*>(part.data() + offset),
                                length) != HTTP_STATUS_CONTINUE) {
-        AppError error = step_failure(kPrinterWriteFailed);
-        // The request is broken off mid-document; finish it so the connection can cancel.
-        (void)cupsFinishDocument(http.get(), name.c_str());
-        cancel();
-        return fail(std::move(error));
+        return cancelled(step_failure(kPrinterWriteFailed, http->failure()));
       }
     }
   }
-  // The server answers for the document only here; a refusal means it did not arrive whole.
-  if (cupsFinishDocument(http.get(), name.c_str()) > IPP_STATUS_OK_CONFLICTING) {
-    cancel();
-    return fail(AppError::validation(std::string(kReceiptNotAllSent)));
+  // The server answers for the document only here; a refusal means it did not arrive whole,
+  // while no answer at all leaves the write unconfirmed.
+  if (!http->begin_call(limits_.request) ||
+      cupsFinishDocument(http->get(), name.c_str()) > IPP_STATUS_OK_CONFLICTING) {
+    return cancelled(http->timed_out() ? step_failure(kPrinterWriteFailed, http->failure())
+                                       : AppError::validation(std::string(kReceiptNotAllSent)));
   }
   return {};
 }
 
+void CupsRawPrinter::cancel_job(const std::string& printer, int job_id,
+                                Clock::time_point end) const {
+  auto http = CupsConnection::open(end, limits_.cancel);
+  if (!http || !http->begin_call(limits_.cancel)) return;
+  // Best effort: a job the server does not cancel now ends by its own rules.
+  (void)cupsCancelJob2(http->get(), printer.c_str(), job_id, 0);
+}
+
 PrinterList CupsRawPrinter::enumerate_printers() {
   PrinterList list;
-  HttpConnection http = connect_to_cups();
-  if (!http) return list;
+  auto http = CupsConnection::open(Clock::now() + limits_.whole, limits_.connect);
+  if (!http || !http->begin_call(limits_.request)) return list;
   cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(http.get(), &dests);
+  const int count = cupsGetDests2(http->get(), &dests);
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
     if (dests[i].name != nullptr) names.emplace_back(utf8_lossy(dests[i].name));
@@ -134,7 +154,10 @@ PrinterList CupsRawPrinter::enumerate_printers() {
   cupsFreeDests(count, dests);
   list.printers = sorted_printer_names(std::move(names));
 
-  if (cups_dest_t* fallback = cupsGetNamedDest(http.get(), nullptr, nullptr)) {
+  // With no name the lookup only reads the local defaults and asks the server; it never
+  // searches the network.
+  if (!http->begin_call(limits_.request)) return list;
+  if (cups_dest_t* fallback = cupsGetNamedDest(http->get(), nullptr, nullptr)) {
     if (fallback->name != nullptr && !is_blank(fallback->name)) {
       list.default_printer = utf8_lossy(fallback->name);
     }

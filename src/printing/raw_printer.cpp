@@ -12,6 +12,17 @@ Result<void> RawPrinter::print_raw(std::string_view printer, ByteView data) {
   return print_parts(printer, parts);
 }
 
+Result<void> RawPrinter::print_raw(std::string_view printer, ByteView data,
+                                   Clock::time_point deadline) {
+  const ByteView parts[] = {data};
+  return print_parts_until(printer, parts, deadline);
+}
+
+Result<void> RawPrinter::print_parts_until(std::string_view printer,
+                                           std::span<const ByteView> parts, Clock::time_point) {
+  return print_parts(printer, parts);
+}
+
 std::vector<std::string> sorted_printer_names(std::vector<std::string> names) {
   std::erase_if(names, [](const std::string& name) { return is_blank(name); });
   // std::string compares as unsigned bytes (char_traits<char>::compare uses memcmp order).

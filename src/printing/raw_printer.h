@@ -6,6 +6,7 @@
 // with its own mutex) and may be called from any thread at the same time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -46,6 +47,8 @@ std::vector<std::string> sorted_printer_names(std::vector<std::string> names);
 
 class RawPrinter {
  public:
+  using Clock = std::chrono::steady_clock;
+
   virtual ~RawPrinter() = default;
 
   // One raw document on `printer` holding the parts one after another, written piece by piece
@@ -53,11 +56,18 @@ class RawPrinter {
   // the whole document. Fails with a validation AppError carrying one of the texts above.
   virtual Result<void> print_parts(std::string_view printer, std::span<const ByteView> parts) = 0;
 
+  // The same, giving up by `deadline` at the latest when the printer service stalls: the
+  // failure then is one of the texts above, naming the time-out. A printer without a time
+  // limit of its own ignores the deadline.
+  virtual Result<void> print_parts_until(std::string_view printer, std::span<const ByteView> parts,
+                                         Clock::time_point deadline);
+
   // The installed printers and the default one; a failure only shortens the answer.
   virtual PrinterList enumerate_printers() = 0;
 
   // One raw document holding `data`.
   Result<void> print_raw(std::string_view printer, ByteView data);
+  Result<void> print_raw(std::string_view printer, ByteView data, Clock::time_point deadline);
 };
 
 }  // namespace zelkor

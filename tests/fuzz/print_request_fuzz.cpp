@@ -1,5 +1,8 @@
 // Fuzzes the local print server's reading of one request: the first input byte sets how the
 // rest is cut into reads, the rest is what the client sends before ending its sending side.
+// Prints go through the server's print places, as on a real connection. Seeds: one request of
+// each kind in tests/fuzz/corpus/print_request_fuzz/ (scripts/fuzz.sh passes them).
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +10,7 @@
 
 #include "print_server/print_exchange.h"
 #include "print_server/print_request.h"
+#include "print_server/print_slots.h"
 
 namespace {
 
@@ -63,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemorySource source(rest, step);
   FixedSettings settings;
   CountingPrinter printer;
-  const auto answer = answer_print_request(source, settings, printer);
+  PrintSlots slots(1);
+  SlottedPrinter slotted(slots, printer, RawPrinter::Clock::now() + std::chrono::seconds(30));
+  const auto answer = answer_print_request(source, settings, slotted);
   if (!answer) std::abort();  // memory never fails a read
   const std::string rendered = render_answer(*answer);
   if (rendered.rfind("HTTP/1.1 ", 0) != 0) std::abort();

@@ -106,8 +106,9 @@ class CupsdEnvironment final : public ::testing::Environment {
     const pid_t parent_pid = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-      // The child dies with the test process, whatever way that ends.
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      // The child dies with the test process, whatever way that ends; SIGKILL, since a cupsd
+      // that a test froze would keep SIGTERM pending for ever.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (::getppid() != parent_pid) ::_exit(1);
       const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out >= 0) {
@@ -144,6 +145,7 @@ class CupsdEnvironment final : public ::testing::Environment {
   void TearDown() override {
     State& s = state();
     if (s.pid > 0) {
+      ::kill(s.pid, SIGCONT);
       ::kill(s.pid, SIGTERM);
       int status = 0;
       ::waitpid(s.pid, &status, 0);
@@ -175,5 +177,26 @@ bool PrivateCupsd::add_raw_queue(const std::string& name, int port) {
   return run("/usr/sbin/lpadmin -p '" + name +
              "' -E -v socket://127.0.0.1:" + std::to_string(port));
 }
+
+bool PrivateCupsd::freeze() {
+  const pid_t pid = state().pid;
+  if (pid <= 0 || ::kill(pid, SIGSTOP) != 0) return false;
+  // The signal is only sent here; wait until the process has really stopped, so that no
+  // request of the test is still answered (bounded, in case /proc says otherwise).
+  const std::string stat_path = "/proc/" + std::to_string(pid) + "/stat";
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream stat(stat_path);
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+bool PrivateCupsd::thaw() { return state().pid > 0 && ::kill(state().pid, SIGCONT) == 0; }
 
 }  // namespace zelkor::test_support
