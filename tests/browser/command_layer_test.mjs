@@ -22,8 +22,7 @@ test('status and bootstrap answer through the command layer', async () => {
   const { page } = session;
   const answers = await page.evaluate(async (bundle) => {
     const m = await import(bundle);
-    return { status: await m.commands.status(), boot: await m.commands.bootstrap(),
-             heading: m.texts.FIRST_LOGIN_HEADING };
+    return { status: await m.commands.status(), boot: await m.commands.bootstrap() };
   }, BUNDLE);
   assert.equal(answers.status.unlocked, false);
   assert.equal(typeof answers.status.state, 'string');
@@ -31,7 +30,7 @@ test('status and bootstrap answer through the command layer', async () => {
   assert.deepEqual(answers.boot.cashiers, []);
   assert.equal(answers.boot.status.unlocked, false);
   // No cashier yet: the page shows the first online login.
-  assert.equal(await page.textContent('main.content .card.narrow h2'), answers.heading);
+  assert.equal(await page.textContent('main.content .card.narrow h2'), 'ورود آنلاین اولیه');
 });
 
 test('refusals reject: the shell with a text, a command with its error object', async () => {

@@ -11,6 +11,7 @@ import { installCloseHandler } from './app/exit_flow.js';
 export * from './core/commands.js';
 export * from './core/format.js';
 export * from './core/audio.js';
+export * from './print/receipt_print.js';
 export { html, raw } from './core/html.js';
 export * as texts from './core/texts/frame.js';
 export * as appTexts from './core/texts/app.js';

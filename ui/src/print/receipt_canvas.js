@@ -6,7 +6,7 @@
 // same proportions.
 
 import { persianDigits, formatAmount, formatReceiptNumber, roundHalfUp } from '../core/format.js';
-import * as T from './texts.js';
+import * as T from '../core/texts/print.js';
 
 const FONT_FAMILIES = '"Vazir", "Segoe UI", Tahoma, sans-serif';
 

@@ -7,7 +7,7 @@
 import { commands } from '../core/commands.js';
 import { layoutReceipt, drawReceipt } from './receipt_canvas.js';
 import { packRaster } from './raster.js';
-import * as T from './texts.js';
+import * as T from '../core/texts/print.js';
 
 // Printable dots per paper width; any other paper counts as 80 mm.
 export const PAPER_DOTS = Object.freeze({ 58: 384, 80: 576 });
