@@ -138,19 +138,20 @@ Result<json> panel_mirror_request(ApiClient& api, std::string_view token, std::s
 }
 
 Result<json> api_panel_form(ApiClient& api, std::string_view token, std::string_view service,
-                            std::string_view path, json body, const PanelPicture& picture) {
+                            std::string_view path, nlohmann::ordered_json body,
+                            const PanelPicture& picture) {
   auto address = panel_address(service, path);
   if (!address) return fail(std::move(address.error()));
   std::vector<FormPart> parts;
   if (body.is_object()) {
-    for (auto& [name, value] : body.get_ref<json::object_t&>()) {
+    for (auto& [name, value] : body.get_ref<nlohmann::ordered_json::object_t&>()) {
       if (value.is_null()) continue;
       FormPart part;
       part.name = name;
       if (value.is_string()) {
         part.data = std::move(value.get_ref<std::string&>());
       } else {
-        auto text = compact_json_text(value);
+        auto text = compact_json_text(json(std::move(value)));
         if (!text) return fail(std::move(text.error()));
         part.data = std::move(*text);
       }
@@ -190,8 +191,8 @@ Result<json> handle_panel_request(PanelLink& link, std::string_view method, std:
                               std::move(body));
 }
 
-Result<json> handle_panel_form_request(PanelLink& link, std::string_view path, json body,
-                                       const PanelPicture& picture) {
+Result<json> handle_panel_form_request(PanelLink& link, std::string_view path,
+                                       nlohmann::ordered_json body, const PanelPicture& picture) {
   auto grant = run_guards(link);
   if (!grant) return fail(std::move(grant.error()));
   return api_panel_form(link.api, grant->session.token, grant->service, path, std::move(body),

@@ -67,17 +67,18 @@ Result<std::string> load_business_service(Storage& storage);
 Result<nlohmann::json> panel_mirror_request(ApiClient& api, std::string_view token,
                                             std::string_view service, std::string_view method,
                                             std::string_view path, nlohmann::json body);
-// A multipart POST: one text part per member of an object body (byte order of names, nulls
+// A multipart POST: one text part per member of an object body (in the body's order, nulls
 // skipped, strings as they are, other values as compact JSON), then the picture part "image".
 Result<nlohmann::json> api_panel_form(ApiClient& api, std::string_view token,
                                       std::string_view service, std::string_view path,
-                                      nlohmann::json body, const PanelPicture& picture);
+                                      nlohmann::ordered_json body, const PanelPicture& picture);
 
 // The commands' operations. A missing body is JSON null.
 Result<nlohmann::json> handle_panel_request(PanelLink& link, std::string_view method,
                                             std::string_view path, nlohmann::json body);
 Result<nlohmann::json> handle_panel_form_request(PanelLink& link, std::string_view path,
-                                                 nlohmann::json body, const PanelPicture& picture);
+                                                 nlohmann::ordered_json body,
+                                                 const PanelPicture& picture);
 Result<nlohmann::json> handle_panel_bootstrap(PanelLink& link);
 
 // Adds "controls", "online" and "cached" to an object description; anything else unchanged.

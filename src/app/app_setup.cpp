@@ -11,6 +11,7 @@
 #include "platform/user_key_protection.h"
 #include "print_server/local_print_server.h"
 #include "printing/cups_raw_printer.h"
+#include "storage/private_files.h"
 #include "storage/storage.h"
 
 namespace zelkor {
@@ -57,13 +58,11 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
     data_folder = home / kAppIdentifier;
   }
 
-  // 2. Created with every missing parent; an existing folder is no failure.
-  std::error_code error;
-  std::filesystem::create_directories(data_folder, error);
-  if (!error && !std::filesystem::is_directory(data_folder, error) && !error) {
-    error = std::make_error_code(std::errc::not_a_directory);
+  // 2. Created with every missing parent; an existing folder is no failure. It is owner-only,
+  // and one left wider by an older start is narrowed.
+  if (std::error_code error = make_private_folder(data_folder, FolderClaim::own)) {
+    return fail(hook_failure(error.message()));
   }
-  if (error) return fail(hook_failure(error.message()));
 
   // 3. The two files in it.
   std::filesystem::path key_path = data_folder / "db.key";

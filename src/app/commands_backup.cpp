@@ -87,7 +87,7 @@ CommandAnswer panel_request(CommandServices& services, CommandArguments& args) {
 CommandAnswer panel_form_request(CommandServices& services, CommandArguments& args) {
   auto path = args.text("path");
   if (!path) return refused(path);
-  auto body = args.optional_value("body");
+  auto body = args.optional_ordered_value("body");
   if (!body) return refused(body);
   auto image_base64 = args.optional_text("imageBase64");
   if (!image_base64) return refused(image_base64);
@@ -98,7 +98,7 @@ CommandAnswer panel_form_request(CommandServices& services, CommandArguments& ar
   PanelLink link = panel_link(*services.state);
   PanelPicture picture{std::move(*image_base64), std::move(*image_name), std::move(*image_mime)};
   return answer_value(
-      handle_panel_form_request(link, *path, body->value_or(nlohmann::json()), picture));
+      handle_panel_form_request(link, *path, body->value_or(nlohmann::ordered_json()), picture));
 }
 
 constexpr std::array<CommandEntry, 11> kCommands = {{

@@ -38,22 +38,39 @@ std::string state_missing_text(std::string_view name) {
          "`: the application is not set up yet";
 }
 
-std::optional<CommandAnswer> dispatch_command(StateRegistry& registry, std::string_view name,
-                                              nlohmann::json args) {
+namespace {
+
+// Selects the command, takes the services and only then reads the arguments (`make_arguments`),
+// so a name that is not a command or a call before setup reads nothing.
+template <class MakeArguments>
+std::optional<CommandAnswer> dispatch(StateRegistry& registry, std::string_view name,
+                                      MakeArguments make_arguments) {
   CommandRoutine routine = find_command(name);
   if (routine == nullptr) return std::nullopt;
   CommandServices* services = registry.services();
   if (services == nullptr || !services->state) {
     return CommandAnswer::reject_text(state_missing_text(name));
   }
-  CommandArguments arguments(name, std::move(args));
   // The command boundary: an operation that throws (a library's exception, memory exhausted)
   // answers an internal error instead of ending the command thread and the cashier with it.
   try {
+    CommandArguments arguments = make_arguments();
     return routine(*services, arguments);
   } catch (const std::exception& error) {
     return answer_error(AppError::internal(error.what()));
   }
+}
+
+}  // namespace
+
+std::optional<CommandAnswer> dispatch_command_text(StateRegistry& registry, std::string_view name,
+                                                   std::string_view args_json) {
+  return dispatch(registry, name, [&] { return CommandArguments::from_text(name, args_json); });
+}
+
+std::optional<CommandAnswer> dispatch_command(StateRegistry& registry, std::string_view name,
+                                              nlohmann::json args) {
+  return dispatch(registry, name, [&] { return CommandArguments(name, std::move(args)); });
 }
 
 }  // namespace zelkor

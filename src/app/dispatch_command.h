@@ -40,6 +40,12 @@ CommandRoutine find_command(std::string_view name);
 // shell's own text when no services are registered yet (nothing read or run), or with the
 // invalid-argument text of the first refused argument (the operation did not run), or the
 // operation's result or error.
+// `args_json` is the argument object's JSON text as the page sent it, read strictly (a repeated
+// member name is refused, members keep the order of the text; see CommandArguments).
+std::optional<CommandAnswer> dispatch_command_text(StateRegistry& registry, std::string_view name,
+                                                   std::string_view args_json);
+// The same for an argument object already parsed: its repeated names are settled and its
+// members sorted by name before it gets here (the browser test host and tests call this one).
 std::optional<CommandAnswer> dispatch_command(StateRegistry& registry, std::string_view name,
                                               nlohmann::json args);
 

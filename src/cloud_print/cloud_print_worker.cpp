@@ -23,10 +23,15 @@ void report(ApiClient& client, std::string_view token, std::int64_t id, std::str
 
 }  // namespace
 
+std::string cloud_print_done_key(std::int64_t business_id, std::int64_t job_id) {
+  return std::string(kCloudPrintDonePrefix) + std::to_string(business_id) + "_" +
+         std::to_string(job_id);
+}
+
 void process_cloud_print_job(Storage& storage, ApiClient& client, std::string_view token,
-                             const PrintJobPayload& job, RawPrinter& printer,
-                             const CloudPrintLog& log) {
-  const std::string marker_key = std::string(kCloudPrintDonePrefix) + std::to_string(job.id);
+                             std::int64_t business_id, const PrintJobPayload& job,
+                             RawPrinter& printer, const CloudPrintLog& log) {
+  const std::string marker_key = cloud_print_done_key(business_id, job.id);
   if (auto marker = get_meta(storage, marker_key); marker && *marker && **marker == "1") {
     report(client, token, job.id, "printed", std::nullopt);
     return;
@@ -54,13 +59,14 @@ std::chrono::seconds run_cloud_print_cycle(Storage& storage, ApiClient& client, 
   auto session = load_device_session(storage);
   if (!session || !*session || is_blank((*session)->token)) return kCloudWaitNoSession;
   const std::string token = (*session)->token;
+  const std::int64_t business_id = (*session)->business_id;
   auto claimed = api_claim_print_job(client, token);
   if (!claimed) {
     log("cloud print claim failed: " + app_error_text(claimed.error()));
     return kCloudWaitClaimFailed;
   }
   if (!claimed->job) return kCloudWaitNoJob;
-  process_cloud_print_job(storage, client, token, *claimed->job, printer, log);
+  process_cloud_print_job(storage, client, token, business_id, *claimed->job, printer, log);
   return std::chrono::seconds{0};
 }
 

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "storage/connection.h"
 #include "storage/db_error.h"
+#include "storage/private_files.h"
 #include "storage/report_queries.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
@@ -59,10 +60,13 @@ Result<ResolvedFolder> resolve_folder(Storage& storage, const KnownFolders& fold
   return ResolvedFolder{database_folder / kFallbackBackupFolderName, true};
 }
 
-Result<void> create_folder(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return fail(AppError::storage(std::string(kBackupFolderFailedText) + error.message()));
+// New folders are owner-only; an existing default folder is the store's own and is narrowed
+// too, while an existing folder the cashier chose keeps its mode (the copies in it are 0600).
+Result<void> create_folder(const ResolvedFolder& resolved) {
+  const FolderClaim claim = resolved.is_default ? FolderClaim::own : FolderClaim::borrowed;
+  if (std::error_code error = make_private_folder(resolved.folder, claim)) {
+    return fail(AppError::storage(std::string(kBackupFolderFailedText) + error.message()));
+  }
   return {};
 }
 
@@ -166,17 +170,32 @@ Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders
   Result<ResolvedFolder> resolved = resolve_folder(storage, folders);
   if (!resolved) return fail(resolved.error());
   const std::filesystem::path& folder = resolved->folder;
-  if (Result<void> made = create_folder(folder); !made) return fail(made.error());
+  if (Result<void> made = create_folder(*resolved); !made) return fail(made.error());
 
   const std::string now = format_stored_time(storage.clock().wall_now());
   if (now.empty()) return fail(AppError::internal(std::string(kBackupTimeInvalidText)));
   const std::string file_name = stored_time_as_file_name(now);
   const std::filesystem::path copy = folder / file_name;
   if (something_at(copy)) return fail(AppError::storage(std::string(kBackupDuplicateText)));
+  // The copy's file is made empty and owner-only before the engine writes into it (it keeps
+  // the mode of a file it finds), and only where nothing is yet: never over another file.
+  if (std::error_code made = create_private_file(copy, true)) {
+    if (made == std::errc::file_exists) {
+      return fail(AppError::storage(std::string(kBackupDuplicateText)));
+    }
+    return fail(AppError::storage(made.message()));
+  }
 
   if (Result<void> copied = vacuum_into(storage, copy); !copied) {
-    // Nothing was at this name a moment ago: whatever the failed copy left there is partial.
-    if (something_at(copy)) set_aside_failed_copy(copy);
+    // The file was made empty a moment ago: anything in it now is a partial copy, set aside;
+    // still empty, it is just removed.
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(copy, ignored) &&
+        std::filesystem::file_size(copy, ignored) == 0) {
+      std::filesystem::remove(copy, ignored);
+    } else if (something_at(copy)) {
+      set_aside_failed_copy(copy);
+    }
     return fail(copied.error());
   }
 
@@ -212,8 +231,7 @@ Result<BackupDirectory> change_backup_directory(Storage& storage, std::string_vi
   if (!folder.is_absolute()) {
     return fail(AppError::validation(std::string(kBackupFolderRelativeText)));
   }
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  std::error_code error = make_private_folder(folder, FolderClaim::borrowed);
   const bool is_folder = std::filesystem::is_directory(folder);
   if (!is_folder && something_at(folder)) {
     return fail(AppError::storage(std::string(kBackupFolderNotFolderText)));
@@ -232,7 +250,7 @@ Result<void> show_backup_folder(Storage& storage, const KnownFolders& folders,
                                 FolderOpener& opener) {
   Result<ResolvedFolder> resolved = resolve_folder(storage, folders);
   if (!resolved) return fail(resolved.error());
-  if (Result<void> made = create_folder(resolved->folder); !made) return fail(made.error());
+  if (Result<void> made = create_folder(*resolved); !made) return fail(made.error());
   return open_folder_in_explorer(resolved->folder, opener);
 }
 

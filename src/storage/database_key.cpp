@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/data_protection.h"
+#include "storage/private_files.h"
 #include "storage/storage_texts.h"
 
 namespace zelkor {
@@ -40,8 +41,16 @@ int sync_parent_folder(const std::filesystem::path& file) {
 
 Result<void> write_key_file(const std::filesystem::path& key_path,
                             const std::vector<std::uint8_t>& blob) {
-  const int fd = ::open(key_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd =
+      ::open(key_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
   if (fd < 0) return fail(storage_error(kKeyWriteFailedText, errno_text(errno)));
+  // The umask may have narrowed the mode; it is set exactly.
+  if (::fchmod(fd, kPrivateFileMode) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(key_path.c_str());
+    return fail(storage_error(kKeyWriteFailedText, errno_text(err)));
+  }
   // No database has been keyed with this key yet, so a half-written file is removed: left in
   // place it would fail every later start.
   auto abandon = [&](std::string_view prefix, int err) {
@@ -107,6 +116,9 @@ Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& p
 }
 
 Result<DatabaseKey> read_key(const std::filesystem::path& key_path, DataProtection& protection) {
+  // A key file left readable to others by an older start is narrowed; the sealed blob alone
+  // does not open the database, but it is nobody else's to copy.
+  narrow_mode(key_path, kPrivateFileMode);
   auto blob = read_whole_file(key_path);
   if (!blob) return fail(std::move(blob.error()));
   auto plain = protection.unprotect(*blob);

@@ -2,10 +2,10 @@
 
 #include <system_error>
 
+#include "storage/private_files.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
 #include "storage/storage_texts.h"
-#include "storage/version_order.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
@@ -36,6 +36,18 @@ DbResult<void> key_connection(Connection& conn, const DatabaseKey& key) {
       "PRAGMA journal_mode = WAL;");
 }
 
+// The database file is made here, 0600, before the engine opens it: the engine would make it
+// with the process's default mode, and takes that of the database for its write-ahead log and
+// shared-memory index. Files left wider by an older start are narrowed first.
+std::error_code prepare_database_files(const std::filesystem::path& db_path) {
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::filesystem::path companion = db_path;
+    companion += suffix;
+    narrow_mode(companion, kPrivateFileMode);
+  }
+  return create_private_file(db_path, false);
+}
+
 }  // namespace
 
 Storage::Storage(std::filesystem::path path, Connection conn, const DatabaseKey& key,
@@ -50,8 +62,7 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
                                               const std::filesystem::path& key_path,
                                               const StorageSeams& seams) {
   if (key_path.has_parent_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(key_path.parent_path(), ec);
+    std::error_code ec = make_private_folder(key_path.parent_path(), FolderClaim::own);
     if (ec) return fail(AppError::storage(std::string(kDataFolderFailedText) + ec.message()));
   }
 
@@ -62,13 +73,13 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
     ~KeyWipe() { wipe_secret(k.data(), k.size()); }
   } key_wipe{*key};
 
+  if (std::error_code ec = prepare_database_files(db_path)) {
+    return fail(AppError::storage(ec.message()));
+  }
   auto conn = Connection::open(db_path.string(), kOpenFlags);
   if (!conn) return fail(db_error_to_app_error(std::move(conn.error())));
   if (auto keyed = key_connection(*conn, *key); !keyed) {
     return fail(db_error_to_app_error(std::move(keyed.error())));
-  }
-  if (auto registered = register_version_function(*conn); !registered) {
-    return fail(db_error_to_app_error(std::move(registered.error())));
   }
 
   auto storage = std::make_shared<Storage>(std::move(db_path), std::move(*conn), *key, seams.clock);

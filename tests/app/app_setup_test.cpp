@@ -1,7 +1,9 @@
 // Application setup: the server base address from the environment, the data folder and its
-// failures, and the store that cannot be opened.
+// failures, the store that cannot be opened, and the owner-only modes of everything written
+// under the data folder and the default backup folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -89,6 +91,67 @@ TEST_F(SetupTest, AStoreThatCannotBeOpenedNamesTheStoreAndItsCause) {
   EXPECT_EQ(done.error().text.rfind(prefix, 0), 0u) << done.error().text;
   EXPECT_GT(done.error().text.size(), prefix.size());
   EXPECT_EQ(registry.services(), nullptr);
+}
+
+mode_t mode_of(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    ADD_FAILURE() << "no " << path;
+    return 0;
+  }
+  return st.st_mode & 07777;
+}
+
+// The folder and everything in it: folders 0700, files 0600. Gives how many files it saw.
+std::size_t expect_private_tree(const std::filesystem::path& root) {
+  EXPECT_EQ(mode_of(root), 0700u) << root;
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    files += entry.is_directory() ? 0 : 1;
+    EXPECT_EQ(mode_of(entry.path()), entry.is_directory() ? 0700u : 0600u) << entry.path();
+  }
+  return files;
+}
+
+TEST_F(SetupTest, AnExistingDataFolderLeftOpenToOthersIsNarrowed) {
+  const auto folder = dir_ / "home" / "app.zelkor.pos";
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  StateRegistry registry;
+  auto done = setup_app(registry, options());
+  ASSERT_TRUE(done) << done.error().text;
+  EXPECT_EQ(mode_of(folder), 0700u);
+  EXPECT_EQ(expect_private_tree(folder), 4u);  // the database, its log and index, the key
+}
+
+// The process umask is opened wide for the whole run, so only modes set on purpose pass.
+class OwnerOnlyFilesTest : public AppTest {
+ protected:
+  void SetUp() override {
+    saved_umask_ = ::umask(0);
+    AppTest::SetUp();
+  }
+  void TearDown() override {
+    AppTest::TearDown();
+    ::umask(saved_umask_);
+  }
+  mode_t saved_umask_ = 0;
+};
+
+TEST_F(OwnerOnlyFilesTest, ASaleAndABackupLeaveOnlyOwnerOnlyFoldersAndFiles) {
+  login();
+  const json menu = ok("menu");
+  ASSERT_FALSE(menu.empty());
+  const json line = {{"name", menu[0]["name"]}, {"qty", 2}, {"unit_price", 0}, {"discount", 0}};
+  const json order = ok("create_order", {{"table", "5"}, {"items", {line}}, {"note", ""}});
+  ok("settle_order", {{"clientUuid", order["client_uuid"]}, {"paymentMethod", "cash"}});
+  const json info = ok("create_backup");
+  EXPECT_EQ(info["integrity"], "ok");
+  EXPECT_GE(expect_private_tree(dir_ / "data"), 4u);
+  const auto backups = dir_ / "Documents" / "Zelkor POS Backups";
+  EXPECT_EQ(info["directory"], backups.string());
+  EXPECT_EQ(expect_private_tree(backups), 1u);
+  EXPECT_EQ(mode_of(backups / info["file_name"].get<std::string>()), 0600u);
 }
 
 }  // namespace

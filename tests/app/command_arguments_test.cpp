@@ -1,6 +1,7 @@
 // The argument rules of every kind, as raw JSON the page could send: integers against reals and
-// texts, ranges, null against absent, byte arrays, lines without `unit_price`. Each refusal must
-// name the key, the command and the reader's reason.
+// texts, ranges, null against absent, byte arrays, lines without `unit_price`; a member name given
+// twice at any depth, text that is not JSON, and the order of an object's members kept. Each
+// refusal must name the key, the command and the reader's reason.
 #include "app/command_arguments.h"
 
 #include <gtest/gtest.h>
@@ -164,11 +165,13 @@ const std::vector<Case>& cases() {
 
 TEST(CommandArguments, EachKindTakesOnlyItsOwnJsonForm) {
   for (const Case& c : cases()) {
-    json object = json::object();
-    if (c.raw) object["k"] = json::parse(*c.raw);
-    CommandArguments args("cmd", object);
-    const json got = reader_for(c.kind)(args);
-    const std::string label = std::string(c.kind) + " " + (c.raw ? *c.raw : "<absent>");
+    const std::string raw = c.raw ? std::string(R"({"k":)") + *c.raw + "}" : "{}";
+    // The page's text, and the same object already parsed, read alike.
+    CommandArguments from_text = CommandArguments::from_text("cmd", raw);
+    CommandArguments parsed("cmd", json::parse(raw));
+    const json got = reader_for(c.kind)(from_text);
+    const std::string label = std::string(c.kind) + " " + raw;
+    EXPECT_EQ(reader_for(c.kind)(parsed), got) << label;
     if (c.value) {
       EXPECT_EQ(got, *c.value) << label;
       continue;
@@ -180,15 +183,83 @@ TEST(CommandArguments, EachKindTakesOnlyItsOwnJsonForm) {
   }
 }
 
+// A member name given twice is refused wherever it stands, when the member holding it is read;
+// a member no one reads stays ignored.
+TEST(CommandArguments, ARepeatedMemberNameIsRefusedNotSettledByTheLastOne) {
+  struct Strict {
+    const char* text;  // the whole argument object as the page sent it
+    const char* kind;  // read as this kind under the key "k"
+    std::optional<json> value;
+    const char* reason = "";
+  };
+  const std::vector<Strict> table = {
+      {R"({"k":"a","k":"b"})", "text", std::nullopt, "duplicate field `k`"},
+      {R"({"k":null,"k":7})", "optional integer", std::nullopt, "duplicate field `k`"},
+      {R"({"k":{"printer_name":"A","copies":2,"printer_name":"B"}})", "settings", std::nullopt,
+       "duplicate field `printer_name`"},
+      {R"({"k":[{"name":"a","qty":1,"unit_price":1,"discount":0,"qty":2}]})", "lines", std::nullopt,
+       "duplicate field `qty`"},
+      {R"({"k":{"a":[{"x":{"y":1,"y":1}}]}})", "optional value", std::nullopt,
+       "duplicate field `y`"},
+      // Not read, so not refused; the same name in two objects is no repetition.
+      {R"({"other":{"x":1,"x":2},"k":"v"})", "text", json("v")},
+      {R"({"k":{"a":{"x":1},"b":{"x":2}}})", "optional value",
+       json{{"some", {{"a", {{"x", 1}}}, {"b", {{"x", 2}}}}}}},
+      // Text that is not JSON refuses every key read, optional ones too.
+      {R"({"k":"a")", "optional text", std::nullopt, "unexpected end of input"},
+      {R"({"k":"a"} x)", "text", std::nullopt, "syntax error"},
+      {"{\"k\":\"\xff\"}", "text", std::nullopt, "invalid string"},
+  };
+  for (const Strict& c : table) {
+    CommandArguments args = CommandArguments::from_text("save_print_settings", c.text);
+    const json got = reader_for(c.kind)(args);
+    if (c.value) {
+      EXPECT_EQ(got, *c.value) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(got.is_object() && got.contains("refused")) << c.text << " gave " << got;
+    const std::string text = got["refused"];
+    EXPECT_EQ(text.rfind("invalid args `k` for command `save_print_settings`: ", 0), 0u) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << c.text << ": " << text;
+  }
+}
+
+TEST(CommandArguments, ObjectMembersKeepTheOrderTheyWereSentIn) {
+  CommandArguments args = CommandArguments::from_text(
+      "panel_form_request", R"({"body":{"z":1,"a":"x","m":{"b":null,"a":[2,1]},"k":true}})");
+  auto body = args.optional_ordered_value("body");
+  ASSERT_TRUE(body) << body.error();
+  ASSERT_TRUE(*body);
+  EXPECT_EQ((*body)->dump(), R"({"z":1,"a":"x","m":{"b":null,"a":[2,1]},"k":true})");
+  // Absent and null are none, as for every optional kind.
+  CommandArguments none = CommandArguments::from_text("panel_form_request", R"({"body":null})");
+  auto nothing = none.optional_ordered_value("body");
+  ASSERT_TRUE(nothing);
+  EXPECT_FALSE(*nothing);
+}
+
+TEST(CommandArguments, NestingBeyondTheLimitIsRefused) {
+  const std::string deep = R"({"k":)" + std::string(200, '[') + std::string(200, ']') + "}";
+  CommandArguments args = CommandArguments::from_text("cmd", deep);
+  auto got = args.optional_value("k");
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error(), "invalid args `k` for command `cmd`: recursion limit exceeded");
+  const std::string fine = R"({"k":)" + std::string(100, '[') + std::string(100, ']') + "}";
+  CommandArguments shallow = CommandArguments::from_text("cmd", fine);
+  EXPECT_TRUE(shallow.optional_value("k"));
+}
+
 TEST(CommandArguments, AnythingButAnObjectCountsAsNoArguments) {
   for (const char* raw : {"null", "[]", "[\"x\"]", "\"k\"", "3"}) {
-    CommandArguments args("cmd", json::parse(raw));
-    auto text = args.text("k");
-    ASSERT_FALSE(text) << raw;
-    EXPECT_NE(text.error().find("missing field `k`"), std::string::npos);
-    auto optional = args.optional_text("k");
-    ASSERT_TRUE(optional);
-    EXPECT_FALSE(*optional);
+    for (CommandArguments args :
+         {CommandArguments("cmd", json::parse(raw)), CommandArguments::from_text("cmd", raw)}) {
+      auto text = args.text("k");
+      ASSERT_FALSE(text) << raw;
+      EXPECT_NE(text.error().find("missing field `k`"), std::string::npos);
+      auto optional = args.optional_text("k");
+      ASSERT_TRUE(optional);
+      EXPECT_FALSE(*optional);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // The dispatch: exact name selection over the 42 commands, the refusal before setup, the refusal
-// of a bad argument before the operation runs, and the error object's form.
+// of a bad argument before the operation runs, the error object's form, and the page's argument
+// text read strictly (a repeated member refused, the panel form's parts in the order given).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -49,7 +50,15 @@ TEST(CommandNames, BeforeSetupACommandIsRefusedWithTheShellsTextAndAnUnknownName
   EXPECT_EQ(unknown_command_text("nope"), "command nope not found");
 }
 
-class DispatchTest : public AppTest {};
+class DispatchTest : public AppTest {
+ protected:
+  // A call whose arguments arrive as the page's JSON text.
+  CommandAnswer call_text(std::string_view name, std::string_view args_json) {
+    auto answer = dispatch_command_text(registry_, name, args_json);
+    EXPECT_TRUE(answer) << name << " was not handled";
+    return answer ? *answer : CommandAnswer::reject_text("not handled");
+  }
+};
 
 TEST_F(DispatchTest, MembersThatACommandDoesNotReadAreIgnored) {
   const json plain = ok("status");
@@ -104,6 +113,59 @@ TEST_F(DispatchTest, AServerCodedErrorKeepsItsOwnCodeAndMessageBesideTheOtherDet
   EXPECT_LT(answer.json.find("\"a_first\""), answer.json.find("\"code\""));
   EXPECT_LT(answer.json.find("\"code\""), answer.json.find("\"message\""));
   EXPECT_LT(answer.json.find("\"message\""), answer.json.find("\"order_id\""));
+}
+
+TEST_F(DispatchTest, ArgumentTextWithARepeatedMemberIsRefusedBeforeTheOperationRuns) {
+  login();
+  const json before = ok("print_settings");
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"save_print_settings", R"({"settings":{"printer_name":"A","printer_name":"B"}})",
+       "invalid args `settings` for command `save_print_settings`: duplicate field "
+       "`printer_name`"},
+      {"set_printer_name", R"({"name":"A","name":"B"})",
+       "invalid args `name` for command `set_printer_name`: duplicate field `name`"},
+      {"create_invoice",
+       R"({"items":[{"name":"a","qty":1,"unit_price":5,"discount":0,"discount":1}],)"
+       R"("paymentMethod":"cash"})",
+       "invalid args `items` for command `create_invoice`: duplicate field `discount`"},
+  };
+  for (const Case& c : cases) {
+    const CommandAnswer answer = call_text(c.name, c.args);
+    EXPECT_FALSE(answer.resolved) << c.name;
+    EXPECT_EQ(json::parse(answer.json, nullptr, false), json(c.refusal)) << c.name;
+  }
+  EXPECT_EQ(ok("print_settings"), before);
+  auto documents =
+      state().store().with_connection([](Connection& conn) { return count_local_documents(conn); });
+  ASSERT_TRUE(documents);
+  EXPECT_EQ(*documents, 0);
+  // The same calls without the repetition are served.
+  EXPECT_TRUE(call_text("set_printer_name", R"({"name":"B"})").resolved);
+  EXPECT_EQ(ok("print_settings")["printer_name"], "B");
+}
+
+TEST_F(DispatchTest, PanelFormTextPartsGoOutInTheOrderTheyWereGiven) {
+  login();
+  const CommandAnswer answer =
+      call_text("panel_form_request",
+                R"({"path":"/menu/add","body":{"name":"چای","price":12000,"category_id":3,)"
+                R"("available":true,"note":null,"extras":{"z":1,"a":2}},)"
+                R"("imageBase64":"AAEC","imageName":"tea.png","imageMime":"image/png"})");
+  ASSERT_TRUE(answer.resolved) << answer.json;
+  const json echo = json::parse(answer.json);
+  ASSERT_TRUE(echo.contains("parts")) << echo.dump();
+  std::vector<std::string> names;
+  for (const json& part : echo["parts"]) names.push_back(part["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"name", "price", "category_id", "available", "extras",
+                                             "image"}));
+  EXPECT_EQ(echo["parts"][1]["value"], "12000");
+  // A value sent as JSON text is written as before: compact, members by name.
+  EXPECT_EQ(echo["parts"][4]["value"], R"({"a":2,"z":1})");
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ class CloudPrintTest : public ts::TempStoreTest {
     ASSERT_TRUE(apply_print_settings(store(), settings));
   }
 
-  void sign_in(std::string token) {
+  void sign_in(std::string token, std::int64_t business_id = 42) {
     DeviceSession session;
-    session.business_id = 42;
+    session.business_id = business_id;
     session.device_uuid = "device-1";
     session.user_id = 7;
     session.token = std::move(token);
@@ -73,7 +73,7 @@ TEST_F(CloudPrintTest, PrintsAJobOnceAndReportsIt) {
   EXPECT_EQ(std::string(documents[0].bytes.begin(), documents[0].bytes.end()), bytes);
   EXPECT_EQ(job(id).completion_status, "printed");
   EXPECT_EQ(job(id).completion_error, std::nullopt);
-  EXPECT_EQ(meta("cloud_print_done_" + std::to_string(id)), "1");
+  EXPECT_EQ(meta("cloud_print_done_42_" + std::to_string(id)), "1");
   EXPECT_EQ(cycle(), 2s);  // nothing more queued
   EXPECT_TRUE(log_.empty());
 }
@@ -91,9 +91,9 @@ TEST_F(CloudPrintTest, DoneMarkerDecidesWhetherAJobPrintsAgain) {
   for (const Case& c : cases) {
     const auto id = server_->queue_print_job(base64_encode(std::string("job")));
     if (c.marker) {
-      ASSERT_TRUE(set_meta(store(), "cloud_print_done_" + std::to_string(id), *c.marker));
+      ASSERT_TRUE(set_meta(store(), "cloud_print_done_42_" + std::to_string(id), *c.marker));
     }
-    process_cloud_print_job(store(), *client_, token, {id, base64_encode(std::string("job"))},
+    process_cloud_print_job(store(), *client_, token, 42, {id, base64_encode(std::string("job"))},
                             printer_, [](std::string_view) {});
     printed += c.prints ? 1 : 0;
     EXPECT_EQ(printer_.document_count(), printed) << c.marker.value_or("<none>");
@@ -107,11 +107,11 @@ TEST_F(CloudPrintTest, UnusablePayloadsAreReportedFailedWithoutPrinting) {
   for (const std::string payload :
        {"", "aGVs\nbG8=", "aGVsbG8", "-_-_", "aGVsbG9=", "====", "aGVsbG8=\n"}) {
     const auto id = server_->queue_print_job(payload);
-    process_cloud_print_job(store(), *client_, token, {id, payload}, printer_,
+    process_cloud_print_job(store(), *client_, token, 42, {id, payload}, printer_,
                             [this](std::string_view line) { log_.emplace_back(line); });
     EXPECT_EQ(job(id).completion_status, "failed") << payload;
     EXPECT_EQ(job(id).completion_error, "محتوای چاپ خالی یا نامعتبر است.") << payload;
-    EXPECT_FALSE(meta("cloud_print_done_" + std::to_string(id)).has_value());
+    EXPECT_FALSE(meta("cloud_print_done_42_" + std::to_string(id)).has_value());
   }
   EXPECT_EQ(printer_.document_count(), 0u);
   EXPECT_TRUE(log_.empty());
@@ -127,7 +127,47 @@ TEST_F(CloudPrintTest, PrinterFailureIsLoggedAndReported) {
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_EQ(log_[0],
             "cloud print job " + std::to_string(id) + " failed: چاپگر باز نشد: offline (0x0406)");
-  EXPECT_FALSE(meta("cloud_print_done_" + std::to_string(id)).has_value());
+  EXPECT_FALSE(meta("cloud_print_done_42_" + std::to_string(id)).has_value());
+}
+
+// Job ids restart with another business's queue (here another server, whose first job is 1
+// again): the marker of business 42's job 1 must not pass business 43's job 1 off as printed,
+// nor may a marker of the older form that names no business.
+TEST_F(CloudPrintTest, AJobOfAnotherBusinessPrintsDespiteADoneMarkerForItsId) {
+  sign_in();
+  const auto first = server_->queue_print_job(base64_encode(std::string("A1")));
+  ASSERT_EQ(first, 1);
+  EXPECT_EQ(cycle(), 0s);
+  ASSERT_EQ(printer_.document_count(), 1u);
+  EXPECT_EQ(meta("cloud_print_done_42_1"), "1");
+  ASSERT_TRUE(set_meta(store(), "cloud_print_done_1", "1"));  // as older versions wrote it
+
+  auto other = ts::TestServer::start();
+  ASSERT_TRUE(other) << other.error();
+  ts::ServerSettings settings = (*other)->settings();
+  settings.business.id = 43;
+  settings.business.service = "bakery";
+  (*other)->set_settings(settings);
+  server_ = std::move(*other);
+  auto client = new_api_client(server_->base_url());
+  ASSERT_TRUE(client);
+  client_ = std::make_unique<ApiClient>(std::move(*client));
+  sign_in(server_->add_session("device-1", 7), 43);
+
+  const auto again = server_->queue_print_job(base64_encode(std::string("B1")));
+  ASSERT_EQ(again, 1);
+  EXPECT_EQ(cycle(), 0s);
+  const auto documents = printer_.documents();
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(std::string(documents[1].bytes.begin(), documents[1].bytes.end()), "B1");
+  EXPECT_EQ(job(1).completion_status, "printed");
+  EXPECT_EQ(meta("cloud_print_done_43_1"), "1");
+
+  // The same business's own marker still stops a second print of a job offered again.
+  process_cloud_print_job(store(), *client_, server_->sessions().front().token, 43,
+                          {1, base64_encode(std::string("B1"))}, printer_, [](std::string_view) {});
+  EXPECT_EQ(printer_.document_count(), 2u);
+  EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(CloudPrintTest, WaitsWithoutASessionOrAJobAndAfterAFailedClaim) {
