@@ -100,8 +100,7 @@ std::optional<ShellFile> serve_file(const AppContext& context, const std::string
 void run_command(StateRegistry& registry, const std::string& name, const std::string& args_json,
                  const CommandReply& reply) {
   try {
-    auto args = nlohmann::json::parse(args_json, nullptr, false);
-    std::optional<CommandAnswer> answer = dispatch_command(registry, name, std::move(args));
+    std::optional<CommandAnswer> answer = dispatch_command_text(registry, name, args_json);
     if (!answer) {
       reply(ShellReply{false, json_string_text(unknown_command_text(name))});
       return;

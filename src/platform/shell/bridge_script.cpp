@@ -54,7 +54,9 @@ std::string bridge_script_source(std::string_view message_key) {
         return Promise.reject(String(error));
       }
       if (argsText === undefined) argsText = '{}';
-      text += ',"name":' + stringify(String(name)) + ',"args":' + argsText;
+      // The arguments travel as their own JSON text, so the command surface reads exactly what
+      // the page wrote (member order, repeated names) with its strict reader.
+      text += ',"name":' + stringify(String(name)) + ',"args":' + stringify(argsText);
     }
     return post(text + '}').then((reply) => {
       const answer = parse(reply);
@@ -127,7 +129,13 @@ std::optional<BridgeMessage> read_bridge_message(std::string_view text,
   if (name == message.end() || !name->is_string()) return std::nullopt;
   out.name = name->get<std::string>();
   auto args = message.find("args");
-  out.args_json = args == message.end() ? "{}" : args->dump();
+  if (args == message.end()) {
+    out.args_json = "{}";
+  } else if (args->is_string()) {
+    out.args_json = args->get<std::string>();
+  } else {
+    return std::nullopt;
+  }
   return out;
 }
 
