@@ -5,7 +5,9 @@
 // command, the close request reaches the page, no web data is written, and the process ends with
 // the right status. Start-up failures end with status 101 and their report. The cashier program
 // itself carries none of the runner. Last, the front end's flows in window_flows/ are played and
-// must render without a console error or a policy violation.
+// must render without a console error or a policy violation: the cashier's sign-in, lock and
+// unlock, a local order moved on and settled, a quick invoice whose receipt reaches a real CUPS
+// queue (the test printer), and the exit that waits for the server's snapshot.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include "core/random.h"
 #include "platform/user_key_protection.h"
 #include "storage/backup.h"
+#include "storage/document_store.h"
 #include "storage/storage.h"
 
 #ifndef ZELKOR_WINDOW_RUNNER
@@ -33,6 +36,9 @@
 #define ZELKOR_WINDOW_FLOWS ""
 #define ZELKOR_BRIDGE_SCRIPT ""
 #define ZELKOR_UI_ARTIFACTS ""
+#endif
+#ifndef ZELKOR_TEST_PRINTER
+#define ZELKOR_TEST_PRINTER ""
 #endif
 
 namespace zelkor::app_test {
@@ -163,6 +169,12 @@ class WindowTest : public ::testing::Test {
   }
 
   std::map<std::string, std::string> environment() const {
+    auto env = base_environment();
+    for (const auto& [name, value] : extra_environment_) env[name] = value;
+    return env;
+  }
+
+  std::map<std::string, std::string> base_environment() const {
     return {{"DISPLAY", display_->name()},
             {"HOME", (dir_ / "home").string()},
             {"XDG_DATA_HOME", (dir_ / "data").string()},
@@ -172,6 +184,8 @@ class WindowTest : public ::testing::Test {
             {"NO_AT_BRIDGE", "1"},
             {"GDK_BACKEND", "x11"},
             {"PATH", "/usr/bin:/bin"},
+            // No print service unless a test gives one: a receipt never reaches the machine's.
+            {"CUPS_SERVER", (dir_ / "no-print-service.sock").string()},
             {"ZELKOR_POS_API_BASE", server_->base_url()}};
   }
 
@@ -219,9 +233,18 @@ class WindowTest : public ::testing::Test {
     return load_backup_exit_preference(**store);
   }
 
+  // The whole store of the last run, opened as the program opens it.
+  Result<std::shared_ptr<Storage>> open_store() {
+    UserKeyProtection protection(dir_ / "config" / "app.zelkor.pos" / "master.key");
+    StorageSeams seams{protection, SystemRandom::instance(), SystemClock::instance()};
+    const auto folder = dir_ / "data" / "app.zelkor.pos";
+    return open_storage(folder / "pos.sqlite3", folder / "db.key", seams);
+  }
+
   std::optional<PrivateDisplay> display_;
   std::filesystem::path dir_;
   std::unique_ptr<ts::TestServer> server_;
+  std::map<std::string, std::string> extra_environment_;  // set over the run's environment
 };
 
 TEST_F(WindowTest, TheWindowServesThePageRunsCommandsAndRefusesWhatTheLockdownForbids) {
@@ -371,39 +394,312 @@ TEST(CashierProgram, HoldsNoneOfTheWindowRunner) {
   EXPECT_FALSE(holds(cashier, "ZELKOR_POS_TEST_PROBE"));
 }
 
+// The texts the cashier sees in the flows below.
+constexpr const char* kFirstLoginHeading = "ورود آنلاین اولیه";
+constexpr const char* kUnlockHeading = "باز کردن صندوق";
+constexpr const char* kCashierPrefix = "صندوق\u200cدار: ";
+constexpr const char* kLocked = "قفل";
+constexpr const char* kInvoicePrefix = "فاکتور ";
+constexpr const char* kInvoicePrinted = " ثبت و به چاپگر ارسال شد.";
+constexpr const char* kOrderPrefix = "سفارش ";
+constexpr const char* kOrderRecorded = " ثبت شد.";
+constexpr const char* kPrinterUnavailable = " ثبت شد؛ چاپگر در دسترس نیست.";
+constexpr const char* kStatusQueued = "تغییر وضعیت سفارش در صف سینک ثبت شد.";
+constexpr const char* kSettledLocally = "تسویه محلی ثبت شد و در انتظار تأیید سرور است.";
+constexpr const char* kSettlementPending = "تسویه در انتظار تأیید سرور است.";
+constexpr const char* kTodaysOrders = "سفارش\u200cهای امروز";
+constexpr const char* kProgressHeading = "پشتیبان\u200cگیری سروری";
+constexpr const char* kToman = " تومان";
+constexpr const char* kTestCashier = "Test Cashier";  // the test server's cashier
+
+json toast(const std::string& text, bool error = false) {
+  return {{"text", text}, {"error", error}};
+}
+
 // The front end's frame flows (window_flows/<name>.js): each must end with no console error, no
 // uncaught error or rejection and no policy violation, and its last step's result must hold the
 // expected members.
-class WindowFlowTest : public WindowTest {};
+class WindowFlowTest : public WindowTest {
+ protected:
+  // What the test server offers the register.
+  enum class Register {
+    panel,          // the defaults: a panel description, the full food-service permit
+    local_tabs,     // no panel description: the local cashier tabs, the full food permit
+    invoices_only,  // no panel description, a permit for invoices and expenses only
+  };
 
-TEST_F(WindowFlowTest, TheFrameFlowsRenderCleanly) {
-  struct Flow {
-    const char* name;
-    json expected;  // members the last step's result must have, with these values
-  };
-  const std::vector<Flow> flows = {
-      {"locked_frame", {{"topbar", true}, {"form", true}, {"open_status", false}, {"lock", false}}},
-      {"unlocked_frame", {{"topbar", true}, {"open_status", true}, {"lock", true}}},
-  };
-  for (const Flow& flow : flows) {
-    SCOPED_TRACE(flow.name);
+  void serve(Register kind) {
+    server_->clear_scripts();
+    ts::ServerSettings settings;
+    if (kind == Register::invoices_only) {
+      settings.permit.offline_profile = "universal_min";
+      settings.permit.offline_allowlist = {"invoice.create", "expense.create"};
+    }
+    server_->set_settings(settings);
+    if (kind != Register::panel) {
+      server_->script(
+          ts::EndpointScript::refusal(ts::Endpoint::panel_bootstrap, 503, "unavailable", "down")
+              .always());
+    }
+  }
+
+  // A fresh device: empty data and configuration folders.
+  void fresh_device() {
     std::error_code ignored;
     std::filesystem::remove_all(dir_ / "data", ignored);
     std::filesystem::remove_all(dir_ / "config", ignored);
     std::filesystem::create_directories(dir_ / "data");
     std::filesystem::create_directories(dir_ / "config");
-    const std::string text = read_text_file(std::filesystem::path(ZELKOR_WINDOW_FLOWS) /
-                                            (std::string(flow.name) + ".js"));
-    ASSERT_FALSE(text.empty());
-    const json report = play(replace_all(flow.name, "_", "-"), text);
-    ASSERT_TRUE(report.is_object());
+  }
+
+  static std::string flow_text(const std::string& name) {
+    return read_text_file(std::filesystem::path(ZELKOR_WINDOW_FLOWS) / (name + ".js"));
+  }
+
+  // Plays a flow file on a fresh device; the report, checked for a clean run.
+  json play_clean(const std::string& name, std::vector<std::string> extra_args = {}) {
+    fresh_device();
+    const std::string text = flow_text(name);
+    EXPECT_FALSE(text.empty()) << name;
+    json report = play(replace_all(name, "_", "-"), text, std::move(extra_args));
+    if (!report.is_object()) return report;
     EXPECT_EQ(report["ok"], true) << report.dump(2);
     EXPECT_EQ(report["console_errors"], json::array()) << report["console_errors"].dump(2);
     EXPECT_EQ(report["csp_violations"], json::array()) << report["csp_violations"].dump(2);
+    return report;
+  }
+};
+
+TEST_F(WindowFlowTest, TheFrameFlowsRenderCleanly) {
+  struct Flow {
+    const char* name;
+    json expected;  // members the last step's result must have, with these values
+    Register register_kind = Register::panel;
+  };
+  const std::string cashier = std::string(kCashierPrefix) + kTestCashier;
+  const std::string order = std::string(kOrderPrefix) + "N";
+  const std::vector<Flow> flows = {
+      {"locked_frame", {{"topbar", true}, {"form", true}, {"open_status", false}, {"lock", false}}},
+      {"unlocked_frame", {{"topbar", true}, {"open_status", true}, {"lock", true}}},
+      {"sign_in_lock_unlock",
+       {{"first_login_heading", kFirstLoginHeading},
+        {"signed_in", {{"who", cashier}, {"tools", true}, {"tabs", 4}}},
+        {"locked",
+         {{"who", kLocked},
+          {"heading", kUnlockHeading},
+          {"tools", false},
+          {"cashiers", json::array({{{"name", kTestCashier}, {"selected", true}}})}}},
+        {"wrong_pin", {{"still_locked", true}, {"form", true}}},
+        {"unlocked_again", {{"who", cashier}, {"tabs", 4}}}},
+       Register::local_tabs},
+      {"local_order",
+       {{"menu_items", 3},
+        // The test server's menu; the native side gives each line's quantity label.
+        {"recorded",
+         {{"lines", json::array({"کیک × ۲", "قهوه × ۱"})},
+          {"status_offered", "confirmed"},
+          {"editable", true}}},
+        {"moved", {{"status_offered", "preparing"}, {"editable", true}}},
+        {"settled",
+         {{"pending_note", kSettlementPending},
+          {"settle_controls", false},
+          {"status_row", false},
+          {"print_button", true}}},
+        {"stored", {{"kind", "order"}, {"settled", true}}},
+        {"toasts",
+         json::array({toast(order + kOrderRecorded), toast(order + kPrinterUnavailable, true),
+                      toast(kStatusQueued), toast(kSettledLocally)})},
+        {"list_heading", kTodaysOrders}},
+       Register::local_tabs},
+  };
+  for (const Flow& flow : flows) {
+    SCOPED_TRACE(flow.name);
+    serve(flow.register_kind);
+    json report = play_clean(flow.name);
+    ASSERT_TRUE(report.is_object());
     for (const auto& [member, value] : flow.expected.items()) {
-      EXPECT_EQ(report["result"][member], value) << member << " in " << report["result"];
+      EXPECT_EQ(report["result"][member], value) << member << " in " << report["result"].dump(2);
     }
   }
+}
+
+// zelkor-test-printer: a private cupsd with one raw queue whose jobs land in a folder.
+struct TestPrinter {
+  ChildProcess process;
+  std::string cups_server;
+  std::string queue;
+  std::filesystem::path jobs;
+};
+
+std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', at)) {
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::optional<TestPrinter> start_test_printer(const std::filesystem::path& folder,
+                                              std::string& why) {
+  std::filesystem::create_directories(folder / "tmp");
+  const auto output = folder / "printer.out";
+  auto process = ChildProcess::start(
+      {ZELKOR_TEST_PRINTER, "--jobs", (folder / "jobs").string()},
+      {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}, {"TMPDIR", (folder / "tmp").string()}}, output,
+      folder / "printer.err");
+  if (!process) {
+    why = "the test printer did not start";
+    return std::nullopt;
+  }
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < limit) {
+    const auto lines = text_lines(read_text_file(output));
+    if (lines.size() >= 3 && lines[0].rfind("CUPS_SERVER=", 0) == 0 &&
+        lines[1].rfind("queue ", 0) == 0 && lines[2].rfind("jobs ", 0) == 0) {
+      return TestPrinter{std::move(*process), lines[0].substr(12), lines[1].substr(6),
+                         lines[2].substr(5)};
+    }
+    ::usleep(50'000);
+  }
+  why = "the test printer gave no address: " + read_text_file(folder / "printer.err");
+  return std::nullopt;
+}
+
+// The bytes of the printer's first job, once it has arrived (empty when none came in time).
+std::string first_job(const TestPrinter& printer) {
+  const auto file = printer.jobs / "job-0001.bin";
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < limit) {
+    if (std::filesystem::exists(file)) return read_text_file(file);
+    ::usleep(100'000);
+  }
+  return {};
+}
+
+// What the printer's cupsd wrote to its error log, to tell why a job did not come.
+std::string print_service_log(const std::filesystem::path& folder) {
+  std::string log;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "tmp", ignored)) {
+    log += read_text_file(entry.path() / "log" / "error_log");
+  }
+  return log + read_text_file(folder / "printer.err");
+}
+
+std::size_t byte_at(const std::string& bytes, std::size_t at) {
+  return static_cast<unsigned char>(bytes.at(at));
+}
+
+TEST_F(WindowFlowTest, AQuickInvoiceTypedInTheFormPrintsItsReceiptOnARealQueue) {
+  if (std::string(ZELKOR_TEST_PRINTER).empty()) GTEST_SKIP() << "the test printer is not built";
+  if (::access("/usr/sbin/cupsd", X_OK) != 0) GTEST_SKIP() << "cupsd is not installed";
+  // The print service's backends run as another user: the printer's folders must be open to it,
+  // so they live beside the test's private folder, not in it.
+  struct Folder {
+    std::filesystem::path path = make_temp_folder("window-printer");
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  using std::filesystem::perms;
+  std::filesystem::permissions(folder.path, perms::owner_all | perms::group_read |
+                                                perms::group_exec | perms::others_read |
+                                                perms::others_exec);
+  std::string why;
+  auto printer = start_test_printer(folder.path, why);
+  ASSERT_TRUE(printer) << why;
+  extra_environment_["CUPS_SERVER"] = printer->cups_server;
+  serve(Register::invoices_only);
+
+  json report = play_clean("quick_invoice_print", {"--param", "QUEUE=" + printer->queue});
+  ASSERT_TRUE(report.is_object());
+  json out = report["result"];
+  EXPECT_EQ(out["printer_name"], printer->queue);
+  EXPECT_EQ(out["total_before"], std::string("۱۹۰,۰۰۰") + kToman);
+  ASSERT_EQ(out["invoices"].size(), 1u) << out;
+  const std::string number = out["invoices"][0]["number"];
+  EXPECT_EQ(out["toasts"], json::array({toast(kInvoicePrefix + number + kInvoicePrinted)}));
+  EXPECT_EQ(out["lines_after"], 0);
+
+  // The invoice is in the store with the lines' total.
+  auto store = open_store();
+  ASSERT_TRUE(store) << app_error_text(store.error());
+  auto document =
+      load_local_document(**store, 42, out["invoices"][0]["client_uuid"].get<std::string>());
+  ASSERT_TRUE(document) << app_error_text(document.error());
+  ASSERT_TRUE(document->has_value());
+  EXPECT_EQ((*document)->kind, "invoice");
+  EXPECT_EQ((*document)->total, 190'000);
+
+  // One ESC/POS raster job for paper 80: reset, GS v 0 with 72 bytes a row, the rows, a short
+  // feed, then cut and drawer pulse. The drawing put ink on the paper.
+  const std::string job = first_job(*printer);
+  ASSERT_GE(job.size(), 10u) << "no job reached the printer:\n" << print_service_log(folder.path);
+  EXPECT_EQ(job.substr(0, 8), std::string("\x1b\x40\x1d\x76\x30\x00\x48\x00", 8));
+  const std::size_t height = byte_at(job, 8) | (byte_at(job, 9) << 8);
+  EXPECT_GT(height, 100u);
+  ASSERT_EQ(job.size(), 2 + 8 + 72 * height + 3 + 8) << "height " << height;
+  EXPECT_EQ(job.substr(job.size() - 11),
+            std::string("\x0a\x0a\x0a\x1d\x56\x00\x1b\x70\x00\x19\xfa", 11));
+  const std::string rows = job.substr(10, 72 * height);
+  EXPECT_GT(static_cast<std::size_t>(
+                std::count_if(rows.begin(), rows.end(), [](char b) { return b != 0; })),
+            rows.size() / 50);
+  EXPECT_FALSE(std::filesystem::exists(printer->jobs / "job-0002.bin"));
+}
+
+TEST_F(WindowFlowTest, TheExitWithAlwaysWaitsForTheServerSnapshotThenEndsTheProcess) {
+  serve(Register::invoices_only);
+  // The snapshot answers after the flow has looked at the progress dialog (about a second of
+  // Escapes and pauses; the delay leaves room for a slow machine).
+  server_->script(ts::EndpointScript::delayed(ts::Endpoint::panel, std::chrono::seconds(8))
+                      .at_path("/panel/cafe/backup/snapshot"));
+
+  // The runner never destroys the window in this run: it only presses the close button once more
+  // after its report. The process ending with status 0 (checked by play) is the page's own
+  // destruction, which may come only after the snapshot answered: while the progress dialog is
+  // up, every close request is swallowed (see after_second_close below), and a failed snapshot
+  // would have left the failure dialog and a window that never went.
+  json report = play_clean("exit_backup", {"--close-by-request"});
+  ASSERT_TRUE(report.is_object());
+  json first = report["steps"].size() > 0 ? report["steps"][0] : json::object();
+  EXPECT_EQ(first["preference"], "always");
+  json out = report["result"];
+  EXPECT_EQ(out["shown"], json({{"heading", kProgressHeading}, {"buttons", 0}}));
+  const json progress_open = json::array({{{"kind", "progress"}, {"open", true}}});
+  // The three Escapes reached the page as the keyboard's own, and none closed the dialog.
+  EXPECT_EQ(out["after_two"]["escapes"], json::array({true, true})) << out;
+  EXPECT_EQ(out["after_three"]["escapes"], json::array({true, true, true})) << out;
+  for (const char* moment : {"after_two", "after_three"}) {
+    EXPECT_EQ(out[moment]["dialogs"], progress_open) << moment << ": " << out;
+    EXPECT_EQ(out[moment]["closes"], 0) << moment << ": " << out;
+  }
+  EXPECT_EQ(out["after_second_close"], progress_open);
+  EXPECT_EQ(out["kinds"], json::array({"progress"}));
+  EXPECT_EQ(out["still_open"], true);
+
+  // One snapshot request for the two presses of the close button (and the runner's third).
+  std::size_t snapshots = 0;
+  for (const auto& request : server_->requests_to(ts::Endpoint::panel)) {
+    if (request.request.path().find("/backup/snapshot") != std::string_view::npos) ++snapshots;
+  }
+  EXPECT_EQ(snapshots, 1u);
+
+  // The data folder is whole: the store opens and holds the invoice and the preference.
+  auto store = open_store();
+  ASSERT_TRUE(store) << app_error_text(store.error());
+  ASSERT_TRUE(first["invoice"].is_string()) << first;
+  auto document = load_local_document(**store, 42, first["invoice"].get<std::string>());
+  ASSERT_TRUE(document) << app_error_text(document.error());
+  ASSERT_TRUE(document->has_value());
+  EXPECT_EQ((*document)->kind, "invoice");
+  EXPECT_EQ((*document)->total, 45'000);
+  auto preference = load_backup_exit_preference(**store);
+  ASSERT_TRUE(preference) << app_error_text(preference.error());
+  EXPECT_EQ(*preference, "always");
 }
 
 }  // namespace

@@ -59,6 +59,16 @@ constexpr char kCollector[] = R"JS((() => {
 constexpr char kPrelude[] = R"JS(
 const bridge = window.__ZELKOR__;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// What the cashier does outside the page: the window manager's close button and keys pressed on
+// the keyboard. Each resolves once the runner has delivered the event to the window.
+const desktop = (() => {
+  const handler = window.webkit.messageHandlers.zelkorWindowRunner;
+  const act = (what) => handler.postMessage(JSON.stringify({kind: 'act', ...what}));
+  return Object.freeze({
+    close: () => act({act: 'close'}),
+    press: (key) => act({act: 'key', key}),
+  });
+})();
 const waitFor = async (what, ms = 15000) => {
   const end = Date.now() + ms;
   for (;;) {
@@ -134,8 +144,14 @@ gboolean WindowRunner::on_record(WebKitUserContentManager*, JSCValue* message,
                                  WebKitScriptMessageReply* reply, gpointer self) {
   if (jsc_value_is_string(message)) {
     gchar* text = jsc_value_to_string(message);
-    static_cast<WindowRunner*>(self)->record(text);
+    auto* runner = static_cast<WindowRunner*>(self);
+    nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
     g_free(text);
+    if (entry.is_object() && entry.value("kind", "") == "act") {
+      runner->act(entry);
+    } else {
+      runner->record(std::move(entry));
+    }
   }
   JSCValue* none = jsc_value_new_null(jsc_value_get_context(message));
   webkit_script_message_reply_return_value(reply, none);
@@ -143,13 +159,62 @@ gboolean WindowRunner::on_record(WebKitUserContentManager*, JSCValue* message,
   return TRUE;
 }
 
-void WindowRunner::record(const std::string& text) {
-  nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
+void WindowRunner::record(nlohmann::json entry) {
   if (!entry.is_object()) return;
   if (entry.value("kind", "") == "csp") {
     csp_violations_.push_back(std::move(entry));
   } else {
     console_errors_.push_back(std::move(entry));
+  }
+}
+
+void WindowRunner::act(const nlohmann::json& what) {
+  if (runtime_ == nullptr || runtime_->destroyed || runtime_->window == nullptr ||
+      runtime_->view == nullptr) {
+    return;
+  }
+  const std::string kind = what.value("act", "");
+  if (kind == "close") {
+    // As the window manager does: a delete event on the toplevel, which the shell turns into its
+    // close request.
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(runtime_->window)));
+    event->any.send_event = TRUE;
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  } else if (kind == "key") {
+    press_key(what.value("key", ""));
+  }
+}
+
+// A press and release of one key (by its GDK name, e.g. "Escape") through the toplevel to the
+// focused view, as the keyboard would deliver them. The page receives trusted key events.
+void WindowRunner::press_key(const std::string& name) {
+  const guint keyval = gdk_keyval_from_name(name.c_str());
+  if (keyval == GDK_KEY_VoidSymbol || keyval == 0) return;
+  GtkWidget* view = GTK_WIDGET(runtime_->view);
+  GdkDisplay* display = gtk_widget_get_display(view);
+  gtk_widget_grab_focus(view);
+  // GTK maps key events by their hardware code: a synthesised event needs the real one.
+  guint16 keycode = 0;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys,
+                                        &count) &&
+      count > 0) {
+    keycode = static_cast<guint16>(keys[0].keycode);
+  }
+  g_free(keys);
+  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = keycode;
+    gdk_event_set_device(event, keyboard);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
   }
 }
 

@@ -9,9 +9,12 @@
 // A flow file is script text split into steps by lines that read exactly "//@step" (the next step
 // runs at once) or "//@reload" (the view is reloaded and the next step runs once the reload has
 // loaded). Each step sees `bridge` (window.__ZELKOR__), `sleep(ms)`, `waitFor(selector or
-// function, ms)` and one variable per --param NAME=VALUE. The report holds "ok", "result" (the
-// last step's value), "steps", "step_error", "console_errors", "csp_violations", "title", "width",
-// "height", "refused_navigations", "background" and "snapshot".
+// function, ms)`, `desktop` (`desktop.close()`: the window manager's close button;
+// `desktop.press(key)`: a real key press on the view, by GDK key name; both go through the
+// runner's message handler and are delivered as GTK events) and one variable per --param
+// NAME=VALUE. The report holds "ok", "result" (the last step's value), "steps", "step_error",
+// "console_errors", "csp_violations", "title", "width", "height", "refused_navigations",
+// "background" and "snapshot".
 // Ownership: the runner lives to the end of the process; it holds the shell's runtime only by
 // pointer while the window exists.
 // Thread contract: main thread only, as every ShellObserver.
@@ -65,7 +68,9 @@ class WindowRunner final : public ShellObserver {
   static gboolean on_next_step(gpointer self);
   static void on_snapshot(GObject* source, GAsyncResult* result, gpointer self);
 
-  void record(const std::string& text);
+  void record(nlohmann::json entry);
+  void act(const nlohmann::json& what);
+  void press_key(const std::string& name);
   void run_next_step();
   void step_finished(std::optional<std::string> json, std::optional<std::string> error);
   void finish();

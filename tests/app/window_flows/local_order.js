@@ -1,0 +1,100 @@
+// An order taken through the orders tab of a food-service register: the cashier signs in, opens
+// the tab, picks two menu items into the order with a table number, records it, moves it on to
+// the next preparation status and settles it by card. There is no printer: the order's receipt
+// fails and the page says so. The order's number is written "N" in the toasts returned.
+const type = (selector, value) => {
+  const field = document.querySelector(selector);
+  if (!field) throw new Error('no field ' + selector);
+  field.focus();
+  field.value = value;
+  field.dispatchEvent(new Event('input', {bubbles: true}));
+};
+const pick = (select, value) => {
+  select.focus();
+  select.value = value;
+  select.dispatchEvent(new Event('change', {bubbles: true}));
+};
+const click = (selector) => {
+  const target = document.querySelector(selector);
+  if (!target) throw new Error('nothing to click at ' + selector);
+  target.click();
+};
+const text = (node) => node?.textContent ?? null;
+const row = () => document.querySelector('.order-row');
+
+await waitFor('#login-form');
+type('#login-form input[name=username]', 'cashier');
+type('#login-form input[name=password]', 'secret');
+type('#login-form input[name=pin]', '1234');
+click('#login-form button[type=submit]');
+await waitFor('nav.tabs');
+click('.tabs [data-view="orders"]');
+await waitFor('#order-line-form');
+
+const toasts = [];
+new MutationObserver(() => {
+  const toast = document.querySelector('.toast');
+  if (!toast) return;
+  const entry = {text: toast.textContent, error: toast.classList.contains('error')};
+  const last = toasts[toasts.length - 1];
+  if (!last || last.text !== entry.text || last.error !== entry.error) toasts.push(entry);
+}).observe(document.getElementById('app'), {childList: true, subtree: true});
+
+const menu = [...document.querySelectorAll('select[name="menu_item"] option')]
+    .map((option) => ({id: option.value, name: option.textContent}));
+if (menu.length < 2) throw new Error('the offline menu has fewer than two items');
+const editorRows = () => [...document.querySelectorAll('#order-line-form ~ .table-wrap tbody tr')]
+    .filter((tr) => tr.querySelector('td.empty') === null);
+for (const [item, qty] of [[menu[0], '۲'], [menu[1], '1']]) {
+  pick(document.querySelector('select[name="menu_item"]'), item.id);
+  type('#order-line-form input[name="qty"]', qty);
+  const before = editorRows().length;
+  click('#order-line-form button[type="submit"]');
+  await waitFor(() => editorRows().length === before + 1);
+}
+type('#order-table', '12');
+type('#order-note', 'بدون شکر');
+click('#submit-order');
+await waitFor('.order-row');
+await waitFor(() => document.querySelector('#submit-order')?.disabled === true &&
+                    editorRows().length === 0);
+
+const number = text(row().querySelector('.order-row-head strong'));
+const uuid = row().querySelector('[data-order-status]').getAttribute('data-order-status');
+const recorded = {
+  lines: [...row().querySelectorAll('.order-lines li')].map((li) => li.textContent),
+  status_offered: row().querySelector('[data-order-status]').value,
+  editable: row().querySelector('[data-edit-order]') !== null,
+};
+
+// The status select starts on the next status; the cashier applies it.
+click(`[data-apply-order-status="${CSS.escape(uuid)}"]`);
+await waitFor(() => row().querySelector('[data-order-status]')?.value !== recorded.status_offered);
+const moved = {
+  status_offered: row().querySelector('[data-order-status]').value,
+  editable: row().querySelector('[data-edit-order]') !== null,
+};
+
+pick(row().querySelector('[data-settle-method]'), 'card');
+click(`[data-settle-order="${CSS.escape(uuid)}"]`);
+await waitFor(() => row().querySelector('[data-settle-order]') === null ||
+                    row().querySelector('.settlement-pending') !== null);
+await waitFor(() => toasts.length >= 4);
+const settled = {
+  pending_note: text(row().querySelector('.settlement-pending')),
+  settle_controls: row().querySelector('[data-settle-order]') !== null,
+  status_row: row().querySelector('[data-order-status]') !== null,
+  print_button: row().querySelector('[data-print]') !== null,
+};
+const today = await bridge.invoke('today', {});
+const order = (today.documents || []).find((d) => d.client_uuid === uuid);
+await sleep(300);
+return {
+  menu_items: menu.length,
+  recorded,
+  moved,
+  settled,
+  stored: {kind: order?.kind ?? null, settled: order?.settled ?? null},
+  toasts: toasts.map((t) => ({text: t.text.split(number).join('N'), error: t.error})),
+  list_heading: text(document.querySelector('.order-grid > section:last-child .card-head h2')),
+};
