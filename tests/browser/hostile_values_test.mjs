@@ -68,6 +68,12 @@ before(async () => {
   page = session.page;
   await page.waitForSelector('main.content .card.narrow');
   await page.clock.pauseAt(Date.now() + 60_000);
+  // The panel's views are not in this build, so the page registers no controller; these tests
+  // exercise the page's panel slot with the controller stub registered by hand.
+  await page.evaluate(async (bundle) => {
+    const m = await import(bundle);
+    m.usePanelController(m.CashierPanel);
+  }, BUNDLE);
 });
 
 after(async () => {

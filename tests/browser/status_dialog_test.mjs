@@ -100,10 +100,10 @@ const readDialog = () => page.evaluate(() => {
 
 const dialogCount = () => page.evaluate(() => document.querySelectorAll('dialog').length);
 
+// Both cards close today's ledger: the local tabs show it under their today tab.
 async function showLedger() {
-  const expanded = await page.getAttribute('#toggle-queue', 'aria-expanded');
-  if (expanded !== 'true') await page.click('#toggle-queue');
-  await page.waitForSelector('#queue-body .report-card');
+  await page.click('.tabs [data-view="history"]');
+  await page.waitForSelector('.ledger .report-card');
 }
 
 before(async () => {
@@ -279,7 +279,7 @@ async function makeIssues() {
 }
 
 const readIssues = () => page.evaluate(() => {
-  const card = document.querySelector('#queue-body .issues-card');
+  const card = document.querySelector('.ledger .issues-card');
   if (!card) return null;
   return {
     heading: card.querySelector('.card-head h2').textContent,
@@ -347,7 +347,7 @@ test('offline report card: five figures, the audit trail and an encrypted local 
   assert.deepEqual([report.orders_total, report.expenses_total, report.documents_conflict, queue],
                    [1, 2, 1, 3]);
   const readReport = () => page.evaluate(() => {
-    const card = document.querySelector('#queue-body .report-card');
+    const card = document.querySelector('.ledger .report-card');
     return {
       heading: card.querySelector('.card-head h2').textContent,
       icon: card.querySelector('.card-head h2 svg')?.getAttribute('class') ?? null,
@@ -425,10 +425,10 @@ test('cards and dialog keep hostile values as text', async () => {
     await showLedger();
     await openDialog();
     const seen = await page.evaluate((v) => {
-      const all = [...document.querySelectorAll('#queue-body *, dialog *')];
+      const all = [...document.querySelectorAll('.ledger *, dialog *')];
       return {
         foreign: all.filter((el) => el.hasAttribute('onclick') || el.hasAttribute('data-x')).length,
-        imgs: document.querySelectorAll('#queue-body img, dialog img').length,
+        imgs: document.querySelectorAll('.ledger img, dialog img').length,
         retryId: document.querySelector('[data-retry-issue]').getAttribute('data-retry-issue') === v,
         folder: document.querySelector('#backup-dir').value === v,
         pwned: window.__pwned ?? null,

@@ -1,10 +1,8 @@
-// Entry of the page's script bundle: wires the panel controller and the page's actions, starts
-// the poll and the start sequence. The module's exports are the front end's shared layer, so
+// Entry of the page's script bundle: wires the page's actions, starts the poll, the close
+// handler and the start sequence. The module's exports are the front end's shared layer, so
 // later screens and the browser tests (`await import('/assets/index-BBSwbEJj.js')`) reach the
 // same module instances as the page.
 
-import { CashierPanel } from './panel/controller.js';
-import { usePanelController } from './app/panel_slot.js';
 import { installAppActions, startPoll, startApp } from './app/start.js';
 import { installCloseHandler } from './app/exit_flow.js';
 
@@ -29,7 +27,9 @@ export {
 export { startApp, loadUnlockedData, refreshLedger, refreshLockedState } from './app/start.js';
 export { CashierPanel } from './panel/controller.js';
 
-usePanelController(CashierPanel);
+// The management panel's views are not built yet, so no controller is registered: a register
+// whose server offers a panel description works through the local cashier tabs meanwhile.
+// Registering `CashierPanel` here puts the panel in the main area.
 installAppActions();
 startPoll();
 installCloseHandler();

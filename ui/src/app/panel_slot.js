@@ -31,8 +31,9 @@ export function panelBusinessOf(description) {
   return Number.isSafeInteger(id) && id > 0 ? id : 0;
 }
 
+// A usable panel: a description naming its business and a controller to draw it.
 export function hasPanelDescription() {
-  return panelBusinessOf(uiState.panel) !== 0;
+  return PanelController !== null && panelBusinessOf(uiState.panel) !== 0;
 }
 
 export function currentPanel() {
