@@ -8,7 +8,8 @@
 // front-end folder (the ui/dist layout) read once at start, the policy's script digests computed
 // from those files, so a front-end build is tested without relinking.
 // Prints "ZELKOR_BROWSER_HOST_URL=http://127.0.0.1:<port>/" once it listens, then serves until
-// SIGTERM or SIGINT.
+// SIGTERM or SIGINT. Besides the commands it answers two calls of its own: the version
+// (browser_test::kVersionCall) and the command table's names ("__command_names").
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +20,24 @@
 
 #include "app/app_context.h"
 #include "app/app_setup.h"
+#include "app/command_table.h"
 #include "app/dispatch_command.h"
 #include "browser_host.h"
 #include "disk_assets.h"
 
 namespace {
+
+// A test-only call: the names of the native command table, so that a browser test can check
+// the page's command layer against it.
+constexpr std::string_view kCommandNamesCall = "__command_names";
+
+std::string command_names_json() {
+  nlohmann::json names = nlohmann::json::array();
+  for (const zelkor::CommandEntry& entry : zelkor::command_table()) {
+    names.push_back(std::string(entry.name));
+  }
+  return names.dump();
+}
 
 struct Arguments {
   std::filesystem::path data_folder;
@@ -115,6 +129,7 @@ int main(int argc, char** argv) {
       if (name == browser_test::kVersionCall) {
         return browser_test::HostAnswer{true, json_string_text(version)};
       }
+      if (name == kCommandNamesCall) return browser_test::HostAnswer{true, command_names_json()};
       auto answer = dispatch_command(registry, name, std::move(args));
       if (!answer) answer = CommandAnswer::reject_text(unknown_command_text(name));
       return browser_test::HostAnswer{answer->resolved, std::move(answer->json)};

@@ -5,7 +5,7 @@
 // synchronisation.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, BUNDLE, fa } from './support/harness.mjs';
+import { startSession, fa, inPage as runInPage } from './support/harness.mjs';
 
 const TABS = { cashier: 'فاکتور', orders: 'سفارش', menu: 'منو', history: 'امروز' };
 const QUICK_INVOICE = 'فاکتور فروش سریع';
@@ -40,11 +40,7 @@ let page;
 const sent = [];
 const commandsSent = (name) => sent.filter((c) => c.name === name);
 
-function inPage(fn, arg) {
-  const call = `(async () => { const m = await import(${JSON.stringify(BUNDLE)}); ` +
-    `return (${fn.toString()})(m, ${JSON.stringify(arg ?? null)}); })()`;
-  return page.evaluate(call);
-}
+const inPage = (fn, arg) => runInPage(page, fn, arg);
 
 // What the cashier sees of the tabs: the tab bar, the headings, the notices, the toast.
 function readTabs() {

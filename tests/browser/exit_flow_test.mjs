@@ -4,7 +4,7 @@
 // scripted per case; the snapshot's time limit runs on Playwright's clock.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, BUNDLE } from './support/harness.mjs';
+import { startSession, BUNDLE, settle as settlePage } from './support/harness.mjs';
 
 const STATUS_PATH = '/panel/cafe/backup/status';
 const SNAPSHOT_PATH = '/panel/cafe/backup/snapshot';
@@ -77,18 +77,7 @@ const requestClose = () => page.evaluate(() => window.__ZELKOR__._closeRequested
 const destroyed = () => page.evaluate(() => window.__zelkorWindowDestroyed === true);
 const waitDestroyed = () => page.waitForFunction(() => window.__zelkorWindowDestroyed === true,
                                                  null, { polling: 50 });
-// Lets the page run the tasks and promise chains already queued (its timers stand still).
-function settle(rounds = 20) {
-  return page.evaluate(async (n) => {
-    for (let i = 0; i < n; i += 1) {
-      await new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
-        channel.port2.postMessage(0);
-      });
-    }
-  }, rounds);
-}
+const settle = (rounds = 20) => settlePage(page, rounds);
 
 const kindsShown = () => page.evaluate(() => window.__exitKinds.slice());
 

@@ -4,7 +4,13 @@
 // of a broken view, and the lock and logout buttons.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, BUNDLE, fa } from './support/harness.mjs';
+import {
+  startSession,
+  BUNDLE,
+  fa,
+  inPage as runInPage,
+  settle as settlePage,
+} from './support/harness.mjs';
 
 const APP_TITLE = 'صندوق فروش زلکور';
 const LOCKED = 'قفل';
@@ -57,26 +63,9 @@ function readFrame() {
   });
 }
 
-// Runs `fn(m, arg)` in the page with the bundle's module (`arg` travels as JSON).
-function inPage(fn, arg) {
-  const call = `(async () => { const m = await import(${JSON.stringify(BUNDLE)}); ` +
-    `return (${fn.toString()})(m, ${JSON.stringify(arg ?? null)}); })()`;
-  return page.evaluate(call);
-}
+const inPage = (fn, arg) => runInPage(page, fn, arg);
 
-// Lets the page finish the promise chains of answers already received (the page's timers are
-// on Playwright's paused clock; a message channel is not).
-function settle(rounds = 30) {
-  return page.evaluate(async (n) => {
-    for (let i = 0; i < n; i += 1) {
-      await new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
-        channel.port2.postMessage(0);
-      });
-    }
-  }, rounds);
-}
+const settle = (rounds = 30) => settlePage(page, rounds);
 
 // One 15 s poll pass. With `redraw`, waits until the pass has redrawn the header; without, up to
 // its last command's answer and the work that follows it.

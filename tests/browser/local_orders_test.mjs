@@ -8,7 +8,12 @@
 // here, as a printer that takes the job or one that is off. Every other command is real.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, BUNDLE, fa } from './support/harness.mjs';
+import {
+  startSession,
+  fa,
+  inPage as runInPage,
+  settle as settlePage,
+} from './support/harness.mjs';
 
 const ZWNJ = '\u200c';
 const NEW_HEADING = 'سفارش جدید';
@@ -69,26 +74,9 @@ async function answerCommand(route) {
   return route.fulfill({ contentType: 'application/json', body: JSON.stringify(answer) });
 }
 
-// Lets the page finish the promise chains of answers already received (the page's timers are
-// on Playwright's paused clock; a message channel is not).
-function settle(rounds = 30) {
-  return page.evaluate(async (n) => {
-    for (let i = 0; i < n; i += 1) {
-      await new Promise((resolve) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
-        channel.port2.postMessage(0);
-      });
-    }
-  }, rounds);
-}
+const settle = (rounds = 30) => settlePage(page, rounds);
 
-// Runs `fn(m, arg)` in the page with the bundle's module.
-function inPage(fn, arg) {
-  const call = `(async () => { const m = await import(${JSON.stringify(BUNDLE)}); ` +
-    `return (${fn.toString()})(m, ${JSON.stringify(arg ?? null)}); })()`;
-  return page.evaluate(call);
-}
+const inPage = (fn, arg) => runInPage(page, fn, arg);
 
 // What the cashier sees of the orders tab.
 function readTab() {

@@ -4,7 +4,7 @@
 // confirmation, and the lock-out after five wrong PINs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, BUNDLE } from './support/harness.mjs';
+import { startSession, inPage as runInPage } from './support/harness.mjs';
 
 const FIRST_LOGIN_HEADING = 'ورود آنلاین اولیه';
 const FIRST_LOGIN_NOTE = 'پس از نخستین ورود آنلاین، باز کردن صندوق با PIN آفلاین انجام می\u200cشود.';
@@ -25,11 +25,7 @@ let session;
 let page;
 const sent = [];
 
-function inPage(fn, arg) {
-  const call = `(async () => { const m = await import(${JSON.stringify(BUNDLE)}); ` +
-    `return (${fn.toString()})(m, ${JSON.stringify(arg ?? null)}); })()`;
-  return page.evaluate(call);
-}
+const inPage = (fn, arg) => runInPage(page, fn, arg);
 
 // What the cashier sees in the main area and at the foot of the page.
 function readScreen() {

@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { startSession, BUNDLE, fa } from './support/harness.mjs';
+import { startSession, fa, inPage as runInPage } from './support/harness.mjs';
 
 const NEVER_SYNCED = 'هنوز سینک نشده';
 const ROWS = ['اتصال', 'آخرین سینک', 'پایان مجوز آفلاین', 'صف عملیات', 'دستگاه'];
@@ -38,11 +38,7 @@ async function ok(name, args) {
   return answer;
 }
 
-function inPage(fn, arg) {
-  const call = `(async () => { const m = await import(${JSON.stringify(BUNDLE)}); ` +
-    `return (${fn.toString()})(m, ${JSON.stringify(arg ?? null)}); })()`;
-  return page.evaluate(call);
-}
+const inPage = (fn, arg) => runInPage(page, fn, arg);
 
 // Reloads the page on the register's current state and stops its clock, so no poll or toast
 // timer runs under the test.

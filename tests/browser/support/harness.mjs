@@ -226,3 +226,25 @@ export async function startSession(options = {}) {
     stop: stopAll,
   };
 }
+
+// Runs `fn(m, arg)` in the page with the bundle's module, the same instance the page runs
+// (`arg` travels as JSON; `fn` must not close over anything of the test).
+export function inPage(page, fn, arg) {
+  const call = `(async () => { const m = await import(${JSON.stringify(BUNDLE)}); ` +
+    `return (${fn.toString()})(m, ${JSON.stringify(arg ?? null)}); })()`;
+  return page.evaluate(call);
+}
+
+// Lets the page finish the tasks and promise chains of answers already received: its timers may
+// stand still on Playwright's paused clock, a message channel does not.
+export function settle(page, rounds = 30) {
+  return page.evaluate(async (n) => {
+    for (let i = 0; i < n; i += 1) {
+      await new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve();
+        channel.port2.postMessage(0);
+      });
+    }
+  }, rounds);
+}
