@@ -33,3 +33,30 @@ function(zelkor_test_suite name dir)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
                        "ZELKOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
+
+# A library's public headers, seen by the libraries and tests that link it and by nothing else.
+# The build tree gets one folder per library holding links named <prefix>/<header> to the
+# headers of the library's own folder (not its subfolders, which are libraries of their own),
+# and that folder is the library's only include root. src/ itself is on no include path, so a
+# header of a layer the library does not link is not found: a forbidden include fails to compile.
+# HEADERS names the headers when the folder holds those of more than one library.
+function(zelkor_public_headers target prefix dir)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" HEADERS)
+  set(root "${PROJECT_BINARY_DIR}/layer_headers/${target}")
+  file(REMOVE_RECURSE "${root}")
+  file(MAKE_DIRECTORY "${root}/${prefix}")
+  if(arg_HEADERS)
+    set(headers ${arg_HEADERS})
+  else()
+    file(GLOB headers CONFIGURE_DEPENDS RELATIVE "${dir}" "${dir}/*.h")
+  endif()
+  foreach(header IN LISTS headers)
+    file(CREATE_LINK "${dir}/${header}" "${root}/${prefix}/${header}" SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE "${root}")
+  else()
+    target_include_directories(${target} PUBLIC "${root}")
+  endif()
+endfunction()

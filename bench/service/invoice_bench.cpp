@@ -18,12 +18,12 @@
 #include "core/clock.h"
 #include "core/lease.h"
 #include "core/random.h"
-#include "platform/fake_data_protection.h"
 #include "service/app_state.h"
 #include "service/local_invoices.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
 #include "storage/storage.h"
+#include "testing/fake_data_protection.h"
 
 namespace zelkor {
 namespace {

@@ -15,7 +15,6 @@
 #include "api/http_library.h"
 #include "core/clock.h"
 #include "core/random.h"
-#include "platform/fake_data_protection.h"
 #include "service/app_state.h"
 #include "service/sign_in.h"
 #include "service/sync_run.h"
@@ -25,6 +24,7 @@
 #include "storage/session_store.h"
 #include "storage/storage.h"
 #include "test_server.h"
+#include "testing/fake_data_protection.h"
 
 namespace zelkor {
 namespace {

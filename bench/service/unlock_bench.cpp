@@ -3,21 +3,19 @@
 // status view; beside it the bare Argon2id verification of the same hash, so the share of the
 // hash in an unlock can be read off.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "api/api_client.h"
 #include "api/http_library.h"
 #include "core/pin.h"
-#include "platform/fake_data_protection.h"
 #include "service/app_state.h"
 #include "service/register_lock.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
 #include "storage/storage.h"
+#include "testing/temp_store.h"
 
 namespace zelkor {
 namespace {
@@ -25,15 +23,11 @@ namespace {
 class UnlockFixture {
  public:
   UnlockFixture() {
-    const char* base = std::getenv("ZELKOR_TEST_TMP");
-    dir_ = std::filesystem::path(base != nullptr ? base : std::filesystem::temp_directory_path()) /
-           ("unlock-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    auto store = open_storage(dir_ / "pos.sqlite3", dir_ / "db.key",
-                              StorageSeams{protection_, random_, clock_});
-    if (!store || !init_http_library()) std::abort();
-    store_ = std::move(*store);
+    auto temp =
+        test_support::TempStore::create({.prefix = "unlock-bench", .counted_seconds = 1000});
+    if (!temp || !init_http_library()) std::abort();
+    temp_ = std::move(*temp);
+    store_ = temp_->shared_store();
 
     DeviceSession session;
     session.business_id = 42;
@@ -42,7 +36,7 @@ class UnlockFixture {
     session.user_name = "Cashier";
     session.token = "token";
     session.last_server_time = "2025-03-01T10:00:00Z";
-    auto hash = hash_pin("1234", random_);
+    auto hash = hash_pin("1234", temp_->random());
     if (!hash || !save_device_session(*store_, session)) std::abort();
     pin_hash_ = *hash;
     auto inserted = store_->with_connection([&](Connection& c) -> DbResult<void> {
@@ -58,23 +52,20 @@ class UnlockFixture {
 
     auto client = new_api_client("http://127.0.0.1:9");
     if (!client) std::abort();
-    state_ = new_app_state(store_, std::move(*client), AppStateSeams{clock_, random_});
+    state_ =
+        new_app_state(store_, std::move(*client), AppStateSeams{temp_->clock(), temp_->random()});
   }
   ~UnlockFixture() {
     state_.reset();
     store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    temp_.reset();
   }
 
   AppState& state() { return *state_; }
   const std::string& pin_hash() const { return pin_hash_; }
 
  private:
-  ManualClock clock_{from_unix_seconds(1740823200), 1000};
-  SequenceRandom random_{3};
-  FakeDataProtection protection_;
-  std::filesystem::path dir_;
+  std::unique_ptr<test_support::TempStore> temp_;
   std::shared_ptr<Storage> store_;
   std::unique_ptr<AppState> state_;
   std::string pin_hash_;

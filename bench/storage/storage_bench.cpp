@@ -4,22 +4,18 @@
 // and over the documents of problem operations), the local number, the daily offline amount and
 // the per-document lookups.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/random.h"
-#include "platform/fake_data_protection.h"
 #include "storage/document_states.h"
 #include "storage/document_store.h"
 #include "storage/menu_store.h"
 #include "storage/statement.h"
 #include "storage/storage.h"
+#include "testing/temp_store.h"
 
 namespace zelkor {
 namespace {
@@ -31,27 +27,20 @@ constexpr int kMenuItems = 500;
 constexpr std::int64_t kBusiness = 12;
 
 struct BenchStore {
-  std::filesystem::path dir;
-  FakeDataProtection protection;
-  SequenceRandom random{3};
-  ManualClock clock{from_unix_seconds(1740823200), 0};
+  std::unique_ptr<test_support::TempStore> temp;
   std::shared_ptr<Storage> store;
   std::int64_t next_uuid = 0;
 
   BenchStore() {
-    dir = std::filesystem::temp_directory_path() /
-          ("zelkor-storage-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    auto opened =
-        open_storage(dir / "pos.sqlite3", dir / "db.key", StorageSeams{protection, random, clock});
+    auto opened = test_support::TempStore::create({.prefix = "zelkor-storage-bench"});
     if (!opened) std::abort();
-    store = std::move(*opened);
+    temp = std::move(*opened);
+    store = temp->shared_store();
     fill();
   }
   ~BenchStore() {
     store.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    temp.reset();
   }
 
   // The whole history in one transaction.

@@ -43,6 +43,24 @@ constexpr std::array<OperationRule, 32> kCatalog = {{
 }};
 // clang-format on
 
+// The catalogue row of a name; the catalogue's size when no row has it.
+constexpr std::size_t row_named(std::string_view name) {
+  for (std::size_t row = 0; row < kCatalog.size(); ++row) {
+    if (kCatalog[row].name == name) return row;
+  }
+  return kCatalog.size();
+}
+
+// The catalogue rows of the offline operations, in the order of OfflineOperation.
+constexpr std::array<std::size_t, 8> kOfflineRows = {
+    row_named("order.create"), row_named("order.update"),   row_named("order.settle"),
+    row_named("order.status"), row_named("invoice.create"), row_named("expense.create"),
+    row_named("menu.price"),   row_named("menu.toggle"),
+};
+static_assert(std::all_of(kOfflineRows.begin(), kOfflineRows.end(),
+                          [](std::size_t row) { return row < kCatalog.size(); }),
+              "every offline operation has its catalogue row");
+
 bool holds(std::span<const std::string> list, std::string_view wanted) {
   return std::any_of(list.begin(), list.end(),
                      [&](const std::string& item) { return item == wanted; });
@@ -56,6 +74,18 @@ std::optional<std::string> copy(std::optional<std::string_view> text) {
 }  // namespace
 
 std::span<const OperationRule> operation_catalog() { return kCatalog; }
+
+std::string_view operation_name(OfflineOperation operation) {
+  const auto index = static_cast<std::size_t>(operation);
+  return kCatalog[kOfflineRows[index < kOfflineRows.size() ? index : 0]].name;
+}
+
+std::optional<OfflineOperation> offline_operation_from_name(std::string_view name) {
+  for (std::size_t index = 0; index < kOfflineRows.size(); ++index) {
+    if (kCatalog[kOfflineRows[index]].name == name) return static_cast<OfflineOperation>(index);
+  }
+  return std::nullopt;
+}
 
 OperationAvailability evaluate_operation(const OperationRule& rule, bool online,
                                          std::span<const std::string> permissions,

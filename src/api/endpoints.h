@@ -15,11 +15,12 @@
 #include "api/server_records.h"
 #include "core/app_error.h"
 #include "core/pull_response.h"
+#include "project/version.h"
 
 namespace zelkor {
 
 // The application version the login announces.
-inline constexpr std::string_view kAppVersion = "1.0.10";
+inline constexpr std::string_view kAppVersion = kProjectVersion;
 
 struct LoginRequest {
   std::string username;

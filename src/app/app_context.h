@@ -12,16 +12,17 @@
 #include <string_view>
 
 #include "app/assets/asset_table.h"
+#include "project/version.h"
 
 namespace zelkor {
 
 struct AppIdentity {
   std::string_view identifier = "app.zelkor.pos";
   std::string_view product_name = "Zelkor POS";
-  std::string_view version = "1.0.10";
-  std::uint32_t version_major = 1;
-  std::uint32_t version_minor = 0;
-  std::uint32_t version_patch = 10;
+  std::string_view version = kProjectVersion;
+  std::uint32_t version_major = kProjectVersionMajor;
+  std::uint32_t version_minor = kProjectVersionMinor;
+  std::uint32_t version_patch = kProjectVersionPatch;
   std::string_view authors = "Zelkor";
   std::string_view description = "Zelkor desktop POS (offline cashier)";
   std::string_view package_name = "zelkor-pos";

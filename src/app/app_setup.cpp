@@ -45,7 +45,7 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
   std::shared_ptr<const KnownFolders> folders =
       options.known_folders ? options.known_folders : std::make_shared<SystemKnownFolders>();
 
-  // 1. The data folder.
+  // The data folder: the one given, else the application's folder in the user's data home.
   std::filesystem::path data_folder;
   if (options.data_folder) {
     data_folder = *options.data_folder;
@@ -58,17 +58,17 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
     data_folder = home / kAppIdentifier;
   }
 
-  // 2. Created with every missing parent; an existing folder is no failure. It is owner-only,
+  // Created with every missing parent; an existing folder is no failure. It is owner-only,
   // and one left wider by an older start is narrowed.
   if (std::error_code error = make_private_folder(data_folder, FolderClaim::own)) {
     return fail(hook_failure(error.message()));
   }
 
-  // 3. The two files in it.
+  // The database and its sealed key live side by side in it.
   std::filesystem::path key_path = data_folder / "db.key";
   std::filesystem::path db_path = data_folder / "pos.sqlite3";
 
-  // 4. The store. The key sealing is only used while the store opens.
+  // The store. The key sealing is only used while the store opens.
   UserKeyProtection protection(
       options.master_key_file.value_or(UserKeyProtection::default_key_path()));
   StorageSeams seams{protection, SystemRandom::instance(), SystemClock::instance()};
@@ -77,16 +77,17 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
     return fail(hook_failure(std::string(kStoreOpenFailedText) + app_error_text(store.error())));
   }
 
-  // 5. The server base address, read once.
+  // The server base address, read once.
   std::string api_base = options.api_base ? *options.api_base : api_base_from_environment();
 
-  // 6. The commands' server client (it trims trailing "/" from its own copy).
+  // The commands' server client (it trims trailing "/" from its own copy).
   auto api = new_api_client(api_base);
   if (!api) {
     return fail(hook_failure(std::string(kClientFailedText) + app_error_text(api.error())));
   }
 
-  // 7 to 9. The shared store, the state and its registration.
+  // The store is shared by the state and the print threads; the state and its services are
+  // registered once, for every command.
   std::shared_ptr<Storage> shared_store = std::move(*store);
   auto state = new_app_state(shared_store, std::move(*api), AppStateSeams{},
                              app_state_options_from_environment());
@@ -98,7 +99,8 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
     return fail(hook_failure("the application state is already registered"));
   }
 
-  // 10. The two print threads, never joined.
+  // The local print server and the cloud print worker run for the life of the process and are
+  // never joined.
   if (options.start_print_threads) {
     try {
       std::thread([store_ref = shared_store] { run_local_print_server(store_ref); }).detach();

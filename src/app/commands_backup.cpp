@@ -1,9 +1,8 @@
 // The local backup commands, the server data passed through and the management panel relay.
-#include <array>
 
 #include "api/panel_relay.h"
 #include "app/command_answers.h"
-#include "app/dispatch_command.h"
+#include "app/command_routines.h"
 #include "storage/backup.h"
 
 namespace zelkor {
@@ -26,6 +25,10 @@ CommandAnswer answer_value(const Result<nlohmann::json>& result) {
   if (!result) return answer_error(result.error());
   return answer_json_value(*result);
 }
+
+}  // namespace
+
+namespace commands {
 
 CommandAnswer create_backup(CommandServices& services, CommandArguments&) {
   return answer_view(backup_database(services.state->store(), *services.folders));
@@ -101,22 +104,6 @@ CommandAnswer panel_form_request(CommandServices& services, CommandArguments& ar
       handle_panel_form_request(link, *path, body->value_or(nlohmann::ordered_json()), picture));
 }
 
-constexpr std::array<CommandEntry, 11> kCommands = {{
-    {"create_backup", create_backup},
-    {"backup_directory", backup_directory},
-    {"set_backup_directory", set_backup_directory},
-    {"backup_exit_preference", backup_exit_preference},
-    {"set_backup_exit_preference", set_backup_exit_preference},
-    {"open_backup_folder", open_backup_folder},
-    {"backup_status", backup_status},
-    {"server_snapshot", server_snapshot},
-    {"panel_bootstrap", panel_bootstrap},
-    {"panel_request", panel_request},
-    {"panel_form_request", panel_form_request},
-}};
-
-}  // namespace
-
-std::span<const CommandEntry> backup_commands() { return kCommands; }
+}  // namespace commands
 
 }  // namespace zelkor

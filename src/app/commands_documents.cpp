@@ -1,9 +1,8 @@
 // The local documents, menu, sales, receipt, report, bootstrap and sync-issue commands.
-#include <array>
 #include <vector>
 
 #include "app/command_answers.h"
-#include "app/dispatch_command.h"
+#include "app/command_routines.h"
 #include "printing/printable_receipt.h"
 #include "service/daily_report.h"
 #include "service/device_bootstrap.h"
@@ -19,6 +18,18 @@
 
 namespace zelkor {
 namespace {
+
+// Every menu item of the device session's business; the empty list before the first login.
+Result<std::vector<MenuItem>> session_menu(Storage& store) {
+  auto session = load_device_session(store);
+  if (!session) return fail(session.error());
+  if (!*session) return std::vector<MenuItem>();
+  return list_menu_items(store, (*session)->business_id);
+}
+
+}  // namespace
+
+namespace commands {
 
 CommandAnswer create_order(CommandServices& services, CommandArguments& args) {
   auto table = args.text("table");
@@ -62,14 +73,6 @@ CommandAnswer create_expense(CommandServices& services, CommandArguments& args) 
   auto description = args.text("description");
   if (!description) return refused(description);
   return answer_view(create_local_expense(*services.state, *amount, *category, *description));
-}
-
-// Every menu item of the device session's business; the empty list before the first login.
-Result<std::vector<MenuItem>> session_menu(Storage& store) {
-  auto session = load_device_session(store);
-  if (!session) return fail(session.error());
-  if (!*session) return std::vector<MenuItem>();
-  return list_menu_items(store, (*session)->business_id);
 }
 
 CommandAnswer menu(CommandServices& services, CommandArguments&) {
@@ -132,26 +135,6 @@ CommandAnswer retry_issue(CommandServices& services, CommandArguments& args) {
   return answer_bool(*retried);
 }
 
-constexpr std::array<CommandEntry, 15> kCommands = {{
-    {"create_order", create_order},
-    {"update_order", update_order},
-    {"settle_order", settle_order},
-    {"set_order_status", set_order_status},
-    {"create_expense", create_expense},
-    {"menu", menu},
-    {"toggle_menu_item", toggle_menu_item},
-    {"update_menu_price", update_menu_price},
-    {"create_invoice", create_invoice},
-    {"receipt", receipt},
-    {"today", today},
-    {"offline_report", offline_report},
-    {"bootstrap", bootstrap},
-    {"sync_issues", sync_issues},
-    {"retry_issue", retry_issue},
-}};
-
-}  // namespace
-
-std::span<const CommandEntry> document_commands() { return kCommands; }
+}  // namespace commands
 
 }  // namespace zelkor

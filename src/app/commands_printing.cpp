@@ -1,8 +1,7 @@
 // The print settings and printing commands.
-#include <array>
 
 #include "app/command_answers.h"
-#include "app/dispatch_command.h"
+#include "app/command_routines.h"
 #include "app/print_operations.h"
 #include "printing/storage_print_settings.h"
 
@@ -15,6 +14,10 @@ CommandAnswer answer_settings(const Result<PrintSettings>& settings) {
   if (!text) return CommandAnswer::reject_text(text.error());
   return CommandAnswer::resolve(std::move(*text));
 }
+
+}  // namespace
+
+namespace commands {
 
 CommandAnswer print_settings(CommandServices& services, CommandArguments&) {
   AppState& state = *services.state;
@@ -65,18 +68,6 @@ CommandAnswer render_receipt(CommandServices& services, CommandArguments& args) 
   return answer_bytes(*bytes);
 }
 
-constexpr std::array<CommandEntry, 7> kCommands = {{
-    {"print_settings", print_settings},
-    {"save_print_settings", save_print_settings},
-    {"set_printer_name", set_printer_name},
-    {"list_printers", list_printers},
-    {"print_raster", print_raster},
-    {"print_receipt", print_receipt},
-    {"render_receipt", render_receipt},
-}};
-
-}  // namespace
-
-std::span<const CommandEntry> printing_commands() { return kCommands; }
+}  // namespace commands
 
 }  // namespace zelkor

@@ -1,8 +1,7 @@
 // The register's status, clock, sync, login, unlock, lock and logout commands.
-#include <array>
 
 #include "app/command_answers.h"
-#include "app/dispatch_command.h"
+#include "app/command_routines.h"
 #include "service/clock_tick.h"
 #include "service/heartbeat.h"
 #include "service/register_lock.h"
@@ -11,7 +10,7 @@
 #include "service/sync_run.h"
 
 namespace zelkor {
-namespace {
+namespace commands {
 
 CommandAnswer status(CommandServices& services, CommandArguments&) {
   return answer_view(build_status_view(*services.state));
@@ -65,20 +64,6 @@ CommandAnswer logout(CommandServices& services, CommandArguments&) {
   return answer_done(logout_device(*services.state));
 }
 
-constexpr std::array<CommandEntry, 9> kCommands = {{
-    {"status", status},
-    {"tick", tick},
-    {"heartbeat", heartbeat},
-    {"sync_now", sync_now},
-    {"login", login},
-    {"unlock", unlock},
-    {"unlock_user", unlock_user},
-    {"lock", lock},
-    {"logout", logout},
-}};
-
-}  // namespace
-
-std::span<const CommandEntry> register_commands() { return kCommands; }
+}  // namespace commands
 
 }  // namespace zelkor

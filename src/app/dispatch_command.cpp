@@ -14,10 +14,7 @@ using CommandMap = std::unordered_map<std::string_view, CommandRoutine>;
 
 CommandMap build_command_map() {
   CommandMap map;
-  for (auto group :
-       {register_commands(), document_commands(), backup_commands(), printing_commands()}) {
-    for (const CommandEntry& entry : group) map.emplace(entry.name, entry.routine);
-  }
+  for (const CommandEntry& entry : command_table()) map.emplace(entry.name, entry.routine);
   return map;
 }
 

@@ -2,7 +2,7 @@
 // command by its exact name, takes the registered services, reads the command's arguments in
 // the order of its row, runs its one operation to completion and answers with the serialised
 // result or the serialised AppError. It keeps no state of its own.
-// The command table holds the 42 commands, one routine each; CommandEntry names a row.
+// The command table (command_table.h) holds the commands, one routine each.
 // Thread contract: callable from any one thread at a time per call; the application runs every
 // call on its one command thread, in arrival order. GTK is never touched here, so the browser
 // test host and the tests call it directly.
@@ -10,27 +10,14 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "app/command_arguments.h"
 #include "app/command_call.h"
 #include "app/command_services.h"
+#include "app/command_table.h"
 
 namespace zelkor {
-
-using CommandRoutine = CommandAnswer (*)(CommandServices& services, CommandArguments& args);
-
-struct CommandEntry {
-  std::string_view name;
-  CommandRoutine routine;
-};
-
-// The rows of each group of commands.
-std::span<const CommandEntry> register_commands();  // status, clock, sync, login, lock
-std::span<const CommandEntry> document_commands();  // documents, menu, reports, receipts
-std::span<const CommandEntry> backup_commands();    // backups, server data, the panel
-std::span<const CommandEntry> printing_commands();  // print settings and printing
 
 // The routine of a command name compared byte for byte; none for any other name.
 CommandRoutine find_command(std::string_view name);

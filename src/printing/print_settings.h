@@ -13,22 +13,24 @@
 
 namespace zelkor {
 
+inline constexpr std::string_view kDefaultPrinterName = "POS-80";
+// The local print server's port unless the settings name another.
+inline constexpr std::uint16_t kDefaultLocalPrintPort = 17817;
+
 struct PrintSettings {
-  std::string printer_name = "POS-80";
+  std::string printer_name = std::string(kDefaultPrinterName);
   std::string paper = "80";
   std::uint8_t copies = 1;
   bool auto_print = false;
   bool show_logo = true;
   std::string footer_text;
   std::string print_mode = "thermal";
-  std::uint16_t local_print_port = 17817;
+  std::uint16_t local_print_port = kDefaultLocalPrintPort;
   std::string local_print_token;
 
   bool operator==(const PrintSettings&) const = default;
 };
 
-inline constexpr std::string_view kDefaultPrinterName = "POS-80";
-inline constexpr std::uint16_t kDefaultLocalPrintPort = 17817;
 inline constexpr std::size_t kPrinterNameMaxChars = 200;
 inline constexpr std::size_t kFooterMaxChars = 200;
 inline constexpr std::size_t kTokenMaxChars = 120;

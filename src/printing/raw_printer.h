@@ -1,7 +1,7 @@
 // RawPrinter: the seam through which every print reaches a printer. One call makes one raw
 // document on the named printer holding exactly the given bytes; the printer list names the
-// installed printers and the default one. CupsRawPrinter is the real one, FakeRawPrinter the
-// in-memory one for tests.
+// installed printers and the default one. CupsRawPrinter is the real one; the tests' in-memory
+// one is FakeRawPrinter in the testing library (tests/testing).
 // Thread contract: implementations keep no state between calls (the fake guards its record
 // with its own mutex) and may be called from any thread at the same time.
 #pragma once

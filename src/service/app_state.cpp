@@ -30,28 +30,28 @@ AppState::AppState(ApiClient api, std::shared_ptr<Storage> store, AppStateSeams 
       min_app_version_(std::move(min_app_version)) {}
 
 SyncHealth AppState::sync_health() const {
-  std::lock_guard lock(sync_mutex_);
+  std::lock_guard lock(mutex_);
   return sync_health_;
 }
 
 TrustedClock AppState::trusted_clock() const {
-  std::lock_guard lock(clock_mutex_);
+  std::lock_guard lock(mutex_);
   return trusted_clock_;
 }
 
 std::optional<CurrentUser> AppState::unlocked_user() const {
-  std::lock_guard lock(user_mutex_);
+  std::lock_guard lock(mutex_);
   return unlocked_user_;
 }
 
 void AppState::set_unlocked_user(std::optional<CurrentUser> user) {
-  std::lock_guard lock(user_mutex_);
+  std::lock_guard lock(mutex_);
   unlocked_user_ = std::move(user);
 }
 
 std::uint64_t AppState::take_seconds_since_last_tick() {
   const std::uint64_t now = seams_.clock.counted_seconds();
-  std::lock_guard lock(tick_mutex_);
+  std::lock_guard lock(mutex_);
   // The counter never goes back; should a seam do so anyway, nothing is counted.
   const std::uint64_t seconds = now > last_tick_counted_ ? now - last_tick_counted_ : 0;
   if (now > last_tick_counted_) last_tick_counted_ = now;
@@ -59,12 +59,12 @@ std::uint64_t AppState::take_seconds_since_last_tick() {
 }
 
 std::optional<std::string> AppState::min_app_version() const {
-  std::lock_guard lock(version_mutex_);
+  std::lock_guard lock(mutex_);
   return min_app_version_;
 }
 
 void AppState::set_min_app_version(std::optional<std::string> version) {
-  std::lock_guard lock(version_mutex_);
+  std::lock_guard lock(mutex_);
   min_app_version_ = std::move(version);
 }
 

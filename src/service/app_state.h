@@ -1,18 +1,16 @@
 // AppState: the one application state of the native side, built once at start-up and handed to
 // every command. It owns the server client, holds the shared Storage by reference count (the
-// print threads hold the same store), and keeps five small mutable parts, each behind a mutex
-// of its own: the cached sync health, the trusted clock, the unlocked cashier, the counter
-// reading of the last clock tick and the minimum application version the server demands. It also
-// carries the seams through which time and randomness reach the cashier operations.
+// print threads hold the same store), and keeps five small mutable values behind one mutex: the
+// cached sync health, the trusted clock, the unlocked cashier, the counter reading of the last
+// clock tick and the minimum application version the server demands. It also carries the seams
+// through which time and randomness reach the cashier operations.
 //
-// Thread contract: commands run on the main thread one at a time, but every part is still
-// guarded. Each lock is taken for one read or one update and released at once; no two AppState
-// locks are ever held together, and none is held across a server call. The one nesting allowed
-// is the writing of the clock's anchor (by the tick and by the re-anchoring on a server time),
-// which writes its meta keys under the clock lock (the store's lock inside the clock lock, never
-// the reverse): with_trusted_clock exists for that.
-// The functions passed to update_sync_health and with_trusted_clock run under the part's lock;
-// they must not take another AppState lock.
+// Thread contract: commands run on the main thread one at a time, but every value is still
+// guarded. The mutex is held only to copy a value out or to assign one; never across I/O, a
+// store call, a server call or a caller's function. update_sync_health and with_trusted_clock
+// run the caller's function on a copy outside the lock and put the result back only when no
+// other update came in between, running the function again on the newer value otherwise; the
+// function must therefore only change the copy it is handed.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "api/api_client.h"
@@ -81,20 +80,32 @@ class AppState {
     return options_.configured_lease_public_key;
   }
 
-  // Cached sync health: a copy, or one update made in one step under its lock.
+  // Cached sync health: a copy, or one update that takes effect as a whole (see above).
   SyncHealth sync_health() const;
   template <class F>
   void update_sync_health(F&& change) {
-    std::lock_guard lock(sync_mutex_);
-    std::forward<F>(change)(sync_health_);
+    for (;;) {
+      auto [health, seen] = copy_of(sync_health_, sync_health_version_);
+      change(health);
+      if (put_back(sync_health_, sync_health_version_, std::move(health), seen)) return;
+    }
   }
 
-  // Trusted clock: a copy, or fn(TrustedClock&) run under its lock.
+  // Trusted clock: a copy, or fn(TrustedClock&) applied as one update (see above); gives what
+  // fn gives.
   TrustedClock trusted_clock() const;
   template <class F>
   decltype(auto) with_trusted_clock(F&& fn) {
-    std::lock_guard lock(clock_mutex_);
-    return std::forward<F>(fn)(trusted_clock_);
+    for (;;) {
+      auto [clock, seen] = copy_of(trusted_clock_, trusted_clock_version_);
+      if constexpr (std::is_void_v<std::invoke_result_t<F&, TrustedClock&>>) {
+        fn(clock);
+        if (put_back(trusted_clock_, trusted_clock_version_, clock, seen)) return;
+      } else {
+        auto result = fn(clock);
+        if (put_back(trusted_clock_, trusted_clock_version_, clock, seen)) return result;
+      }
+    }
   }
 
   // The unlocked cashier; none while the register is locked.
@@ -114,20 +125,33 @@ class AppState {
   const AppStateSeams seams_;
   const AppStateOptions options_;
 
-  mutable std::mutex sync_mutex_;
-  SyncHealth sync_health_;  // guarded by sync_mutex_
+  // A copy of a guarded value with the count of updates it has seen.
+  template <class T>
+  std::pair<T, std::uint64_t> copy_of(const T& value, const std::uint64_t& version) const {
+    std::lock_guard lock(mutex_);
+    return {value, version};
+  }
+  // Assigns the updated copy when no update came in since it was taken; false otherwise.
+  template <class T>
+  bool put_back(T& value, std::uint64_t& version, T updated, std::uint64_t seen) {
+    std::lock_guard lock(mutex_);
+    if (version != seen) return false;
+    value = std::move(updated);
+    ++version;
+    return true;
+  }
 
-  mutable std::mutex clock_mutex_;
-  TrustedClock trusted_clock_;  // guarded by clock_mutex_
-
-  mutable std::mutex user_mutex_;
-  std::optional<CurrentUser> unlocked_user_;  // guarded by user_mutex_
-
-  mutable std::mutex tick_mutex_;
-  std::uint64_t last_tick_counted_;  // counter reading of the last tick; guarded by tick_mutex_
-
-  mutable std::mutex version_mutex_;
-  std::optional<std::string> min_app_version_;  // guarded by version_mutex_
+  // mutex_ guards the seven members below it, and only them: the five small values and the
+  // update counts of the two that are changed by a caller's function. It is held to copy or
+  // assign them, never across I/O or a caller's function.
+  mutable std::mutex mutex_;
+  SyncHealth sync_health_;
+  std::uint64_t sync_health_version_ = 0;  // updates of sync_health_ so far
+  TrustedClock trusted_clock_;
+  std::uint64_t trusted_clock_version_ = 0;  // updates of trusted_clock_ so far
+  std::optional<CurrentUser> unlocked_user_;
+  std::uint64_t last_tick_counted_;  // counter reading of the last tick
+  std::optional<std::string> min_app_version_;
 };
 
 // Builds the state at start-up; never fails. The trusted clock is restored from the store's

@@ -4,9 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "storage/connection.h"
+#include "storage/cashier_session_store.h"
 #include "storage/session_store.h"
-#include "storage/statement.h"
 
 namespace zelkor {
 
@@ -126,24 +125,11 @@ Result<void> store_clock_anchor(Storage& store, const TrustedClock& clock) {
   const std::string elapsed = std::to_string(clock.elapsed);
   const std::string wall = std::to_string(clock.last_wall);
   const std::string_view source = clock.from_server ? kClockFromServer : kClockFromWall;
-  return to_result(store.with_connection([&](Connection& c) -> DbResult<void> {
-    auto tx = Transaction::begin(c);
-    if (!tx) return fail(std::move(tx.error()));
-    auto stmt = Statement::prepare(c,
-                                   "INSERT INTO meta (key, value) VALUES (?1, ?2) "
-                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (!stmt) return fail(std::move(stmt.error()));
-    const std::pair<std::string_view, std::string_view> rows[] = {{kClockServerKey, server},
+  const std::pair<std::string_view, std::string_view> values[] = {{kClockServerKey, server},
                                                                   {kClockElapsedKey, elapsed},
                                                                   {kClockWallKey, wall},
                                                                   {kClockSourceKey, source}};
-    for (const auto& [key, value] : rows) {
-      stmt->reset();
-      stmt->bind(1, key).bind(2, value);
-      if (auto ran = stmt->run(); !ran) return fail(std::move(ran.error()));
-    }
-    return tx->commit();
-  }));
+  return set_meta_values(store, values);
 }
 
 }  // namespace zelkor

@@ -8,7 +8,7 @@
 // wall-clock seconds that passed while the register was closed when the wall clock moved
 // forward, and a base from the wall clock still gives way to the first server time.
 // Thread contract: plain functions; the store calls take the store's lock. The callers write the
-// anchor while they hold the AppState clock lock (store lock inside clock lock).
+// anchor from the command thread, one at a time, with no AppState lock held.
 #pragma once
 
 #include <cstdint>

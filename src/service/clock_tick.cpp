@@ -16,10 +16,9 @@ Result<StatusView> check_clock(AppState& state) {
   });
 
   if (went_back) {
-    auto session = load_device_session(state.store());
-    if (!session) return fail(std::move(session.error()));
-    if (session->has_value()) {
-      const DeviceSession& s = **session;
+    auto session = ZELKOR_TRY(load_device_session(state.store()));
+    if (session.has_value()) {
+      const DeviceSession& s = *session;
       if (auto audited = insert_audit(state.store(), s.business_id, s.user_id, "clock_backwards",
                                       nlohmann::json::object());
           !audited) {
@@ -28,23 +27,25 @@ Result<StatusView> check_clock(AppState& state) {
     }
   }
 
-  // A failed write keeps the previous anchor; the next tick writes it again.
-  state.with_trusted_clock(
-      [&](const TrustedClock& clock) { (void)store_clock_anchor(state.store(), clock); });
+  // A failed write keeps the previous anchor; the next tick writes it again. The anchor is
+  // written outside the state's lock; the tick and the re-anchoring both run on the command
+  // thread, one at a time, so the last write is always of the latest clock.
+  (void)store_clock_anchor(state.store(), state.trusted_clock());
   return build_status_view(state);
 }
 
 void anchor_on_server_time(AppState& state, const DateTime& server_time, ServerTimeAnchoring how) {
   const DateTime wall = utc_from_unix(unix_seconds(state.clock().wall_now()));
-  state.with_trusted_clock([&](TrustedClock& clock) {
+  const TrustedClock anchored = state.with_trusted_clock([&](TrustedClock& clock) {
     if (how == ServerTimeAnchoring::exact) {
       anchor_clock(clock, server_time, wall);
     } else {
       resync_clock(clock, server_time, wall);
     }
-    // Stored at once, so a restart before the next tick keeps it.
-    (void)store_clock_anchor(state.store(), clock);
+    return clock;
   });
+  // Stored at once, so a restart before the next tick keeps it.
+  (void)store_clock_anchor(state.store(), anchored);
 }
 
 }  // namespace zelkor

@@ -4,8 +4,8 @@
 // restart continues from it (clock_anchor.h). The tick command's operation and the first step of
 // every heartbeat. Also the re-anchoring on the server's times, which stores the anchor the same
 // way.
-// Thread contract: main thread. The last-tick and clock locks are taken one after the other; the
-// anchor is written under the clock lock (the store's lock inside it, never the reverse).
+// Thread contract: main thread. The AppState values are read and updated one step at a time;
+// the anchor is written afterwards, with no AppState lock held.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,8 @@ enum class ServerTimeAnchoring : std::uint8_t {
 };
 
 // Re-anchors the trusted clock on `server_time` (the wall reading is the current wall clock)
-// and stores the anchor under the clock lock; a failed write keeps the previous stored anchor
-// until the next tick writes it again.
+// and stores the new anchor; a failed write keeps the previous stored anchor until the next tick
+// writes it again.
 void anchor_on_server_time(AppState& state, const DateTime& server_time, ServerTimeAnchoring how);
 
 }  // namespace zelkor

@@ -6,26 +6,19 @@
 #include <string_view>
 #include <utility>
 
+#include "core/document_kind.h"
 #include "core/json_read.h"
+#include "core/outbox.h"
 #include "core/text.h"
 #include "service/local_orders.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
 #include "service/report_rows.h"
-#include "storage/document_store.h"
-#include "storage/statement.h"
+#include "storage/report_queries.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
 namespace {
-
-constexpr std::string_view kTallySql =
-    "SELECT kind, total FROM local_documents WHERE business_id = ?1 AND local_date = ?2";
-constexpr std::string_view kDocumentsSql =
-    "SELECT client_uuid, business_id, device_id, user_id, kind, local_number,\n"
-    "                    payload, total, server_id, state, local_date, created_at\n"
-    "             FROM local_documents WHERE business_id = ?1 AND local_date = ?2\n"
-    "             ORDER BY created_at DESC";
 
 // |value|, the most negative total counting as the largest positive one.
 std::int64_t magnitude(std::int64_t value) {
@@ -43,45 +36,20 @@ struct DayTallies {
   std::int64_t offline_amount = 0;
 };
 
-DbResult<DayTallies> tally_day(Connection& c, std::int64_t business_id, const std::string& day) {
-  auto stmt = Statement::prepare(c, kTallySql);
-  if (!stmt) return fail(std::move(stmt.error()));
-  stmt->bind(1, business_id).bind(2, day);
+DayTallies tally_day(const std::vector<DocumentTotal>& totals) {
   DayTallies tallies;
-  auto walked = for_each_row(*stmt, [&](const Statement& row) -> DbResult<void> {
-    auto kind = row.text(0);
-    if (!kind) return fail(std::move(kind.error()));
-    auto total = row.integer(1);
-    if (!total) return fail(std::move(total.error()));
+  for (const DocumentTotal& document : totals) {
     // Sums stop at the ends of the range instead of wrapping around.
-    if (*kind == "invoice") {
+    if (document.kind == DocumentKind::invoice) {
       ++tallies.invoice_count;
-      tallies.invoice_total = saturating_add(tallies.invoice_total, *total);
-    } else if (*kind == "expense") {
+      tallies.invoice_total = saturating_add(tallies.invoice_total, document.total);
+    } else if (document.kind == DocumentKind::expense) {
       ++tallies.expense_count;
-      tallies.expense_total = saturating_add(tallies.expense_total, *total);
+      tallies.expense_total = saturating_add(tallies.expense_total, document.total);
     }
-    tallies.offline_amount = saturating_add(tallies.offline_amount, magnitude(*total));
-    return {};
-  });
-  if (!walked) return fail(std::move(walked.error()));
+    tallies.offline_amount = saturating_add(tallies.offline_amount, magnitude(document.total));
+  }
   return tallies;
-}
-
-DbResult<std::vector<LocalDocument>> documents_of_day(Connection& c, std::int64_t business_id,
-                                                      const std::string& day) {
-  auto stmt = Statement::prepare(c, kDocumentsSql);
-  if (!stmt) return fail(std::move(stmt.error()));
-  stmt->bind(1, business_id).bind(2, day);
-  std::vector<LocalDocument> documents;
-  auto walked = for_each_row(*stmt, [&](const Statement& row) -> DbResult<void> {
-    auto document = read_local_document(row);
-    if (!document) return fail(std::move(document.error()));
-    documents.push_back(std::move(*document));
-    return {};
-  });
-  if (!walked) return fail(std::move(walked.error()));
-  return documents;
 }
 
 std::optional<std::int64_t> member_amount(const nlohmann::json& item, std::string_view name) {
@@ -136,11 +104,11 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
     view.server_id = document.server_id;
     view.status = payload_string(payload, "status");
     view.settled = payload_bool(payload, "settled", false);
-    if (document.kind == "order") {
+    if (document_kind_from_text(document.kind) == DocumentKind::order) {
       view.status_label = std::string(order_status_label(view.status, view.settled));
     }
-    view.pending_settlement =
-        payload_bool(payload, "pending_settlement", false) && document.state != "synced";
+    view.pending_settlement = payload_bool(payload, "pending_settlement", false) &&
+                              outbox_status_from_text(document.state) != OutboxStatus::synced;
     if (const nlohmann::json* items = payload_member(payload, "items")) {
       view.lines = daily_line_views(*items);
     }
@@ -154,29 +122,25 @@ Result<DailyReport> build_daily_report(AppState& state) {
 }
 
 Result<DailyReport> build_daily_report(Storage& store, const Clock& clock) {
-  auto business = report_business(store);
-  if (!business) return fail(std::move(business.error()));
-  if (!business->has_value()) return DailyReport{};
-  const std::int64_t business_id = **business;
+  const std::optional<std::int64_t> business = ZELKOR_TRY(report_business(store));
+  if (!business) return DailyReport{};
   const std::string today = today_local_date(clock);
 
-  auto tallies = to_result(
-      store.with_connection([&](Connection& c) { return tally_day(c, business_id, today); }));
-  if (!tallies) return fail(std::move(tallies.error()));
-  auto documents = to_result(store.with_connection(
-      [&](Connection& c) { return documents_of_day(c, business_id, today); }));
-  if (!documents) return fail(std::move(documents.error()));
+  const DayTallies tallies =
+      tally_day(ZELKOR_TRY(load_day_document_totals(store, *business, today)));
+  const std::vector<LocalDocument> documents =
+      ZELKOR_TRY(load_day_documents(store, *business, today));
 
   DailyReport report;
   report.date_label = jalali_date_label(now_rfc3339(clock));
-  report.invoice_count = tallies->invoice_count;
-  report.invoice_total = tallies->invoice_total;
-  report.invoice_total_label = money_label(tallies->invoice_total);
-  report.expense_count = tallies->expense_count;
-  report.expense_total = tallies->expense_total;
-  report.expense_total_label = money_label(tallies->expense_total);
-  report.offline_amount_label = money_label(tallies->offline_amount);
-  report.documents = daily_document_views(*documents);
+  report.invoice_count = tallies.invoice_count;
+  report.invoice_total = tallies.invoice_total;
+  report.invoice_total_label = money_label(tallies.invoice_total);
+  report.expense_count = tallies.expense_count;
+  report.expense_total = tallies.expense_total;
+  report.expense_total_label = money_label(tallies.expense_total);
+  report.offline_amount_label = money_label(tallies.offline_amount);
+  report.documents = daily_document_views(documents);
   return report;
 }
 

@@ -7,10 +7,9 @@
 namespace zelkor {
 
 Result<std::string> ensure_device_uuid(AppState& state) {
-  auto stored = get_meta(state.store(), kDeviceUuidMetaKey);
-  if (!stored) return fail(std::move(stored.error()));
-  if (stored->has_value()) {
-    std::string candidate = trimmed(**stored);
+  auto stored = ZELKOR_TRY(get_meta(state.store(), kDeviceUuidMetaKey));
+  if (stored.has_value()) {
+    std::string candidate = trimmed(*stored);
     for (char& c : candidate) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }

@@ -28,10 +28,9 @@ Result<StatusView> send_heartbeat(AppState& state) {
   // The tick's own outcome does not decide the heartbeat.
   (void)check_clock(state);
 
-  auto loaded = load_device_session(state.store());
-  if (!loaded) return fail(std::move(loaded.error()));
-  if (!loaded->has_value()) return build_status_view(state);
-  DeviceSession session = std::move(**loaded);
+  auto loaded = ZELKOR_TRY(load_device_session(state.store()));
+  if (!loaded.has_value()) return build_status_view(state);
+  DeviceSession session = std::move(*loaded);
 
   auto answer = api_heartbeat(state.api(), session.token);
   if (!answer) {

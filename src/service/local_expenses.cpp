@@ -13,15 +13,15 @@ namespace zelkor {
 Result<LocalDocument> create_local_expense(AppState& state, std::int64_t amount,
                                            std::string_view category,
                                            std::string_view description) {
-  auto grant = enter_offline_frame(state, "expense.create", ProfileRule::any_profile);
-  if (!grant) return fail(std::move(grant.error()));
+  auto grant = ZELKOR_TRY(
+      enter_offline_frame(state, OfflineOperation::expense_create, ProfileRule::any_profile));
   if (amount < 1) return fail(AppError::validation(std::string(kExpenseAmountInvalidText)));
   const std::string category_text = trimmed(category);
   if (category_text.empty()) {
     return fail(AppError::validation(std::string(kExpenseCategoryRequiredText)));
   }
   NewOfflineDocument document;
-  document.kind = "expense";
+  document.kind = DocumentKind::expense;
   document.total = amount;
   document.payload["amount"] = amount;
   document.payload["category"] = category_text;
@@ -29,7 +29,7 @@ Result<LocalDocument> create_local_expense(AppState& state, std::int64_t amount,
   document.daily_limit_text = kExpenseDailyLimitText;
   document.audit_event = "offline_expense";
   document.audit_members["amount"] = amount;
-  return write_new_offline_document(state, *grant, std::move(document));
+  return write_new_offline_document(state, grant, std::move(document));
 }
 
 }  // namespace zelkor

@@ -55,29 +55,27 @@ Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items)
 
 Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<InvoiceLine>& items,
                                            std::string_view payment_method) {
-  auto grant = enter_offline_frame(state, "invoice.create", ProfileRule::not_food_full);
+  auto grant =
+      enter_offline_frame(state, OfflineOperation::invoice_create, ProfileRule::not_food_full);
   if (!grant) return fail(std::move(grant.error()));
-  auto counted =
-      check_line_count(items.size(), grant->lease.limits.max_invoice_lines, kInvoiceNoLinesText,
-                       kInvoiceTooManyLinesPrefix, kInvoiceTooManyLinesSuffix);
-  if (!counted) return fail(std::move(counted.error()));
-  auto priced = price_invoice_lines(items);
-  if (!priced) return fail(std::move(priced.error()));
+  ZELKOR_TRY_VOID(check_line_count(items.size(), grant->lease.limits.max_invoice_lines,
+                                   kInvoiceNoLinesText, kInvoiceTooManyLinesPrefix,
+                                   kInvoiceTooManyLinesSuffix));
+  auto priced = ZELKOR_TRY(price_invoice_lines(items));
   NewOfflineDocument invoice;
-  invoice.kind = "invoice";
-  invoice.total = priced->total;
-  invoice.payload["items"] = std::move(priced->items);
+  invoice.kind = DocumentKind::invoice;
+  invoice.total = priced.total;
+  invoice.payload["items"] = std::move(priced.items);
   invoice.payload["payment_method"] = std::string(payment_method);
-  invoice.payload["total"] = priced->total;
+  invoice.payload["total"] = priced.total;
   invoice.daily_limit_text = kInvoiceDailyLimitText;
   invoice.audit_event = "offline_invoice";
-  invoice.audit_members["total"] = priced->total;
+  invoice.audit_members["total"] = priced.total;
   auto document = write_new_offline_document(state, *grant, std::move(invoice));
   if (!document) return fail(std::move(document.error()));
 
-  auto receipt = build_printable_receipt(state, document->client_uuid);
-  if (!receipt) return fail(std::move(receipt.error()));
-  return InvoiceResult{std::move(*document), std::move(*receipt)};
+  auto receipt = ZELKOR_TRY(build_printable_receipt(state, document->client_uuid));
+  return InvoiceResult{std::move(*document), std::move(receipt)};
 }
 
 }  // namespace zelkor

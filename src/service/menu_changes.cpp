@@ -18,21 +18,19 @@ namespace {
 enum class MenuField : std::uint8_t { availability, price };
 
 // Both changes: the frame, the item and its version, the cashier, then the one transaction.
-Result<MenuItem> change_menu_item(AppState& state, std::string_view operation, MenuField field,
+Result<MenuItem> change_menu_item(AppState& state, OfflineOperation operation, MenuField field,
                                   std::int64_t item_id, bool is_active, std::int64_t price) {
-  auto grant = enter_offline_frame(state, operation, ProfileRule::food_full_only);
-  if (!grant) return fail(std::move(grant.error()));
-  const std::int64_t business_id = grant->session.business_id;
-  auto menu = list_menu_items(state.store(), business_id);
-  if (!menu) return fail(std::move(menu.error()));
-  const MenuItem* found = find_menu_item(*menu, item_id);
+  const OfflineGrant grant =
+      ZELKOR_TRY(enter_offline_frame(state, operation, ProfileRule::food_full_only));
+  const std::int64_t business_id = grant.session.business_id;
+  const std::vector<MenuItem> menu = ZELKOR_TRY(list_menu_items(state.store(), business_id));
+  const MenuItem* found = find_menu_item(menu, item_id);
   if (found == nullptr) return fail(menu_item_not_found());
   // A change can only be based on a version the server gave the item.
   if (trim_white_space(found->version).empty()) {
     return fail(AppError::validation(std::string(kMenuItemNoVersionText)));
   }
-  auto user = require_unlocked_cashier(state);
-  if (!user) return fail(std::move(user.error()));
+  const CurrentUser user = ZELKOR_TRY(require_unlocked_cashier(state));
 
   MenuItem result = *found;
   nlohmann::json payload = nlohmann::json::object();
@@ -45,16 +43,14 @@ Result<MenuItem> change_menu_item(AppState& state, std::string_view operation, M
     payload["price"] = price;
     result.price = price;
   }
-  auto payload_text = payload_json_text(payload);
-  if (!payload_text) return fail(std::move(payload_text.error()));
 
   LocalMenuChange change;
   change.operation.client_uuid = new_uuid_v4(state.random());
   change.operation.business_id = business_id;
-  change.operation.device_id = grant->session.device_uuid;
-  change.operation.user_id = user->user_id;
-  change.operation.kind = std::string(operation);
-  change.operation.payload = std::move(*payload_text);
+  change.operation.device_id = grant.session.device_uuid;
+  change.operation.user_id = user.user_id;
+  change.operation.kind = std::string(operation_name(operation));
+  change.operation.payload = ZELKOR_TRY(payload_json_text(payload));
   change.operation.base_version = found->version;
   change.operation.client_created_at = now_rfc3339(state.clock());
   change.item_id = item_id;
@@ -62,8 +58,7 @@ Result<MenuItem> change_menu_item(AppState& state, std::string_view operation, M
   change.is_active = result.is_active;
   change.audit_payload = {{"client_uuid", change.operation.client_uuid}, {"item_id", item_id}};
 
-  auto written = queue_and_apply_menu_change(state.store(), change);
-  if (!written) return fail(std::move(written.error()));
+  ZELKOR_TRY_VOID(queue_and_apply_menu_change(state.store(), change));
   refresh_sync_state(state);
   return result;
 }
@@ -71,11 +66,13 @@ Result<MenuItem> change_menu_item(AppState& state, std::string_view operation, M
 }  // namespace
 
 Result<MenuItem> set_menu_item_active(AppState& state, std::int64_t item_id, bool is_active) {
-  return change_menu_item(state, "menu.toggle", MenuField::availability, item_id, is_active, 0);
+  return change_menu_item(state, OfflineOperation::menu_toggle, MenuField::availability, item_id,
+                          is_active, 0);
 }
 
 Result<MenuItem> set_menu_item_price(AppState& state, std::int64_t item_id, std::int64_t price) {
-  return change_menu_item(state, "menu.price", MenuField::price, item_id, true, price);
+  return change_menu_item(state, OfflineOperation::menu_price, MenuField::price, item_id, true,
+                          price);
 }
 
 const MenuItem* find_menu_item(const std::vector<MenuItem>& items, std::int64_t item_id) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/api_texts.h"
+#include "core/outbox.h"
 #include "core/random.h"
 #include "core/text.h"
 #include "service/offline_texts.h"
@@ -74,10 +75,9 @@ Result<std::string> payload_json_text(const nlohmann::json& value) {
 }
 
 Result<DeviceSession> require_device_session(AppState& state) {
-  auto session = load_device_session(state.store());
-  if (!session) return fail(std::move(session.error()));
-  if (!session->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
-  return std::move(**session);
+  std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(state.store()));
+  if (!session) return fail(AppError::validation(std::string(kNoSessionText)));
+  return std::move(*session);
 }
 
 Result<Lease> require_offline_permit(AppState& state, const DeviceSession& session) {
@@ -96,24 +96,23 @@ Result<CurrentUser> require_unlocked_cashier(AppState& state) {
   return std::move(*user);
 }
 
-Result<OfflineGrant> enter_offline_frame(AppState& state, std::string_view operation,
+Result<OfflineGrant> enter_offline_frame(AppState& state, OfflineOperation operation,
                                          ProfileRule rule) {
-  auto session = require_device_session(state);
-  if (!session) return fail(std::move(session.error()));
-  auto lease = require_offline_permit(state, *session);
-  if (!lease) return fail(std::move(lease.error()));
-  if (!profile_admits(rule, lease->offline_profile)) return fail(AppError::not_allowed());
-  if (!offline_permit_allows(*lease, operation)) return fail(AppError::not_allowed());
+  DeviceSession session = ZELKOR_TRY(require_device_session(state));
+  Lease lease = ZELKOR_TRY(require_offline_permit(state, session));
+  if (!profile_admits(rule, lease.offline_profile)) return fail(AppError::not_allowed());
+  if (!offline_permit_allows(lease, operation_name(operation))) {
+    return fail(AppError::not_allowed());
+  }
   if (!state.unlocked_user()) return fail(AppError::unauthorized());
-  return OfflineGrant{std::move(*session), std::move(*lease)};
+  return OfflineGrant{std::move(session), std::move(lease)};
 }
 
 Result<void> check_daily_offline_amount(AppState& state, std::int64_t limit,
                                         std::int64_t business_id, std::int64_t amount,
                                         std::string_view today, std::string_view refusal_text) {
-  auto used = daily_offline_amount(state.store(), business_id, today);
-  if (!used) return fail(std::move(used.error()));
-  if (saturating_add(*used, amount) > limit) {
+  const std::int64_t used = ZELKOR_TRY(daily_offline_amount(state.store(), business_id, today));
+  if (saturating_add(used, amount) > limit) {
     return fail(AppError::validation(std::string(refusal_text)));
   }
   return {};
@@ -128,17 +127,6 @@ Result<void> check_line_count(std::size_t count, std::uint64_t limit,
         quoted_refusal(limit_prefix, to_persian_digits(std::to_string(limit)), limit_suffix)));
   }
   return {};
-}
-
-nlohmann::json order_line_value(const OrderLine& line) {
-  nlohmann::json value = nlohmann::json::object();
-  value["category"] = line.category;
-  value["discount"] = line.discount;
-  value["menu_item_id"] = line.menu_item_id;
-  value["name"] = line.name;
-  value["price"] = line.price;
-  value["qty"] = line.qty;  // a JSON real: a whole quantity is written as 2.0
-  return value;
 }
 
 Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& lines,
@@ -187,39 +175,31 @@ Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineG
                                                  NewOfflineDocument plan) {
   const std::int64_t business_id = grant.session.business_id;
   const std::string today = today_local_date(state.clock());
-  auto within_limit =
-      check_daily_offline_amount(state, grant.lease.limits.max_daily_offline_amount, business_id,
-                                 plan.total, today, plan.daily_limit_text);
-  if (!within_limit) return fail(std::move(within_limit.error()));
-  auto user = require_unlocked_cashier(state);
-  if (!user) return fail(std::move(user.error()));
+  ZELKOR_TRY_VOID(check_daily_offline_amount(state, grant.lease.limits.max_daily_offline_amount,
+                                             business_id, plan.total, today,
+                                             plan.daily_limit_text));
+  const CurrentUser user = ZELKOR_TRY(require_unlocked_cashier(state));
 
   LocalDocument document;
   document.client_uuid = new_uuid_v4(state.random());
-  auto number = next_local_number(state.store(), business_id, grant.session.device_uuid, plan.kind);
-  if (!number) return fail(std::move(number.error()));
-  document.local_number = std::move(*number);
+  document.local_number = ZELKOR_TRY(
+      next_local_number(state.store(), business_id, grant.session.device_uuid, plan.kind));
 
   plan.payload["local_number"] = document.local_number;
-  auto payload_text = payload_json_text(plan.payload);
-  if (!payload_text) return fail(std::move(payload_text.error()));
-
   document.business_id = business_id;
   document.device_id = grant.session.device_uuid;
-  document.user_id = user->user_id;
-  document.kind = std::string(plan.kind);
-  document.payload = std::move(*payload_text);
+  document.user_id = user.user_id;
+  document.kind = std::string(document_kind_text(plan.kind));
+  document.payload = ZELKOR_TRY(payload_json_text(plan.payload));
   document.total = plan.total;
-  document.state = "pending";
+  document.state = std::string(outbox_status_text(OutboxStatus::pending));
   document.local_date = today;
   document.created_at = now_rfc3339(state.clock());
-  auto written = insert_document_with_outbox(state.store(), document);
-  if (!written) return fail(std::move(written.error()));
+  ZELKOR_TRY_VOID(insert_document_with_outbox(state.store(), document));
 
   plan.audit_members["client_uuid"] = document.client_uuid;
-  auto closed = close_offline_operation(state, business_id, user->user_id, plan.audit_event,
-                                        std::move(plan.audit_members));
-  if (!closed) return fail(std::move(closed.error()));
+  ZELKOR_TRY_VOID(close_offline_operation(state, business_id, user.user_id, plan.audit_event,
+                                          std::move(plan.audit_members)));
   return document;
 }
 

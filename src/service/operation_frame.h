@@ -20,7 +20,10 @@
 
 #include "api/command_args.h"
 #include "core/app_error.h"
+#include "core/document_kind.h"
 #include "core/lease.h"
+#include "core/operation_catalog.h"
+#include "core/order_payload.h"
 #include "service/app_state.h"
 #include "storage/records.h"
 
@@ -41,15 +44,17 @@ struct OfflineGrant {
   Lease lease;
 };
 
-// Step 1: the device session; "log in online first" (validation) when there is none.
+// The device session; "log in online first" (validation) when there is none.
 Result<DeviceSession> require_device_session(AppState& state);
-// Steps 2 and 3: update_required when this version is below the held minimum; offline_blocked
-// when the stored permit does not read as a Lease or is not in force on the trusted clock.
+// The version and the permit: update_required when this version is below the held minimum;
+// offline_blocked when the stored permit does not read as a Lease or is not in force on the trusted
+// clock.
 Result<Lease> require_offline_permit(AppState& state, const DeviceSession& session);
 // The unlocked cashier, or unauthorized.
 Result<CurrentUser> require_unlocked_cashier(AppState& state);
-// Steps 1 to 6 for `operation` (also its allowlist entry) under `rule`.
-Result<OfflineGrant> enter_offline_frame(AppState& state, std::string_view operation,
+// The whole guard for `operation` (its name is also the allowlist entry looked for) under
+// `rule`: device session, version, permit, profile rule, allowlist entry, unlocked cashier.
+Result<OfflineGrant> enter_offline_frame(AppState& state, OfflineOperation operation,
                                          ProfileRule rule);
 
 // The daily limit: the amount already used on `today` (every document of the business on that
@@ -67,18 +72,6 @@ Result<void> check_line_count(std::size_t count, std::uint64_t limit,
                               std::string_view no_lines_text, std::string_view limit_prefix,
                               std::string_view limit_suffix);
 
-// One accepted order line; its JSON object has the members in byte order of their names.
-struct OrderLine {
-  std::string category;
-  std::int64_t discount = 0;
-  std::int64_t menu_item_id = 0;
-  std::string name;        // the menu item's name as stored
-  std::int64_t price = 0;  // the menu item's unit price
-  double qty = 0.0;
-  bool operator==(const OrderLine&) const = default;
-};
-nlohmann::json order_line_value(const OrderLine& line);
-
 struct ValidatedOrder {
   std::vector<OrderLine> lines;
   std::int64_t total = 0;
@@ -89,16 +82,16 @@ struct ValidatedOrder {
 Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& lines,
                                             const std::vector<MenuItem>& menu);
 
-// Steps 10 and 11: the audit row, then the cached sync health recomputed (only when the audit
-// row was written).
+// The closing of every offline operation: the audit row, then the cached sync health
+// recomputed (only when the audit row was written).
 Result<void> close_offline_operation(AppState& state, std::int64_t business_id,
                                      std::int64_t user_id, std::string_view event,
                                      nlohmann::json audit_payload);
 
 // A new document an offline operation writes once its own checks have passed.
 struct NewOfflineDocument {
-  std::string_view kind;   // "order", "invoice" or "expense"; also the local number's prefix
-  std::int64_t total = 0;  // the document's total, counted against the daily limit
+  DocumentKind kind = DocumentKind::order;  // also decides the local number's prefix
+  std::int64_t total = 0;                   // the document's total, counted against the daily limit
   nlohmann::json payload = nlohmann::json::object();  // its members besides local_number
   std::string_view daily_limit_text;  // the refusal when the daily limit would be passed
   std::string_view audit_event;

@@ -71,8 +71,7 @@ std::optional<Lease> read_stored_permit(const DeviceSession& session) {
 }
 
 bool permit_in_force(AppState& state, const Lease& lease) {
-  return state.with_trusted_clock(
-      [&](const TrustedClock& clock) { return lease_valid_now(lease, clock); });
+  return lease_valid_now(lease, state.trusted_clock());
 }
 
 std::optional<Lease> stored_permit_in_force(AppState& state, const DeviceSession& session) {

@@ -12,7 +12,7 @@
 // session on refresh and heartbeat.
 //
 // Thread contract: main thread; the store calls take the store's lock one statement at a time,
-// the AppState locks are taken for one step each.
+// the AppState lock is taken for one step at a time.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +54,7 @@ Result<Lease> store_and_verify_lease(AppState& state, const nlohmann::json& perm
 
 // The device session's stored permit as a Lease; none when it does not read.
 std::optional<Lease> read_stored_permit(const DeviceSession& session);
-// True when the permit is in force on the trusted clock (read under the clock lock).
+// True when the permit is in force on a copy of the trusted clock.
 bool permit_in_force(AppState& state, const Lease& lease);
 // The session's stored permit when it reads and is in force; none otherwise.
 std::optional<Lease> stored_permit_in_force(AppState& state, const DeviceSession& session);

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "api/api_texts.h"
+#include "core/document_kind.h"
+#include "core/outbox.h"
 #include "core/text.h"
 #include "service/local_orders.h"
 #include "service/offline_texts.h"
@@ -20,7 +22,9 @@ std::int64_t amount_or_zero(const nlohmann::json* value) {
 }
 
 std::string receipt_title(const LocalDocument& document, const nlohmann::json& payload) {
-  if (document.kind == "invoice") return std::string(kInvoiceTitle);
+  if (document_kind_from_text(document.kind) == DocumentKind::invoice) {
+    return std::string(kInvoiceTitle);
+  }
   const std::string table = payload_string(payload, "table");
   if (trim_white_space(table).empty()) return std::string(kOrderTitle);
   // The table text is shown as it was stored, spaces included.
@@ -50,44 +54,42 @@ Result<PrintableReceipt> build_printable_receipt(Storage& store, std::string_vie
   auto session = load_device_session(store);
   if (!session) return fail(std::move(session.error()));
   if (!session->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
-  auto found = load_local_document(store, (*session)->business_id, client_uuid);
-  if (!found) return fail(std::move(found.error()));
-  if (!found->has_value()) return fail(AppError::validation(std::string(kDocumentNotFoundText)));
-  const LocalDocument& document = **found;
-  if (document.kind != "order" && document.kind != "invoice") {
+  auto found = ZELKOR_TRY(load_local_document(store, (*session)->business_id, client_uuid));
+  if (!found.has_value()) return fail(AppError::validation(std::string(kDocumentNotFoundText)));
+  const LocalDocument& document = *found;
+  const std::optional<DocumentKind> kind = document_kind_from_text(document.kind);
+  if (kind != DocumentKind::order && kind != DocumentKind::invoice) {
     return fail(AppError::validation(std::string(kNotPrintableText)));
   }
-  auto payload = parse_document_payload(document.payload);
-  if (!payload) return fail(std::move(payload.error()));
+  auto payload = ZELKOR_TRY(parse_document_payload(document.payload));
 
   PrintableReceipt receipt;
   receipt.local_number = document.local_number;
-  if (const nlohmann::json* items = payload_member(*payload, "items");
+  if (const nlohmann::json* items = payload_member(payload, "items");
       items != nullptr && items->is_array()) {
     for (const nlohmann::json& item : *items) {
       if (auto line = printable_line_from_item(item)) receipt.items.push_back(std::move(*line));
     }
   }
 
-  auto business_name = get_meta(store, "business_name");
-  if (!business_name) return fail(std::move(business_name.error()));
-  receipt.business_name = business_name->has_value() && !trim_white_space(**business_name).empty()
-                              ? std::move(**business_name)
+  auto business_name = ZELKOR_TRY(get_meta(store, "business_name"));
+  receipt.business_name = business_name.has_value() && !trim_white_space(*business_name).empty()
+                              ? std::move(*business_name)
                               : std::string(kDefaultBusinessName);
   // The cashier who signed in online on this device, whoever has unlocked the register since.
   receipt.cashier_name = (*session)->user_name;
   receipt.issued_at_local = jalali_datetime_label(document.created_at);
-  receipt.pending_sync = document.state != "synced";
+  receipt.pending_sync = outbox_status_from_text(document.state) != OutboxStatus::synced;
   receipt.server_id = document.server_id;
-  if (const nlohmann::json* charges = payload_member(*payload, "charges"); charges != nullptr) {
+  if (const nlohmann::json* charges = payload_member(payload, "charges"); charges != nullptr) {
     receipt.charges = printable_charges_from_value(*charges);
   }
-  receipt.title = receipt_title(document, *payload);
-  receipt.table_number = trimmed(payload_string(*payload, "table"));
-  receipt.customer_phone = payload_string(*payload, "customer_phone");
-  receipt.delivery_code = payload_string(*payload, "delivery_code");
-  receipt.pager_number = payload_string(*payload, "pager_number");
-  receipt.is_takeaway = payload_bool(*payload, "is_takeaway", false);
+  receipt.title = receipt_title(document, payload);
+  receipt.table_number = trimmed(payload_string(payload, "table"));
+  receipt.customer_phone = payload_string(payload, "customer_phone");
+  receipt.delivery_code = payload_string(payload, "delivery_code");
+  receipt.pager_number = payload_string(payload, "pager_number");
+  receipt.is_takeaway = payload_bool(payload, "is_takeaway", false);
   return receipt;
 }
 

@@ -1,38 +1,22 @@
 #include "service/pulled_orders.h"
 
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 
+#include "core/document_kind.h"
 #include "core/json_read.h"
+#include "core/order_payload.h"
 #include "core/text.h"
-#include "storage/document_states.h"
 #include "storage/document_store.h"
+#include "storage/server_order_store.h"
 #include "storage/session_store.h"
-#include "storage/statement.h"
 
 namespace zelkor {
 
 namespace {
 
 using json = nlohmann::json;
-
-constexpr std::string_view kUpdateDocument =
-    "UPDATE local_documents SET payload = ?1, server_id = ?2\n"
-    "WHERE business_id = ?3 AND client_uuid = ?4";
-
-constexpr std::string_view kUpsertServerOrder =
-    "INSERT INTO server_orders\n"
-    "(business_id, client_uuid, server_id, status, total, settled, version, updated_at)\n"
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)\n"
-    "ON CONFLICT(business_id, client_uuid) DO UPDATE SET\n"
-    "server_id = excluded.server_id,\n"
-    "status = excluded.status,\n"
-    "total = excluded.total,\n"
-    "settled = excluded.settled,\n"
-    "version = excluded.version,\n"
-    "updated_at = excluded.updated_at";
 
 const json* member(const json& order, const char* name) {
   if (!order.is_object()) return nullptr;
@@ -68,19 +52,19 @@ std::optional<std::string> client_uuid_of(const json& order) {
 
 // True when the document has operations pending, sending, failed or in conflict.
 Result<bool> has_unsent(Storage& store, std::int64_t business_id, const std::string& uuid) {
-  auto count = count_unsent_for_document(store, business_id, uuid);
-  if (!count) return fail(std::move(count.error()));
-  return *count > 0;
+  return ZELKOR_TRY(count_unsent_for_document(store, business_id, uuid)) > 0;
 }
 
+// The stored payload with the server's status and settled flag; a stored text that is not JSON
+// counts as the empty object, and JSON that is not an object stays as it was.
 json payload_with_server_state(std::string_view stored, const std::string& status, bool settled) {
   json payload = json::parse(stored, nullptr, false);
   if (payload.is_discarded()) payload = json::object();
-  if (payload.is_object()) {
-    payload["settled"] = settled;
-    payload["status"] = status;
-  }
-  return payload;
+  if (!payload.is_object()) return payload;
+  OrderPayload order = read_order_payload(payload);
+  order.settled = settled;
+  order.status = status;
+  return order_payload_value(order);
 }
 
 }  // namespace
@@ -92,36 +76,21 @@ Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
     const auto status = text_member(order, "status");
     if (!uuid || !status) continue;
 
-    auto document = load_local_document(store, business_id, *uuid);
-    if (!document) return fail(std::move(document.error()));
-    if (!document->has_value() || (*document)->kind != "order") continue;
-
-    auto unsent = has_unsent(store, business_id, *uuid);
-    if (!unsent) return fail(std::move(unsent.error()));
-    if (*unsent) continue;
+    const std::optional<LocalDocument> document =
+        ZELKOR_TRY(load_local_document(store, business_id, *uuid));
+    if (!document || document_kind_from_text(document->kind) != DocumentKind::order) continue;
+    if (ZELKOR_TRY(has_unsent(store, business_id, *uuid))) continue;
 
     const json payload =
-        payload_with_server_state((*document)->payload, *status, settled_member(order));
+        payload_with_server_state(document->payload, *status, settled_member(order));
     auto text = write_compact_json(payload);
     if (!text) return fail(AppError::internal(std::move(text.error())));
     std::optional<std::int64_t> server_id = integer_member(order, "id");
-    if (!server_id) server_id = (*document)->server_id;
+    if (!server_id) server_id = document->server_id;
 
     // The document's state rule also decides its server id (the creating operation's, when it
     // has one), so the document is refreshed in the same transaction.
-    auto written = to_result(store.with_connection([&](Connection& c) -> DbResult<void> {
-      auto tx = Transaction::begin(c);
-      if (!tx) return fail(std::move(tx.error()));
-      auto stmt = Statement::prepare(c, kUpdateDocument);
-      if (!stmt) return fail(std::move(stmt.error()));
-      stmt->bind(1, *text).bind(2, server_id).bind(3, business_id).bind(4, *uuid);
-      if (auto r = stmt->run(); !r) return r;
-      if (auto r = refresh_document_states_on(c, std::span<const std::string>(&*uuid, 1)); !r) {
-        return r;
-      }
-      return tx->commit();
-    }));
-    if (!written) return written;
+    ZELKOR_TRY_VOID(write_pulled_order_document(store, business_id, *uuid, *text, server_id));
   }
   return {};
 }
@@ -132,31 +101,18 @@ Result<void> upsert_server_orders(Storage& store, std::int64_t business_id,
     const auto uuid = client_uuid_of(order);
     if (!uuid) continue;
 
-    auto unsent = has_unsent(store, business_id, *uuid);
-    if (!unsent) return fail(std::move(unsent.error()));
-    if (*unsent) continue;
+    if (ZELKOR_TRY(has_unsent(store, business_id, *uuid))) continue;
 
-    const std::string status = text_member(order, "status").value_or("pending");
-    const std::string version = text_member(order, "version").value_or("");
-    const std::int64_t server_id = integer_member(order, "id").value_or(0);
-    const std::int64_t total = integer_member(order, "total").value_or(0);
-    const bool settled = settled_member(order);
-    const std::string now = store.now_text();
-
-    auto written = to_result(store.with_connection([&](Connection& c) -> DbResult<void> {
-      auto stmt = Statement::prepare(c, kUpsertServerOrder);
-      if (!stmt) return fail(std::move(stmt.error()));
-      stmt->bind(1, business_id)
-          .bind(2, *uuid)
-          .bind(3, server_id)
-          .bind(4, status)
-          .bind(5, total)
-          .bind(6, settled)
-          .bind(7, version)
-          .bind(8, now);
-      return stmt->run();
-    }));
-    if (!written) return written;
+    ServerOrderRow row;
+    row.business_id = business_id;
+    row.client_uuid = *uuid;
+    row.server_id = integer_member(order, "id").value_or(0);
+    row.status = text_member(order, "status").value_or(std::string(kOrderStatusPending));
+    row.total = integer_member(order, "total").value_or(0);
+    row.settled = settled_member(order);
+    row.version = text_member(order, "version").value_or("");
+    row.updated_at = store.now_text();
+    ZELKOR_TRY_VOID(upsert_server_order(store, row));
   }
   return {};
 }

@@ -8,6 +8,7 @@
 #include "service/service_texts.h"
 #include "service/status_builder.h"
 #include "service/sync_health.h"
+#include "storage/cashier_session_store.h"
 #include "storage/session_store.h"
 
 namespace zelkor {
@@ -15,31 +16,27 @@ namespace zelkor {
 namespace {
 
 Result<DeviceSession> require_session(AppState& state) {
-  auto session = load_device_session(state.store());
-  if (!session) return fail(std::move(session.error()));
-  if (!session->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
-  return std::move(**session);
+  auto session = ZELKOR_TRY(load_device_session(state.store()));
+  if (!session.has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
+  return std::move(*session);
 }
 
 Result<PinRecord> require_pin_row(AppState& state, std::int64_t business_id, std::int64_t user_id) {
-  auto row = load_pin(state.store(), business_id, user_id);
-  if (!row) return fail(std::move(row.error()));
-  if (!row->has_value()) return fail(AppError::validation(std::string(kPinNotRegisteredText)));
-  return std::move(**row);
+  auto row = ZELKOR_TRY(load_pin(state.store(), business_id, user_id));
+  if (!row.has_value()) return fail(AppError::validation(std::string(kPinNotRegisteredText)));
+  return std::move(*row);
 }
 
 }  // namespace
 
 Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::string_view pin) {
-  auto session = require_session(state);
-  if (!session) return fail(std::move(session.error()));
-  const std::int64_t business_id = session->business_id;
+  auto session = ZELKOR_TRY(require_session(state));
+  const std::int64_t business_id = session.business_id;
 
-  auto row = require_pin_row(state, business_id, user_id);
-  if (!row) return fail(std::move(row.error()));
+  auto row = ZELKOR_TRY(require_pin_row(state, business_id, user_id));
 
   const WallTime now = state.clock().wall_now();
-  PinLockState lock_state{row->locked_until, row->failures};
+  PinLockState lock_state{row.locked_until, row.failures};
   if (pin_lock_in_force(lock_state, now)) {
     // The PIN is not even looked at while the lock-out lasts.
     if (auto audited = insert_audit(state.store(), business_id, user_id, "pin_locked",
@@ -51,14 +48,13 @@ Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::s
   }
 
   const std::string digits = normalize_digits(pin);
-  if (verify_pin(digits, row->pin_hash)) {
+  if (verify_pin(digits, row.pin_hash)) {
     if (auto reset = update_pin_failures(state.store(), business_id, user_id, 0, std::nullopt);
         !reset) {
       return fail(std::move(reset.error()));
     }
-    auto current = require_pin_row(state, business_id, user_id);
-    if (!current) return fail(std::move(current.error()));
-    state.set_unlocked_user(CurrentUser{user_id, current->user_name});
+    auto current = ZELKOR_TRY(require_pin_row(state, business_id, user_id));
+    state.set_unlocked_user(CurrentUser{user_id, current.user_name});
     if (auto audited = insert_audit(state.store(), business_id, user_id, "offline_unlock",
                                     nlohmann::json::object());
         !audited) {
@@ -84,9 +80,8 @@ Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::s
 }
 
 Result<StatusView> unlock_session_user(AppState& state, std::string_view pin) {
-  auto session = require_session(state);
-  if (!session) return fail(std::move(session.error()));
-  return unlock_with_pin(state, session->user_id, pin);
+  auto session = ZELKOR_TRY(require_session(state));
+  return unlock_with_pin(state, session.user_id, pin);
 }
 
 Result<StatusView> unlock_other_user(AppState& state, std::int64_t user_id, std::string_view pin) {
@@ -96,19 +91,16 @@ Result<StatusView> unlock_other_user(AppState& state, std::int64_t user_id, std:
 void lock_register(AppState& state) { state.set_unlocked_user(std::nullopt); }
 
 Result<void> logout_device(AppState& state) {
-  auto session = load_device_session(state.store());
-  if (!session) return fail(std::move(session.error()));
-  if (session->has_value()) {
-    const DeviceSession& s = **session;
+  auto session = ZELKOR_TRY(load_device_session(state.store()));
+  if (session.has_value()) {
+    const DeviceSession& s = *session;
     if (auto audited = insert_audit(state.store(), s.business_id, s.user_id, "logout",
                                     nlohmann::json::object());
         !audited) {
       return fail(std::move(audited.error()));
     }
   }
-  auto deleted = to_result(state.store().with_connection(
-      [](Connection& c) { return c.exec("DELETE FROM device_session WHERE id = 1"); }));
-  if (!deleted) return fail(std::move(deleted.error()));
+  ZELKOR_TRY_VOID(delete_device_session(state.store()));
   lock_register(state);
   note_permit_lost(state);
   return {};

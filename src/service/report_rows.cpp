@@ -5,10 +5,9 @@
 namespace zelkor {
 
 Result<std::optional<std::int64_t>> report_business(Storage& store) {
-  auto session = load_device_session(store);
-  if (!session) return fail(std::move(session.error()));
-  if (!session->has_value()) return std::optional<std::int64_t>{};
-  return std::optional<std::int64_t>((*session)->business_id);
+  auto session = ZELKOR_TRY(load_device_session(store));
+  if (!session.has_value()) return std::optional<std::int64_t>{};
+  return std::optional<std::int64_t>((session)->business_id);
 }
 
 }  // namespace zelkor

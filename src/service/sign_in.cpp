@@ -11,44 +11,15 @@
 #include "service/permit_store.h"
 #include "service/status_builder.h"
 #include "service/sync_health.h"
+#include "storage/cashier_session_store.h"
 #include "storage/menu_store.h"
 #include "storage/session_store.h"
-#include "storage/statement.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
 
-namespace {
-
-Result<void> register_pin(Storage& store, std::int64_t business_id, const LoginUser& user,
-                          std::string_view pin_hash, std::string_view now_text) {
-  return to_result(store.with_connection([&](Connection& c) -> DbResult<void> {
-    auto stmt = Statement::prepare(
-        c,
-        "INSERT INTO pins (business_id, user_id, user_name, pin_hash, failures, locked_until, "
-        "updated_at)\n"
-        "VALUES (?1, ?2, ?3, ?4, 0, NULL, ?5)\n"
-        "ON CONFLICT(business_id, user_id) DO UPDATE SET\n"
-        "user_name = excluded.user_name,\n"
-        "pin_hash = excluded.pin_hash,\n"
-        "failures = 0,\n"
-        "locked_until = NULL,\n"
-        "updated_at = excluded.updated_at");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, business_id)
-        .bind(2, user.id)
-        .bind(3, user.name)
-        .bind(4, pin_hash)
-        .bind(5, now_text);
-    return stmt->run();
-  }));
-}
-
-}  // namespace
-
 Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request) {
-  auto device_id = ensure_device_uuid(state);
-  if (!device_id) return fail(std::move(device_id.error()));
+  auto device_id = ZELKOR_TRY(ensure_device_uuid(state));
 
   const std::string digits = normalize_digits(request.pin);
   auto pin_hash = hash_pin(digits, state.random());
@@ -56,13 +27,13 @@ Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request)
 
   auto answer = api_login(state.api(),
                           LoginRequest{std::string(request.username), std::string(request.password),
-                                       *device_id, request.business_id});
+                                       device_id, request.business_id});
   if (!answer) return fail(std::move(answer.error()));
 
   // The permit must name the business and user this login answered with, and this device.
   auto lease =
       store_and_verify_lease(state, answer->lease,
-                             PermitExpectation{answer->device.business_id, *device_id,
+                             PermitExpectation{answer->device.business_id, device_id,
                                                answer->user.id, PermitArrival::online_login});
   if (!lease) return fail(std::move(lease.error()));
 
@@ -73,11 +44,8 @@ Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request)
   }
 
   const std::int64_t business_id = answer->device.business_id;
-  if (auto registered = register_pin(state.store(), business_id, answer->user, *pin_hash,
-                                     now_rfc3339(state.clock()));
-      !registered) {
-    return fail(std::move(registered.error()));
-  }
+  ZELKOR_TRY_VOID(register_cashier_pin(state.store(), business_id, answer->user.id,
+                                       answer->user.name, *pin_hash, now_rfc3339(state.clock())));
 
   DeviceSession session;
   session.business_id = business_id;

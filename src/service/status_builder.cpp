@@ -56,15 +56,13 @@ std::optional<StatusWarning> permit_deadline_warning(const Lease& lease,
 }
 
 Result<StatusView> build_status_view(AppState& state) {
-  auto loaded = load_device_session(state.store());
-  if (!loaded) return fail(std::move(loaded.error()));
-  const std::optional<DeviceSession>& session = *loaded;
+  auto loaded = ZELKOR_TRY(load_device_session(state.store()));
+  const std::optional<DeviceSession>& session = loaded;
 
   BacklogCounts counts;
   if (session) {
-    auto got = outbox_backlog_counts(state.store(), session->business_id);
-    if (!got) return fail(std::move(got.error()));
-    counts = *got;
+    auto got = ZELKOR_TRY(outbox_backlog_counts(state.store(), session->business_id));
+    counts = got;
   }
 
   StatusView view;
@@ -106,9 +104,8 @@ Result<StatusView> build_status_view(AppState& state) {
     view.state = health.state;
   });
 
-  auto business_name = get_meta(state.store(), "business_name");
-  if (!business_name) return fail(std::move(business_name.error()));
-  view.business_name = business_name->value_or("");
+  auto business_name = ZELKOR_TRY(get_meta(state.store(), "business_name"));
+  view.business_name = business_name.value_or("");
 
   view.state_label = std::string(sync_state_label(view.state));
   view.red = sync_state_red(view.state);

@@ -1,9 +1,9 @@
 // The sync-health rules: the sync state derived from the cached counts, its Persian label and
 // alarm flag, and the updates of the cached SyncHealth in AppState that operations make (the
 // recompute from the store after each offline operation, the permit accepted or lost, a server
-// contact answered or failed). Each update takes the sync_state lock for one step only.
-// Thread contract: the pure functions are safe from any thread; the updates lock as AppState
-// says and never hold its lock across a store call.
+// contact answered or failed). Each update changes the cached health as one step
+// (AppState::update_sync_health). Thread contract: the pure functions are safe from any thread; the
+// updates lock as AppState says and never hold its lock across a store call.
 #pragma once
 
 #include <string_view>

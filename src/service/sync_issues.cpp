@@ -2,35 +2,34 @@
 
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 
 #include "api/api_texts.h"
-#include "storage/document_states.h"
-#include "storage/document_store.h"
+#include "core/operation_catalog.h"
+#include "core/outbox.h"
+#include "storage/outbox_store.h"
 #include "storage/session_store.h"
-#include "storage/statement.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
 
 namespace {
 
-struct KindLabel {
-  std::string_view kind;
+struct OperationLabel {
+  OfflineOperation operation;
   std::string_view label;
 };
 
-constexpr std::array<KindLabel, 8> kKindLabels = {{
-    {"order.create", "ثبت سفارش"},
-    {"order.update", "ویرایش سفارش"},
-    {"order.status", "تغییر وضعیت"},
-    {"order.settle", "تسویه"},
-    {"invoice.create", "فاکتور"},
-    {"expense.create", "هزینه"},
-    {"menu.toggle", "فعال/غیرفعال منو"},
-    {"menu.price", "تغییر قیمت"},
+constexpr std::array<OperationLabel, 8> kOperationLabels = {{
+    {OfflineOperation::order_create, "ثبت سفارش"},
+    {OfflineOperation::order_update, "ویرایش سفارش"},
+    {OfflineOperation::order_status, "تغییر وضعیت"},
+    {OfflineOperation::order_settle, "تسویه"},
+    {OfflineOperation::invoice_create, "فاکتور"},
+    {OfflineOperation::expense_create, "هزینه"},
+    {OfflineOperation::menu_toggle, "فعال/غیرفعال منو"},
+    {OfflineOperation::menu_price, "تغییر قیمت"},
 }};
 
 constexpr std::string_view kFailedStatusLabel = "ناموفق";
@@ -38,18 +37,6 @@ constexpr std::string_view kSyncedStatusLabel = "سینک\u200cشده";
 constexpr std::string_view kDuplicateStatusLabel = "تکراری";
 constexpr std::string_view kConflictStatusLabel = "تعارض";
 constexpr std::string_view kWaitingStatusLabel = "در انتظار";
-
-// Equal creation texts come newest row first, so the order does not depend on the plan.
-std::string issues_query() {
-  return outbox_select(
-      "\nFROM outbox\n"
-      "WHERE business_id = ?1 AND status IN ('conflict', 'failed')\n"
-      "ORDER BY client_created_at DESC, rowid DESC");
-}
-
-constexpr std::string_view kRetryFailed =
-    "UPDATE outbox SET status = 'pending', attempts = 0, last_error = NULL\n"
-    "WHERE business_id = ?1 AND client_uuid = ?2 AND status = 'failed'";
 
 SyncIssue issue_from_record(OutboxRecord record) {
   SyncIssue issue;
@@ -67,58 +54,53 @@ SyncIssue issue_from_record(OutboxRecord record) {
 }  // namespace
 
 std::string_view operation_kind_label(std::string_view kind) {
-  for (const KindLabel& entry : kKindLabels) {
-    if (entry.kind == kind) return entry.label;
+  const std::optional<OfflineOperation> operation = offline_operation_from_name(kind);
+  if (!operation) return kind;
+  for (const OperationLabel& entry : kOperationLabels) {
+    if (entry.operation == *operation) return entry.label;
   }
   return kind;
 }
 
-std::string_view outbox_status_label(std::string_view status) {
-  if (status == "failed") return kFailedStatusLabel;
-  if (status == "synced") return kSyncedStatusLabel;
-  if (status == "duplicate") return kDuplicateStatusLabel;
-  if (status == "conflict") return kConflictStatusLabel;
+std::string_view outbox_status_label(OutboxStatus status) {
+  switch (status) {
+    case OutboxStatus::failed:
+      return kFailedStatusLabel;
+    case OutboxStatus::synced:
+      return kSyncedStatusLabel;
+    case OutboxStatus::duplicate:
+      return kDuplicateStatusLabel;
+    case OutboxStatus::conflict:
+      return kConflictStatusLabel;
+    case OutboxStatus::pending:
+    case OutboxStatus::sending:
+      break;
+  }
   return kWaitingStatusLabel;
 }
 
+std::string_view outbox_status_label(std::string_view status) {
+  return outbox_status_label(outbox_status_from_text(status));
+}
+
 Result<std::vector<SyncIssue>> list_sync_issues(AppState& state) {
-  auto session = load_device_session(state.store());
-  if (!session) return fail(std::move(session.error()));
-  if (!session->has_value()) return std::vector<SyncIssue>{};
-  const std::int64_t business_id = (*session)->business_id;
+  const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(state.store()));
+  if (!session) return std::vector<SyncIssue>{};
 
-  auto records = load_business_outbox_records(state.store(), issues_query(), business_id);
-  if (!records) return fail(std::move(records.error()));
-
+  std::vector<OutboxRecord> records =
+      ZELKOR_TRY(load_problem_outbox_records(state.store(), session->business_id));
   std::vector<SyncIssue> issues;
-  issues.reserve(records->size());
-  for (OutboxRecord& record : *records) issues.push_back(issue_from_record(std::move(record)));
+  issues.reserve(records.size());
+  for (OutboxRecord& record : records) issues.push_back(issue_from_record(std::move(record)));
   return issues;
 }
 
 Result<bool> retry_failed_entry(AppState& state, std::string_view client_uuid) {
-  auto session = load_device_session(state.store());
-  if (!session) return fail(std::move(session.error()));
-  if (!session->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
-  const std::int64_t business_id = (*session)->business_id;
-
+  const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(state.store()));
+  if (!session) return fail(AppError::validation(std::string(kNoSessionText)));
   // The document the row belongs to takes its new state in the same transaction, so it does
   // not wait for a sync run that may never touch the row again before it is pushed.
-  return to_result(state.store().with_connection([&](Connection& c) -> DbResult<bool> {
-    auto tx = Transaction::begin(c);
-    if (!tx) return fail(std::move(tx.error()));
-    auto stmt = Statement::prepare(c, kRetryFailed);
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, business_id).bind(2, client_uuid);
-    if (auto r = stmt->run(); !r) return fail(std::move(r.error()));
-    if (c.changes() != 1) return false;  // the guard rolls back; nothing was written
-    const std::string uuid(client_uuid);
-    if (auto r = refresh_document_states_on(c, std::span<const std::string>(&uuid, 1)); !r) {
-      return fail(std::move(r.error()));
-    }
-    if (auto r = tx->commit(); !r) return fail(std::move(r.error()));
-    return true;
-  }));
+  return retry_failed_outbox_row(state.store(), session->business_id, client_uuid);
 }
 
 }  // namespace zelkor

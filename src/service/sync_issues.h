@@ -13,14 +13,17 @@
 
 #include "api/view_records.h"
 #include "core/app_error.h"
+#include "core/outbox.h"
 #include "service/app_state.h"
 
 namespace zelkor {
 
 // The Persian label of an operation name (compared exactly); an unknown name is its own label.
 std::string_view operation_kind_label(std::string_view kind);
-// The Persian label of an outbox status text (compared exactly); anything but "failed",
-// "synced", "duplicate" and "conflict" is labelled as waiting.
+// The Persian label of an outbox status: pending and sending are labelled as waiting.
+std::string_view outbox_status_label(OutboxStatus status);
+// The same for a stored status text, read by exact bytes (outbox_status_from_text), so anything
+// but "failed", "synced", "duplicate" and "conflict" is labelled as waiting.
 std::string_view outbox_status_label(std::string_view status);
 
 // The business's operations in "conflict" or "failed", newest client_created_at first (as

@@ -19,6 +19,7 @@
 
 #include "core/app_error.h"
 #include "core/outbox.h"
+#include "storage/outbox_store.h"
 #include "storage/records.h"
 #include "storage/storage.h"
 
@@ -37,9 +38,7 @@ Result<OutboxEntry> outbox_entry_from_record(OutboxRecord record);
 // errors, or the internal error of a payload that is not JSON.
 Result<std::vector<OutboxEntry>> load_unaccepted_outbox_entries(Storage& store,
                                                                 std::int64_t business_id);
-
-// The text of that query (its one parameter ?1 is the business), for plan checks.
-std::string unaccepted_outbox_rows_sql();
+// The text of that query: unaccepted_outbox_rows_sql (storage/outbox_store.h).
 
 // The fields a round may change, kept from before the round so only changed rows are written.
 struct OutboxOutcome {

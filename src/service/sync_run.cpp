@@ -38,7 +38,7 @@ bool anchor_on_heartbeat_time(AppState& state, const std::string& server_time) {
 
 // The pulled menu and orders written into the business's local data.
 Result<void> apply_pull_reply(Storage& store, std::int64_t business_id, const PullResponse& reply) {
-  if (auto menu = upsert_menu_items(store, business_id, reply.menu); !menu) return menu;
+  ZELKOR_TRY_VOID(upsert_menu_items(store, business_id, reply.menu));
   if (auto applied = apply_pulled_orders(store, business_id, reply.orders); !applied) {
     return applied;
   }
@@ -59,29 +59,26 @@ nlohmann::json sync_audit_payload(const SyncReport& report) {
 Result<StatusView> run_sync(AppState& state) {
   Storage& store = state.store();
 
-  auto loaded = load_device_session(store);
-  if (!loaded) return fail(std::move(loaded.error()));
-  if (!loaded->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
-  DeviceSession session = std::move(**loaded);
+  auto loaded = ZELKOR_TRY(load_device_session(store));
+  if (!loaded.has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
+  DeviceSession session = std::move(*loaded);
 
   if (!state.unlocked_user()) return fail(AppError::unauthorized());
 
   // Heartbeat: the server's time and the proof that it answers.
-  auto heartbeat = api_heartbeat(state.api(), session.token);
-  if (!heartbeat) return fail(std::move(heartbeat.error()));
-  if (anchor_on_heartbeat_time(state, heartbeat->server_time)) {
-    session.last_server_time = heartbeat->server_time;
+  auto heartbeat = ZELKOR_TRY(api_heartbeat(state.api(), session.token));
+  if (anchor_on_heartbeat_time(state, heartbeat.server_time)) {
+    session.last_server_time = heartbeat.server_time;
   }
   note_contact_answered(state);
 
   // A fresh permit, bound to this session's business, device and cashier.
   auto refresh = api_lease_refresh(state.api(), session.token);
   if (!refresh) return fail(std::move(refresh.error()));
-  auto accepted =
+  ZELKOR_TRY_VOID(
       store_and_verify_lease(state, refresh->lease,
                              PermitExpectation{session.business_id, session.device_uuid,
-                                               session.user_id, PermitArrival::refresh});
-  if (!accepted) return fail(std::move(accepted.error()));
+                                               session.user_id, PermitArrival::refresh}));
   session.last_counter = permit_counter_member(refresh->lease);
   session.lease_json = std::move(refresh->lease);
 

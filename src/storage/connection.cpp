@@ -50,7 +50,7 @@ std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 DbResult<Transaction> Transaction::begin(Connection& conn) {
-  if (auto r = conn.exec("BEGIN DEFERRED"); !r) return fail(std::move(r.error()));
+  ZELKOR_TRY_VOID(conn.exec("BEGIN DEFERRED"));
   return Transaction(conn);
 }
 

@@ -92,12 +92,10 @@ SELECT outbox.client_uuid FROM businesses
 // The uuids a query's first column lists, added to `out`.
 DbResult<void> collect_texts(Statement& stmt, std::set<std::string>& out) {
   for (;;) {
-    auto row = stmt.step();
-    if (!row) return fail(std::move(row.error()));
-    if (!*row) return {};
-    auto value = stmt.text(0);
-    if (!value) return fail(std::move(value.error()));
-    out.insert(std::move(*value));
+    auto row = ZELKOR_TRY(stmt.step());
+    if (!row) return {};
+    auto value = ZELKOR_TRY(stmt.text(0));
+    out.insert(std::move(value));
   }
 }
 
@@ -107,12 +105,11 @@ DbResult<void> collect_texts(Statement& stmt, std::set<std::string>& out) {
 DbResult<std::set<std::string>> linked_documents(Connection& c,
                                                  std::span<const std::string> uuids) {
   std::set<std::string> documents(uuids.begin(), uuids.end());
-  auto stmt = Statement::prepare(c, kLinkedDocument);
-  if (!stmt) return fail(std::move(stmt.error()));
+  auto stmt = ZELKOR_TRY(Statement::prepare(c, kLinkedDocument));
   for (const std::string& uuid : uuids) {
-    stmt->reset();
-    stmt->bind(1, uuid);
-    if (auto r = collect_texts(*stmt, documents); !r) return fail(std::move(r.error()));
+    stmt.reset();
+    stmt.bind(1, uuid);
+    ZELKOR_TRY_VOID(collect_texts(stmt, documents));
   }
   return documents;
 }
@@ -121,12 +118,10 @@ DbResult<std::set<std::string>> linked_documents(Connection& c,
 
 Result<void> refresh_document_states(Storage& storage) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto tx = Transaction::begin(c);
-    if (!tx) return fail(std::move(tx.error()));
-    auto stmt = Statement::prepare(c, kRefreshDocumentStates);
-    if (!stmt) return fail(std::move(stmt.error()));
-    if (auto r = stmt->run(); !r) return r;
-    return tx->commit();
+    auto tx = ZELKOR_TRY(Transaction::begin(c));
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, kRefreshDocumentStates));
+    ZELKOR_TRY_VOID(stmt.run());
+    return tx.commit();
   }));
 }
 
@@ -135,14 +130,12 @@ std::string_view problem_operations_sql() { return kProblemOperations; }
 
 DbResult<void> refresh_document_states_on(Connection& conn, std::span<const std::string> uuids) {
   if (uuids.empty()) return {};
-  auto documents = linked_documents(conn, uuids);
-  if (!documents) return fail(std::move(documents.error()));
-  auto stmt = Statement::prepare(conn, kRefreshOneDocument);
-  if (!stmt) return fail(std::move(stmt.error()));
-  for (const std::string& document : *documents) {
-    stmt->reset();
-    stmt->bind(1, document);
-    if (auto r = stmt->run(); !r) return r;
+  auto documents = ZELKOR_TRY(linked_documents(conn, uuids));
+  auto stmt = ZELKOR_TRY(Statement::prepare(conn, kRefreshOneDocument));
+  for (const std::string& document : documents) {
+    stmt.reset();
+    stmt.bind(1, document);
+    ZELKOR_TRY_VOID(stmt.run());
   }
   return {};
 }
@@ -150,24 +143,21 @@ DbResult<void> refresh_document_states_on(Connection& conn, std::span<const std:
 Result<void> refresh_document_states_for(Storage& storage, std::span<const std::string> uuids) {
   if (uuids.empty()) return {};
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto tx = Transaction::begin(c);
-    if (!tx) return fail(std::move(tx.error()));
-    if (auto r = refresh_document_states_on(c, uuids); !r) return r;
-    return tx->commit();
+    auto tx = ZELKOR_TRY(Transaction::begin(c));
+    ZELKOR_TRY_VOID(refresh_document_states_on(c, uuids));
+    return tx.commit();
   }));
 }
 
 Result<void> refresh_problem_document_states(Storage& storage) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto tx = Transaction::begin(c);
-    if (!tx) return fail(std::move(tx.error()));
-    auto stmt = Statement::prepare(c, kProblemOperations);
-    if (!stmt) return fail(std::move(stmt.error()));
+    auto tx = ZELKOR_TRY(Transaction::begin(c));
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, kProblemOperations));
     std::set<std::string> operations;
-    if (auto r = collect_texts(*stmt, operations); !r) return r;
+    ZELKOR_TRY_VOID(collect_texts(stmt, operations));
     const std::vector<std::string> uuids(operations.begin(), operations.end());
-    if (auto r = refresh_document_states_on(c, uuids); !r) return r;
-    return tx->commit();
+    ZELKOR_TRY_VOID(refresh_document_states_on(c, uuids));
+    return tx.commit();
   }));
 }
 

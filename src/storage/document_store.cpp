@@ -5,10 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "core/document_kind.h"
+#include "core/operation_catalog.h"
+#include "storage/row_columns.h"
 #include "storage/storage_texts.h"
 
 namespace zelkor {
 namespace {
+
+std::string_view local_number_prefix(DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::invoice:
+      return "INV";
+    case DocumentKind::expense:
+      return "EXP";
+    case DocumentKind::order:
+      break;
+  }
+  return "ORD";
+}
 
 constexpr std::string_view kInsertOutbox =
     "INSERT INTO outbox (client_uuid, business_id, device_id, user_id, kind, payload, "
@@ -85,7 +100,7 @@ DbResult<OutboxRecord> read_outbox_record(const Statement& s) {
       .optional_integer(r.server_id)
       .optional_text(r.server_version)
       .optional_text(r.processed_at);
-  if (auto done = row.finish(); !done) return fail(std::move(done.error()));
+  ZELKOR_TRY_VOID(row.finish());
   return r;
 }
 
@@ -100,74 +115,46 @@ DbResult<LocalDocument> read_local_document(const Statement& s) {
       .text(d.state)
       .text(d.local_date)
       .text(d.created_at);
-  if (auto done = row.finish(); !done) return fail(std::move(done.error()));
+  ZELKOR_TRY_VOID(row.finish());
   return d;
 }
 
-Result<std::vector<OutboxRecord>> load_business_outbox_records(Storage& storage,
-                                                               std::string_view sql,
-                                                               std::int64_t business_id) {
-  return to_result(
-      storage.with_connection([&](Connection& c) -> DbResult<std::vector<OutboxRecord>> {
-        auto stmt = Statement::prepare(c, sql);
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, business_id);
-        std::vector<OutboxRecord> rows;
-        for (;;) {
-          auto row = stmt->step();
-          if (!row) return fail(std::move(row.error()));
-          if (!*row) break;
-          auto record = read_outbox_record(*stmt);
-          if (!record) return fail(std::move(record.error()));
-          rows.push_back(std::move(*record));
-        }
-        return rows;
-      }));
-}
-
 DbResult<void> insert_outbox_row(Connection& conn, const OutboxRecord& r) {
-  auto stmt = Statement::prepare(conn, kInsertOutbox);
-  if (!stmt) return fail(std::move(stmt.error()));
-  bind_owner_columns(*stmt, r);
-  stmt->bind(6, r.payload).bind(7, r.base_version).bind(8, r.client_created_at);
-  return stmt->run();
-}
-
-std::string_view creating_operation_kind(std::string_view document_kind) {
-  if (document_kind == "order") return "order.create";
-  if (document_kind == "expense") return "expense.create";
-  return "invoice.create";
+  auto stmt = ZELKOR_TRY(Statement::prepare(conn, kInsertOutbox));
+  bind_owner_columns(stmt, r);
+  stmt.bind(6, r.payload).bind(7, r.base_version).bind(8, r.client_created_at);
+  return stmt.run();
 }
 
 Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& d) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto tx = Transaction::begin(c);
-    if (!tx) return fail(std::move(tx.error()));
-    auto doc = Statement::prepare(
+    auto tx = ZELKOR_TRY(Transaction::begin(c));
+    auto doc = ZELKOR_TRY(Statement::prepare(
         c,
         "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
         "local_number, payload, total, server_id, server_version, state, local_date, "
-        "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, NULL, 'pending', ?9, ?10)");
-    if (!doc) return fail(std::move(doc.error()));
-    bind_owner_columns(*doc, d);
-    doc->bind(6, d.local_number)
+        "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, NULL, 'pending', ?9, ?10)"));
+    bind_owner_columns(doc, d);
+    doc.bind(6, d.local_number)
         .bind(7, d.payload)
         .bind(8, d.total)
         .bind(9, d.local_date)
         .bind(10, d.created_at);
-    if (auto r = doc->run(); !r) return r;
+    ZELKOR_TRY_VOID(doc.run());
 
     OutboxRecord op;
     op.client_uuid = d.client_uuid;
     op.business_id = d.business_id;
     op.device_id = d.device_id;
     op.user_id = d.user_id;
-    op.kind = std::string(creating_operation_kind(d.kind));
+    // A kind text the register does not write is queued as an invoice's creation.
+    const DocumentKind kind = document_kind_from_text(d.kind).value_or(DocumentKind::invoice);
+    op.kind = std::string(operation_name(creating_operation(kind)));
     op.payload = d.payload;
     op.base_version = d.base_version;
     op.client_created_at = d.created_at;
-    if (auto r = insert_outbox_row(c, op); !r) return r;
-    return tx->commit();
+    ZELKOR_TRY_VOID(insert_outbox_row(c, op));
+    return tx.commit();
   }));
 }
 
@@ -176,21 +163,20 @@ Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id
                                       std::int64_t total, const OutboxRecord& operation) {
   bool not_found = false;
   auto result = storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto tx = Transaction::begin(c);
-    if (!tx) return fail(std::move(tx.error()));
-    auto update = Statement::prepare(c,
-                                     "UPDATE local_documents SET payload = ?1, total = ?2, "
-                                     "state = 'pending' WHERE business_id = ?3 AND "
-                                     "client_uuid = ?4 AND kind = 'order'");
-    if (!update) return fail(std::move(update.error()));
-    update->bind(1, payload).bind(2, total).bind(3, business_id).bind(4, client_uuid);
-    if (auto r = update->run(); !r) return r;
+    auto tx = ZELKOR_TRY(Transaction::begin(c));
+    auto update =
+        ZELKOR_TRY(Statement::prepare(c,
+                                      "UPDATE local_documents SET payload = ?1, total = ?2, "
+                                      "state = 'pending' WHERE business_id = ?3 AND "
+                                      "client_uuid = ?4 AND kind = 'order'"));
+    update.bind(1, payload).bind(2, total).bind(3, business_id).bind(4, client_uuid);
+    ZELKOR_TRY_VOID(update.run());
     if (c.changes() != 1) {
       not_found = true;
       return {};  // the guard rolls back
     }
-    if (auto r = insert_outbox_row(c, operation); !r) return r;
-    return tx->commit();
+    ZELKOR_TRY_VOID(insert_outbox_row(c, operation));
+    return tx.commit();
   });
   if (!result) return fail(db_error_to_app_error(std::move(result.error())));
   if (not_found) return fail(AppError::validation(std::string(kLocalOrderNotFoundText)));
@@ -207,18 +193,18 @@ Result<std::optional<LocalDocument>> load_local_document(Storage& storage, std::
         auto stmt = Statement::prepare(c, sql);
         if (!stmt) return fail(std::move(stmt.error()));
         stmt->bind(1, business_id).bind(2, client_uuid);
-        auto row = stmt->step();
-        if (!row) return fail(std::move(row.error()));
-        if (!*row) return std::optional<LocalDocument>{};
-        auto doc = read_local_document(*stmt);
-        if (!doc) return fail(std::move(doc.error()));
-        return std::optional<LocalDocument>(std::move(*doc));
+        auto row = ZELKOR_TRY(stmt->step());
+        if (!row) return std::optional<LocalDocument>{};
+        auto doc = ZELKOR_TRY(read_local_document(*stmt));
+        return std::optional<LocalDocument>(std::move(doc));
       }));
 }
 
 std::string format_local_number(std::string_view kind, std::string_view device_id,
                                 std::int64_t sequence) {
-  const std::string_view prefix = kind == "invoice" ? "INV" : kind == "expense" ? "EXP" : "ORD";
+  // A kind text the register does not write is numbered as an order.
+  const std::string_view prefix =
+      local_number_prefix(document_kind_from_text(kind).value_or(DocumentKind::order));
   const std::string_view segment = device_id.substr(0, device_id.find('-'));
   std::string digits = std::to_string(sequence);
   if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
@@ -231,13 +217,17 @@ std::string format_local_number(std::string_view kind, std::string_view device_i
 }
 
 Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,
+                                      std::string_view device_id, DocumentKind kind) {
+  return next_local_number(storage, business_id, device_id, document_kind_text(kind));
+}
+
+Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,
                                       std::string_view device_id, std::string_view kind) {
   auto count = to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-    auto stmt = Statement::prepare(
-        c, "SELECT COUNT(*) FROM local_documents WHERE business_id = ?1 AND kind = ?2");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, business_id).bind(2, kind);
-    return query_count(*stmt);
+    auto stmt = ZELKOR_TRY(Statement::prepare(
+        c, "SELECT COUNT(*) FROM local_documents WHERE business_id = ?1 AND kind = ?2"));
+    stmt.bind(1, business_id).bind(2, kind);
+    return query_count(stmt);
   }));
   if (!count) return fail(std::move(count.error()));
   return format_local_number(kind, device_id, *count + 1);
@@ -246,13 +236,13 @@ Result<std::string> next_local_number(Storage& storage, std::int64_t business_id
 Result<std::int64_t> daily_offline_amount(Storage& storage, std::int64_t business_id,
                                           std::string_view local_date) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-    auto stmt = Statement::prepare(c,
-                                   "SELECT COALESCE(SUM(ABS(total)), 0) FROM local_documents "
-                                   "WHERE business_id = ?1 AND local_date = ?2 "
-                                   "AND kind IN ('invoice','order','expense')");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, business_id).bind(2, local_date);
-    return query_count(*stmt);
+    auto stmt =
+        ZELKOR_TRY(Statement::prepare(c,
+                                      "SELECT COALESCE(SUM(ABS(total)), 0) FROM local_documents "
+                                      "WHERE business_id = ?1 AND local_date = ?2 "
+                                      "AND kind IN ('invoice','order','expense')"));
+    stmt.bind(1, business_id).bind(2, local_date);
+    return query_count(stmt);
   }));
 }
 
@@ -269,14 +259,13 @@ std::string outbox_select(std::string_view rest) {
 Result<std::int64_t> count_unsent_for_document(Storage& storage, std::int64_t business_id,
                                                std::string_view client_uuid) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-    auto stmt =
+    auto stmt = ZELKOR_TRY(
         Statement::prepare(c,
                            "SELECT COUNT(*) FROM outbox WHERE +business_id = ?1 "
                            "AND +status IN ('pending','sending','failed','conflict') "
-                           "AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2)");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, business_id).bind(2, client_uuid);
-    return query_count(*stmt);
+                           "AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2)"));
+    stmt.bind(1, business_id).bind(2, client_uuid);
+    return query_count(stmt);
   }));
 }
 
@@ -293,12 +282,10 @@ Result<std::optional<std::string>> latest_server_version(Storage& storage, std::
             "ORDER BY rowid DESC LIMIT 1");
         if (!stmt) return fail(std::move(stmt.error()));
         stmt->bind(1, business_id).bind(2, client_uuid);
-        auto row = stmt->step();
-        if (!row) return fail(std::move(row.error()));
-        if (!*row) return std::optional<std::string>{};
-        auto v = stmt->text(0);
-        if (!v) return fail(std::move(v.error()));
-        return std::optional<std::string>(std::move(*v));
+        auto row = ZELKOR_TRY(stmt->step());
+        if (!row) return std::optional<std::string>{};
+        auto v = ZELKOR_TRY(stmt->text(0));
+        return std::optional<std::string>(std::move(v));
       }));
 }
 

@@ -4,8 +4,6 @@
 // Free functions on the shared Storage; each takes the store's lock for its one statement or
 // transaction. A failure inside a transaction rolls it back: no partial rows remain. The
 // functions taking a Connection run on a connection the caller already holds locked.
-// The row readers and the outbox insert are exported for the statements other layers run on a
-// connection they hold (the sync run's outbox lists, the today report's documents).
 #pragma once
 
 #include <cstdint>
@@ -16,37 +14,15 @@
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/document_kind.h"
 #include "storage/records.h"
-#include "storage/statement.h"
 #include "storage/storage.h"
 
 namespace zelkor {
 
-// The 14 outbox columns in table order, for SELECTs that read OutboxRecord.
-inline constexpr std::string_view kOutboxColumns =
-    "client_uuid, business_id, device_id, user_id, kind, payload, base_version, "
-    "client_created_at, status, attempts, last_error, server_id, server_version, processed_at";
-// The 12 columns that read LocalDocument.
-inline constexpr std::string_view kLocalDocumentColumns =
-    "client_uuid, business_id, device_id, user_id, kind, local_number, payload, total, "
-    "server_id, state, local_date, created_at";
-
-// "SELECT " and kOutboxColumns followed by `rest` (from "\nFROM outbox" on).
-std::string outbox_select(std::string_view rest);
-
-DbResult<OutboxRecord> read_outbox_record(const Statement& row);
-DbResult<LocalDocument> read_local_document(const Statement& row);
-// The outbox rows a query of kOutboxColumns lists; its one parameter ?1 is the business.
-Result<std::vector<OutboxRecord>> load_business_outbox_records(Storage& storage,
-                                                               std::string_view sql,
-                                                               std::int64_t business_id);
-// Inserts a new "pending" operation from the record's first eight fields.
-DbResult<void> insert_outbox_row(Connection& conn, const OutboxRecord& record);
-
-// "order" -> "order.create", "expense" -> "expense.create", anything else -> "invoice.create".
-std::string_view creating_operation_kind(std::string_view document_kind);
-
-// Writes the document ("pending", no server id) and its creating operation in one transaction.
+// Writes the document ("pending", no server id) and its creating operation (creating_operation
+// of its kind; a kind text the register does not write is queued as invoice.create) in one
+// transaction.
 Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& document);
 // Replaces an order's payload and total, sets it "pending" and queues the edit, in one
 // transaction; "سفارش محلی یافت نشد." (validation) when no order of that business has the uuid.
@@ -56,7 +32,10 @@ Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id
 Result<std::optional<LocalDocument>> load_local_document(Storage& storage, std::int64_t business_id,
                                                          std::string_view client_uuid);
 // PREFIX-<device id up to its first "-">-<count of the business's documents of the kind + 1,
-// at least six digits>.
+// at least six digits>; PREFIX is INV, EXP or ORD (also for a kind text the register does not
+// write, whose documents are still the ones counted).
+Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,
+                                      std::string_view device_id, DocumentKind kind);
 Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,
                                       std::string_view device_id, std::string_view kind);
 std::string format_local_number(std::string_view kind, std::string_view device_id,

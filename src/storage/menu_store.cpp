@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "storage/document_store.h"
+#include "storage/row_columns.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
 
@@ -39,12 +39,11 @@ bool bool_member(const nlohmann::json& object, const char* name, bool fallback) 
 // Writes both price and availability of one item; an unknown item changes nothing.
 DbResult<void> update_menu_row(Connection& c, std::int64_t business_id, std::int64_t item_id,
                                std::int64_t price, bool is_active, std::string_view now) {
-  auto stmt = Statement::prepare(c,
-                                 "UPDATE menu_items SET price = ?1, is_active = ?2, "
-                                 "updated_at = ?3 WHERE business_id = ?4 AND id = ?5");
-  if (!stmt) return fail(std::move(stmt.error()));
-  stmt->bind(1, price).bind(2, is_active).bind(3, now).bind(4, business_id).bind(5, item_id);
-  return stmt->run();
+  auto stmt = ZELKOR_TRY(Statement::prepare(c,
+                                            "UPDATE menu_items SET price = ?1, is_active = ?2, "
+                                            "updated_at = ?3 WHERE business_id = ?4 AND id = ?5"));
+  stmt.bind(1, price).bind(2, is_active).bind(3, now).bind(4, business_id).bind(5, item_id);
+  return stmt.run();
 }
 
 }  // namespace
@@ -57,14 +56,14 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
     if (!id) continue;
 
     auto pending = to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-      auto stmt = Statement::prepare(c,
-                                     "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
-                                     "AND kind IN ('menu.price','menu.toggle') "
-                                     "AND status IN ('pending','sending','failed') "
-                                     "AND json_extract(payload, '$.item_id') = ?2");
-      if (!stmt) return fail(std::move(stmt.error()));
-      stmt->bind(1, business_id).bind(2, *id);
-      return query_count(*stmt);
+      auto stmt =
+          ZELKOR_TRY(Statement::prepare(c,
+                                        "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
+                                        "AND kind IN ('menu.price','menu.toggle') "
+                                        "AND status IN ('pending','sending','failed') "
+                                        "AND json_extract(payload, '$.item_id') = ?2"));
+      stmt.bind(1, business_id).bind(2, *id);
+      return query_count(stmt);
     }));
     if (!pending) return fail(std::move(pending.error()));
     if (*pending > 0) continue;  // the local change stays in force until the server takes it
@@ -77,16 +76,15 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
     const std::string now = storage.now_text();
 
     auto written = to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-      auto stmt = Statement::prepare(
+      auto stmt = ZELKOR_TRY(Statement::prepare(
           c,
           "INSERT INTO menu_items (id, business_id, name, category, price, is_active, version, "
           "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
           "ON CONFLICT(business_id, id) DO UPDATE SET name = excluded.name, "
           "category = excluded.category, price = excluded.price, "
           "is_active = excluded.is_active, version = excluded.version, "
-          "updated_at = excluded.updated_at");
-      if (!stmt) return fail(std::move(stmt.error()));
-      stmt->bind(1, *id)
+          "updated_at = excluded.updated_at"));
+      stmt.bind(1, *id)
           .bind(2, business_id)
           .bind(3, name)
           .bind(4, category)
@@ -94,7 +92,7 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
           .bind(6, is_active)
           .bind(7, version)
           .bind(8, now);
-      return stmt->run();
+      return stmt.run();
     }));
     if (!written) return written;
   }
@@ -120,9 +118,8 @@ Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange
   const std::string now = storage.now_text();
   const OutboxRecord& op = change.operation;
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto tx = Transaction::begin(c);
-    if (!tx) return fail(std::move(tx.error()));
-    if (auto queued = insert_outbox_row(c, op); !queued) return queued;
+    auto tx = ZELKOR_TRY(Transaction::begin(c));
+    ZELKOR_TRY_VOID(insert_outbox_row(c, op));
     if (auto updated =
             update_menu_row(c, op.business_id, change.item_id, change.price, change.is_active, now);
         !updated) {
@@ -132,30 +129,28 @@ Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange
         !audited) {
       return audited;
     }
-    return tx->commit();
+    return tx.commit();
   }));
 }
 
 DbResult<void> set_menu_versions_on(Connection& c, std::span<const AcceptedMenuVersion> versions) {
   if (versions.empty()) return {};
-  auto stmt = Statement::prepare(c,
-                                 "UPDATE menu_items SET version = ?1 "
-                                 "WHERE business_id = ?2 AND id = ?3");
-  if (!stmt) return fail(std::move(stmt.error()));
+  auto stmt = ZELKOR_TRY(Statement::prepare(c,
+                                            "UPDATE menu_items SET version = ?1 "
+                                            "WHERE business_id = ?2 AND id = ?3"));
   for (const AcceptedMenuVersion& v : versions) {
-    stmt->reset();
-    stmt->bind(1, v.version).bind(2, v.business_id).bind(3, v.item_id);
-    if (auto ran = stmt->run(); !ran) return ran;
+    stmt.reset();
+    stmt.bind(1, v.version).bind(2, v.business_id).bind(3, v.item_id);
+    ZELKOR_TRY_VOID(stmt.run());
   }
   return {};
 }
 
 Result<void> set_menu_versions(Storage& storage, std::span<const AcceptedMenuVersion> versions) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto tx = Transaction::begin(c);
-    if (!tx) return fail(std::move(tx.error()));
-    if (auto written = set_menu_versions_on(c, versions); !written) return written;
-    return tx->commit();
+    auto tx = ZELKOR_TRY(Transaction::begin(c));
+    ZELKOR_TRY_VOID(set_menu_versions_on(c, versions));
+    return tx.commit();
   }));
 }
 
@@ -169,28 +164,21 @@ Result<std::vector<MenuItem>> list_menu_items(Storage& storage, std::int64_t bus
     stmt->bind(1, business_id);
     std::vector<MenuItem> items;
     for (;;) {
-      auto row = stmt->step();
-      if (!row) return fail(std::move(row.error()));
-      if (!*row) break;
+      auto row = ZELKOR_TRY(stmt->step());
+      if (!row) break;
       MenuItem item;
-      auto id = stmt->integer(0);
-      if (!id) return fail(std::move(id.error()));
-      auto name = stmt->text(1);
-      if (!name) return fail(std::move(name.error()));
-      auto category = stmt->text(2);
-      if (!category) return fail(std::move(category.error()));
-      auto price = stmt->integer(3);
-      if (!price) return fail(std::move(price.error()));
-      auto active = stmt->integer(4);
-      if (!active) return fail(std::move(active.error()));
-      auto version = stmt->text(5);
-      if (!version) return fail(std::move(version.error()));
-      item.id = *id;
-      item.name = std::move(*name);
-      item.category = std::move(*category);
-      item.price = *price;
-      item.is_active = *active == 1;
-      item.version = std::move(*version);
+      auto id = ZELKOR_TRY(stmt->integer(0));
+      auto name = ZELKOR_TRY(stmt->text(1));
+      auto category = ZELKOR_TRY(stmt->text(2));
+      auto price = ZELKOR_TRY(stmt->integer(3));
+      auto active = ZELKOR_TRY(stmt->integer(4));
+      auto version = ZELKOR_TRY(stmt->text(5));
+      item.id = id;
+      item.name = std::move(name);
+      item.category = std::move(category);
+      item.price = price;
+      item.is_active = active == 1;
+      item.version = std::move(version);
       items.push_back(std::move(item));
     }
     return items;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "core/outbox.h"
+
 namespace zelkor {
 
 // The one row of device_session (id 1). updated_at is written by every save and never read.
@@ -42,15 +44,16 @@ struct LocalDocument {
   std::int64_t business_id = 0;
   std::string device_id;
   std::int64_t user_id = 0;
-  std::string kind;  // "order", "invoice" or "expense"
+  std::string kind;  // the stored text of a DocumentKind (document_kind_text)
   std::string local_number;
   std::string payload;  // JSON text
   std::int64_t total = 0;
   // No column of its own: absent when loaded; on insert it becomes the outbox row's base_version.
   std::optional<std::string> base_version;
   std::optional<std::int64_t> server_id;
-  std::string state = "pending";  // "pending", "synced", "failed" or "conflict"
-  std::string local_date;         // "YYYY-MM-DD" at +03:30
+  // The stored text of "pending", "synced", "failed" or "conflict" (OutboxStatus's texts).
+  std::string state = std::string(outbox_status_text(OutboxStatus::pending));
+  std::string local_date;  // "YYYY-MM-DD" at +03:30
   std::string created_at;
   bool operator==(const LocalDocument&) const = default;
 };
@@ -65,7 +68,7 @@ struct OutboxRecord {
   std::string payload;  // JSON text
   std::optional<std::string> base_version;
   std::string client_created_at;
-  std::string status = "pending";
+  std::string status = std::string(outbox_status_text(OutboxStatus::pending));  // stored text
   std::uint32_t attempts = 0;
   std::optional<std::string> last_error;
   std::optional<std::int64_t> server_id;

@@ -1,5 +1,8 @@
 #include "storage/report_queries.h"
 
+#include <utility>
+
+#include "storage/row_columns.h"
 #include "storage/statement.h"
 
 namespace zelkor {
@@ -7,41 +10,111 @@ namespace {
 
 DbResult<std::int64_t> count_with_business(Connection& c, std::string_view sql,
                                            std::int64_t business_id) {
-  auto stmt = Statement::prepare(c, sql);
-  if (!stmt) return fail(std::move(stmt.error()));
-  stmt->bind(1, business_id);
-  return query_count(*stmt);
+  auto stmt = ZELKOR_TRY(Statement::prepare(c, sql));
+  stmt.bind(1, business_id);
+  return query_count(stmt);
+}
+
+constexpr std::string_view kDayTotalsSql =
+    "SELECT kind, total FROM local_documents WHERE business_id = ?1 AND local_date = ?2";
+constexpr std::string_view kDayDocumentsSql =
+    "SELECT client_uuid, business_id, device_id, user_id, kind, local_number,\n"
+    "                    payload, total, server_id, state, local_date, created_at\n"
+    "             FROM local_documents WHERE business_id = ?1 AND local_date = ?2\n"
+    "             ORDER BY created_at DESC";
+constexpr std::string_view kDocumentGroupsSql =
+    "SELECT kind, state, COUNT(*), COALESCE(SUM(ABS(total)), 0)\n"
+    "             FROM local_documents WHERE business_id = ?1\n"
+    "             GROUP BY kind, state";
+constexpr std::string_view kMenuChangesSql =
+    "SELECT COUNT(*) FROM outbox\n"
+    "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')";
+constexpr std::string_view kOpenMenuChangesSql =
+    "SELECT COUNT(*) FROM outbox\n"
+    "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')\n"
+    "               AND status IN ('pending','sending','failed','conflict')";
+
+DbResult<std::vector<DocumentGroup>> document_groups(Connection& c, std::int64_t business_id) {
+  Statement stmt = ZELKOR_TRY(Statement::prepare(c, kDocumentGroupsSql));
+  stmt.bind(1, business_id);
+  std::vector<DocumentGroup> groups;
+  while (ZELKOR_TRY(stmt.step())) {
+    DocumentGroup group;
+    group.kind = document_kind_from_text(ZELKOR_TRY(stmt.text(0)));
+    group.state = outbox_status_from_text(ZELKOR_TRY(stmt.text(1)));
+    group.count = ZELKOR_TRY(stmt.integer(2));
+    group.amount = ZELKOR_TRY(stmt.integer(3));
+    groups.push_back(group);
+  }
+  return groups;
 }
 
 }  // namespace
 
+Result<std::vector<DocumentTotal>> load_day_document_totals(Storage& storage,
+                                                            std::int64_t business_id,
+                                                            std::string_view local_date) {
+  return to_result(
+      storage.with_connection([&](Connection& c) -> DbResult<std::vector<DocumentTotal>> {
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, kDayTotalsSql));
+        stmt.bind(1, business_id).bind(2, local_date);
+        std::vector<DocumentTotal> totals;
+        while (ZELKOR_TRY(stmt.step())) {
+          const std::optional<DocumentKind> kind =
+              document_kind_from_text(ZELKOR_TRY(stmt.text(0)));
+          totals.push_back(DocumentTotal{kind, ZELKOR_TRY(stmt.integer(1))});
+        }
+        return totals;
+      }));
+}
+
+Result<std::vector<LocalDocument>> load_day_documents(Storage& storage, std::int64_t business_id,
+                                                      std::string_view local_date) {
+  return to_result(
+      storage.with_connection([&](Connection& c) -> DbResult<std::vector<LocalDocument>> {
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, kDayDocumentsSql));
+        stmt.bind(1, business_id).bind(2, local_date);
+        std::vector<LocalDocument> documents;
+        while (ZELKOR_TRY(stmt.step())) documents.push_back(ZELKOR_TRY(read_local_document(stmt)));
+        return documents;
+      }));
+}
+
+Result<OfflineReportRows> load_offline_report_rows(Storage& storage, std::int64_t business_id) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<OfflineReportRows> {
+    OfflineReportRows rows;
+    rows.groups = ZELKOR_TRY(document_groups(c, business_id));
+    rows.menu_changes = ZELKOR_TRY(count_with_business(c, kMenuChangesSql, business_id));
+    rows.open_menu_changes = ZELKOR_TRY(count_with_business(c, kOpenMenuChangesSql, business_id));
+    rows.audits = ZELKOR_TRY(recent_audit_events(c, business_id));
+    return rows;
+  }));
+}
+
 Result<BacklogCounts> outbox_backlog_counts(Storage& storage, std::int64_t business_id) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<BacklogCounts> {
-    auto unsent = count_with_business(c,
-                                      "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
-                                      "AND status IN ('pending','sending','failed')",
-                                      business_id);
-    if (!unsent) return fail(std::move(unsent.error()));
-    auto conflicts = count_with_business(
+    auto unsent =
+        ZELKOR_TRY(count_with_business(c,
+                                       "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
+                                       "AND status IN ('pending','sending','failed')",
+                                       business_id));
+    auto conflicts = ZELKOR_TRY(count_with_business(
         c, "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 AND status = 'conflict'",
-        business_id);
-    if (!conflicts) return fail(std::move(conflicts.error()));
-    return BacklogCounts{*unsent, *conflicts};
+        business_id));
+    return BacklogCounts{unsent, conflicts};
   }));
 }
 
 DbResult<std::int64_t> count_local_documents(Connection& conn) {
-  auto stmt = Statement::prepare(conn, "SELECT COUNT(*) FROM local_documents");
-  if (!stmt) return fail(std::move(stmt.error()));
-  return query_count(*stmt);
+  auto stmt = ZELKOR_TRY(Statement::prepare(conn, "SELECT COUNT(*) FROM local_documents"));
+  return query_count(stmt);
 }
 
 DbResult<std::int64_t> count_open_outbox(Connection& conn) {
-  auto stmt = Statement::prepare(
+  auto stmt = ZELKOR_TRY(Statement::prepare(
       conn,
-      "SELECT COUNT(*) FROM outbox WHERE status IN ('pending','sending','failed','conflict')");
-  if (!stmt) return fail(std::move(stmt.error()));
-  return query_count(*stmt);
+      "SELECT COUNT(*) FROM outbox WHERE status IN ('pending','sending','failed','conflict')"));
+  return query_count(stmt);
 }
 
 DbResult<std::vector<AuditRecord>> recent_audit_events(Connection& conn, std::int64_t business_id) {
@@ -52,16 +125,12 @@ DbResult<std::vector<AuditRecord>> recent_audit_events(Connection& conn, std::in
   stmt->bind(1, business_id);
   std::vector<AuditRecord> out;
   for (;;) {
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row.error()));
-    if (!*row) break;
-    auto event = stmt->text(0);
-    if (!event) return fail(std::move(event.error()));
-    auto payload = stmt->text(1);
-    if (!payload) return fail(std::move(payload.error()));
-    auto created = stmt->text(2);
-    if (!created) return fail(std::move(created.error()));
-    out.push_back(AuditRecord{std::move(*event), std::move(*payload), std::move(*created)});
+    auto row = ZELKOR_TRY(stmt->step());
+    if (!row) break;
+    auto event = ZELKOR_TRY(stmt->text(0));
+    auto payload = ZELKOR_TRY(stmt->text(1));
+    auto created = ZELKOR_TRY(stmt->text(2));
+    out.push_back(AuditRecord{std::move(event), std::move(payload), std::move(created)});
   }
   return out;
 }

@@ -1,13 +1,18 @@
-// The counting and report queries: the outbox backlog of one business (under the store's lock),
-// and three read-only queries that run on a connection their caller supplies and take no lock:
-// the document and open-operation counts of a backup copy, and the recent audit list that the
-// offline report reads while it holds the store's lock (via Storage::with_connection).
+// The counting and report queries: the outbox backlog of one business, the rows of the today
+// report and of the offline report (each under the store's lock), and three read-only queries
+// that run on a connection their caller supplies and take no lock: the document and
+// open-operation counts of a backup copy, and the recent audit list.
+// Kind and state texts are read into their typed values here, where they leave the store.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/document_kind.h"
+#include "core/outbox.h"
 #include "storage/connection.h"
 #include "storage/records.h"
 #include "storage/storage.h"
@@ -21,6 +26,36 @@ struct BacklogCounts {
 };
 
 Result<BacklogCounts> outbox_backlog_counts(Storage& storage, std::int64_t business_id);
+
+// One document's kind (none for a text the register does not write) and total.
+struct DocumentTotal {
+  std::optional<DocumentKind> kind;
+  std::int64_t total = 0;
+};
+// The kind and total of every document of the business dated `local_date`.
+Result<std::vector<DocumentTotal>> load_day_document_totals(Storage& storage,
+                                                            std::int64_t business_id,
+                                                            std::string_view local_date);
+// The business's documents dated `local_date`, newest created_at first.
+Result<std::vector<LocalDocument>> load_day_documents(Storage& storage, std::int64_t business_id,
+                                                      std::string_view local_date);
+
+// The business's documents of one stored kind and state text: how many, and the sum of their
+// absolute totals.
+struct DocumentGroup {
+  std::optional<DocumentKind> kind;            // none for a kind text the register does not write
+  OutboxStatus state = OutboxStatus::pending;  // read as outbox_status_from_text reads it
+  std::int64_t count = 0;
+  std::int64_t amount = 0;
+};
+// What the offline report counts, read under one lock.
+struct OfflineReportRows {
+  std::vector<DocumentGroup> groups;
+  std::int64_t menu_changes = 0;       // the business's queued menu changes, every status
+  std::int64_t open_menu_changes = 0;  // those the server has not accepted
+  std::vector<AuditRecord> audits;     // recent_audit_events
+};
+Result<OfflineReportRows> load_offline_report_rows(Storage& storage, std::int64_t business_id);
 
 // Every document of every business.
 DbResult<std::int64_t> count_local_documents(Connection& conn);

@@ -160,18 +160,16 @@ std::optional<std::int64_t> parse_schema_version(std::string_view text) {
 }
 
 DbResult<void> run_schema_step(Connection& conn) {
-  if (auto r = conn.exec(kSchemaBatch); !r) return r;
+  ZELKOR_TRY_VOID(conn.exec(kSchemaBatch));
 
   std::optional<std::string> stored;
   {
     auto stmt = Statement::prepare(conn, "SELECT value FROM meta WHERE key = 'schema_version'");
     if (!stmt) return fail(std::move(stmt.error()));
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row.error()));
-    if (*row) {
-      auto value = stmt->text(0);
-      if (!value) return fail(std::move(value.error()));
-      stored = std::move(*value);
+    auto row = ZELKOR_TRY(stmt->step());
+    if (row) {
+      auto value = ZELKOR_TRY(stmt->text(0));
+      stored = std::move(value);
     }
   }
 
@@ -179,11 +177,10 @@ DbResult<void> run_schema_step(Connection& conn) {
   if (!version) {
     // No row: the database is taken as current. A row that is not a whole number meets the
     // existing key here, and the open fails with the engine's uniqueness text.
-    auto insert =
-        Statement::prepare(conn, "INSERT INTO meta (key, value) VALUES ('schema_version', ?1)");
-    if (!insert) return fail(std::move(insert.error()));
-    insert->bind(1, kSchemaVersion);
-    return insert->run();
+    auto insert = ZELKOR_TRY(
+        Statement::prepare(conn, "INSERT INTO meta (key, value) VALUES ('schema_version', ?1)"));
+    insert.bind(1, kSchemaVersion);
+    return insert.run();
   }
   if (*version >= 2) return {};
 
@@ -191,10 +188,10 @@ DbResult<void> run_schema_step(Connection& conn) {
     if (conn.in_transaction()) (void)conn.exec("ROLLBACK");
     return migrated;
   }
-  auto update = Statement::prepare(conn, "UPDATE meta SET value = ?1 WHERE key = 'schema_version'");
-  if (!update) return fail(std::move(update.error()));
-  update->bind(1, kSchemaVersion);
-  return update->run();
+  auto update = ZELKOR_TRY(
+      Statement::prepare(conn, "UPDATE meta SET value = ?1 WHERE key = 'schema_version'"));
+  update.bind(1, kSchemaVersion);
+  return update.run();
 }
 
 void create_lookup_indexes(Connection& conn) {

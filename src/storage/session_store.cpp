@@ -20,23 +20,21 @@ Result<std::optional<std::string>> get_meta(Storage& storage, std::string_view k
         auto stmt = Statement::prepare(c, "SELECT value FROM meta WHERE key = ?1");
         if (!stmt) return fail(std::move(stmt.error()));
         stmt->bind(1, key);
-        auto row = stmt->step();
-        if (!row) return fail(std::move(row.error()));
-        if (!*row) return std::optional<std::string>{};
-        auto value = stmt->text(0);
-        if (!value) return fail(std::move(value.error()));
-        return std::optional<std::string>(std::move(*value));
+        auto row = ZELKOR_TRY(stmt->step());
+        if (!row) return std::optional<std::string>{};
+        auto value = ZELKOR_TRY(stmt->text(0));
+        return std::optional<std::string>(std::move(value));
       }));
 }
 
 Result<void> set_meta(Storage& storage, std::string_view key, std::string_view value) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto stmt = Statement::prepare(c,
-                                   "INSERT INTO meta (key, value) VALUES (?1, ?2) "
-                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, key).bind(2, value);
-    return stmt->run();
+    auto stmt =
+        ZELKOR_TRY(Statement::prepare(c,
+                                      "INSERT INTO meta (key, value) VALUES (?1, ?2) "
+                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
+    stmt.bind(1, key).bind(2, value);
+    return stmt.run();
   }));
 }
 
@@ -44,36 +42,28 @@ namespace {
 
 DbResult<DeviceSession> read_session(const Statement& s) {
   DeviceSession out;
-  auto business_id = s.integer(0);
-  if (!business_id) return fail(std::move(business_id.error()));
-  auto device_uuid = s.text(1);
-  if (!device_uuid) return fail(std::move(device_uuid.error()));
-  auto user_id = s.integer(2);
-  if (!user_id) return fail(std::move(user_id.error()));
-  auto user_name = s.text(3);
-  if (!user_name) return fail(std::move(user_name.error()));
-  auto token = s.text(4);
-  if (!token) return fail(std::move(token.error()));
-  auto lease = s.text(5);
-  if (!lease) return fail(std::move(lease.error()));
-  auto counter = s.integer(6);
-  if (!counter) return fail(std::move(counter.error()));
-  auto server_time = s.text(7);
-  if (!server_time) return fail(std::move(server_time.error()));
+  auto business_id = ZELKOR_TRY(s.integer(0));
+  auto device_uuid = ZELKOR_TRY(s.text(1));
+  auto user_id = ZELKOR_TRY(s.integer(2));
+  auto user_name = ZELKOR_TRY(s.text(3));
+  auto token = ZELKOR_TRY(s.text(4));
+  auto lease = ZELKOR_TRY(s.text(5));
+  auto counter = ZELKOR_TRY(s.integer(6));
+  auto server_time = ZELKOR_TRY(s.text(7));
   auto last_sync = s.optional_text(8);
   if (!last_sync) return fail(std::move(last_sync.error()));
   auto cursor = s.optional_text(9);
   if (!cursor) return fail(std::move(cursor.error()));
 
-  out.business_id = *business_id;
-  out.device_uuid = std::move(*device_uuid);
-  out.user_id = *user_id;
-  out.user_name = std::move(*user_name);
-  out.token = std::move(*token);
-  out.lease_json = nlohmann::json::parse(*lease, nullptr, /*allow_exceptions=*/false);
+  out.business_id = business_id;
+  out.device_uuid = std::move(device_uuid);
+  out.user_id = user_id;
+  out.user_name = std::move(user_name);
+  out.token = std::move(token);
+  out.lease_json = nlohmann::json::parse(lease, nullptr, /*allow_exceptions=*/false);
   if (out.lease_json.is_discarded()) out.lease_json = nlohmann::json::object();
-  out.last_counter = *counter;
-  out.last_server_time = std::move(*server_time);
+  out.last_counter = counter;
+  out.last_server_time = std::move(server_time);
   out.last_sync_at = std::move(*last_sync);
   out.cursor = std::move(*cursor);
   return out;
@@ -81,24 +71,18 @@ DbResult<DeviceSession> read_session(const Statement& s) {
 
 DbResult<PinRecord> read_pin(const Statement& s) {
   PinRecord out;
-  auto business_id = s.integer(0);
-  if (!business_id) return fail(std::move(business_id.error()));
-  auto user_id = s.integer(1);
-  if (!user_id) return fail(std::move(user_id.error()));
-  auto user_name = s.text(2);
-  if (!user_name) return fail(std::move(user_name.error()));
-  auto pin_hash = s.text(3);
-  if (!pin_hash) return fail(std::move(pin_hash.error()));
-  auto failures = s.u32(4);
-  if (!failures) return fail(std::move(failures.error()));
-  auto locked_until = s.optional_integer(5);
-  if (!locked_until) return fail(std::move(locked_until.error()));
-  out.business_id = *business_id;
-  out.user_id = *user_id;
-  out.user_name = std::move(*user_name);
-  out.pin_hash = std::move(*pin_hash);
-  out.failures = *failures;
-  out.locked_until = *locked_until;
+  auto business_id = ZELKOR_TRY(s.integer(0));
+  auto user_id = ZELKOR_TRY(s.integer(1));
+  auto user_name = ZELKOR_TRY(s.text(2));
+  auto pin_hash = ZELKOR_TRY(s.text(3));
+  auto failures = ZELKOR_TRY(s.u32(4));
+  auto locked_until = ZELKOR_TRY(s.optional_integer(5));
+  out.business_id = business_id;
+  out.user_id = user_id;
+  out.user_name = std::move(user_name);
+  out.pin_hash = std::move(pin_hash);
+  out.failures = failures;
+  out.locked_until = locked_until;
   return out;
 }
 
@@ -113,12 +97,10 @@ Result<std::optional<DeviceSession>> load_device_session(Storage& storage) {
             "last_counter, last_server_time, last_sync_at, cursor FROM device_session "
             "WHERE id = 1");
         if (!stmt) return fail(std::move(stmt.error()));
-        auto row = stmt->step();
-        if (!row) return fail(std::move(row.error()));
-        if (!*row) return std::optional<DeviceSession>{};
-        auto session = read_session(*stmt);
-        if (!session) return fail(std::move(session.error()));
-        return std::optional<DeviceSession>(std::move(*session));
+        auto row = ZELKOR_TRY(stmt->step());
+        if (!row) return std::optional<DeviceSession>{};
+        auto session = ZELKOR_TRY(read_session(*stmt));
+        return std::optional<DeviceSession>(std::move(session));
       }));
 }
 
@@ -127,7 +109,7 @@ Result<void> save_device_session(Storage& storage, const DeviceSession& session)
   if (!lease) return fail(AppError::internal(std::move(lease.error())));
   const std::string now = storage.now_text();
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto stmt = Statement::prepare(
+    auto stmt = ZELKOR_TRY(Statement::prepare(
         c,
         "INSERT INTO device_session (id, business_id, device_uuid, user_id, user_name, token, "
         "lease_json, last_counter, last_server_time, last_sync_at, cursor, updated_at) "
@@ -143,9 +125,8 @@ Result<void> save_device_session(Storage& storage, const DeviceSession& session)
         "last_server_time = excluded.last_server_time, "
         "last_sync_at = COALESCE(excluded.last_sync_at, device_session.last_sync_at), "
         "cursor = COALESCE(excluded.cursor, device_session.cursor), "
-        "updated_at = excluded.updated_at");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, session.business_id)
+        "updated_at = excluded.updated_at"));
+    stmt.bind(1, session.business_id)
         .bind(2, session.device_uuid)
         .bind(3, session.user_id)
         .bind(4, session.user_name)
@@ -156,7 +137,7 @@ Result<void> save_device_session(Storage& storage, const DeviceSession& session)
         .bind(9, session.last_sync_at)
         .bind(10, session.cursor)
         .bind(11, now);
-    return stmt->run();
+    return stmt.run();
   }));
 }
 
@@ -170,12 +151,10 @@ Result<std::optional<PinRecord>> load_pin(Storage& storage, std::int64_t busines
             "FROM pins WHERE business_id = ?1 AND user_id = ?2");
         if (!stmt) return fail(std::move(stmt.error()));
         stmt->bind(1, business_id).bind(2, user_id);
-        auto row = stmt->step();
-        if (!row) return fail(std::move(row.error()));
-        if (!*row) return std::optional<PinRecord>{};
-        auto pin = read_pin(*stmt);
-        if (!pin) return fail(std::move(pin.error()));
-        return std::optional<PinRecord>(std::move(*pin));
+        auto row = ZELKOR_TRY(stmt->step());
+        if (!row) return std::optional<PinRecord>{};
+        auto pin = ZELKOR_TRY(read_pin(*stmt));
+        return std::optional<PinRecord>(std::move(pin));
       }));
 }
 
@@ -183,16 +162,16 @@ Result<void> update_pin_failures(Storage& storage, std::int64_t business_id, std
                                  std::uint32_t failures, std::optional<std::int64_t> locked_until) {
   const std::string now = storage.now_text();
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto stmt = Statement::prepare(c,
-                                   "UPDATE pins SET failures = ?3, locked_until = ?4, "
-                                   "updated_at = ?5 WHERE business_id = ?1 AND user_id = ?2");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, business_id)
+    auto stmt =
+        ZELKOR_TRY(Statement::prepare(c,
+                                      "UPDATE pins SET failures = ?3, locked_until = ?4, "
+                                      "updated_at = ?5 WHERE business_id = ?1 AND user_id = ?2"));
+    stmt.bind(1, business_id)
         .bind(2, user_id)
         .bind(3, static_cast<std::int64_t>(failures))
         .bind(4, locked_until)
         .bind(5, now);
-    return stmt->run();
+    return stmt.run();
   }));
 }
 
@@ -208,16 +187,16 @@ Result<void> insert_audit(Storage& storage, std::int64_t business_id, std::int64
 DbResult<void> insert_audit_row(Connection& conn, std::int64_t business_id, std::int64_t user_id,
                                 std::string_view event, std::string_view payload_text,
                                 std::string_view created_at) {
-  auto stmt = Statement::prepare(conn,
-                                 "INSERT INTO audit (business_id, user_id, event, payload, "
-                                 "created_at) VALUES (?1, ?2, ?3, ?4, ?5)");
-  if (!stmt) return fail(std::move(stmt.error()));
-  stmt->bind(1, business_id)
+  auto stmt =
+      ZELKOR_TRY(Statement::prepare(conn,
+                                    "INSERT INTO audit (business_id, user_id, event, payload, "
+                                    "created_at) VALUES (?1, ?2, ?3, ?4, ?5)"));
+  stmt.bind(1, business_id)
       .bind(2, user_id)
       .bind(3, event)
       .bind(4, payload_text)
       .bind(5, created_at);
-  return stmt->run();
+  return stmt.run();
 }
 
 }  // namespace zelkor

@@ -87,9 +87,8 @@ DbResult<bool> Statement::step() {
 
 DbResult<void> Statement::run() {
   for (;;) {
-    auto r = step();
-    if (!r) return fail(std::move(r.error()));
-    if (!*r) return {};
+    auto r = ZELKOR_TRY(step());
+    if (!r) return {};
   }
 }
 
@@ -125,34 +124,30 @@ DbResult<std::int64_t> Statement::integer(int column) const {
 }
 
 DbResult<std::uint32_t> Statement::u32(int column) const {
-  auto v = integer(column);
-  if (!v) return fail(std::move(v.error()));
-  if (*v < 0 || *v > std::numeric_limits<std::uint32_t>::max()) {
+  auto v = ZELKOR_TRY(integer(column));
+  if (v < 0 || v > std::numeric_limits<std::uint32_t>::max()) {
     const char* name = sqlite3_column_name(stmt_, column);
-    return fail(DbError{"Integer " + std::to_string(*v) + " out of range at index " +
+    return fail(DbError{"Integer " + std::to_string(v) + " out of range at index " +
                         std::to_string(column) + ", name: " + (name != nullptr ? name : "?")});
   }
-  return static_cast<std::uint32_t>(*v);
+  return static_cast<std::uint32_t>(v);
 }
 
 DbResult<std::optional<std::string>> Statement::optional_text(int column) const {
   if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::string>{};
-  auto v = text(column);
-  if (!v) return fail(std::move(v.error()));
-  return std::optional<std::string>(std::move(*v));
+  auto v = ZELKOR_TRY(text(column));
+  return std::optional<std::string>(std::move(v));
 }
 
 DbResult<std::optional<std::int64_t>> Statement::optional_integer(int column) const {
   if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::optional<std::int64_t>{};
-  auto v = integer(column);
-  if (!v) return fail(std::move(v.error()));
-  return std::optional<std::int64_t>(*v);
+  auto v = ZELKOR_TRY(integer(column));
+  return std::optional<std::int64_t>(v);
 }
 
 DbResult<std::int64_t> query_count(Statement& stmt) {
-  auto row = stmt.step();
-  if (!row) return fail(std::move(row.error()));
-  if (!*row) return fail(DbError{"Query returned no rows"});
+  auto row = ZELKOR_TRY(stmt.step());
+  if (!row) return fail(DbError{"Query returned no rows"});
   return stmt.integer(0);
 }
 

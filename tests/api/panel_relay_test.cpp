@@ -15,9 +15,9 @@
 #include "api_fixture.h"
 #include "core/clock.h"
 #include "core/random.h"
-#include "platform/fake_data_protection.h"
 #include "storage/session_store.h"
 #include "storage/storage.h"
+#include "testing/fake_data_protection.h"
 
 namespace zelkor::api_test {
 namespace {

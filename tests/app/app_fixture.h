@@ -19,8 +19,8 @@
 #include "api/http_library.h"
 #include "app/app_setup.h"
 #include "app/dispatch_command.h"
-#include "printing/fake_raw_printer.h"
 #include "test_server.h"
+#include "testing/fake_raw_printer.h"
 
 namespace zelkor::app_test {
 

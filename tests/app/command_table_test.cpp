@@ -53,10 +53,7 @@ class CommandTableTest : public AppTest {};
 
 TEST_F(CommandTableTest, BeforeTheFirstLoginEveryCommandAnswersItsResultOrItsErrorObject) {
   std::vector<std::string> names;
-  for (auto group :
-       {register_commands(), document_commands(), backup_commands(), printing_commands()}) {
-    for (const CommandEntry& entry : group) names.emplace_back(entry.name);
-  }
+  for (const CommandEntry& entry : command_table()) names.emplace_back(entry.name);
   for (const std::string& name : names) {
     auto found = valid_arguments().find(name);
     const json args = found == valid_arguments().end() ? json::object() : found->second;

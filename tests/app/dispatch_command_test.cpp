@@ -16,10 +16,7 @@ namespace {
 
 std::vector<std::string> all_names() {
   std::vector<std::string> names;
-  for (auto group :
-       {register_commands(), document_commands(), backup_commands(), printing_commands()}) {
-    for (const CommandEntry& entry : group) names.emplace_back(entry.name);
-  }
+  for (const CommandEntry& entry : command_table()) names.emplace_back(entry.name);
   return names;
 }
 

@@ -41,7 +41,9 @@ test('the page loads every file under its policy without an error', async () => 
   assert.ok(state.iconWidth > 0, 'the application icon decoded');
   assert.deepEqual(state.fonts, [true, true, true]);
   assert.equal(state.vazirLoaded, 3, 'all three Vazir faces loaded');
-  assert.ok(state.badge.endsWith(fa('1.0.10')), `version badge: ${state.badge}`);
+  // The package's version is the project's (a build test keeps the two equal).
+  const { version } = JSON.parse(readFileSync(path.join(repoRoot, 'ui/package.json'), 'utf8'));
+  assert.ok(state.badge.endsWith(fa(version)), `version badge: ${state.badge}`);
   assert.ok(state.shellFrozen);
   assert.deepEqual(state.violations, []);
   assert.deepEqual(session.consoleErrors, []);

@@ -5,11 +5,11 @@
 
 #include "api/http_library.h"
 #include "core/base64.h"
-#include "printing/fake_raw_printer.h"
 #include "printing/storage_print_settings.h"
 #include "storage/session_store.h"
-#include "temp_store.h"
 #include "test_server.h"
+#include "testing/fake_raw_printer.h"
+#include "testing/temp_store_fixture.h"
 
 namespace zelkor {
 namespace {

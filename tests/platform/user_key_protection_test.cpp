@@ -11,8 +11,8 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/fake_data_protection.h"
 #include "temp_folder.h"
+#include "testing/fake_data_protection.h"
 
 namespace zelkor {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "loopback_client.h"
-#include "printing/fake_raw_printer.h"
+#include "testing/fake_raw_printer.h"
 
 namespace zelkor {
 namespace {

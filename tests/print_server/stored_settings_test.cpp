@@ -3,9 +3,9 @@
 
 #include "loopback_client.h"
 #include "print_server/local_print_server.h"
-#include "printing/fake_raw_printer.h"
 #include "printing/storage_print_settings.h"
-#include "temp_store.h"
+#include "testing/fake_raw_printer.h"
+#include "testing/temp_store_fixture.h"
 
 namespace zelkor {
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "printing/storage_print_settings.h"
-#include "temp_store.h"
+#include "testing/temp_store_fixture.h"
 
 namespace zelkor {
 namespace {

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "core/raster_job.h"
-#include "printing/fake_raw_printer.h"
+#include "testing/fake_raw_printer.h"
 
 namespace zelkor {
 namespace {

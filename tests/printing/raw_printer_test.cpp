@@ -1,7 +1,7 @@
 // The printer list's order and JSON, and the fake printer other areas test with.
 #include <gtest/gtest.h>
 
-#include "printing/fake_raw_printer.h"
+#include "testing/fake_raw_printer.h"
 
 namespace zelkor {
 namespace {

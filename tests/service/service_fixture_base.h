@@ -17,11 +17,11 @@
 #include "api/http_library.h"
 #include "core/clock.h"
 #include "core/random.h"
-#include "platform/fake_data_protection.h"
 #include "service/app_state.h"
 #include "storage/storage.h"
-#include "store_probe.h"
 #include "test_server.h"
+#include "testing/fake_data_protection.h"
+#include "testing/store_probe.h"
 
 namespace zelkor::service_test {
 

@@ -22,6 +22,7 @@
 #include "service_fixture_base.h"
 #include "storage/connection.h"
 #include "storage/document_store.h"
+#include "storage/outbox_store.h"
 #include "storage/records.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
@@ -109,18 +110,7 @@ class SyncTest : public service_test::ServiceTestBase {
   }
 
   std::optional<OutboxRecord> outbox_row(const std::string& uuid) {
-    auto r = store_->with_connection([&](Connection& c) -> DbResult<std::optional<OutboxRecord>> {
-      auto stmt = Statement::prepare(c, std::string("SELECT ") + std::string(kOutboxColumns) +
-                                            " FROM outbox WHERE client_uuid = ?1");
-      if (!stmt) return fail(stmt.error());
-      stmt->bind(1, uuid);
-      auto row = stmt->step();
-      if (!row) return fail(row.error());
-      if (!*row) return std::optional<OutboxRecord>{};
-      auto record = read_outbox_record(*stmt);
-      if (!record) return fail(record.error());
-      return std::optional<OutboxRecord>(*record);
-    });
+    auto r = load_outbox_record(*store_, uuid);
     EXPECT_TRUE(r);
     return r ? *r : std::nullopt;
   }

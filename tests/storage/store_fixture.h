@@ -12,12 +12,12 @@
 
 #include "core/clock.h"
 #include "core/random.h"
-#include "platform/fake_data_protection.h"
 #include "storage/connection.h"
 #include "storage/database_key.h"
 #include "storage/statement.h"
 #include "storage/storage.h"
-#include "store_probe.h"
+#include "testing/fake_data_protection.h"
+#include "testing/store_probe.h"
 
 namespace zelkor::storage_test {
 

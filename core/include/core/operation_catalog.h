@@ -48,6 +48,25 @@ struct OperationAvailability {
   bool operator==(const OperationAvailability&) const = default;
 };
 
+// The operations the register makes offline and queues in its outbox. Each one's name is its
+// catalogue row's name (also its allowlist entry and the queued row's kind); operation_name is
+// the one way from the value to that text.
+enum class OfflineOperation : std::uint8_t {
+  order_create,
+  order_update,
+  order_settle,
+  order_status,
+  invoice_create,
+  expense_create,
+  menu_price,
+  menu_toggle,
+};
+
+// The catalogue row's name, e.g. "order.create".
+std::string_view operation_name(OfflineOperation operation);
+// The operation whose name has exactly these bytes; none for any other text.
+std::optional<OfflineOperation> offline_operation_from_name(std::string_view name);
+
 // The reason of an allowlisted operation that the permit's allowlist does not hold.
 inline constexpr std::string_view kNotInPermitReason = "این عملیات در مجوز آفلاین این دستگاه نیست.";
 

@@ -130,7 +130,7 @@ export const commands = {
     ),
 };
 
-// The application version from the shell ("1.0.10").
+// The application version as the shell reports it (the project's version, e.g. "1.2.3").
 export function appVersion() {
   return settled(shellVersion());
 }

@@ -1,4 +1,4 @@
-#include "platform/fake_data_protection.h"
+#include "testing/fake_data_protection.h"
 
 #include <algorithm>
 #include <array>

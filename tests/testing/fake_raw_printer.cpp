@@ -1,4 +1,4 @@
-#include "printing/fake_raw_printer.h"
+#include "testing/fake_raw_printer.h"
 
 namespace zelkor {
 

@@ -1,0 +1,60 @@
+// A local order's payload: the JSON object stored as the order document's payload and queued
+// with its creating operation, as a record. Reading and writing it back gives the same object
+// exactly, so an edit can change the members it means to change and nothing else: a member of
+// an unexpected JSON type, or one the register does not know (the server's copy may carry
+// some), is kept among `other_members` as it came. The order lines themselves are
+// `OrderLine`s, one accepted line each.
+// Plain values; each is owned by whoever holds it. Pure functions; safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelkor {
+
+// One accepted order line; its JSON object has the members in byte order of their names.
+struct OrderLine {
+  std::string category;
+  std::int64_t discount = 0;
+  std::int64_t menu_item_id = 0;
+  std::string name;        // the menu item's name as stored
+  std::int64_t price = 0;  // the menu item's unit price
+  double qty = 0.0;
+  bool operator==(const OrderLine&) const = default;
+};
+nlohmann::json order_line_value(const OrderLine& line);
+
+// The order status a new order starts with, and the one an order without a status text has.
+inline constexpr std::string_view kOrderStatusPending = "pending";
+
+// Each member is present exactly when the object has it with the JSON type given here.
+struct OrderPayload {
+  std::optional<std::string> base_version;  // the server version the last edit was based on
+  // The lines, when every element of the stored array is an order line written as the register
+  // writes one; other arrays (the server's own form) stay among other_members.
+  std::optional<std::vector<OrderLine>> items;
+  std::optional<std::string> local_number;
+  std::optional<std::string> note;
+  std::optional<std::string> payment_method;  // set by the settlement
+  std::optional<bool> pending_settlement;     // true after a settlement made on the register
+  std::optional<bool> settled;
+  std::optional<std::string> status;
+  std::optional<std::string> table;
+  std::optional<std::int64_t> total;  // a JSON integer within the signed 64-bit range
+  nlohmann::json other_members = nlohmann::json::object();
+};
+
+// The record of a JSON object; anything but an object gives an empty record.
+OrderPayload read_order_payload(const nlohmann::json& value);
+// The JSON object: other_members with every present member written over them.
+nlohmann::json order_payload_value(const OrderPayload& payload);
+
+// The status when it is a text; "pending" otherwise.
+std::string order_status_of(const OrderPayload& payload);
+// True only when `settled` is the JSON true.
+bool order_is_settled(const OrderPayload& payload);
+
+}  // namespace zelkor

@@ -1,0 +1,141 @@
+#include "storage/outbox_store.h"
+
+#include <utility>
+
+#include "storage/connection.h"
+#include "storage/db_error.h"
+#include "storage/document_states.h"
+#include "storage/row_columns.h"
+#include "storage/statement.h"
+
+namespace zelkor {
+namespace {
+
+// Every status text except the two accepted ones, as three ranges of the status index
+// (business_id, status, client_created_at), so an outbox full of accepted operations is not
+// walked: texts below "duplicate", between "duplicate" and "synced", and above "synced".
+std::string unaccepted_rows_query_text() {
+  return outbox_select(
+      "\nFROM outbox\n"
+      "WHERE (business_id = ?1 AND status < 'duplicate')\n"
+      "   OR (business_id = ?1 AND status > 'duplicate' AND status < 'synced')\n"
+      "   OR (business_id = ?1 AND status > 'synced')\n"
+      "ORDER BY client_created_at, client_uuid");
+}
+
+// Equal creation texts come newest row first, so the order does not depend on the plan.
+std::string problem_rows_query_text() {
+  return outbox_select(
+      "\nFROM outbox\n"
+      "WHERE business_id = ?1 AND status IN ('conflict', 'failed')\n"
+      "ORDER BY client_created_at DESC, rowid DESC");
+}
+
+constexpr std::string_view kRetryFailed =
+    "UPDATE outbox SET status = 'pending', attempts = 0, last_error = NULL\n"
+    "WHERE business_id = ?1 AND client_uuid = ?2 AND status = 'failed'";
+
+constexpr std::string_view kUpsertOutbox =
+    "INSERT INTO outbox\n"
+    "(client_uuid, business_id, device_id, user_id, kind, payload, base_version,\n"
+    "client_created_at, status, attempts, last_error, server_id, server_version, processed_at)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)\n"
+    "ON CONFLICT(client_uuid) DO UPDATE SET\n"
+    "status = excluded.status,\n"
+    "attempts = excluded.attempts,\n"
+    "last_error = excluded.last_error,\n"
+    "server_id = excluded.server_id,\n"
+    "server_version = excluded.server_version,\n"
+    "processed_at = excluded.processed_at";
+
+// The rows a query of kOutboxColumns lists; its one parameter ?1 is the business.
+Result<std::vector<OutboxRecord>> load_business_rows(Storage& storage, std::string_view sql,
+                                                     std::int64_t business_id) {
+  return to_result(
+      storage.with_connection([&](Connection& c) -> DbResult<std::vector<OutboxRecord>> {
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, sql));
+        stmt.bind(1, business_id);
+        std::vector<OutboxRecord> rows;
+        while (ZELKOR_TRY(stmt.step())) rows.push_back(ZELKOR_TRY(read_outbox_record(stmt)));
+        return rows;
+      }));
+}
+
+}  // namespace
+
+Result<std::vector<OutboxRecord>> load_unaccepted_outbox_records(Storage& storage,
+                                                                 std::int64_t business_id) {
+  return load_business_rows(storage, unaccepted_rows_query_text(), business_id);
+}
+
+std::string unaccepted_outbox_rows_sql() { return unaccepted_rows_query_text(); }
+
+Result<std::vector<OutboxRecord>> load_problem_outbox_records(Storage& storage,
+                                                              std::int64_t business_id) {
+  return load_business_rows(storage, problem_rows_query_text(), business_id);
+}
+
+Result<bool> retry_failed_outbox_row(Storage& storage, std::int64_t business_id,
+                                     std::string_view client_uuid) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<bool> {
+    Transaction tx = ZELKOR_TRY(Transaction::begin(c));
+    Statement stmt = ZELKOR_TRY(Statement::prepare(c, kRetryFailed));
+    stmt.bind(1, business_id).bind(2, client_uuid);
+    ZELKOR_TRY_VOID(stmt.run());
+    if (c.changes() != 1) return false;  // the guard rolls back; nothing was written
+    const std::string uuid(client_uuid);
+    ZELKOR_TRY_VOID(refresh_document_states_on(c, std::span<const std::string>(&uuid, 1)));
+    ZELKOR_TRY_VOID(tx.commit());
+    return true;
+  }));
+}
+
+Result<void> write_outbox_outcomes(Storage& storage, std::span<const OutboxRecord> rows,
+                                   std::span<const AcceptedMenuVersion> menu_versions) {
+  if (rows.empty()) return {};
+  std::vector<std::string> uuids;
+  uuids.reserve(rows.size());
+  for (const OutboxRecord& row : rows) uuids.push_back(row.client_uuid);
+
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    Transaction tx = ZELKOR_TRY(Transaction::begin(c));
+    Statement stmt = ZELKOR_TRY(Statement::prepare(c, kUpsertOutbox));
+    for (const OutboxRecord& r : rows) {
+      stmt.reset();
+      stmt.bind(1, r.client_uuid)
+          .bind(2, r.business_id)
+          .bind(3, r.device_id)
+          .bind(4, r.user_id)
+          .bind(5, r.kind)
+          .bind(6, r.payload)
+          .bind(7, r.base_version)
+          .bind(8, r.client_created_at)
+          .bind(9, r.status)
+          .bind(10, static_cast<std::int64_t>(r.attempts))
+          .bind(11, r.last_error)
+          .bind(12, r.server_id)
+          .bind(13, r.server_version)
+          .bind(14, r.processed_at);
+      ZELKOR_TRY_VOID(stmt.run());
+    }
+    // The documents of the written rows follow them in the same transaction, and so do the
+    // items whose changes the server accepted: the next change of an item is based on it.
+    ZELKOR_TRY_VOID(refresh_document_states_on(c, uuids));
+    ZELKOR_TRY_VOID(set_menu_versions_on(c, menu_versions));
+    return tx.commit();
+  }));
+}
+
+Result<std::optional<OutboxRecord>> load_outbox_record(Storage& storage,
+                                                       std::string_view client_uuid) {
+  return to_result(
+      storage.with_connection([&](Connection& c) -> DbResult<std::optional<OutboxRecord>> {
+        Statement stmt =
+            ZELKOR_TRY(Statement::prepare(c, outbox_select(" FROM outbox WHERE client_uuid = ?1")));
+        stmt.bind(1, client_uuid);
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<OutboxRecord>{};
+        return std::optional<OutboxRecord>(ZELKOR_TRY(read_outbox_record(stmt)));
+      }));
+}
+
+}  // namespace zelkor

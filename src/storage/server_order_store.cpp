@@ -1,0 +1,60 @@
+#include "storage/server_order_store.h"
+
+#include <span>
+
+#include "storage/connection.h"
+#include "storage/document_states.h"
+#include "storage/statement.h"
+
+namespace zelkor {
+namespace {
+
+constexpr std::string_view kUpdateDocument =
+    "UPDATE local_documents SET payload = ?1, server_id = ?2\n"
+    "WHERE business_id = ?3 AND client_uuid = ?4";
+
+constexpr std::string_view kUpsertServerOrder =
+    "INSERT INTO server_orders\n"
+    "(business_id, client_uuid, server_id, status, total, settled, version, updated_at)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)\n"
+    "ON CONFLICT(business_id, client_uuid) DO UPDATE SET\n"
+    "server_id = excluded.server_id,\n"
+    "status = excluded.status,\n"
+    "total = excluded.total,\n"
+    "settled = excluded.settled,\n"
+    "version = excluded.version,\n"
+    "updated_at = excluded.updated_at";
+
+}  // namespace
+
+Result<void> write_pulled_order_document(Storage& storage, std::int64_t business_id,
+                                         std::string_view client_uuid,
+                                         std::string_view payload_text,
+                                         std::optional<std::int64_t> server_id) {
+  const std::string uuid(client_uuid);
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    Transaction tx = ZELKOR_TRY(Transaction::begin(c));
+    Statement stmt = ZELKOR_TRY(Statement::prepare(c, kUpdateDocument));
+    stmt.bind(1, payload_text).bind(2, server_id).bind(3, business_id).bind(4, uuid);
+    ZELKOR_TRY_VOID(stmt.run());
+    ZELKOR_TRY_VOID(refresh_document_states_on(c, std::span<const std::string>(&uuid, 1)));
+    return tx.commit();
+  }));
+}
+
+Result<void> upsert_server_order(Storage& storage, const ServerOrderRow& row) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    Statement stmt = ZELKOR_TRY(Statement::prepare(c, kUpsertServerOrder));
+    stmt.bind(1, row.business_id)
+        .bind(2, row.client_uuid)
+        .bind(3, row.server_id)
+        .bind(4, row.status)
+        .bind(5, row.total)
+        .bind(6, row.settled)
+        .bind(7, row.version)
+        .bind(8, row.updated_at);
+    return stmt.run();
+  }));
+}
+
+}  // namespace zelkor

@@ -1,0 +1,40 @@
+// Statements of the orders pulled from the server: a local order document taking the server's
+// copy of its payload and id (with its state refreshed in the same transaction), and the
+// server_orders row kept for every pulled order.
+// Free functions on the shared Storage; each takes the store's lock for its one statement or
+// transaction (a failure inside the transaction rolls it back).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/app_error.h"
+#include "storage/storage.h"
+
+namespace zelkor {
+
+// Replaces the payload and server id of the business's document with that uuid, then brings
+// its state in line with its operations (refresh_document_states_on), in one transaction. No
+// such document changes nothing.
+Result<void> write_pulled_order_document(Storage& storage, std::int64_t business_id,
+                                         std::string_view client_uuid,
+                                         std::string_view payload_text,
+                                         std::optional<std::int64_t> server_id);
+
+// One pulled order as server_orders keeps it.
+struct ServerOrderRow {
+  std::int64_t business_id = 0;
+  std::string client_uuid;
+  std::int64_t server_id = 0;
+  std::string status;
+  std::int64_t total = 0;
+  bool settled = false;
+  std::string version;
+  std::string updated_at;
+};
+// Creates the row of (business_id, client_uuid) or replaces every other column of it.
+Result<void> upsert_server_order(Storage& storage, const ServerOrderRow& row);
+
+}  // namespace zelkor

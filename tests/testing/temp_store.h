@@ -1,0 +1,57 @@
+// TempStore: a real encrypted store in a fresh temporary folder (temp_folder.h), opened with the
+// in-memory data protection, a SequenceRandom and a ManualClock, for tests and benchmarks alike.
+// Ownership: the TempStore owns the folder, the seams and the shared Storage; the folder is
+// removed when it is destroyed, so every other holder of the Storage must let go first.
+// Thread contract: made and destroyed on one thread; the store follows Storage's own contract,
+// and the seams are the test's to drive from its thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/clock.h"
+#include "core/random.h"
+#include "core/result.h"
+#include "storage/storage.h"
+#include "testing/fake_data_protection.h"
+
+namespace zelkor::test_support {
+
+// 2025-03-01T10:00:00Z, the wall time every store of the tests starts at.
+inline WallTime temp_store_start_time() { return from_unix_seconds(1740823200); }
+
+struct TempStoreOptions {
+  std::string prefix = "temp-store";  // the folder's name starts with it
+  std::uint8_t random_seed = 3;
+  WallTime wall = temp_store_start_time();
+  std::uint64_t counted_seconds = 0;
+};
+
+class TempStore {
+ public:
+  // Makes the folder and opens the store in it ("pos.sqlite3" beside its key "db.key").
+  static Result<std::unique_ptr<TempStore>> create(TempStoreOptions options = {});
+  ~TempStore();
+  TempStore(const TempStore&) = delete;
+  TempStore& operator=(const TempStore&) = delete;
+
+  Storage& store() { return *store_; }
+  const std::shared_ptr<Storage>& shared_store() const { return store_; }
+  const std::filesystem::path& dir() const { return dir_; }
+  FakeDataProtection& protection() { return protection_; }
+  SequenceRandom& random() { return random_; }
+  ManualClock& clock() { return clock_; }
+
+ private:
+  explicit TempStore(const TempStoreOptions& options);
+
+  std::filesystem::path dir_;
+  FakeDataProtection protection_;
+  SequenceRandom random_;
+  ManualClock clock_;
+  std::shared_ptr<Storage> store_;
+};
+
+}  // namespace zelkor::test_support
