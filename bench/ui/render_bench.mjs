@@ -45,6 +45,8 @@ try {
   await page.evaluate(`(async () => {
     const m = await import(${JSON.stringify(BUNDLE)});
     await m.commands.login({ username: 'cashier', password: 'secret', pin: '1234', businessId: null });
+    // The page registers no panel controller until the panel's views exist: the stub stands in.
+    m.usePanelController(m.CashierPanel);
     await m.startApp();
   })()`);
   await page.waitForSelector('#open-status');
