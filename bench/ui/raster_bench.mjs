@@ -4,26 +4,10 @@
 // ratio is what layout, read-back and packing add to the drawing itself. Not a test; run by hand:
 //   ZELKOR_BROWSER_HOST=build/release/tests/browser/zelkor-browser-host \
 //   ZELKOR_TEST_SERVER=build/release/tests/support/zelkor-test-server node bench/ui/raster_bench.mjs
-import path from 'node:path';
-import { startSession, repoRoot } from '../../tests/browser/support/harness.mjs';
+import { startSession, loadPrintModules } from '../../tests/browser/support/harness.mjs';
 
 const ROUNDS = Number(process.env.ROUNDS || 40);
 const LINES = 60;
-
-async function printModules() {
-  const esbuild = (await import(path.join(repoRoot, 'ui/node_modules/esbuild/lib/main.js')))
-    .default;
-  const built = await esbuild.build({
-    stdin: {
-      contents: `export * from './print/receipt_print.js';
-                 export { layoutReceipt, drawReceipt } from './print/receipt_canvas.js';`,
-      resolveDir: path.join(repoRoot, 'ui/src'),
-    },
-    bundle: true, format: 'iife', globalName: '__receiptPrint', write: false,
-    target: 'es2020', charset: 'utf8', logLevel: 'warning',
-  });
-  return built.outputFiles[0].text;
-}
 
 const names = ['چای', 'قهوهٔ ترک', 'کیک شکلاتی خانگی با خامه', 'آب معدنی', 'ساندویچ مرغ گریل'];
 const receipt = {
@@ -42,7 +26,7 @@ const receipt = {
 const session = await startSession({ server: false });
 try {
   await session.page.waitForSelector('main.content');
-  await session.page.evaluate(await printModules());
+  await loadPrintModules(session.page);
   for (const paper of ['58', '80']) {
     const result = await session.page.evaluate(async ([r, p, rounds]) => {
       const P = window.__receiptPrint;

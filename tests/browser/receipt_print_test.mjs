@@ -7,31 +7,19 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { startSession, BUNDLE, repoRoot, artifactsDir } from './support/harness.mjs';
+import {
+  startSession,
+  loadPrintModules,
+  BUNDLE,
+  artifactsDir,
+} from './support/harness.mjs';
 
 let session;
-
-// The print modules as one script for the page (the cashier screens bundle them into the page's
-// own script; here they are reached directly, with the same command layer).
-async function printModules() {
-  const esbuild = (await import(path.join(repoRoot, 'ui/node_modules/esbuild/lib/main.js')))
-    .default;
-  const built = await esbuild.build({
-    stdin: {
-      contents: `export * from './print/receipt_print.js';
-                 export { layoutReceipt } from './print/receipt_canvas.js';`,
-      resolveDir: path.join(repoRoot, 'ui/src'),
-    },
-    bundle: true, format: 'iife', globalName: '__receiptPrint', write: false,
-    target: 'es2020', charset: 'utf8', logLevel: 'warning',
-  });
-  return built.outputFiles[0].text;
-}
 
 before(async () => {
   session = await startSession({ printer: true, serverArgs: ['--profile', 'universal_min'] });
   await session.page.waitForSelector('main.content .card.narrow');
-  await session.page.evaluate(await printModules());
+  await loadPrintModules(session.page);
 });
 
 after(() => session?.stop());

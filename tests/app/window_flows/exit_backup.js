@@ -5,23 +5,7 @@
 // pressed twice in a row and once more on the dialog itself, and a second press of the close
 // button change nothing. The run is played with --close-by-request, so after the report the
 // runner presses the close button once more; the window goes when the snapshot has answered.
-const type = (selector, value) => {
-  const field = document.querySelector(selector);
-  if (!field) throw new Error('no field ' + selector);
-  field.focus();
-  field.value = value;
-  field.dispatchEvent(new Event('input', {bubbles: true}));
-};
-const click = (selector) => {
-  const target = document.querySelector(selector);
-  if (!target) throw new Error('nothing to click at ' + selector);
-  target.click();
-};
-await waitFor('#login-form');
-type('#login-form input[name=username]', 'cashier');
-type('#login-form input[name=password]', 'secret');
-type('#login-form input[name=pin]', '1234');
-click('#login-form button[type=submit]');
+await signIn();
 await waitFor('#line-form');
 type('#line-form input[name=name]', 'چای');
 type('#line-form input[name=unit_price]', '45000');

@@ -2,31 +2,15 @@
 // the tab, picks two menu items into the order with a table number, records it, moves it on to
 // the next preparation status and settles it by card. There is no printer: the order's receipt
 // fails and the page says so. The order's number is written "N" in the toasts returned.
-const type = (selector, value) => {
-  const field = document.querySelector(selector);
-  if (!field) throw new Error('no field ' + selector);
-  field.focus();
-  field.value = value;
-  field.dispatchEvent(new Event('input', {bubbles: true}));
-};
 const pick = (select, value) => {
   select.focus();
   select.value = value;
   select.dispatchEvent(new Event('change', {bubbles: true}));
 };
-const click = (selector) => {
-  const target = document.querySelector(selector);
-  if (!target) throw new Error('nothing to click at ' + selector);
-  target.click();
-};
 const text = (node) => node?.textContent ?? null;
 const row = () => document.querySelector('.order-row');
 
-await waitFor('#login-form');
-type('#login-form input[name=username]', 'cashier');
-type('#login-form input[name=password]', 'secret');
-type('#login-form input[name=pin]', '1234');
-click('#login-form button[type=submit]');
+await signIn();
 await waitFor('nav.tabs');
 click('.tabs [data-view="orders"]');
 await waitFor('#order-line-form');

@@ -3,26 +3,10 @@
 // queue (QUEUE) as the printer settings view saves them, then two lines are typed into the line
 // form and the invoice is recorded with its button. The page draws the receipt on a canvas and
 // sends the raster; the test reads the job that reached the printer.
-const type = (selector, value) => {
-  const field = document.querySelector(selector);
-  if (!field) throw new Error('no field ' + selector);
-  field.focus();
-  field.value = value;
-  field.dispatchEvent(new Event('input', {bubbles: true}));
-};
-const click = (selector) => {
-  const target = document.querySelector(selector);
-  if (!target) throw new Error('nothing to click at ' + selector);
-  target.click();
-};
 const lineRows = () => [...document.querySelectorAll('.line-editor table.lines tbody tr')]
     .filter((row) => row.querySelector('td.empty') === null);
 
-await waitFor('#login-form');
-type('#login-form input[name=username]', 'cashier');
-type('#login-form input[name=password]', 'secret');
-type('#login-form input[name=pin]', '1234');
-click('#login-form button[type=submit]');
+await signIn();
 await waitFor('#line-form');
 
 const settings = await bridge.invoke('print_settings', {});

@@ -2,18 +2,6 @@
 // unlocked frame with its header tools, the lock from the header, a wrong PIN refused on the lock
 // screen and the right one opening the register again. Every step goes through the page's own
 // forms and buttons; what is returned is what the cashier saw on the way.
-const type = (selector, value) => {
-  const field = document.querySelector(selector);
-  if (!field) throw new Error('no field ' + selector);
-  field.focus();
-  field.value = value;
-  field.dispatchEvent(new Event('input', {bubbles: true}));
-};
-const click = (selector) => {
-  const target = document.querySelector(selector);
-  if (!target) throw new Error('nothing to click at ' + selector);
-  target.click();
-};
 const text = (selector) => document.querySelector(selector)?.textContent ?? null;
 const who = () => text('.topbar .brand div span');
 const heading = () => text('main.content h2');
@@ -21,10 +9,7 @@ const heading = () => text('main.content h2');
 const seen = {};
 await waitFor('#login-form');
 seen.first_login_heading = heading();
-type('#login-form input[name=username]', 'cashier');
-type('#login-form input[name=password]', 'secret');
-type('#login-form input[name=pin]', '1234');
-click('#login-form button[type=submit]');
+await signIn();
 await waitFor('#lock');
 await waitFor('nav.tabs');
 // The header clock is written once a second.

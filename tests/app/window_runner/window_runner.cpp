@@ -78,6 +78,28 @@ const waitFor = async (what, ms = 15000) => {
     await sleep(50);
   }
 };
+// What the cashier does inside the page: typing into a field and pressing a button, the way the
+// page's own listeners see it.
+const type = (selector, value) => {
+  const field = document.querySelector(selector);
+  if (!field) throw new Error('no field ' + selector);
+  field.focus();
+  field.value = value;
+  field.dispatchEvent(new Event('input', {bubbles: true}));
+};
+const click = (selector) => {
+  const target = document.querySelector(selector);
+  if (!target) throw new Error('nothing to click at ' + selector);
+  target.click();
+};
+// The first-login form of a fresh device, filled in and sent with the test server's cashier.
+const signIn = async (pin = '1234') => {
+  await waitFor('#login-form');
+  type('#login-form input[name=username]', 'cashier');
+  type('#login-form input[name=password]', 'secret');
+  type('#login-form input[name=pin]', pin);
+  click('#login-form button[type=submit]');
+};
 )JS";
 
 std::string trimmed(std::string_view line) {

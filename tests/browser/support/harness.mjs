@@ -248,3 +248,21 @@ export function settle(page, rounds = 30) {
     }
   }, rounds);
 }
+
+// Puts the receipt printing modules into the page as the global `__receiptPrint` (printing, plus
+// the layout and drawing steps that the page's bundle keeps to itself), over the same command
+// layer the page uses.
+export async function loadPrintModules(page) {
+  const esbuild = (await import(path.join(repoRoot, 'ui/node_modules/esbuild/lib/main.js')))
+    .default;
+  const built = await esbuild.build({
+    stdin: {
+      contents: `export * from './print/receipt_print.js';
+                 export { layoutReceipt, drawReceipt } from './print/receipt_canvas.js';`,
+      resolveDir: path.join(repoRoot, 'ui/src'),
+    },
+    bundle: true, format: 'iife', globalName: '__receiptPrint', write: false,
+    target: 'es2020', charset: 'utf8', logLevel: 'warning',
+  });
+  await page.evaluate(built.outputFiles[0].text);
+}
