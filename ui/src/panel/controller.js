@@ -1,8 +1,13 @@
 // The management panel's controller, one per business, kept by the page across renders. The
 // page draws `renderContent()` into its main area and calls `bindEvents(root)` after each render.
-// This controller holds no lists or drafts yet: its content is the panel's empty frame.
+// The controller's behaviour is spread over small modules, each adding its group of methods to
+// the class: the server requests and loaders, the offline branches, the refresh timers and the
+// attendance. The views and their event wiring live in `layout.js` and `binder.js`.
 
-import { html } from '../core/html.js';
+import { panelLayoutMethods, renderPanelShell } from './layout.js';
+import { bindPanelEvents } from './binder.js';
+import { timerMethods } from './timers.js';
+import { attendanceMethods } from './attendance.js';
 
 export class CashierPanel {
   constructor(host, bootstrap, status) {
@@ -20,8 +25,12 @@ export class CashierPanel {
   dispose() {}
 
   renderContent() {
-    return html`<section class="panel-shell" data-scroll-key="panel"></section>`;
+    return renderPanelShell(this);
   }
 
-  bindEvents(_root) {}
+  bindEvents(root) {
+    bindPanelEvents(this, root);
+  }
 }
+
+Object.assign(CashierPanel.prototype, panelLayoutMethods, timerMethods, attendanceMethods);
