@@ -37,7 +37,7 @@ function report(scene, { render, assign, bytes }) {
     `  assign ${assign.toFixed(3)} ms  ratio ${ratio}`);
 }
 
-const session = await startSession();
+const session = await startSession({ panel: 'all_active' });
 try {
   const { page } = session;
   await page.waitForSelector('main.content .card.narrow');
@@ -45,8 +45,6 @@ try {
   await page.evaluate(`(async () => {
     const m = await import(${JSON.stringify(BUNDLE)});
     await m.commands.login({ username: 'cashier', password: 'secret', pin: '1234', businessId: null });
-    // The page registers no panel controller until the panel's views exist: the stub stands in.
-    m.usePanelController(m.CashierPanel);
     await m.startApp();
   })()`);
   await page.waitForSelector('#open-status');

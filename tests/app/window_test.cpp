@@ -6,8 +6,9 @@
 // the right status. Start-up failures end with status 101 and their report. The cashier program
 // itself carries none of the runner. Last, the front end's flows in window_flows/ are played and
 // must render without a console error or a policy violation: the cashier's sign-in, lock and
-// unlock, a local order moved on and settled, a quick invoice whose receipt reaches a real CUPS
-// queue (the test printer), and the exit that waits for the server's snapshot.
+// unlock, a local order moved on and settled, the management panel's frame with the bell and the
+// attendance bar, a quick invoice whose receipt reaches a real CUPS queue (the test printer), and
+// the exit that waits for the server's snapshot.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -411,6 +412,9 @@ constexpr const char* kTodaysOrders = "سفارش\u200cهای امروز";
 constexpr const char* kProgressHeading = "پشتیبان\u200cگیری سروری";
 constexpr const char* kToman = " تومان";
 constexpr const char* kTestCashier = "Test Cashier";  // the test server's cashier
+constexpr const char* kPlaceOrder = "ثبت سفارش";
+constexpr const char* kNotifications = "اعلان\u200cها";
+constexpr const char* kBellTwoUnread = "اعلان\u200cها، ۲ خوانده\u200cنشده";
 
 json toast(const std::string& text, bool error = false) {
   return {{"text", text}, {"error", error}};
@@ -423,9 +427,10 @@ class WindowFlowTest : public WindowTest {
  protected:
   // What the test server offers the register.
   enum class Register {
-    panel,          // the defaults: a panel description, the full food-service permit
-    local_tabs,     // no panel description: the local cashier tabs, the full food permit
-    invoices_only,  // no panel description, a permit for invoices and expenses only
+    panel,             // the defaults: a panel description, the full food-service permit
+    local_tabs,        // no panel description: the local cashier tabs, the full food permit
+    invoices_only,     // no panel description, a permit for invoices and expenses only
+    panel_all_active,  // the panel fixture's description with every control active
   };
 
   void serve(Register kind) {
@@ -436,7 +441,9 @@ class WindowFlowTest : public WindowTest {
       settings.permit.offline_allowlist = {"invoice.create", "expense.create"};
     }
     server_->set_settings(settings);
-    if (kind != Register::panel) {
+    server_->set_panel_variant(kind == Register::panel_all_active ? ts::PanelVariant::all_active
+                                                                  : ts::PanelVariant::classic);
+    if (kind != Register::panel && kind != Register::panel_all_active) {
       server_->script(
           ts::EndpointScript::refusal(ts::Endpoint::panel_bootstrap, 503, "unavailable", "down")
               .always());
@@ -511,6 +518,17 @@ TEST_F(WindowFlowTest, TheFrameFlowsRenderCleanly) {
                       toast(kStatusQueued), toast(kSettledLocally)})},
         {"list_heading", kTodaysOrders}},
        Register::local_tabs},
+      {"panel_frame",
+       {{"frame",
+         {{"pieces", json::array({"work", "tabs", "view"})},
+          {"tabs", json::array({"invoice", "order", "orders", "expenses", "settled", "drawer",
+                                "accounting", "menu", "settings"})},
+          {"active", kPlaceOrder},
+          {"heading", kPlaceOrder},
+          {"bell_label", kBellTwoUnread}}},
+        {"bell", {{"heading", kNotifications}, {"items", 3}, {"unread", 2}}},
+        {"card_kept_open", true}},
+       Register::panel_all_active},
   };
   for (const Flow& flow : flows) {
     SCOPED_TRACE(flow.name);

@@ -6,7 +6,6 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startSession,
-  BUNDLE,
   fa,
   inPage as runInPage,
   settle as settlePage,
@@ -95,16 +94,10 @@ async function loginAndStart() {
 }
 
 before(async () => {
-  session = await startSession({ clock: true });
+  session = await startSession({ clock: true, panel: 'classic' });
   page = session.page;
   await page.waitForSelector('main.content .card.narrow');
   await page.clock.pauseAt(Date.now() + 60_000);
-  // The panel's views are not in this build, so the page registers no controller; these tests
-  // exercise the page's panel slot with the controller stub registered by hand.
-  await page.evaluate(async (bundle) => {
-    const m = await import(bundle);
-    m.usePanelController(m.CashierPanel);
-  }, BUNDLE);
 });
 
 after(async () => {
@@ -260,7 +253,7 @@ async function useProbePanel() {
   });
 }
 
-async function restoreStubPanel() {
+async function restoreRealPanel() {
   await inPage((m) => {
     m.disposePanel();
     m.usePanelController(m.CashierPanel);
@@ -306,7 +299,7 @@ test('the poll holds its redraw while a field has focus, and keeps focus, caret 
       ['lock', 400, 700],
     );
   } finally {
-    await restoreStubPanel();
+    await restoreRealPanel();
   }
 });
 
@@ -340,7 +333,7 @@ test('a view that fails to draw or bind shows an error card inside a working fra
       assert.equal((await readFrame()).toast.text, 'پس از خطا');
     }
   } finally {
-    await restoreStubPanel();
+    await restoreRealPanel();
   }
   assert.equal(await page.locator('.render-error').count(), 0);
   session.consoleErrors.length = 0; // the broken views were logged on purpose

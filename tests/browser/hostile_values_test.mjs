@@ -40,7 +40,15 @@ function renderWith(scene, value) {
     m.uiState.queueOpen = true;
     m.uiState.version = v;
     m.uiState.panel = scene === 'panel'
-      ? { business: { id: 42, name: v, vertical_name: v }, user: { id: 7, name: v }, controls: [] }
+      ? { business: { id: 42, name: v, vertical_name: v }, user: { id: 7, name: v }, online: true,
+          cached: false, vocabulary: { order: v, menu: v },
+          controls: [
+            { key: 'order.create', state: 'active', permission: v },
+            { key: 'order.view', state: 'active', permission: v },
+            { key: 'menu.view', state: 'active', permission: v },
+            { key: 'drawer.view', state: 'disabled', reason: v, permission: v },
+            { key: 'work_session', state: 'disabled', reason: v, permission: v },
+          ] }
       : null;
     m.uiState.toast = { text: v, kind: v };
     m.renderApp();
@@ -68,12 +76,6 @@ before(async () => {
   page = session.page;
   await page.waitForSelector('main.content .card.narrow');
   await page.clock.pauseAt(Date.now() + 60_000);
-  // The panel's views are not in this build, so the page registers no controller; these tests
-  // exercise the page's panel slot with the controller stub registered by hand.
-  await page.evaluate(async (bundle) => {
-    const m = await import(bundle);
-    m.usePanelController(m.CashierPanel);
-  }, BUNDLE);
 });
 
 after(async () => {

@@ -76,7 +76,8 @@ TestServer::TestServer(const TestServerOptions& options)
     : clock_(options.clock ? *options.clock : SystemClock::instance()),
       random_(options.random ? *options.random : SystemRandom::instance()),
       signer_(options.signing_seed),
-      front_routes_(options.front_routes) {
+      front_routes_(options.front_routes),
+      panel_variant_(options.panel) {
   if (options.seed_menu) domain_.seed_menu();
 }
 
@@ -227,6 +228,38 @@ std::vector<Acknowledgement> TestServer::acknowledgements() const {
 std::vector<json> TestServer::pushed_operations() const {
   std::lock_guard lock(mutex_);
   return pushed_;
+}
+
+PanelVariant TestServer::panel_variant() const {
+  std::lock_guard lock(mutex_);
+  return panel_variant_;
+}
+
+void TestServer::set_panel_variant(PanelVariant variant) {
+  std::lock_guard lock(mutex_);
+  panel_variant_ = variant;
+  panel_bootstraps_ = 0;
+}
+
+json TestServer::panel_state() const {
+  std::lock_guard lock(mutex_);
+  return panel_model_.state();
+}
+
+std::optional<std::string> TestServer::patch_panel_state(const json& patch) {
+  std::lock_guard lock(mutex_);
+  return panel_model_.patch_state(patch);
+}
+
+std::optional<std::string> TestServer::append_panel_records(const json& lists) {
+  std::lock_guard lock(mutex_);
+  return panel_model_.append(lists);
+}
+
+void TestServer::reset_panel_model() {
+  std::lock_guard lock(mutex_);
+  panel_model_.reset();
+  panel_bootstraps_ = 0;
 }
 
 HttpReply TestServer::handle(HttpRequest request) {

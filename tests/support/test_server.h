@@ -27,6 +27,8 @@
 #include "core/result.h"
 #include "http_listener.h"
 #include "http_message.h"
+#include "panel_fixture.h"
+#include "panel_model.h"
 #include "permit_signer.h"
 #include "server_domain.h"
 #include "server_script.h"
@@ -56,7 +58,7 @@ struct ServerSettings {
   bool heartbeat_offers_permit = false;  // heartbeat answers carry a fresh permit
   bool require_token = true;             // refuse unknown bearer tokens with 401
   std::size_t pull_page_size = 100;      // changes per pull answer
-  nlohmann::json panel_description;      // null: a default description
+  nlohmann::json panel_description;      // not null: served by every panel variant
 };
 
 class TestServer;
@@ -72,6 +74,9 @@ struct TestServerOptions {
   const Clock* clock = nullptr;    // SystemClock when none
   RandomSource* random = nullptr;  // SystemRandom when none
   FrontRoutes front_routes;        // none by default
+  // The panel description served and whether relayed panel requests reach the panel model
+  // (every variant but classic) or are echoed (classic); see panel_fixture.h.
+  PanelVariant panel = PanelVariant::classic;
 };
 
 struct RecordedRequest {
@@ -135,6 +140,15 @@ class TestServer {
   // Every pushed operation as received, in order.
   std::vector<nlohmann::json> pushed_operations() const;
 
+  // The panel fixture: the description variant (a change starts its bootstrap count anew) and
+  // the panel model's records (see panel_model.h).
+  PanelVariant panel_variant() const;
+  void set_panel_variant(PanelVariant variant);
+  nlohmann::json panel_state() const;
+  std::optional<std::string> patch_panel_state(const nlohmann::json& patch);
+  std::optional<std::string> append_panel_records(const nlohmann::json& lists);
+  void reset_panel_model();
+
  private:
   explicit TestServer(const TestServerOptions& options);
   HttpReply handle(HttpRequest request);
@@ -147,6 +161,7 @@ class TestServer {
   HttpResponse answer_print_complete(std::string_view rest, const HttpRequest& request);
   HttpResponse answer_panel(Endpoint endpoint, std::string_view rest,
                             const DeviceSessionInfo& session, const HttpRequest& request);
+  HttpResponse answer_panel_bootstrap(const DeviceSessionInfo& session);
   std::optional<DeviceSessionInfo> session_for(const HttpRequest& request) const;
   std::string server_time_locked() const;
   nlohmann::json issue_permit_locked(const std::string& device_uuid, std::int64_t user_id);
@@ -166,6 +181,9 @@ class TestServer {
   std::map<std::string, std::int64_t> counters_;       // by device; guarded by mutex_
   ServerDomain domain_;                                // guarded by mutex_
   std::vector<nlohmann::json> pushed_;                 // guarded by mutex_
+  PanelVariant panel_variant_;                         // guarded by mutex_
+  int panel_bootstraps_ = 0;  // descriptions served under this variant; guarded by mutex_
+  PanelModel panel_model_;    // guarded by mutex_
 };
 
 // Classifies a request path: its endpoint and the part after "/api/v1/pos" (empty when the path

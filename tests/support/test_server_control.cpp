@@ -93,16 +93,21 @@ class BodyReader {
     if (!convert(*value, read)) return bad(name);
     out = std::move(read);
   }
-  bool has(std::string_view name) const { return object_.contains(name); }
-  // A member that is itself an object, read by its own reader.
-  std::optional<BodyReader> nested(std::string_view name) {
+  // The reader as a member visitor (see visit_settings): reads the named member into the field.
+  template <class T>
+  void operator()(std::string_view name, T& out) {
+    take(name, out);
+  }
+  // A member that is itself an object, read by its own reader through `visit`; its failure
+  // fails this body.
+  template <class Visit>
+  void nested(std::string_view name, Visit&& visit) {
     const json* value = member(name);
-    if (value == nullptr) return std::nullopt;
-    if (!value->is_object()) {
-      bad(name);
-      return std::nullopt;
-    }
-    return BodyReader(*value);
+    if (value == nullptr) return;
+    if (!value->is_object()) return bad(name);
+    BodyReader inner(*value);
+    visit(inner);
+    if (auto error = inner.error()) fail_with(std::string(name) + ": " + *error);
   }
   void fail_with(std::string text) {
     if (error_.empty()) error_ = std::move(text);
@@ -140,24 +145,102 @@ HttpReply reply(int status, const json& body) {
 
 HttpReply bad_request(std::string text) { return reply(400, json{{"error", std::move(text)}}); }
 
-HttpReply read_script(TestServer& server, BodyReader body) {
-  std::string endpoint_text;
+// A member visitor that writes each visited field into a JSON object under its name (an
+// optional field as null when empty).
+class JsonWriter {
+ public:
+  template <class T>
+  void operator()(std::string_view name, const T& field) {
+    out_[std::string(name)] = field;
+  }
+  template <class T>
+  void operator()(std::string_view name, const std::optional<T>& field) {
+    out_[std::string(name)] = field ? json(*field) : json(nullptr);
+  }
+  template <class Visit>
+  void nested(std::string_view name, Visit&& visit) {
+    JsonWriter inner;
+    visit(inner);
+    out_[std::string(name)] = std::move(inner.out_);
+  }
+  json take() { return std::move(out_); }
+
+ private:
+  json out_ = json::object();
+};
+
+// The members of each control body, one list per record, visited with the field each one
+// names: a BodyReader reads a body into the record, a JsonWriter writes the record out.
+struct ScriptDraft {
+  std::string endpoint;
   std::string action = "normal";
   std::int64_t delay_ms = 0;
   EndpointScript script;
-  body.take("endpoint", endpoint_text);
-  body.take("action", action);
-  body.take("path", script.path);
-  body.take("status", script.status);
-  body.take("body", script.body);
-  body.take("content_type", script.content_type);
-  body.take("code", script.code);
-  body.take("message", script.message);
-  body.take("details", script.details);
-  body.take("delay_ms", delay_ms);
-  body.take("sticky", script.sticky);
-  const auto endpoint = endpoint_by_name(endpoint_text);
-  if (!endpoint) body.fail_with("unknown endpoint \"" + endpoint_text + "\"");
+};
+
+template <class Visitor>
+void visit_script(ScriptDraft& d, Visitor& visit) {
+  visit("endpoint", d.endpoint);
+  visit("action", d.action);
+  visit("path", d.script.path);
+  visit("status", d.script.status);
+  visit("body", d.script.body);
+  visit("content_type", d.script.content_type);
+  visit("code", d.script.code);
+  visit("message", d.script.message);
+  visit("details", d.script.details);
+  visit("delay_ms", d.delay_ms);
+  visit("sticky", d.script.sticky);
+}
+
+template <class Visitor>
+void visit_operation(OperationScript& o, Visitor& visit) {
+  visit("client_uuid", o.client_uuid);
+  visit("type", o.type);
+  visit("status", o.status);
+  visit("message", o.message);
+  visit("conflict_type", o.conflict_type);
+  visit("server_id", o.server_id);
+  visit("server_version", o.server_version);
+  visit("omit_result", o.omit_result);
+  visit("raw_result", o.raw_result);
+  visit("sticky", o.sticky);
+}
+
+template <class Visitor>
+void visit_permit(PermitSettings& p, Visitor& visit) {
+  visit("offline_profile", p.offline_profile);
+  visit("offline_allowlist", p.offline_allowlist);
+  visit("role", p.role);
+  visit("max_invoice_lines", p.max_invoice_lines);
+  visit("max_daily_offline_amount", p.max_daily_offline_amount);
+  visit("valid_for_seconds", p.valid_for_seconds);
+  visit("offline_for_seconds", p.offline_for_seconds);
+  visit("issued_at", p.issued_at);
+  visit("lease_expires_at", p.lease_expires_at);
+  visit("absolute_offline_until", p.absolute_offline_until);
+  visit("counter", p.counter);
+  visit("send_public_key", p.send_public_key);
+}
+
+template <class Visitor>
+void visit_settings(ServerSettings& s, Visitor& visit) {
+  visit("min_app_version", s.min_app_version);
+  visit("server_time", s.server_time_text);
+  visit("heartbeat_offers_permit", s.heartbeat_offers_permit);
+  visit("require_token", s.require_token);
+  visit("pull_page_size", s.pull_page_size);
+  visit("business_sent_at_login", s.business.sent_at_login);
+  visit("panel_description", s.panel_description);
+  visit.nested("permit", [&](auto& inner) { visit_permit(s.permit, inner); });
+}
+
+HttpReply read_script(TestServer& server, BodyReader body) {
+  ScriptDraft draft;
+  visit_script(draft, body);
+  EndpointScript& script = draft.script;
+  const auto endpoint = endpoint_by_name(draft.endpoint);
+  if (!endpoint) body.fail_with("unknown endpoint \"" + draft.endpoint + "\"");
   static const std::pair<std::string_view, EndpointScript::Action> kActions[] = {
       {"normal", EndpointScript::Action::normal},
       {"respond", EndpointScript::Action::raw},
@@ -167,98 +250,41 @@ HttpReply read_script(TestServer& server, BodyReader body) {
   };
   bool known_action = false;
   for (const auto& [name, value] : kActions) {
-    if (name == action) {
+    if (name == draft.action) {
       script.action = value;
       known_action = true;
     }
   }
-  if (!known_action) body.fail_with("unknown action \"" + action + "\"");
-  if (delay_ms < 0) body.fail_with("delay_ms must not be negative");
+  if (!known_action) body.fail_with("unknown action \"" + draft.action + "\"");
+  if (draft.delay_ms < 0) body.fail_with("delay_ms must not be negative");
   if (script.status < 100 || script.status > 599) body.fail_with("status must be 100 to 599");
   if (!script.details.is_object()) body.fail_with("details must be an object");
   if (auto error = body.error()) return bad_request(*error);
   script.endpoint = *endpoint;
-  script.delay = std::chrono::milliseconds(delay_ms);
+  script.delay = std::chrono::milliseconds(draft.delay_ms);
   server.script(std::move(script));
   return reply(200, json{{"queued", "script"}});
 }
 
 HttpReply read_operation(TestServer& server, BodyReader body) {
   OperationScript script;
-  body.take("client_uuid", script.client_uuid);
-  body.take("type", script.type);
-  body.take("status", script.status);
-  body.take("message", script.message);
-  body.take("conflict_type", script.conflict_type);
-  body.take("server_id", script.server_id);
-  body.take("server_version", script.server_version);
-  body.take("omit_result", script.omit_result);
-  body.take("raw_result", script.raw_result);
-  body.take("sticky", script.sticky);
+  visit_operation(script, body);
   if (auto error = body.error()) return bad_request(*error);
   server.script(std::move(script));
   return reply(200, json{{"queued", "operation"}});
 }
 
-json optional_text(const std::optional<std::string>& text) {
-  return text ? json(*text) : json(nullptr);
-}
-
-json settings_json(const ServerSettings& s) {
-  const PermitSettings& p = s.permit;
-  return json{
-      {"min_app_version", optional_text(s.min_app_version)},
-      {"server_time", optional_text(s.server_time_text)},
-      {"heartbeat_offers_permit", s.heartbeat_offers_permit},
-      {"require_token", s.require_token},
-      {"pull_page_size", s.pull_page_size},
-      {"business_sent_at_login", s.business.sent_at_login},
-      {"panel_description", s.panel_description},
-      {"permit",
-       {{"offline_profile", p.offline_profile},
-        {"offline_allowlist", p.offline_allowlist},
-        {"role", p.role},
-        {"max_invoice_lines", p.max_invoice_lines},
-        {"max_daily_offline_amount", p.max_daily_offline_amount},
-        {"valid_for_seconds", p.valid_for_seconds},
-        {"offline_for_seconds", p.offline_for_seconds},
-        {"issued_at", optional_text(p.issued_at)},
-        {"lease_expires_at", optional_text(p.lease_expires_at)},
-        {"absolute_offline_until", optional_text(p.absolute_offline_until)},
-        {"counter", p.counter ? json(*p.counter) : json(nullptr)},
-        {"send_public_key", p.send_public_key}}},
-  };
+json settings_json(ServerSettings s) {
+  JsonWriter writer;
+  visit_settings(s, writer);
+  return writer.take();
 }
 
 HttpReply change_settings(TestServer& server, BodyReader body) {
   ServerSettings s = server.settings();
-  std::uint64_t page_size = s.pull_page_size;
-  body.take("min_app_version", s.min_app_version);
-  body.take("server_time", s.server_time_text);
-  body.take("heartbeat_offers_permit", s.heartbeat_offers_permit);
-  body.take("require_token", s.require_token);
-  body.take("pull_page_size", page_size);
-  body.take("business_sent_at_login", s.business.sent_at_login);
-  body.take("panel_description", s.panel_description);
-  if (auto permit = body.nested("permit")) {
-    PermitSettings& p = s.permit;
-    permit->take("offline_profile", p.offline_profile);
-    permit->take("offline_allowlist", p.offline_allowlist);
-    permit->take("role", p.role);
-    permit->take("max_invoice_lines", p.max_invoice_lines);
-    permit->take("max_daily_offline_amount", p.max_daily_offline_amount);
-    permit->take("valid_for_seconds", p.valid_for_seconds);
-    permit->take("offline_for_seconds", p.offline_for_seconds);
-    permit->take("issued_at", p.issued_at);
-    permit->take("lease_expires_at", p.lease_expires_at);
-    permit->take("absolute_offline_until", p.absolute_offline_until);
-    permit->take("counter", p.counter);
-    permit->take("send_public_key", p.send_public_key);
-    if (auto error = permit->error()) body.fail_with("permit: " + *error);
-  }
-  if (page_size == 0) body.fail_with("pull_page_size must be at least 1");
+  visit_settings(s, body);
+  if (s.pull_page_size == 0) body.fail_with("pull_page_size must be at least 1");
   if (auto error = body.error()) return bad_request(*error);
-  s.pull_page_size = static_cast<std::size_t>(page_size);
   server.set_settings(s);
   return reply(200, settings_json(s));
 }
@@ -294,14 +320,38 @@ HttpReply request_log(TestServer& server, const HttpRequest& request) {
   for (const RecordedRequest& entry : log) {
     json headers = json::array();
     for (const auto& [name, value] : entry.request.headers) headers.push_back({name, value});
-    out.push_back({{"sequence", entry.sequence},
-                   {"endpoint", endpoint_name(entry.endpoint)},
-                   {"method", entry.request.method},
-                   {"target", entry.request.target},
-                   {"headers", std::move(headers)},
-                   {"body", entry.request.body}});
+    json item = {{"sequence", entry.sequence},     {"endpoint", endpoint_name(entry.endpoint)},
+                 {"method", entry.request.method}, {"target", entry.request.target},
+                 {"headers", std::move(headers)},  {"body", entry.request.body}};
+    // Relayed panel requests also give their path after the business service and their body
+    // read as JSON (a multipart form as an object of its parts).
+    if (auto relayed = relayed_panel_target(entry.request.target)) {
+      item["path"] = std::move(*relayed);
+      item["json"] = relayed_panel_body(entry.request);
+    }
+    out.push_back(std::move(item));
   }
   return reply(200, json{{"requests", std::move(out)}});
+}
+
+HttpReply panel_variant_route(TestServer& server, std::optional<BodyReader> body) {
+  if (body) {
+    std::string name;
+    body->take("name", name);
+    const auto variant = panel_variant_from_name(name);
+    if (!variant) body->fail_with("unknown panel variant \"" + name + "\"");
+    if (auto error = body->error()) return bad_request(*error);
+    server.set_panel_variant(*variant);
+  }
+  return reply(200, json{{"name", panel_variant_name(server.panel_variant())}});
+}
+
+// A change of the panel model from a whole request body; the model's records after it.
+HttpReply panel_change(TestServer& server, const HttpRequest& request,
+                       std::optional<std::string> (TestServer::*change)(const json&)) {
+  const json body = json::parse(request.body, nullptr, false);
+  if (auto error = (server.*change)(body)) return bad_request(*error);
+  return reply(200, server.panel_state());
 }
 
 }  // namespace
@@ -331,6 +381,20 @@ std::optional<HttpReply> answer_control(TestServer& server, const HttpRequest& r
     for (const ServerOrder& order : server.orders()) orders.push_back(order.to_json());
     return reply(200, json{{"orders", std::move(orders)}});
   }
+  if (route == "panel/variant" && (get || post))
+    return panel_variant_route(server, std::move(body));
+  if (route == "panel/state" && get) return reply(200, server.panel_state());
+  if (route == "panel/state" && post) {
+    return panel_change(server, request, &TestServer::patch_panel_state);
+  }
+  if (route == "panel/append" && post) {
+    return panel_change(server, request, &TestServer::append_panel_records);
+  }
+  if (route == "panel/reset" && post) {
+    if (auto error = body->error()) return bad_request(*error);
+    server.reset_panel_model();
+    return reply(200, server.panel_state());
+  }
   if (route == "reset" && post) {
     if (auto error = body->error()) return bad_request(*error);
     server.clear_scripts();
@@ -338,8 +402,9 @@ std::optional<HttpReply> answer_control(TestServer& server, const HttpRequest& r
     server.set_settings(ServerSettings{});
     return reply(200, json{{"reset", true}});
   }
-  static constexpr std::string_view kRoutes[] = {"script", "operation", "settings", "requests",
-                                                 "pushed", "orders",    "reset"};
+  static constexpr std::string_view kRoutes[] = {
+      "script", "operation",     "settings",    "requests",     "pushed",     "orders",
+      "reset",  "panel/variant", "panel/state", "panel/append", "panel/reset"};
   for (const std::string_view known : kRoutes) {
     if (route == known) return reply(405, json{{"error", "method not allowed"}});
   }

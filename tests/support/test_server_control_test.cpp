@@ -19,16 +19,6 @@ class ControlTest : public TestServerTest {
     ASSERT_TRUE(started) << started.error();
     server_ = std::move(*started);
   }
-
-  RawHttpAnswer control(std::string_view method, std::string_view route,
-                        std::optional<json> body = std::nullopt) {
-    auto answer = raw_http_exchange(
-        server_->port(),
-        http_request_text(method, std::string(kControlPrefix) + std::string(route),
-                          body ? std::optional<std::string>(body->dump()) : std::nullopt));
-    EXPECT_TRUE(answer) << "no answer from " << route;
-    return answer ? *answer : RawHttpAnswer{};
-  }
 };
 
 TEST_F(ControlTest, ScriptedPushResultsAndEndpointAnswersReachTheApi) {

@@ -1,5 +1,7 @@
-// The shared fixture of the test server's own tests: a server on an ephemeral port with the
-// seeded menu and a manual clock, a raw-socket call helper and a login.
+// The shared fixtures of the test server's own tests: a server on an ephemeral port with the
+// seeded menu and a manual clock, a raw-socket call helper, a login and a control-route call; and
+// the same with the control routes and the panel fixture's every-control-active variant, signed
+// in, with calls to relayed panel paths.
 // Thread contract: used from the test's thread; the server serves on its own threads.
 #pragma once
 
@@ -15,6 +17,7 @@
 #include "permit_signer.h"
 #include "raw_http_client.h"
 #include "test_server.h"
+#include "test_server_control.h"
 
 namespace zelkor::test_support::fixture {
 
@@ -64,12 +67,52 @@ class TestServerTest : public ::testing::Test {
                              {"username", "cashier"}}));
   }
 
+  // A control route (kControlPrefix); the server must have been started with answer_control.
+  RawHttpAnswer control(std::string_view method, std::string_view route,
+                        std::optional<json> body = std::nullopt) {
+    auto answer = raw_http_exchange(
+        server_->port(),
+        http_request_text(method, std::string(kControlPrefix) + std::string(route),
+                          body ? std::optional<std::string>(body->dump()) : std::nullopt));
+    EXPECT_TRUE(answer) << "no answer from " << route;
+    return answer ? *answer : RawHttpAnswer{};
+  }
+
   json push(const std::string& token, json operations) {
     return data_of(call("POST", "/sync/push", json{{"operations", std::move(operations)}}, token));
   }
 
   ManualClock clock_{from_unix_seconds(1'767'225'600)};  // 2026-01-01T00:00:00Z
   std::unique_ptr<TestServer> server_;
+};
+
+class PanelServerTest : public TestServerTest {
+ protected:
+  void SetUp() override {
+    TestServerOptions options;
+    options.clock = &clock_;
+    options.panel = PanelVariant::all_active;
+    options.front_routes = answer_control;
+    auto started = TestServer::start(options);
+    ASSERT_TRUE(started) << started.error();
+    server_ = std::move(*started);
+    token_ = login()["token"];
+  }
+
+  // A relayed panel request (the path after the business service) with the session's token.
+  RawHttpAnswer relay(const std::string& path, const json& body = json::object()) {
+    return call("POST", "/panel/cafe" + path, body, token_);
+  }
+  json ok(const std::string& path, const json& body = json::object()) {
+    return data_of(relay(path, body));
+  }
+  // A refusal's status and code.
+  std::pair<int, std::string> refusal(const std::string& path, const json& body) {
+    const RawHttpAnswer answer = relay(path, body);
+    return {answer.status, answer.json()["data"].value("code", "")};
+  }
+
+  std::string token_;
 };
 
 inline bool permit_verifies(const json& permit, const std::string& public_key) {

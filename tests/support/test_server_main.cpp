@@ -3,7 +3,8 @@
 // and the permit public key on the second, then serves until SIGINT or SIGTERM. With --control
 // it also answers the control routes under "/__control/" (test_server_control.h), so that a
 // test in another process can script it. With --profile it issues permits of that offline
-// profile from the start (see permit_for_profile).
+// profile from the start (see permit_for_profile). With --panel it serves that panel variant
+// (panel_fixture.h); without it "none": no panel description, so a register shows its local tabs.
 #include <pthread.h>
 
 #include <algorithm>
@@ -23,7 +24,8 @@ namespace {
 void usage() {
   std::fputs(
       "usage: zelkor-test-server [--port N] [--seed-menu] [--control] "
-      "[--profile food_full|universal_min]\n",
+      "[--profile food_full|universal_min] "
+      "[--panel none|all_active|settings_only|stored_copy|non_object|classic]\n",
       stderr);
 }
 
@@ -47,6 +49,7 @@ std::optional<zelkor::test_support::PermitSettings> permit_for_profile(const std
 
 int run(int argc, char** argv) {
   zelkor::test_support::TestServerOptions options;
+  options.panel = zelkor::test_support::PanelVariant::none;
   std::optional<zelkor::test_support::PermitSettings> permit;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -60,6 +63,13 @@ int run(int argc, char** argv) {
         usage();
         return 2;
       }
+    } else if (arg == "--panel" && i + 1 < argc) {
+      const auto variant = zelkor::test_support::panel_variant_from_name(argv[++i]);
+      if (!variant) {
+        usage();
+        return 2;
+      }
+      options.panel = *variant;
     } else if (arg == "--port" && i + 1 < argc) {
       char* end = nullptr;
       const long port = std::strtol(argv[++i], &end, 10);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "raw_http_client.h"
 
@@ -14,33 +15,50 @@ namespace {
 
 using nlohmann::json;
 
-// The program prints its base address first, serves the seeded menu, and ends cleanly on SIGTERM.
-TEST(TestServerProgram, PrintsBaseAddressServesAndStopsOnSigterm) {
+// A started test server program: its process and the port of the base address it printed (0
+// when it printed none, e.g. after a usage error).
+struct Program {
+  pid_t pid = -1;
+  std::uint16_t port = 0;
+  std::string second_line;
+};
+
+Program start_program(std::vector<std::string> args) {
+  Program program;
   int out[2];
-  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  if (::pipe2(out, O_CLOEXEC) != 0) return program;
+  program.pid = ::fork();
+  if (program.pid == 0) {
     ::dup2(out[1], STDOUT_FILENO);
-    ::execl(ZELKOR_TEST_SERVER_PROGRAM, ZELKOR_TEST_SERVER_PROGRAM, "--port", "0", "--seed-menu",
-            static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(ZELKOR_TEST_SERVER_PROGRAM)};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(ZELKOR_TEST_SERVER_PROGRAM, argv.data());
     ::_exit(127);
   }
   ::close(out[1]);
   FILE* lines = ::fdopen(out[0], "r");
-  ASSERT_NE(lines, nullptr);
   char buffer[256] = {};
-  ASSERT_NE(std::fgets(buffer, sizeof buffer, lines), nullptr);
-  const std::string first = buffer;
-  ASSERT_NE(std::fgets(buffer, sizeof buffer, lines), nullptr);
-  const std::string second = buffer;
-  std::fclose(lines);
-
   const std::string prefix = "http://127.0.0.1:";
-  ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
-  const auto port = static_cast<std::uint16_t>(std::stoi(first.substr(prefix.size())));
-  EXPECT_EQ(second.rfind("public_key ", 0), 0u) << second;
+  if (lines != nullptr && std::fgets(buffer, sizeof buffer, lines) != nullptr &&
+      std::string(buffer).rfind(prefix, 0) == 0) {
+    program.port = static_cast<std::uint16_t>(std::stoi(std::string(buffer).substr(prefix.size())));
+    if (std::fgets(buffer, sizeof buffer, lines) != nullptr) program.second_line = buffer;
+  }
+  if (lines != nullptr) std::fclose(lines);
+  return program;
+}
 
+// Stops the program with SIGTERM (when it still runs) and gives its exit status, -1 when it did
+// not exit normally.
+int stop_program(const Program& program, bool terminate = true) {
+  if (terminate) ::kill(program.pid, SIGTERM);
+  int status = 0;
+  if (::waitpid(program.pid, &status, 0) != program.pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string login_token(std::uint16_t port) {
   const json login = {{"app_version", "1.0.10"},
                       {"business_id", nullptr},
                       {"device_uuid", "0b7e3f7a-4a1c-4d2e-9f00-1234567890ab"},
@@ -49,18 +67,57 @@ TEST(TestServerProgram, PrintsBaseAddressServesAndStopsOnSigterm) {
                       {"username", "cashier"}};
   auto answer =
       raw_http_exchange(port, http_request_text("POST", "/api/v1/pos/auth/login", login.dump()));
-  ASSERT_TRUE(answer);
-  const std::string token = answer->json()["data"]["token"];
-  answer = raw_http_exchange(
-      port, http_request_text("GET", "/api/v1/pos/catalog/snapshot", std::nullopt, token));
+  return answer ? answer->json()["data"].value("token", "") : "";
+}
+
+// The program prints its base address first, serves the seeded menu, and ends cleanly on SIGTERM.
+TEST(TestServerProgram, PrintsBaseAddressServesAndStopsOnSigterm) {
+  const Program program = start_program({"--port", "0", "--seed-menu"});
+  ASSERT_GT(program.pid, 0);
+  ASSERT_NE(program.port, 0);
+  EXPECT_EQ(program.second_line.rfind("public_key ", 0), 0u) << program.second_line;
+
+  const std::string token = login_token(program.port);
+  ASSERT_FALSE(token.empty());
+  auto answer = raw_http_exchange(
+      program.port, http_request_text("GET", "/api/v1/pos/catalog/snapshot", std::nullopt, token));
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->json()["data"]["menu"].size(), 4u);
+  EXPECT_EQ(stop_program(program), 0);
+}
 
-  ASSERT_EQ(::kill(child, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+// Without --panel the program serves no panel description; --panel names the variant served,
+// and an unknown one is a usage error.
+TEST(TestServerProgram, PanelOptionChoosesTheDescriptionVariant) {
+  struct Case {
+    std::vector<std::string> args;
+    int bootstrap_status;  // 0: the program refuses to start
+  };
+  const Case cases[] = {
+      {{}, 503},
+      {{"--panel", "all_active"}, 200},
+      {{"--panel", "settings_only"}, 200},
+      {{"--panel", "none"}, 503},
+      {{"--panel", "sometimes"}, 0},
+      {{"--panel"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no --panel" : c.args.back());
+    const Program program = start_program(c.args);
+    ASSERT_GT(program.pid, 0);
+    if (c.bootstrap_status == 0) {
+      EXPECT_EQ(program.port, 0);
+      EXPECT_EQ(stop_program(program, false), 2);
+      continue;
+    }
+    ASSERT_NE(program.port, 0);
+    const auto answer =
+        raw_http_exchange(program.port, http_request_text("GET", "/api/v1/pos/panel/cafe/bootstrap",
+                                                          std::nullopt, login_token(program.port)));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.bootstrap_status) << answer->body;
+    EXPECT_EQ(stop_program(program), 0);
+  }
 }
 
 }  // namespace

@@ -41,33 +41,6 @@ json offline_summary(const ServerSettings& settings) {
             {"max_daily_offline_amount", settings.permit.max_daily_offline_amount}}}};
 }
 
-json default_panel_description(const ServerSettings& settings, const DeviceSessionInfo& session) {
-  std::string user_name;
-  for (const auto& user : settings.users) {
-    if (user.id == session.user_id) user_name = user.name;
-  }
-  return {
-      {"business",
-       {{"id", settings.business.id}, {"name", settings.business.name}, {"vertical_name", "food"}}},
-      {"user", {{"id", session.user_id}, {"name", user_name}, {"is_manager", true}}},
-      {"permissions", json::array({"order.view", "order.create", "menu.view", "expense.view",
-                                   "expense.create", "settled.view", "drawer.view"})},
-      {"features", {{"features", {{"print", true}, {"pager", true}, {"delivery_code", false}}}}},
-      {"vocabulary", json::object()},
-      {"flags", {{"show_menu_management", true}, {"tables_enabled", false}}},
-      {"accounting_subs", json::array()},
-      {"finance",
-       {{"service_fee_enabled", false},
-        {"service_fee_percent", 0},
-        {"service_fee_scope", "all"},
-        {"vat_enabled", false},
-        {"vat_percent", 0}}},
-      {"offline",
-       {{"allowlist", settings.permit.offline_allowlist},
-        {"profile", settings.permit.offline_profile}}},
-  };
-}
-
 // What a relayed panel request carried, echoed back for assertions.
 json panel_echo(std::string_view relayed, const HttpRequest& request) {
   json echo = {{"method", request.method},
@@ -315,18 +288,52 @@ HttpResponse TestServer::answer_panel(Endpoint endpoint, std::string_view rest,
   const std::string_view relayed =
       std::string_view(request.target).substr(std::min(service_end, request.target.size()));
 
-  std::lock_guard lock(mutex_);
-  if (service != settings_.business.service) {
-    return refusal_answer(404, std::nullopt, "unknown business service");
+  {
+    std::lock_guard lock(mutex_);
+    if (service != settings_.business.service) {
+      return refusal_answer(404, std::nullopt, "unknown business service");
+    }
   }
   if (endpoint == Endpoint::panel_bootstrap) {
     if (request.method != "GET") return wrong_method(request);
-    return envelope_answer(settings_.panel_description.is_null()
-                               ? default_panel_description(settings_, session)
-                               : settings_.panel_description);
+    return answer_panel_bootstrap(session);
   }
   if (request.method != "GET" && request.method != "POST") return wrong_method(request);
+  const json body = relayed_panel_body(request);
+  std::lock_guard lock(mutex_);
+  if (panel_variant_ != PanelVariant::classic) {
+    PanelCaller caller{settings_.business.id, session.user_id, "", server_time_locked()};
+    for (const auto& user : settings_.users) {
+      if (user.id == session.user_id) caller.user_name = user.name;
+    }
+    const std::string_view path = rest.substr(kPanel.size() + service.size());
+    if (auto reply = panel_model_.answer(path, body, caller)) {
+      if (reply->refusal()) return refusal_answer(reply->status, reply->code, reply->message);
+      return envelope_answer(reply->data);
+    }
+  }
   return envelope_answer(panel_echo(relayed, request));
+}
+
+HttpResponse TestServer::answer_panel_bootstrap(const DeviceSessionInfo& session) {
+  std::lock_guard lock(mutex_);
+  if (!settings_.panel_description.is_null()) return envelope_answer(settings_.panel_description);
+  PanelIdentity identity{settings_.business.id,
+                         settings_.business.name,
+                         session.user_id,
+                         "",
+                         settings_.permit.offline_allowlist,
+                         settings_.permit.offline_profile};
+  for (const auto& user : settings_.users) {
+    if (user.id == session.user_id) identity.user_name = user.name;
+  }
+  const auto description = panel_description(panel_variant_, identity);
+  const bool served_before = panel_variant_ == PanelVariant::stored_copy && panel_bootstraps_ > 0;
+  if (!description || served_before) {
+    return refusal_answer(503, "panel_unavailable", "the panel is not available");
+  }
+  ++panel_bootstraps_;
+  return envelope_answer(*description);
 }
 
 }  // namespace zelkor::test_support

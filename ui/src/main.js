@@ -5,6 +5,8 @@
 
 import { installAppActions, startPoll, startApp } from './app/start.js';
 import { installCloseHandler } from './app/exit_flow.js';
+import { usePanelController } from './app/panel_slot.js';
+import { CashierPanel } from './panel/controller.js';
 
 export * from './core/commands.js';
 export * from './core/format.js';
@@ -27,9 +29,9 @@ export {
 export { startApp, loadUnlockedData, refreshLedger, refreshLockedState } from './app/start.js';
 export { CashierPanel } from './panel/controller.js';
 
-// The management panel's views are not built yet, so no controller is registered: a register
-// whose server offers a panel description works through the local cashier tabs meanwhile.
-// Registering `CashierPanel` here puts the panel in the main area.
+// A register whose server offers a panel description shows the management panel; without one
+// it works through the local cashier tabs.
+usePanelController(CashierPanel);
 installAppActions();
 startPoll();
 installCloseHandler();

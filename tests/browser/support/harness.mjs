@@ -55,10 +55,14 @@ function stopProgram(child) {
 //   await server.control('operation', { type: 'order.create', status: 'conflict' });
 //   const { requests } = await server.control('requests?endpoint=sync_push');
 // A body makes the call a POST, none a GET; a refusal of the route rejects with its error text.
-export async function startTestServer({ seedMenu = true, args = [], controlled = false } = {}) {
+// `panel` names the panel variant it serves (tests/support/README.md, "Panel fixture"); without
+// it the program's own default, no panel description.
+export async function startTestServer({ seedMenu = true, args = [], controlled = false,
+                                        panel = undefined } = {}) {
   const program = process.env.ZELKOR_TEST_SERVER;
   if (!program) throw new Error('ZELKOR_TEST_SERVER must name the zelkor-test-server program');
-  const all = [...(seedMenu ? ['--seed-menu'] : []), ...(controlled ? ['--control'] : []), ...args];
+  const all = [...(seedMenu ? ['--seed-menu'] : []), ...(controlled ? ['--control'] : []),
+               ...(panel ? ['--panel', panel] : []), ...args];
   const { child, match } = await startProgram(program, all, /^(http:\S+)\npublic_key (\S+)\n/);
   const url = match[1];
   async function control(route, body) {
@@ -106,6 +110,9 @@ export async function startTestPrinter(jobsDir) {
 // Options:
 //   server      start the test server (default true); seedMenu (default true), serverArgs (more
 //               arguments for it), controlled (start it with --control, default false)
+//   panel       the test server's panel variant ('all_active', 'settings_only', 'stored_copy',
+//               'non_object', 'none'); starts it with --panel and --control, so that
+//               server.control('panel/state') and the other panel routes work
 //   assets      serve ui/dist from disk (default true; ZELKOR_UI_ASSETS names another folder),
 //               false for the table embedded in the host program
 //   viewport    {width, height}, default 1280x800
@@ -141,7 +148,8 @@ export async function startSession(options = {}) {
     if (options.server !== false) {
       server = await startTestServer({ seedMenu: options.seedMenu !== false,
                                        args: options.serverArgs,
-                                       controlled: options.controlled === true });
+                                       controlled: options.controlled === true || !!options.panel,
+                                       panel: options.panel });
     }
     if (options.printer === true) printer = await startTestPrinter(path.join(dataDir, 'jobs'));
     // Without a server nothing listens on the discard port: a server call fails at once.

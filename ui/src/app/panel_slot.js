@@ -44,8 +44,11 @@ export function currentPanelView() {
   return panel ? panel.view ?? null : null;
 }
 
+// A register left without a description (the server stopped offering one) drops its panel
+// with the panel's timers, as the page now shows the local tabs.
 export function ensurePanel() {
   const businessId = panelBusinessOf(uiState.panel);
+  if (businessId === 0) disposePanel();
   if (businessId === 0 || uiState.status === null || !PanelController) return null;
   if (panel === null || panelBusinessId !== businessId) {
     disposePanel();

@@ -1,4 +1,272 @@
-// The work session: the attendance bar's state, heartbeat and idle countdown.
+// The work session: the attendance answer the bar shows, the work actions (start with a role and,
+// where presence is required, the device's position; pause; resume; end), the heartbeat that
+// tells the server whether the user is active, and the idle countdown that pauses the work of a
+// user who stopped responding. The heartbeat runs exactly while an attendance is open and the
+// panel is online; neither it nor the countdown does anything while the register is locked.
+
+import {
+  activity,
+  noteActivity,
+  stopIdleCountdownTimer,
+  takeActivitySeen,
+} from '../core/activity.js';
+import { WORK_DEFAULTS } from '../core/format.js';
+import * as T from '../core/texts/work.js';
+import { tickAllowed } from './timers.js';
+import {
+  availableRoles,
+  durationText,
+  elapsedSeconds,
+  isWorking,
+  openSession,
+  presenceNeeded,
+  startWorkTimerTick,
+} from './work_bar.js';
+
+const MIN_HEARTBEAT_SECONDS = 10;
+const POSITION_TIMEOUT_MS = 12000;
+// Activity this recent when the countdown runs out means the user came back in time.
+const RETURN_GRACE_MS = 3000;
+// The reading failed because the device has no position to give (as opposed to a refusal or a
+// time-out): a system without a position service answers this way.
+const POSITION_UNAVAILABLE = 2;
+
+// The attendance state of a controller: the last answer, the chosen role, a running action and
+// the seconds left on the idle countdown.
+export function emptyWork(role = '') {
+  return { data: null, role, busy: false, idleRemaining: null };
+}
+
+const text = (value) => (value === null || value === undefined ? '' : String(value));
+
+// The device's position as {lat, lng, accuracy}, read afresh with high accuracy.
+export function readPosition() {
+  const geolocation = globalThis.navigator?.geolocation;
+  if (!geolocation || typeof geolocation.getCurrentPosition !== 'function') {
+    return Promise.reject({ message: T.NO_POSITION_SERVICE });
+  }
+  return new Promise((resolve, reject) => {
+    const failed = (error) =>
+      reject({
+        message: error?.code === POSITION_UNAVAILABLE ? T.NO_POSITION_SERVICE : T.POSITION_REFUSED,
+      });
+    try {
+      geolocation.getCurrentPosition(
+        ({ coords }) =>
+          resolve({ lat: coords.latitude, lng: coords.longitude, accuracy: coords.accuracy }),
+        failed,
+        { enableHighAccuracy: true, timeout: POSITION_TIMEOUT_MS, maximumAge: 0 },
+      );
+    } catch (error) {
+      failed(error);
+    }
+  });
+}
+
+async function startBody(panel) {
+  const body = {};
+  if (panel.work.role) body.role = panel.work.role;
+  if (presenceNeeded(panel.work.data)) Object.assign(body, await readPosition());
+  return body;
+}
+
+function endToast(answer) {
+  const active = Number(answer?.summary?.active_seconds);
+  if (active > 0) return T.WORK_ENDED_AFTER + durationText(active);
+  return text(answer?.message) || T.WORK_ENDED;
+}
+
+// The controller forgets the attendance (offline, or the load failed): the bar offers a retry.
+function dropWork(panel) {
+  panel.stopWorkHeartbeat();
+  panel.work = emptyWork(panel.work.role);
+}
+
+// The server closed the attendance: the bar goes back to "not working", roles and notices kept.
+function closeSession(panel) {
+  const wasOpen = openSession(panel.work.data) !== null;
+  panel.stopWorkHeartbeat();
+  if (wasOpen) panel.host.toast(T.WORK_CLOSED, 'error');
+  const { session: _closed, ...rest } = panel.work.data ?? {};
+  panel.work.data = rest;
+  panel.work.busy = false;
+  panel.rerender();
+}
+
+async function applyHeartbeat(panel, answer) {
+  const session = openSession(answer);
+  if (!session) {
+    closeSession(panel);
+    return;
+  }
+  const work = panel.work;
+  const before = openSession(work.data)?.status;
+  const hadCountdown = work.idleRemaining !== null;
+  work.data = {
+    ...(work.data ?? {}),
+    session,
+    attendance_config: answer.attendance_config ?? answer.config ?? work.data?.attendance_config,
+  };
+  const idle = Math.max(0, Number(answer.idle_seconds) || 0);
+  const config = panel.workConfig();
+  if (isWorking(session) && idle >= config.idle_warn_seconds) {
+    const remaining = config.idle_countdown_seconds - (idle - config.idle_warn_seconds);
+    if (remaining <= 0 || answer.should_pause === true) {
+      panel.hideIdleCountdown();
+      await panel.pauseForIdle();
+    } else {
+      panel.showIdleCountdown(remaining);
+    }
+  } else {
+    panel.hideIdleCountdown();
+  }
+  const now = openSession(panel.work.data);
+  if (now?.status !== before || hadCountdown !== (panel.work.idleRemaining !== null)) {
+    panel.rerender();
+  } else {
+    panel.syncWorkTimer(now);
+  }
+}
+
+// One second of the idle countdown; it stands still while the register is locked.
+function countdownTick(panel) {
+  if (!tickAllowed(panel)) return;
+  const work = panel.work;
+  if (work.idleRemaining === null) {
+    stopIdleCountdownTimer();
+    return;
+  }
+  work.idleRemaining -= 1;
+  if (work.idleRemaining <= 0) {
+    work.idleRemaining = null;
+    stopIdleCountdownTimer();
+    panel.rerender();
+    panel.pauseForIdle().catch(() => {});
+    return;
+  }
+  const shown = globalThis.document?.querySelector('[data-idle-remaining]');
+  if (shown) shown.textContent = durationText(work.idleRemaining);
+}
 
 // Methods the attendance adds to the controller.
-export const attendanceMethods = {};
+export const attendanceMethods = {
+  async loadWork() {
+    if (!this.online) {
+      dropWork(this);
+      return;
+    }
+    try {
+      const data = await this.fetchWorkPanel();
+      const session = openSession(data);
+      this.work.data = data;
+      this.work.role =
+        text(session?.role) || text(availableRoles(data)[0]?.value) || this.work.role;
+      this.work.busy = false;
+      if (session) this.startWorkHeartbeat();
+      else this.stopWorkHeartbeat();
+    } catch {
+      dropWork(this);
+    }
+  },
+
+  // The heartbeat and idle timing in seconds; what the server leaves out takes the defaults.
+  workConfig() {
+    const config = this.work?.data?.attendance_config;
+    const pick = (key) => {
+      const value = config?.[key];
+      return value === null || value === undefined ? WORK_DEFAULTS[key] : Number(value);
+    };
+    return {
+      heartbeat_seconds: pick('heartbeat_seconds'),
+      idle_warn_seconds: pick('idle_warn_seconds'),
+      idle_countdown_seconds: pick('idle_countdown_seconds'),
+    };
+  },
+
+  startWorkHeartbeat() {
+    if (this.workHeartbeatTimer || this.disposed) return;
+    const seconds = this.workConfig().heartbeat_seconds;
+    const every = Math.max(MIN_HEARTBEAT_SECONDS, Number.isFinite(seconds) ? seconds : 60);
+    this.workHeartbeatTimer = setInterval(() => {
+      this.workHeartbeat().catch(() => {});
+    }, every * 1000);
+  },
+
+  // Stops the heartbeat and ends a running idle countdown: without a heartbeat nothing would
+  // ever end it.
+  stopWorkHeartbeat() {
+    if (this.workHeartbeatTimer) clearInterval(this.workHeartbeatTimer);
+    this.workHeartbeatTimer = null;
+    this.hideIdleCountdown();
+  },
+
+  async workHeartbeat() {
+    if (!tickAllowed(this) || !openSession(this.work.data) || this.workHeartbeatBusy) return;
+    this.workHeartbeatBusy = true;
+    try {
+      const answer = await this.postWorkHeartbeat(takeActivitySeen());
+      await applyHeartbeat(this, answer);
+    } catch {
+      // a missed heartbeat is made up by the next one
+    } finally {
+      this.workHeartbeatBusy = false;
+    }
+  },
+
+  // Runs one work action; true when the server accepted it.
+  async workAction(action) {
+    if (!this.online || this.work.busy) return false;
+    this.work.busy = true;
+    this.rerender();
+    try {
+      const body = action === 'start' ? await startBody(this) : {};
+      const answer = await this.postWorkAction(action, body);
+      if (action === 'end') this.host.toast(endToast(answer));
+      noteActivity(false);
+      this.hideIdleCountdown();
+      await this.loadWork();
+      return true;
+    } catch (error) {
+      this.fail(error);
+      return false;
+    } finally {
+      this.work.busy = false;
+      this.rerender();
+    }
+  },
+
+  showIdleCountdown(seconds) {
+    this.work.idleRemaining = Math.max(0, Math.ceil(Number(seconds) || 0));
+    if (activity.idleCountdownTimer !== null) return;
+    activity.idleCountdownTimer = setInterval(() => countdownTick(this), 1000);
+  },
+
+  hideIdleCountdown() {
+    if (this.work) this.work.idleRemaining = null;
+    stopIdleCountdownTimer();
+  },
+
+  stopIdleCountdown() {
+    stopIdleCountdownTimer();
+  },
+
+  async pauseForIdle() {
+    if (this.work.busy || !tickAllowed(this)) return;
+    if (Date.now() - activity.lastActivityAt < RETURN_GRACE_MS) {
+      activity.activitySeen = true;
+      await this.workHeartbeat();
+      return;
+    }
+    if (await this.workAction('pause')) this.host.toast(T.IDLE_PAUSED, 'error');
+  },
+
+  // Writes the attendance's elapsed seconds into the bar's timer without a re-render.
+  syncWorkTimer(session) {
+    const element = globalThis.document?.querySelector('[data-work-timer]');
+    if (!element) return;
+    const seconds = elapsedSeconds(session);
+    element.setAttribute('data-work-timer', String(seconds));
+    element.textContent = durationText(seconds);
+    startWorkTimerTick(globalThis.document);
+  },
+};

@@ -1,3 +1,131 @@
-// Binds the panel's controls after each render.
+// Attaches the panel's events to the markup of each render. Every render replaces the panel's
+// elements, and their handlers with them, so nothing is ever unbound: the binder runs again on
+// the new markup. Each binder looks its controls up inside the root and skips what the current
+// markup lacks, so one pass serves every view and every dialog. The order of the binders
+// matters where one relies on another: the work timer first, the accounting entry before the
+// accounting controls, the icons last, once every piece of markup is in place.
 
-export function bindPanelEvents(_panel, _root) {}
+import { hydrateIcons } from '../core/format.js';
+import { noteActivity } from '../core/activity.js';
+import { startWorkTimerTick } from './work_bar.js';
+
+// The panel's one re-render request: a bubbling event on the root, which the page answers with
+// its full redraw (and this binder then runs again).
+export function requestRender(root) {
+  root.dispatchEvent(new CustomEvent('panel-render', { bubbles: true }));
+}
+
+function each(root, selector, bind) {
+  for (const element of root.querySelectorAll(selector)) bind(element);
+}
+
+function one(root, selector, bind) {
+  const element = root.querySelector(selector);
+  if (element) bind(element);
+}
+
+// Runs an action and asks for a redraw once it has ended, whichever way.
+function thenRender(root, action) {
+  return Promise.resolve()
+    .then(action)
+    .catch(() => {})
+    .finally(() => requestRender(root));
+}
+
+function bindWorkTimer(_panel, root) {
+  startWorkTimerTick(root);
+}
+
+// The backdrop, the close icon and the cancel button close the open dialog. A click that lands
+// inside the dialog's card reaches the backdrop too, as it bubbles up: that one is not a click
+// on the backdrop and leaves the dialog open.
+function bindModalClosing(panel, root) {
+  each(root, '[data-modal-close]', (element) => {
+    element.addEventListener('click', (event) => {
+      if (element.classList.contains('modal-backdrop')) {
+        const inside = event.target instanceof Element && event.target.closest('[data-modal-panel]');
+        if (inside && element.contains(inside)) return;
+      }
+      panel.closeModal();
+      requestRender(root);
+    });
+  });
+}
+
+function bindWorkControls(panel, root) {
+  one(root, '#panel-work-role', (select) => {
+    select.addEventListener('change', () => {
+      panel.work.role = select.value;
+    });
+  });
+  each(root, '[data-work-action]', (button) => {
+    button.addEventListener('click', () => {
+      Promise.resolve(panel.workAction(button.getAttribute('data-work-action'))).catch(() => {});
+    });
+  });
+  each(root, '[data-work-retry]', (button) => {
+    button.addEventListener('click', () => thenRender(root, () => panel.loadWork()));
+  });
+  one(root, '#ws-idle-confirm', (button) => {
+    button.addEventListener('click', () => noteActivity(true));
+  });
+}
+
+function bindConfirm(panel, root) {
+  if (panel.modal !== 'confirm' || !panel.confirmDraft) return;
+  one(root, '#panel-confirm-run', (button) => {
+    button.addEventListener('click', () => {
+      // The draft's own guard drops a press while its action runs; the button is also
+      // disabled at once, before any redraw.
+      button.disabled = true;
+      Promise.resolve(panel.runConfirm()).catch(() => {});
+    });
+  });
+}
+
+function bindTabs(panel, root) {
+  each(root, '[data-view]', (button) => {
+    button.addEventListener('click', () => {
+      panel.view = button.getAttribute('data-view');
+      requestRender(root);
+    });
+  });
+}
+
+function toggleCard(panel, root, key) {
+  if (panel.openCards.has(key)) panel.openCards.delete(key);
+  else panel.openCards.add(key);
+  requestRender(root);
+}
+
+function bindCards(panel, root) {
+  each(root, '[data-card]', (head) => {
+    const key = head.getAttribute('data-card');
+    head.addEventListener('click', () => toggleCard(panel, root, key));
+    head.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      // Space would scroll the page, Enter could submit a surrounding form.
+      event.preventDefault();
+      toggleCard(panel, root, key);
+    });
+  });
+}
+
+function bindIcons(_panel, root) {
+  hydrateIcons(root);
+}
+
+// The binders in the order they run.
+export const PANEL_BINDERS = [
+  bindWorkTimer,
+  bindModalClosing,
+  bindWorkControls,
+  bindConfirm,
+  bindTabs,
+  bindCards,
+  bindIcons,
+];
+
+export function bindPanelEvents(panel, root) {
+  for (const bind of PANEL_BINDERS) bind(panel, root);
+}

@@ -1,13 +1,53 @@
 // The management panel's controller, one per business, kept by the page across renders. The
 // page draws `renderContent()` into its main area and calls `bindEvents(root)` after each render.
-// The controller's behaviour is spread over small modules, each adding its group of methods to
-// the class: the server requests and loaders, the offline branches, the refresh timers and the
-// attendance. The views and their event wiring live in `layout.js` and `binder.js`.
+// The controller holds the whole panel state and reads the panel description (`bootstrap`): the
+// controls the native side computed for every operation, the business's own words and feature
+// switches. Its behaviour is spread over small modules, each adding its group of methods to the
+// class: the server requests, the loaders, the offline branches, the confirmation, the refresh
+// timers and the attendance. The views and their event wiring live in `layout.js` and
+// `binder.js`.
 
 import { panelLayoutMethods, renderPanelShell } from './layout.js';
 import { bindPanelEvents } from './binder.js';
 import { timerMethods } from './timers.js';
-import { attendanceMethods } from './attendance.js';
+import { attendanceMethods, emptyWork } from './attendance.js';
+import { requestMethods, isRecord } from './requests.js';
+import { accountingRequestMethods } from './accounting_requests.js';
+import { loaderMethods, emptyDrawerDraft } from './loaders.js';
+import { offlineMethods } from './offline.js';
+import { confirmMethods } from './confirm.js';
+import { errorText } from './format.js';
+import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
+import * as T from '../core/texts/panel.js';
+
+const CONTROL_STATES = ['active', 'disabled', 'hidden'];
+
+// The business's words where its vocabulary says nothing.
+const DEFAULT_WORDS = Object.freeze({
+  order: T.WORD_ORDER,
+  menu: T.WORD_MENU,
+  item: T.WORD_ITEM,
+  table: T.WORD_TABLE,
+  ingredient: T.WORD_INGREDIENT,
+});
+
+// The accounting capabilities, each granted by any one of its permissions.
+export const ACCOUNTING_CAPABILITIES = Object.freeze({
+  inventoryManage: ['inventory_manage'],
+  inventoryStock: ['inventory_stock'],
+  wasteRegister: ['waste_register'],
+  invoiceManage: ['invoice_manage'],
+  invoiceView: ['invoice_view', 'invoice_manage', 'payment_manage'],
+  supplierManage: ['supplier_manage'],
+  paymentManage: ['payment_manage'],
+  pricingManage: ['pricing_manage'],
+  recipeManage: ['recipe_manage'],
+  payrollManage: ['payroll_manage'],
+  payrollAdvance: ['payroll_advance'],
+  drawerReport: ['drawer_report'],
+});
+
+const listOf = (value) => (Array.isArray(value) ? value : []);
 
 export class CashierPanel {
   constructor(host, bootstrap, status) {
@@ -18,11 +58,159 @@ export class CashierPanel {
     this.busy = false;
     this.modal = null;
     this.openCards = new Set();
+    this.disposed = false;
+    // Lists.
+    this.today = null;
+    this.menu = [];
+    this.manageMenu = [];
+    this.pending = [];
+    this.settled = [];
+    this.expenses = [];
+    this.drawerData = null;
+    this.drawer = null;
+    // Order entry and the order dialogs.
+    this.cart = [];
+    this.invoiceLines = [];
+    this.invoicePayment = 'cash';
+    this.resetOrder();
+    this.discountDraft = null;
+    this.settleDraft = null;
+    this.trashDraft = null;
+    this.assignDraft = null;
+    this.pagerDraft = null;
+    this.confirmDraft = null;
+    // Menu, expense and drawer forms; printer settings.
+    this.menuSearch = '';
+    this.menuCategory = '';
+    this.resetExpenseForm();
+    this.drawerDraft = emptyDrawerDraft();
+    this.handoverDrafts = {};
+    this.printSettings = null;
+    this.printServer = null;
+    this.printers = [];
+    this.printSettingsBusy = false;
+    // Attendance and timers.
+    this.work = emptyWork();
+    this.workHeartbeatTimer = null;
+    this.workHeartbeatBusy = false;
+    this.ordersRefreshTimer = null;
+    this.menuRefreshTimer = null;
+    this.menuRefreshHandler = null;
+    this.orderAlertSupported = true;
+
+    setCurrentPanel(this);
+    installActivityListeners();
+    if (typeof this.loadPrintSettings === 'function') {
+      Promise.resolve()
+        .then(() => this.loadPrintSettings())
+        .catch(() => {});
+    }
   }
 
-  async reload() {}
+  // Online: the description was fetched now and the register's sync state lets it be used.
+  get online() {
+    return this.bootstrap?.online === true && this.status?.state !== 'offline_blocked';
+  }
 
-  dispose() {}
+  control(key) {
+    const controls = listOf(this.bootstrap?.controls);
+    return controls.find((entry) => isRecord(entry) && entry.key === key) ?? null;
+  }
+
+  // A missing control, or one in a state the panel does not know, is hidden.
+  stateOf(key) {
+    const state = this.control(key)?.state;
+    return CONTROL_STATES.includes(state) ? state : 'hidden';
+  }
+
+  can(key) {
+    return this.stateOf(key) === 'active';
+  }
+
+  feature(name) {
+    const features = this.bootstrap?.features;
+    const switches = isRecord(features) ? features.features : null;
+    return isRecord(switches) && Object.hasOwn(switches, name) && switches[name] === true;
+  }
+
+  word(key) {
+    const vocabulary = this.bootstrap?.vocabulary;
+    if (isRecord(vocabulary) && Object.hasOwn(vocabulary, key)) {
+      const entry = vocabulary[key];
+      if (typeof entry === 'string' && entry !== '') return entry;
+    }
+    return Object.hasOwn(DEFAULT_WORDS, key) ? DEFAULT_WORDS[key] : '';
+  }
+
+  // The list whose positions the menu requests address.
+  menuList() {
+    return listOf(this.manageMenu).length > 0 ? this.manageMenu : listOf(this.menu);
+  }
+
+  accVisible(sub) {
+    return listOf(this.bootstrap?.accounting_subs).includes(sub);
+  }
+
+  accCap(capability) {
+    if (!Object.hasOwn(ACCOUNTING_CAPABILITIES, capability)) return false;
+    const held = listOf(this.bootstrap?.permissions);
+    return ACCOUNTING_CAPABILITIES[capability].some((permission) => held.includes(permission));
+  }
+
+  accCanView() {
+    return this.online && this.stateOf('accounting') !== 'hidden';
+  }
+
+  fail(error) {
+    this.host?.toast?.(errorText(error), 'error');
+  }
+
+  rerender() {
+    if (typeof this.host?.rerender === 'function') this.host.rerender();
+  }
+
+  resetOrder() {
+    this.cart = [];
+    this.phone = '';
+    this.table = '';
+    this.customItemName = '';
+    this.customItemPrice = '';
+    this.takeaway = false;
+    this.editingOrderId = null;
+    this.editingUuid = null;
+    this.editingStatus = null;
+  }
+
+  resetExpenseForm() {
+    this.expenseDraft = { id: 0, amount: '', category: T.EXPENSE_CATEGORY_OTHER, description: '' };
+  }
+
+  // Loads today's ledger first (the offline lists are built from it), then every list the
+  // controls allow together, then restarts the refresh timers. A controller disposed while its
+  // loads ran starts no timer.
+  async reload() {
+    await this.loadToday();
+    const loads = [];
+    if (this.stateOf('work_session') !== 'hidden') loads.push(this.loadWork());
+    if (this.can('menu.view')) loads.push(this.loadMenu());
+    if (this.can('order.view')) loads.push(this.loadOrders());
+    if (this.can('expense.view')) loads.push(this.loadExpenses());
+    if (this.can('settled.view')) loads.push(this.loadSettled());
+    if (this.can('drawer.view')) loads.push(this.loadDrawer());
+    await Promise.allSettled(loads);
+    if (this.disposed) return;
+    this.startOrdersAutoRefresh();
+    this.startMenuAutoRefresh();
+  }
+
+  // Stops every timer and listener of this controller and lets go of the page.
+  dispose() {
+    this.disposed = true;
+    this.stopOrdersAutoRefresh();
+    this.stopMenuAutoRefresh();
+    this.stopWorkHeartbeat();
+    clearCurrentPanel(this);
+  }
 
   renderContent() {
     return renderPanelShell(this);
@@ -33,4 +221,14 @@ export class CashierPanel {
   }
 }
 
-Object.assign(CashierPanel.prototype, panelLayoutMethods, timerMethods, attendanceMethods);
+Object.assign(
+  CashierPanel.prototype,
+  requestMethods,
+  accountingRequestMethods,
+  loaderMethods,
+  offlineMethods,
+  confirmMethods,
+  panelLayoutMethods,
+  timerMethods,
+  attendanceMethods,
+);

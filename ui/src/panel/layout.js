@@ -1,10 +1,80 @@
-// The panel's frame: the stored-copy banner, the tab bar and the selected view.
+// The panel's frame, put into the page's main area at every render: the stored-copy banner, the
+// attendance bar, the tab bar, the selected view, the one open dialog and the idle dialog, in
+// this order. Every piece with nothing to show gives empty markup.
 
-import { html } from '../core/html.js';
+import { html, raw } from '../core/html.js';
+import { icon } from '../core/format.js';
+import * as T from '../core/texts/panel_layout.js';
+import { renderModal } from './modal.js';
+import { renderWorkBar, renderIdleModal } from './work_bar.js';
+import { renderOrderView } from './views/order.js';
+import { renderInvoiceView } from './views/invoice.js';
+import { renderOrdersView } from './views/orders.js';
+import { renderExpensesView } from './views/expenses.js';
+import { renderSettledView } from './views/settled.js';
+import { renderDrawerView } from './views/drawer.js';
+import { renderAccountingView } from './views/accounting.js';
+import { renderMenuView } from './views/menu.js';
+import { renderSettingsView } from './views/settings.js';
 
 // Methods the layout adds to the controller.
 export const panelLayoutMethods = {};
 
-export function renderPanelShell(_panel) {
-  return html`<section class="panel-shell" data-scroll-key="panel"></section>`;
+const tab = (key, label, iconName, shown) => ({ key, label, icon: iconName, shown });
+
+const shownUnlessHidden =
+  (...keys) =>
+  (panel) =>
+    keys.some((key) => panel.stateOf(key) !== 'hidden');
+
+// The tabs in the order they stand, each with its label, its icon and whether the description
+// lets it show.
+export const PANEL_TABS = [
+  tab('invoice', () => T.TAB_INVOICE, 'receipt', shownUnlessHidden('invoice.create')),
+  tab('order', (p) => T.TAB_ORDER_PREFIX + p.word('order'), 'receipt',
+      shownUnlessHidden('order.create')),
+  tab('orders', (p) => p.word('order') + T.TAB_ORDERS_SUFFIX, 'utensils',
+      shownUnlessHidden('order.view')),
+  tab('expenses', () => T.TAB_EXPENSES, 'wallet',
+      shownUnlessHidden('expense.create', 'expense.view')),
+  tab('settled', () => T.TAB_SETTLED, 'check-circle', shownUnlessHidden('settled.view')),
+  tab('drawer', () => T.TAB_DRAWER, 'lock', shownUnlessHidden('drawer.view')),
+  tab('accounting', () => T.TAB_ACCOUNTING, 'chart-line', shownUnlessHidden('accounting')),
+  tab('menu', (p) => p.word('menu'), 'layout-grid', shownUnlessHidden('menu.view')),
+  tab('settings', () => T.TAB_SETTINGS, 'printer', () => true),
+];
+
+// The view drawn for each value of `view`; any other value draws the order form. The view is
+// not checked against the tabs: a view whose tab is hidden is still drawn while it is selected.
+const VIEWS = {
+  invoice: renderInvoiceView,
+  orders: renderOrdersView,
+  expenses: renderExpensesView,
+  settled: renderSettledView,
+  drawer: renderDrawerView,
+  accounting: renderAccountingView,
+  menu: renderMenuView,
+  settings: renderSettingsView,
+};
+
+export function renderPanelTabs(panel) {
+  const buttons = PANEL_TABS.filter((entry) => entry.shown(panel)).map((entry) => {
+    const active = entry.key === panel.view;
+    return html`<button type="button" class="tab${active ? ' active' : ''}" data-view="${entry.key}" aria-pressed="${active ? 'true' : 'false'}">${raw(icon(entry.icon, 16))}<span>${entry.label(panel)}</span></button>`;
+  });
+  return html`<nav class="tabs panel-tabs">${buttons}</nav>`;
+}
+
+export function renderPanelView(panel) {
+  const draw = Object.hasOwn(VIEWS, panel.view) ? VIEWS[panel.view] : renderOrderView;
+  return draw(panel);
+}
+
+function storedCopyBanner(panel) {
+  if (panel.bootstrap?.cached !== true) return null;
+  return html`<div class="warnings stored-copy"><div class="warning">${raw(icon('alert-circle', 16))}<span>${T.STORED_COPY}</span></div></div>`;
+}
+
+export function renderPanelShell(panel) {
+  return html`<section class="panel-shell" data-scroll-key="panel">${storedCopyBanner(panel)}${renderWorkBar(panel)}${renderPanelTabs(panel)}<div class="panel-view" data-panel-view="${panel.view}">${renderPanelView(panel)}</div>${renderModal(panel)}${renderIdleModal(panel)}</section>`;
 }

@@ -1,0 +1,382 @@
+// The panel model's accounting records: inventory items with their stock movements and waste,
+// suppliers, purchase invoices with payments, recipe pricing, payroll, the financial summary and
+// report, the drawer overview with its handovers, and the activity log.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "panel_model_books.h"
+
+namespace zelkor::test_support {
+
+using nlohmann::json;
+using namespace panel;
+
+namespace panel {
+
+json* find_in(json& list, std::string_view key, const json& value) {
+  for (json& record : list) {
+    if (record.is_object() && record.value(key, json()) == value) return &record;
+  }
+  return nullptr;
+}
+
+}  // namespace panel
+
+namespace {
+
+// Creates (id missing or 0) or changes (by id) a record of `list` from the named body members.
+PanelReply save_record(Books& books, std::string_view list_name,
+                       std::initializer_list<const char*> fields) {
+  json& list = list_member(books.accounting, list_name);
+  const std::int64_t id = whole(books.body, "id").value_or(0);
+  json* record = id == 0 ? nullptr : find_in(list, "id", id);
+  if (id != 0 && record == nullptr) return not_found(list_name);
+  json changed = record ? *record : json{{"id", books.next_id()}};
+  for (const char* field : fields) {
+    if (const json* value = member(books.body, field)) {
+      changed[field] = value->is_string() ? json(trimmed(value->get<std::string>())) : *value;
+    }
+  }
+  if (trimmed(changed.value("name", std::string("-"))).empty()) return missing("name");
+  if (record) {
+    *record = changed;
+  } else {
+    list.push_back(changed);
+  }
+  return PanelReply::ok(changed);
+}
+
+PanelReply delete_record(Books& books, std::string_view list_name, std::string_view body_key) {
+  json& list = list_member(books.accounting, list_name);
+  const auto id = whole(books.body, body_key);
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (id && it->value("id", json()) == *id) {
+      list.erase(it);
+      return PanelReply::ok({{"deleted", *id}});
+    }
+  }
+  return not_found(list_name);
+}
+
+bool matches_search(const json& record, const std::string& search) {
+  return search.empty() || record.value("name", "").find(search) != std::string::npos;
+}
+
+PanelReply inventory_list(Books& books) {
+  const std::string search = trimmed(text(books.body, "search").value_or(""));
+  const std::string category = text(books.body, "category").value_or("");
+  json items = json::array();
+  for (const json& item : list_member(books.accounting, "inventory")) {
+    if (matches_search(item, search) &&
+        (category.empty() || item.value("category", "") == category)) {
+      items.push_back(item);
+    }
+  }
+  return PanelReply::ok({{"items", std::move(items)}});
+}
+
+// Records a stock movement of an item and changes its stock by `change`.
+PanelReply move_stock(Books& books, std::int64_t item_id, std::string type, double change,
+                      json extra) {
+  json* item = find_in(list_member(books.accounting, "inventory"), "id", item_id);
+  if (item == nullptr) return not_found("inventory item");
+  (*item)["stock"] = item->value("stock", 0.0) + change;
+  extra.update(json{{"id", books.next_id()},
+                    {"item_id", item_id},
+                    {"type", std::move(type)},
+                    {"amount", change},
+                    {"created_at", books.caller.now}});
+  list_member(books.accounting, "movements").push_back(extra);
+  return PanelReply::ok(extra);
+}
+
+PanelReply inventory_stock(Books& books) {
+  const auto item_id = whole(books.body, "item_id");
+  const std::string mode = text(books.body, "mode").value_or("");
+  const auto amount = decimal(books.body, "amount");
+  if (!item_id) return missing("item_id");
+  if (mode != "in" && mode != "out" && mode != "adjust") return missing("mode");
+  if (!amount) return missing("amount");
+  json* item = find_in(list_member(books.accounting, "inventory"), "id", *item_id);
+  const double stock = item ? item->value("stock", 0.0) : 0.0;
+  const double change = mode == "in" ? *amount : mode == "out" ? -*amount : *amount - stock;
+  return move_stock(books, *item_id, mode, change,
+                    {{"unit_price", whole(books.body, "unit_price").value_or(0)},
+                     {"note", text(books.body, "note").value_or("")}});
+}
+
+PanelReply inventory_movements(Books& books) {
+  const auto item_id = whole(books.body, "item_id");
+  json* item =
+      item_id ? find_in(list_member(books.accounting, "inventory"), "id", *item_id) : nullptr;
+  if (item == nullptr) return not_found("inventory item");
+  json movements = json::array();
+  for (const json& movement : list_member(books.accounting, "movements")) {
+    if (movement.value("item_id", json()) == *item_id) movements.push_back(movement);
+  }
+  return PanelReply::ok({{"item", *item}, {"movements", std::move(movements)}});
+}
+
+PanelReply waste_list(Books& books) {
+  const std::string reason = text(books.body, "reason").value_or("");
+  json items = json::array();
+  for (const json& movement : list_member(books.accounting, "movements")) {
+    if (movement.value("type", "") == "waste" &&
+        (reason.empty() || movement.value("reason", "") == reason)) {
+      items.push_back(movement);
+    }
+  }
+  return PanelReply::ok(
+      {{"reasons", books.accounting["waste_reasons"]}, {"items", std::move(items)}});
+}
+
+PanelReply waste_register(Books& books) {
+  const auto item_id = whole(books.body, "item_id");
+  const auto qty = decimal(books.body, "qty");
+  if (!item_id) return missing("item_id");
+  if (!qty || *qty <= 0) return missing("qty");
+  return move_stock(books, *item_id, "waste", -*qty,
+                    {{"reason", text(books.body, "reason").value_or("")},
+                     {"date", text(books.body, "date").value_or("")},
+                     {"note", text(books.body, "note").value_or("")}});
+}
+
+PanelReply suppliers_list(Books& books) {
+  const std::string search = trimmed(text(books.body, "search").value_or(""));
+  json out = json::array();
+  for (const json& supplier : list_member(books.accounting, "suppliers")) {
+    if (matches_search(supplier, search)) out.push_back(supplier);
+  }
+  return PanelReply::ok({{"suppliers", std::move(out)}});
+}
+
+PanelReply invoices_list(Books& books) {
+  const std::string status = text(books.body, "status").value_or("");
+  json out = json::array();
+  for (const json& invoice : list_member(books.accounting, "invoices")) {
+    if (status.empty() || status == "all" || invoice.value("status", "") == status) {
+      out.push_back(invoice);
+    }
+  }
+  return PanelReply::ok({{"invoices", std::move(out)},
+                         {"warehouses", books.accounting["warehouses"]},
+                         {"suppliers", books.accounting["suppliers"]}});
+}
+
+void refresh_invoice(json& invoice) {
+  std::int64_t total = -invoice.value("discount_amount", std::int64_t{0});
+  for (const json& item : invoice["items"]) {
+    total +=
+        std::llround(decimal(item, "quantity").value_or(0) * whole(item, "unit_price").value_or(0));
+  }
+  std::int64_t paid = 0;
+  for (const json& payment : invoice["payments"]) paid += payment.value("amount", std::int64_t{0});
+  invoice["total"] = total;
+  invoice["paid"] = paid;
+  invoice["remaining"] = total - paid;
+  invoice["status"] = paid == 0 ? "unpaid" : paid >= total ? "paid" : "partial";
+}
+
+PanelReply invoices_get(Books& books) {
+  const auto id = whole(books.body, "id");
+  json* invoice = id ? find_in(list_member(books.accounting, "invoices"), "id", *id) : nullptr;
+  if (invoice == nullptr) return not_found("invoice");
+  return PanelReply::ok({{"invoice", *invoice}, {"methods", books.accounting["payment_methods"]}});
+}
+
+PanelReply invoices_save(Books& books) {
+  const auto supplier_id = whole(books.body, "supplier_id");
+  const json* items = member(books.body, "items");
+  json* supplier = supplier_id
+                       ? find_in(list_member(books.accounting, "suppliers"), "id", *supplier_id)
+                       : nullptr;
+  if (supplier == nullptr) return missing("supplier_id");
+  if (items == nullptr || !items->is_array()) return missing("items");
+  json invoice = {{"id", books.next_id()},
+                  {"invoice_no", trimmed(text(books.body, "invoice_no").value_or(""))},
+                  {"supplier_id", *supplier_id},
+                  {"supplier_name", (*supplier)["name"]},
+                  {"warehouse_id", whole(books.body, "warehouse_id").value_or(0)},
+                  {"invoice_date", text(books.body, "invoice_date").value_or("")},
+                  {"discount_amount", whole(books.body, "discount_amount").value_or(0)},
+                  {"note", text(books.body, "note").value_or("")},
+                  {"items", *items},
+                  {"payments", json::array()}};
+  refresh_invoice(invoice);
+  list_member(books.accounting, "invoices").push_back(invoice);
+  return PanelReply::ok(invoice);
+}
+
+PanelReply invoices_pay(Books& books) {
+  const auto id = whole(books.body, "invoice_id");
+  const auto amount = whole(books.body, "amount");
+  json* invoice = id ? find_in(list_member(books.accounting, "invoices"), "id", *id) : nullptr;
+  if (invoice == nullptr) return not_found("invoice");
+  if (!amount || *amount <= 0) return missing("amount");
+  (*invoice)["payments"].push_back({{"id", books.next_id()},
+                                    {"amount", *amount},
+                                    {"method", text(books.body, "method").value_or("")},
+                                    {"date", text(books.body, "date").value_or("")},
+                                    {"note", text(books.body, "note").value_or("")}});
+  refresh_invoice(*invoice);
+  return PanelReply::ok(*invoice);
+}
+
+PanelReply invoices_payment_delete(Books& books) {
+  const auto id = whole(books.body, "payment_id");
+  for (json& invoice : list_member(books.accounting, "invoices")) {
+    json& payments = invoice["payments"];
+    for (auto it = payments.begin(); it != payments.end(); ++it) {
+      if (id && it->value("id", json()) == *id) {
+        payments.erase(it);
+        refresh_invoice(invoice);
+        return PanelReply::ok(invoice);
+      }
+    }
+  }
+  return not_found("payment");
+}
+
+PanelReply pricing_data(Books& books) {
+  json out = books.accounting["pricing"];
+  out["inventory"] = books.accounting["inventory"];
+  return PanelReply::ok(std::move(out));
+}
+
+PanelReply pricing_save(Books& books) {
+  const auto id = whole(books.body, "menu_item_id");
+  json& items = list_member(books.accounting["pricing"], "items");
+  json* item = id ? find_in(items, "id", *id) : nullptr;
+  if (item == nullptr) return not_found("priced menu item");
+  (*item)["auto_price"] = whole(books.body, "auto_price").value_or(0);
+  (*item)["profit_percent"] = decimal(books.body, "profit_percent").value_or(0);
+  json ingredients = json::array();
+  if (const json* given = member(books.body, "ingredients"); given && given->is_array()) {
+    for (const json& entry : *given) {
+      ingredients.push_back({{"id", entry.value("inventory_item_id", json())},
+                             {"grams", entry.value("grams", json(0))}});
+    }
+  }
+  (*item)["ingredients"] = std::move(ingredients);
+  return PanelReply::ok(*item);
+}
+
+const std::vector<std::pair<std::string_view, Action>>& accounting_routes() {
+  static const std::vector<std::pair<std::string_view, Action>> routes = {
+      {"/accounting/summary", [](Books& b) { return PanelReply::ok(b.accounting["summary"]); }},
+      {"/accounting/inventory/list", inventory_list},
+      {"/accounting/inventory/save",
+       [](Books& b) {
+         return save_record(
+             b, "inventory",
+             {"name", "unit", "category", "grams_per_unit", "reorder_level", "notes"});
+       }},
+      {"/accounting/inventory/delete",
+       [](Books& b) { return delete_record(b, "inventory", "id"); }},
+      {"/accounting/inventory/stock", inventory_stock},
+      {"/accounting/inventory/movements", inventory_movements},
+      {"/accounting/waste/list", waste_list},
+      {"/accounting/waste/register", waste_register},
+      {"/accounting/waste/delete",
+       [](Books& b) { return delete_record(b, "movements", "movement_id"); }},
+      {"/accounting/suppliers/list", suppliers_list},
+      {"/accounting/suppliers/save",
+       [](Books& b) {
+         return save_record(b, "suppliers", {"name", "company", "phone", "description"});
+       }},
+      {"/accounting/suppliers/delete",
+       [](Books& b) { return delete_record(b, "suppliers", "id"); }},
+      {"/accounting/invoices/list", invoices_list},
+      {"/accounting/invoices/get", invoices_get},
+      {"/accounting/invoices/save", invoices_save},
+      {"/accounting/invoices/delete", [](Books& b) { return delete_record(b, "invoices", "id"); }},
+      {"/accounting/invoices/pay", invoices_pay},
+      {"/accounting/invoices/payment-delete", invoices_payment_delete},
+      {"/accounting/pricing/data", pricing_data},
+      {"/accounting/pricing/save", pricing_save},
+      {"/accounting/payroll/board", payroll_board},
+      {"/accounting/payroll/entry-save", payroll_entry_save},
+      {"/accounting/payroll/plan-save", payroll_plan_save},
+      {"/accounting/payroll/entry-delete", payroll_entry_delete},
+      {"/accounting/payroll/apply-month", payroll_apply_month},
+      {"/accounting/report", report},
+      {"/cash-drawer/overview", drawer_overview},
+      {"/cash-drawer/detail", drawer_detail},
+      {"/cash-drawer/receivers", drawer_receivers},
+      {"/cash-drawer/resolve", drawer_resolve},
+      {"/cash-drawer/reassign", drawer_reassign},
+      {"/activity-log", activity_log},
+  };
+  return routes;
+}
+
+}  // namespace
+
+namespace panel {
+
+json seed_accounting() {
+  return {
+      {"summary", {{"sales", 0}, {"expenses", 0}, {"purchases", 0}, {"payroll", 0}, {"profit", 0}}},
+      {"inventory", json::array({{{"id", 7001},
+                                  {"name", "Milk"},
+                                  {"unit", "l"},
+                                  {"category", "dairy"},
+                                  {"grams_per_unit", 1000},
+                                  {"reorder_level", 5},
+                                  {"notes", ""},
+                                  {"stock", 12}}})},
+      {"movements", json::array()},
+      {"waste_reasons", {{"spoiled", "Spoiled"}, {"broken", "Broken"}}},
+      {"suppliers", json::array({{{"id", 7101},
+                                  {"name", "Dairy Farm"},
+                                  {"company", "Dairy Co"},
+                                  {"phone", "02100000000"},
+                                  {"description", ""}}})},
+      {"warehouses", json::array({{{"id", 7201}, {"name", "Main"}, {"is_default", true}}})},
+      {"invoices", json::array()},
+      {"payment_methods", {{"cash", "Cash"}, {"card", "Card"}, {"transfer", "Transfer"}}},
+      {"pricing",
+       {{"round_step", 1000},
+        {"items", json::array({{{"id", 102},
+                                {"auto_price", 0},
+                                {"profit_percent", 0},
+                                {"ingredients", json::array()}}})}}},
+      {"payroll",
+       {{"period", "1404-10"},
+        {"rows", json::array({{{"staff_id", 11},
+                               {"name", "Kitchen Staff"},
+                               {"base", 0},
+                               {"plan_salary", 0},
+                               {"remaining", 0}}})},
+        {"entries", json::array()},
+        {"applied", json::array()}}},
+      {"report", {{"sales", 0}, {"expenses", 0}, {"purchases", 0}, {"profit", 0}}},
+      {"activity", json::array({{{"id", 7301},
+                                 {"group", "order"},
+                                 {"user_id", 7},
+                                 {"message", "order 1 created"},
+                                 {"at", "2026-01-01T08:00:00Z"}}})},
+  };
+}
+
+const std::vector<std::string_view>& accounting_patterns() {
+  static const std::vector<std::string_view> patterns = [] {
+    std::vector<std::string_view> out;
+    for (const auto& [pattern, action] : accounting_routes()) out.push_back(pattern);
+    return out;
+  }();
+  return patterns;
+}
+
+}  // namespace panel
+
+PanelReply PanelModel::accounting(const Call& call) {
+  Books books{state_["accounting"], state_, call.body, call.caller, [this] { return next_id(); }};
+  for (const auto& [pattern, action] : accounting_routes()) {
+    if (pattern == call.pattern) return action(books);
+  }
+  return not_found("accounting path");
+}
+
+}  // namespace zelkor::test_support

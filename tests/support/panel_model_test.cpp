@@ -1,0 +1,355 @@
+// The panel model's main actions over real sockets change the records as the panel's server
+// would (orders and their totals, the menu with pictures, expenses, the drawer, attendance,
+// notifications, accounting stock and payroll), refuse what that server refuses, and the control
+// routes read, patch and extend the records and switch the variant.
+#include "test_server_fixture.h"
+
+namespace zelkor::test_support::fixture {
+namespace {
+
+using namespace std::string_literals;
+
+class PanelModelTest : public PanelServerTest {
+ protected:
+  // A multipart form to a relayed path: text parts, then the file part "image" when given.
+  json form(const std::string& path, const std::vector<std::pair<std::string, std::string>>& parts,
+            std::optional<std::string> png = std::nullopt) {
+    const std::string boundary = "zelkor-boundary";
+    std::string body;
+    for (const auto& [name, value] : parts) {
+      body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name +
+              "\"\r\n\r\n" + value + "\r\n";
+    }
+    if (png) {
+      body += "--" + boundary +
+              "\r\nContent-Disposition: form-data; name=\"image\"; filename=\"a.png\"\r\n"
+              "Content-Type: image/png\r\n\r\n" +
+              *png + "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    const std::string request =
+        "POST /api/v1/pos/panel/cafe" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+        "Authorization: Bearer " + token_ +
+        "\r\nContent-Type: multipart/form-data; boundary=" + boundary +
+        "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    auto answer = raw_http_exchange(server_->port(), request);
+    EXPECT_TRUE(answer);
+    return answer ? data_of(*answer) : json();
+  }
+  json order(std::int64_t id) {
+    const json state = server_->panel_state();
+    for (const json& entry : state["orders"]) {
+      if (entry["id"] == id) return entry;
+    }
+    return nullptr;
+  }
+  std::vector<std::int64_t> ids(const json& list) {
+    std::vector<std::int64_t> out;
+    for (const json& entry : list) out.push_back(entry["id"]);
+    return out;
+  }
+};
+
+TEST_F(PanelModelTest, OrderTotalsFollowDiscountsAndLineRemovals) {
+  // Order 3001: two teas at 45,000 and one cake at 120,000.
+  struct Step {
+    std::string path;
+    json body;
+    std::int64_t total;
+  };
+  const Step steps[] = {
+      {"/orders/3001/discount", {{"discount_type", "percent"}, {"discount_value", 10}}, 189000},
+      {"/orders/3001/items/0/discount",
+       {{"discount_type", "amount"}, {"discount_value", 5000}},
+       184500},
+      {"/orders/3001/discount/remove", {}, 205000},
+      {"/orders/3001/items/0/discount/remove", {}, 210000},
+      {"/orders/3001/items/delete", {{"reason", "spilt"}, {"item_index", 0}, {"qty", 1}}, 165000},
+      {"/orders/3001/items/delete", {{"reason", "spilt"}, {"item_index", 1}, {"qty", 1}}, 45000},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.path);
+    EXPECT_EQ(ok(step.path, step.body)["total"], step.total);
+    EXPECT_EQ(order(3001)["total"], step.total);
+  }
+  EXPECT_EQ(order(3001)["items"].size(), 1u);
+}
+
+TEST_F(PanelModelTest, OrderActionsRefuseWhatTheServerRefuses) {
+  const json trash_card = {{"reason", "wrong"},
+                           {"card_number", "6037991234567890"},
+                           {"card_holder_first_name", "Sara"},
+                           {"card_holder_last_name", "Karimi"}};
+  json short_card = trash_card;
+  short_card["card_number"] = "603799123456789";
+  struct Case {
+    std::string path;
+    json body;
+    int status;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"/orders/4242/status", {{"status", "ready"}}, 404, "not_found"},
+      {"/orders/3001/status", {{"order_id", 3002}, {"status", "ready"}}, 422, "validation_error"},
+      {"/orders/3001/status", {{"status", "cancelled"}}, 422, "validation_error"},
+      {"/orders/3001/pager", {{"pager_number", 100}}, 422, "validation_error"},
+      {"/orders/3001/pager", {{"pager_number", 0}}, 422, "validation_error"},
+      {"/orders/3001/discount",
+       {{"discount_type", "percent"}, {"discount_value", 101}},
+       422,
+       "validation_error"},
+      {"/orders/3001/items/9/discount",
+       {{"discount_type", "amount"}, {"discount_value", 1}},
+       404,
+       "not_found"},
+      {"/orders/3001/settle", {{"method", "mixed"}, {"cash", 1000}}, 422, "validation_error"},
+      {"/orders/3001/auto-assign", {}, 409, "conflict"},
+      {"/orders/3001/assign", {{"staff_id", 99}}, 404, "not_found"},
+      {"/orders/3002/settle", {{"method", "cash"}}, 409, "conflict"},
+      {"/orders/3002/trash", {{"reason", "wrong"}}, 422, "validation_error"},
+      {"/orders/3002/trash", short_card, 422, "validation_error"},
+      {"/orders/3001/trash", {{"reason", "  "}}, 422, "validation_error"},
+      {"/staff-order", {{"items", "[]"}}, 422, "validation_error"},
+      {"/staff-order", {{"items", R"([{"name":"x","price":1,"qty":0}])"}}, 422, "validation_error"},
+  };
+  const json before = server_->panel_state();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.body.dump());
+    EXPECT_EQ(refusal(c.path, c.body), std::make_pair(c.status, c.code));
+  }
+  EXPECT_EQ(server_->panel_state(), before);
+  // The settled order's removal with the refund card, and the pager's removal.
+  EXPECT_EQ(ok("/orders/3002/trash", trash_card)["status"], "trashed");
+  EXPECT_EQ(ok("/orders/3001/pager", {{"pager_number", 7}})["pager_number"], 7);
+  EXPECT_TRUE(ok("/orders/3001/pager", {{"pager_number", nullptr}})["pager_number"].is_null());
+  EXPECT_TRUE(ok("/settled-orders").empty());
+}
+
+TEST_F(PanelModelTest, AnOrderMovesFromTheOpenListToTheSettledOneAndRaisesTheAlert) {
+  const std::string cart = R"([{"name":"tea","price":45000,"qty":1.5,"custom":true}])";
+  const json created = ok(
+      "/staff-order", {{"phone", "0912"}, {"table", "3"}, {"items", cart}, {"is_takeaway", true}});
+  const std::int64_t id = created["order_id"];
+  EXPECT_EQ(created["order"]["total"], 67500);
+  EXPECT_EQ(created["order"]["items"][0]["custom"], true);
+  EXPECT_EQ(ids(ok("/orders", {{"status", "pending"}})), (std::vector<std::int64_t>{3001, id}));
+  EXPECT_EQ(ids(ok("/orders", {{"status", "ready"}})), std::vector<std::int64_t>{});
+
+  EXPECT_EQ(ok("/orders/" + std::to_string(id) + "/assign", {{"staff_id", 11}})["status"],
+            "preparing");
+  const json settled = ok("/orders/" + std::to_string(id) + "/settle",
+                          {{"method", "mixed"}, {"cash", 60000}, {"card", 7500}, {"transfer", 0}});
+  EXPECT_EQ(settled["payment"],
+            (json{{"method", "mixed"}, {"cash", 60000}, {"card", 7500}, {"transfer", 0}}));
+  EXPECT_EQ(ids(ok("/orders")), std::vector<std::int64_t>{3001});
+  EXPECT_EQ(ids(ok("/settled-orders")), (std::vector<std::int64_t>{3002, id}));
+
+  // An order that arrives from elsewhere raises the alert once.
+  EXPECT_EQ(ok("/orders/notification-poll")["has_new"], false);
+  ASSERT_EQ(control("POST", "panel/append",
+                    json{{"orders", json::array({{{"status", "pending"},
+                                                  {"items", json::array({{{"name", "cake"},
+                                                                          {"price", 120000},
+                                                                          {"qty", 1}}})}}})}})
+                .status,
+            200);
+  EXPECT_EQ(ok("/orders/notification-poll")["has_new"], true);
+  EXPECT_EQ(ok("/orders/notification-poll")["has_new"], false);
+  EXPECT_EQ(ok("/orders").back()["total"], 120000);
+}
+
+TEST_F(PanelModelTest, MenuItemsChangeByPositionWithPicturesFromForms) {
+  EXPECT_EQ(ok("/menu/toggle-active", {{"customer_id", 42}, {"index", 0}})["item"]["is_active"],
+            false);
+  EXPECT_EQ(refusal("/menu/manage", {{"customer_id", 41}}), std::make_pair(403, "forbidden"s));
+  EXPECT_EQ(refusal("/menu/add", {{"customer_id", 42}, {"name", " "}, {"price", 1}}),
+            std::make_pair(422, "validation_error"s));
+
+  const json added = form("/menu/add",
+                          {{"customer_id", "42"},
+                           {"name", " latte "},
+                           {"price", "95000"},
+                           {"category", "hot"},
+                           {"subcategory", "milk"},
+                           {"description", ""}},
+                          std::string("\x89PNG", 4));
+  EXPECT_EQ(added["name"], "latte");
+  EXPECT_EQ(added["price"], 95000);
+  EXPECT_EQ(added["image_url"], "data:image/png;base64,iVBORw==");
+  const json state = server_->panel_state();
+  ASSERT_EQ(state["menu"].size(), 5u);
+  EXPECT_EQ(state["categories"].back(),
+            (json{{"name", "hot"}, {"subcategories", json::array({"milk"})}}));
+
+  const json updated = form("/menu/update", {{"customer_id", "42"},
+                                             {"index", "4"},
+                                             {"name", "latte"},
+                                             {"price", "99000"},
+                                             {"category", "hot"},
+                                             {"remove_image", "true"}});
+  EXPECT_EQ(updated["image_url"], "");
+  EXPECT_EQ(updated["price"], 99000);
+  EXPECT_EQ(ok("/menu/delete", {{"customer_id", 42}, {"index", 4}})["id"], added["id"]);
+  EXPECT_EQ(ok("/menu").size(), 4u);
+  // The form reached the log as an object of its parts.
+  const auto log = control("GET", "requests?endpoint=panel").json()["requests"];
+  EXPECT_EQ(log[3]["path"], "/menu/add");
+  EXPECT_EQ(log[3]["json"]["price"], "95000");
+  EXPECT_EQ(log[3]["json"]["image"]["content_type"], "image/png");
+}
+
+TEST_F(PanelModelTest, ExpensesAndTheDrawerWithItsHandovers) {
+  const std::int64_t id = ok("/expenses", {{"amount", "30000"}, {"category", "c"}})["id"];
+  EXPECT_EQ(refusal("/expenses", {{"amount", 0}}), std::make_pair(422, "validation_error"s));
+  ok("/expenses/update", {{"id", id}, {"amount", 31000}, {"category", "c"}});
+  ok("/expenses/delete", {{"id", 4001}});
+  EXPECT_EQ(ok("/expenses/list", {{"period", "today"}}),
+            json::array({server_->panel_state()["expenses"][0]}));
+  EXPECT_EQ(ok("/expenses/list")[0]["amount"], 31000);
+
+  EXPECT_TRUE(ok("/cash-drawer/current")["open"].is_null());
+  ok("/cash-drawer/open", {{"opening_amount", 0}});
+  EXPECT_EQ(refusal("/cash-drawer/open", {{"opening_amount", 0}}),
+            std::make_pair(409, "conflict"s));
+  const json money = {{"cash", 5000}, {"card", 0}, {"transfer", 200}};
+  EXPECT_EQ(refusal("/cash-drawer/close", {{"counted", money}, {"receiver_user_id", 99}}),
+            std::make_pair(404, "not_found"s));
+  const json closed = ok("/cash-drawer/close", {{"counted", money}, {"receiver_user_id", 8}});
+  const json current = ok("/cash-drawer/current");
+  EXPECT_TRUE(current["open"].is_null());
+  EXPECT_EQ(current["recent"][0]["handover"]["status"], "pending");
+  EXPECT_EQ(current["recent"][0]["counted"], money);
+  EXPECT_TRUE(current["pending_incoming"].empty());
+  EXPECT_EQ(ok("/cash-drawer/detail", {{"drawer_id", closed["id"]}})["drawer"], closed);
+
+  ASSERT_FALSE(server_->patch_panel_state(
+      {{"drawer", {{"pending_incoming", json::array({{{"id", 6001}, {"status", "pending"}}})}}}}));
+  EXPECT_EQ(refusal("/cash-drawer/confirm", {{"handover_id", 6001}, {"received", {{"cash", -1}}}}),
+            std::make_pair(422, "validation_error"s));
+  ok("/cash-drawer/confirm", {{"handover_id", 6001}, {"received", money}});
+  EXPECT_TRUE(ok("/cash-drawer/current")["pending_incoming"].empty());
+}
+
+TEST_F(PanelModelTest, WorkSessionsWithRolesPresenceHeartbeatsAndIdleTime) {
+  EXPECT_FALSE(ok("/work/panel").contains("session"));
+  ASSERT_FALSE(server_->patch_panel_state({{"work", {{"presence_gps_required", true}}}}));
+  EXPECT_EQ(refusal("/work/start", {{"role", "chef"}}), std::make_pair(422, "validation_error"s));
+  EXPECT_EQ(refusal("/work/start", {{"role", "waiter"}}),
+            std::make_pair(422, "presence_required"s));
+  EXPECT_EQ(refusal("/work/pause", {}), std::make_pair(409, "conflict"s));
+
+  const json started =
+      ok("/work/start", {{"role", "waiter"}, {"lat", 35.7}, {"lng", 51.4}, {"accuracy", 12}});
+  EXPECT_EQ(started["session"]["status"], "active");
+  EXPECT_EQ(started["session"]["role_label"], "Waiter");
+  const json panel = ok("/work/panel");
+  EXPECT_EQ(panel["presence_confirmed_today"], true);
+  EXPECT_EQ(panel["session"]["role"], "waiter");
+  EXPECT_EQ(refusal("/work/start", {}), std::make_pair(409, "conflict"s));
+
+  // The idle time the test sets is reported until a heartbeat says the user was active.
+  ASSERT_FALSE(server_->patch_panel_state({{"work", {{"idle_seconds", 28900}}}}));
+  EXPECT_EQ(ok("/work/heartbeat", {{"active", 0}})["idle_seconds"], 28900);
+  EXPECT_EQ(ok("/work/heartbeat", {{"active", 1}})["idle_seconds"], 0);
+  EXPECT_EQ(server_->panel_state()["work"]["heartbeats"].size(), 2u);
+
+  EXPECT_EQ(ok("/work/pause")["session"]["status"], "paused");
+  EXPECT_EQ(refusal("/work/pause", {}), std::make_pair(409, "conflict"s));
+  EXPECT_EQ(ok("/work/resume")["session"]["status"], "active");
+  ASSERT_FALSE(server_->patch_panel_state({{"work", {{"session", {{"active_seconds", 3600}}}}}}));
+  const json ended = ok("/work/end");
+  EXPECT_EQ(ended["summary"]["active_seconds"], 3600);
+  EXPECT_FALSE(ok("/work/heartbeat", {{"active", 1}}).contains("session"));
+}
+
+TEST_F(PanelModelTest, NotificationsReadAndPreferences) {
+  EXPECT_EQ(ok("/notifications/unread")["unread_count"], 2);
+  EXPECT_EQ(ok("/notifications/list", {{"limit", 1}})["items"].size(), 1u);
+  EXPECT_EQ(ok("/notifications/read", {{"uuid", "n-2"}})["unread_count"], 1);
+  EXPECT_EQ(refusal("/notifications/read", {{"uuid", "n-9"}}), std::make_pair(404, "not_found"s));
+  ASSERT_EQ(control("POST", "panel/append",
+                    json{{"notifications", json::array({{{"title", "t"}, {"read", false}}})}})
+                .status,
+            200);
+  EXPECT_EQ(ok("/notifications/list")["unread_count"], 2);
+  ok("/notifications/read-all");
+  EXPECT_EQ(ok("/notifications/unread")["unread_count"], 0);
+
+  const json saved =
+      ok("/notifications/preferences/save", {{"channel", "sms"}, {"enabled", false}});
+  EXPECT_EQ(saved, ok("/notifications/preferences")["items"][1]);
+  EXPECT_EQ(ok("/notifications/preferences")["items"][1]["enabled"], false);
+  EXPECT_EQ(refusal("/notifications/preferences/save", {{"channel", "inapp"}, {"enabled", false}}),
+            std::make_pair(422, "validation_error"s));
+}
+
+TEST_F(PanelModelTest, AccountingStockInvoicesAndPayroll) {
+  EXPECT_EQ(ok("/accounting/inventory/stock",
+               {{"item_id", 7001}, {"mode", "in"}, {"amount", 3}})["amount"],
+            3.0);
+  ok("/accounting/waste/register", {{"item_id", 7001}, {"qty", 2}, {"reason", "spoiled"}});
+  ok("/accounting/inventory/stock", {{"item_id", 7001}, {"mode", "adjust"}, {"amount", 20}});
+  EXPECT_EQ(ok("/accounting/inventory/list", {{"search", "Mil"}})["items"][0]["stock"], 20.0);
+  EXPECT_EQ(ok("/accounting/waste/list", {{"reason", "spoiled"}})["items"].size(), 1u);
+  EXPECT_EQ(ok("/accounting/inventory/movements", {{"item_id", 7001}})["movements"].size(), 3u);
+
+  const json invoice = ok("/accounting/invoices/save",
+                          {{"supplier_id", 7101},
+                           {"discount_amount", 1000},
+                           {"items", json::array({{{"quantity", 2}, {"unit_price", 5500}}})}});
+  EXPECT_EQ(invoice["total"], 10000);
+  const json paid =
+      ok("/accounting/invoices/pay", {{"invoice_id", invoice["id"]}, {"amount", 4000}});
+  EXPECT_EQ(paid["status"], "partial");
+  EXPECT_EQ(paid["remaining"], 6000);
+  EXPECT_EQ(ok("/accounting/invoices/list", {{"status", "partial"}})["invoices"].size(), 1u);
+
+  ok("/accounting/payroll/plan-save", {{"staff_id", 11}, {"base_salary", 1000}});
+  ok("/accounting/payroll/apply-month", {{"period", "1404-10"}});
+  const std::int64_t entry =
+      ok("/accounting/payroll/entry-save", {{"staff_id", 11}, {"amount", 400}})["id"];
+  EXPECT_EQ(ok("/accounting/payroll/board")["rows"][0]["remaining"], 600);
+  ok("/accounting/payroll/entry-delete", {{"id", entry}});
+  EXPECT_EQ(ok("/accounting/payroll/board")["rows"][0]["remaining"], 1000);
+}
+
+TEST_F(PanelModelTest, ControlRoutesReadPatchAppendResetAndSwitch) {
+  EXPECT_EQ(control("GET", "panel/variant").json(), (json{{"name", "all_active"}}));
+  EXPECT_EQ(control("POST", "panel/variant", json{{"name", "sometimes"}}).status, 400);
+  EXPECT_EQ(control("POST", "panel/variant", json{{"name", "none"}}).json(),
+            (json{{"name", "none"}}));
+  EXPECT_EQ(server_->panel_variant(), PanelVariant::none);
+
+  const json patched =
+      control("POST", "panel/state",
+              json{{"work", {{"session", {{"status", "active"}}}}}, {"alert", nullptr}})
+          .json();
+  EXPECT_EQ(patched["work"]["session"], (json{{"status", "active"}}));
+  EXPECT_FALSE(patched.contains("alert"));
+  EXPECT_EQ(patched["work"]["available_roles"].size(), 2u);  // merged, not replaced
+  EXPECT_EQ(control("GET", "panel/state").json(), patched);
+
+  EXPECT_EQ(control("POST", "panel/append", json{{"orders", 1}}).status, 400);
+  EXPECT_EQ(control("POST", "panel/append", json{{"guests", json::array()}}).status, 400);
+  EXPECT_EQ(control("POST", "panel/append", json{{"expenses", json::array({{{"id", 5}}})}})
+                .json()["expenses"]
+                .back(),
+            (json{{"id", 5}}));
+  EXPECT_EQ(control("POST", "panel/reset", json::object()).json()["expenses"].size(), 1u);
+  EXPECT_EQ(control("GET", "panel/append").status, 405);
+
+  // A script at a modelled path answers instead of the model, once.
+  ASSERT_EQ(control("POST", "script",
+                    json{{"endpoint", "panel"},
+                         {"path", "/panel/cafe/orders"},
+                         {"action", "refuse"},
+                         {"status", 403},
+                         {"message", "no access"}})
+                .status,
+            200);
+  EXPECT_EQ(relay("/orders").status, 403);
+  EXPECT_EQ(relay("/orders").status, 200);
+}
+
+}  // namespace
+}  // namespace zelkor::test_support::fixture

@@ -1,0 +1,41 @@
+// The panel's one open dialog and its confirmation: destructive actions ask first through
+// `openConfirm`, and the confirmation's button runs the action it was given. The action itself
+// closes the dialog on success, or shows its failure and leaves the dialog open for a retry.
+
+// The drafts that belong to a dialog and go with it; the menu, expense, drawer and accounting
+// drafts outlive their dialogs.
+const DIALOG_DRAFTS = ['discountDraft', 'settleDraft', 'trashDraft', 'assignDraft', 'pagerDraft',
+                       'confirmDraft'];
+
+export const confirmMethods = {
+  // draft: {title, message, label, danger, run}
+  openConfirm(draft) {
+    this.confirmDraft = draft;
+    this.modal = 'confirm';
+  },
+
+  accConfirm(title, message, label, danger, run) {
+    this.openConfirm({ title, message, label, danger, run });
+  },
+
+  closeModal() {
+    this.modal = null;
+    for (const key of DIALOG_DRAFTS) this[key] = null;
+  },
+
+  // The confirmation's button: runs the action once at a time (a press while it runs is
+  // dropped) and redraws when it has finished, whichever way it ended.
+  async runConfirm() {
+    const draft = this.confirmDraft;
+    if (!draft || typeof draft.run !== 'function' || draft.running === true) return;
+    draft.running = true;
+    try {
+      await draft.run();
+    } catch (error) {
+      this.fail(error);
+    } finally {
+      draft.running = false;
+      this.rerender();
+    }
+  },
+};

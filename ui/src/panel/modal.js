@@ -1,0 +1,45 @@
+// The panel's modal layer: the one open dialog, chosen by the controller's `modal` key, in the
+// frame every dialog shares (dark backdrop, card, close icon, title, content, actions ending in
+// the cancel button), and the confirmation dialog through which destructive actions run.
+
+import { html, raw } from '../core/html.js';
+import { icon } from '../core/format.js';
+import * as T from '../core/texts/panel_layout.js';
+
+export function modalCloseButton() {
+  return html`<button type="button" class="modal-close" data-modal-close aria-label="${T.CLOSE}">${raw(icon('close', 16))}</button>`;
+}
+
+// One dialog in the shared frame. `content` and each of `actions` are `html` results; the
+// cancel button is added after the actions. `wide` widens the card.
+export function modalFrame({ title, content = null, actions = [], wide = false }) {
+  return html`<div class="modal-backdrop" data-modal-close><div class="modal-card${wide ? ' modal-wide' : ''}" data-modal-panel role="dialog" aria-modal="true" aria-label="${title}">${modalCloseButton()}<h2>${title}</h2>${content}<div class="modal-actions">${actions}<button type="button" class="ghost" data-modal-close>${T.CANCEL}</button></div></div></div>`;
+}
+
+function confirmDialog(panel, draft) {
+  // A draft whose action runs keeps its button disabled through any render meanwhile.
+  const disabled = panel.busy === true || draft.running === true ? 'disabled' : '';
+  const kind = draft.danger === true ? 'danger' : 'primary';
+  return modalFrame({
+    title: draft.title,
+    content: html`<p class="muted">${draft.message}</p>`,
+    actions: [
+      html`<button type="button" class="${kind}" id="panel-confirm-run" ${disabled}>${draft.label}</button>`,
+    ],
+  });
+}
+
+// The dialogs in the order they are tried: the modal key, the draft the dialog needs, and its
+// drawing. A key whose draft is missing draws nothing.
+const DIALOGS = [{ key: 'confirm', draft: 'confirmDraft', draw: confirmDialog }];
+
+export function renderModal(panel) {
+  const key = panel.modal;
+  if (key === null || key === undefined) return html``;
+  for (const dialog of DIALOGS) {
+    if (dialog.key !== key) continue;
+    const draft = panel[dialog.draft];
+    return draft === null || draft === undefined ? html`` : dialog.draw(panel, draft);
+  }
+  return html``;
+}

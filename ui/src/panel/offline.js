@@ -1,0 +1,213 @@
+// The panel without its server: while `online` is false the lists come from the register's own
+// data (today's ledger, the local menu) and each action that has a local counterpart calls the
+// register's command, which writes a local document and queues it for the server. The actions
+// call these branches when they find the panel offline; server-only actions have none, since
+// their controls arrive disabled.
+
+import { commands } from '../core/commands.js';
+import { menuItemsFromLocal } from '../core/panel_data.js';
+import * as T from '../core/texts/panel.js';
+import { asList, isRecord, wholeFrom, decimalFrom } from './requests.js';
+
+const present = (value) => value !== undefined && value !== null && value !== '';
+
+function orderDocuments(today) {
+  return asList(today?.documents).filter((doc) => isRecord(doc) && doc.kind === 'order');
+}
+
+// One order of the offline order list, from a ledger document of kind "order".
+export function offlineOrderOf(doc) {
+  const lines = asList(doc.lines).filter(isRecord);
+  const sent = doc.state === 'synced';
+  const order = {
+    id: present(doc.server_id) ? doc.server_id : 0,
+    client_uuid: doc.client_uuid,
+    local_number: doc.local_number,
+    status_label: doc.status_label,
+    status: doc.status,
+    settled: doc.settled,
+    pending_settlement: doc.pending_settlement,
+    sync_state: doc.state,
+    total_price: lines.reduce(
+      (sum, line) => sum + Math.round(decimalFrom(line.qty) * decimalFrom(line.price)),
+      0,
+    ),
+    date_label: doc.time_label,
+    items: lines.map((line) => ({ name: line.name, qty: line.qty, price: line.price, sent })),
+  };
+  if (present(doc.table_number)) order.table_number = doc.table_number;
+  return order;
+}
+
+// The open orders as the register itself knows them: today's order documents.
+export function offlineOrders(today) {
+  return orderDocuments(today).map(offlineOrderOf);
+}
+
+// The ledger document of a panel order, matched by client UUID or by server id; an empty UUID
+// or a missing server id matches nothing.
+export function localDocumentOf(today, order) {
+  const uuid = order?.client_uuid;
+  const id = order?.id;
+  return (
+    orderDocuments(today).find(
+      (doc) =>
+        (present(uuid) && doc.client_uuid === uuid) ||
+        (present(id) && id !== 0 && present(doc.server_id) && doc.server_id === id),
+    ) ?? null
+  );
+}
+
+// The cart's lines as sales lines of the local order commands.
+export function cartSalesLines(cart) {
+  return asList(cart).map((line) => ({
+    name: String(line?.name ?? ''),
+    qty: decimalFrom(line?.qty),
+    unit_price: wholeFrom(line?.price),
+    discount: 0,
+  }));
+}
+
+export const offlineMethods = {
+  // The local menu in the panel's item form; a failure gives an empty menu, without a toast.
+  async loadMenuLocal() {
+    try {
+      this.menu = menuItemsFromLocal(await commands.menu());
+    } catch {
+      this.menu = [];
+    }
+  },
+
+  loadOrdersLocal() {
+    this.pending = offlineOrders(this.today);
+  },
+
+  localDocument(order) {
+    return localDocumentOf(this.today, order);
+  },
+
+  refuseOffline(text) {
+    this.host?.toast?.(text, 'error');
+    return false;
+  },
+
+  // The order form as a local order: a change of the local order being edited, or a new one.
+  async localSubmitOrder() {
+    const items = cartSalesLines(this.cart);
+    try {
+      if (present(this.editingUuid)) {
+        await commands.updateOrder(this.editingUuid, items);
+        this.host?.toast?.(this.word('order') + T.LOCAL_ORDER_EDITED);
+      } else {
+        const doc = await commands.createOrder(String(this.table ?? ''), items, '');
+        this.host?.toast?.(`${this.word('order')} ${doc?.local_number ?? ''}${T.LOCAL_ORDER_CREATED}`);
+      }
+    } catch (error) {
+      this.fail(error);
+      return false;
+    }
+    this.resetOrder();
+    await this.loadToday();
+    this.loadOrdersLocal();
+    await this.host?.refreshStatus?.();
+    return true;
+  },
+
+  async localSetOrderStatus(order, status) {
+    const doc = this.localDocument(order);
+    if (!doc) {
+      this.fail({ message: T.LOCAL_DOCUMENT_MISSING });
+      return false;
+    }
+    try {
+      await commands.setOrderStatus(doc.client_uuid, status);
+    } catch (error) {
+      this.fail(error);
+      return false;
+    }
+    this.host?.toast?.(T.LOCAL_STATUS_SET);
+    await this.loadToday();
+    this.loadOrdersLocal();
+    this.rerender();
+    return true;
+  },
+
+  // A local settlement in one payment method (a mixed one needs the server); the page's state
+  // is refreshed at the end in every case.
+  async localSettle(order, method) {
+    if (method === 'mixed') return this.refuseOffline(T.OFFLINE_MIXED_REFUSED);
+    let done = false;
+    const doc = this.localDocument(order);
+    if (!doc) {
+      this.refuseOffline(T.LOCAL_DOCUMENT_MISSING);
+    } else {
+      try {
+        await commands.settleOrder(doc.client_uuid, method);
+        this.host?.toast?.(T.LOCAL_SETTLED);
+        done = true;
+      } catch (error) {
+        this.fail(error);
+      }
+    }
+    if (done) {
+      await this.loadToday();
+      this.loadOrdersLocal();
+    }
+    await this.host?.refreshStatus?.();
+    return done;
+  },
+
+  // A local expense; an edit begun online records a new expense with the entered values.
+  async localAddExpense(amount, category, description) {
+    try {
+      await commands.createExpense(wholeFrom(amount), String(category ?? ''), String(description ?? ''));
+    } catch (error) {
+      this.fail(error);
+      return false;
+    }
+    this.host?.toast?.(T.LOCAL_EXPENSE_CREATED);
+    this.resetExpenseForm();
+    await this.loadToday();
+    this.rerender();
+    return true;
+  },
+
+  async localToggleMenuItem(item) {
+    if (!present(item?.id)) return false;
+    return this.localMenuChange(() => commands.toggleMenuItem(item.id, item.is_active === false),
+                                T.LOCAL_ITEM_TOGGLED);
+  },
+
+  async localUpdateMenuPrice(item, price) {
+    if (!present(item?.id)) return false;
+    return this.localMenuChange(() => commands.updateMenuPrice(item.id, wholeFrom(price)),
+                                T.LOCAL_PRICE_UPDATED);
+  },
+
+  // A change of the local menu, then the menu reloaded from it and the page redrawn.
+  async localMenuChange(change, doneText) {
+    try {
+      await change();
+    } catch (error) {
+      this.fail(error);
+      return false;
+    }
+    this.host?.toast?.(doneText);
+    await this.loadMenu();
+    this.rerender();
+    return true;
+  },
+
+  // The menu editor's save, the menu item deletion and the drawer opening need the server.
+  localSaveMenuItem() {
+    return this.refuseOffline(T.OFFLINE_MENU_SAVE_REFUSED);
+  },
+
+  localDeleteMenuItem() {
+    return this.refuseOffline(T.OFFLINE_MENU_DELETE_REFUSED);
+  },
+
+  localOpenDrawer() {
+    return this.refuseOffline(T.OFFLINE_DRAWER_OPEN_REFUSED);
+  },
+};

@@ -1,0 +1,385 @@
+// The panel's requests to its server, all through the native side's relay: every request is a
+// POST of a JSON object to a relative path, and the answer is the server's data value as it is.
+// One method per path: `fetch…` reads, `post…` changes. Each builds the body from values the
+// actions hand over (typed texts are read here with the page's number readers), so an action
+// never writes a path or a body member itself. Failures reject with the command layer's error
+// value; only the requests whose failure the panel treats as "no answer" catch their own.
+// The accounting section's requests are in accounting_requests.js.
+
+import { commands } from '../core/commands.js';
+import { parseInteger, parseDecimal, normalizeStaff } from '../core/format.js';
+import { asciiDigits } from '../core/digits.js';
+import { invalidNumber } from '../core/texts/commands.js';
+import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../core/texts/panel.js';
+
+export const OPEN_ORDER_STATUSES = 'pending,confirmed,preparing,ready,awaiting_settlement';
+export const WORK_ACTIONS = Object.freeze(['start', 'pause', 'resume', 'end']);
+const MONEY_CHANNELS = ['cash', 'card', 'transfer'];
+
+// A list answer, or an empty list for any other value.
+export function asList(answer) {
+  return Array.isArray(answer) ? answer : [];
+}
+
+export function isRecord(value) {
+  return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
+
+const text = (value) => (value === undefined || value === null ? '' : String(value));
+const trimmed = (value) => text(value).trim();
+
+// A typed whole number (a number passes as it is, rounded; a text is read by the page's reader).
+export function wholeFrom(value) {
+  if (typeof value === 'number') return Number.isFinite(value) ? Math.round(value) : 0;
+  return parseInteger(text(value));
+}
+
+export function decimalFrom(value) {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : 0;
+  return parseDecimal(text(value));
+}
+
+// The three money channels read from typed texts: whole numbers, never below 0.
+export function paymentAmounts(texts) {
+  const out = {};
+  for (const key of MONEY_CHANNELS) {
+    out[key] = Math.max(0, wholeFrom(isRecord(texts) ? texts[key] : ''));
+  }
+  return out;
+}
+
+// A number that goes into a path: a whole number not below `min`, written in decimal. Anything
+// else refuses the request before it is sent, since the relay accepts no other path form.
+function pathNumber(value, min, label) {
+  const n = typeof value === 'string' && /^[0-9]+$/.test(value) ? Number(value) : value;
+  if (Number.isSafeInteger(n) && n >= min) return n;
+  throw { message: invalidNumber(label), code: 'validation' };
+}
+
+export const orderNumber = (id) => pathNumber(id, 1, ORDER_ID_LABEL);
+export const lineNumber = (index) => pathNumber(index, 0, LINE_INDEX_LABEL);
+
+// The order's lines as the compact JSON text the order paths carry: name, whole unit price and
+// quantity per line, and `custom` only on a free item typed by the cashier.
+export function cartItemsText(cart) {
+  return JSON.stringify(
+    asList(cart).map((line) => {
+      const entry = {
+        name: text(line?.name),
+        price: wholeFrom(line?.price),
+        qty: decimalFrom(line?.qty),
+      };
+      if (line?.custom === true) entry.custom = true;
+      return entry;
+    }),
+  );
+}
+
+// The body of /menu/add and /menu/update. `values` holds the editor's texts: name, price,
+// category, subcategory, description, unit, packQuantity, cartonPacks, removeImage.
+export function menuItemBody(customerId, index, values) {
+  const body = { customer_id: customerId };
+  if (Number.isInteger(index) && index >= 0) body.index = index;
+  body.name = trimmed(values?.name);
+  body.price = wholeFrom(values?.price);
+  body.category = trimmed(values?.category);
+  body.subcategory = trimmed(values?.subcategory);
+  body.description = trimmed(values?.description);
+  const optional = [['unit', values?.unit], ['pack_quantity', values?.packQuantity],
+                    ['carton_packs', values?.cartonPacks]];
+  for (const [key, value] of optional) {
+    if (trimmed(value) !== '') body[key] = trimmed(value);
+  }
+  if (values?.removeImage === true) body.remove_image = true;
+  return body;
+}
+
+// The picture argument of the form request from a chosen picture held as a data URL.
+export function pictureArgument(dataUrl, name, mime) {
+  return {
+    base64: text(dataUrl).replace(/^data:[^,]*;base64,/, ''),
+    name: trimmed(name) || 'image',
+    mime: trimmed(mime) || 'image/jpeg',
+  };
+}
+
+// The body of an order's removal (and, with the line members, of a line's): the reason, and
+// for a settled order the refund card.
+function trashBody(orderId, draft, settled) {
+  const body = { order_id: orderId, reason: trimmed(draft?.reason) };
+  if (settled) {
+    body.card_number = asciiDigits(text(draft?.cardNumber)).replace(/[^0-9]/g, '');
+    body.card_holder_first_name = trimmed(draft?.cardFirst);
+    body.card_holder_last_name = trimmed(draft?.cardLast);
+  }
+  return body;
+}
+
+export const requestMethods = {
+  request(path, body = {}) {
+    return commands.panelRequest('POST', path, body);
+  },
+
+  async requestList(path, body = {}) {
+    return asList(await this.request(path, body));
+  },
+
+  formRequest(path, body, image = null) {
+    return commands.panelFormRequest(path, body, image);
+  },
+
+  customerId() {
+    return this.bootstrap?.business?.id ?? 0;
+  },
+
+  // Printer settings. A failed read counts as no answer.
+  async fetchPrintServer() {
+    try {
+      return await this.request('/print/settings');
+    } catch {
+      return null;
+    }
+  },
+
+  // Sends the server's settings object with the receipt fields just saved on this device; a
+  // non-empty answer replaces `printServer`, a failure is ignored.
+  async postPrintSettings(saved) {
+    const server = this.printServer?.settings;
+    if (!isRecord(server)) return;
+    const settings = { ...server };
+    for (const key of ['paper', 'copies', 'auto_print', 'show_logo', 'footer_text']) {
+      settings[key] = saved?.[key];
+    }
+    try {
+      const answer = await this.request('/print/settings/save', { settings });
+      if (answer !== null && answer !== undefined && answer !== '') this.printServer = answer;
+    } catch {
+      // the device's own copy is saved; the server's copy stays as it was
+    }
+  },
+
+  // Order alert and attendance.
+  fetchOrderAlert() {
+    return this.request('/orders/notification-poll');
+  },
+
+  fetchWorkPanel() {
+    return this.request('/work/panel');
+  },
+
+  postWorkHeartbeat(active) {
+    return this.request('/work/heartbeat', { active: active ? 1 : 0 });
+  },
+
+  // `body` counts for "start" only (role and position); the other actions send an empty body.
+  postWorkAction(action, body = {}) {
+    if (!WORK_ACTIONS.includes(action)) {
+      return Promise.reject({ message: String(action), code: 'validation' });
+    }
+    return this.request(`/work/${action}`, action === 'start' && isRecord(body) ? body : {});
+  },
+
+  // Menu: items are addressed by their position in `menuList`.
+  fetchMenu() {
+    return this.requestList('/menu');
+  },
+
+  fetchManageMenu() {
+    return this.requestList('/menu/manage', { customer_id: this.customerId() });
+  },
+
+  postMenuToggle(index) {
+    return this.request('/menu/toggle-active', { customer_id: this.customerId(), index });
+  },
+
+  // An existing item (index 0 or more) is updated, else a new one added. A chosen picture, or
+  // the removal of an existing item's picture, goes as a form; anything else as JSON.
+  postMenuItem(index, values, image = null) {
+    const existing = Number.isInteger(index) && index >= 0;
+    const path = existing ? '/menu/update' : '/menu/add';
+    const body = menuItemBody(this.customerId(), existing ? index : -1, {
+      ...values,
+      removeImage: existing && values?.removeImage === true,
+    });
+    if (image || body.remove_image === true) return this.formRequest(path, body, image);
+    return this.request(path, body);
+  },
+
+  postMenuDelete(index) {
+    return this.request('/menu/delete', { customer_id: this.customerId(), index });
+  },
+
+  // Orders.
+  fetchOrders() {
+    return this.requestList('/orders', { status: OPEN_ORDER_STATUSES });
+  },
+
+  fetchSettled() {
+    return this.requestList('/settled-orders');
+  },
+
+  postStaffOrder({ phone, table, cart, takeaway }) {
+    return this.request('/staff-order', {
+      phone: text(phone),
+      table: text(table),
+      items: cartItemsText(cart),
+      is_takeaway: takeaway === true,
+    });
+  },
+
+  async postOrderItems(orderId, cart, takeaway) {
+    const id = orderNumber(orderId);
+    return this.request(`/orders/${id}/items`, {
+      order_id: id,
+      items: cartItemsText(cart),
+      is_takeaway: takeaway === true,
+    });
+  },
+
+  // The whole order's discount, or one line's when `itemIndex` is 0 or more.
+  async postDiscount(orderId, itemIndex, type, value) {
+    const id = orderNumber(orderId);
+    const body = { order_id: id, discount_type: type, discount_value: decimalFrom(value) };
+    if (itemIndex === undefined || itemIndex === null || itemIndex < 0) {
+      return this.request(`/orders/${id}/discount`, body);
+    }
+    const index = lineNumber(itemIndex);
+    return this.request(`/orders/${id}/items/${index}/discount`, { ...body, item_index: index });
+  },
+
+  async postDiscountRemove(orderId, itemIndex) {
+    const id = orderNumber(orderId);
+    if (itemIndex === undefined || itemIndex === null || itemIndex < 0) {
+      return this.request(`/orders/${id}/discount/remove`, { order_id: id });
+    }
+    const index = lineNumber(itemIndex);
+    return this.request(`/orders/${id}/items/${index}/discount/remove`,
+                        { order_id: id, item_index: index });
+  },
+
+  // The customer's credit; below 0, or a failure, counts as 0.
+  async fetchCredit(phone) {
+    try {
+      const answer = await this.request('/credits/lookup', { phone: text(phone) });
+      const balance = Number(answer?.balance);
+      return Number.isFinite(balance) && balance > 0 ? balance : 0;
+    } catch {
+      return 0;
+    }
+  },
+
+  // `amounts` (typed texts by money channel) count for the mixed method only.
+  async postSettle(orderId, method, amounts) {
+    const id = orderNumber(orderId);
+    const body = { order_id: id, method };
+    if (method === 'mixed') Object.assign(body, paymentAmounts(amounts));
+    return this.request(`/orders/${id}/settle`, body);
+  },
+
+  async postTrash(orderId, draft, settled) {
+    const id = orderNumber(orderId);
+    return this.request(`/orders/${id}/trash`, trashBody(id, draft, settled));
+  },
+
+  async postLineDelete(orderId, draft, settled, line) {
+    const id = orderNumber(orderId);
+    const body = { ...trashBody(id, draft, settled), item_index: lineNumber(draft?.itemIndex),
+                   qty: decimalFrom(draft?.qty) };
+    if (line?.line_id !== undefined && line?.line_id !== null && line?.line_id !== '') {
+      body.line_id = line.line_id;
+    }
+    return this.request(`/orders/${id}/items/delete`, body);
+  },
+
+  // The cashier settings object, also kept in the bootstrap; a failure counts as no answer.
+  async fetchCashierSettings() {
+    try {
+      const answer = await this.request('/cashier-settings');
+      if (!isRecord(answer)) return null;
+      if (isRecord(this.bootstrap)) this.bootstrap.cashier_settings = answer;
+      return answer;
+    } catch {
+      return null;
+    }
+  },
+
+  async postAutoAssign(orderId) {
+    const id = orderNumber(orderId);
+    return this.request(`/orders/${id}/auto-assign`, { order_id: id });
+  },
+
+  async fetchActiveStaff(orderId) {
+    return normalizeStaff(await this.request('/active-staff', { order_id: orderNumber(orderId) }));
+  },
+
+  async postAssign(orderId, staffId) {
+    const id = orderNumber(orderId);
+    return this.request(`/orders/${id}/assign`, { order_id: id, staff_id: Number(staffId) });
+  },
+
+  async postOrderStatus(orderId, status) {
+    const id = orderNumber(orderId);
+    return this.request(`/orders/${id}/status`, { order_id: id, status });
+  },
+
+  async postSendNewItems(orderId) {
+    const id = orderNumber(orderId);
+    return this.request(`/orders/${id}/send-new-items`, { order_id: id });
+  },
+
+  // A pager number from 1 to 99, or null to remove it.
+  async postPager(orderId, pagerNumber) {
+    const id = orderNumber(orderId);
+    const removed = pagerNumber === null || pagerNumber === undefined;
+    const number = removed ? null : wholeFrom(pagerNumber);
+    return this.request(`/orders/${id}/pager`, { order_id: id, pager_number: number });
+  },
+
+  // Expenses: an expense with an id above 0 is updated, else recorded.
+  fetchExpenses() {
+    return this.requestList('/expenses/list', { period: 'today' });
+  },
+
+  postExpense({ id, amount, category, description }) {
+    const body = {
+      amount: wholeFrom(amount),
+      category: text(category),
+      description: text(description),
+    };
+    const existing = Number(id);
+    if (Number.isSafeInteger(existing) && existing > 0) {
+      return this.request('/expenses/update', { id: existing, ...body });
+    }
+    return this.request('/expenses', body);
+  },
+
+  postExpenseDelete(id) {
+    return this.request('/expenses/delete', { id });
+  },
+
+  // Shift drawer.
+  fetchDrawer() {
+    return this.request('/cash-drawer/current');
+  },
+
+  postDrawerOpen() {
+    return this.request('/cash-drawer/open', { opening_amount: 0 });
+  },
+
+  postDrawerClose(draft) {
+    return this.request('/cash-drawer/close', {
+      counted: paymentAmounts(draft?.counted),
+      receiver_user_id: wholeFrom(draft?.receiverId),
+      shift_label: text(draft?.shiftLabel),
+      note: text(draft?.note),
+    });
+  },
+
+  postHandoverConfirm(handoverId, draft) {
+    return this.request('/cash-drawer/confirm', {
+      handover_id: handoverId,
+      received: paymentAmounts(draft?.received),
+      note: text(draft?.note),
+    });
+  },
+};

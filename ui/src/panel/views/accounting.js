@@ -1,0 +1,63 @@
+// The accounting tab's section frame: nothing without the control; with the control disabled, a
+// card of locked sub-section tiles and the reason; with it active, the card with one chip per
+// granted sub-section and the shown sub-section's body, which reads its loading state until
+// the sub-sections themselves fill it.
+
+import { html, raw } from '../../core/html.js';
+import { icon } from '../../core/format.js';
+import * as T from '../../core/texts/panel_layout.js';
+import { cardHead, emptyNote, listOf, noteCard } from './common.js';
+
+// The sub-sections the panel knows, in the order it knows them, with their labels.
+export const ACCOUNTING_SUBS = [
+  ['summary', T.ACC_SUB_SUMMARY],
+  ['inventory', T.ACC_SUB_INVENTORY],
+  ['waste', T.ACC_SUB_WASTE],
+  ['purchases', T.ACC_SUB_PURCHASES],
+  ['suppliers', T.ACC_SUB_SUPPLIERS],
+  ['pricing', T.ACC_SUB_PRICING],
+  ['payroll', T.ACC_SUB_PAYROLL],
+  ['report', T.ACC_SUB_REPORT],
+  ['cash', T.ACC_SUB_CASH],
+  ['activity', T.ACC_SUB_ACTIVITY],
+];
+const SUB_LABELS = new Map(ACCOUNTING_SUBS);
+const DEFAULT_PERMISSION = 'report_view';
+
+function text(value) {
+  return value === null || value === undefined ? '' : String(value);
+}
+
+function title(panel) {
+  return T.ACCOUNTING_TITLE_PREFIX + text(panel.bootstrap?.business?.vertical_name);
+}
+
+function lockedSection(panel, control) {
+  const permission = text(control?.permission) || DEFAULT_PERMISSION;
+  const tiles = listOf(panel.bootstrap?.accounting_subs).map(
+    (key) =>
+      html`<div class="accounting-sub" data-pos-permission="${permission}" data-pos-offline="disabled">${raw(icon('lock', 14))}<span>${SUB_LABELS.get(key) ?? text(key)}</span></div>`,
+  );
+  const reason = text(control?.reason) || T.ACCOUNTING_REASON_DEFAULT;
+  return html`<section class="card">${cardHead(title(panel))}<p class="muted">${T.ACCOUNTING_OFFLINE_NOTE}</p><div class="accounting-grid">${tiles}</div><div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled"><div class="control-disabled-head">${raw(icon('lock', 14))}<span>${T.ACCOUNTING_REASON_HEAD}</span></div><p>${reason}</p></div></section>`;
+}
+
+function openSection(panel, control) {
+  const granted = listOf(panel.bootstrap?.accounting_subs).filter((key) => SUB_LABELS.has(key));
+  if (granted.length === 0) return noteCard(T.ACCOUNTING_NO_SUBS);
+  const shown = granted.includes(panel.accSub) ? panel.accSub : granted[0];
+  const permission = text(control?.permission) || DEFAULT_PERMISSION;
+  const chips = granted.map((key) => {
+    const active = key === shown;
+    return html`<button type="button" class="acc-chip${active ? ' active' : ''}" role="tab" aria-selected="${active ? 'true' : 'false'}" data-acc-sub="${key}">${SUB_LABELS.get(key)}</button>`;
+  });
+  return html`<section class="card" data-pos-permission="${permission}" data-pos-offline="active">${cardHead(title(panel))}<div class="acc-chips" role="tablist">${chips}</div><div class="acc-body">${emptyNote(T.ACCOUNTING_LOADING)}</div></section>`;
+}
+
+export function renderAccountingView(panel) {
+  const control = panel.control('accounting');
+  const state = control ? panel.stateOf('accounting') : 'hidden';
+  if (state === 'disabled') return lockedSection(panel, control);
+  if (state === 'active') return openSection(panel, control);
+  return html``;
+}

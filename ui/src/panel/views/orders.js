@@ -1,0 +1,38 @@
+// The pending orders tab: the card with its count, the order list's empty state online and
+// offline, and offline the locked notices of the order controls the register cannot run.
+
+import { html } from '../../core/html.js';
+import * as T from '../../core/texts/panel_layout.js';
+import { renderControl } from '../widgets.js';
+import { cardHead, countText, emptyNote, listOf } from './common.js';
+
+// Order controls whose locked notice the offline tab shows, in this order.
+const OFFLINE_NOTICES = [
+  ['order.assign', T.ORDERS_GATE_ASSIGN],
+  ['order.deliver', T.ORDERS_GATE_DELIVER],
+  ['order.pager', T.ORDERS_GATE_PAGER],
+  ['order.discount', T.ORDERS_GATE_DISCOUNT],
+  ['order.delete', T.ORDERS_GATE_DELETE],
+];
+
+// The order list shared by this tab and the order form: the empty state while there is no
+// order to show.
+export function orderList(panel) {
+  const word = panel.word('order');
+  const pending = listOf(panel.pending);
+  if (pending.length > 0) return html`<div class="order-list"></div>`;
+  return emptyNote(word + (panel.online ? T.ORDERS_EMPTY_SUFFIX : T.ORDERS_OFFLINE_EMPTY_SUFFIX));
+}
+
+export function renderOrdersView(panel) {
+  const online = panel.online;
+  const count = online
+    ? countText(listOf(panel.pending).length, T.ORDERS_ACTIVE_SUFFIX)
+    : T.ORDERS_LOCAL_COPY;
+  const notices = online
+    ? null
+    : html`<div class="order-offline-notices">${OFFLINE_NOTICES.map(([key, label]) =>
+        renderControl(panel, key, html``, label),
+      )}</div>`;
+  return html`<section class="card">${cardHead(panel.word('order') + T.TAB_ORDERS_SUFFIX, count)}${orderList(panel)}${notices}</section>`;
+}
