@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { fa } from './support/harness.mjs';
-import { startPanelSession, count, assertToast } from './support/panel_flow.mjs';
+import { startPanelSession, count, assertToast } from './support/panel_session.mjs';
 
 const NOT_WORKING = 'شما در حال کار نیستید.';
 const START = ' شروع کار';

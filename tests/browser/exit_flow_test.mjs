@@ -1,10 +1,13 @@
 // The exit-backup flow in Chromium against the real command surface and the test server: the
 // shell's close request reaches the page, which closes at once, asks, or first has the server
 // keep a snapshot, by the stored preference. The server's backup status and snapshot answers are
-// scripted per case; the snapshot's time limit runs on Playwright's clock.
-import { test, before, after } from 'node:test';
+// scripted per case; the snapshot's time limit runs on Playwright's clock, and a slow snapshot is
+// one whose answer the test holds back until it has looked at the page.
+import { test, before, beforeEach, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, BUNDLE, settle as settlePage } from './support/harness.mjs';
+import {
+  startSession, BUNDLE, settle as settlePage, quiet, pauseClock, holdAnswer,
+} from './support/harness.mjs';
 
 const STATUS_PATH = '/panel/cafe/backup/status';
 const SNAPSHOT_PATH = '/panel/cafe/backup/snapshot';
@@ -56,8 +59,7 @@ async function freshPage(preference, ready = '#open-status') {
   await page.reload();
   await page.waitForSelector(ready);
   // The page's timers stand still unless the test moves them.
-  const now = await page.evaluate(() => Date.now());
-  await page.clock.pauseAt(now + 1000);
+  await pauseClock(page);
   await page.evaluate(() => {
     window.__exitKinds = [];
     new MutationObserver((records) => {
@@ -78,6 +80,7 @@ const destroyed = () => page.evaluate(() => window.__zelkorWindowDestroyed === t
 const waitDestroyed = () => page.waitForFunction(() => window.__zelkorWindowDestroyed === true,
                                                  null, { polling: 50 });
 const settle = (rounds = 20) => settlePage(page, rounds);
+const quietPage = () => quiet(page);
 
 const kindsShown = () => page.evaluate(() => window.__exitKinds.slice());
 
@@ -124,6 +127,11 @@ before(async () => {
   page = session.page;
 });
 
+// Each test starts without scripts and with an empty request log.
+beforeEach(async () => {
+  await control('reset', {});
+});
+
 after(async () => {
   await session?.stop();
 });
@@ -146,10 +154,11 @@ test('"never" closes without a dialog; "always" shows only the progress, which E
   await waitDestroyed();
   assert.deepEqual(await kindsShown(), []);
 
-  await scriptPanel(SNAPSHOT_PATH, { delay_ms: 2500 });
+  const snapshot = await holdAnswer(page, 'server_snapshot');
   await freshPage('always');
   assert.equal(await requestClose(), true);
   await waitDialog('progress');
+  await snapshot.answered;
   assert.deepEqual(await readDialog('progress'), {
     heading: PROGRESS.heading, notes: PROGRESS.notes, buttons: [], remember: null, retryIcon: false,
   });
@@ -173,6 +182,7 @@ test('"never" closes without a dialog; "always" shows only the progress, which E
   assert.equal((await dialogs()).length, 1);
   assert.equal(await destroyed(), false);
 
+  snapshot.release();
   await waitDestroyed();
   assert.deepEqual(await kindsShown(), ['progress']);
   assert.deepEqual(await dialogs(), []);
@@ -312,12 +322,11 @@ test('a refused snapshot offers cancel, exit without backup and retry', async ()
 });
 
 test('the snapshot has 120 s on the page clock; a late answer is ignored and retry starts anew', async () => {
-  await scriptPanel(SNAPSHOT_PATH, { delay_ms: 3000 });
+  const late = await holdAnswer(page, 'server_snapshot');
   await freshPage('always');
-  const lateAnswer = page.waitForResponse((r) => r.url().endsWith('/__command') &&
-    (r.request().postData() || '').includes('"server_snapshot"'));
   await requestClose();
   await waitDialog('progress');
+  await late.answered;
   await page.clock.runFor(SNAPSHOT_TIMEOUT_MS - 1);
   assert.deepEqual((await dialogs()).map((d) => d.kind), ['progress']);
   await page.clock.runFor(1);
@@ -326,17 +335,19 @@ test('the snapshot has 120 s on the page clock; a late answer is ignored and ret
   assert.deepEqual((await dialogs()).map((d) => d.kind), ['failure']);
 
   // The snapshot's own answer arrives after the limit: nothing changes.
-  await lateAnswer;
-  await settle();
+  late.release();
+  await quietPage();
   assert.deepEqual((await dialogs()).map((d) => d.kind), ['failure']);
   assert.equal(await destroyed(), false);
 
   // Retry: a new request under a new limit, which this time answers in time.
-  await scriptPanel(SNAPSHOT_PATH, { delay_ms: 1500 });
+  const retried = await holdAnswer(page, 'server_snapshot');
   await page.click('#exit-fail-retry');
   await waitDialog('progress');
+  await retried.answered;
   await page.clock.runFor(SNAPSHOT_TIMEOUT_MS - 1000);
   assert.deepEqual((await dialogs()).map((d) => d.kind), ['progress']);
+  retried.release();
   await waitDestroyed();
   assert.equal(await snapshotRequests(), 2);
   assert.deepEqual(await kindsShown(), ['progress', 'failure', 'progress']);

@@ -5,7 +5,7 @@
 // keeps one controller per business, and a business change or a logout stops its timers.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, settle } from './support/harness.mjs';
+import { inPage, settle, quiet as waitAnswered } from './support/harness.mjs';
 import {
   openPanelSession,
   panelFields,
@@ -186,7 +186,7 @@ test('a description fetched now with the register offline_blocked: no loads, off
   // A minute of the page's clock: no panel tick asks the server anything.
   const quiet = await lastSequence(server);
   await page.clock.runFor(60_000);
-  await settle(page);
+  await waitAnswered(page);
   assert.deepEqual((await requestsSince(server, quiet)).filter((r) => !r.path.startsWith('/notifications')), []);
 
   await inPage(page, async (m) => {
@@ -231,7 +231,7 @@ test('one controller per business: drafts survive a new description, another bus
   });
   assert.deepEqual(swapped, { disposed: true, oldTimers: [null, null, null], fresh: true, mark: null, view: 'order', cart: 0 });
   await page.clock.runFor(60_000);
-  await settle(page);
+  await waitAnswered(page);
   assert.equal(await page.evaluate(() => window.__oldRequests), 0, 'the old controller sends nothing more');
   await refreshFromServer();
 });
@@ -274,9 +274,11 @@ test('after a logout no panel timer asks the server anything', async () => {
   await page.click('#logout-confirm');
   await page.waitForSelector('#open-status', { state: 'detached' });
   assert.equal(await inPage(page, (m) => m.currentPanel()), null);
+  // What the tick and the logout sent lands before the count starts.
+  await waitAnswered(page);
   since = await lastSequence(server);
   await page.clock.runFor(120_000);
-  await settle(page);
+  await waitAnswered(page);
   assert.deepEqual(await requestsSince(server, since), []);
   assert.deepEqual(session.consoleErrors, []);
   assert.deepEqual(await session.policyViolations(), []);

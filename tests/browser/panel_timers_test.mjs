@@ -5,7 +5,7 @@
 // while the register is locked or after the cashier has logged out.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPanelSession, count } from './support/panel_flow.mjs';
+import { startPanelSession, count } from './support/panel_session.mjs';
 
 const ACCESS_DENIED = 'دسترسی غیرمجاز';
 const POLL = '/orders/notification-poll';
@@ -77,6 +77,7 @@ test('orders tick: the alert is polled but the list left alone while the panel i
   let id = 5200;
   for (const [name, occupy, release] of cases) {
     await occupy();
+    await flow.quiet();
     id += 1;
     await newOrder(id);
     await flow.tones();
@@ -87,7 +88,9 @@ test('orders tick: the alert is polled but the list left alone while the panel i
     assert.equal(count(paths, ORDERS), 0, name);
     assert.deepEqual(await flow.tones(), ALERT_TONES, `${name}: the alert still sounds`);
     assert.ok(!(await panelGet('pending')).some((order) => order.id === id), name);
+    // Becoming visible again refreshes the menu: that request lands before the next case.
     await release();
+    await flow.quiet();
   }
 });
 
@@ -152,11 +155,14 @@ test('menu refresh: every 30 s, on window focus and on visibility change; never 
   ];
   for (const [name, occupy, release] of cases) {
     await occupy();
+    await flow.quiet();
     mark = await flow.mark();
     await page.evaluate(() => window.dispatchEvent(new Event('focus')));
     await flow.advance(30000);
     assert.equal(count(await flow.pathsSince(mark), MENU), 0, name);
+    // Becoming visible again refreshes the menu: that request lands before the next case.
     await release();
+    await flow.quiet();
   }
 });
 
@@ -178,6 +184,7 @@ test('locked register and logout: no panel request from any timer, nor from focu
   // The dialog covers the page; the lock button is pressed without touching the dialog.
   await page.$eval('#lock', (button) => button.click());
   await page.waitForSelector('#unlock-form');
+  await flow.quiet();
   let mark = await flow.mark();
   await flow.advance(600000);
   assert.deepEqual(await flow.pathsSince(mark), [], 'locked: nothing is sent');
@@ -193,6 +200,7 @@ test('locked register and logout: no panel request from any timer, nor from focu
   await page.fill('#unlock-form input[name=pin]', '1234');
   await page.click('#unlock-form button[type=submit]');
   await page.waitForSelector('#open-status');
+  await flow.quiet();
   mark = await flow.mark();
   await flow.advance(60000);
   const resumed = await flow.pathsSince(mark);
@@ -203,6 +211,7 @@ test('locked register and logout: no panel request from any timer, nor from focu
   await page.click('#logout-confirm');
   await page.waitForSelector('#login-form');
   assert.equal(await flow.inPage((m) => m.currentPanel()), null);
+  await flow.quiet();
   mark = await flow.mark();
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await setVisibility('hidden');

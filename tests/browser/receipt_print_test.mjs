@@ -204,7 +204,10 @@ test('failed prints reject with the Persian text and send nothing', async () => 
   assert.ok(failures.missing.message.startsWith('چاپگر باز نشد: '), failures.missing.message);
   assert.deepEqual(failures.unknown, { message: 'سند محلی یافت نشد.', code: 'validation' });
   assert.equal(failures.noCanvas.message, 'امکان آماده\u200cسازی تصویر چاپ وجود ندارد.');
-  // Give a wrongly sent job time to arrive before counting.
-  await new Promise((resolve) => setTimeout(resolve, 1500));
-  assert.equal(session.printer.jobs().length, before);
+  // The queue takes jobs in the order sent: once a good print sent after the failures has
+  // arrived, a wrongly sent job would have arrived before it.
+  await session.page.evaluate(
+    (clientUuid) => window.__receiptPrint.printDocumentReceipt(clientUuid), uuid);
+  const arrived = await session.printer.waitForJobs(before + 1);
+  assert.equal(arrived.length - 1, before);
 });

@@ -57,8 +57,10 @@ const toast = () => page.evaluate(() => {
 // Waits for a toast whose text passes `match` (a text or a predicate).
 async function waitToast(match) {
   const pass = typeof match === 'function' ? match : (text) => text === match;
+  // Bounded only to report a toast that never comes: the answer behind it may be slow.
+  const end = Date.now() + 30_000;
   let last = null;
-  for (let i = 0; i < 100; i += 1) {
+  while (Date.now() <= end) {
     last = await toast();
     if (last && pass(last.text)) return last;
     await page.waitForTimeout(50);

@@ -32,6 +32,7 @@ const SHARED_CLASSES = [
   'acc-pay-entry',
 ];
 const PANEL_CLASSES = [
+  'panel-shell', 'panel-view-stack',
   'work-session-bar', 'ws-row', 'ws-status', 'ws-active', 'ws-paused', 'ws-timer',
   'ws-role-select', 'ws-hint', 'ws-wallet-warning', 'ws-wallet-blocked', 'ws-idle-hint',
   'ws-idle-modal', 'active', 'ws-idle-card', 'ws-idle-icon', 'ws-idle-countdown', 'modal-backdrop',

@@ -1,10 +1,13 @@
 // The page's script interface as the browser test host offers it (the same object the desktop
 // shell installs in its web view; its shape is written down in ui/README.md). Installed by the
 // tests before any script of the page runs; calls travel as POST /__command to the host.
+// `window.__zelkorCommandsWaiting` counts the calls not yet answered, so that a test can wait
+// for the page's commands without guessing how long they take.
 (() => {
   let closeListener = null;
+  window.__zelkorCommandsWaiting = 0;
 
-  async function call(name, args) {
+  async function send(name, args) {
     const response = await fetch('/__command', {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
@@ -14,6 +17,15 @@
     const answer = await response.json();
     if (answer.ok) return answer.value;
     throw answer.error;
+  }
+
+  async function call(name, args) {
+    window.__zelkorCommandsWaiting += 1;
+    try {
+      return await send(name, args);
+    } finally {
+      window.__zelkorCommandsWaiting -= 1;
+    }
   }
 
   const shell = {

@@ -257,6 +257,67 @@ export function settle(page, rounds = 30) {
   }, rounds);
 }
 
+// Lets the page finish what it has started: every command answered (the script object counts
+// the calls still waiting) and the tasks and promise chains after each answer run, until two
+// checks in a row find nothing waiting. Timers on a paused clock stay where they are. The bound
+// is only there to report a command that never comes back.
+export async function quiet(page, limitMs = 60_000) {
+  const end = Date.now() + limitMs;
+  let calm = 0;
+  for (;;) {
+    await settle(page);
+    const waiting = await page.evaluate(() => window.__zelkorCommandsWaiting ?? 0);
+    calm = waiting === 0 ? calm + 1 : 0;
+    if (calm === 2) return;
+    if (Date.now() > end) throw new Error(`the page kept ${waiting} command(s) waiting`);
+    if (waiting !== 0) await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+// Stops the page's clock `aheadMs` past the page's present time; its timers then move only when
+// the test moves them. On a slow machine the page's time may pass the target before the pause
+// lands (Playwright refuses to go back): the clock is stopped by then, so the next try holds.
+export async function pauseClock(page, aheadMs = 1000) {
+  for (let attempt = 0; ; attempt += 1) {
+    const now = await page.evaluate(() => Date.now());
+    try {
+      await page.clock.pauseAt(now + aheadMs);
+      return now + aheadMs;
+    } catch (error) {
+      if (attempt > 0 || !/past/i.test(String(error?.message))) throw error;
+    }
+  }
+}
+
+// Holds the answer of the page's next `name` command: the command reaches the host (and the
+// server behind it) at once, but the page gets the answer only after release(). `answered`
+// resolves once the host has answered, so the test knows the request has been carried out.
+// The page counts the held command as waiting, so quiet() waits for it: release first.
+export async function holdAnswer(page, name) {
+  let markAnswered;
+  const answered = new Promise((resolve) => { markAnswered = resolve; });
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  let taken = false;
+  const handler = async (route) => {
+    let called = null;
+    try {
+      called = JSON.parse(route.request().postData() ?? '').name;
+    } catch {
+      // not a command body: not ours
+    }
+    if (taken || called !== name) return route.fallback();
+    taken = true;
+    const response = await route.fetch({ headers: await route.request().allHeaders() });
+    markAnswered();
+    await released;
+    await route.fulfill({ response });
+    await page.unroute('**/__command', handler);
+  };
+  await page.route('**/__command', handler);
+  return { answered, release: () => release() };
+}
+
 // Puts the receipt printing modules into the page as the global `__receiptPrint` (printing, plus
 // the layout and drawing steps that the page's bundle keeps to itself), over the same command
 // layer the page uses.

@@ -1,25 +1,55 @@
-// Shared pieces of the panel's browser tests: a session on the test server's panel fixture with
-// the test server's cashier signed in and the management panel drawn, a call of one controller
-// method in the page, the controller's fields as JSON, and the relayed requests the fixture has
-// logged since a point. The page's clock is installed and stands still, so neither the 15 s
-// poll, the panel's timers nor a toast's expiry runs unless the test moves it.
-import { startSession, inPage, settle } from './harness.mjs';
+// The management panel's browser tests share this: a session on the test server's panel fixture
+// with the test server's cashier signed in and the page's clock standing still, the relayed
+// requests the fixture has logged, and a call of one controller method in the page.
+//
+// openPanelSession() draws the panel once and leaves it: the controller's methods are called
+// from the test (callPanel, panelFields, requestsSince). startPanelSession() gives a flow object
+// for the timer and attendance flows, which reload the panel for each test (openPanel), move the
+// clock (advance), read the relay log by marks, the toast and a probe of the order-alert tones.
+// Nothing moves the clock but the test, so neither the 15 s poll, the panel's timers nor a
+// toast's expiry runs unless it does; what the page sends still travels over real sockets, and
+// quiet() waits for every answer.
+import assert from 'node:assert/strict';
+import { startSession, inPage, settle, quiet, pauseClock, BUNDLE } from './harness.mjs';
 
-export async function openPanelSession(variant = 'all_active', options = {}) {
+const CASHIER = { username: 'cashier', password: 'secret', pin: '1234', businessId: null };
+
+// Starts a session on the panel fixture `variant` with the page's clock installed and signs the
+// cashier in; stops the session again when that fails.
+async function signedInSession(variant, options, signIn) {
   const session = await startSession({ ...options, panel: variant, clock: true });
   try {
-    const { page } = session;
-    await page.clock.pauseAt(Date.now() + 60_000);
-    await inPage(page, (m) =>
-      m.commands.login({ username: 'cashier', password: 'secret', pin: '1234', businessId: null }));
-    await inPage(page, (m) => m.startApp());
-    await page.waitForSelector('main.content .panel-shell');
-    await settle(page);
+    await signIn(session);
   } catch (error) {
     await session.stop();
     throw error;
   }
   return session;
+}
+
+async function login(session) {
+  const answer = await session.command('login', CASHIER);
+  if (answer && typeof answer === 'object' && 'rejected' in answer) {
+    throw new Error(`login: ${JSON.stringify(answer.rejected)}`);
+  }
+}
+
+// The relayed panel requests the fixture has logged, oldest first, as the server gives them
+// (`sequence`, `path` after the business service, `body`, ...).
+async function panelRequests(server) {
+  const { requests } = await server.control('requests?endpoint=panel');
+  return requests.slice().sort((a, b) => a.sequence - b.sequence);
+}
+
+export async function openPanelSession(variant = 'all_active', options = {}) {
+  return signedInSession(variant, options, async (session) => {
+    const { page } = session;
+    await pauseClock(page, 60_000);
+    await login(session);
+    await inPage(page, (m) => m.startApp());
+    await page.waitForSelector('main.content .panel-shell');
+    await settle(page);
+  });
 }
 
 // Runs `method` of the live controller with `args` (JSON values) and waits for it: {value} with
@@ -58,8 +88,7 @@ export async function lastSequence(server) {
 
 // The relayed panel requests logged after `since`, oldest first.
 export async function requestsSince(server, since) {
-  const { requests } = await server.control('requests?endpoint=panel');
-  return requests.filter((r) => r.sequence > since).sort((a, b) => a.sequence - b.sequence);
+  return (await panelRequests(server)).filter((r) => r.sequence > since);
 }
 
 // Waits (up to `limitMs` of real time) until a relayed request to `path` arrives after the
@@ -72,4 +101,135 @@ export async function requestArrives(server, since, path, limitMs = 10_000) {
     if (Date.now() > end) return false;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+// Every oscillator the page's audio starts, with the frequency scheduled for it: the alert is
+// heard as these tones, whether or not the machine has a sound device.
+function installToneProbe() {
+  window.__tones = [];
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return;
+  const create = Context.prototype.createOscillator;
+  Context.prototype.createOscillator = function probedOscillator() {
+    const oscillator = create.call(this);
+    let scheduled = null;
+    const schedule = oscillator.frequency.setValueAtTime.bind(oscillator.frequency);
+    oscillator.frequency.setValueAtTime = (value, when) => {
+      scheduled = value;
+      return schedule(value, when);
+    };
+    const start = oscillator.start.bind(oscillator);
+    oscillator.start = (when) => {
+      window.__tones.push(scheduled);
+      return start(when);
+    };
+    return oscillator;
+  };
+}
+
+export async function startPanelSession(options = {}) {
+  const session = await signedInSession('all_active', options, async (started) => {
+    await started.context.addInitScript(installToneProbe);
+    await login(started);
+  });
+  const { page, server } = session;
+
+  const flow = {
+    session,
+    page,
+    control: (route, body) => server.control(route, body),
+    patch: (state) => server.control('panel/state', state),
+    state: () => server.control('panel/state'),
+    inPage: (fn, arg) => inPage(page, fn, arg),
+
+    // A fresh page (a fresh controller) whose clock stands still once the panel has loaded; its
+    // refresh timers and heartbeat are started anew then, so their ticks fall at known times.
+    async openPanel() {
+      await page.reload();
+      await page.waitForSelector('#open-status');
+      // The refresh timers start once the panel's loads are done; the page draws it after one
+      // more command (the bell's count).
+      await page.waitForFunction(async (bundle) => {
+        const m = await import(bundle);
+        return m.currentPanel() !== null && m.currentPanel().ordersRefreshTimer !== null &&
+          document.querySelector('.panel-shell') !== null;
+      }, BUNDLE, { polling: 50 });
+      await flow.quiet();
+      await pauseClock(page);
+      await flow.quiet();
+      await inPage(page, (m) => {
+        const panel = m.currentPanel();
+        panel.startOrdersAutoRefresh();
+        panel.startMenuAutoRefresh();
+        if (panel.workHeartbeatTimer) {
+          clearInterval(panel.workHeartbeatTimer);
+          panel.workHeartbeatTimer = null;
+          panel.startWorkHeartbeat();
+        }
+      });
+      await flow.quiet();
+    },
+
+    // Lets the page finish what it started: every command answered and the work after it done.
+    quiet: () => quiet(page),
+
+    // Moves the page's clock on, firing its timers in order, and lets the answers arrive.
+    async advance(ms) {
+      await page.clock.runFor(ms);
+      await flow.quiet();
+    },
+
+    // The relayed panel requests so far, as {sequence, path, body}: the path without the
+    // business service and the query, the body read as JSON when it is JSON text.
+    async relayed() {
+      return (await panelRequests(server)).map((entry) => {
+        const target = String(entry.target).split('?')[0];
+        const match = /\/panel\/[^/]+(\/.*)$/.exec(target);
+        let body = entry.body;
+        if (typeof body === 'string') {
+          try {
+            body = JSON.parse(body);
+          } catch {
+            // kept as text
+          }
+        }
+        return { sequence: entry.sequence, path: match ? match[1] : target, body };
+      });
+    },
+
+    // The requests received after `mark` (a count from `mark()`), their paths in order.
+    async mark() {
+      return (await flow.relayed()).length;
+    },
+    async since(mark) {
+      return (await flow.relayed()).slice(mark);
+    },
+    async pathsSince(mark) {
+      return (await flow.since(mark)).map((r) => r.path);
+    },
+
+    tones: () => page.evaluate(() => window.__tones.splice(0)),
+
+    toast: () => page.evaluate(() => {
+      const node = document.querySelector('.toast');
+      return node ? { text: node.textContent, kind: node.className.replace('toast', '').trim() }
+        : null;
+    }),
+    clearToast: () => inPage(page, (m) => { m.uiState.toast = null; m.renderApp(); }),
+
+    // Refuses the next relayed request to `path` (after the business service) with `message`.
+    refuseNext(path, message, status = 403) {
+      return server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`,
+                                        action: 'refuse', status, code: 'forbidden', message });
+    },
+  };
+  return flow;
+}
+
+export const count = (paths, path) => paths.filter((p) => p === path).length;
+
+export function assertToast(actual, text, kind) {
+  assert.ok(actual, `a toast "${text}"`);
+  assert.equal(actual.text, text);
+  assert.equal(actual.kind, kind);
 }
