@@ -529,6 +529,17 @@ TEST_F(WindowFlowTest, TheFrameFlowsRenderCleanly) {
         {"bell", {{"heading", kNotifications}, {"items", 3}, {"unread", 2}}},
         {"card_kept_open", true}},
        Register::panel_all_active},
+      {"panel_order_form",
+       {{"tiles", json::array({"همه", "نوشیدنی", "دسر"})},
+        {"filtered", json::array({"کیک"})},
+        {"cart", json::array({json::array({"چای ۴۵,۰۰۰ تومان", "۲"}),
+                              json::array({"ظرف یکبار مصرف ۵,۰۰۰ تومان", "۱"})})},
+        {"total", std::string("۹۵,۰۰۰") + kToman},
+        {"active_before", "۱ فعال"},
+        {"active_after", "۲ فعال"},
+        {"toast", "سفارش ثبت شد."},
+        {"submit_disabled", true}},
+       Register::panel_all_active},
   };
   for (const Flow& flow : flows) {
     SCOPED_TRACE(flow.name);

@@ -222,7 +222,7 @@ std::optional<std::string> PanelModel::append(const json& lists) {
         record[key] = name == "notifications" ? json("n-" + std::to_string(id)) : json(id);
       }
       if (name == "orders" && record.is_object()) {
-        refresh_order_totals(record);
+        refresh_order_totals(record, true);
         state_["alert"]["has_new"] = true;
       }
       state_[name].push_back(std::move(record));

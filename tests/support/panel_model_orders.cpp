@@ -27,16 +27,31 @@ std::int64_t discount_of(const json& discount, std::int64_t base) {
 
 }  // namespace
 
-void refresh_order_totals(json& order) {
+void refresh_order_totals(json& order, bool keep_given) {
   std::int64_t subtotal = 0;
   std::int64_t line_discounts = 0;
+  json item_discounts = json::array();
   if (order.contains("items") && order["items"].is_array()) {
-    for (const json& line : order["items"]) {
-      if (!line.is_object()) continue;
+    std::int64_t index = 0;
+    for (json& line : order["items"]) {
+      if (!line.is_object()) {
+        ++index;
+        continue;
+      }
+      if (!line.contains("prepared")) line["prepared"] = false;
       const auto gross =
           std::llround(whole(line, "price").value_or(0) * decimal(line, "qty").value_or(0));
+      const json& discount = line.value("discount", json());
+      const std::int64_t cut = discount_of(discount, gross);
       subtotal += gross;
-      line_discounts += discount_of(line.value("discount", json()), gross);
+      line_discounts += cut;
+      if (discount.is_object()) {
+        item_discounts.push_back({{"item_index", index},
+                                  {"type", discount.value("type", "")},
+                                  {"value", discount.value("value", json())},
+                                  {"amount", cut}});
+      }
+      ++index;
     }
   }
   const std::int64_t after_lines = subtotal - line_discounts;
@@ -44,6 +59,17 @@ void refresh_order_totals(json& order) {
   order["subtotal"] = subtotal;
   order["discount_amount"] = line_discounts + order_discount;
   order["total"] = std::max<std::int64_t>(0, after_lines - order_discount);
+  // The total and the discounts under the names the panel's order lists read (the charges block
+  // stays the record's own); a record that arrives with its own keeps them.
+  const auto put = [&](json& target, const char* name, json value) {
+    if (!keep_given || !target.contains(name)) target[name] = std::move(value);
+  };
+  if (order.contains("discount") && order["discount"].is_object()) {
+    put(order["discount"], "amount", order_discount);
+  }
+  put(order, "item_discounts", std::move(item_discounts));
+  put(order, "total_price", order["total"]);
+  if (order.contains("table")) put(order, "table_number", order["table"]);
 }
 
 }  // namespace panel
@@ -216,6 +242,8 @@ PanelReply PanelModel::credits_lookup(const Call& call) {
   return PanelReply::ok({{"phone", phone}, {"balance", found != credits.end() ? *found : json(0)}});
 }
 
+// The customer's credit (by the order's phone) pays first, up to the total; the methods pay the
+// rest: a single method all of it, a mixed payment exactly it in its three amounts.
 PanelReply PanelModel::order_settle(const Call& call) {
   auto found = order_target(call, true);
   if (!found) return found.error();
@@ -223,12 +251,29 @@ PanelReply PanelModel::order_settle(const Call& call) {
   const std::string method = text(call.body, "method").value_or("");
   static const std::set<std::string, std::less<>> kMethods = {"cash", "card", "transfer", "mixed"};
   if (!kMethods.contains(method)) return missing("method");
-  json payment = {{"method", method}};
   const std::int64_t total = (*order)["total"].get<std::int64_t>();
+  json& credits = state_["credits"];
+  const std::string phone = order->value("customer_phone", "");
+  std::int64_t credit = 0;
+  if (credits.is_object() && credits.contains(phone) && credits[phone].is_number()) {
+    credit = std::clamp<std::int64_t>(credits[phone].get<std::int64_t>(), 0, total);
+  }
+  const std::int64_t payable = total - credit;
+  json payment = {{"method", method}};
+  std::int64_t paid = 0;
   for (const char* channel : {"cash", "card", "transfer"}) {
     const auto amount = whole(call.body, channel);
     if (method == "mixed" && (!amount || *amount < 0)) return missing(channel);
-    payment[channel] = method == "mixed" ? *amount : (method == channel ? total : 0);
+    payment[channel] = method == "mixed" ? *amount : (method == channel ? payable : 0);
+    paid += payment[channel].get<std::int64_t>();
+  }
+  if (paid != payable) {
+    return PanelReply::refused(422, "validation_error",
+                               "the amounts must make " + std::to_string(payable));
+  }
+  if (credit > 0) {
+    payment["credit"] = credit;
+    credits[phone] = credits[phone].get<std::int64_t>() - credit;
   }
   (*order)["settled"] = true;
   (*order)["status"] = "completed";
@@ -239,9 +284,14 @@ PanelReply PanelModel::order_settle(const Call& call) {
 
 namespace {
 
-// A removal's reason, and for a settled order the refund card: the refusal when one is missing.
-std::optional<PanelReply> removal_refusal(const json& order, const json& body) {
-  if (trimmed(text(body, "reason").value_or("")).empty()) return missing("reason");
+// A removal's reason (always for a whole order; for a line only when the order is settled or the
+// line prepared), and for a settled order the refund card: the refusal when one is missing.
+std::optional<PanelReply> removal_refusal(const json& order, const json& body,
+                                          bool reason_needed = true) {
+  if ((reason_needed || order.value("settled", false)) &&
+      trimmed(text(body, "reason").value_or("")).empty()) {
+    return missing("reason");
+  }
   if (!order.value("settled", false)) return std::nullopt;
   const std::string card = text(body, "card_number").value_or("");
   if (card.size() != 16 || !std::all_of(card.begin(), card.end(),
@@ -272,7 +322,6 @@ PanelReply PanelModel::line_delete(const Call& call) {
   if (!found) return found.error();
   json* order = *found;
   if ((*order)["status"] == "trashed") return conflict("the order was removed before");
-  if (auto refusal = removal_refusal(*order, call.body)) return *refusal;
   json& lines = (*order)["items"];
   const auto index = whole(call.body, "item_index");
   const auto qty = decimal(call.body, "qty");
@@ -281,6 +330,9 @@ PanelReply PanelModel::line_delete(const Call& call) {
   }
   if (!qty || *qty <= 0) return missing("qty");
   json& line = lines[*index];
+  if (auto refusal = removal_refusal(*order, call.body, line.value("prepared", false))) {
+    return *refusal;
+  }
   if (const auto line_id = text(call.body, "line_id"); line_id && line["line_id"] != *line_id) {
     return conflict("line_id does not name that line");
   }
@@ -340,6 +392,10 @@ PanelReply PanelModel::order_status(const Call& call) {
   const std::string status = text(call.body, "status").value_or("");
   if (status != "preparing" && status != "ready" && status != "completed") return missing("status");
   (*order)["status"] = status;
+  // The kitchen is done with every line of a ready or completed order.
+  if (status != "preparing") {
+    for (json& line : (*order)["items"]) line["prepared"] = true;
+  }
   return PanelReply::ok(*order);
 }
 

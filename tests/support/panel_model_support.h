@@ -90,8 +90,12 @@ inline PanelReply conflict(std::string message) {
   return PanelReply::refused(409, "conflict", std::move(message));
 }
 
-// Recomputes an order's `subtotal`, `discount_amount` and `total` from its lines and discounts.
-void refresh_order_totals(json& order);
+// Recomputes an order's `subtotal`, `discount_amount` and `total` from its lines and discounts,
+// and the panel's names for them: `item_discounts` ({item_index, type, value, amount} per
+// discounted line), the order discount's `amount`, `total_price` and `table_number`; a line
+// without `prepared` gets false. With `keep_given` (a record a test adds) the panel's names it
+// already carries stay as given.
+void refresh_order_totals(json& order, bool keep_given = false);
 // The accounting records as a fresh server starts with them, and the accounting paths served.
 json seed_accounting();
 const std::vector<std::string_view>& accounting_patterns();

@@ -125,6 +125,46 @@ TEST_F(PanelModelTest, OrderActionsRefuseWhatTheServerRefuses) {
   EXPECT_TRUE(ok("/settled-orders").empty());
 }
 
+TEST_F(PanelModelTest, TheCustomersCreditPaysFirstAndAMixedPaymentMakesExactlyTheRest) {
+  // Order 3001 (210,000) belongs to 09120000001, who holds 25,000 of credit: 185,000 is left.
+  struct Case {
+    json body;
+    int status;
+  };
+  const Case cases[] = {
+      {{{"method", "mixed"}, {"cash", 100000}, {"card", 84999}, {"transfer", 0}}, 422},
+      {{{"method", "mixed"}, {"cash", 100000}, {"card", 85001}, {"transfer", 0}}, 422},
+      {{{"method", "mixed"}, {"cash", 100000}, {"card", 80000}, {"transfer", 5000}}, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.dump());
+    EXPECT_EQ(relay("/orders/3001/settle", c.body).status, c.status);
+  }
+  EXPECT_EQ(order(3001)["payment"], (json{{"method", "mixed"},
+                                          {"cash", 100000},
+                                          {"card", 80000},
+                                          {"transfer", 5000},
+                                          {"credit", 25000}}));
+  EXPECT_EQ(server_->panel_state()["credits"]["09120000001"], 0);
+}
+
+TEST_F(PanelModelTest, OrdersCarryThePanelsNamesAndPreparedLinesNeedAReasonToGo) {
+  EXPECT_EQ(ok("/orders/3001/items/1/discount",
+               {{"discount_type", "percent"}, {"discount_value", 50}})["item_discounts"],
+            (json::array(
+                {{{"item_index", 1}, {"type", "percent"}, {"value", 50.0}, {"amount", 60000}}})));
+  const json discounted =
+      ok("/orders/3001/discount", {{"discount_type", "amount"}, {"discount_value", 10000}});
+  EXPECT_EQ(discounted["total_price"], 140000);
+  EXPECT_EQ(discounted["discount"]["amount"], 10000);
+  EXPECT_EQ(discounted["table_number"], "4");
+  // An unprepared line goes without a reason; once the order is ready its lines need one.
+  EXPECT_EQ(ok("/orders/3001/items/delete", {{"item_index", 0}, {"qty", 1}})["items"][0]["qty"], 1);
+  EXPECT_EQ(ok("/orders/3001/status", {{"status", "ready"}})["items"][0]["prepared"], true);
+  EXPECT_EQ(refusal("/orders/3001/items/delete", {{"item_index", 0}, {"qty", 1}}),
+            std::make_pair(422, "validation_error"s));
+}
+
 TEST_F(PanelModelTest, AnOrderMovesFromTheOpenListToTheSettledOneAndRaisesTheAlert) {
   const std::string cart = R"([{"name":"tea","price":45000,"qty":1.5,"custom":true}])";
   const json created = ok(

@@ -8,6 +8,8 @@
 import { hydrateIcons } from '../core/format.js';
 import { noteActivity } from '../core/activity.js';
 import { startWorkTimerTick } from './work_bar.js';
+import { ENTRY_BINDERS } from './entry_binders.js';
+import { bindOrderCards, bindOrderDialogs } from './order_binders.js';
 
 // The panel's one re-render request: a bubbling event on the root, which the page answers with
 // its full redraw (and this binder then runs again).
@@ -123,6 +125,9 @@ export const PANEL_BINDERS = [
   bindConfirm,
   bindTabs,
   bindCards,
+  ...ENTRY_BINDERS,
+  bindOrderCards,
+  bindOrderDialogs,
   bindIcons,
 ];
 

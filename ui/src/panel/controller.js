@@ -16,6 +16,10 @@ import { accountingRequestMethods } from './accounting_requests.js';
 import { loaderMethods, emptyDrawerDraft } from './loaders.js';
 import { offlineMethods } from './offline.js';
 import { confirmMethods } from './confirm.js';
+import { cartMethods } from './cart.js';
+import { quickInvoiceMethods } from './quick_invoice.js';
+import { receiptMethods } from './receipts.js';
+import { orderActionMethods } from './order_actions.js';
 import { errorText } from './format.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
 import * as T from '../core/texts/panel.js';
@@ -72,6 +76,7 @@ export class CashierPanel {
     this.cart = [];
     this.invoiceLines = [];
     this.invoicePayment = 'cash';
+    this.customItemError = '';
     this.resetOrder();
     this.discountDraft = null;
     this.settleDraft = null;
@@ -228,6 +233,10 @@ Object.assign(
   loaderMethods,
   offlineMethods,
   confirmMethods,
+  orderActionMethods,
+  cartMethods,
+  quickInvoiceMethods,
+  receiptMethods,
   panelLayoutMethods,
   timerMethods,
   attendanceMethods,

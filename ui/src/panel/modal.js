@@ -5,6 +5,7 @@
 import { html, raw } from '../core/html.js';
 import { icon } from '../core/format.js';
 import * as T from '../core/texts/panel_layout.js';
+import { ORDER_DIALOGS } from './order_dialogs.js';
 
 export function modalCloseButton() {
   return html`<button type="button" class="modal-close" data-modal-close aria-label="${T.CLOSE}">${raw(icon('close', 16))}</button>`;
@@ -36,7 +37,8 @@ const DIALOGS = [{ key: 'confirm', draft: 'confirmDraft', draw: confirmDialog }]
 export function renderModal(panel) {
   const key = panel.modal;
   if (key === null || key === undefined) return html``;
-  for (const dialog of DIALOGS) {
+  // The order dialogs come first; read here, at drawing time, as the two modules import each other.
+  for (const dialog of [...ORDER_DIALOGS, ...DIALOGS]) {
     if (dialog.key !== key) continue;
     const draft = panel[dialog.draft];
     return draft === null || draft === undefined ? html`` : dialog.draw(panel, draft);

@@ -1,13 +1,44 @@
-// The quick invoice's tab: its card and the collapsible help card that says when to use it.
-// The line form and the line table come with the quick invoice itself.
+// The quick invoice's tab: the line form (with the active menu items' names offered as
+// suggestions), the line table with its total, the payment method and the record-and-print
+// button, then the collapsible help card that says when to use it.
 
-import { html } from '../../core/html.js';
-import * as T from '../../core/texts/panel_layout.js';
+import { html, raw } from '../../core/html.js';
+import { formatDecimal, icon } from '../../core/format.js';
+import * as L from '../../core/texts/panel_layout.js';
+import * as T from '../../core/texts/panel_entry.js';
 import { renderCard } from '../widgets.js';
-import { cardHead } from './common.js';
+import { moneyText } from '../format.js';
+import { activeMenuItems } from '../cart.js';
+import { INVOICE_PAYMENTS, invoiceTotal } from '../quick_invoice.js';
+import { lineAmount } from '../../print/receipt_canvas.js';
+import { cardHead, listOf } from './common.js';
+
+function lineForm(panel) {
+  const names = activeMenuItems(panel.menu).map((item) => html`<option value="${item.name}"></option>`);
+  return html`<form id="panel-invoice-form" class="line-form"><label>${T.LINE_NAME}<input name="name" list="panel-invoice-names" autocomplete="off"></label><datalist id="panel-invoice-names">${names}</datalist><label>${T.LINE_QTY}<input name="qty" inputmode="decimal" value="${T.LINE_QTY_INITIAL}"></label><label>${T.LINE_UNIT_PRICE}<input name="unit_price" inputmode="numeric"></label><label>${T.LINE_DISCOUNT}<input name="discount" inputmode="numeric" value="${T.LINE_DISCOUNT_INITIAL}"></label><button type="submit" class="secondary">${raw(icon('plus', 16))}${T.LINE_ADD}</button></form>`;
+}
+
+function lineRow(line, index) {
+  return html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${moneyText(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-invoice-remove="${index}" title="${T.REMOVE}">${raw(icon('close', 16))}</button></td></tr>`;
+}
+
+function lineTable(lines) {
+  const rows = lines.length > 0
+    ? lines.map(lineRow)
+    : html`<tr><td colspan="4" class="empty">${T.NO_LINES}</td></tr>`;
+  return html`<div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_ITEM}</th><th>${T.HEAD_QTY}</th><th>${T.HEAD_AMOUNT}</th><th></th></tr></thead><tbody>${rows}</tbody></table></div><div class="total-row"><span>${T.INVOICE_TOTAL}</span><strong>${moneyText(invoiceTotal(lines))}</strong></div>`;
+}
+
+function paymentAndSubmit(panel, lines) {
+  const options = INVOICE_PAYMENTS.map(([key, label]) =>
+    html`<option value="${key}"${key === panel.invoicePayment ? raw(' selected') : null}>${label}</option>`);
+  const off = panel.busy || lines.length === 0 ? raw(' disabled') : null;
+  return html`<div class="actions"><label class="inline">${T.PAYMENT_LABEL}<select id="panel-invoice-payment">${options}</select></label><button type="button" class="primary" id="panel-submit-invoice"${off}>${raw(icon('check', 18))}${T.SUBMIT_INVOICE}</button></div>`;
+}
 
 export function renderInvoiceView(panel) {
-  const helpBody = html`<p class="muted">${T.INVOICE_HELP_BODY}</p>`;
-  const help = renderCard(panel, 'invoice-help', T.INVOICE_HELP_TITLE, helpBody);
-  return html`<div class="panel-view-stack"><section class="card invoice-card">${cardHead(T.TAB_INVOICE)}</section>${help}</div>`;
+  const lines = listOf(panel.invoiceLines);
+  const helpBody = html`<p class="muted">${L.INVOICE_HELP_BODY}</p>`;
+  const help = renderCard(panel, 'invoice-help', L.INVOICE_HELP_TITLE, helpBody);
+  return html`<div class="panel-view-stack"><section class="card invoice-card">${cardHead(L.TAB_INVOICE)}<div class="line-editor">${lineForm(panel)}${lineTable(lines)}${paymentAndSubmit(panel, lines)}</div></section>${help}</div>`;
 }

@@ -1,10 +1,11 @@
-// The pending orders tab: the card with its count, the order list's empty state online and
-// offline, and offline the locked notices of the order controls the register cannot run.
+// The pending orders tab: the card with its count, the order cards (or their empty state online
+// and offline), and offline the locked notices of the order controls the register cannot run.
 
 import { html } from '../../core/html.js';
 import * as T from '../../core/texts/panel_layout.js';
 import { renderControl } from '../widgets.js';
 import { cardHead, countText, emptyNote, listOf } from './common.js';
+import { renderOrderCard } from '../order_cards.js';
 
 // Order controls whose locked notice the offline tab shows, in this order.
 const OFFLINE_NOTICES = [
@@ -15,12 +16,17 @@ const OFFLINE_NOTICES = [
   ['order.delete', T.ORDERS_GATE_DELETE],
 ];
 
-// The order list shared by this tab and the order form: the empty state while there is no
-// order to show.
+const isOrderDocument = (doc) => doc !== null && typeof doc === 'object' && doc.kind === 'order';
+
+// The order list shared by this tab and the order form. Online the cards of the open orders;
+// offline those cards only while today's ledger holds an order of this register.
 export function orderList(panel) {
   const word = panel.word('order');
   const pending = listOf(panel.pending);
-  if (pending.length > 0) return html`<div class="order-list"></div>`;
+  const shown = panel.online
+    ? pending.length > 0
+    : listOf(panel.today?.documents).some(isOrderDocument);
+  if (shown) return html`<div class="order-list">${pending.map((order) => renderOrderCard(panel, order))}</div>`;
   return emptyNote(word + (panel.online ? T.ORDERS_EMPTY_SUFFIX : T.ORDERS_OFFLINE_EMPTY_SUFFIX));
 }
 

@@ -1,17 +1,18 @@
 // The settled documents tab: the collapsible card of today's settled documents with its count
-// and its empty state online and offline. The document cards come with the order lists.
+// and its empty state online and offline, or one card per settled document.
 
 import { html } from '../../core/html.js';
 import * as T from '../../core/texts/panel_layout.js';
 import { renderCard } from '../widgets.js';
 import { countText, emptyNote, listOf } from './common.js';
+import { renderSettledCard } from '../order_cards.js';
 
 export function renderSettledView(panel) {
   const settled = listOf(panel.settled);
   let body;
   if (!panel.online) body = emptyNote(T.SETTLED_OFFLINE);
   else if (settled.length === 0) body = emptyNote(T.SETTLED_EMPTY);
-  else body = html`<div class="order-list"></div>`;
+  else body = html`<div class="order-list">${settled.map((order) => renderSettledCard(panel, order))}</div>`;
   return renderCard(panel, 'settled', T.SETTLED_TITLE, body, {
     subtitle: countText(settled.length, T.SETTLED_COUNT_SUFFIX),
   });

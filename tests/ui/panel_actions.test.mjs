@@ -1,0 +1,128 @@
+// The order actions' own checks: the customer mobile (typed in any digits), the refund card, the
+// pager number, the discount value and the draft taken from an existing discount, the removal's
+// required fields, and the server warnings after a toast.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  validMobile, normalizedPhone, cardDigits, pagerNumberOf, discountRefusal, discountDraftOf,
+  trashRefusal,
+} from '../../ui/src/panel/order_checks.js';
+import { orderActionMethods } from '../../ui/src/panel/order_actions.js';
+
+const PERCENT_RANGE = 'درصد تخفیف باید بین ۱ تا ۱۰۰ باشد.';
+const AMOUNT_POSITIVE = 'مقدار تخفیف باید بیشتر از صفر باشد.';
+const ORDER_REASON = 'دلیل حذف الزامی است.';
+const LINE_REASON = 'ثبت دلیل حذف قلم الزامی است.';
+const CARD = 'شمارهٔ کارت باید ۱۶ رقم باشد.';
+const HOLDER = 'نام و نام خانوادگی صاحب کارت الزامی است.';
+
+test('mobile: "09" and nine digits, Persian and Arabic-Indic digits read as ASCII', () => {
+  const cases = [
+    ['09123456789', true, '09123456789'],
+    ['۰۹۱۲۳۴۵۶۷۸۹', true, '09123456789'],
+    ['٠٩١٢٣٤٥٦٧٨٩', true, '09123456789'],
+    ['۰۹12345678۹', true, '09123456789'],
+    ['0912345678', false, '0912345678'],
+    ['091234567890', false, '091234567890'],
+    ['۰۹۱۲۳۴۵۶۷۸', false, '0912345678'],
+    ['19123456789', false, '19123456789'],
+    ['0912 345 678', false, '0912 345 678'],
+    [' 09123456789', false, ' 09123456789'],
+    ['+989123456789', false, '+989123456789'],
+    ['', false, ''],
+    [null, false, ''],
+  ];
+  for (const [typed, valid, sent] of cases) {
+    assert.equal(validMobile(typed), valid, String(typed));
+    assert.equal(normalizedPhone(typed), sent, String(typed));
+  }
+});
+
+test('card digits and pager numbers from typed text', () => {
+  const cards = [
+    ['6037 9912 3456 7890', '6037991234567890'],
+    ['۶۰۳۷-۹۹۱۲-۳۴۵۶-۷۸۹۰', '6037991234567890'],
+    ['٦٠٣٧٩٩١٢٣٤٥٦٧٨٩٠', '6037991234567890'],
+    ['abc', ''],
+    [undefined, ''],
+  ];
+  for (const [typed, digits] of cards) assert.equal(cardDigits(typed), digits, String(typed));
+  const pagers = [
+    ['', null], ['   ', null], [null, null], ['7', 7], ['۱۲', 12], ['1.5', 15], ['99', 99],
+    ['0', undefined], ['100', undefined], ['abc', undefined], [' 5 ', 5],
+  ];
+  for (const [typed, number] of pagers) assert.equal(pagerNumberOf(typed), number, String(typed));
+});
+
+test('discount values: a percent above 0 up to 100, an amount above 0', () => {
+  const cases = [
+    ['percent', '0.5', null], ['percent', '100', null], ['percent', '۱۰', null],
+    ['percent', '0', PERCENT_RANGE], ['percent', '101', PERCENT_RANGE], ['percent', '', PERCENT_RANGE],
+    ['amount', '5000', null], ['amount', '۵۰۰۰', null], ['amount', '0', AMOUNT_POSITIVE],
+    ['amount', 'x', AMOUNT_POSITIVE],
+  ];
+  for (const [type, value, refusal] of cases) {
+    assert.equal(discountRefusal(type, value), refusal, `${type} ${value}`);
+  }
+});
+
+test('the discount draft takes the existing discount of the order or of the line', () => {
+  const order = {
+    discount: { type: 'amount', value: 3, amount: 12000 },
+    item_discounts: [{ item_index: 1, type: 'percent', value: 15, amount: 6750 },
+                     { item_index: '2', amount: 500 }],
+  };
+  const cases = [
+    [order, -1, 'amount', '12000'],
+    [{ discount: { type: 'amount', value: 800 } }, -1, 'amount', '800'],
+    [{ discount: { type: 'percent', value: 10, amount: 9000 } }, -1, 'percent', '10'],
+    [{ discount: { type: 'permanent', value: 10 } }, -1, 'percent', ''],
+    [{ discount: { type: 'percent', value: 0 } }, -1, 'percent', ''],
+    [order, 1, 'percent', '15'],
+    [order, 2, 'percent', ''],
+    [order, 0, 'percent', ''],
+    [{}, -1, 'percent', ''],
+  ];
+  for (const [given, index, type, value] of cases) {
+    const draft = discountDraftOf(given, index);
+    assert.deepEqual([draft.type, draft.value, draft.itemIndex], [type, value, index],
+                     `${JSON.stringify(given)} ${index}`);
+  }
+});
+
+test('removal: the reason, the refund card and its holder as the order and the line need', () => {
+  const card = { cardNumber: '۶۰۳۷ ۹۹۱۲ ۳۴۵۶ ۷۸۹۰', cardFirst: 'سارا', cardLast: 'کریمی' };
+  const cases = [
+    // [draft, settled, prepared, refusal]
+    [{ itemIndex: -1, reason: '' }, false, false, ORDER_REASON],
+    [{ itemIndex: -1, reason: '  ' }, false, false, ORDER_REASON],
+    [{ itemIndex: -1, reason: 'اشتباه' }, false, false, null],
+    [{ itemIndex: 0, reason: '' }, false, false, null],
+    [{ itemIndex: 0, reason: '' }, false, true, LINE_REASON],
+    [{ itemIndex: 0, reason: 'سوخت' }, false, true, null],
+    [{ itemIndex: 0, reason: '' }, true, false, LINE_REASON],
+    [{ itemIndex: -1, reason: 'مرجوعی' }, true, false, CARD],
+    [{ itemIndex: -1, reason: 'مرجوعی', ...card, cardNumber: '603799123456789' }, true, false, CARD],
+    [{ itemIndex: -1, reason: 'مرجوعی', ...card, cardLast: ' ' }, true, false, HOLDER],
+    [{ itemIndex: -1, reason: 'مرجوعی', ...card, cardFirst: '' }, true, false, HOLDER],
+    [{ itemIndex: -1, reason: 'مرجوعی', ...card }, true, false, null],
+    [{ itemIndex: 1, reason: 'مرجوعی', ...card }, true, true, null],
+  ];
+  for (const [draft, settled, prepared, refusal] of cases) {
+    assert.equal(trashRefusal(draft, settled, prepared), refusal,
+                 `${JSON.stringify(draft)} ${settled} ${prepared}`);
+  }
+});
+
+test('warnings follow the toast, one per line', () => {
+  const cases = [
+    [{ warnings: ['موجودی کیک کم است', 'چای تمام شد'] }, 'سفارش ثبت شد.\nموجودی کیک کم است\nچای تمام شد'],
+    [{ warnings: [] }, 'سفارش ثبت شد.'],
+    [{ warnings: 'x' }, 'سفارش ثبت شد.'],
+    [null, 'سفارش ثبت شد.'],
+    [[], 'سفارش ثبت شد.'],
+  ];
+  for (const [answer, text] of cases) {
+    assert.equal(orderActionMethods.withWarnings('سفارش ثبت شد.', answer), text, JSON.stringify(answer));
+  }
+});

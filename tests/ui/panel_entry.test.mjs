@@ -1,0 +1,265 @@
+// The order entry's rules without a browser: the product picker's tiles, groups and search, the
+// cart's product, custom item and quantity changes, the charges preview, the quick invoice's
+// line reading, the receipt of a server order, the printer's test page and the merge of the
+// server's print settings into the device's.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  pickerView,
+  withProduct,
+  readCustomItem,
+  withCustomItem,
+  withLineChange,
+} from '../../ui/src/panel/cart.js';
+import { chargesPreview, previewPercent } from '../../ui/src/panel/charges.js';
+import { readInvoiceLine, invoiceTotal } from '../../ui/src/panel/quick_invoice.js';
+import {
+  panelOrderReceipt,
+  testPageReceipt,
+  mergeServerPrintSettings,
+} from '../../ui/src/panel/receipts.js';
+import { lineAmount } from '../../ui/src/print/receipt_canvas.js';
+
+const OTHER = 'سایر';
+const NAME_EMPTY = 'عنوان آیتم را وارد کنید.';
+const NAME_LONG = 'عنوان آیتم بیش از حد مجاز طولانی است.';
+const PRICE_LOW = 'قیمت را به تومان و بزرگ\u200cتر از صفر وارد کنید.';
+const PRICE_HIGH = 'قیمت حداکثر ۱٬۰۰۰٬۰۰۰٬۰۰۰ تومان است.';
+
+const MENU = [
+  { name: 'اسپرسو', price: 60000, category: 'نوشیدنی گرم', subcategory: 'قهوه', unit: 'فنجان' },
+  { name: 'Latte', price: 75000.5, category: ' نوشیدنی گرم ', subcategory: 'Coffee' },
+  { name: 'کیک شکلاتی', price: 90000, category: 'کیک', is_active: true },
+  { name: 'ساندویچ', price: 120000, category: '' },
+  { name: 'چای', price: 30000, category: 'نوشیدنی گرم', is_active: false },
+  { name: 'آب', price: 10000 },
+];
+
+test('the picker: tiles in order of first active item with counts that ignore the search', () => {
+  const all = pickerView(MENU, '', '');
+  assert.deepEqual(all.tiles, [
+    { key: 'نوشیدنی گرم', count: 2 },
+    { key: 'کیک', count: 1 },
+    { key: OTHER, count: 2 },
+  ]);
+  assert.equal(all.total, 5);
+  // Groups use the category as stored: the padded one is a group of its own.
+  assert.deepEqual(all.groups.map((g) => [g.title, g.items.map((i) => i.name)]), [
+    ['نوشیدنی گرم', ['اسپرسو']],
+    [' نوشیدنی گرم ', ['Latte']],
+    ['کیک', ['کیک شکلاتی']],
+    [OTHER, ['ساندویچ', 'آب']],
+  ]);
+  const cases = [
+    // [category, search, selected, listed names]
+    ['کیک', '', 'کیک', ['کیک شکلاتی']],
+    ['نوشیدنی گرم', '', 'نوشیدنی گرم', ['اسپرسو', 'Latte']],
+    ['ناموجود', '', '', ['اسپرسو', 'Latte', 'کیک شکلاتی', 'ساندویچ', 'آب']],
+    ['', '  COFFEE ', '', ['Latte']],
+    ['', 'قهوه', '', ['اسپرسو']],
+    ['', 'نوشیدنی', '', ['اسپرسو', 'Latte']],
+    [OTHER, 'آب', OTHER, ['آب']],
+    ['کیک', 'اسپرسو', 'کیک', []],
+    ['', 'چای', '', []],
+  ];
+  for (const [category, search, selected, names] of cases) {
+    const view = pickerView(MENU, category, search);
+    assert.equal(view.selected, selected, `${category}/${search}`);
+    assert.deepEqual(view.groups.flatMap((g) => g.items.map((i) => i.name)), names,
+                     `${category}/${search}`);
+    assert.deepEqual(view.tiles, all.tiles, 'counts ignore the search');
+  }
+});
+
+test('a product: the same name three times is one line of three; a new line takes the unit and a whole price', () => {
+  let cart = [];
+  for (let i = 0; i < 3; i += 1) cart = withProduct(cart, MENU, 'اسپرسو', '60000');
+  assert.deepEqual(cart, [{ name: 'اسپرسو', price: 60000, qty: 3, unit: 'فنجان' }]);
+  cart = withProduct(cart, MENU, 'Latte', '75000.5');
+  assert.deepEqual(cart[1], { name: 'Latte', price: 75001, qty: 1, unit: '' });
+  assert.equal(withProduct([], MENU, 'ناشناس', null)[0].price, 0);
+  assert.equal(withProduct([], MENU, 'ناشناس', 'abc')[0].price, 0);
+  // A custom line of the same name grows and keeps its price.
+  const custom = [{ name: 'آب', price: 5000, qty: 1, unit: '', custom: true }];
+  assert.deepEqual(withProduct(custom, MENU, 'آب', 10000), [{ ...custom[0], qty: 2 }]);
+});
+
+test('the custom item: name and price checks in order, names folded and measured', () => {
+  const cases = [
+    ['', '1000', { error: NAME_EMPTY, field: 'name' }],
+    ['   \t ', '1000', { error: NAME_EMPTY, field: 'name' }],
+    ['ب'.repeat(161), '0', { error: NAME_LONG, field: 'name' }],
+    ['ب'.repeat(160), '1000', { name: 'ب'.repeat(160), price: 1000 }],
+    ['  کیک   خانگی ', '0', { error: PRICE_LOW, field: 'price' }],
+    ['کیک', '', { error: PRICE_LOW, field: 'price' }],
+    ['کیک', '1000000001', { error: PRICE_HIGH, field: 'price' }],
+    ['کیک', '۱٬۰۰۰٬۰۰۰٬۰۰۰', { name: 'کیک', price: 1000000000 }],
+    ['  کیک   خانگی ', '۴۵,۰۰۰', { name: 'کیک خانگی', price: 45000 }],
+  ];
+  for (const [name, price, expected] of cases) {
+    assert.deepEqual(readCustomItem(name, price), expected, `${name.length}/${price}`);
+  }
+});
+
+test('a custom item of an existing custom name raises its quantity and takes the new price', () => {
+  let cart = withProduct([], MENU, 'کیک', 90000);
+  cart = withCustomItem(cart, 'کیک', 50000);
+  assert.equal(cart.length, 2, 'a menu line of the same name is not a custom line');
+  cart = withCustomItem(cart, 'کیک', 55000);
+  assert.deepEqual(cart[1], { name: 'کیک', price: 55000, qty: 2, unit: '', custom: true });
+});
+
+test('the cart buttons: plus, minus (removing at zero) and remove; an index outside changes nothing', () => {
+  const cart = [{ name: 'a', price: 1, qty: 1, unit: '' }, { name: 'b', price: 2, qty: 2.5, unit: '' }];
+  const cases = [
+    [0, 'inc', [2, 2.5]],
+    [0, 'dec', [2.5]],
+    [1, 'dec', [1, 1.5]],
+    [1, 'remove', [1]],
+    [2, 'inc', [1, 2.5]],
+    [-1, 'remove', [1, 2.5]],
+    [Number.NaN, 'inc', [1, 2.5]],
+  ];
+  for (const [index, change, quantities] of cases) {
+    assert.deepEqual(withLineChange(cart, index, change).map((l) => l.qty), quantities,
+                     `${index} ${change}`);
+  }
+  assert.deepEqual(cart.map((l) => l.qty), [1, 2.5], 'the old cart is left as it was');
+});
+
+test('the charges preview: fee by scope and takeaway, tax on subtotal plus fee, halves upward', () => {
+  const cart = [{ price: 33333, qty: 3 }, { price: 1, qty: 0.5 }]; // subtotal 99999.5
+  const fin = (over) => ({ service_fee_enabled: true, service_fee_percent: 10,
+                           service_fee_scope: 'dine_in', vat_enabled: true, vat_percent: 9, ...over });
+  const cases = [
+    // [finance, takeaway, shown, feeApplies, fee, tax, total]
+    [fin({}), false, true, true, 10000, 9900, 119899.5],
+    [fin({}), true, true, false, 0, 9000, 108999.5],
+    [fin({ service_fee_scope: 'all' }), true, true, true, 10000, 9900, 119899.5],
+    [fin({ service_fee_scope: undefined }), true, true, true, 10000, 9900, 119899.5],
+    [fin({ service_fee_enabled: false, vat_enabled: false }), false, false, false, 0, 0, 99999.5],
+    [fin({ service_fee_enabled: false, vat_enabled: false }), true, true, false, 0, 0, 99999.5],
+    [fin({ service_fee_enabled: 'true', vat_percent: 150 }), false, true, false, 0, 100000, 199999.5],
+    [fin({ service_fee_percent: 'x', vat_percent: -3 }), false, true, true, 0, 0, 99999.5],
+    [null, true, false, false, 0, 0, 99999.5],
+  ];
+  for (const [finance, takeaway, shown, feeApplies, fee, tax, total] of cases) {
+    const p = chargesPreview(finance, cart, takeaway);
+    assert.deepEqual([p.shown, p.feeApplies, p.fee, p.tax, p.total],
+                     [shown, feeApplies, fee, tax, total], JSON.stringify([finance, takeaway]));
+  }
+  // An empty cart shows no block; a subtotal below 0 counts as 0.
+  assert.equal(chargesPreview(fin({}), [], false).shown, false);
+  assert.equal(chargesPreview(fin({}), [{ price: -5, qty: 1 }], false).subtotal, 0);
+  // Half an amount rounds upward: 5% of 10 is 0.5.
+  assert.equal(chargesPreview(fin({ service_fee_percent: 5, vat_enabled: false }), [{ price: 10, qty: 1 }], false).fee, 1);
+  assert.deepEqual([12.345, '7.5', 101, -1, 'abc', null].map(previewPercent), [12.35, 7.5, 100, 0, 0, 0]);
+});
+
+test('a quick invoice line: decimal quantity, the menu price for an empty price, refusals', () => {
+  const cases = [
+    [{ name: ' دفتر ', qty: '۱٫۵', unit_price: '10,000', discount: '' },
+     { name: 'دفتر', qty: 1.5, unit_price: 10000, discount: 0 }],
+    [{ name: 'اسپرسو', qty: '', unit_price: '', discount: '۵۰۰' },
+     { name: 'اسپرسو', qty: 1, unit_price: 60000, discount: 500 }],
+    [{ name: 'Latte', qty: '0', unit_price: '0', discount: '0' },
+     { name: 'Latte', qty: 1, unit_price: 75001, discount: 0 }],
+    [{ name: 'اسپرسو ', qty: '2', unit_price: '', discount: '0' },
+     { name: 'اسپرسو', qty: 2, unit_price: 60000, discount: 0 }],
+    [{ name: 'ناشناس', qty: '1', unit_price: '', discount: '0' }, null],
+    [{ name: '  ', qty: '1', unit_price: '1000', discount: '0' }, null],
+  ];
+  for (const [values, expected] of cases) {
+    assert.deepEqual(readInvoiceLine(values, MENU), expected, JSON.stringify(values));
+  }
+  const lines = [
+    { name: 'a', qty: 1.5, unit_price: 10000, discount: 0 },
+    { name: 'b', qty: 1, unit_price: 1000, discount: 5000 },
+    { name: 'c', qty: 0.5, unit_price: 3, discount: 1 },
+  ];
+  assert.deepEqual(lines.map(lineAmount), [15000, 0, 1]);
+  assert.equal(invoiceTotal(lines), 15001);
+});
+
+const panelStub = (table = 'میز') => ({
+  bootstrap: { business: { name: 'کافه <ب>' }, user: { name: 'سارا' } },
+  word: (key) => (key === 'table' ? table : ''),
+});
+
+test('the receipt of a server order: line discounts, the order discount on the first line, charges', () => {
+  const base = {
+    id: 3001, local_number: '', date_label: '1403/05/01 10:20',
+    items: [{ name: 'اسپرسو', qty: 2, price: 60000 }, { name: 'کیک', qty: 1, price: 90000 }],
+    item_discounts: [{ item_index: 1, amount: 5000 }, { item_index: '1', amount: '1000' },
+                     { item_index: 0, amount: null }, { amount: 700 }],
+    table_number: 4, pager_number: null, customer_phone: '09120000001', is_takeaway: 1,
+  };
+  const cases = [
+    // [order changes, first discount, second discount, charges]
+    [{ total_price: 190000 }, 14000, 6000, null],
+    [{ total_price: 204000 }, 0, 6000, null],
+    [{ total_price: '214000' }, 0, 6000, null],
+    [{ total_price: 250000 }, 0, 6000, null],
+    [{}, 0, 6000, null],
+    [{ total_price: 150000, subtotal_amount: 204000, service_fee_percent: '10',
+       discount_amount: 54000, tax_amount: null },
+     0, 6000,
+     { subtotal: 204000, service_fee_percent: 10, service_fee_amount: 0, discount_amount: 54000,
+       tax_percent: 0, tax_amount: 0, total: 150000 }],
+  ];
+  for (const [changes, first, second, charges] of cases) {
+    const receipt = panelOrderReceipt(panelStub('تخت'), { ...base, ...changes });
+    assert.deepEqual([receipt.items[0].discount, receipt.items[1].discount, receipt.charges],
+                     [first, second, charges], JSON.stringify(changes));
+  }
+  const receipt = panelOrderReceipt(panelStub('تخت'), { ...base, total_price: 190000 });
+  assert.equal(globalThis.TABLE_WORD, 'تخت');
+  assert.deepEqual(receipt, {
+    local_number: '#3001', title: 'فاکتور سفارش', business_name: 'کافه <ب>',
+    cashier_name: 'سارا', issued_at_local: '۱۴۰۳/۰۵/۰۱ ۱۰:۲۰',
+    items: [{ name: 'اسپرسو', qty: 2, unit_price: 60000, discount: 14000 },
+            { name: 'کیک', qty: 1, unit_price: 90000, discount: 6000 }],
+    pending_sync: false, server_id: 3001, charges: null, table_number: '4', delivery_code: '',
+    pager_number: '', customer_phone: '09120000001', is_takeaway: true,
+  });
+  const bare = panelOrderReceipt(panelStub(), { local_number: 'A-7', items: [], total_price: 0 });
+  assert.deepEqual([bare.local_number, bare.server_id, bare.issued_at_local, bare.is_takeaway],
+                   ['A-7', null, '', false]);
+});
+
+test('the test page: fixed items adding up to 280000, dated in Iran time on the Persian calendar', () => {
+  const page = testPageReceipt(panelStub(), new Date(Date.UTC(2024, 2, 19, 21, 0)));
+  assert.equal(page.issued_at_local, '۱۴۰۳/۰۱/۰۱ ۰۰:۳۰');
+  assert.deepEqual([page.local_number, page.title, page.business_name, page.cashier_name],
+                   ['TEST-0001', 'چاپ آزمایشی', 'کافه <ب>', 'سارا']);
+  assert.deepEqual(page.items, [
+    { name: 'اسپرسو', qty: 1, unit_price: 120000, discount: 0 },
+    { name: 'کیک', qty: 2, unit_price: 80000, discount: 0 },
+  ]);
+  assert.equal(page.items.reduce((sum, item) => sum + lineAmount(item), 0), 280000);
+  assert.deepEqual([page.pending_sync, page.server_id, page.charges], [false, null, null]);
+});
+
+test('the server print settings merge: paper, copies rounded and clamped, flags, footer', () => {
+  const device = { printer_name: 'POS-58', paper: '58', copies: 2, auto_print: false,
+                   show_logo: false, footer_text: 'ممنون', print_mode: 'thermal',
+                   local_print_port: 18000, local_print_token: 'tok' };
+  const cases = [
+    // [server settings, paper, copies, auto_print, show_logo, footer]
+    [{ paper: '58', copies: 0 }, '58', 1, false, true, ''],
+    [{ paper: '57', copies: 9 }, '80', 5, false, true, ''],
+    [{ paper: '80mm', copies: '3' }, '80', 3, false, true, ''],
+    [{ paper: 58, copies: 2.5, auto_print: 1 }, '80', 3, true, true, ''],
+    [{ copies: 'x', auto_print: 'yes', show_logo: false, footer_text: null }, '80', 1, true, false, ''],
+    [{ copies: -4, auto_print: 0, show_logo: 0, footer_text: 'خداحافظ' }, '80', 1, false, true, 'خداحافظ'],
+    [{ copies: 4.4, auto_print: true, show_logo: null }, '80', 4, true, true, ''],
+  ];
+  for (const [settings, paper, copies, autoPrint, showLogo, footer] of cases) {
+    const merged = mergeServerPrintSettings(device, { settings, can_edit: true });
+    assert.deepEqual(merged, { ...device, paper, copies, auto_print: autoPrint, show_logo: showLogo,
+                               footer_text: footer, print_mode: 'thermal' }, JSON.stringify(settings));
+  }
+  for (const answer of [null, undefined, {}, { settings: null }, 'x', { settings: 'x' }]) {
+    assert.equal(mergeServerPrintSettings(device, answer), device, JSON.stringify(answer));
+  }
+});
