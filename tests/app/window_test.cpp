@@ -45,6 +45,8 @@ namespace zelkor::app_test {
 namespace {
 
 constexpr std::chrono::seconds kRunLimit{120};
+// The refusal of a raster over the size limit.
+constexpr const char* kRasterTooLarge = "تصویر چاپ بیش از حد بزرگ است.";
 
 // Drives the page: a command through the bridge, the shell's refusal of an unknown name, the
 // version, then the refusals of the lockdown and the policy.
@@ -111,6 +113,34 @@ out.from_top_past_the_object = await answer(
     () => window.webkit.messageHandlers.zelkor.postMessage(never));
 await sleep(300);
 return out;
+)JS";
+
+// The runner holds the command thread; behind it the page sends a raster over the size limit
+// (about 17 MB of JSON text) and a message without the run's key. While both wait, the window's
+// main loop goes on: its timer ticks and a key pressed on the window reaches the page. Neither
+// message is read before the command thread is released: even the keyless one is refused only
+// then.
+constexpr const char* kLargeCallFlow = R"JS(
+const order = [];
+const keys = [];
+window.addEventListener('keydown', (event) => keys.push(event.key), true);
+await desktop.hold();
+const size = 255 * 32897;
+const large = bridge.invoke('print_raster',
+                            {widthBytes: 255, height: 32897, data: new Array(size).fill(0), copies: 1})
+    .then(() => 'printed', (error) => error)
+    .then((answer) => { order.push('raster'); return answer; });
+const stray = window.webkit.messageHandlers.zelkor.postMessage('{"kind":"version"}')
+    .then((reply) => { order.push('keyless'); return JSON.parse(reply); });
+const first = await desktop.ticks();
+order.push('ticks');
+await desktop.press('Shift_L');
+await sleep(200);
+const second = await desktop.ticks();
+order.push('ticks');
+await desktop.release();
+order.push('released');
+return {order, keys, ticked: second > first, raster: await large, keyless: await stray};
 )JS";
 
 // The shape of the page's script object: member names and types, and how it sits on window.
@@ -333,6 +363,22 @@ TEST_F(WindowTest, APageThatCancelsTheCloseEndsTheProcessWhenItDestroysTheWindow
   auto preference = stored_exit_preference();
   ASSERT_TRUE(preference) << app_error_text(preference.error());
   EXPECT_EQ(*preference, "never");
+}
+
+TEST_F(WindowTest, TheMainLoopRunsWhileALargeCallWaitsForTheCommandThread) {
+  const json report = play("large-call", kLargeCallFlow);
+  ASSERT_TRUE(report.is_object());
+  const json& out = report["result"];
+  // Both looks at the main loop were answered while the command thread was held; neither
+  // message was answered before it was released.
+  ASSERT_EQ(out["order"].size(), 5u) << out;
+  EXPECT_EQ(json(std::vector<json>(out["order"].begin(), out["order"].begin() + 3)),
+            json::array({"ticks", "ticks", "released"}))
+      << out;
+  EXPECT_EQ(out["ticked"], true) << out;
+  EXPECT_EQ(out["keys"], json::array({"Shift"})) << out;
+  EXPECT_EQ(out["raster"], json({{"code", "validation"}, {"message", kRasterTooLarge}})) << out;
+  EXPECT_EQ(out["keyless"]["ok"], false) << out;
 }
 
 TEST_F(WindowTest, AStartFailureEndsWithStatus101AndItsReport) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,9 +156,9 @@ void run_app(const AppRunSeams& seams) {
   config.files = [policy = std::move(policy)](std::string_view path) {
     return serve_file(*context, policy, path);
   };
+  config.command_queue = [](std::function<void()> job) { worker->post(std::move(job)); };
   config.commands = [](std::string name, std::string args_json, CommandReply reply) {
-    worker->post([name = std::move(name), args_json = std::move(args_json),
-                  reply = std::move(reply)] { run_command(*registry, name, args_json, reply); });
+    run_command(*registry, name, args_json, reply);
   };
   config.setup = []() -> Expected<void, std::string> {
     auto done = setup_app(*registry);
