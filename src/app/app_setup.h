@@ -1,12 +1,13 @@
 // Application setup: run once, on the command thread as its first job (while the page loads),
 // before any command is dispatched. It resolves and creates the per-user data folder, opens the
 // encrypted store, takes the server base address, builds the server client and the application
-// state, registers them (with the platform parts the commands use) in the StateRegistry, and starts
-// the local print server and the cloud print worker, each on a thread of its own that runs until
-// the process ends. Ownership: the registry owns the state afterwards; the store is shared by
-// reference count between the state and the two print threads. Thread contract: once, on the thread
-// that then runs the commands. The print threads are started only after the state is registered;
-// their handles are dropped at once.
+// state, registers them (with the platform parts the commands use) in the StateRegistry, and
+// starts the local print server and the cloud print worker, each on a thread of its own that runs
+// until the process ends.
+// Ownership: the registry owns the state afterwards; the store is shared by reference count
+// between the state and the two print threads.
+// Thread contract: once, on the thread that then runs the commands. The print threads are started
+// only after the state is registered; their handles are dropped at once.
 #pragma once
 
 #include <filesystem>

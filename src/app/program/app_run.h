@@ -3,7 +3,8 @@
 // the desktop shell (the window and the page's load; setup, then the page's commands, each read
 // and run one at a time in arrival order on the one command thread) and ends the process when the
 // window has been destroyed: status 0, or 101 after any start-up failure with its report on
-// standard error. Thread contract: main thread; never returns.
+// standard error.
+// Thread contract: main thread; never returns.
 #pragma once
 
 #include "app/app_context.h"
