@@ -3,8 +3,9 @@
 // page reaches the native side only through one script interface object that the shell installs
 // before the page runs; its command calls go to the application's handler and are answered
 // through the same call. The view is locked down: it never leaves the page's origin, opens no
-// window, grants no web permission and answers script messages only from the script interface of
-// its own page's top frame. It keeps no web data: its context is ephemeral.
+// window, grants no web permission but the position (and that only when the user says yes to the
+// application's own page) and answers script messages only from the script interface of its own
+// page's top frame. It keeps no web data: its context is ephemeral.
 // The title bar's close button asks the page, which may cancel the close and destroy the window
 // later; the event loop ends when the window is destroyed.
 // Ownership: run_shell owns the window, the view and the loop for the length of the call.
