@@ -26,6 +26,7 @@
 #include "child_process.h"
 #include "core/random.h"
 #include "platform/user_key_protection.h"
+#include "printing/raw_printer.h"
 #include "storage/backup.h"
 #include "storage/document_store.h"
 #include "storage/storage.h"
@@ -45,8 +46,6 @@ namespace zelkor::app_test {
 namespace {
 
 constexpr std::chrono::seconds kRunLimit{120};
-// The refusal of a raster over the size limit.
-constexpr const char* kRasterTooLarge = "تصویر چاپ بیش از حد بزرگ است.";
 
 // Drives the page: a command through the bridge, the shell's refusal of an unknown name, the
 // version, then the refusals of the lockdown and the policy.
@@ -115,8 +114,8 @@ await sleep(300);
 return out;
 )JS";
 
-// The runner holds the command thread; behind it the page sends a raster over the size limit
-// (about 17 MB of JSON text) and a message without the run's key. While both wait, the window's
+// The runner holds the command thread; behind it the page sends a raster of a million bytes
+// (about 2 MB of JSON text) and a message without the run's key. While both wait, the window's
 // main loop goes on: its timer ticks and a key pressed on the window reaches the page. Neither
 // message is read before the command thread is released: even the keyless one is refused only
 // then.
@@ -125,9 +124,9 @@ const order = [];
 const keys = [];
 window.addEventListener('keydown', (event) => keys.push(event.key), true);
 await desktop.hold();
-const size = 255 * 32897;
 const large = bridge.invoke('print_raster',
-                            {widthBytes: 255, height: 32897, data: new Array(size).fill(0), copies: 1})
+                            {widthBytes: 72, height: 13889, data: new Array(72 * 13889).fill(0),
+                             copies: 1})
     .then(() => 'printed', (error) => error)
     .then((answer) => { order.push('raster'); return answer; });
 const stray = window.webkit.messageHandlers.zelkor.postMessage('{"kind":"version"}')
@@ -377,7 +376,9 @@ TEST_F(WindowTest, TheMainLoopRunsWhileALargeCallWaitsForTheCommandThread) {
       << out;
   EXPECT_EQ(out["ticked"], true) << out;
   EXPECT_EQ(out["keys"], json::array({"Shift"})) << out;
-  EXPECT_EQ(out["raster"], json({{"code", "validation"}, {"message", kRasterTooLarge}})) << out;
+  // The whole raster was read and made into a job, which the absent print service refused.
+  EXPECT_EQ(out["raster"]["code"], "validation") << out;
+  EXPECT_EQ(out["raster"].value("message", "").rfind(kPrinterOpenFailed, 0), 0u) << out;
   EXPECT_EQ(out["keyless"]["ok"], false) << out;
 }
 
