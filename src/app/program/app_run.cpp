@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -20,6 +21,11 @@
 #include "platform/shell/desktop_shell.h"
 
 namespace zelkor {
+
+// The window's icon, rendered at build time (window_icon.cpp).
+extern const int kWindowIconSize;
+extern const std::uint8_t kWindowIconRgba[];
+
 namespace {
 
 constexpr int kStartFailureStatus = 101;
@@ -147,9 +153,9 @@ void run_app(const AppRunSeams& seams) {
   config.window.dark_theme = context->window.dark_theme;
   config.window.background = std::string(kPageBackground);
   config.window.icon_name = std::string(context->identity.identifier);
-  if (auto icon = context->assets.serve("/assets/quvra-app-icon.svg")) {
-    config.window.icon_svg = std::move(icon->body);
-  }
+  config.window.icon_rgba = std::span<const std::uint8_t>(
+      kWindowIconRgba, static_cast<std::size_t>(kWindowIconSize) * kWindowIconSize * 4);
+  config.window.icon_size = kWindowIconSize;
   config.version = std::string(context->identity.version);
 
   std::string policy = served_content_security_policy(*context, shell_origin(config));

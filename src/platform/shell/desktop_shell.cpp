@@ -24,7 +24,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   }
 }
 
-// The window's icon: the themed icon when the theme has it, else the embedded SVG.
+// The window's icon: the themed icon when the theme has it, else the embedded pixels.
 void set_window_icon(GtkWindow* window, const ShellWindow& window_spec) {
   GtkIconTheme* theme = gtk_icon_theme_get_default();
   if (!window_spec.icon_name.empty() && theme != nullptr &&
@@ -32,18 +32,14 @@ void set_window_icon(GtkWindow* window, const ShellWindow& window_spec) {
     gtk_window_set_icon_name(window, window_spec.icon_name.c_str());
     return;
   }
-  if (window_spec.icon_svg.empty()) return;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  gboolean written =
-      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(window_spec.icon_svg.data()),
-                              window_spec.icon_svg.size(), nullptr);
-  gboolean closed = gdk_pixbuf_loader_close(loader, nullptr);
-  if (written && closed) {
-    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
-      gtk_window_set_icon(window, pixbuf);
-    }
+  const int size = window_spec.icon_size;
+  if (size <= 0 || window_spec.icon_rgba.size() != static_cast<std::size_t>(size) * size * 4) {
+    return;
   }
-  g_object_unref(loader);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(window_spec.icon_rgba.data(), GDK_COLORSPACE_RGB,
+                                               TRUE, 8, size, size, size * 4, nullptr, nullptr);
+  gtk_window_set_icon(window, pixbuf);
+  g_object_unref(pixbuf);
 }
 
 // The window's own background, painted before the view's first frame: the page's colour, not the

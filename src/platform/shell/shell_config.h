@@ -7,9 +7,11 @@
 // none is given). A CommandReply may be called from any thread, once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,10 @@ struct ShellWindow {
   bool decorations = true;
   bool dark_theme = true;
   std::string icon_name;  // themed icon of the window (hicolor)
-  std::string icon_svg;   // the application icon's SVG bytes, used when the theme has none
+  // The application icon as square RGBA rows (icon_size pixels a side, constant data that
+  // outlives the run), used when the theme has none.
+  std::span<const std::uint8_t> icon_rgba;
+  int icon_size = 0;
   // The page's own background colour (CSS colour text), painted by the view from its creation
   // so the window shows no other colour before the page has loaded. Empty: the view's default.
   std::string background;
