@@ -163,11 +163,24 @@ void run_app(const AppRunSeams& seams) {
     return serve_file(*context, policy, path);
   };
   config.command_queue = [](std::function<void()> job) { worker->post(std::move(job)); };
+  // Read once; the setup and the print threads use the same address.
+  static const std::string* const api_base = new std::string(api_base_from_environment());
   config.commands = [](std::string name, std::string args_json, CommandReply reply) {
     run_command(*registry, name, args_json, reply);
+    // The print threads start once the page's first command has been answered, so they take
+    // nothing from the page's load (command thread only: no lock needed).
+    static bool print_threads_started = false;
+    if (print_threads_started) return;
+    print_threads_started = true;
+    if (auto started = start_print_threads(*registry, *api_base); !started) {
+      fail_start(setup_report(started.error()));
+    }
   };
   config.setup = []() -> Expected<void, std::string> {
-    auto done = setup_app(*registry);
+    SetupOptions options;
+    options.api_base = *api_base;
+    options.start_print_threads = false;
+    auto done = setup_app(*registry, std::move(options));
     if (!done) return fail(setup_report(done.error()));
     return {};
   };
