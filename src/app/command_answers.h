@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/view_records.h"
+#include "surface/view_json.h"
 #include "app/command_arguments.h"
 #include "app/command_call.h"
 #include "core/app_error.h"

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/command_args.h"
+#include "surface/command_args.h"
 #include "core/result.h"
 #include "printing/print_settings.h"
 

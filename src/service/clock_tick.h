@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "api/view_records.h"
+#include "service/view_records.h"
 #include "core/app_error.h"
 #include "core/rfc3339.h"
 #include "service/app_state.h"

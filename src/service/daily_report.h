@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/view_records.h"
+#include "service/view_records.h"
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "service/app_state.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/view_records.h"
+#include "service/view_records.h"
 #include "core/app_error.h"
 #include "printing/printable_receipt.h"
 #include "service/app_state.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "api/command_args.h"
-#include "api/view_records.h"
+#include "service/invoice_line.h"
+#include "service/view_records.h"
 #include "core/app_error.h"
 #include "service/app_state.h"
 

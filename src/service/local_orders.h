@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/command_args.h"
+#include "service/invoice_line.h"
 #include "core/app_error.h"
 #include "service/app_state.h"
 #include "storage/records.h"

@@ -6,7 +6,7 @@
 // so the figures come from one state of the database while the print threads use the store.
 #pragma once
 
-#include "api/view_records.h"
+#include "service/view_records.h"
 #include "core/app_error.h"
 #include "service/app_state.h"
 #include "storage/storage.h"

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "api/view_records.h"
+#include "service/view_records.h"
 #include "core/app_error.h"
 #include "core/lease.h"
 #include "core/trusted_clock.h"

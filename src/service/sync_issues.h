@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/view_records.h"
+#include "service/view_records.h"
 #include "core/app_error.h"
 #include "core/outbox.h"
 #include "service/app_state.h"
