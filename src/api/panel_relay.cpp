@@ -6,6 +6,7 @@
 #include "api/answer_decoding.h"
 #include "api/api_texts.h"
 #include "api/panel_path.h"
+#include "core/json_text.h"
 #include "core/text.h"
 
 namespace zelkor {
@@ -97,7 +98,7 @@ Result<json> api_panel_form(ApiClient& api, std::string_view token, std::string_
       if (value.is_string()) {
         part.data = std::move(value.get_ref<std::string&>());
       } else {
-        part.data = ZELKOR_TRY(compact_json_text(json(std::move(value))));
+        part.data = ZELKOR_TRY(write_json_text(json(std::move(value))));
       }
       parts.push_back(std::move(part));
     }

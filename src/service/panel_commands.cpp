@@ -6,6 +6,7 @@
 
 #include "api/api_texts.h"
 #include "api/panel_path.h"
+#include "core/json_text.h"
 #include "core/text.h"
 #include "storage/session_store.h"
 
@@ -47,7 +48,7 @@ const json* member(const json& object, std::string_view name) {
 // the service key is blanked first, so a half-finished write never pairs one service's
 // description with another service.
 void store_panel_cache(Storage& storage, std::string_view service, const json& description) {
-  auto text = write_compact_json(description);
+  auto text = write_json_text(description);
   if (!text) return;
   if (!set_meta(storage, kPanelCacheServiceKey, "")) return;
   if (!set_meta(storage, kPanelCacheKey, *text)) return;
@@ -95,9 +96,9 @@ Result<json> handle_panel_bootstrap(PanelLink& link) {
       ZELKOR_TRY(get_meta(link.storage, kPanelCacheServiceKey));
   // A description kept for another business service is never shown for this one.
   if (!stored_service || *stored_service != grant.service) return fail(std::move(fetched.error()));
-  json cached = json::parse(*stored, nullptr, false);
-  if (cached.is_discarded()) return fail(panel_cache_unreadable());
-  return build_panel_bootstrap(std::move(cached), grant.session, false);
+  Result<json> cached = read_json_text(*stored);
+  if (!cached) return fail(panel_cache_unreadable());
+  return build_panel_bootstrap(std::move(*cached), grant.session, false);
 }
 
 Result<json> build_panel_bootstrap(json description, const DeviceSession& session, bool online) {

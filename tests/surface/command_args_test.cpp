@@ -18,8 +18,7 @@ TEST(InvoiceLines, ReadStrictlyInEitherForm) {
     std::string message;  // "" when the line reads
   };
   const std::vector<ReadCase> cases = {
-      {R"({"name":"چای","qty":2,"unit_price":1000,"discount":0,"menu_item_id":4})",
-       ""},
+      {R"({"name":"چای","qty":2,"unit_price":1000,"discount":0,"menu_item_id":4})", ""},
       {R"(["چای",1.5,1000,0])", ""},
       {R"({"name":"a","qty":1,"unit_price":1000.0,"discount":0})",
        "invalid type: floating point `1000.0`, expected i64"},
@@ -30,8 +29,7 @@ TEST(InvoiceLines, ReadStrictlyInEitherForm) {
        "invalid type: string \"1\", expected f64"},
       {R"({"name":null,"qty":1,"unit_price":1,"discount":0})",
        "invalid type: null, expected a string"},
-      {R"(["a",1,1000])",
-       "invalid length 3, expected struct InvoiceLine with 4 elements"},
+      {R"(["a",1,1000])", "invalid length 3, expected struct InvoiceLine with 4 elements"},
       {R"(["a",1,1000,0,5])", "invalid length 5, expected fewer elements in array"},
       {R"("a")", "invalid type: string \"a\", expected struct InvoiceLine"},
   };
