@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/json_text.h"
 #include "core/text.h"
 #include "service/offline_texts.h"
 #include "service/payload_members.h"
@@ -80,7 +81,7 @@ std::string_view audit_event_label(std::string_view event) {
 }
 
 std::string audit_detail_text(std::string_view payload_text) {
-  const std::optional<nlohmann::json> payload = parse_payload_text(payload_text);
+  const Result<nlohmann::json> payload = read_json_text(payload_text);
   if (!payload) return {};
   if (auto amount = amount_detail(*payload)) return std::move(*amount);
   for (std::string_view name : {"status", "name", "method", "profile"}) {

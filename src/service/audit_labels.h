@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/view_records.h"
+#include "service/view_records.h"
 #include "storage/records.h"
 
 namespace zelkor {

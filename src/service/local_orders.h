@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "api/command_args.h"
 #include "core/app_error.h"
 #include "service/app_state.h"
+#include "service/invoice_line.h"
 #include "storage/records.h"
 
 namespace zelkor {

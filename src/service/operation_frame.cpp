@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/api_texts.h"
+#include "core/json_text.h"
 #include "core/outbox.h"
 #include "core/random.h"
 #include "core/text.h"
@@ -66,12 +67,6 @@ std::int64_t round_to_whole(double value) {
   if (rounded >= 9223372036854775808.0) return kMax;
   if (rounded < -9223372036854775808.0) return kMin;
   return static_cast<std::int64_t>(rounded);
-}
-
-Result<std::string> payload_json_text(const nlohmann::json& value) {
-  auto text = write_compact_json(value);
-  if (!text) return fail(AppError::internal(std::move(text.error())));
-  return std::move(*text);
 }
 
 Result<DeviceSession> require_device_session(AppState& state) {
@@ -190,7 +185,7 @@ Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineG
   document.device_id = grant.session.device_uuid;
   document.user_id = user.user_id;
   document.kind = std::string(document_kind_text(plan.kind));
-  document.payload = ZELKOR_TRY(payload_json_text(plan.payload));
+  document.payload = ZELKOR_TRY(write_json_text(plan.payload));
   document.total = plan.total;
   document.state = std::string(outbox_status_text(OutboxStatus::pending));
   document.local_date = today;

@@ -18,13 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "api/command_args.h"
 #include "core/app_error.h"
 #include "core/document_kind.h"
 #include "core/lease.h"
 #include "core/operation_catalog.h"
 #include "core/order_payload.h"
 #include "service/app_state.h"
+#include "service/invoice_line.h"
 #include "storage/records.h"
 
 namespace zelkor {
@@ -111,7 +111,5 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b);
 // Rounded to the nearest whole number, halves away from zero; saturating at both ends of the
 // signed 64-bit range, NaN gives 0.
 std::int64_t round_to_whole(double value);
-// Compact JSON text of a value the operation built (members in byte order of their names).
-Result<std::string> payload_json_text(const nlohmann::json& value);
 
 }  // namespace zelkor

@@ -12,7 +12,7 @@
 
 namespace zelkor {
 
-// The state's JSON text is sync_state_text (api/view_records.h).
+// The state's name in the status is sync_state_text (sync_state.h).
 // The Persian label the status shows.
 std::string_view sync_state_label(SyncState state);
 // True for the alarm states offline_blocked and sync_conflict.

@@ -43,7 +43,4 @@ DbResult<void> insert_audit_row(Connection& conn, std::int64_t business_id, std:
                                 std::string_view event, std::string_view payload_text,
                                 std::string_view created_at);
 
-// Compact JSON text of a value; the writer's message when it cannot be written (invalid UTF-8).
-Expected<std::string, std::string> write_compact_json(const nlohmann::json& value);
-
 }  // namespace zelkor
