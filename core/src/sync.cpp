@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/core_texts.h"
+
 namespace zelkor {
 namespace {
 

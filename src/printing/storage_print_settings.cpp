@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "printing/printing_texts.h"
 #include "storage/cashier_session_store.h"
 #include "storage/session_store.h"
 

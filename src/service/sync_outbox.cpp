@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/operation_catalog.h"
+#include "service/service_texts.h"
 #include "storage/menu_store.h"
 #include "storage/outbox_store.h"
 #include "storage/session_store.h"

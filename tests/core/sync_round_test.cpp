@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_texts.h"
 #include "core/sync.h"
 
 namespace zelkor {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_texts.h"
 #include "sync_fixture.h"
 
 namespace zelkor::sync_test {
