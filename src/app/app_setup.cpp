@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/api_client.h"
+#include "app/app_texts.h"
 #include "cloud_print/cloud_print_worker.h"
 #include "core/text.h"
 #include "platform/user_key_protection.h"

@@ -28,10 +28,6 @@ inline constexpr std::string_view kDefaultApiBase = "https://api.zelkor.app";
 // The per-user data folder's name under the data home.
 inline constexpr std::string_view kAppIdentifier = "app.zelkor.pos";
 
-inline constexpr std::string_view kDataFolderUnavailableText = "پوشهٔ دادهٔ برنامه در دسترس نیست: ";
-inline constexpr std::string_view kStoreOpenFailedText = "پایگاه\u200cدادهٔ محلی باز نشد: ";
-inline constexpr std::string_view kClientFailedText = "تنظیم کلاینت سرور ناموفق بود: ";
-
 struct SetupOptions {
   // The data folder; by default the XDG data home joined with the application identifier.
   std::optional<std::filesystem::path> data_folder;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "printing/printing_texts.h"
 #include "printing/text_bounds.h"
 
 namespace zelkor {

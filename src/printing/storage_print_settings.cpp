@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/json_text.h"
+#include "printing/printing_texts.h"
 #include "storage/cashier_session_store.h"
 #include "storage/session_store.h"
 

@@ -7,30 +7,30 @@
 
 #include "core/json_text.h"
 #include "core/text.h"
-#include "service/offline_texts.h"
 #include "service/payload_members.h"
+#include "service/service_texts.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kEventLabels = {{
-    {"sync", "سینک"},
-    {"logout", "خروج"},
-    {"pin_failed", "PIN نادرست"},
-    {"pin_locked", "قفل موقت PIN"},
-    {"menu.price", "تغییر قیمت منو"},
-    {"menu.toggle", "فعال/غیرفعال منو"},
-    {"online_login", "ورود آنلاین"},
-    {"offline_order", "سفارش آفلاین"},
-    {"offline_unlock", "باز کردن با PIN"},
-    {"offline_invoice", "فاکتور آفلاین"},
-    {"offline_expense", "هزینهٔ آفلاین"},
-    {"clock_backwards", "هشدار عقب\u200cرفت ساعت"},
-    {"printer_changed", "تغییر چاپگر"},
-    {"offline_order_update", "ویرایش سفارش آفلاین"},
-    {"offline_order_status", "تغییر وضعیت سفارش"},
-    {"offline_order_settle", "تسویهٔ سفارش آفلاین"},
+    {"sync", kAuditLabelSync},
+    {"logout", kAuditLabelLogout},
+    {"pin_failed", kAuditLabelPinFailed},
+    {"pin_locked", kAuditLabelPinLocked},
+    {"menu.price", kAuditLabelMenuPrice},
+    {"menu.toggle", kAuditLabelMenuToggle},
+    {"online_login", kAuditLabelOnlineLogin},
+    {"offline_order", kAuditLabelOfflineOrder},
+    {"offline_unlock", kAuditLabelOfflineUnlock},
+    {"offline_invoice", kAuditLabelOfflineInvoice},
+    {"offline_expense", kAuditLabelOfflineExpense},
+    {"clock_backwards", kAuditLabelClockBackwards},
+    {"printer_changed", kAuditLabelPrinterChanged},
+    {"offline_order_update", kAuditLabelOfflineOrderUpdate},
+    {"offline_order_status", kAuditLabelOfflineOrderStatus},
+    {"offline_order_settle", kAuditLabelOfflineOrderSettle},
 }};
 
 // The reference and the amount are separated by a space, a middle dot and a space.

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "core/text.h"
-#include "service/offline_texts.h"
 #include "service/operation_frame.h"
 #include "service/printable_receipt_builder.h"
+#include "service/service_texts.h"
 
 namespace zelkor {
 namespace {

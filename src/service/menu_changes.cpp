@@ -7,8 +7,8 @@
 
 #include "core/json_text.h"
 #include "core/text.h"
-#include "service/offline_texts.h"
 #include "service/operation_frame.h"
+#include "service/service_texts.h"
 #include "service/sync_health.h"
 #include "storage/menu_store.h"
 #include "time_util/time_util.h"

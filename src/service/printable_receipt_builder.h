@@ -19,7 +19,7 @@
 namespace zelkor {
 
 // Failures: the store's errors; no device session (validation, log in first); no document
-// with that uuid in the session's business (validation "سند محلی یافت نشد."); a document that
+// with that uuid in the session's business (validation kDocumentNotFoundText); a document that
 // is neither "invoice" nor "order" (validation); a payload that is not JSON (internal).
 Result<PrintableReceipt> build_printable_receipt(AppState& state, std::string_view client_uuid);
 // The same on a store alone (the state contributes nothing else).

@@ -7,6 +7,7 @@
 
 #include "core/json_text.h"
 #include "core/operation_catalog.h"
+#include "service/service_texts.h"
 #include "storage/menu_store.h"
 #include "storage/outbox_store.h"
 #include "storage/session_store.h"

@@ -25,7 +25,7 @@ namespace zelkor {
 // transaction.
 Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& document);
 // Replaces an order's payload and total, sets it "pending" and queues the edit, in one
-// transaction; "سفارش محلی یافت نشد." (validation) when no order of that business has the uuid.
+// transaction; validation kLocalOrderNotFoundText when no order of that business has the uuid.
 Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id,
                                       std::string_view client_uuid, std::string_view payload,
                                       std::int64_t total, const OutboxRecord& operation);
