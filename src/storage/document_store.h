@@ -20,10 +20,19 @@
 
 namespace zelkor {
 
+// An audit row to write with a new document: its event and payload text, by the document's
+// business and cashier, stamped with the store's clock.
+struct DocumentAudit {
+  std::string_view event;
+  std::string_view payload_text;
+};
 // Writes the document ("pending", no server id) and its creating operation (creating_operation
 // of its kind; a kind text the register does not write is queued as invoice.create) in one
-// transaction.
-Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& document);
+// transaction, and the audit row when one is given in that same transaction (one commit). An
+// audit row the store refuses does not undo the document: the document and its operation are
+// committed and the audit's error is answered.
+Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& document,
+                                         std::optional<DocumentAudit> audit = std::nullopt);
 // Replaces an order's payload and total, sets it "pending" and queues the edit, in one
 // transaction; "سفارش محلی یافت نشد." (validation) when no order of that business has the uuid.
 Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id,

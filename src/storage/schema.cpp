@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "storage/statement.h"
+#include "storage/tallies.h"
 
 namespace zelkor {
 namespace {
@@ -138,6 +139,12 @@ constexpr std::string_view kLookupIndexes[] = {
 
 }  // namespace
 
+namespace {
+
+DbResult<void> run_version_step(Connection& conn);
+
+}  // namespace
+
 std::optional<std::int64_t> parse_schema_version(std::string_view text) {
   std::string_view digits = text;
   bool negative = false;
@@ -160,6 +167,13 @@ std::optional<std::int64_t> parse_schema_version(std::string_view text) {
 }
 
 DbResult<void> run_schema_step(Connection& conn) {
+  ZELKOR_TRY_VOID(run_version_step(conn));
+  return ensure_tallies(conn);
+}
+
+namespace {
+
+DbResult<void> run_version_step(Connection& conn) {
   ZELKOR_TRY_VOID(conn.exec(kSchemaBatch));
 
   std::optional<std::string> stored;
@@ -193,6 +207,8 @@ DbResult<void> run_schema_step(Connection& conn) {
   update.bind(1, kSchemaVersion);
   return update.run();
 }
+
+}  // namespace
 
 void create_lookup_indexes(Connection& conn) {
   for (const std::string_view sql : kLookupIndexes) (void)conn.exec(sql);

@@ -33,6 +33,8 @@ DbResult<void> key_connection(Connection& conn, const DatabaseKey& key) {
   return conn.exec(
       "PRAGMA cipher_log_level = NONE;\n"
       "PRAGMA foreign_keys = ON;\n"
+      // A row replaced by a conflict policy fires its delete triggers, so the tallies follow it.
+      "PRAGMA recursive_triggers = ON;\n"
       "PRAGMA journal_mode = WAL;");
 }
 
