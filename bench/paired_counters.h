@@ -1,0 +1,20 @@
+// The counters every paired benchmark prints, in the names scripts/bench.sh reads: the medians of
+// the operation and its baseline in milliseconds, their spreads (interquartile range in % of the
+// median) and the median of the per-round ratios.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include "testing/paired_timing.h"
+
+namespace zelkor::bench_support {
+
+inline void set_paired_counters(benchmark::State& state, const test_support::PairedFigures& f) {
+  state.counters["median_ms"] = f.median_ms;
+  state.counters["baseline_ms"] = f.baseline_median_ms;
+  state.counters["spread_pct"] = f.spread_pct;
+  state.counters["baseline_spread_pct"] = f.baseline_spread_pct;
+  state.counters["ratio"] = f.ratio;
+}
+
+}  // namespace zelkor::bench_support
