@@ -14,28 +14,56 @@ std::string magnitude(std::string_view column) {
          " = -9223372036854775808 THEN 9223372036854775807 ELSE -" + c + " END)";
 }
 
+// One tally table over one source table: rows keyed by business, kind and a third column, with
+// a count and, for documents, the sum of the absolute totals.
+struct Tally {
+  std::string_view table;
+  std::string_view source;
+  std::string_view third;  // the state or status column (the same name in both tables)
+  std::string_view count;  // the count column
+  bool amount;             // whether the tally also sums the source's absolute totals
+};
+
+constexpr Tally kDocumentTally{"document_tallies", "local_documents", "state", "documents", true};
+constexpr Tally kOutboxTally{"outbox_tallies", "outbox", "status", "operations", false};
+
 // One row's part in its tally: made when missing (without a conflict, so no conflict policy of
 // the statement that fired the trigger can replace a tally), then moved by `sign` (+ or -).
-std::string document_tally_step(std::string_view row, char sign) {
+std::string tally_step(const Tally& t, std::string_view row, char sign) {
   const std::string r(row);
-  const std::string key =
-      "business_id = " + r + ".business_id AND kind = " + r + ".kind AND state = " + r + ".state";
-  return "INSERT INTO document_tallies (business_id, kind, state, documents, amount) SELECT " + r +
-         ".business_id, " + r + ".kind, " + r + ".state, 0, 0 WHERE NOT EXISTS (SELECT 1 FROM " +
-         "document_tallies WHERE " + key + ");\n" +
-         "UPDATE document_tallies SET documents = documents " + sign + " 1, amount = amount " +
-         sign + " " + magnitude(r + ".total") + " WHERE " + key + ";\n";
+  const std::string third(t.third);
+  const std::string count(t.count);
+  const std::string key = "business_id = " + r + ".business_id AND kind = " + r + ".kind AND " +
+                          third + " = " + r + "." + third;
+  std::string sql = "INSERT INTO " + std::string(t.table) + " (business_id, kind, " + third + ", " +
+                    count + (t.amount ? ", amount" : "") + ") SELECT " + r + ".business_id, " + r +
+                    ".kind, " + r + "." + third + ", 0" + (t.amount ? ", 0" : "") +
+                    " WHERE NOT EXISTS (SELECT 1 FROM " + std::string(t.table) + " WHERE " + key +
+                    ");\n";
+  sql += "UPDATE " + std::string(t.table) + " SET " + count + " = " + count + " " + sign + " 1";
+  if (t.amount) sql += ", amount = amount " + std::string(1, sign) + " " + magnitude(r + ".total");
+  return sql + " WHERE " + key + ";\n";
 }
 
-std::string outbox_tally_step(std::string_view row, char sign) {
-  const std::string r(row);
-  const std::string key =
-      "business_id = " + r + ".business_id AND kind = " + r + ".kind AND status = " + r + ".status";
-  return "INSERT INTO outbox_tallies (business_id, kind, status, operations) SELECT " + r +
-         ".business_id, " + r + ".kind, " + r + ".status, 0 WHERE NOT EXISTS (SELECT 1 FROM " +
-         "outbox_tallies WHERE " + key + ");\n" +
-         "UPDATE outbox_tallies SET operations = " + "operations " + sign + " 1 WHERE " + key +
-         ";\n";
+// The three triggers that keep a tally: insert, delete, and an update of a counted column.
+std::string tally_triggers(const Tally& t) {
+  const std::string name(t.table);
+  const std::string on = " ON " + std::string(t.source);
+  const std::string third(t.third);
+  std::string columns = "business_id, kind, " + third;
+  std::string changed =
+      "OLD.business_id IS NOT NEW.business_id OR OLD.kind IS NOT NEW.kind OR "
+      "OLD." +
+      third + " IS NOT NEW." + third;
+  if (t.amount) {
+    columns += ", total";
+    changed += " OR OLD.total IS NOT NEW.total";
+  }
+  return "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN\n" +
+         tally_step(t, "NEW", '+') + "END;\n" + "CREATE TRIGGER " + name + "_delete AFTER DELETE" +
+         on + " BEGIN\n" + tally_step(t, "OLD", '-') + "END;\n" + "CREATE TRIGGER " + name +
+         "_update AFTER UPDATE OF " + columns + on + " WHEN " + changed + " BEGIN\n" +
+         tally_step(t, "OLD", '-') + tally_step(t, "NEW", '+') + "END;\n";
 }
 
 // A sum of magnitudes that cannot fail: the high and low 32 bits are summed apart (neither sum
@@ -72,24 +100,7 @@ std::string tallies_batch() {
       "INSERT INTO outbox_tallies (business_id, kind, status, operations)\n"
       "  SELECT business_id, kind, status, COUNT(*) FROM outbox\n"
       "  GROUP BY business_id, kind, status;\n";
-  sql += "CREATE TRIGGER document_tallies_insert AFTER INSERT ON local_documents BEGIN\n" +
-         document_tally_step("NEW", '+') + "END;\n";
-  sql += "CREATE TRIGGER document_tallies_delete AFTER DELETE ON local_documents BEGIN\n" +
-         document_tally_step("OLD", '-') + "END;\n";
-  sql +=
-      "CREATE TRIGGER document_tallies_update AFTER UPDATE OF business_id, kind, state, total "
-      "ON local_documents WHEN OLD.business_id IS NOT NEW.business_id OR OLD.kind IS NOT "
-      "NEW.kind OR OLD.state IS NOT NEW.state OR OLD.total IS NOT NEW.total BEGIN\n" +
-      document_tally_step("OLD", '-') + document_tally_step("NEW", '+') + "END;\n";
-  sql += "CREATE TRIGGER outbox_tallies_insert AFTER INSERT ON outbox BEGIN\n" +
-         outbox_tally_step("NEW", '+') + "END;\n";
-  sql += "CREATE TRIGGER outbox_tallies_delete AFTER DELETE ON outbox BEGIN\n" +
-         outbox_tally_step("OLD", '-') + "END;\n";
-  sql +=
-      "CREATE TRIGGER outbox_tallies_update AFTER UPDATE OF business_id, kind, status ON outbox "
-      "WHEN OLD.business_id IS NOT NEW.business_id OR OLD.kind IS NOT NEW.kind OR OLD.status IS "
-      "NOT NEW.status BEGIN\n" +
-      outbox_tally_step("OLD", '-') + outbox_tally_step("NEW", '+') + "END;\n";
+  sql += tally_triggers(kDocumentTally) + tally_triggers(kOutboxTally);
   sql += "COMMIT;\n";
   return sql;
 }
