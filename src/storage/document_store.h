@@ -42,7 +42,8 @@ Result<std::optional<LocalDocument>> load_local_document(Storage& storage, std::
                                                          std::string_view client_uuid);
 // PREFIX-<device id up to its first "-">-<count of the business's documents of the kind + 1,
 // at least six digits>; PREFIX is INV, EXP or ORD (also for a kind text the register does not
-// write, whose documents are still the ones counted).
+// write, whose documents are still the ones counted). The count comes from the running tallies
+// (tallies.h), so it costs the same whatever the length of the history.
 Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,
                                       std::string_view device_id, DocumentKind kind);
 Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,
