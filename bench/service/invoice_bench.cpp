@@ -108,12 +108,7 @@ void BM_CreateInvoice(benchmark::State& state) {
   }
   bench_support::set_paired_counters(state, timing.figures());
 }
-BENCHMARK(BM_CreateInvoice)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Iterations(200)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateInvoice)->Apply(bench_support::over_history_sizes);
 
 }  // namespace
 }  // namespace zelkor

@@ -41,12 +41,7 @@ void BM_OfflineReport(benchmark::State& state) {
   }
   bench_support::set_paired_counters(state, timing.figures());
 }
-BENCHMARK(BM_OfflineReport)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Iterations(200)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfflineReport)->Apply(bench_support::over_history_sizes);
 
 }  // namespace
 }  // namespace zelkor

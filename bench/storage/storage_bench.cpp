@@ -120,12 +120,7 @@ void BM_InsertDocument(benchmark::State& state) {
   writer.reset();
   bench_support::set_paired_counters(state, timing.figures());
 }
-BENCHMARK(BM_InsertDocument)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Iterations(200)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertDocument)->Apply(bench_support::over_history_sizes);
 
 // Measured: next_local_number. Baseline: counting every document of the kind, as it once did.
 void BM_LocalNumber(benchmark::State& state) {
@@ -153,12 +148,7 @@ void BM_LocalNumber(benchmark::State& state) {
   }
   bench_support::set_paired_counters(state, timing.figures());
 }
-BENCHMARK(BM_LocalNumber)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Iterations(200)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalNumber)->Apply(bench_support::over_history_sizes);
 
 }  // namespace
 }  // namespace zelkor
