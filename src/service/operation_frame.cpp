@@ -162,7 +162,7 @@ Result<void> close_offline_operation(AppState& state, std::int64_t business_id,
                                      nlohmann::json audit_payload) {
   auto audited = insert_audit(state.store(), business_id, user_id, event, std::move(audit_payload));
   if (!audited) return audited;
-  refresh_sync_state(state);
+  refresh_sync_state(state, business_id);
   return {};
 }
 
@@ -190,11 +190,12 @@ Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineG
   document.state = std::string(outbox_status_text(OutboxStatus::pending));
   document.local_date = today;
   document.created_at = now_rfc3339(state.clock());
-  ZELKOR_TRY_VOID(insert_document_with_outbox(state.store(), document));
-
+  // The audit row goes into the document's own transaction: one commit per new document.
   plan.audit_members["client_uuid"] = document.client_uuid;
-  ZELKOR_TRY_VOID(close_offline_operation(state, business_id, user.user_id, plan.audit_event,
-                                          std::move(plan.audit_members)));
+  const std::string audit_text = ZELKOR_TRY(payload_json_text(plan.audit_members));
+  ZELKOR_TRY_VOID(insert_document_with_outbox(state.store(), document,
+                                              DocumentAudit{plan.audit_event, audit_text}));
+  refresh_sync_state(state, business_id);
   return document;
 }
 

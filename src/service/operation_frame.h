@@ -100,9 +100,10 @@ struct NewOfflineDocument {
 
 // The steps every new offline document shares, in this order: the daily limit checked on
 // today's local date (which also dates the document), the unlocked cashier read again, a new
-// client uuid and the next local number, the payload with its local_number, the document and
-// its creating operation in one transaction, then the closing audit row (with the client_uuid)
-// and sync health. The first failing step answers; nothing is written before the transaction.
+// client uuid and the next local number, the payload with its local_number, the document, its
+// creating operation and the audit row (with the client_uuid) in one transaction (a refused
+// audit row leaves the document written and answers its error), then the sync health. The
+// first failing step answers; nothing is written before the transaction.
 Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineGrant& grant,
                                                  NewOfflineDocument plan);
 

@@ -21,14 +21,23 @@ Result<std::optional<std::string>> get_meta(Storage& storage, std::string_view k
 }
 
 Result<void> set_meta(Storage& storage, std::string_view key, std::string_view value) {
-  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto stmt =
-        ZELKOR_TRY(Statement::prepare(c,
-                                      "INSERT INTO meta (key, value) VALUES (?1, ?2) "
-                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
+  const std::pair<std::string_view, std::string_view> one[] = {{key, value}};
+  return to_result(
+      storage.with_connection([&](Connection& c) { return set_meta_values_on(c, one); }));
+}
+
+DbResult<void> set_meta_values_on(
+    Connection& conn, std::span<const std::pair<std::string_view, std::string_view>> values) {
+  auto stmt =
+      ZELKOR_TRY(Statement::prepare(conn,
+                                    "INSERT INTO meta (key, value) VALUES (?1, ?2) "
+                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
+  for (const auto& [key, value] : values) {
+    stmt.reset();
     stmt.bind(1, key).bind(2, value);
-    return stmt.run();
-  }));
+    ZELKOR_TRY_VOID(stmt.run());
+  }
+  return {};
 }
 
 namespace {

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/app_error.h"
 #include "storage/connection.h"
@@ -22,6 +24,10 @@ namespace zelkor {
 Result<std::optional<std::string>> get_meta(Storage& storage, std::string_view key);
 // Creates the row or replaces its value.
 Result<void> set_meta(Storage& storage, std::string_view key, std::string_view value);
+// Creates or replaces each key's value, in the given order, on a connection the caller holds
+// (inside its own transaction when there are several).
+DbResult<void> set_meta_values_on(
+    Connection& conn, std::span<const std::pair<std::string_view, std::string_view>> values);
 
 // The row with id 1; absent before the first online login and after logout.
 Result<std::optional<DeviceSession>> load_device_session(Storage& storage);
