@@ -24,16 +24,13 @@ cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELKOR_WERROR
 binaries=(bench/storage/storage_bench bench/service/service_bench bench/core/core_bench
   bench/api/api_bench bench/print_server/print_server_bench)
 
-# ---- Start-up row (bench/app) --------------------------------------------------------------
-# The start-up benchmark compares the cashier window with a bare WebKitGTK window under the same
-# Xvfb. Whichever of these binaries the tree builds is run as one more row source; its goal is
-# set in the goals table below (names starting with "BM_ColdStart" or "BM_Start").
-app_binaries=(bench/app/start_bench bench/app/app_bench)
-# ---------------------------------------------------------------------------------------------
+# The start-up benchmark (bench/app/app_bench) compares the cashier window with a bare WebKitGTK
+# window under one private Xvfb display and prints its own rows, after the table.
+app_binary=bench/app/app_bench
 
 targets=()
 available=$(cmake --build "$tree" --target help 2>/dev/null || true)
-for binary in "${binaries[@]}" "${app_binaries[@]}"; do
+for binary in "${binaries[@]}" "$app_binary"; do
   name=$(basename "$binary")
   if grep -qE "(^|[ /])$name(:|$)" <<<"$available"; then targets+=("$name"); fi
 done
@@ -52,12 +49,11 @@ run() {
   }
 }
 for binary in "${binaries[@]}"; do run "$binary"; done
-for binary in "${app_binaries[@]}"; do
-  if [[ -x "$tree/$binary" ]]; then
-    run "$binary"
-    break
-  fi
-done
+app_rows=""
+if [[ -x "$tree/$app_binary" ]] && grep -qE "$filter" <<<"app_bench start-up"; then
+  echo "running $app_binary" >&2
+  app_rows=$("$tree/$app_binary") || echo "$app_binary failed" >&2
+fi
 
 python3 - "$out" <<'PY'
 import json, os, re, sys
@@ -73,9 +69,6 @@ GOALS = [
      "flat (<= 1.5x)", lambda m, r: r <= 1.5),
     (r"BM_InsertDocument/(\d+)", "store insert, {0} documents", "bare two inserts", "-", None),
     (r"BM_LocalNumber/(\d+)", "local number, {0} documents", "count of the kind", "-", None),
-    # The start-up row: the cashier window against a bare WebKitGTK window.
-    (r"BM_(ColdStart|Start)\w*", "start-up to first command", "bare WebKitGTK window",
-     "<= 1.1x", lambda m, r: r <= 1.1),
 ]
 
 def describe(name):
@@ -91,8 +84,7 @@ def millis(run):
 
 rows = []
 folder = sys.argv[1]
-ORDER = ["storage_bench", "service_bench", "core_bench", "api_bench", "print_server_bench",
-         "start_bench", "app_bench"]
+ORDER = ["storage_bench", "service_bench", "core_bench", "api_bench", "print_server_bench"]
 files = sorted(os.listdir(folder),
                key=lambda f: ORDER.index(f[:-5]) if f[:-5] in ORDER else len(ORDER))
 for file in files:
@@ -122,3 +114,9 @@ widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header
 for r in [header, tuple("-" * w for w in widths)] + rows:
     print(" | ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip())
 PY
+if [[ -n "$app_rows" ]]; then
+  echo
+  echo "start-up against a bare WebKitGTK window (goal: both ratios <= 1.1x):"
+  echo "| what | cashier median (range) | bare median (range) | paired ratio (range) |"
+  echo "$app_rows"
+fi

@@ -192,7 +192,7 @@ Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineG
   document.created_at = now_rfc3339(state.clock());
   // The audit row goes into the document's own transaction: one commit per new document.
   plan.audit_members["client_uuid"] = document.client_uuid;
-  const std::string audit_text = ZELKOR_TRY(payload_json_text(plan.audit_members));
+  const std::string audit_text = ZELKOR_TRY(write_json_text(plan.audit_members));
   ZELKOR_TRY_VOID(insert_document_with_outbox(state.store(), document,
                                               DocumentAudit{plan.audit_event, audit_text}));
   refresh_sync_state(state, business_id);
