@@ -27,6 +27,7 @@
 #include "child_process.h"
 #include "core/random.h"
 #include "platform/user_key_protection.h"
+#include "printing/printing_texts.h"
 #include "printing/raw_printer.h"
 #include "storage/backup.h"
 #include "storage/document_store.h"
