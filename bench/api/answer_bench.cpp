@@ -1,11 +1,12 @@
-// How long the server link takes over large answers: reading a pull answer of many orders
-// through the strict envelope reader and the record reader, and writing a day's report.
+// How long the server link takes over large answers (reading a pull answer of many orders
+// through the strict envelope reader and the record reader), and the command surface writing a
+// day's report.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "api/answer_decoding.h"
-#include "api/view_records.h"
+#include "surface/view_json.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // The sync run end to end against the project's test server on loopback, on real encrypted
-// stores: one run pushing 50 new operations on a store that already holds 300,000 accepted
-// (historical) operations with their documents, and the draining of 10,000 pending operations
-// (runs of at most 50 until none is left).
+// stores: one run pushing 50 new operations on a store that already holds 5,000 or 50,000
+// accepted menu changes (or 100,000 accepted documents), timed in turn with the same run on a
+// store without that history; and the draining of 10,000 pending operations (runs of at most 50
+// until none is left). Every register has its own store and its own server.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "api/http_library.h"
 #include "core/clock.h"
 #include "core/random.h"
+#include "paired_counters.h"
 #include "service/app_state.h"
 #include "service/sign_in.h"
 #include "service/sync_run.h"
@@ -24,7 +24,9 @@
 #include "storage/session_store.h"
 #include "storage/storage.h"
 #include "test_server.h"
-#include "testing/fake_data_protection.h"
+#include "testing/bench_history.h"
+#include "testing/paired_timing.h"
+#include "testing/temp_store.h"
 
 namespace zelkor {
 namespace {
@@ -41,12 +43,9 @@ void check(bool ok, const char* what) {
   }
 }
 
-// A signed-in register on a fresh store, talking to its own test server.
+// A signed-in register on a fresh store (TempStore), talking to its own test server.
 struct BenchRegister {
-  std::filesystem::path dir;
-  ManualClock clock{from_unix_seconds(1'767'225'600), 1'000'000};
-  SequenceRandom random{9};
-  FakeDataProtection protection;
+  std::unique_ptr<test_support::TempStore> temp;
   std::unique_ptr<ts::TestServer> server;
   std::shared_ptr<Storage> store;
   std::unique_ptr<AppState> state;
@@ -55,22 +54,22 @@ struct BenchRegister {
 
   explicit BenchRegister(const std::string& tag) {
     check(init_http_library().has_value(), "http library");
-    dir = std::filesystem::temp_directory_path() /
-          ("zelkor-sync-bench-" + tag + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    auto made = test_support::TempStore::create({.prefix = "zelkor-sync-bench-" + tag,
+                                                 .random_seed = 9,
+                                                 .wall = from_unix_seconds(1'767'225'600),
+                                                 .counted_seconds = 1'000'000});
+    check(made.has_value(), "store");
+    temp = std::move(*made);
+    store = temp->shared_store();
     ts::TestServerOptions options;
-    options.clock = &clock;
+    options.clock = &temp->clock();
     options.seed_menu = true;
     auto started = ts::TestServer::start(options);
     check(started.has_value(), "test server");
     server = std::move(*started);
-    auto opened =
-        open_storage(dir / "pos.sqlite3", dir / "db.key", StorageSeams{protection, random, clock});
-    check(opened.has_value(), "store");
-    store = std::move(*opened);
     auto client = new_api_client(server->base_url());
     check(client.has_value(), "client");
-    state = new_app_state(store, std::move(*client), AppStateSeams{clock, random});
+    state = new_app_state(store, std::move(*client), AppStateSeams{temp->clock(), temp->random()});
     check(sign_in_online(*state, SignInRequest{"cashier", "secret", "1234", std::nullopt})
               .has_value(),
           "login");
@@ -83,35 +82,17 @@ struct BenchRegister {
     state.reset();
     store.reset();
     server.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    temp.reset();
   }
 
-  // `count` accepted invoices with their operations, written in one statement each.
-  void add_history(int count) {
-    const std::string n = std::to_string(count);
-    const std::string sql =
-        "BEGIN;"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-        n +
-        ") INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
-        "local_number, payload, total, server_id, server_version, state, local_date, created_at) "
-        "SELECT printf('h%07d-0000-4000-8000-000000000000', i), 42, '" +
-        device +
-        "', 7, 'invoice', printf('INV-h-%07d', i), '{\"total\":1000}', 1000, i, NULL, "
-        "'synced', '2025-06-01', '2025-06-01T08:00:00Z' FROM n;"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-        n +
-        ") INSERT INTO outbox (client_uuid, business_id, device_id, user_id, kind, payload, "
-        "base_version, client_created_at, status, attempts, last_error, server_id, "
-        "server_version, processed_at) "
-        "SELECT printf('h%07d-0000-4000-8000-000000000000', i), 42, '" +
-        device +
-        "', 7, 'invoice.create', '{\"total\":1000}', NULL, '2025-06-01T08:00:00Z', 'synced', 1, "
-        "NULL, i, '1', '' FROM n;"
-        "COMMIT;";
-    auto done = store->with_connection([&](Connection& c) { return c.exec(sql); });
-    check(done.has_value(), "history");
+  // The history written as an old register holds it: accepted documents and menu changes.
+  void add_history(int documents, int menu_changes) {
+    test_support::HistoryShape shape;
+    shape.device_id = device;
+    shape.documents = documents;
+    shape.menu_changes = menu_changes;
+    shape.today = "2026-01-01";
+    check(test_support::write_history(*store, shape).has_value(), "history");
   }
 
   // `count` new invoices waiting to be pushed, as the invoice operation writes them.
@@ -142,21 +123,29 @@ struct BenchRegister {
   }
 };
 
-// One run pushing 50 operations beside 300,000 accepted ones.
-void BM_SyncRunOnLargeHistory(benchmark::State& state) {
-  static BenchRegister reg("history");
-  static const bool filled = (reg.add_history(300'000), true);
-  (void)filled;
+// Measured: a run pushing 50 operations on a register with the history. Baseline: the same run
+// on a register without it.
+void BM_SyncRunOverHistory(benchmark::State& state) {
+  BenchRegister reg("history");
+  BenchRegister fresh("fresh");
+  reg.add_history(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  test_support::PairedTiming timing;
   for (auto _ : state) {
-    state.PauseTiming();
     reg.add_pending(50);
-    state.ResumeTiming();
-    check(run_sync(*reg.state).has_value(), "sync run");
+    fresh.add_pending(50);
+    timing.round([&] { check(run_sync(*reg.state).has_value(), "sync run"); },
+                 [&] { check(run_sync(*fresh.state).has_value(), "baseline sync run"); });
   }
-  check(reg.unsent() == 0, "all pushed");
-  state.SetItemsProcessed(state.iterations() * 50);
+  check(reg.unsent() == 0 && fresh.unsent() == 0, "all pushed");
+  bench_support::set_paired_counters(state, timing.figures());
 }
-BENCHMARK(BM_SyncRunOnLargeHistory)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SyncRunOverHistory)
+    ->ArgNames({"documents", "menu_changes"})
+    ->Args({0, 5'000})
+    ->Args({0, 50'000})
+    ->Args({100'000, 0})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // 10,000 pending operations drained by consecutive runs.
 void BM_DrainTenThousandPending(benchmark::State& state) {

@@ -1,273 +1,154 @@
-// The store's hot statements on a store holding 100,000 documents and 300,000 outbox rows:
-// writing one document with its operation (beside the bare two-insert transaction on the same
-// connection, for the ratio), the document state refresh (full, scoped to a sync run's 50 rows,
-// and over the documents of problem operations), the local number, the daily offline amount and
-// the per-document lookups.
+// The store's write and numbering statements on stores holding 1,000, 10,000 and 100,000
+// documents with their operations and audit rows, each timed in turn with its baseline in one
+// run: writing one document with its operation (and the triggers that keep the tallies) against
+// the bare two-insert transaction on the same connection, and the local number against the
+// count over every document of the kind that it replaces. Each size builds its own store.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "storage/document_states.h"
+#include "paired_counters.h"
 #include "storage/document_store.h"
-#include "storage/menu_store.h"
 #include "storage/statement.h"
 #include "storage/storage.h"
+#include "testing/bench_history.h"
+#include "testing/paired_timing.h"
 #include "testing/temp_store.h"
 
 namespace zelkor {
 namespace {
 
-constexpr int kDocuments = 100'000;
-constexpr int kOrderEdits = 150'000;
-constexpr int kMenuChanges = 50'000;
-constexpr int kMenuItems = 500;
-constexpr std::int64_t kBusiness = 12;
-
-struct BenchStore {
-  std::unique_ptr<test_support::TempStore> temp;
-  std::shared_ptr<Storage> store;
-  std::int64_t next_uuid = 0;
-
-  BenchStore() {
-    auto opened = test_support::TempStore::create({.prefix = "zelkor-storage-bench"});
-    if (!opened) std::abort();
-    temp = std::move(*opened);
-    store = temp->shared_store();
-    fill();
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "storage_bench: %s failed\n", what);
+    std::abort();
   }
-  ~BenchStore() {
-    store.reset();
-    temp.reset();
-  }
+}
 
-  // The whole history in one transaction.
-  void fill() {
-    auto filled = store->with_connection([&](Connection& c) -> DbResult<void> {
-      auto tx = Transaction::begin(c);
-      if (!tx) return fail(tx.error());
-      auto doc = Statement::prepare(
-          c,
-          "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
-          "local_number, payload, total, server_id, state, local_date, created_at) "
-          "VALUES (?1, ?2, 'dev', 5, ?3, ?4, ?5, ?6, ?7, 'synced', ?8, '2025-01-01T10:00:00Z')");
-      if (!doc) return fail(doc.error());
-      auto op = Statement::prepare(
-          c,
-          "INSERT INTO outbox (client_uuid, business_id, device_id, user_id, kind, payload, "
-          "client_created_at, status, server_id, server_version) "
-          "VALUES (?1, ?2, 'dev', 5, ?3, ?4, '2025-01-01T10:00:00Z', ?5, ?6, ?7)");
-      if (!op) return fail(op.error());
-      for (int i = 0; i < kDocuments; ++i) {
-        const std::string uuid = "doc-" + std::to_string(i);
-        const char* kind = i % 3 == 0 ? "order" : i % 3 == 1 ? "invoice" : "expense";
-        const std::string payload =
-            R"({"lines":[{"name":"tea","qty":1}],"total":)" + std::to_string(1000 + i % 500) + "}";
-        const std::string date = "2025-01-" + std::to_string(10 + i % 20);
-        doc->bind(1, uuid)
-            .bind(2, kBusiness)
-            .bind(3, kind)
-            .bind(4, "N-" + std::to_string(i))
-            .bind(5, payload)
-            .bind(6, static_cast<std::int64_t>(1000 + i % 500))
-            .bind(7, static_cast<std::int64_t>(i + 1))
-            .bind(8, date);
-        if (auto r = doc->run(); !r) return r;
-        doc->reset();
-        op->bind(1, uuid)
-            .bind(2, kBusiness)
-            .bind(3, i % 3 == 0 ? "order.create" : "invoice.create")
-            .bind(4, payload)
-            .bind(5, i % 1000 == 0 ? "pending" : "synced")
-            .bind(6, static_cast<std::int64_t>(i + 1))
-            .bind(7, std::string("1"));
-        if (auto r = op->run(); !r) return r;
-        op->reset();
-      }
-      for (int i = 0; i < kOrderEdits; ++i) {
-        const int order = (i * 3) % kDocuments;  // orders are the documents 0, 3, 6, ...
-        const std::string payload =
-            R"({"local_uuid":"doc-)" + std::to_string(order - order % 3) + R"(","total":1)" + "}";
-        op->bind(1, "edit-" + std::to_string(i))
-            .bind(2, kBusiness)
-            .bind(3, "order.update")
-            .bind(4, payload)
-            .bind(5, i % 997 == 0 ? "failed" : "synced")
-            .bind_null(6)
-            .bind(7, std::to_string(2 + i / kDocuments));
-        if (auto r = op->run(); !r) return r;
-        op->reset();
-      }
-      for (int i = 0; i < kMenuChanges; ++i) {
-        const std::string payload =
-            R"({"item_id":)" + std::to_string(1 + i % kMenuItems) + R"(,"price":100})";
-        op->bind(1, "menu-" + std::to_string(i))
-            .bind(2, kBusiness)
-            .bind(3, i % 2 ? "menu.price" : "menu.toggle")
-            .bind(4, payload)
-            .bind(5, "synced")
-            .bind_null(6)
-            .bind(7, std::to_string(1 + i / kMenuItems));
-        if (auto r = op->run(); !r) return r;
-        op->reset();
-      }
-      return tx->commit();
-    });
-    if (!filled) std::abort();
-    std::vector<nlohmann::json> items;
-    for (int id = 1; id <= kMenuItems; ++id) {
-      items.push_back(nlohmann::json{{"id", id}, {"name", "item"}, {"price", 100}});
+std::unique_ptr<test_support::TempStore> store_with_history(int documents) {
+  auto made = test_support::TempStore::create({.prefix = "zelkor-storage-bench"});
+  check(made.has_value(), "store");
+  test_support::HistoryShape shape;
+  shape.documents = documents;
+  shape.today_documents = 20;
+  check(test_support::write_history((*made)->store(), shape).has_value(), "history");
+  return std::move(*made);
+}
+
+LocalDocument new_document(std::int64_t n) {
+  LocalDocument d;
+  d.client_uuid = "bench-" + std::to_string(n);
+  d.business_id = test_support::kSampleBusiness;
+  d.device_id = test_support::kSampleDevice;
+  d.user_id = test_support::kSampleCashier;
+  d.kind = "invoice";
+  d.local_number = "INV-d3b07384-x";
+  d.payload = R"({"items":[{"name":"tea","qty":1.0,"unit_price":1000}],"total":1000})";
+  d.total = 1000;
+  d.local_date = "2025-03-01";
+  d.created_at = "2025-03-01T10:00:00Z";
+  return d;
+}
+
+// The same two inserts in a bare transaction, statements prepared once.
+class BareDocumentWriter {
+ public:
+  explicit BareDocumentWriter(sqlite3* db) : db_(db) {
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO local_documents (client_uuid, business_id, device_id, "
+                             "user_id, kind, local_number, payload, total, server_id, "
+                             "server_version, state, local_date, created_at) VALUES (?1, 42, ?2, "
+                             "7, 'invoice', 'INV-d3b07384-x', ?3, 1000, NULL, NULL, 'pending', "
+                             "'2025-03-01', '2025-03-01T10:00:00Z')",
+                             -1, &doc_, nullptr) == SQLITE_OK,
+          "prepare document");
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO outbox (client_uuid, business_id, device_id, user_id, "
+                             "kind, payload, base_version, client_created_at, status, attempts, "
+                             "last_error, server_id, server_version, processed_at) VALUES (?1, "
+                             "42, ?2, 7, 'invoice.create', ?3, NULL, '2025-03-01T10:00:00Z', "
+                             "'pending', 0, NULL, NULL, NULL, NULL)",
+                             -1, &op_, nullptr) == SQLITE_OK,
+          "prepare operation");
+  }
+  ~BareDocumentWriter() {
+    sqlite3_finalize(doc_);
+    sqlite3_finalize(op_);
+  }
+  BareDocumentWriter(const BareDocumentWriter&) = delete;
+  BareDocumentWriter& operator=(const BareDocumentWriter&) = delete;
+
+  bool write(const LocalDocument& d) {
+    bool ok = sqlite3_exec(db_, "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (sqlite3_stmt* s : {doc_, op_}) {
+      sqlite3_bind_text(s, 1, d.client_uuid.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 2, d.device_id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 3, d.payload.c_str(), -1, SQLITE_TRANSIENT);
+      ok = sqlite3_step(s) == SQLITE_DONE && ok;
+      sqlite3_reset(s);
     }
-    if (!upsert_menu_items(*store, kBusiness, items)) std::abort();
+    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
   }
 
-  LocalDocument new_document() {
-    LocalDocument d;
-    d.client_uuid = "bench-" + std::to_string(next_uuid++);
-    d.business_id = kBusiness;
-    d.device_id = "dev";
-    d.user_id = 5;
-    d.kind = "invoice";
-    d.local_number = "INV-dev-x";
-    d.payload = R"({"lines":[{"name":"tea","qty":1}],"total":1000})";
-    d.total = 1000;
-    d.local_date = "2025-03-01";
-    d.created_at = "2025-03-01T10:00:00Z";
-    return d;
-  }
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* doc_ = nullptr;
+  sqlite3_stmt* op_ = nullptr;
 };
 
-BenchStore& bench_store() {
-  static BenchStore instance;
-  return instance;
-}
-
-void BM_InsertDocumentWithOutbox(benchmark::State& state) {
-  BenchStore& b = bench_store();
+// Measured: insert_document_with_outbox. Baseline: the bare transaction of the same two rows.
+void BM_InsertDocument(benchmark::State& state) {
+  auto temp = store_with_history(static_cast<int>(state.range(0)));
+  Storage& store = temp->store();
+  std::unique_ptr<BareDocumentWriter> writer;
+  store.with_connection(
+      [&](Connection& c) { writer = std::make_unique<BareDocumentWriter>(c.get()); });
+  std::int64_t next = 0;
+  test_support::PairedTiming timing;
   for (auto _ : state) {
-    const LocalDocument d = b.new_document();
-    if (!insert_document_with_outbox(*b.store, d)) state.SkipWithError("insert failed");
+    const LocalDocument mine = new_document(next++);
+    const LocalDocument bare = new_document(next++);
+    timing.round([&] { check(insert_document_with_outbox(store, mine).has_value(), "insert"); },
+                 [&] {
+                   check(store.with_connection([&](Connection&) { return writer->write(bare); }),
+                         "bare insert");
+                 });
   }
+  writer.reset();
+  bench_support::set_paired_counters(state, timing.figures());
 }
-BENCHMARK(BM_InsertDocumentWithOutbox);
+BENCHMARK(BM_InsertDocument)->Apply(bench_support::over_history_sizes);
 
-// The same two inserts in a bare transaction on the same connection, statements kept prepared.
-void BM_BareTwoInsertTransaction(benchmark::State& state) {
-  BenchStore& b = bench_store();
-  b.store->with_connection([&](Connection& c) {
-    sqlite3* db = c.get();
-    sqlite3_stmt* doc = nullptr;
-    sqlite3_stmt* op = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO local_documents (client_uuid, business_id, device_id, "
-                       "user_id, kind, local_number, payload, total, server_id, server_version, "
-                       "state, local_date, created_at) VALUES (?1, 12, 'dev', 5, 'invoice', "
-                       "'INV-dev-x', ?2, 1000, NULL, NULL, 'pending', '2025-03-01', "
-                       "'2025-03-01T10:00:00Z')",
-                       -1, &doc, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO outbox (client_uuid, business_id, device_id, user_id, kind, "
-                       "payload, base_version, client_created_at, status, attempts, last_error, "
-                       "server_id, server_version, processed_at) VALUES (?1, 12, 'dev', 5, "
-                       "'invoice.create', ?2, NULL, '2025-03-01T10:00:00Z', 'pending', 0, NULL, "
-                       "NULL, NULL, NULL)",
-                       -1, &op, nullptr);
-    const std::string payload = R"({"lines":[{"name":"tea","qty":1}],"total":1000})";
-    for (auto _ : state) {
-      const std::string uuid = "bare-" + std::to_string(b.next_uuid++);
-      sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr);
-      for (sqlite3_stmt* s : {doc, op}) {
-        sqlite3_bind_text(s, 1, uuid.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, payload.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("bare insert failed");
-        sqlite3_reset(s);
-      }
-      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    sqlite3_finalize(doc);
-    sqlite3_finalize(op);
-  });
-}
-BENCHMARK(BM_BareTwoInsertTransaction);
-
-void BM_RefreshDocumentStates(benchmark::State& state) {
-  BenchStore& b = bench_store();
+// Measured: next_local_number. Baseline: counting every document of the kind, as it once did.
+void BM_LocalNumber(benchmark::State& state) {
+  auto temp = store_with_history(static_cast<int>(state.range(0)));
+  Storage& store = temp->store();
+  test_support::PairedTiming timing;
   for (auto _ : state) {
-    if (!refresh_document_states(*b.store)) state.SkipWithError("refresh failed");
+    timing.round(
+        [&] {
+          auto number = next_local_number(store, test_support::kSampleBusiness,
+                                          test_support::kSampleDevice, DocumentKind::invoice);
+          check(number.has_value(), "local number");
+          benchmark::DoNotOptimize(number);
+        },
+        [&] {
+          auto counted = store.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
+            auto stmt = ZELKOR_TRY(Statement::prepare(
+                c, "SELECT COUNT(*) FROM local_documents WHERE business_id = ?1 AND kind = ?2"));
+            stmt.bind(1, test_support::kSampleBusiness).bind(2, "invoice");
+            return query_count(stmt);
+          });
+          check(counted.has_value(), "count");
+          benchmark::DoNotOptimize(counted);
+        });
   }
+  bench_support::set_paired_counters(state, timing.figures());
 }
-BENCHMARK(BM_RefreshDocumentStates)->Unit(benchmark::kMillisecond);
-
-// What a sync run writes back at most: 50 operations, half creating rows, half order edits.
-void BM_RefreshDocumentStatesForFiftyRows(benchmark::State& state) {
-  BenchStore& b = bench_store();
-  std::vector<std::string> uuids;
-  for (int i = 0; i < 25; ++i) {
-    uuids.push_back("doc-" + std::to_string(i * 3001));
-    uuids.push_back("edit-" + std::to_string(i * 5003));
-  }
-  for (auto _ : state) {
-    if (!refresh_document_states_for(*b.store, uuids)) state.SkipWithError("refresh failed");
-  }
-}
-BENCHMARK(BM_RefreshDocumentStatesForFiftyRows)->Unit(benchmark::kMicrosecond);
-
-// The documents of the history's failed operations (one order edit in 997).
-void BM_RefreshProblemDocumentStates(benchmark::State& state) {
-  BenchStore& b = bench_store();
-  for (auto _ : state) {
-    if (!refresh_problem_document_states(*b.store)) state.SkipWithError("refresh failed");
-  }
-}
-BENCHMARK(BM_RefreshProblemDocumentStates)->Unit(benchmark::kMicrosecond);
-
-void BM_NextLocalNumber(benchmark::State& state) {
-  BenchStore& b = bench_store();
-  for (auto _ : state) {
-    auto n = next_local_number(*b.store, kBusiness, "3f2a91c0-1111", "invoice");
-    benchmark::DoNotOptimize(n);
-  }
-}
-BENCHMARK(BM_NextLocalNumber)->Unit(benchmark::kMicrosecond);
-
-void BM_DailyOfflineAmount(benchmark::State& state) {
-  BenchStore& b = bench_store();
-  for (auto _ : state) {
-    auto n = daily_offline_amount(*b.store, kBusiness, "2025-01-15");
-    benchmark::DoNotOptimize(n);
-  }
-}
-BENCHMARK(BM_DailyOfflineAmount)->Unit(benchmark::kMicrosecond);
-
-void BM_CountUnsentForDocument(benchmark::State& state) {
-  BenchStore& b = bench_store();
-  for (auto _ : state) {
-    auto n = count_unsent_for_document(*b.store, kBusiness, "doc-300");
-    benchmark::DoNotOptimize(n);
-  }
-}
-BENCHMARK(BM_CountUnsentForDocument)->Unit(benchmark::kMicrosecond);
-
-void BM_LatestServerVersion(benchmark::State& state) {
-  BenchStore& b = bench_store();
-  for (auto _ : state) {
-    auto v = latest_server_version(*b.store, kBusiness, "doc-300");
-    benchmark::DoNotOptimize(v);
-  }
-}
-BENCHMARK(BM_LatestServerVersion)->Unit(benchmark::kMicrosecond);
-
-void BM_MenuUpsertOneItem(benchmark::State& state) {
-  BenchStore& b = bench_store();
-  const std::vector<nlohmann::json> items = {
-      nlohmann::json{{"id", 7}, {"name", "item"}, {"price", 120}, {"version", "1000"}}};
-  for (auto _ : state) {
-    if (!upsert_menu_items(*b.store, kBusiness, items)) state.SkipWithError("upsert failed");
-  }
-}
-BENCHMARK(BM_MenuUpsertOneItem)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalNumber)->Apply(bench_support::over_history_sizes);
 
 }  // namespace
 }  // namespace zelkor

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/core_texts.h"
+
 namespace zelkor {
 
 AppError AppError::storage(std::string text) { return {ErrorKind::storage, std::move(text)}; }

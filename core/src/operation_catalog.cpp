@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/core_texts.h"
+
 namespace zelkor {
 namespace {
 
@@ -10,35 +12,35 @@ namespace {
 constexpr std::array<OperationRule, 32> kCatalog = {{
     {OfflinePolicy::allowed, std::nullopt, "header.logout", std::nullopt, std::nullopt},
     {OfflinePolicy::allowed, std::nullopt, "header.account", std::nullopt, std::nullopt},
-    {OfflinePolicy::server_only, "حضور و غیاب به اتصال سرور نیاز دارد.", "work_session", "order_view", std::nullopt},
+    {OfflinePolicy::server_only, kWorkSessionServerOnlyReason, "work_session", "order_view", std::nullopt},
     {OfflinePolicy::allowlisted, "order.create", "order.create", "order_create", std::nullopt},
     {OfflinePolicy::allowed, std::nullopt, "order.view", "order_view", std::nullopt},
     {OfflinePolicy::allowlisted, "order.update", "order.update", "order_create", std::nullopt},
     {OfflinePolicy::allowlisted, "order.status", "order.status", "order_view", std::nullopt},
     {OfflinePolicy::allowlisted, "order.settle", "order.settle", "order_settle", std::nullopt},
-    {OfflinePolicy::server_only, "تخفیف در حالت آفلاین فقط پس از اتصال ثبت می\u200cشود.", "order.discount", "order_settle", std::nullopt},
-    {OfflinePolicy::server_only, "ارسال به آماده\u200cسازی به ایستگاه سرور نیاز دارد.", "order.assign", "order_assign", std::nullopt},
-    {OfflinePolicy::server_only, "حذف سند مالی در آفلاین غیرفعال است.", "order.delete", "order_delete", std::nullopt},
-    {OfflinePolicy::server_only, "پیجر به سرور نیاز دارد.", "order.pager", "order_assign", std::nullopt},
-    {OfflinePolicy::server_only, "تکمیل مستقیم سفارش به سرور نیاز دارد.", "order.deliver", "order_assign", std::nullopt},
+    {OfflinePolicy::server_only, kOrderDiscountServerOnlyReason, "order.discount", "order_settle", std::nullopt},
+    {OfflinePolicy::server_only, kOrderAssignServerOnlyReason, "order.assign", "order_assign", std::nullopt},
+    {OfflinePolicy::server_only, kOrderDeleteServerOnlyReason, "order.delete", "order_delete", std::nullopt},
+    {OfflinePolicy::server_only, kOrderPagerServerOnlyReason, "order.pager", "order_assign", std::nullopt},
+    {OfflinePolicy::server_only, kOrderDeliverServerOnlyReason, "order.deliver", "order_assign", std::nullopt},
     {OfflinePolicy::allowed, std::nullopt, "menu.view", "menu_view", std::nullopt},
     {OfflinePolicy::allowlisted, "menu.price", "menu.price", "menu_manage", std::nullopt},
     {OfflinePolicy::allowlisted, "menu.toggle", "menu.toggle", "menu_manage", std::nullopt},
-    {OfflinePolicy::server_only, "افزودن آیتم منو در آفلاین غیرفعال است.", "menu.add", "menu_manage", std::nullopt},
-    {OfflinePolicy::server_only, "تغییر ساختار منو در آفلاین غیرفعال است.", "menu.structure", "menu_manage", std::nullopt},
-    {OfflinePolicy::server_only, "حذف آیتم منو در آفلاین غیرفعال است.", "menu.delete", "menu_manage", std::nullopt},
+    {OfflinePolicy::server_only, kMenuAddServerOnlyReason, "menu.add", "menu_manage", std::nullopt},
+    {OfflinePolicy::server_only, kMenuStructureServerOnlyReason, "menu.structure", "menu_manage", std::nullopt},
+    {OfflinePolicy::server_only, kMenuDeleteServerOnlyReason, "menu.delete", "menu_manage", std::nullopt},
     {OfflinePolicy::allowlisted, "expense.create", "expense.create", "expense_manage", std::nullopt},
     {OfflinePolicy::allowed, std::nullopt, "expense.view", "expense_view", std::nullopt},
-    {OfflinePolicy::server_only, "ویرایش هزینه در آفلاین غیرفعال است.", "expense.update", "expense_manage", std::nullopt},
-    {OfflinePolicy::server_only, "حذف هزینه در آفلاین غیرفعال است.", "expense.delete", "expense_manage", std::nullopt},
+    {OfflinePolicy::server_only, kExpenseUpdateServerOnlyReason, "expense.update", "expense_manage", std::nullopt},
+    {OfflinePolicy::server_only, kExpenseDeleteServerOnlyReason, "expense.delete", "expense_manage", std::nullopt},
     {OfflinePolicy::allowed, std::nullopt, "settled.view", "order_view", std::nullopt},
     {OfflinePolicy::allowed, std::nullopt, "drawer.view", "drawer_use", std::nullopt},
     {OfflinePolicy::allowlisted, "drawer.open", "drawer.open", "drawer_use", std::nullopt},
-    {OfflinePolicy::server_only, "بستن و تحویل صندوق به سرور نیاز دارد.", "drawer.close", "drawer_use", std::nullopt},
-    {OfflinePolicy::server_only, "تحویل\u200cگیری صندوق همکار به سرور نیاز دارد.", "drawer.receive", "drawer_receive", std::nullopt},
-    {OfflinePolicy::server_only, "امور مالی و گزارش\u200cها به اتصال سرور نیاز دارند.", "accounting", "report_view", std::nullopt},
+    {OfflinePolicy::server_only, kDrawerCloseServerOnlyReason, "drawer.close", "drawer_use", std::nullopt},
+    {OfflinePolicy::server_only, kDrawerReceiveServerOnlyReason, "drawer.receive", "drawer_receive", std::nullopt},
+    {OfflinePolicy::server_only, kAccountingServerOnlyReason, "accounting", "report_view", std::nullopt},
     {OfflinePolicy::allowlisted, "receipt.print", "receipt.print", std::nullopt, std::nullopt},
-    {OfflinePolicy::server_only, "اعلان\u200cها به سرور نیاز دارند.", "notification", std::nullopt, std::nullopt},
+    {OfflinePolicy::server_only, kNotificationServerOnlyReason, "notification", std::nullopt, std::nullopt},
     {OfflinePolicy::allowlisted, "invoice.create", "invoice.create", "order_create", "universal_min"},
 }};
 // clang-format on

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/core_texts.h"
+
 namespace zelkor {
 namespace {
 
@@ -27,21 +29,21 @@ Expected<std::vector<std::uint8_t>, std::string> build_raster_print_job(
     std::uint16_t width_bytes, std::uint16_t height_dots, std::span<const std::uint8_t> raster,
     std::uint8_t copies) {
   if (width_bytes == 0 || height_dots == 0) {
-    return fail(std::string("ابعاد تصویر چاپ نامعتبر است."));
+    return fail(std::string(kRasterSizeInvalidText));
   }
   // Both factors are 16-bit, so the product fits in 64 bits.
   const std::uint64_t expected = std::uint64_t{width_bytes} * std::uint64_t{height_dots};
   if (raster.size() != expected) {
-    return fail(std::string("دادهٔ تصویر چاپ با ابعاد آن همخوانی ندارد."));
+    return fail(std::string(kRasterDataMismatchText));
   }
   if (raster.size() > kMaxRasterBytes) {
-    return fail(std::string("تصویر چاپ بیش از حد بزرگ است."));
+    return fail(std::string(kRasterTooLargeText));
   }
   const std::size_t prints = copies == 0 ? 1 : copies;
   const std::size_t per_copy = sizeof kRasterImage + 4 + raster.size() + sizeof kFeed;
   const std::size_t total = sizeof kInitialise + prints * per_copy + sizeof kCutAndDrawer;
   if (total > kMaxRasterJobBytes) {
-    return fail(std::string("حجم کار چاپ بیش از حد بزرگ است."));
+    return fail(std::string(kRasterJobTooLargeText));
   }
 
   std::vector<std::uint8_t> job;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/core_texts.h"
 #include "core/raster_job.h"
 
 namespace zelkor {
@@ -21,19 +22,6 @@ constexpr std::string_view kBoldOn = "\x1B\x45\x01"sv;
 constexpr std::string_view kBoldOff = "\x1B\x45\x00"sv;
 constexpr std::string_view kCutAndDrawer = "\x1D\x56\x00\x1B\x70\x00\x19\xFA"sv;
 constexpr std::string_view kRule = "--------------------------------";
-
-constexpr std::string_view kLocalNumber = "شمارهٔ محلی: ";
-constexpr std::string_view kCashier = "صندوقدار: ";
-constexpr std::string_view kToman = " تومان";
-constexpr std::string_view kItemsTotal = "جمع اقلام: ";
-constexpr std::string_view kServiceOpen = "حق سرویس (";
-constexpr std::string_view kPercentClose = "٪): ";
-constexpr std::string_view kDiscount = "تخفیف: ";
-constexpr std::string_view kTaxOpen = "ارزش افزوده (";
-constexpr std::string_view kGrandTotal = "جمع کل: ";
-constexpr std::string_view kTotal = "جمع: ";
-constexpr std::string_view kAwaitingSync = "[ در انتظار سينک سرور ]";
-constexpr std::string_view kServerNumber = "شمارهٔ سرور: ";
 
 Int saturating_add(Int a, Int b) {
   Int out = 0;
@@ -68,16 +56,16 @@ class ReceiptWriter {
   void amount_line(std::string_view label, Int amount) {
     raw(label);
     number(amount);
-    raw(kToman);
+    raw(kReceiptTomanSuffix);
     end_line();
   }
 
   void percent_line(std::string_view open, double percent, Int amount) {
     raw(open);
     raw(format_receipt_decimal(percent));
-    raw(kPercentClose);
+    raw(kReceiptPercentClose);
     number(amount);
-    raw(kToman);
+    raw(kReceiptTomanSuffix);
     end_line();
   }
 
@@ -115,10 +103,10 @@ std::vector<std::uint8_t> render_escpos_receipt(const ReceiptText& receipt) {
   w.raw(kBoldOff);
   w.text(receipt.title);
   w.end_line();
-  w.raw(kLocalNumber);
+  w.raw(kReceiptLocalNumberLabel);
   w.text(receipt.local_number);
   w.end_line();
-  w.raw(kCashier);
+  w.raw(kReceiptCashierLabel);
   w.text(receipt.cashier_name);
   w.end_line();
   w.text(receipt.issued_at_local);
@@ -143,32 +131,32 @@ std::vector<std::uint8_t> render_escpos_receipt(const ReceiptText& receipt) {
 
   if (receipt.charges) {
     const PrintableCharges& c = *receipt.charges;
-    w.amount_line(kItemsTotal, c.subtotal);
+    w.amount_line(kReceiptItemsTotalLabel, c.subtotal);
     if (c.service_fee_amount != 0 || c.service_fee_percent > 0) {
-      w.percent_line(kServiceOpen, c.service_fee_percent, c.service_fee_amount);
+      w.percent_line(kReceiptServiceOpen, c.service_fee_percent, c.service_fee_amount);
     }
-    if (c.discount_amount != 0) w.amount_line(kDiscount, c.discount_amount);
+    if (c.discount_amount != 0) w.amount_line(kReceiptDiscountLabel, c.discount_amount);
     if (c.tax_amount != 0 || c.tax_percent > 0) {
-      w.percent_line(kTaxOpen, c.tax_percent, c.tax_amount);
+      w.percent_line(kReceiptTaxOpen, c.tax_percent, c.tax_amount);
     }
     w.raw(kRule);
     w.end_line();
     w.raw(kBoldOn);
-    w.amount_line(kGrandTotal, c.total);
+    w.amount_line(kReceiptGrandTotalLabel, c.total);
     w.raw(kBoldOff);
   } else {
     w.raw(kBoldOn);
-    w.amount_line(kTotal, sum);
+    w.amount_line(kReceiptTotalLabel, sum);
     w.raw(kBoldOff);
   }
 
   if (receipt.pending_sync) {
     w.raw(kCentre);
-    w.raw(kAwaitingSync);
+    w.raw(kReceiptAwaitingSyncLine);
     w.end_line();
   }
   if (receipt.server_id) {
-    w.raw(kServerNumber);
+    w.raw(kReceiptServerNumberLabel);
     w.number(*receipt.server_id);
     w.end_line();
   }

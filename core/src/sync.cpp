@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/core_texts.h"
+
 namespace zelkor {
 namespace {
 
@@ -48,18 +50,18 @@ Expected<void, OutboxError> apply_result(std::vector<OutboxEntry>& entries, cons
     ++report.failed;
     return mark_failed(entries, uuid, kNoResultText);
   }
-  if (result->status == "synced") {
+  if (result->status == PushStatus::synced) {
     ++report.synced;
     return mark_synced(entries, uuid, result->server_id.value_or(0),
                        result->server_version.value_or(std::string{}), std::string_view{});
   }
-  if (result->status == "duplicate") {
+  if (result->status == PushStatus::duplicate) {
     ++report.duplicate;
     std::optional<std::string_view> version;
     if (result->server_version) version = *result->server_version;
     return mark_duplicate(entries, uuid, result->server_id.value_or(0), version);
   }
-  if (result->status == "conflict") {
+  if (result->status == PushStatus::conflict) {
     ++report.conflict;
     const std::string_view text = result->conflict  ? std::string_view(*result->conflict)
                                   : result->message ? std::string_view(*result->message)

@@ -29,9 +29,8 @@ Result<nlohmann::json> decode_envelope(const HttpAnswer& answer);
 // Expected<T, std::string>; a reading failure is a protocol error ending in its message.
 template <class T, class Reader>
 Result<T> decode_record(const HttpAnswer& answer, Reader&& reader) {
-  auto data = decode_envelope(answer);
-  if (!data) return fail(std::move(data.error()));
-  Expected<T, std::string> record = std::forward<Reader>(reader)(std::move(*data));
+  nlohmann::json data = ZELKOR_TRY(decode_envelope(answer));
+  Expected<T, std::string> record = std::forward<Reader>(reader)(std::move(data));
   if (!record) {
     return fail(AppError::protocol(std::string(kUnknownShapePrefix) + record.error()));
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/answer_decoding.h"
+#include "core/json_text.h"
 
 namespace zelkor {
 namespace {
@@ -176,37 +177,24 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
   return answer;
 }
 
-Result<std::string> compact_json_text(const nlohmann::json& value) {
-  try {
-    return value.dump();
-  } catch (const nlohmann::json::exception& error) {
-    return fail(
-        AppError::internal(std::string("the request body could not be written: ") + error.what()));
-  }
-}
-
 Result<nlohmann::json> get_json(ApiClient& client, std::string_view token, std::string_view path) {
   HttpRequest request;
   request.method = HttpMethod::get;
   request.path = std::string(path);
   request.bearer_token = std::string(token);
-  auto answer = client.send(request);
-  if (!answer) return fail(std::move(answer.error()));
-  return decode_envelope(*answer);
+  const HttpAnswer answer = ZELKOR_TRY(client.send(request));
+  return decode_envelope(answer);
 }
 
 Result<nlohmann::json> post_json(ApiClient& client, std::string_view token, std::string_view path,
                                  nlohmann::json body) {
-  auto text = compact_json_text(body);
-  if (!text) return fail(std::move(text.error()));
   HttpRequest request;
   request.method = HttpMethod::post;
   request.path = std::string(path);
   request.bearer_token = std::string(token);
-  request.json_body = std::move(*text);
-  auto answer = client.send(request);
-  if (!answer) return fail(std::move(answer.error()));
-  return decode_envelope(*answer);
+  request.json_body = ZELKOR_TRY(write_json_text(body));
+  const HttpAnswer answer = ZELKOR_TRY(client.send(request));
+  return decode_envelope(answer);
 }
 
 }  // namespace zelkor

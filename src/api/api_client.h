@@ -79,11 +79,6 @@ class ApiClient {
 // empty) and is otherwise kept unchanged. Failure: AppError network.
 Result<ApiClient> new_api_client(std::string_view base, HttpTimeouts timeouts = {});
 
-// Compact JSON text of a request body: objects in byte order of member names, strings escaped
-// as JSON requires, other characters as UTF-8. Failure (text that is not UTF-8): AppError
-// internal.
-Result<std::string> compact_json_text(const nlohmann::json& value);
-
 // GET base + path with the bearer token; the answer's data as a plain JSON value.
 Result<nlohmann::json> get_json(ApiClient& client, std::string_view token, std::string_view path);
 // POST base + path with the bearer token and the body as compact JSON; the answer's data.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "api/answer_decoding.h"
+#include "core/json_text.h"
 
 namespace zelkor {
 namespace {
@@ -12,22 +13,19 @@ using json = nlohmann::json;
 // POST with a JSON body; the bearer token is left out when none is given (the login).
 Result<HttpAnswer> send_post(ApiClient& client, std::optional<std::string_view> token,
                              std::string path, const json& body) {
-  auto text = compact_json_text(body);
-  if (!text) return fail(std::move(text.error()));
   HttpRequest request;
   request.method = HttpMethod::post;
   request.path = std::move(path);
   if (token) request.bearer_token = std::string(*token);
-  request.json_body = std::move(*text);
+  request.json_body = ZELKOR_TRY(write_json_text(body));
   return client.send(request);
 }
 
 template <class T, class Reader>
 Result<T> post_for(ApiClient& client, std::optional<std::string_view> token, std::string path,
                    const json& body, Reader reader) {
-  auto answer = send_post(client, token, std::move(path), body);
-  if (!answer) return fail(std::move(answer.error()));
-  return decode_record<T>(*answer, reader);
+  const HttpAnswer answer = ZELKOR_TRY(send_post(client, token, std::move(path), body));
+  return decode_record<T>(answer, reader);
 }
 
 }  // namespace
@@ -49,9 +47,8 @@ Result<PullResponse> api_catalog_snapshot(ApiClient& client, std::string_view to
   request.method = HttpMethod::get;
   request.path = "/api/v1/pos/catalog/snapshot";
   request.bearer_token = std::string(token);
-  auto answer = client.send(request);
-  if (!answer) return fail(std::move(answer.error()));
-  return decode_pull_response(*answer);
+  const HttpAnswer answer = ZELKOR_TRY(client.send(request));
+  return decode_pull_response(answer);
 }
 
 Result<HeartbeatResponse> api_heartbeat(ApiClient& client, std::string_view token) {
@@ -72,18 +69,15 @@ Result<PullResponse> api_sync_pull(ApiClient& client, std::string_view token,
                                    const std::optional<std::string>& cursor) {
   json body = json::object();
   body["cursor"] = cursor ? *cursor : std::string();
-  auto answer = send_post(client, token, "/api/v1/pos/sync/pull", body);
-  if (!answer) return fail(std::move(answer.error()));
-  return decode_pull_response(*answer);
+  const HttpAnswer answer = ZELKOR_TRY(send_post(client, token, "/api/v1/pos/sync/pull", body));
+  return decode_pull_response(answer);
 }
 
 Result<void> api_sync_ack(ApiClient& client, std::string_view token, std::string_view cursor) {
   json body = json::object();
   body["cursor"] = cursor;
-  auto answer = send_post(client, token, "/api/v1/pos/sync/ack", body);
-  if (!answer) return fail(std::move(answer.error()));
-  auto data = decode_envelope(*answer);
-  if (!data) return fail(std::move(data.error()));
+  const HttpAnswer answer = ZELKOR_TRY(send_post(client, token, "/api/v1/pos/sync/ack", body));
+  ZELKOR_TRY_VOID(decode_envelope(answer));
   return {};
 }
 
@@ -103,10 +97,9 @@ Result<json> api_complete_print_job(ApiClient& client, std::string_view token, s
   json body = json::object();
   body["error"] = error ? json(*error) : json(nullptr);
   body["status"] = status;
-  auto answer = send_post(client, token,
-                          "/api/v1/pos/print/jobs/" + std::to_string(job_id) + "/complete", body);
-  if (!answer) return fail(std::move(answer.error()));
-  return decode_envelope(*answer);
+  const HttpAnswer answer = ZELKOR_TRY(send_post(
+      client, token, "/api/v1/pos/print/jobs/" + std::to_string(job_id) + "/complete", body));
+  return decode_envelope(answer);
 }
 
 }  // namespace zelkor

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/app_texts.h"
 #include "app/assets/asset_table.h"
 #include "project/version.h"
 
@@ -32,7 +33,7 @@ struct AppIdentity {
 struct WindowSpec {
   std::string_view label = "main";
   std::string_view page = "index.html";
-  std::string_view title = "صندوق فروش زلکور";
+  std::string_view title = kWindowTitle;
   int width = 1280;
   int height = 800;
   int min_width = 1024;

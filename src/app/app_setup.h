@@ -1,13 +1,13 @@
-// Application setup: run once, on the main thread, after the window exists and before any
-// command is dispatched. It resolves and creates the per-user data folder, opens the encrypted
-// store, takes the server base address, builds the server client and the application state,
-// registers them (with the platform parts the commands use) in the StateRegistry, and starts the
-// local print server and the cloud print worker, each on a thread of its own that runs until the
-// process ends.
+// Application setup: run once, on the command thread as its first job (while the page loads),
+// before any command is dispatched. It resolves and creates the per-user data folder, opens the
+// encrypted store, takes the server base address, builds the server client and the application
+// state, registers them (with the platform parts the commands use) in the StateRegistry, and,
+// when asked, starts the local print server and the cloud print worker, each on a thread of its
+// own that runs until the process ends.
 // Ownership: the registry owns the state afterwards; the store is shared by reference count
 // between the state and the two print threads.
-// Thread contract: main thread, once. The print threads are started only after the state is
-// registered; their handles are dropped at once.
+// Thread contract: once, on the thread that then runs the commands. The print threads are started
+// only after the state is registered; their handles are dropped at once.
 #pragma once
 
 #include <filesystem>
@@ -28,10 +28,6 @@ inline constexpr std::string_view kDefaultApiBase = "https://api.zelkor.app";
 // The per-user data folder's name under the data home.
 inline constexpr std::string_view kAppIdentifier = "app.zelkor.pos";
 
-inline constexpr std::string_view kDataFolderUnavailableText = "پوشهٔ دادهٔ برنامه در دسترس نیست: ";
-inline constexpr std::string_view kStoreOpenFailedText = "پایگاه\u200cدادهٔ محلی باز نشد: ";
-inline constexpr std::string_view kClientFailedText = "تنظیم کلاینت سرور ناموفق بود: ";
-
 struct SetupOptions {
   // The data folder; by default the XDG data home joined with the application identifier.
   std::optional<std::filesystem::path> data_folder;
@@ -40,7 +36,8 @@ struct SetupOptions {
   std::optional<std::filesystem::path> master_key_file;
   // The server base address; by default the environment variable, else kDefaultApiBase.
   std::optional<std::string> api_base;
-  // The program starts both print threads; the browser test host and the tests do not.
+  // Whether setup starts both print threads (start_print_threads); the program starts them
+  // itself after its page's first command, the browser test host and the tests not at all.
   bool start_print_threads = true;
   // The raw printer of the commands; by default the system's print service.
   std::shared_ptr<RawPrinter> printer;
@@ -67,5 +64,11 @@ std::string api_base_from_environment();
 
 // Runs the steps in order; the first failure ends it. A failure leaves nothing running.
 Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions options = {});
+
+// Starts the local print server and the cloud print worker over the registered state's store,
+// each on a thread of its own that runs until the process ends; setup_app calls it when asked
+// to, the program once its page's first command has been answered. Nothing registered: nothing
+// starts.
+Expected<void, SetupFailure> start_print_threads(StateRegistry& registry, std::string api_base);
 
 }  // namespace zelkor

@@ -1,28 +1,18 @@
 #include "app/command_answers.h"
 
+#include "core/json_text.h"
+
 namespace zelkor {
-namespace {
-
-// The strict dump; the serialiser's message when it refuses.
-Expected<std::string, std::string> dump_strict(const nlohmann::json& value) {
-  try {
-    return value.dump();
-  } catch (const nlohmann::json::exception& error) {
-    return fail(std::string(error.what()));
-  }
-}
-
-}  // namespace
 
 CommandAnswer answer_error(const AppError& error) {
-  auto text = dump_strict(serialize_app_error(error));
-  if (!text) return CommandAnswer::reject_text(text.error());
+  auto text = write_json_text(serialize_app_error(error));
+  if (!text) return CommandAnswer::reject_text(text.error().payload());
   return CommandAnswer::reject(std::move(*text));
 }
 
 CommandAnswer answer_json_value(const nlohmann::json& value) {
-  auto text = dump_strict(value);
-  if (!text) return CommandAnswer::reject_text(text.error());
+  auto text = write_json_text(value);
+  if (!text) return CommandAnswer::reject_text(text.error().payload());
   return CommandAnswer::resolve(std::move(*text));
 }
 

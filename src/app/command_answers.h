@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "api/view_records.h"
 #include "app/command_arguments.h"
 #include "app/command_call.h"
 #include "core/app_error.h"
+#include "surface/view_json.h"
 
 namespace zelkor {
 

@@ -172,18 +172,16 @@ ArgResult<std::optional<nlohmann::ordered_json>> CommandArguments::take(std::str
 }
 
 ArgResult<std::optional<nlohmann::json>> CommandArguments::take_value(std::string_view key) {
-  auto taken = take(key);
-  if (!taken) return fail(std::move(taken.error()));
-  if (!*taken) return std::optional<nlohmann::json>();
-  return std::optional<nlohmann::json>(nlohmann::json(std::move(**taken)));
+  std::optional<ordered> taken = ZELKOR_TRY(take(key));
+  if (!taken) return std::optional<nlohmann::json>();
+  return std::optional<nlohmann::json>(nlohmann::json(std::move(*taken)));
 }
 
 template <class T, class ReadFn>
 ArgResult<T> CommandArguments::required(std::string_view key, ReadFn read) {
-  auto value = take_value(key);
-  if (!value) return fail(std::move(value.error()));
-  if (!*value) return fail(refusal(key, jr::missing_field(key)));
-  auto got = read(**value);
+  std::optional<nlohmann::json> value = ZELKOR_TRY(take_value(key));
+  if (!value) return fail(refusal(key, jr::missing_field(key)));
+  auto got = read(*value);
   if (!got) return fail(refusal(key, got.error()));
   return T(std::move(*got));
 }
@@ -212,36 +210,32 @@ ArgResult<bool> CommandArguments::boolean(std::string_view key) {
 }
 
 ArgResult<std::optional<std::int64_t>> CommandArguments::optional_integer(std::string_view key) {
-  auto value = take_value(key);
-  if (!value) return fail(std::move(value.error()));
-  if (!*value || (*value)->is_null()) return std::optional<std::int64_t>();
-  auto got = jr::integer<std::int64_t>(**value);
+  std::optional<nlohmann::json> value = ZELKOR_TRY(take_value(key));
+  if (!value || value->is_null()) return std::optional<std::int64_t>();
+  auto got = jr::integer<std::int64_t>(*value);
   if (!got) return fail(refusal(key, got.error()));
   return std::optional<std::int64_t>(*got);
 }
 
 ArgResult<std::optional<std::string>> CommandArguments::optional_text(std::string_view key) {
-  auto value = take_value(key);
-  if (!value) return fail(std::move(value.error()));
-  if (!*value || (*value)->is_null()) return std::optional<std::string>();
-  auto got = jr::text(**value);
+  std::optional<nlohmann::json> value = ZELKOR_TRY(take_value(key));
+  if (!value || value->is_null()) return std::optional<std::string>();
+  auto got = jr::text(*value);
   if (!got) return fail(refusal(key, got.error()));
   return std::optional<std::string>(std::move(*got));
 }
 
 ArgResult<std::optional<nlohmann::json>> CommandArguments::optional_value(std::string_view key) {
-  auto value = take_value(key);
-  if (!value) return fail(std::move(value.error()));
-  if (!*value || (*value)->is_null()) return std::optional<nlohmann::json>();
-  return std::move(*value);
+  std::optional<nlohmann::json> value = ZELKOR_TRY(take_value(key));
+  if (!value || value->is_null()) return std::optional<nlohmann::json>();
+  return value;
 }
 
 ArgResult<std::optional<nlohmann::ordered_json>> CommandArguments::optional_ordered_value(
     std::string_view key) {
-  auto value = take(key);
-  if (!value) return fail(std::move(value.error()));
-  if (!*value || (*value)->is_null()) return std::optional<ordered>();
-  return std::move(*value);
+  std::optional<ordered> value = ZELKOR_TRY(take(key));
+  if (!value || value->is_null()) return std::optional<ordered>();
+  return value;
 }
 
 ArgResult<std::vector<std::uint8_t>> CommandArguments::bytes(std::string_view key) {

@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
-#include "api/command_args.h"
 #include "core/result.h"
 #include "printing/print_settings.h"
+#include "surface/command_args.h"
 
 namespace zelkor {
 

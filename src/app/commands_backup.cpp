@@ -1,8 +1,8 @@
 // The local backup commands, the server data passed through and the management panel relay.
 
-#include "api/panel_relay.h"
 #include "app/command_answers.h"
 #include "app/command_routines.h"
+#include "service/panel_commands.h"
 #include "storage/backup.h"
 
 namespace zelkor {

@@ -21,10 +21,9 @@ namespace {
 
 // Every menu item of the device session's business; the empty list before the first login.
 Result<std::vector<MenuItem>> session_menu(Storage& store) {
-  auto session = load_device_session(store);
-  if (!session) return fail(session.error());
-  if (!*session) return std::vector<MenuItem>();
-  return list_menu_items(store, (*session)->business_id);
+  const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(store));
+  if (!session) return std::vector<MenuItem>();
+  return list_menu_items(store, session->business_id);
 }
 
 }  // namespace

@@ -11,22 +11,18 @@
 namespace zelkor {
 
 Result<void> change_printer_name(AppState& state, std::string_view name) {
-  auto settings = load_print_settings(state.store(), state.random());
-  if (!settings) return fail(settings.error());
-  settings->printer_name = std::string(name);
-  auto stored = apply_print_settings(state.store(), std::move(*settings), state.random());
-  if (!stored) return fail(stored.error());
+  PrintSettings settings = ZELKOR_TRY(load_print_settings(state.store(), state.random()));
+  settings.printer_name = std::string(name);
+  ZELKOR_TRY_VOID(apply_print_settings(state.store(), std::move(settings), state.random()));
   return {};
 }
 
 Result<void> print_raster_image(AppState& state, RawPrinter& printer, std::uint16_t width_bytes,
                                 std::uint16_t height, std::span<const std::uint8_t> data,
                                 std::uint8_t copies) {
-  auto job = RasterJob::build(width_bytes, height, data, copies);
-  if (!job) return fail(std::move(job.error()));
-  auto settings = load_print_settings(state.store(), state.random());
-  if (!settings) return fail(settings.error());
-  return print_raster_job(printer, settings->printer_name, *job);
+  const RasterJob job = ZELKOR_TRY(RasterJob::build(width_bytes, height, data, copies));
+  const PrintSettings settings = ZELKOR_TRY(load_print_settings(state.store(), state.random()));
+  return print_raster_job(printer, settings.printer_name, job);
 }
 
 std::vector<std::uint8_t> render_receipt_bytes(const PrintableReceipt& receipt) {
@@ -35,18 +31,14 @@ std::vector<std::uint8_t> render_receipt_bytes(const PrintableReceipt& receipt) 
 
 Result<std::vector<std::uint8_t>> render_document_receipt(AppState& state,
                                                           std::string_view client_uuid) {
-  auto receipt = build_printable_receipt(state, client_uuid);
-  if (!receipt) return fail(receipt.error());
-  return render_receipt_bytes(*receipt);
+  return render_receipt_bytes(ZELKOR_TRY(build_printable_receipt(state, client_uuid)));
 }
 
 Result<void> print_document_receipt(AppState& state, RawPrinter& printer,
                                     std::string_view client_uuid) {
-  auto bytes = render_document_receipt(state, client_uuid);
-  if (!bytes) return fail(bytes.error());
-  auto settings = load_print_settings(state.store(), state.random());
-  if (!settings) return fail(settings.error());
-  return printer.print_raw(settings->printer_name, *bytes);
+  const std::vector<std::uint8_t> bytes = ZELKOR_TRY(render_document_receipt(state, client_uuid));
+  const PrintSettings settings = ZELKOR_TRY(load_print_settings(state.store(), state.random()));
+  return printer.print_raw(settings.printer_name, bytes);
 }
 
 }  // namespace zelkor

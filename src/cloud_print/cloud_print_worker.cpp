@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "api/endpoints.h"
+#include "cloud_print/cloud_print_texts.h"
 #include "core/base64.h"
 #include "printing/cups_raw_printer.h"
 #include "printing/storage_print_settings.h"

@@ -28,7 +28,6 @@
 namespace zelkor {
 
 inline constexpr std::string_view kCloudPrintDonePrefix = "cloud_print_done_";
-inline constexpr std::string_view kCloudPayloadInvalid = "محتوای چاپ خالی یا نامعتبر است.";
 // Waits between cycles.
 inline constexpr std::chrono::seconds kCloudWaitNoSession{5};
 inline constexpr std::chrono::seconds kCloudWaitClaimFailed{5};

@@ -11,12 +11,6 @@
 
 namespace zelkor {
 
-inline constexpr std::string_view kEmptyContentText = "محتوای چاپ خالی است.";
-inline constexpr std::string_view kTokenRefusedText = "توکن سرور چاپ محلی معتبر نیست.";
-inline constexpr std::string_view kRouteNotFoundText = "مسیر یافت نشد.";
-inline constexpr std::string_view kContentTooLargeText = "محتوای چاپ بیش از حد بزرگ است.";
-inline constexpr std::string_view kHeadTooLargeText = "هدر درخواست بزرگ است.";
-
 struct PrintAnswer {
   int code = 200;
   std::optional<std::string> body;  // compact JSON; none only for 204

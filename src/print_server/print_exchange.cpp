@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "print_server/print_request.h"
+#include "print_server/print_server_texts.h"
 
 namespace zelkor {
 namespace {

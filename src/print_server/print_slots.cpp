@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "printing/printing_texts.h"
+
 namespace zelkor {
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "printing/cups_connection.h"
+#include "printing/printing_texts.h"
 #include "printing/text_bounds.h"
 
 namespace zelkor {
@@ -16,7 +17,7 @@ namespace {
 // Largest piece handed to the connection at once.
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
-// "<step>: کد خطای سیستم <status> (<detail>)", the status in unsigned decimal.
+// The step, kSystemErrorCode, the status in unsigned decimal and " (<detail>)" when there is one.
 AppError step_failure(std::string_view step, const CupsFailure& failure) {
   std::string text(step);
   text += kSystemErrorCode;
@@ -25,7 +26,8 @@ AppError step_failure(std::string_view step, const CupsFailure& failure) {
   return AppError::validation(std::move(text));
 }
 
-// "چاپگر باز نشد: <detail> (0x<status>)", the status as four or more upper-case hex digits.
+// kPrinterOpenFailed, then the detail and " (0x<status>)", or "0x<status>" alone without a
+// detail; the status as four or more upper-case hex digits.
 AppError open_failure(const CupsFailure& failure) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%04X", failure.status);

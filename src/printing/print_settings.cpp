@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "core/json_text.h"
 #include "printing/text_bounds.h"
 
 namespace zelkor {
@@ -106,12 +107,10 @@ nlohmann::ordered_json print_settings_to_json(const PrintSettings& s) {
 }
 
 Expected<std::string, std::string> print_settings_json_text(const PrintSettings& s) {
-  try {
-    return print_settings_to_json(s).dump();
-  } catch (const nlohmann::json::exception& e) {
-    // The serialiser refuses texts that are not valid UTF-8.
-    return fail(std::string(e.what()));
-  }
+  // The writer refuses texts that are not valid UTF-8.
+  auto text = write_json_text(print_settings_to_json(s));
+  if (!text) return fail(text.error().payload());
+  return std::move(*text);
 }
 
 Expected<PrintSettings, std::string> read_print_settings(const json& value) {

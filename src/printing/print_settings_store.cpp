@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "printing/printing_texts.h"
 #include "printing/text_bounds.h"
 
 namespace zelkor {
@@ -14,9 +15,7 @@ std::unique_lock<std::mutex> lock_print_settings() {
 Result<void> store_print_settings(const PrintSettings& settings, MetaStore& store) {
   auto text = print_settings_json_text(settings);
   if (!text) return fail(AppError::internal(std::string(kSettingsNotStored) + text.error()));
-  if (auto written = store.set_meta(kPrintSettingsKey, *text); !written) {
-    return fail(written.error());
-  }
+  ZELKOR_TRY_VOID(store.set_meta(kPrintSettingsKey, *text));
   return store.set_meta(kPrinterNameKey, settings.printer_name);
 }
 
@@ -26,25 +25,19 @@ Result<PrintSettings> load_print_settings(MetaStore& store, RandomSource& random
 }
 
 Result<PrintSettings> load_print_settings_locked(MetaStore& store, RandomSource& random) {
-  auto stored = store.get_meta(kPrintSettingsKey);
-  if (!stored) return fail(stored.error());
+  const std::optional<std::string> stored = ZELKOR_TRY(store.get_meta(kPrintSettingsKey));
 
   PrintSettings settings = default_print_settings();
-  if (stored->has_value()) {
-    if (auto read = parse_print_settings(**stored)) settings = std::move(*read);
+  if (stored) {
+    if (auto read = parse_print_settings(*stored)) settings = std::move(*read);
   }
   if (is_blank(settings.printer_name)) {
-    auto old_name = store.get_meta(kPrinterNameKey);
-    if (!old_name) return fail(old_name.error());
-    if (old_name->has_value()) settings.printer_name = std::move(**old_name);
+    std::optional<std::string> old_name = ZELKOR_TRY(store.get_meta(kPrinterNameKey));
+    if (old_name) settings.printer_name = std::move(*old_name);
   }
   const PrintSettings before = settings;
   normalize_print_settings(settings, random);
-  if (!stored->has_value() || settings != before) {
-    if (auto written = store_print_settings(settings, store); !written) {
-      return fail(written.error());
-    }
-  }
+  if (!stored || settings != before) ZELKOR_TRY_VOID(store_print_settings(settings, store));
   return settings;
 }
 

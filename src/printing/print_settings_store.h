@@ -20,7 +20,6 @@ namespace zelkor {
 
 inline constexpr std::string_view kPrintSettingsKey = "print_settings";
 inline constexpr std::string_view kPrinterNameKey = "printer_name";
-inline constexpr std::string_view kSettingsNotStored = "تنظیمات چاپ ذخیره نشد: ";
 
 class MetaStore {
  public:

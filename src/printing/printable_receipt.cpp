@@ -1,9 +1,11 @@
 #include "printing/printable_receipt.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include "core/json_read.h"
 
 namespace zelkor {
 namespace {
@@ -21,40 +23,21 @@ void append_member(std::string& out, const char* name) {
   out += "\":";
 }
 
-std::optional<std::int64_t> as_int64(const json& value) {
-  if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
-  if (value.is_number_unsigned()) {
-    const auto v = value.get<std::uint64_t>();
-    if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return static_cast<std::int64_t>(v);
-    }
-  }
-  return std::nullopt;
+// The charges as an object by member name or an array by position; every member optional.
+const RecordReader<PrintableCharges>& charges_reader() {
+  namespace jr = json_read;
+  using C = PrintableCharges;
+  static const auto reader =
+      RecordReader<C>("PrintableCharges")
+          .with_default("subtotal", &C::subtotal, jr::i64)
+          .with_default("service_fee_percent", &C::service_fee_percent, jr::f64)
+          .with_default("service_fee_amount", &C::service_fee_amount, jr::i64)
+          .with_default("discount_amount", &C::discount_amount, jr::i64)
+          .with_default("tax_percent", &C::tax_percent, jr::f64)
+          .with_default("tax_amount", &C::tax_amount, jr::i64)
+          .with_default("total", &C::total, jr::i64);
+  return reader;
 }
-
-// Sets field `index` (table order) from `value`; false when the value's type is refused.
-bool set_charge(PrintableCharges& c, std::size_t index, const json& value) {
-  if (index == 1 || index == 4) {
-    if (!value.is_number()) return false;
-    (index == 1 ? c.service_fee_percent : c.tax_percent) = value.get<double>();
-    return true;
-  }
-  const auto v = as_int64(value);
-  if (!v) return false;
-  std::int64_t* const fields[] = {
-      &c.subtotal,   nullptr, &c.service_fee_amount, &c.discount_amount, nullptr,
-      &c.tax_amount, &c.total};
-  *fields[index] = *v;
-  return true;
-}
-
-constexpr std::array<const char*, 7> kChargeNames = {"subtotal",
-                                                     "service_fee_percent",
-                                                     "service_fee_amount",
-                                                     "discount_amount",
-                                                     "tax_percent",
-                                                     "tax_amount",
-                                                     "total"};
 
 }  // namespace
 
@@ -137,22 +120,9 @@ nlohmann::ordered_json printable_receipt_value(const PrintableReceipt& receipt) 
 }
 
 std::optional<PrintableCharges> printable_charges_from_value(const json& value) {
-  PrintableCharges charges;
-  if (value.is_object()) {
-    for (std::size_t i = 0; i < kChargeNames.size(); ++i) {
-      const auto it = value.find(kChargeNames[i]);
-      if (it != value.end() && !set_charge(charges, i, *it)) return std::nullopt;
-    }
-    return charges;
-  }
-  if (value.is_array()) {
-    if (value.size() > kChargeNames.size()) return std::nullopt;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      if (!set_charge(charges, i, value[i])) return std::nullopt;
-    }
-    return charges;
-  }
-  return std::nullopt;
+  ReadResult<PrintableCharges> charges = charges_reader().read(value);
+  if (!charges) return std::nullopt;
+  return std::move(*charges);
 }
 
 ReceiptText to_receipt_text(PrintableReceipt receipt) {

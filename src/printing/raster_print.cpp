@@ -48,9 +48,8 @@ Result<void> print_raster_job(RawPrinter& printer, std::string_view printer_name
 Result<void> print_raster(RawPrinter& printer, std::string_view printer_name,
                           std::uint16_t width_bytes, std::uint16_t height_dots,
                           std::span<const std::uint8_t> raster, std::uint8_t copies) {
-  auto job = RasterJob::build(width_bytes, height_dots, raster, copies);
-  if (!job) return fail(std::move(job.error()));
-  return print_raster_job(printer, printer_name, *job);
+  const RasterJob job = ZELKOR_TRY(RasterJob::build(width_bytes, height_dots, raster, copies));
+  return print_raster_job(printer, printer_name, job);
 }
 
 }  // namespace zelkor

@@ -21,14 +21,6 @@ namespace zelkor {
 // The name every raw document carries in the printer's queue.
 inline constexpr std::string_view kRawDocumentName = "Zelkor POS Receipt";
 
-// Failure texts of a raw print; the system's own error text and code follow the first four.
-inline constexpr std::string_view kPrinterOpenFailed = "چاپگر باز نشد: ";
-inline constexpr std::string_view kDocumentStartFailed = "سند چاپ شروع نشد";
-inline constexpr std::string_view kPageStartFailed = "صفحهٔ چاپ شروع نشد";
-inline constexpr std::string_view kPrinterWriteFailed = "نوشتن روی چاپگر ناموفق بود";
-inline constexpr std::string_view kSystemErrorCode = ": کد خطای سیستم ";
-inline constexpr std::string_view kReceiptNotAllSent = "کل رسید به چاپگر ارسال نشد.";
-
 using ByteView = std::span<const std::uint8_t>;
 
 struct PrinterList {

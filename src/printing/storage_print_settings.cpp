@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "core/json_text.h"
+#include "printing/printing_texts.h"
 #include "storage/cashier_session_store.h"
 #include "storage/session_store.h"
 
@@ -27,9 +29,7 @@ Result<void> store_print_settings(const PrintSettings& settings, Storage& storag
 }
 
 Result<std::string> current_printer_name(Storage& storage) {
-  auto settings = load_print_settings(storage);
-  if (!settings) return fail(settings.error());
-  return std::move(settings->printer_name);
+  return ZELKOR_TRY(load_print_settings(storage)).printer_name;
 }
 
 Result<PrintSettings> apply_print_settings(Storage& storage, PrintSettings settings,
@@ -43,7 +43,7 @@ Result<PrintSettings> apply_print_settings(Storage& storage, PrintSettings setti
                                   {"print_mode", settings.print_mode},
                                   {"printer_name", settings.printer_name}};
   // The settings already serialised, so their five members write as well.
-  const std::string audit_text = payload.dump();
+  const std::string audit_text = ZELKOR_TRY(write_json_text(payload));
   const std::string now = storage.now_text();
 
   const std::pair<std::string_view, std::string_view> values[] = {

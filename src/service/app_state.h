@@ -23,15 +23,14 @@
 #include <utility>
 
 #include "api/api_client.h"
-#include "api/view_records.h"
 #include "core/clock.h"
 #include "core/random.h"
 #include "core/trusted_clock.h"
+#include "service/current_user.h"
+#include "service/sync_state.h"
 #include "storage/storage.h"
 
 namespace zelkor {
-
-// SyncState and CurrentUser are the view records' own types (api/view_records.h).
 
 // The cached sync health that the status shows.
 struct SyncHealth {

@@ -5,31 +5,32 @@
 #include <optional>
 #include <utility>
 
+#include "core/json_text.h"
 #include "core/text.h"
-#include "service/offline_texts.h"
 #include "service/payload_members.h"
+#include "service/service_texts.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kEventLabels = {{
-    {"sync", "سینک"},
-    {"logout", "خروج"},
-    {"pin_failed", "PIN نادرست"},
-    {"pin_locked", "قفل موقت PIN"},
-    {"menu.price", "تغییر قیمت منو"},
-    {"menu.toggle", "فعال/غیرفعال منو"},
-    {"online_login", "ورود آنلاین"},
-    {"offline_order", "سفارش آفلاین"},
-    {"offline_unlock", "باز کردن با PIN"},
-    {"offline_invoice", "فاکتور آفلاین"},
-    {"offline_expense", "هزینهٔ آفلاین"},
-    {"clock_backwards", "هشدار عقب\u200cرفت ساعت"},
-    {"printer_changed", "تغییر چاپگر"},
-    {"offline_order_update", "ویرایش سفارش آفلاین"},
-    {"offline_order_status", "تغییر وضعیت سفارش"},
-    {"offline_order_settle", "تسویهٔ سفارش آفلاین"},
+    {"sync", kAuditLabelSync},
+    {"logout", kAuditLabelLogout},
+    {"pin_failed", kAuditLabelPinFailed},
+    {"pin_locked", kAuditLabelPinLocked},
+    {"menu.price", kAuditLabelMenuPrice},
+    {"menu.toggle", kAuditLabelMenuToggle},
+    {"online_login", kAuditLabelOnlineLogin},
+    {"offline_order", kAuditLabelOfflineOrder},
+    {"offline_unlock", kAuditLabelOfflineUnlock},
+    {"offline_invoice", kAuditLabelOfflineInvoice},
+    {"offline_expense", kAuditLabelOfflineExpense},
+    {"clock_backwards", kAuditLabelClockBackwards},
+    {"printer_changed", kAuditLabelPrinterChanged},
+    {"offline_order_update", kAuditLabelOfflineOrderUpdate},
+    {"offline_order_status", kAuditLabelOfflineOrderStatus},
+    {"offline_order_settle", kAuditLabelOfflineOrderSettle},
 }};
 
 // The reference and the amount are separated by a space, a middle dot and a space.
@@ -80,7 +81,7 @@ std::string_view audit_event_label(std::string_view event) {
 }
 
 std::string audit_detail_text(std::string_view payload_text) {
-  const std::optional<nlohmann::json> payload = parse_payload_text(payload_text);
+  const Result<nlohmann::json> payload = read_json_text(payload_text);
   if (!payload) return {};
   if (auto amount = amount_detail(*payload)) return std::move(*amount);
   for (std::string_view name : {"status", "name", "method", "profile"}) {

@@ -8,12 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "api/view_records.h"
+#include "service/view_records.h"
 #include "storage/records.h"
 
 namespace zelkor {
 
-// The label of an event name, matched exactly; "رخداد" for an event without a label of its own.
+// The label of an event name, matched exactly; kAuditLabelOther for an event without a label of its
+// own.
 std::string_view audit_event_label(std::string_view event);
 
 // The detail of a payload text, by the first rule that applies:
@@ -24,8 +25,8 @@ std::string_view audit_event_label(std::string_view event);
 //    reference is not a non-empty text;
 //  - the first of "status", "name", "method", "profile" that is a text, non-blank after
 //    trimming: that text as stored;
-//  - "item_id" as a whole number: "آیتم " and the id in Persian digits;
-//  - "failures" as a whole number: "تلاش ناموفق: " and the count in Persian digits;
+//  - "item_id" as a whole number: kAuditItemPrefix and the id in Persian digits;
+//  - "failures" as a whole number: kAuditFailuresPrefix and the count in Persian digits;
 //  - otherwise "".
 std::string audit_detail_text(std::string_view payload_text);
 

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "api/view_records.h"
 #include "core/app_error.h"
 #include "core/rfc3339.h"
 #include "service/app_state.h"
+#include "service/view_records.h"
 
 namespace zelkor {
 

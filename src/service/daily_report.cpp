@@ -8,6 +8,7 @@
 
 #include "core/document_kind.h"
 #include "core/json_read.h"
+#include "core/json_text.h"
 #include "core/outbox.h"
 #include "core/text.h"
 #include "service/local_orders.h"
@@ -91,7 +92,7 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
   views.reserve(documents.size());
   for (const LocalDocument& document : documents) {
     const nlohmann::json payload =
-        parse_payload_text(document.payload).value_or(nlohmann::json::object());
+        read_json_text(document.payload).value_or(nlohmann::json::object());
     DocumentSummary view;
     view.client_uuid = document.client_uuid;
     view.local_number = document.local_number;

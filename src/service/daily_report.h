@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "api/view_records.h"
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "service/app_state.h"
+#include "service/view_records.h"
 #include "storage/records.h"
 #include "storage/storage.h"
 

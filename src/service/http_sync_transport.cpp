@@ -36,11 +36,11 @@ json push_item_value(const PushItem& item) {
 
 PushResult push_result_from_value(const json& value) {
   PushResult result;
-  result.status = "failed";
+  result.status = PushStatus::refused;
   if (!value.is_object()) return result;
 
   if (auto uuid = string_member(value, "client_uuid")) result.client_uuid = std::move(*uuid);
-  if (auto status = string_member(value, "status")) result.status = std::move(*status);
+  if (auto status = string_member(value, "status")) result.status = push_status_from_text(*status);
   if (const auto id = value.find("server_id"); id != value.end()) {
     if (auto read = json_read::integer<std::int64_t>(*id)) result.server_id = *read;
   }

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/text.h"
-#include "service/offline_texts.h"
 #include "service/operation_frame.h"
+#include "service/service_texts.h"
 
 namespace zelkor {
 

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "core/text.h"
-#include "service/offline_texts.h"
 #include "service/operation_frame.h"
 #include "service/printable_receipt_builder.h"
+#include "service/service_texts.h"
 
 namespace zelkor {
 namespace {
@@ -74,7 +74,9 @@ Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<In
   auto document = write_new_offline_document(state, *grant, std::move(invoice));
   if (!document) return fail(std::move(document.error()));
 
-  auto receipt = ZELKOR_TRY(build_printable_receipt(state, document->client_uuid));
+  // The receipt is made from the document just written, under the session's cashier name.
+  auto receipt =
+      ZELKOR_TRY(build_printable_receipt(state.store(), *document, grant->session.user_name));
   return InvoiceResult{std::move(*document), std::move(receipt)};
 }
 

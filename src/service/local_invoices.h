@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "api/command_args.h"
-#include "api/view_records.h"
 #include "core/app_error.h"
 #include "service/app_state.h"
+#include "service/invoice_line.h"
+#include "service/view_records.h"
 
 namespace zelkor {
 

@@ -6,13 +6,14 @@
 #include <utility>
 
 #include "core/document_kind.h"
+#include "core/json_text.h"
 #include "core/operation_catalog.h"
 #include "core/order_payload.h"
 #include "core/outbox.h"
 #include "core/text.h"
-#include "service/offline_texts.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/service_texts.h"
 #include "storage/document_store.h"
 #include "storage/menu_store.h"
 #include "storage/storage_texts.h"
@@ -85,7 +86,7 @@ Result<LocalDocument> write_order_edit(AppState& state, const OfflineGrant& gran
   if (loaded.payload) {
     change(*loaded.payload);
     if (base) loaded.payload->base_version = *base;
-    payload_text = ZELKOR_TRY(payload_json_text(order_payload_value(*loaded.payload)));
+    payload_text = ZELKOR_TRY(write_json_text(order_payload_value(*loaded.payload)));
   }
 
   nlohmann::json queued = std::move(edit.queued_members);
@@ -99,7 +100,7 @@ Result<LocalDocument> write_order_edit(AppState& state, const OfflineGrant& gran
   operation.device_id = grant.session.device_uuid;
   operation.user_id = user.user_id;
   operation.kind = std::string(operation_name(edit.operation));
-  operation.payload = ZELKOR_TRY(payload_json_text(queued));
+  operation.payload = ZELKOR_TRY(write_json_text(queued));
   operation.client_created_at = now_rfc3339(state.clock());
   ZELKOR_TRY_VOID(update_order_with_outbox(state.store(), business_id, order.client_uuid,
                                            payload_text, edit.total, operation));
@@ -266,7 +267,7 @@ Result<LocalDocument> load_local_order(Storage& store, std::int64_t business_id,
 }
 
 Result<nlohmann::json> parse_document_payload(std::string_view payload_text) {
-  std::optional<nlohmann::json> payload = parse_payload_text(payload_text);
+  Result<nlohmann::json> payload = read_json_text(payload_text);
   if (!payload) return fail(AppError::internal(std::string(kDocumentPayloadInvalidText)));
   return std::move(*payload);
 }

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "api/command_args.h"
 #include "core/app_error.h"
 #include "service/app_state.h"
+#include "service/invoice_line.h"
 #include "storage/records.h"
 
 namespace zelkor {
@@ -44,7 +44,7 @@ Result<LocalDocument> set_local_order_status(AppState& state, std::string_view c
 // The business's document with that uuid (exact), which must be an order.
 Result<LocalDocument> load_local_order(Storage& store, std::int64_t business_id,
                                        std::string_view client_uuid);
-// A stored payload as JSON; internal "محتوای سند محلی معتبر نیست." when it is not JSON.
+// A stored payload as JSON; internal kDocumentPayloadInvalidText when it is not JSON.
 Result<nlohmann::json> parse_document_payload(std::string_view payload_text);
 // Refuses a settled order, and one whose status (default "pending") is not "pending" or
 // "confirmed".

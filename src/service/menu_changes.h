@@ -27,7 +27,7 @@ Result<MenuItem> set_menu_item_price(AppState& state, std::int64_t item_id, std:
 
 // The first item of the list with that id, or null.
 const MenuItem* find_menu_item(const std::vector<MenuItem>& items, std::int64_t item_id);
-// validation "آیتم منو یافت نشد.".
+// validation kMenuItemNotFoundText.
 AppError menu_item_not_found();
 
 }  // namespace zelkor

@@ -6,9 +6,9 @@
 // so the figures come from one state of the database while the print threads use the store.
 #pragma once
 
-#include "api/view_records.h"
 #include "core/app_error.h"
 #include "service/app_state.h"
+#include "service/view_records.h"
 #include "storage/storage.h"
 
 namespace zelkor {

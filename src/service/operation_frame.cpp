@@ -6,11 +6,12 @@
 #include <utility>
 
 #include "api/api_texts.h"
+#include "core/json_text.h"
 #include "core/outbox.h"
 #include "core/random.h"
 #include "core/text.h"
-#include "service/offline_texts.h"
 #include "service/permit_store.h"
+#include "service/service_texts.h"
 #include "service/sync_health.h"
 #include "service/version_check.h"
 #include "storage/document_store.h"
@@ -66,12 +67,6 @@ std::int64_t round_to_whole(double value) {
   if (rounded >= 9223372036854775808.0) return kMax;
   if (rounded < -9223372036854775808.0) return kMin;
   return static_cast<std::int64_t>(rounded);
-}
-
-Result<std::string> payload_json_text(const nlohmann::json& value) {
-  auto text = write_compact_json(value);
-  if (!text) return fail(AppError::internal(std::move(text.error())));
-  return std::move(*text);
 }
 
 Result<DeviceSession> require_device_session(AppState& state) {
@@ -167,7 +162,7 @@ Result<void> close_offline_operation(AppState& state, std::int64_t business_id,
                                      nlohmann::json audit_payload) {
   auto audited = insert_audit(state.store(), business_id, user_id, event, std::move(audit_payload));
   if (!audited) return audited;
-  refresh_sync_state(state);
+  refresh_sync_state(state, business_id);
   return {};
 }
 
@@ -190,16 +185,17 @@ Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineG
   document.device_id = grant.session.device_uuid;
   document.user_id = user.user_id;
   document.kind = std::string(document_kind_text(plan.kind));
-  document.payload = ZELKOR_TRY(payload_json_text(plan.payload));
+  document.payload = ZELKOR_TRY(write_json_text(plan.payload));
   document.total = plan.total;
   document.state = std::string(outbox_status_text(OutboxStatus::pending));
   document.local_date = today;
   document.created_at = now_rfc3339(state.clock());
-  ZELKOR_TRY_VOID(insert_document_with_outbox(state.store(), document));
-
+  // The audit row goes into the document's own transaction: one commit per new document.
   plan.audit_members["client_uuid"] = document.client_uuid;
-  ZELKOR_TRY_VOID(close_offline_operation(state, business_id, user.user_id, plan.audit_event,
-                                          std::move(plan.audit_members)));
+  const std::string audit_text = ZELKOR_TRY(write_json_text(plan.audit_members));
+  ZELKOR_TRY_VOID(insert_document_with_outbox(state.store(), document,
+                                              DocumentAudit{plan.audit_event, audit_text}));
+  refresh_sync_state(state, business_id);
   return document;
 }
 

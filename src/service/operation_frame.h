@@ -18,13 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "api/command_args.h"
 #include "core/app_error.h"
 #include "core/document_kind.h"
 #include "core/lease.h"
 #include "core/operation_catalog.h"
 #include "core/order_payload.h"
 #include "service/app_state.h"
+#include "service/invoice_line.h"
 #include "storage/records.h"
 
 namespace zelkor {
@@ -100,9 +100,10 @@ struct NewOfflineDocument {
 
 // The steps every new offline document shares, in this order: the daily limit checked on
 // today's local date (which also dates the document), the unlocked cashier read again, a new
-// client uuid and the next local number, the payload with its local_number, the document and
-// its creating operation in one transaction, then the closing audit row (with the client_uuid)
-// and sync health. The first failing step answers; nothing is written before the transaction.
+// client uuid and the next local number, the payload with its local_number, the document, its
+// creating operation and the audit row (with the client_uuid) in one transaction (a refused
+// audit row leaves the document written and answers its error), then the sync health. The
+// first failing step answers; nothing is written before the transaction.
 Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineGrant& grant,
                                                  NewOfflineDocument plan);
 
@@ -111,7 +112,5 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b);
 // Rounded to the nearest whole number, halves away from zero; saturating at both ends of the
 // signed 64-bit range, NaN gives 0.
 std::int64_t round_to_whole(double value);
-// Compact JSON text of a value the operation built (members in byte order of their names).
-Result<std::string> payload_json_text(const nlohmann::json& value);
 
 }  // namespace zelkor

@@ -43,10 +43,4 @@ bool payload_bool(const nlohmann::json& object, std::string_view name, bool fall
   return value != nullptr && value->is_boolean() ? value->get<bool>() : fallback;
 }
 
-std::optional<nlohmann::json> parse_payload_text(std::string_view text) {
-  nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
-}
-
 }  // namespace zelkor

@@ -31,7 +31,4 @@ double payload_real(const nlohmann::json& object, std::string_view name, double 
 // The member when it is a JSON boolean, else `fallback`.
 bool payload_bool(const nlohmann::json& object, std::string_view name, bool fallback);
 
-// The stored payload text read as JSON; none when it is not JSON.
-std::optional<nlohmann::json> parse_payload_text(std::string_view text);
-
 }  // namespace zelkor

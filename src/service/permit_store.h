@@ -45,8 +45,8 @@ struct PermitExpectation {
 // Reads, checks and accepts a permit from the server. The permit is not stored here (the caller
 // keeps it in the device session); on acceptance the key it verified with is pinned, the sync
 // health takes permit_valid true, and the Lease is returned.
-// Failures: protocol "مجوز آفلاین سرور معتبر نیست." (does not read), protocol "کلید عمومی مجوز
-// یافت نشد." (no key to verify with), unauthorized (a carried key other than the pinned one,
+// Failures: protocol kPermitUnreadableText (does not read), protocol kPermitKeyMissingText (no
+// key to verify with), unauthorized (a carried key other than the pinned one,
 // another business, device or user, a counter not above the session's, an unknown profile, a bad
 // signature).
 Result<Lease> store_and_verify_lease(AppState& state, const nlohmann::json& permit,

@@ -8,8 +8,8 @@
 #include "core/outbox.h"
 #include "core/text.h"
 #include "service/local_orders.h"
-#include "service/offline_texts.h"
 #include "service/payload_members.h"
+#include "service/service_texts.h"
 #include "storage/document_store.h"
 #include "storage/session_store.h"
 #include "time_util/time_util.h"
@@ -56,7 +56,12 @@ Result<PrintableReceipt> build_printable_receipt(Storage& store, std::string_vie
   if (!session->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
   auto found = ZELKOR_TRY(load_local_document(store, (*session)->business_id, client_uuid));
   if (!found.has_value()) return fail(AppError::validation(std::string(kDocumentNotFoundText)));
-  const LocalDocument& document = *found;
+  // The cashier who signed in online on this device, whoever has unlocked the register since.
+  return build_printable_receipt(store, *found, (*session)->user_name);
+}
+
+Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocument& document,
+                                                 std::string_view cashier_name) {
   const std::optional<DocumentKind> kind = document_kind_from_text(document.kind);
   if (kind != DocumentKind::order && kind != DocumentKind::invoice) {
     return fail(AppError::validation(std::string(kNotPrintableText)));
@@ -76,8 +81,7 @@ Result<PrintableReceipt> build_printable_receipt(Storage& store, std::string_vie
   receipt.business_name = business_name.has_value() && !trim_white_space(*business_name).empty()
                               ? std::move(*business_name)
                               : std::string(kDefaultBusinessName);
-  // The cashier who signed in online on this device, whoever has unlocked the register since.
-  receipt.cashier_name = (*session)->user_name;
+  receipt.cashier_name = std::string(cashier_name);
   receipt.issued_at_local = jalali_datetime_label(document.created_at);
   receipt.pending_sync = outbox_status_from_text(document.state) != OutboxStatus::synced;
   receipt.server_id = document.server_id;

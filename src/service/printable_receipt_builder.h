@@ -14,16 +14,22 @@
 #include "core/printable.h"
 #include "printing/printable_receipt.h"
 #include "service/app_state.h"
+#include "storage/records.h"
 #include "storage/storage.h"
 
 namespace zelkor {
 
 // Failures: the store's errors; no device session (validation, log in first); no document
-// with that uuid in the session's business (validation "سند محلی یافت نشد."); a document that
+// with that uuid in the session's business (validation kDocumentNotFoundText); a document that
 // is neither "invoice" nor "order" (validation); a payload that is not JSON (internal).
 Result<PrintableReceipt> build_printable_receipt(AppState& state, std::string_view client_uuid);
 // The same on a store alone (the state contributes nothing else).
 Result<PrintableReceipt> build_printable_receipt(Storage& store, std::string_view client_uuid);
+// The receipt of a document the caller holds (one it has just written), issued under the
+// cashier name given: no read of the session or the document. Fails as above on the kind and
+// the payload.
+Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocument& document,
+                                                 std::string_view cashier_name);
 
 // One payload item as a receipt line: none without a text "name"; qty any number, else 1.0;
 // unit price from "unit_price" when that member is present, otherwise from "price"; amounts

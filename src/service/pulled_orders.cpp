@@ -6,6 +6,7 @@
 
 #include "core/document_kind.h"
 #include "core/json_read.h"
+#include "core/json_text.h"
 #include "core/order_payload.h"
 #include "core/text.h"
 #include "storage/document_store.h"
@@ -58,8 +59,7 @@ Result<bool> has_unsent(Storage& store, std::int64_t business_id, const std::str
 // The stored payload with the server's status and settled flag; a stored text that is not JSON
 // counts as the empty object, and JSON that is not an object stays as it was.
 json payload_with_server_state(std::string_view stored, const std::string& status, bool settled) {
-  json payload = json::parse(stored, nullptr, false);
-  if (payload.is_discarded()) payload = json::object();
+  json payload = read_json_text(stored).value_or(json::object());
   if (!payload.is_object()) return payload;
   OrderPayload order = read_order_payload(payload);
   order.settled = settled;
@@ -83,14 +83,13 @@ Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
 
     const json payload =
         payload_with_server_state(document->payload, *status, settled_member(order));
-    auto text = write_compact_json(payload);
-    if (!text) return fail(AppError::internal(std::move(text.error())));
+    std::string text = ZELKOR_TRY(write_json_text(payload));
     std::optional<std::int64_t> server_id = integer_member(order, "id");
     if (!server_id) server_id = document->server_id;
 
     // The document's state rule also decides its server id (the creating operation's, when it
     // has one), so the document is refreshed in the same transaction.
-    ZELKOR_TRY_VOID(write_pulled_order_document(store, business_id, *uuid, *text, server_id));
+    ZELKOR_TRY_VOID(write_pulled_order_document(store, business_id, *uuid, text, server_id));
   }
   return {};
 }

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "api/view_records.h"
 #include "core/app_error.h"
 #include "service/app_state.h"
+#include "service/view_records.h"
 
 namespace zelkor {
 

@@ -1,5 +1,9 @@
-// The Persian texts of the register's state: sync-state labels, status warnings and the refusals
-// of the permit store and the PIN unlock. Constants only; safe from any thread.
+// The service layer's Persian texts: the register's sync-state labels and status warnings, the
+// refusals of the permit store and the PIN unlock, the texts of the offline operations (orders,
+// invoices, expenses, menu changes), of the printable receipt of a document, the order status
+// labels, the audit event labels and the sync issues' labels. The refusals every operation shares
+// (no session, update required, permit, allowlist, cashier) are AppError's own texts and
+// kNoSessionText of the server link. Constants only; safe from any thread.
 #pragma once
 
 #include <string_view>
@@ -30,4 +34,157 @@ inline constexpr std::string_view kPermitKeyMissingText = "کلید عمومی �
 // an unlock of a cashier without a PIN row
 inline constexpr std::string_view kPinNotRegisteredText = "برای این کاربر PIN ثبت نشده است.";
 
+// an order without lines
+inline constexpr std::string_view kOrderNoLinesText = "حداقل یک قلم برای سفارش لازم است.";
+// before the line limit of an order, in Persian digits
+inline constexpr std::string_view kOrderTooManyLinesPrefix = "تعداد اقلام سفارش از سقف ";
+// after it
+inline constexpr std::string_view kOrderTooManyLinesSuffix = " بیشتر است.";
+// a line whose trimmed name is empty
+inline constexpr std::string_view kLineNameRequiredText = "نام قلم الزامی است.";
+// before the line name that no menu item carries
+inline constexpr std::string_view kNotOnMenuPrefix = "«";
+// after it
+inline constexpr std::string_view kNotOnMenuSuffix = "» در منوی آفلاین نیست.";
+// before the line name of an inactive menu item
+inline constexpr std::string_view kInactiveItemPrefix = "«";
+// after it
+inline constexpr std::string_view kInactiveItemSuffix = "» غیرفعال است.";
+// a quantity that is not a positive finite number
+inline constexpr std::string_view kLineQtyInvalidText = "تعداد قلم باید مثبت باشد.";
+// a negative discount, or one above the line's gross amount
+inline constexpr std::string_view kOrderLineDiscountInvalidText = "تخفیف قلم معتبر نیست.";
+// an order beyond the daily offline amount
+inline constexpr std::string_view kOrderDailyLimitText =
+    "مبلغ سفارش از سقف روزانهٔ آفلاین بیشتر است.";
+// a settlement method other than cash, card or transfer
+inline constexpr std::string_view kPaymentMethodInvalidText = "روش تسویه معتبر نیست.";
+// a status the register may not set
+inline constexpr std::string_view kOrderStatusInvalidText = "وضعیت سفارش معتبر نیست.";
+// a status change of a completed or trashed order
+inline constexpr std::string_view kOrderStatusFinalText =
+    "این سفارش در وضعیت نهایی است و تغییر وضعیت آفلاین ندارد.";
+// the document named is not an order
+inline constexpr std::string_view kNotAnOrderText = "این سند سفارش نیست.";
+// a stored payload that is not JSON
+inline constexpr std::string_view kDocumentPayloadInvalidText = "محتوای سند محلی معتبر نیست.";
+// a change of a settled order
+inline constexpr std::string_view kOrderSettledText = "این سفارش تسویه شده و تغییر آن مجاز نیست.";
+// an edit of an order that is settled or past confirmation
+inline constexpr std::string_view kOrderNotEditableText =
+    "این سفارش قابل ویرایش یا تغییر وضعیت آفلاین نیست.";
+// an invoice without lines
+inline constexpr std::string_view kInvoiceNoLinesText = "حداقل یک قلم برای فاکتور لازم است.";
+// before the line limit of an invoice, in Persian digits
+inline constexpr std::string_view kInvoiceTooManyLinesPrefix = "تعداد اقلام فاکتور از سقف ";
+// after it
+inline constexpr std::string_view kInvoiceTooManyLinesSuffix = " بیشتر است.";
+// a negative price or discount, or a discount above its bound
+inline constexpr std::string_view kInvoiceLinePriceInvalidText = "قیمت یا تخفیف قلم معتبر نیست.";
+// an invoice beyond the daily offline amount
+inline constexpr std::string_view kInvoiceDailyLimitText =
+    "مبلغ فاکتور از سقف روزانهٔ آفلاین بیشتر است.";
+// an expense amount below 1
+inline constexpr std::string_view kExpenseAmountInvalidText = "مبلغ هزینه باید مثبت باشد.";
+// an expense without a category
+inline constexpr std::string_view kExpenseCategoryRequiredText = "دستهٔ هزینه الزامی است.";
+// an expense beyond the daily offline amount
+inline constexpr std::string_view kExpenseDailyLimitText =
+    "مبلغ هزینه از سقف روزانهٔ آفلاین بیشتر است.";
+// no menu item of the business has the id
+inline constexpr std::string_view kMenuItemNotFoundText = "آیتم منو یافت نشد.";
+// a menu item that never carried a server version
+inline constexpr std::string_view kMenuItemNoVersionText =
+    "نسخهٔ آیتم منو در دسترس نیست؛ ابتدا سینک کنید.";
+// receipt title of a sales invoice
+inline constexpr std::string_view kInvoiceTitle = "فاکتور فروش";
+// receipt title of an order, followed by its table text
+inline constexpr std::string_view kOrderTableTitlePrefix = "سفارش میز ";
+// receipt title of an order without a table
+inline constexpr std::string_view kOrderTitle = "سفارش";
+// business name when none is stored
+inline constexpr std::string_view kDefaultBusinessName = "زلکور";
+// no local document has the uuid
+inline constexpr std::string_view kDocumentNotFoundText = "سند محلی یافت نشد.";
+// a receipt of an expense
+inline constexpr std::string_view kNotPrintableText = "فقط فاکتور و سفارش قابل چاپ است.";
+// a settled order, whatever its status
+inline constexpr std::string_view kStatusLabelSettled = "تسویه\u200cشده";
+// "pending" and any unknown status
+inline constexpr std::string_view kStatusLabelPending = "در انتظار تأیید";
+// "confirmed"
+inline constexpr std::string_view kStatusLabelConfirmed = "تأیید\u200cشده";
+// "preparing"
+inline constexpr std::string_view kStatusLabelPreparing = "در حال آماده\u200cسازی";
+// "ready"
+inline constexpr std::string_view kStatusLabelReady = "آماده";
+// "completed"
+inline constexpr std::string_view kStatusLabelCompleted = "تکمیل\u200cشده";
+// "trashed"
+inline constexpr std::string_view kStatusLabelTrashed = "حذف\u200cشده";
+// "awaiting_settlement"
+inline constexpr std::string_view kStatusLabelAwaitingSettlement = "در انتظار تسویه";
+// an audit event without a label of its own
+inline constexpr std::string_view kAuditLabelOther = "رخداد";
+// before the menu item id of an audit detail
+inline constexpr std::string_view kAuditItemPrefix = "آیتم ";
+// before the failure count of an audit detail
+inline constexpr std::string_view kAuditFailuresPrefix = "تلاش ناموفق: ";
+// The text before the parser's message when a stored payload is not JSON.
+inline constexpr std::string_view kQueuedPayloadInvalidPrefix = "پیلود صف معتبر نیست: ";
+// audit event "sync"
+inline constexpr std::string_view kAuditLabelSync = "سینک";
+// audit event "logout"
+inline constexpr std::string_view kAuditLabelLogout = "خروج";
+// audit event "pin_failed"
+inline constexpr std::string_view kAuditLabelPinFailed = "PIN نادرست";
+// audit event "pin_locked"
+inline constexpr std::string_view kAuditLabelPinLocked = "قفل موقت PIN";
+// audit event "menu.price"
+inline constexpr std::string_view kAuditLabelMenuPrice = "تغییر قیمت منو";
+// audit event "menu.toggle"
+inline constexpr std::string_view kAuditLabelMenuToggle = "فعال/غیرفعال منو";
+// audit event "online_login"
+inline constexpr std::string_view kAuditLabelOnlineLogin = "ورود آنلاین";
+// audit event "offline_order"
+inline constexpr std::string_view kAuditLabelOfflineOrder = "سفارش آفلاین";
+// audit event "offline_unlock"
+inline constexpr std::string_view kAuditLabelOfflineUnlock = "باز کردن با PIN";
+// audit event "offline_invoice"
+inline constexpr std::string_view kAuditLabelOfflineInvoice = "فاکتور آفلاین";
+// audit event "offline_expense"
+inline constexpr std::string_view kAuditLabelOfflineExpense = "هزینهٔ آفلاین";
+// audit event "clock_backwards"
+inline constexpr std::string_view kAuditLabelClockBackwards = "هشدار عقب\u200cرفت ساعت";
+// audit event "printer_changed"
+inline constexpr std::string_view kAuditLabelPrinterChanged = "تغییر چاپگر";
+// audit event "offline_order_update"
+inline constexpr std::string_view kAuditLabelOfflineOrderUpdate = "ویرایش سفارش آفلاین";
+// audit event "offline_order_status"
+inline constexpr std::string_view kAuditLabelOfflineOrderStatus = "تغییر وضعیت سفارش";
+// audit event "offline_order_settle"
+inline constexpr std::string_view kAuditLabelOfflineOrderSettle = "تسویهٔ سفارش آفلاین";
+// sync issue kind of order_create
+inline constexpr std::string_view kOperationLabelOrderCreate = "ثبت سفارش";
+// sync issue kind of order_update
+inline constexpr std::string_view kOperationLabelOrderUpdate = "ویرایش سفارش";
+// sync issue kind of order_status
+inline constexpr std::string_view kOperationLabelOrderStatus = "تغییر وضعیت";
+// sync issue kind of order_settle
+inline constexpr std::string_view kOperationLabelOrderSettle = "تسویه";
+// sync issue kind of invoice_create
+inline constexpr std::string_view kOperationLabelInvoiceCreate = "فاکتور";
+// sync issue kind of expense_create
+inline constexpr std::string_view kOperationLabelExpenseCreate = "هزینه";
+// sync issue kind of menu_toggle
+inline constexpr std::string_view kOperationLabelMenuToggle = "فعال/غیرفعال منو";
+// sync issue kind of menu_price
+inline constexpr std::string_view kOperationLabelMenuPrice = "تغییر قیمت";
+
+// sync issue status of failed, synced, duplicate and conflict; pending and sending wait
+inline constexpr std::string_view kFailedStatusLabel = "ناموفق";
+inline constexpr std::string_view kSyncedStatusLabel = "سینک\u200cشده";
+inline constexpr std::string_view kDuplicateStatusLabel = "تکراری";
+inline constexpr std::string_view kConflictStatusLabel = "تعارض";
+inline constexpr std::string_view kWaitingStatusLabel = "در انتظار";
 }  // namespace zelkor

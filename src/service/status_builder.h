@@ -10,11 +10,11 @@
 
 #include <optional>
 
-#include "api/view_records.h"
 #include "core/app_error.h"
 #include "core/lease.h"
 #include "core/trusted_clock.h"
 #include "service/app_state.h"
+#include "service/view_records.h"
 
 namespace zelkor {
 

@@ -50,19 +50,30 @@ SyncState online_sync_state(const SyncHealth& health) {
   return SyncState::online_synced;
 }
 
-void refresh_sync_state(AppState& state) {
-  auto session = load_device_session(state.store());
-  BacklogCounts counts;
-  if (session && session->has_value()) {
-    auto loaded = outbox_backlog_counts(state.store(), (*session)->business_id);
-    if (!loaded) return;
-    counts = *loaded;
-  }
+namespace {
+
+void put_backlog(AppState& state, const BacklogCounts& counts) {
   state.update_sync_health([&](SyncHealth& health) {
     health.pending_operations = count_value(counts.unsent);
     health.conflicts = count_value(counts.conflicts);
     health.state = full_sync_state(health);
   });
+}
+
+}  // namespace
+
+void refresh_sync_state(AppState& state) {
+  auto session = load_device_session(state.store());
+  if (session && session->has_value()) {
+    refresh_sync_state(state, (*session)->business_id);
+    return;
+  }
+  put_backlog(state, BacklogCounts{});
+}
+
+void refresh_sync_state(AppState& state, std::int64_t business_id) {
+  auto loaded = outbox_backlog_counts(state.store(), business_id);
+  if (loaded) put_backlog(state, *loaded);
 }
 
 void note_permit_accepted(AppState& state) {

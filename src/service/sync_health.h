@@ -12,7 +12,7 @@
 
 namespace zelkor {
 
-// The state's JSON text is sync_state_text (api/view_records.h).
+// The state's name in the status is sync_state_text (sync_state.h).
 // The Persian label the status shows.
 std::string_view sync_state_label(SyncState state);
 // True for the alarm states offline_blocked and sync_conflict.
@@ -28,6 +28,8 @@ SyncState online_sync_state(const SyncHealth& health);
 // session) and the state by the full rule. Reports nothing: a session read error counts as no
 // session, and a count read error leaves the health as it was.
 void refresh_sync_state(AppState& state);
+// The same for a business the caller already knows (no read of the device session).
+void refresh_sync_state(AppState& state, std::int64_t business_id);
 
 // A permit was accepted: permit_valid true, state by the full rule.
 void note_permit_accepted(AppState& state);

@@ -8,6 +8,7 @@
 #include "api/api_texts.h"
 #include "core/operation_catalog.h"
 #include "core/outbox.h"
+#include "service/service_texts.h"
 #include "storage/outbox_store.h"
 #include "storage/session_store.h"
 #include "time_util/time_util.h"
@@ -22,21 +23,15 @@ struct OperationLabel {
 };
 
 constexpr std::array<OperationLabel, 8> kOperationLabels = {{
-    {OfflineOperation::order_create, "ثبت سفارش"},
-    {OfflineOperation::order_update, "ویرایش سفارش"},
-    {OfflineOperation::order_status, "تغییر وضعیت"},
-    {OfflineOperation::order_settle, "تسویه"},
-    {OfflineOperation::invoice_create, "فاکتور"},
-    {OfflineOperation::expense_create, "هزینه"},
-    {OfflineOperation::menu_toggle, "فعال/غیرفعال منو"},
-    {OfflineOperation::menu_price, "تغییر قیمت"},
+    {OfflineOperation::order_create, kOperationLabelOrderCreate},
+    {OfflineOperation::order_update, kOperationLabelOrderUpdate},
+    {OfflineOperation::order_status, kOperationLabelOrderStatus},
+    {OfflineOperation::order_settle, kOperationLabelOrderSettle},
+    {OfflineOperation::invoice_create, kOperationLabelInvoiceCreate},
+    {OfflineOperation::expense_create, kOperationLabelExpenseCreate},
+    {OfflineOperation::menu_toggle, kOperationLabelMenuToggle},
+    {OfflineOperation::menu_price, kOperationLabelMenuPrice},
 }};
-
-constexpr std::string_view kFailedStatusLabel = "ناموفق";
-constexpr std::string_view kSyncedStatusLabel = "سینک\u200cشده";
-constexpr std::string_view kDuplicateStatusLabel = "تکراری";
-constexpr std::string_view kConflictStatusLabel = "تعارض";
-constexpr std::string_view kWaitingStatusLabel = "در انتظار";
 
 SyncIssue issue_from_record(OutboxRecord record) {
   SyncIssue issue;

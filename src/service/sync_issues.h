@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "api/view_records.h"
 #include "core/app_error.h"
 #include "core/outbox.h"
 #include "service/app_state.h"
+#include "service/view_records.h"
 
 namespace zelkor {
 

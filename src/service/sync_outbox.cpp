@@ -5,32 +5,22 @@
 #include <string>
 #include <utility>
 
+#include "core/json_text.h"
 #include "core/operation_catalog.h"
+#include "service/service_texts.h"
 #include "storage/menu_store.h"
 #include "storage/outbox_store.h"
 #include "storage/session_store.h"
 
 namespace zelkor {
 
-namespace {
-
-// The payload text as JSON; the parser's message when it is not JSON. nlohmann reports parse
-// failures only by exception, so it is caught right here.
-Expected<nlohmann::json, std::string> parse_payload(const std::string& text) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    return fail(std::string(e.what()));
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Result<OutboxEntry> outbox_entry_from_record(OutboxRecord record) {
-  auto payload = parse_payload(record.payload);
+  auto payload = read_json_text(record.payload);
   if (!payload) {
     return fail(
-        AppError::internal(std::string(kQueuedPayloadInvalidPrefix) + std::move(payload.error())));
+        AppError::internal(std::string(kQueuedPayloadInvalidPrefix) + payload.error().payload()));
   }
   OutboxEntry entry;
   entry.client_uuid = std::move(record.client_uuid);
@@ -112,15 +102,14 @@ std::vector<AcceptedMenuVersion> accepted_menu_versions(
 
 // The stored row of an entry: the payload as compact JSON text, the status as its stored text.
 Result<OutboxRecord> outbox_record_from_entry(const OutboxEntry& entry) {
-  auto text = write_compact_json(entry.payload);
-  if (!text) return fail(AppError::internal(std::move(text.error())));
+  std::string text = ZELKOR_TRY(write_json_text(entry.payload));
   OutboxRecord record;
   record.client_uuid = entry.client_uuid;
   record.business_id = entry.business_id;
   record.device_id = entry.device_id;
   record.user_id = entry.user_id;
   record.kind = entry.kind;
-  record.payload = std::move(*text);
+  record.payload = std::move(text);
   record.base_version = entry.base_version;
   record.client_created_at = entry.client_created_at;
   record.status = std::string(outbox_status_text(entry.status));

@@ -25,12 +25,9 @@
 
 namespace zelkor {
 
-// The text before the parser's message when a stored payload is not JSON.
-inline constexpr std::string_view kQueuedPayloadInvalidPrefix = "پیلود صف معتبر نیست: ";
-
 // A stored row as an entry: every column unchanged, the payload parsed as JSON and the status
 // read by exact text (anything unknown is pending). A payload that is not JSON fails with
-// internal "پیلود صف معتبر نیست: " and the parser's message.
+// internal kQueuedPayloadInvalidPrefix and the parser's message.
 Result<OutboxEntry> outbox_entry_from_record(OutboxRecord record);
 
 // The business's rows whose status is anything but "synced" or "duplicate" (pending, sending,

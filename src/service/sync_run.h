@@ -26,9 +26,9 @@
 // time-outs; no AppState lock is held across a server or store call.
 #pragma once
 
-#include "api/view_records.h"
 #include "core/app_error.h"
 #include "service/app_state.h"
+#include "service/view_records.h"
 
 namespace zelkor {
 

@@ -14,6 +14,7 @@
 #include "storage/report_queries.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
+#include "storage/storage_texts.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {

@@ -1,6 +1,7 @@
 #include "storage/cashier_session_store.h"
 
 #include "storage/connection.h"
+#include "storage/session_store.h"
 #include "storage/statement.h"
 
 namespace zelkor {
@@ -60,19 +61,6 @@ namespace {
 
 using MetaValues = std::span<const std::pair<std::string_view, std::string_view>>;
 
-DbResult<void> upsert_meta_values(Connection& c, MetaValues values) {
-  Statement stmt =
-      ZELKOR_TRY(Statement::prepare(c,
-                                    "INSERT INTO meta (key, value) VALUES (?1, ?2) "
-                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
-  for (const auto& [key, value] : values) {
-    stmt.reset();
-    stmt.bind(1, key).bind(2, value);
-    ZELKOR_TRY_VOID(stmt.run());
-  }
-  return {};
-}
-
 // Business and user of the device session, none without one.
 DbResult<std::optional<std::pair<std::int64_t, std::int64_t>>> session_owner(Connection& c) {
   Statement stmt = ZELKOR_TRY(
@@ -88,7 +76,7 @@ DbResult<std::optional<std::pair<std::int64_t, std::int64_t>>> session_owner(Con
 Result<void> set_meta_values(Storage& storage, MetaValues values) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     Transaction tx = ZELKOR_TRY(Transaction::begin(c));
-    ZELKOR_TRY_VOID(upsert_meta_values(c, values));
+    ZELKOR_TRY_VOID(set_meta_values_on(c, values));
     return tx.commit();
   }));
 }
@@ -99,19 +87,11 @@ Result<void> set_meta_values_with_session_audit(Storage& storage, MetaValues val
                                                 std::string_view created_at) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     Transaction tx = ZELKOR_TRY(Transaction::begin(c));
-    ZELKOR_TRY_VOID(upsert_meta_values(c, values));
+    ZELKOR_TRY_VOID(set_meta_values_on(c, values));
     const auto owner = ZELKOR_TRY(session_owner(c));
     if (owner) {
-      Statement audit =
-          ZELKOR_TRY(Statement::prepare(c,
-                                        "INSERT INTO audit (business_id, user_id, event, payload, "
-                                        "created_at) VALUES (?1, ?2, ?3, ?4, ?5)"));
-      audit.bind(1, owner->first)
-          .bind(2, owner->second)
-          .bind(3, event)
-          .bind(4, payload_text)
-          .bind(5, created_at);
-      ZELKOR_TRY_VOID(audit.run());
+      ZELKOR_TRY_VOID(
+          insert_audit_row(c, owner->first, owner->second, event, payload_text, created_at));
     }
     return tx.commit();
   }));

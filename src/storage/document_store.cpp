@@ -8,7 +8,9 @@
 #include "core/document_kind.h"
 #include "core/operation_catalog.h"
 #include "storage/row_columns.h"
+#include "storage/session_store.h"
 #include "storage/storage_texts.h"
+#include "storage/tallies.h"
 
 namespace zelkor {
 namespace {
@@ -126,8 +128,11 @@ DbResult<void> insert_outbox_row(Connection& conn, const OutboxRecord& r) {
   return stmt.run();
 }
 
-Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& d) {
-  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& d,
+                                         std::optional<DocumentAudit> audit) {
+  const std::string now = audit ? storage.now_text() : std::string();
+  std::optional<DbError> audit_error;
+  auto written = storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
     auto doc = ZELKOR_TRY(Statement::prepare(
         c,
@@ -154,8 +159,17 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
     op.base_version = d.base_version;
     op.client_created_at = d.created_at;
     ZELKOR_TRY_VOID(insert_outbox_row(c, op));
+    if (audit) {
+      // A refused audit statement undoes only itself; the document is committed without it.
+      auto audited =
+          insert_audit_row(c, d.business_id, d.user_id, audit->event, audit->payload_text, now);
+      if (!audited) audit_error = std::move(audited.error());
+    }
     return tx.commit();
-  }));
+  });
+  if (!written) return fail(db_error_to_app_error(std::move(written.error())));
+  if (audit_error) return fail(db_error_to_app_error(std::move(*audit_error)));
+  return {};
 }
 
 Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id,
@@ -223,12 +237,8 @@ Result<std::string> next_local_number(Storage& storage, std::int64_t business_id
 
 Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,
                                       std::string_view device_id, std::string_view kind) {
-  auto count = to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-    auto stmt = ZELKOR_TRY(Statement::prepare(
-        c, "SELECT COUNT(*) FROM local_documents WHERE business_id = ?1 AND kind = ?2"));
-    stmt.bind(1, business_id).bind(2, kind);
-    return query_count(stmt);
-  }));
+  auto count = to_result(storage.with_connection(
+      [&](Connection& c) { return tallied_document_count(c, business_id, kind); }));
   if (!count) return fail(std::move(count.error()));
   return format_local_number(kind, device_id, *count + 1);
 }

@@ -20,12 +20,21 @@
 
 namespace zelkor {
 
+// An audit row to write with a new document: its event and payload text, by the document's
+// business and cashier, stamped with the store's clock.
+struct DocumentAudit {
+  std::string_view event;
+  std::string_view payload_text;
+};
 // Writes the document ("pending", no server id) and its creating operation (creating_operation
 // of its kind; a kind text the register does not write is queued as invoice.create) in one
-// transaction.
-Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& document);
+// transaction, and the audit row when one is given in that same transaction (one commit). An
+// audit row the store refuses does not undo the document: the document and its operation are
+// committed and the audit's error is answered.
+Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& document,
+                                         std::optional<DocumentAudit> audit = std::nullopt);
 // Replaces an order's payload and total, sets it "pending" and queues the edit, in one
-// transaction; "سفارش محلی یافت نشد." (validation) when no order of that business has the uuid.
+// transaction; validation kLocalOrderNotFoundText when no order of that business has the uuid.
 Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id,
                                       std::string_view client_uuid, std::string_view payload,
                                       std::int64_t total, const OutboxRecord& operation);
@@ -33,7 +42,8 @@ Result<std::optional<LocalDocument>> load_local_document(Storage& storage, std::
                                                          std::string_view client_uuid);
 // PREFIX-<device id up to its first "-">-<count of the business's documents of the kind + 1,
 // at least six digits>; PREFIX is INV, EXP or ORD (also for a kind text the register does not
-// write, whose documents are still the ones counted).
+// write, whose documents are still the ones counted). The count comes from the running tallies
+// (tallies.h), so it costs the same whatever the length of the history.
 Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,
                                       std::string_view device_id, DocumentKind kind);
 Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/json_text.h"
 #include "storage/row_columns.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
@@ -113,8 +114,7 @@ Result<void> queue_menu_change(Storage& storage, const OutboxRecord& operation) 
 }
 
 Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange& change) {
-  auto audit_text = write_compact_json(change.audit_payload);
-  if (!audit_text) return fail(AppError::internal(std::move(audit_text.error())));
+  const std::string audit_text = ZELKOR_TRY(write_json_text(change.audit_payload));
   const std::string now = storage.now_text();
   const OutboxRecord& op = change.operation;
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
@@ -125,7 +125,7 @@ Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange
         !updated) {
       return updated;
     }
-    if (auto audited = insert_audit_row(c, op.business_id, op.user_id, op.kind, *audit_text, now);
+    if (auto audited = insert_audit_row(c, op.business_id, op.user_id, op.kind, audit_text, now);
         !audited) {
       return audited;
     }

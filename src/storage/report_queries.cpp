@@ -22,15 +22,20 @@ constexpr std::string_view kDayDocumentsSql =
     "                    payload, total, server_id, state, local_date, created_at\n"
     "             FROM local_documents WHERE business_id = ?1 AND local_date = ?2\n"
     "             ORDER BY created_at DESC";
+// The three figures of the offline report come from the running tallies (tallies.h): a few
+// rows per business whatever the length of its history. A sum kept as a real number (past the
+// top of the range) reads as the top of the range.
 constexpr std::string_view kDocumentGroupsSql =
-    "SELECT kind, state, COUNT(*), COALESCE(SUM(ABS(total)), 0)\n"
-    "             FROM local_documents WHERE business_id = ?1\n"
-    "             GROUP BY kind, state";
+    "SELECT kind, state, documents,\n"
+    "             CASE WHEN typeof(amount) = 'integer' THEN amount\n"
+    "                  WHEN amount > 0 THEN 9223372036854775807 ELSE 0 END\n"
+    "             FROM document_tallies WHERE business_id = ?1 AND documents > 0\n"
+    "             ORDER BY kind, state";
 constexpr std::string_view kMenuChangesSql =
-    "SELECT COUNT(*) FROM outbox\n"
+    "SELECT COALESCE(SUM(operations), 0) FROM outbox_tallies\n"
     "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')";
 constexpr std::string_view kOpenMenuChangesSql =
-    "SELECT COUNT(*) FROM outbox\n"
+    "SELECT COALESCE(SUM(operations), 0) FROM outbox_tallies\n"
     "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')\n"
     "               AND status IN ('pending','sending','failed','conflict')";
 

@@ -41,7 +41,7 @@ Result<std::vector<LocalDocument>> load_day_documents(Storage& storage, std::int
                                                       std::string_view local_date);
 
 // The business's documents of one stored kind and state text: how many, and the sum of their
-// absolute totals.
+// absolute totals (stopping at the top of the range); read from the running tallies (tallies.h).
 struct DocumentGroup {
   std::optional<DocumentKind> kind;            // none for a kind text the register does not write
   OutboxStatus state = OutboxStatus::pending;  // read as outbox_status_from_text reads it

@@ -1,8 +1,10 @@
 #include "storage/schema.h"
 
 #include <charconv>
+#include <string>
 
 #include "storage/statement.h"
+#include "storage/tallies.h"
 
 namespace zelkor {
 namespace {
@@ -69,17 +71,6 @@ CREATE TABLE IF NOT EXISTS local_documents (
   created_at TEXT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS local_documents_day ON local_documents (business_id, kind, local_date);
-CREATE TABLE IF NOT EXISTS menu_items (
-  business_id INTEGER NOT NULL,
-  id INTEGER NOT NULL,
-  name TEXT NOT NULL,
-  category TEXT NOT NULL DEFAULT '',
-  price INTEGER NOT NULL,
-  is_active INTEGER NOT NULL DEFAULT 1,
-  version TEXT NOT NULL DEFAULT '',
-  updated_at TEXT NOT NULL,
-  PRIMARY KEY (business_id, id)
-);
 CREATE TABLE IF NOT EXISTS server_orders (
   business_id INTEGER NOT NULL,
   client_uuid TEXT NOT NULL,
@@ -101,9 +92,8 @@ CREATE TABLE IF NOT EXISTS audit (
 );
 )sql";
 
-constexpr std::string_view kMigrationBatch = R"sql(
-BEGIN;
-CREATE TABLE menu_items_scoped (
+// The menu table's columns and key, as both the schema and the migration's rebuild make it.
+constexpr std::string_view kMenuItemsColumns = R"sql((
   business_id INTEGER NOT NULL,
   id INTEGER NOT NULL,
   name TEXT NOT NULL,
@@ -113,7 +103,15 @@ CREATE TABLE menu_items_scoped (
   version TEXT NOT NULL DEFAULT '',
   updated_at TEXT NOT NULL,
   PRIMARY KEY (business_id, id)
-);
+))sql";
+
+std::string menu_table_sql() {
+  return "CREATE TABLE IF NOT EXISTS menu_items " + std::string(kMenuItemsColumns) + ";";
+}
+
+std::string migration_batch() {
+  return "BEGIN;\nCREATE TABLE menu_items_scoped " + std::string(kMenuItemsColumns) +
+         R"sql(;
 INSERT OR REPLACE INTO menu_items_scoped
   (business_id, id, name, category, price, is_active, version, updated_at)
   SELECT business_id, id, name, category, price, is_active, version, updated_at FROM menu_items;
@@ -121,6 +119,7 @@ DROP TABLE menu_items;
 ALTER TABLE menu_items_scoped RENAME TO menu_items;
 COMMIT;
 )sql";
+}
 
 // The operations of one document are found by the creating row's key or by "$.local_uuid";
 // the menu changes of one item by "$.item_id"; the documents of one day with their totals.
@@ -135,6 +134,12 @@ constexpr std::string_view kLookupIndexes[] = {
     "CREATE INDEX IF NOT EXISTS local_documents_day_total ON local_documents "
     "(business_id, local_date, kind, total)",
 };
+
+}  // namespace
+
+namespace {
+
+DbResult<void> run_version_step(Connection& conn);
 
 }  // namespace
 
@@ -160,7 +165,15 @@ std::optional<std::int64_t> parse_schema_version(std::string_view text) {
 }
 
 DbResult<void> run_schema_step(Connection& conn) {
+  ZELKOR_TRY_VOID(run_version_step(conn));
+  return ensure_tallies(conn);
+}
+
+namespace {
+
+DbResult<void> run_version_step(Connection& conn) {
   ZELKOR_TRY_VOID(conn.exec(kSchemaBatch));
+  ZELKOR_TRY_VOID(conn.exec(menu_table_sql()));
 
   std::optional<std::string> stored;
   {
@@ -184,7 +197,7 @@ DbResult<void> run_schema_step(Connection& conn) {
   }
   if (*version >= 2) return {};
 
-  if (auto migrated = conn.exec(kMigrationBatch); !migrated) {
+  if (auto migrated = conn.exec(migration_batch()); !migrated) {
     if (conn.in_transaction()) (void)conn.exec("ROLLBACK");
     return migrated;
   }
@@ -193,6 +206,8 @@ DbResult<void> run_schema_step(Connection& conn) {
   update.bind(1, kSchemaVersion);
   return update.run();
 }
+
+}  // namespace
 
 void create_lookup_indexes(Connection& conn) {
   for (const std::string_view sql : kLookupIndexes) (void)conn.exec(sql);

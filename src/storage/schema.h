@@ -1,6 +1,7 @@
 // The schema step of every open: the tables and indexes (created when missing, left untouched
 // when present), the schema version row and the one migration from version 1, which rebuilds
-// menu_items with the key (business_id, id). Runs on the connection the caller holds locked.
+// menu_items with the key (business_id, id), then the running tallies (tallies.h), made and
+// filled when the store has none yet. Runs on the connection the caller holds locked.
 #pragma once
 
 #include <cstdint>

@@ -2,17 +2,10 @@
 
 #include <exception>
 
+#include "core/json_text.h"
 #include "storage/statement.h"
 
 namespace zelkor {
-
-Expected<std::string, std::string> write_compact_json(const nlohmann::json& value) {
-  try {
-    return value.dump();
-  } catch (const nlohmann::json::exception& e) {
-    return fail(std::string(e.what()));
-  }
-}
 
 Result<std::optional<std::string>> get_meta(Storage& storage, std::string_view key) {
   return to_result(
@@ -28,14 +21,23 @@ Result<std::optional<std::string>> get_meta(Storage& storage, std::string_view k
 }
 
 Result<void> set_meta(Storage& storage, std::string_view key, std::string_view value) {
-  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-    auto stmt =
-        ZELKOR_TRY(Statement::prepare(c,
-                                      "INSERT INTO meta (key, value) VALUES (?1, ?2) "
-                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
+  const std::pair<std::string_view, std::string_view> one[] = {{key, value}};
+  return to_result(
+      storage.with_connection([&](Connection& c) { return set_meta_values_on(c, one); }));
+}
+
+DbResult<void> set_meta_values_on(
+    Connection& conn, std::span<const std::pair<std::string_view, std::string_view>> values) {
+  auto stmt =
+      ZELKOR_TRY(Statement::prepare(conn,
+                                    "INSERT INTO meta (key, value) VALUES (?1, ?2) "
+                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
+  for (const auto& [key, value] : values) {
+    stmt.reset();
     stmt.bind(1, key).bind(2, value);
-    return stmt.run();
-  }));
+    ZELKOR_TRY_VOID(stmt.run());
+  }
+  return {};
 }
 
 namespace {
@@ -60,8 +62,7 @@ DbResult<DeviceSession> read_session(const Statement& s) {
   out.user_id = user_id;
   out.user_name = std::move(user_name);
   out.token = std::move(token);
-  out.lease_json = nlohmann::json::parse(lease, nullptr, /*allow_exceptions=*/false);
-  if (out.lease_json.is_discarded()) out.lease_json = nlohmann::json::object();
+  out.lease_json = read_json_text(lease).value_or(nlohmann::json::object());
   out.last_counter = counter;
   out.last_server_time = std::move(server_time);
   out.last_sync_at = std::move(*last_sync);
@@ -105,8 +106,7 @@ Result<std::optional<DeviceSession>> load_device_session(Storage& storage) {
 }
 
 Result<void> save_device_session(Storage& storage, const DeviceSession& session) {
-  auto lease = write_compact_json(session.lease_json);
-  if (!lease) return fail(AppError::internal(std::move(lease.error())));
+  const std::string lease = ZELKOR_TRY(write_json_text(session.lease_json));
   const std::string now = storage.now_text();
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto stmt = ZELKOR_TRY(Statement::prepare(
@@ -131,7 +131,7 @@ Result<void> save_device_session(Storage& storage, const DeviceSession& session)
         .bind(3, session.user_id)
         .bind(4, session.user_name)
         .bind(5, session.token)
-        .bind(6, *lease)
+        .bind(6, lease)
         .bind(7, session.last_counter)
         .bind(8, session.last_server_time)
         .bind(9, session.last_sync_at)
@@ -177,11 +177,10 @@ Result<void> update_pin_failures(Storage& storage, std::int64_t business_id, std
 
 Result<void> insert_audit(Storage& storage, std::int64_t business_id, std::int64_t user_id,
                           std::string_view event, nlohmann::json payload) {
-  auto text = write_compact_json(payload);
-  if (!text) return fail(AppError::internal(std::move(text.error())));
+  const std::string text = ZELKOR_TRY(write_json_text(payload));
   const std::string now = storage.now_text();
   return to_result(storage.with_connection(
-      [&](Connection& c) { return insert_audit_row(c, business_id, user_id, event, *text, now); }));
+      [&](Connection& c) { return insert_audit_row(c, business_id, user_id, event, text, now); }));
 }
 
 DbResult<void> insert_audit_row(Connection& conn, std::int64_t business_id, std::int64_t user_id,

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/app_error.h"
 #include "storage/connection.h"
@@ -22,6 +24,10 @@ namespace zelkor {
 Result<std::optional<std::string>> get_meta(Storage& storage, std::string_view key);
 // Creates the row or replaces its value.
 Result<void> set_meta(Storage& storage, std::string_view key, std::string_view value);
+// Creates or replaces each key's value, in the given order, on a connection the caller holds
+// (inside its own transaction when there are several).
+DbResult<void> set_meta_values_on(
+    Connection& conn, std::span<const std::pair<std::string_view, std::string_view>> values);
 
 // The row with id 1; absent before the first online login and after logout.
 Result<std::optional<DeviceSession>> load_device_session(Storage& storage);
@@ -42,8 +48,5 @@ Result<void> insert_audit(Storage& storage, std::int64_t business_id, std::int64
 DbResult<void> insert_audit_row(Connection& conn, std::int64_t business_id, std::int64_t user_id,
                                 std::string_view event, std::string_view payload_text,
                                 std::string_view created_at);
-
-// Compact JSON text of a value; the writer's message when it cannot be written (invalid UTF-8).
-Expected<std::string, std::string> write_compact_json(const nlohmann::json& value);
 
 }  // namespace zelkor

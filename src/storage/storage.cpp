@@ -4,6 +4,7 @@
 
 #include "storage/private_files.h"
 #include "storage/schema.h"
+#include "storage/session_store.h"
 #include "storage/statement.h"
 #include "storage/storage_texts.h"
 #include "time_util/time_util.h"
@@ -33,6 +34,8 @@ DbResult<void> key_connection(Connection& conn, const DatabaseKey& key) {
   return conn.exec(
       "PRAGMA cipher_log_level = NONE;\n"
       "PRAGMA foreign_keys = ON;\n"
+      // A row replaced by a conflict policy fires its delete triggers, so the tallies follow it.
+      "PRAGMA recursive_triggers = ON;\n"
       "PRAGMA journal_mode = WAL;");
 }
 
@@ -92,14 +95,10 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
   if (!schema) return fail(db_error_to_app_error(std::move(schema.error())));
 
   const std::string fingerprint = key_fingerprint(*key);
-  auto stored = storage->with_connection([&](Connection& c) -> DbResult<void> {
-    auto stmt = Statement::prepare(c,
-                                   "INSERT INTO meta (key, value) VALUES (?1, ?2) "
-                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, "key_fingerprint").bind(2, fingerprint);
-    return stmt->run();
-  });
+  const std::pair<std::string_view, std::string_view> fingerprint_row[] = {
+      {"key_fingerprint", fingerprint}};
+  auto stored = storage->with_connection(
+      [&](Connection& c) { return set_meta_values_on(c, fingerprint_row); });
   if (!stored) return fail(db_error_to_app_error(std::move(stored.error())));
   return storage;
 }

@@ -1,4 +1,5 @@
-// The store's own Persian texts (the failure texts of opening, and the order-edit check).
+// The store's own Persian texts (the failure texts of opening, the order-edit check and the
+// backups).
 // Constants only; any thread may read them.
 #pragma once
 
@@ -25,4 +26,27 @@ inline constexpr std::string_view kLocalOrderNotFoundText = "سفارش محلی
 inline constexpr std::string_view kProtectFailedText = "DPAPI encrypt failed: ";
 inline constexpr std::string_view kUnprotectFailedText = "DPAPI decrypt failed: ";
 
+// the backup folder could not be created; the system's error text follows
+inline constexpr std::string_view kBackupFolderFailedText = "پوشهٔ پشتیبان ساخته نشد: ";
+// the clock cannot be written as a stored time
+inline constexpr std::string_view kBackupTimeInvalidText = "زمان پشتیبان\u200cگیری نامعتبر است.";
+// a file of the backup's name already exists
+inline constexpr std::string_view kBackupDuplicateText = "فایل پشتیبان تکراری است.";
+// the copy did not pass its integrity check
+inline constexpr std::string_view kBackupCheckFailedText = "بررسی سلامت فایل پشتیبان ناموفق بود.";
+// the copy to check does not exist or cannot be reached
+inline constexpr std::string_view kBackupFileMissingText = "فایل پشتیبان یافت نشد.";
+// the folder entered is blank
+inline constexpr std::string_view kBackupFolderEmptyText = "مسیر پوشهٔ پشتیبان را وارد کنید.";
+// the folder entered is not an absolute path
+inline constexpr std::string_view kBackupFolderRelativeText = "مسیر پوشهٔ پشتیبان باید کامل باشد.";
+// the path entered names something that is not a folder
+inline constexpr std::string_view kBackupFolderNotFolderText = "مسیر انتخاب\u200cشده یک پوشه نیست.";
+// the backup folder does not exist as a folder
+inline constexpr std::string_view kBackupFolderUnavailableText = "پوشهٔ پشتیبان در دسترس نیست.";
+// the file manager could not be started; the system's error text follows
+inline constexpr std::string_view kBackupFolderOpenFailedText = "بازکردن پوشهٔ پشتیبان ناموفق بود: ";
+// the exit preference is not "ask", "always" or "never"
+inline constexpr std::string_view kExitPreferenceInvalidText =
+    "ترجیح پشتیبان\u200cگیری هنگام خروج نامعتبر است.";
 }  // namespace zelkor

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "time_util/time_util.h"
+#include "time_util/time_util_texts.h"
 
 namespace zelkor {
 namespace {
@@ -38,8 +39,6 @@ std::string date_label_digits(const CivilDate& date) {
 }
 
 }  // namespace
-
-const std::string_view kCurrencyWord = "تومان";
 
 JalaliDate gregorian_to_jalali(std::int32_t gy, std::int32_t gm, std::int32_t gd) {
   static constexpr std::int32_t kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,

@@ -66,8 +66,6 @@ std::string jalali_datetime_label(std::string_view time_text);
 // ASCII digits replaced by the Persian digits U+06F0..U+06F9; everything else copied unchanged.
 std::string to_persian_digits(std::string_view text);
 
-// The currency word that follows every money label.
-extern const std::string_view kCurrencyWord;
 // The magnitude grouped by three with ",", "-" in front when negative, Persian digits, one
 // space and the currency word.
 std::string money_label(std::int64_t amount);

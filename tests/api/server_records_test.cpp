@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "api/command_args.h"
-
 namespace zelkor {
 namespace {
 
@@ -38,7 +36,6 @@ const std::map<std::string, Probe>& readers() {
       {"PushResponse", probe(push_response_from_value)},
       {"ClaimPrintJobResponse", probe(claim_print_job_response_from_value)},
       {"PrintJobPayload", probe(print_job_payload_from_value)},
-      {"InvoiceLine", probe(read_invoice_line)},
   };
   return all;
 }
@@ -146,49 +143,6 @@ TEST(ServerRecords, ValuesLandInTheirMembers) {
   auto push = push_response_from_value(json::parse(R"({"results":[{"a":1},2,null]})"));
   ASSERT_TRUE(push);
   EXPECT_EQ(push->results, (std::vector<json>{json{{"a", 1}}, json(2), json()}));
-}
-
-TEST(InvoiceLines, ReadStrictlyInEitherForm) {
-  const std::vector<ReadCase> cases = {
-      {"InvoiceLine", R"({"name":"چای","qty":2,"unit_price":1000,"discount":0,"menu_item_id":4})",
-       ""},
-      {"InvoiceLine", R"(["چای",1.5,1000,0])", ""},
-      {"InvoiceLine", R"({"name":"a","qty":1,"unit_price":1000.0,"discount":0})",
-       "invalid type: floating point `1000.0`, expected i64"},
-      {"InvoiceLine", R"({"name":"a","qty":1,"unit_price":9223372036854775808,"discount":0})",
-       "invalid value: integer `9223372036854775808`, expected i64"},
-      {"InvoiceLine", R"({"name":"a","qty":1,"unit_price":1000})", "missing field `discount`"},
-      {"InvoiceLine", R"({"name":"a","qty":"1","unit_price":1,"discount":0})",
-       "invalid type: string \"1\", expected f64"},
-      {"InvoiceLine", R"({"name":null,"qty":1,"unit_price":1,"discount":0})",
-       "invalid type: null, expected a string"},
-      {"InvoiceLine", R"(["a",1,1000])",
-       "invalid length 3, expected struct InvoiceLine with 4 elements"},
-      {"InvoiceLine", R"(["a",1,1000,0,5])", "invalid length 5, expected fewer elements in array"},
-      {"InvoiceLine", R"("a")", "invalid type: string \"a\", expected struct InvoiceLine"},
-  };
-  for (const ReadCase& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(readers().at(c.record)(json::parse(c.input)), c.message);
-  }
-
-  auto whole =
-      read_invoice_line(json::parse(R"({"name":"a","qty":2,"unit_price":-5,"discount":1})"));
-  ASSERT_TRUE(whole);
-  EXPECT_EQ(*whole, (InvoiceLine{"a", 2.0, -5, 1}));
-
-  auto lines = read_invoice_lines(
-      json::parse(R"([["a",1,10,0],{"name":"b","qty":0.5,"unit_price":20,"discount":2}])"));
-  ASSERT_TRUE(lines);
-  EXPECT_EQ(*lines, (std::vector<InvoiceLine>{{"a", 1.0, 10, 0}, {"b", 0.5, 20, 2}}));
-  EXPECT_TRUE(read_invoice_lines(json::array()));
-
-  auto one_bad = read_invoice_lines(json::parse(R"([["a",1,10,0],["b",1,10]])"));
-  ASSERT_FALSE(one_bad);
-  EXPECT_EQ(one_bad.error(), "invalid length 3, expected struct InvoiceLine with 4 elements");
-  auto not_list = read_invoice_lines(json::object());
-  ASSERT_FALSE(not_list);
-  EXPECT_EQ(not_list.error(), "invalid type: map, expected a sequence");
 }
 
 }  // namespace

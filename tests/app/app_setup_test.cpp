@@ -8,7 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/app_texts.h"
 #include "app_fixture.h"
+#include "core/core_texts.h"
 
 namespace zelkor::app_test {
 namespace {

@@ -27,6 +27,8 @@
 #include "child_process.h"
 #include "core/random.h"
 #include "platform/user_key_protection.h"
+#include "printing/printing_texts.h"
+#include "printing/raw_printer.h"
 #include "storage/backup.h"
 #include "storage/document_store.h"
 #include "storage/storage.h"
@@ -112,6 +114,34 @@ out.from_top_past_the_object = await answer(
     () => window.webkit.messageHandlers.zelkor.postMessage(never));
 await sleep(300);
 return out;
+)JS";
+
+// The runner holds the command thread; behind it the page sends a raster of a million bytes
+// (about 2 MB of JSON text) and a message without the run's key. While both wait, the window's
+// main loop goes on: its timer ticks and a key pressed on the window reaches the page. Neither
+// message is read before the command thread is released: even the keyless one is refused only
+// then.
+constexpr const char* kLargeCallFlow = R"JS(
+const order = [];
+const keys = [];
+window.addEventListener('keydown', (event) => keys.push(event.key), true);
+await desktop.hold();
+const large = bridge.invoke('print_raster',
+                            {widthBytes: 72, height: 13889, data: new Array(72 * 13889).fill(0),
+                             copies: 1})
+    .then(() => 'printed', (error) => error)
+    .then((answer) => { order.push('raster'); return answer; });
+const stray = window.webkit.messageHandlers.zelkor.postMessage('{"kind":"version"}')
+    .then((reply) => { order.push('keyless'); return JSON.parse(reply); });
+const first = await desktop.ticks();
+order.push('ticks');
+await desktop.press('Shift_L');
+await sleep(200);
+const second = await desktop.ticks();
+order.push('ticks');
+await desktop.release();
+order.push('released');
+return {order, keys, ticked: second > first, raster: await large, keyless: await stray};
 )JS";
 
 // The shape of the page's script object: member names and types, and how it sits on window.
@@ -334,6 +364,24 @@ TEST_F(WindowTest, APageThatCancelsTheCloseEndsTheProcessWhenItDestroysTheWindow
   auto preference = stored_exit_preference();
   ASSERT_TRUE(preference) << app_error_text(preference.error());
   EXPECT_EQ(*preference, "never");
+}
+
+TEST_F(WindowTest, TheMainLoopRunsWhileALargeCallWaitsForTheCommandThread) {
+  const json report = play("large-call", kLargeCallFlow);
+  ASSERT_TRUE(report.is_object());
+  const json& out = report["result"];
+  // Both looks at the main loop were answered while the command thread was held; neither
+  // message was answered before it was released.
+  ASSERT_EQ(out["order"].size(), 5u) << out;
+  EXPECT_EQ(json(std::vector<json>(out["order"].begin(), out["order"].begin() + 3)),
+            json::array({"ticks", "ticks", "released"}))
+      << out;
+  EXPECT_EQ(out["ticked"], true) << out;
+  EXPECT_EQ(out["keys"], json::array({"Shift"})) << out;
+  // The whole raster was read and made into a job, which the absent print service refused.
+  EXPECT_EQ(out["raster"]["code"], "validation") << out;
+  EXPECT_EQ(out["raster"].value("message", "").rfind(kPrinterOpenFailed, 0), 0u) << out;
+  EXPECT_EQ(out["keyless"]["ok"], false) << out;
 }
 
 TEST_F(WindowTest, AStartFailureEndsWithStatus101AndItsReport) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/core_texts.h"
+
 namespace zelkor {
 namespace {
 

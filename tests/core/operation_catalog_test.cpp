@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/core_texts.h"
+
 namespace zelkor {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/core_texts.h"
+
 namespace zelkor {
 namespace {
 

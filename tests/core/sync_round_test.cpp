@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_texts.h"
 #include "core/sync.h"
 
 namespace zelkor {
@@ -75,10 +76,10 @@ Lease lease_allowing(std::vector<std::string> allowlist) {
   return lease;
 }
 
-PushResult result(int n, std::string status) {
+PushResult result(int n, std::string_view status) {
   PushResult r;
   r.client_uuid = uuid_n(n);
-  r.status = std::move(status);
+  r.status = push_status_from_text(status);
   return r;
 }
 

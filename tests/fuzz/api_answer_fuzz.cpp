@@ -12,12 +12,12 @@
 #include <string_view>
 
 #include "api/answer_decoding.h"
-#include "api/command_args.h"
 #include "api/envelope.h"
 #include "api/panel_path.h"
 #include "api/server_records.h"
-#include "api/view_records.h"
 #include "core/text.h"
+#include "surface/command_args.h"
+#include "surface/view_json.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "loopback_client.h"
 #include "print_server/local_print_server.h"
 #include "printing/cups_raw_printer.h"
+#include "printing/printing_texts.h"
 #include "private_cupsd.h"
 #include "raw_socket_printer.h"
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "printing/printing_texts.h"
 #include "private_cupsd.h"
 #include "raw_socket_printer.h"
 

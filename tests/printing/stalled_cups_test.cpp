@@ -8,6 +8,7 @@
 
 #include "bounded_call.h"
 #include "printing/cups_raw_printer.h"
+#include "printing/printing_texts.h"
 #include "private_cupsd.h"
 #include "raw_socket_printer.h"
 

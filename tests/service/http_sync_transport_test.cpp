@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_texts.h"
 #include "sync_fixture.h"
 
 namespace zelkor::sync_test {
@@ -25,20 +26,20 @@ TEST(PushResultReading, MembersOfTheWrongTypeTakeTheirFallbacks) {
             {"server_version", "3"},
             {"message", "ok"},
             {"conflict", {{"type", "version_mismatch"}}}},
-       PushResult{"u", "synced", 12, "3", "ok", "version_mismatch"}},
+       PushResult{"u", PushStatus::synced, 12, "3", "ok", "version_mismatch"}},
       {json{{"client_uuid", 5}, {"status", nullptr}, {"server_id", "12"}, {"conflict", "x"}},
-       PushResult{"", "failed", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+       PushResult{"", PushStatus::refused, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
       {json{{"status", ""}, {"server_id", 1.0}, {"server_version", 3}, {"message", false}},
-       PushResult{"", "", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+       PushResult{"", PushStatus::refused, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
       {json{{"server_id", json(std::uint64_t{1} << 63)}, {"conflict", {{"type", 7}}}},
-       PushResult{"", "failed", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+       PushResult{"", PushStatus::refused, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
       {json{{"server_id", std::numeric_limits<std::int64_t>::min()}},
-       PushResult{"", "failed", std::numeric_limits<std::int64_t>::min(), std::nullopt,
+       PushResult{"", PushStatus::refused, std::numeric_limits<std::int64_t>::min(), std::nullopt,
                   std::nullopt, std::nullopt}},
       {json::array({"u", "synced"}),
-       PushResult{"", "failed", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+       PushResult{"", PushStatus::refused, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
       {json("synced"),
-       PushResult{"", "failed", std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+       PushResult{"", PushStatus::refused, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(push_result_from_value(c.element), c.expected) << c.element.dump();

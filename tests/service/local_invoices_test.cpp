@@ -10,6 +10,8 @@
 #include "offline_fixture.h"
 #include "service/local_expenses.h"
 #include "service/local_orders.h"
+#include "service/printable_receipt_builder.h"
+#include "storage/document_store.h"
 
 namespace zelkor::offline_test {
 namespace {
@@ -160,6 +162,20 @@ TEST_F(InvoicesTest, ExpenseIsWrittenWithTrimmedTexts) {
             1);
   EXPECT_EQ(text("SELECT event || ' ' || payload FROM audit"),
             "offline_expense {\"amount\":2500,\"client_uuid\":\"" + r->client_uuid + "\"}");
+}
+
+// The document and receipt answered are the ones the store gives for the new invoice afterwards:
+// the operation answers from what it wrote without reading it back.
+TEST_F(InvoicesTest, TheAnswerIsWhatTheStoreHoldsForTheNewInvoice) {
+  ASSERT_TRUE(set_meta(store(), "business_name", "Cafe Sara"));
+  auto r = create_local_invoice(state(), {{"Latte", 2.0, 45000, 5000}}, "card");
+  ASSERT_TRUE(r) << app_error_text(r.error());
+  auto loaded = load_local_document(store(), r->document.business_id, r->document.client_uuid);
+  ASSERT_TRUE(loaded && loaded->has_value());
+  EXPECT_EQ(**loaded, r->document);
+  auto receipt = build_printable_receipt(state(), r->document.client_uuid);
+  ASSERT_TRUE(receipt) << app_error_text(receipt.error());
+  EXPECT_EQ(*receipt, r->receipt);
 }
 
 TEST_F(InvoicesTest, FailedAuditRowLeavesTheDocumentAndReportsTheError) {

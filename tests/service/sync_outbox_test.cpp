@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,64 @@ TEST_F(SyncOutboxTest, TheLoadDoesNotWalkAcceptedHistory) {
   ASSERT_TRUE(plan);
   EXPECT_THAT(*plan, HasSubstr("outbox_status"));
   EXPECT_THAT(*plan, Not(HasSubstr("SCAN outbox\n")));
+}
+
+// The menu versions written from each run's accepted changes alone end where a refresh over
+// every accepted menu change of the history would put them: each item at the version of its
+// change accepted last (by run, then in push order), whatever the texts are. Runs push the
+// oldest unaccepted changes first, so changes refused or failing in one run are accepted later
+// beside newer ones.
+TEST_F(SyncOutboxTest, MenuVersionsOfRandomRunsMatchAFullRefresh) {
+  constexpr int kItems = 12;
+  std::mt19937 rng(20260101);
+  for (int id = 1; id <= kItems; ++id) {
+    exec("INSERT INTO menu_items (business_id, id, name, price, version, updated_at) VALUES (" +
+         std::to_string(kBusiness) + ", " + std::to_string(id) + ", 'item', 100, 'v0', 't')");
+  }
+  const std::string full_refresh =
+      "SELECT COUNT(*) FROM menu_items m WHERE m.business_id = " + std::to_string(kBusiness) +
+      " AND m.version IS NOT COALESCE((SELECT o.server_version FROM outbox o "
+      "WHERE o.business_id = m.business_id AND o.kind IN ('menu.price','menu.toggle') "
+      "AND o.status IN ('synced','duplicate') AND o.server_version IS NOT NULL "
+      "AND o.server_version != '' AND json_extract(o.payload, '$.item_id') = m.id "
+      "ORDER BY o.processed_at DESC, o.client_created_at DESC, o.client_uuid DESC LIMIT 1), "
+      "'v0')";
+  const OutboxStatus outcomes[] = {OutboxStatus::synced, OutboxStatus::duplicate,
+                                   OutboxStatus::conflict, OutboxStatus::failed,
+                                   OutboxStatus::pending};
+  int next = 0;
+  for (int run = 0; run < 60; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    for (int added = static_cast<int>(rng() % 6); added > 0; --added, ++next) {
+      char created[32];
+      std::snprintf(created, sizeof created, "2026-01-01T%02d:%02d:%02dZ", next / 3600,
+                    next / 60 % 60, next % 60);
+      add_operation(test_uuid(next), rng() % 2 ? "menu.price" : "menu.toggle",
+                    json{{"item_id", 1 + rng() % kItems}, {"price", 100}}, "pending", kBusiness,
+                    created);
+    }
+    if (next % 7 == 0) add_operation(test_uuid(next++), "invoice.create", json{{"total", 1}});
+    auto entries = load_unaccepted_outbox_entries(*store_, kBusiness);
+    ASSERT_TRUE(entries) << app_error_text(entries.error());
+    if (entries->size() > 8) entries->resize(8);  // a push takes the oldest
+    std::vector<OutboxOutcome> before;
+    for (const OutboxEntry& entry : *entries) before.push_back(outbox_outcome(entry));
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "run-%04d", run);
+    for (OutboxEntry& entry : *entries) {
+      entry.status = outcomes[rng() % std::size(outcomes)];
+      const unsigned version = rng() % 5;
+      entry.server_version =
+          version == 0 ? std::nullopt
+          : version == 1
+              ? std::optional<std::string>("")
+              : std::optional<std::string>(std::string(1, static_cast<char>('a' + rng() % 26)));
+      entry.processed_at = stamp;
+    }
+    ASSERT_TRUE(save_changed_outbox_entries(*store_, before, *entries));
+    ASSERT_EQ(count(full_refresh), 0);
+  }
+  EXPECT_GT(count("SELECT COUNT(*) FROM menu_items WHERE version != 'v0'"), kItems / 2);
 }
 
 }  // namespace

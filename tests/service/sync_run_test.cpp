@@ -9,7 +9,9 @@
 #include <string>
 
 #include "api/api_texts.h"
+#include "core/core_texts.h"
 #include "core/sync.h"
+#include "service/service_texts.h"
 #include "service/sync_health.h"
 #include "service/sync_outbox.h"
 #include "storage/menu_store.h"

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "storage/session_store.h"
+#include "storage/storage_texts.h"
 #include "store_fixture.h"
 #include "time_util/time_util.h"
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "time_util/time_util_texts.h"
+
 namespace zelkor {
 namespace {
 

@@ -69,17 +69,4 @@ std::string app_error_text(const AppError& error);
 // {"code", "message", ...details members} with members in byte order of their names.
 nlohmann::json serialize_app_error(const AppError& error);
 
-// Display prefixes of the kinds with a text payload (each ends in ": ").
-inline constexpr std::string_view kStoragePrefix = "ذخیره\u200cسازی محلی در دسترس نیست: ";
-inline constexpr std::string_view kNetworkPrefix = "ارتباط با سرور برقرار نشد: ";
-inline constexpr std::string_view kProtocolPrefix = "پاسخ سرور معتبر نیست: ";
-inline constexpr std::string_view kInternalPrefix = "خطای داخلی: ";
-inline constexpr std::string_view kUnauthorizedText = "ورود نامعتبر است.";
-inline constexpr std::string_view kLockedText = "دستگاه قفل است؛ دوباره تلاش کنید.";
-inline constexpr std::string_view kOfflineBlockedText =
-    "مجوز آفلاین منقضی شده است؛ برای ادامه آنلاین شوید.";
-inline constexpr std::string_view kNotAllowedText = "این عملیات در مجوز آفلاین دستگاه وجود ندارد.";
-inline constexpr std::string_view kUpdateRequiredText =
-    "نسخهٔ این برنامه قدیمی است؛ برای ادامه به نسخهٔ تازه به\u200cروزرسانی کنید.";
-
 }  // namespace zelkor

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/core_texts.h"
+
 namespace zelkor {
 
 // What an operation may do without the server.
@@ -66,9 +68,6 @@ enum class OfflineOperation : std::uint8_t {
 std::string_view operation_name(OfflineOperation operation);
 // The operation whose name has exactly these bytes; none for any other text.
 std::optional<OfflineOperation> offline_operation_from_name(std::string_view name);
-
-// The reason of an allowlisted operation that the permit's allowlist does not hold.
-inline constexpr std::string_view kNotInPermitReason = "این عملیات در مجوز آفلاین این دستگاه نیست.";
 
 // The 32 rows in their fixed order, which is also the order of the results.
 std::span<const OperationRule> operation_catalog();

@@ -26,13 +26,6 @@ namespace zelkor {
 // The batch limit the sync run passes.
 inline constexpr std::size_t kPushBatchLimit = 50;
 
-// last_error of a refused operation whose result has no message.
-inline constexpr std::string_view kRefusedWithoutMessageText = "سینک ناموفق بود.";
-// last_error of an operation the push answer does not mention.
-inline constexpr std::string_view kNoResultText = "سرور برای این عملیات پاسخی برنگرداند.";
-// last_error of a conflict result with neither a description nor a message.
-inline constexpr std::string_view kConflictFallbackText = "conflict";
-
 // The counts of a successful round.
 struct SyncReport {
   std::optional<std::string> cursor;  // the pull reply's cursor, also the one acknowledged

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/pull_response.h"
+#include "core/push_status.h"
 #include "core/result.h"
 #include "core/sync_error.h"
 
@@ -36,7 +37,7 @@ struct PushItem {
 // The server's outcome for one operation.
 struct PushResult {
   std::string client_uuid;
-  std::string status;  // "synced", "duplicate", "conflict"; anything else is a refusal
+  PushStatus status = PushStatus::refused;
   std::optional<std::int64_t> server_id;
   std::optional<std::string> server_version;
   std::optional<std::string> message;

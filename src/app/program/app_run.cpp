@@ -3,9 +3,11 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,11 @@
 #include "platform/shell/desktop_shell.h"
 
 namespace zelkor {
+
+// The window's icon, rendered at build time (window_icon.cpp).
+extern const int kWindowIconSize;
+extern const std::uint8_t kWindowIconRgba[];
+
 namespace {
 
 constexpr int kStartFailureStatus = 101;
@@ -146,21 +153,34 @@ void run_app(const AppRunSeams& seams) {
   config.window.dark_theme = context->window.dark_theme;
   config.window.background = std::string(kPageBackground);
   config.window.icon_name = std::string(context->identity.identifier);
-  if (auto icon = context->assets.serve("/assets/quvra-app-icon.svg")) {
-    config.window.icon_svg = std::move(icon->body);
-  }
+  config.window.icon_rgba = std::span<const std::uint8_t>(
+      kWindowIconRgba, static_cast<std::size_t>(kWindowIconSize) * kWindowIconSize * 4);
+  config.window.icon_size = kWindowIconSize;
   config.version = std::string(context->identity.version);
 
   std::string policy = served_content_security_policy(*context, shell_origin(config));
   config.files = [policy = std::move(policy)](std::string_view path) {
     return serve_file(*context, policy, path);
   };
+  config.command_queue = [](std::function<void()> job) { worker->post(std::move(job)); };
+  // Read once; the setup and the print threads use the same address.
+  static const std::string* const api_base = new std::string(api_base_from_environment());
   config.commands = [](std::string name, std::string args_json, CommandReply reply) {
-    worker->post([name = std::move(name), args_json = std::move(args_json),
-                  reply = std::move(reply)] { run_command(*registry, name, args_json, reply); });
+    run_command(*registry, name, args_json, reply);
+    // The print threads start once the page's first command has been answered, so they take
+    // nothing from the page's load (command thread only: no lock needed).
+    static bool print_threads_started = false;
+    if (print_threads_started) return;
+    print_threads_started = true;
+    if (auto started = start_print_threads(*registry, *api_base); !started) {
+      fail_start(setup_report(started.error()));
+    }
   };
   config.setup = []() -> Expected<void, std::string> {
-    auto done = setup_app(*registry);
+    SetupOptions options;
+    options.api_base = *api_base;
+    options.start_print_threads = false;
+    auto done = setup_app(*registry, std::move(options));
     if (!done) return fail(setup_report(done.error()));
     return {};
   };

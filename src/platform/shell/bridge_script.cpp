@@ -132,7 +132,7 @@ std::optional<BridgeMessage> read_bridge_message(std::string_view text,
   if (args == message.end()) {
     out.args_json = "{}";
   } else if (args->is_string()) {
-    out.args_json = args->get<std::string>();
+    out.args_json = std::move(args->get_ref<std::string&>());
   } else {
     return std::nullopt;
   }

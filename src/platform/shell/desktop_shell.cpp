@@ -24,7 +24,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   }
 }
 
-// The window's icon: the themed icon when the theme has it, else the embedded SVG.
+// The window's icon: the themed icon when the theme has it, else the embedded pixels.
 void set_window_icon(GtkWindow* window, const ShellWindow& window_spec) {
   GtkIconTheme* theme = gtk_icon_theme_get_default();
   if (!window_spec.icon_name.empty() && theme != nullptr &&
@@ -32,18 +32,36 @@ void set_window_icon(GtkWindow* window, const ShellWindow& window_spec) {
     gtk_window_set_icon_name(window, window_spec.icon_name.c_str());
     return;
   }
-  if (window_spec.icon_svg.empty()) return;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  gboolean written =
-      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(window_spec.icon_svg.data()),
-                              window_spec.icon_svg.size(), nullptr);
-  gboolean closed = gdk_pixbuf_loader_close(loader, nullptr);
-  if (written && closed) {
-    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
-      gtk_window_set_icon(window, pixbuf);
-    }
+  const int size = window_spec.icon_size;
+  if (size <= 0 || window_spec.icon_rgba.size() != static_cast<std::size_t>(size) * size * 4) {
+    return;
   }
-  g_object_unref(loader);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(window_spec.icon_rgba.data(), GDK_COLORSPACE_RGB,
+                                               TRUE, 8, size, size, size * 4, nullptr, nullptr);
+  gtk_window_set_icon(window, pixbuf);
+  g_object_unref(pixbuf);
+}
+
+// The window's own background, painted before the view's first frame: the page's colour, not the
+// theme's.
+void set_window_background(GtkWidget* window, const std::string& colour) {
+  GdkRGBA parsed{};
+  if (colour.empty() || !gdk_rgba_parse(&parsed, colour.c_str())) return;
+  GtkCssProvider* css = gtk_css_provider_new();
+  const std::string rule = "window { background-color: " + colour + "; }";
+  gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
+// The icon is not needed for the first frame: it is set once the loop is idle.
+gboolean set_window_icon_later(gpointer data) {
+  auto* runtime = static_cast<ShellRuntime*>(data);
+  if (!runtime->destroyed && runtime->window != nullptr) {
+    set_window_icon(GTK_WINDOW(runtime->window), runtime->config.window);
+  }
+  return G_SOURCE_REMOVE;
 }
 
 GtkWidget* make_window(const ShellWindow& window_spec) {
@@ -58,7 +76,7 @@ GtkWidget* make_window(const ShellWindow& window_spec) {
   gtk_window_set_resizable(window, window_spec.resizable ? TRUE : FALSE);
   gtk_window_set_decorated(window, window_spec.decorations ? TRUE : FALSE);
   if (window_spec.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  set_window_icon(window, window_spec);
+  set_window_background(widget, window_spec.background);
   return widget;
 }
 
@@ -124,20 +142,20 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
   if (runtime.config.observer != nullptr) runtime.config.observer->view_created(runtime);
   g_signal_connect(runtime.view, "load-changed", G_CALLBACK(on_load_changed), &runtime);
   g_signal_connect(runtime.window, "destroy", G_CALLBACK(on_window_destroy), &runtime);
-  gtk_widget_show_all(runtime.window);
 
-  // Setup runs once the window exists and before the page can send any command.
-  if (runtime.config.setup) {
-    auto setup = runtime.config.setup();
-    if (!setup) {
-      gtk_widget_destroy(runtime.window);
-      return fail(ShellFailure{ShellStage::setup, std::move(setup.error())});
-    }
-  }
-
+  // Setup is the command queue's first job, so it runs while the page loads and before any
+  // command the page sends; the page's load starts before the window is shown, since the web
+  // process's start is the longest step of all.
+  start_setup(runtime);
   std::string start = runtime.origin + runtime.config.start_path;
   webkit_web_view_load_uri(runtime.view, start.c_str());
+  gtk_widget_show_all(runtime.window);
+  g_idle_add_full(G_PRIORITY_LOW, set_window_icon_later, &runtime, nullptr);
   gtk_main();
+  end_script_bridge(runtime);
+  if (runtime.setup_failure) {
+    return fail(ShellFailure{ShellStage::setup, std::move(*runtime.setup_failure)});
+  }
   return {};
 }
 

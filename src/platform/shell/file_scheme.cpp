@@ -3,9 +3,9 @@
 // a request for another host of the scheme is refused.
 #include <libsoup/soup.h>
 
-#include <cstring>
 #include <string>
 
+#include "platform/shell/permission_policy.h"
 #include "platform/shell/shell_runtime.h"
 
 namespace zelkor {
@@ -58,11 +58,7 @@ void on_file_request(WebKitURISchemeRequest* request, gpointer data) {
 }  // namespace
 
 bool uri_in_origin(const ShellRuntime& runtime, const char* uri) {
-  if (uri == nullptr) return false;
-  const std::string& origin = runtime.origin;
-  if (std::strncmp(uri, origin.c_str(), origin.size()) != 0) return false;
-  const char next = uri[origin.size()];
-  return next == '/' || next == '\0' || next == '?' || next == '#';
+  return uri != nullptr && uri_in_origin_text(runtime.origin, uri);
 }
 
 void install_file_scheme(ShellRuntime& runtime, WebKitWebContext* context) {

@@ -2,7 +2,12 @@
 // handler, whose reply is handed back to the main thread and returned to the page's promise.
 // The object is injected into the top frame only; the handler itself is visible to every frame,
 // so it answers only messages carrying the key that the top frame's object holds.
+// The main thread checks the page's origin, takes the message's text once and posts it to the
+// command queue: the message (key, kind, name and arguments) is read on the queue's thread, and
+// the answer comes back to the main thread only to be handed to the page.
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -23,7 +28,21 @@ struct CommandReply::Channel {
   void answer(ShellReply value);
 };
 
+// Fixed before the page loads and only read afterwards, from any thread, except `runtime`, which
+// is read and cleared on the main thread only.
+struct BridgeContext {
+  std::string message_key;
+  std::string version;
+  ShellCommandQueue queue;
+  ShellCommandHandler commands;
+  ShellSetupHook setup;
+  ShellRuntime* runtime = nullptr;  // null once the run is over
+};
+
 namespace {
+
+constexpr std::string_view kNotFromThePage = "the call does not come from the application's page";
+constexpr std::string_view kNotAMessage = "the call is not a message of the script interface";
 
 struct Delivery {
   WebKitScriptMessageReply* reply;
@@ -78,10 +97,58 @@ CommandReply make_reply(WebKitScriptMessageReply* reply, JSCValue* message) {
   return CommandReply(std::make_shared<CommandReply::Channel>(reply, context));
 }
 
-gboolean destroy_window_later(gpointer data) {
-  auto* runtime = static_cast<ShellRuntime*>(data);
-  if (!runtime->destroyed && runtime->window != nullptr) gtk_widget_destroy(runtime->window);
+// A job for the command queue; with no queue it runs at once.
+void post(const BridgeContext& bridge, std::function<void()> job) {
+  if (bridge.queue) {
+    bridge.queue(std::move(job));
+  } else {
+    job();
+  }
+}
+
+// Main-thread steps asked for by a job: each holds the context so it outlives the run.
+struct MainStep {
+  std::shared_ptr<BridgeContext> bridge;
+  std::string failure;  // the setup's report; empty for the page's own destroy request
+};
+
+gboolean run_main_step(gpointer data) {
+  std::unique_ptr<MainStep> step(static_cast<MainStep*>(data));
+  ShellRuntime* runtime = step->bridge->runtime;
+  if (runtime == nullptr || runtime->destroyed || runtime->window == nullptr) {
+    return G_SOURCE_REMOVE;
+  }
+  if (!step->failure.empty()) runtime->setup_failure = std::move(step->failure);
+  gtk_widget_destroy(runtime->window);
   return G_SOURCE_REMOVE;
+}
+
+// Always deferred to the main loop, also when called on the main thread: the window is never
+// destroyed inside a signal handler of its own view.
+void on_main_thread(std::shared_ptr<BridgeContext> bridge, std::string failure) {
+  g_idle_add(run_main_step, new MainStep{std::move(bridge), std::move(failure)});
+}
+
+// Command queue: reads one message of the page and answers it.
+void answer_message(const std::shared_ptr<BridgeContext>& bridge, std::string_view text,
+                    const CommandReply& reply) {
+  std::optional<BridgeMessage> parsed = read_bridge_message(text, bridge->message_key);
+  if (!parsed) {
+    reply(ShellReply{false, json_text(kNotAMessage)});
+    return;
+  }
+  switch (parsed->kind) {
+    case BridgeMessage::Kind::version:
+      reply(ShellReply{true, json_text(bridge->version)});
+      return;
+    case BridgeMessage::Kind::destroy:
+      reply(ShellReply{true, "null"});
+      on_main_thread(bridge, {});
+      return;
+    case BridgeMessage::Kind::invoke:
+      bridge->commands(std::move(parsed->name), std::move(parsed->args_json), reply);
+      return;
+  }
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
@@ -89,37 +156,22 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
   auto* runtime = static_cast<ShellRuntime*>(data);
   // Only the page of the embedded origin is answered, and of it only the top frame's script
   // interface: a message without the run's key came from a subframe or from a script posting
-  // past the interface, and runs nothing.
+  // past the interface, and runs nothing (the key is checked where the message is read).
   if (runtime->view == nullptr ||
       !uri_in_origin(*runtime, webkit_web_view_get_uri(runtime->view))) {
-    refuse(reply, message, "the call does not come from the application's page");
+    refuse(reply, message, kNotFromThePage);
     return TRUE;
   }
-  std::optional<BridgeMessage> parsed;
-  if (jsc_value_is_string(message)) {
-    gchar* text = jsc_value_to_string(message);
-    parsed = read_bridge_message(text, runtime->message_key);
-    g_free(text);
-  }
-  if (!parsed) {
-    refuse(reply, message, "the call is not a message of the script interface");
+  if (!jsc_value_is_string(message)) {
+    refuse(reply, message, kNotAMessage);
     return TRUE;
   }
-  switch (parsed->kind) {
-    case BridgeMessage::Kind::version: {
-      std::string version = json_text(runtime->config.version);
-      make_reply(reply, message)(ShellReply{true, version});
-      return TRUE;
-    }
-    case BridgeMessage::Kind::destroy:
-      make_reply(reply, message)(ShellReply{true, "null"});
-      g_idle_add(destroy_window_later, runtime);
-      return TRUE;
-    case BridgeMessage::Kind::invoke:
-      runtime->config.commands(std::move(parsed->name), std::move(parsed->args_json),
-                               make_reply(reply, message));
-      return TRUE;
-  }
+  // The text is taken once, here; everything else happens on the command queue's thread.
+  std::shared_ptr<char> text(jsc_value_to_string(message), g_free);
+  post(*runtime->bridge,
+       [bridge = runtime->bridge, text = std::move(text), answer = make_reply(reply, message)] {
+         answer_message(bridge, std::string_view(text.get(), std::strlen(text.get())), answer);
+       });
   return TRUE;
 }
 
@@ -145,6 +197,9 @@ void CommandReply::operator()(ShellReply reply) const {
 
 void install_script_bridge(ShellRuntime& runtime, WebKitUserContentManager* content) {
   runtime.message_key = make_bridge_message_key();
+  runtime.bridge = std::make_shared<BridgeContext>(
+      BridgeContext{runtime.message_key, runtime.config.version, runtime.config.command_queue,
+                    runtime.config.commands, runtime.config.setup, &runtime});
   std::string source = bridge_script_source(runtime.message_key);
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -157,6 +212,18 @@ void install_script_bridge(ShellRuntime& runtime, WebKitUserContentManager* cont
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_script_message), &runtime);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(),
                                                                          nullptr);
+}
+
+void start_setup(ShellRuntime& runtime) {
+  if (!runtime.bridge || !runtime.bridge->setup) return;
+  post(*runtime.bridge, [bridge = runtime.bridge] {
+    auto done = bridge->setup();
+    if (!done) on_main_thread(bridge, done.error().empty() ? "setup failed" : done.error());
+  });
+}
+
+void end_script_bridge(ShellRuntime& runtime) {
+  if (runtime.bridge) runtime.bridge->runtime = nullptr;
 }
 
 }  // namespace zelkor

@@ -2,13 +2,16 @@
 // served from, the page's script interface and the hooks the application gives the shell (the
 // file source, the command handler and the setup hook). Plain values and functions; the shell
 // knows nothing of the application's own types.
-// Thread contract: the file source, the command handler, the setup hook and the observer are
-// called on the main thread only. A CommandReply may be called from any thread, once.
+// Thread contract: the file source and the observer are called on the main thread only; the
+// setup hook and the command handler on the thread of the command queue (the main thread when
+// none is given). A CommandReply may be called from any thread, once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,7 +30,10 @@ struct ShellWindow {
   bool decorations = true;
   bool dark_theme = true;
   std::string icon_name;  // themed icon of the window (hicolor)
-  std::string icon_svg;   // the application icon's SVG bytes, used when the theme has none
+  // The application icon as square RGBA rows (icon_size pixels a side, constant data that
+  // outlives the run), used when the theme has none.
+  std::span<const std::uint8_t> icon_rgba;
+  int icon_size = 0;
   // The page's own background colour (CSS colour text), painted by the view from its creation
   // so the window shows no other colour before the page has loaded. Empty: the view's default.
   std::string background;
@@ -59,11 +65,16 @@ class CommandReply {
 };
 
 using ShellFileSource = std::function<std::optional<ShellFile>(std::string_view path)>;
-// Receives a call's command name and its argument object as JSON text; answers through the
-// reply, now or later, from any thread.
+// Runs jobs one at a time in the order they were posted, on a thread of the application's own.
+// The main thread only takes a message's text from the page and posts it here: the message and
+// its arguments are read on this thread, so a large call never holds up painting or input.
+using ShellCommandQueue = std::function<void(std::function<void()> job)>;
+// Receives a call's command name and its argument object as JSON text, on the command queue's
+// thread; answers through the reply, now or later, from any thread.
 using ShellCommandHandler =
     std::function<void(std::string name, std::string args_json, CommandReply reply)>;
-// Runs once after the window exists and before any command; the failure is the whole report.
+// Runs once as the command queue's first job, while the page loads; every command waits behind
+// it. Its failure ends the run (the window is destroyed) and is the whole report.
 using ShellSetupHook = std::function<Expected<void, std::string>()>;
 
 // The live parts of one run (window, view); only the shell library and its test tools see inside.
@@ -89,6 +100,7 @@ struct ShellConfig {
   std::string start_path = "/index.html";
   std::string version;  // answered to the page's version request
   ShellFileSource files;
+  ShellCommandQueue command_queue;  // none: jobs run at once on the main thread
   ShellCommandHandler commands;
   ShellSetupHook setup;
   ShellObserver* observer = nullptr;  // not owned; outlives the run

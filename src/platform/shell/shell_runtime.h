@@ -7,11 +7,16 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/shell/shell_config.h"
 
 namespace zelkor {
+
+// What the command queue's jobs need of the run (script_bridge.cpp); they may outlive it.
+struct BridgeContext;
 
 struct ShellRuntime {
   ShellConfig config;
@@ -24,6 +29,8 @@ struct ShellRuntime {
   bool close_pending = false;   // the page is being asked about a close request
   bool destroyed = false;       // the window is gone; nothing more is shown
   int refused_navigations = 0;  // navigations and new windows refused so far
+  std::shared_ptr<BridgeContext> bridge;
+  std::optional<std::string> setup_failure;  // the setup hook's report, once it has failed
 };
 
 // True when `uri` belongs to the page's origin (scheme://host/...).
@@ -35,6 +42,10 @@ void install_file_scheme(ShellRuntime& runtime, WebKitWebContext* context);
 void install_lockdown(ShellRuntime& runtime);
 // The script interface object and its message handler.
 void install_script_bridge(ShellRuntime& runtime, WebKitUserContentManager* content);
+// Posts the setup hook as the command queue's first job; a failure destroys the window.
+void start_setup(ShellRuntime& runtime);
+// The run is over: jobs still queued no longer reach the window.
+void end_script_bridge(ShellRuntime& runtime);
 // The close request: the page is asked before the window goes.
 void request_close(ShellRuntime& runtime);
 

@@ -1,7 +1,12 @@
 // The view's lockdown: navigation only within the page's origin (a dropped file or link, or a
-// script that sets another address, is refused), no new windows, no web permissions; and the
-// title bar's close request, which the page may cancel.
+// script that sets another address, is refused), no new windows, no web permissions but the
+// position, which the user is asked for when the application's page wants it; and the title bar's
+// close request, which the page may cancel.
+#include <string>
+
+#include "platform/shell/permission_policy.h"
 #include "platform/shell/shell_runtime.h"
+#include "platform/shell/shell_texts.h"
 
 namespace zelkor {
 namespace {
@@ -40,8 +45,49 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer data) {
   return nullptr;
 }
 
-gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-  webkit_permission_request_deny(request);
+// The user's answer to the position question; the request was held until now.
+void on_position_answer(GtkDialog* dialog, gint response, gpointer data) {
+  auto* request = static_cast<WebKitPermissionRequest*>(data);
+  if (response == GTK_RESPONSE_YES) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  g_object_unref(request);
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+// One native yes/no question over the window, answered without blocking the loop.
+void ask_for_position(ShellRuntime& runtime, WebKitPermissionRequest* request) {
+  GtkWidget* dialog = gtk_message_dialog_new(
+      GTK_WINDOW(runtime.window),
+      static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", std::string(kPositionQuestion).c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                           std::string(kPositionQuestionDetail).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), std::string(kPositionQuestionTitle).c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), std::string(kPositionRefuse).c_str(), GTK_RESPONSE_NO,
+                         std::string(kPositionAllow).c_str(), GTK_RESPONSE_YES, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_NO);
+  gtk_widget_set_direction(dialog, GTK_TEXT_DIR_RTL);
+  g_signal_connect(dialog, "response", G_CALLBACK(on_position_answer), g_object_ref(request));
+  gtk_widget_show(dialog);
+}
+
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                               gpointer data) {
+  auto* runtime = static_cast<ShellRuntime*>(data);
+  const PermissionKind kind = WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)
+                                  ? PermissionKind::geolocation
+                                  : PermissionKind::other;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (runtime->window == nullptr || runtime->destroyed ||
+      permission_answer(kind, uri != nullptr ? uri : "", runtime->origin) !=
+          PermissionAnswer::ask) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+  ask_for_position(*runtime, request);
   return TRUE;
 }
 

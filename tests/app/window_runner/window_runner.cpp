@@ -13,6 +13,8 @@ namespace zelkor::window_runner {
 namespace {
 
 constexpr char kRecordHandler[] = "zelkorWindowRunner";
+// The period of the main loop's tick counter (desktop.ticks()).
+constexpr guint kTickMilliseconds = 10;
 
 // Reports what the page would only have written to its console, from the start of every
 // document of every frame, to the runner's own message handler (so reloads lose nothing).
@@ -67,6 +69,9 @@ const desktop = (() => {
   return Object.freeze({
     close: () => act({act: 'close'}),
     press: (key) => act({act: 'key', key}),
+    ticks: () => act({act: 'ticks'}),
+    hold: () => act({act: 'hold'}),
+    release: () => act({act: 'release'}),
   });
 })();
 const waitFor = async (what, ms = 15000) => {
@@ -138,8 +143,14 @@ std::vector<FlowStep> split_flow(std::string_view text) {
   return steps;
 }
 
+gboolean WindowRunner::on_tick(gpointer self) {
+  ++static_cast<WindowRunner*>(self)->ticks_;
+  return G_SOURCE_CONTINUE;
+}
+
 void WindowRunner::view_created(ShellRuntime& runtime) {
   runtime_ = &runtime;
+  g_timeout_add(kTickMilliseconds, on_tick, this);
   WebKitWebView* view = runtime.view;
   webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view),
                                                               TRUE);
@@ -164,21 +175,52 @@ void WindowRunner::page_loaded(ShellRuntime& runtime) {
 
 gboolean WindowRunner::on_record(WebKitUserContentManager*, JSCValue* message,
                                  WebKitScriptMessageReply* reply, gpointer self) {
+  JSCContext* context = jsc_value_get_context(message);
+  JSCValue* answer = nullptr;
   if (jsc_value_is_string(message)) {
     gchar* text = jsc_value_to_string(message);
     auto* runner = static_cast<WindowRunner*>(self);
     nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
     g_free(text);
     if (entry.is_object() && entry.value("kind", "") == "act") {
-      runner->act(entry);
+      const std::string act = entry.value("act", "");
+      if (act == "ticks") {
+        answer = jsc_value_new_number(context, static_cast<double>(runner->ticks_));
+      } else if (act == "hold") {
+        runner->hold_command_thread();
+      } else if (act == "release") {
+        runner->release_command_thread();
+      } else {
+        runner->act(entry);
+      }
     } else {
       runner->record(std::move(entry));
     }
   }
-  JSCValue* none = jsc_value_new_null(jsc_value_get_context(message));
-  webkit_script_message_reply_return_value(reply, none);
-  g_object_unref(none);
+  if (answer == nullptr) answer = jsc_value_new_null(context);
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
   return TRUE;
+}
+
+void WindowRunner::hold_command_thread() {
+  if (runtime_ == nullptr || !runtime_->config.command_queue) return;
+  auto gate = std::make_shared<CommandGate>();
+  gate_ = gate;
+  runtime_->config.command_queue([gate] {
+    std::unique_lock lock(gate->mutex);
+    gate->opened.wait(lock, [&] { return gate->open; });
+  });
+}
+
+void WindowRunner::release_command_thread() {
+  if (!gate_) return;
+  {
+    std::lock_guard lock(gate_->mutex);
+    gate_->open = true;
+  }
+  gate_->opened.notify_all();
+  gate_.reset();
 }
 
 void WindowRunner::record(nlohmann::json entry) {

@@ -11,19 +11,26 @@
 // loaded). Each step sees `bridge` (window.__ZELKOR__), `sleep(ms)`, `waitFor(selector or
 // function, ms)`, `desktop` (`desktop.close()`: the window manager's close button;
 // `desktop.press(key)`: a real key press on the view, by GDK key name; both go through the
-// runner's message handler and are delivered as GTK events) and one variable per --param
-// NAME=VALUE. The report holds "ok", "result" (the last step's value), "steps", "step_error",
-// "console_errors", "csp_violations", "title", "width", "height", "refused_navigations",
-// "background" and "snapshot".
+// runner's message handler and are delivered as GTK events; `desktop.ticks()`: how many times the
+// window's main loop has run the runner's 10 ms timer so far, which stops counting while the main
+// thread is held; `desktop.hold()` and `desktop.release()`: a job of the runner's own on the
+// command thread that keeps every call queued behind it waiting until released) and one variable
+// per --param NAME=VALUE. The report holds "ok", "result" (the last step's value), "steps",
+// "step_error", "console_errors", "csp_violations", "title", "width", "height",
+// "refused_navigations", "background" and "snapshot".
 // Ownership: the runner lives to the end of the process; it holds the shell's runtime only by
 // pointer while the window exists.
-// Thread contract: main thread only, as every ShellObserver.
+// Thread contract: main thread only, as every ShellObserver (the hold's job waits on the command
+// thread).
 #pragma once
 
 #include <webkit2/webkit2.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -51,6 +58,13 @@ struct RunOptions {
   unsigned step_timeout_seconds = 60;
 };
 
+// The runner's job on the command thread waits for this to open.
+struct CommandGate {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;  // guarded by mutex
+};
+
 class WindowRunner final : public ShellObserver {
  public:
   explicit WindowRunner(RunOptions options) : options_(std::move(options)) {}
@@ -66,11 +80,14 @@ class WindowRunner final : public ShellObserver {
   static void on_step_result(GObject* source, GAsyncResult* result, gpointer self);
   static gboolean on_step_timeout(gpointer self);
   static gboolean on_next_step(gpointer self);
+  static gboolean on_tick(gpointer self);
   static void on_snapshot(GObject* source, GAsyncResult* result, gpointer self);
 
   void record(nlohmann::json entry);
   void act(const nlohmann::json& what);
   void press_key(const std::string& name);
+  void hold_command_thread();
+  void release_command_thread();
   void run_next_step();
   void step_finished(std::optional<std::string> json, std::optional<std::string> error);
   void finish();
@@ -88,6 +105,8 @@ class WindowRunner final : public ShellObserver {
   nlohmann::json console_errors_ = nlohmann::json::array();
   nlohmann::json csp_violations_ = nlohmann::json::array();
   std::optional<std::string> step_error_;
+  unsigned long ticks_ = 0;            // runs of the main loop's tick timer
+  std::shared_ptr<CommandGate> gate_;  // the hold on the command thread, until released
 };
 
 }  // namespace zelkor::window_runner

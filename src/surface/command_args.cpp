@@ -1,4 +1,4 @@
-#include "api/command_args.h"
+#include "surface/command_args.h"
 
 #include <utility>
 

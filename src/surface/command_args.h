@@ -5,23 +5,13 @@
 // Thread contract: pure functions; safe from any thread.
 #pragma once
 
-#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <string>
 #include <vector>
 
 #include "core/json_read.h"
+#include "service/invoice_line.h"
 
 namespace zelkor {
-
-// One sales line as the front end sends it.
-struct InvoiceLine {
-  std::string name;
-  double qty = 0.0;             // any JSON number
-  std::int64_t unit_price = 0;  // a JSON integer only
-  std::int64_t discount = 0;    // a whole amount taken off the line
-  bool operator==(const InvoiceLine&) const = default;
-};
 
 // One line: an object with the four members (other members ignored) or an array of exactly
 // four values in the order name, qty, unit_price, discount. Messages call the record

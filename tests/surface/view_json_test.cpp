@@ -1,7 +1,7 @@
 // The view records as the front end receives them: members in declaration order, every member
 // present, absent values as null, texts escaped only where JSON requires, and stored text that
 // is not UTF-8 refused instead of written.
-#include "api/view_records.h"
+#include "surface/view_json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,45 +1,22 @@
-// The view records: the JSON objects the commands answer with (the register's status, the
-// device bootstrap, local documents and menu items, the invoice result, the today and offline
-// reports, sync issues, the backup answers). Each is written as one compact JSON object with
-// every member present, in declaration order; an absent optional value is written as null.
-// The records filled by the store (LocalDocument, MenuItem, BackupInfo, BackupDirectory) and by
-// printing (PrintableReceipt) are declared there and written here.
-// Each record has an appending writer (write_view) and a whole-text writer (view_json); a text
-// that is not valid UTF-8 makes the whole-text writer fail with AppError internal.
-// Thread contract: plain values and pure functions; safe from any thread.
+// The view records: the values the cashier operations give back for the front end to show (the
+// register's status, the device bootstrap, the invoice result, the today and offline reports,
+// sync issues). Plain values; the command surface writes each as one JSON object
+// (surface/view_json.h). The records filled by the store (LocalDocument, MenuItem, BackupInfo,
+// BackupDirectory) and by printing (PrintableReceipt) are declared there.
+// Thread contract: plain values; safe from any thread.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "api/view_json_writer.h"
-#include "core/app_error.h"
 #include "printing/printable_receipt.h"
-#include "storage/backup.h"
+#include "service/current_user.h"
+#include "service/sync_state.h"
 #include "storage/records.h"
 
 namespace zelkor {
-
-// The register's sync states, in their order.
-enum class SyncState : std::uint8_t {
-  online_synced = 0,
-  online_degraded = 1,
-  offline_pending = 2,
-  offline_blocked = 3,
-  sync_conflict = 4,
-};
-
-std::string_view sync_state_text(SyncState state);
-
-// The cashier who unlocked the register.
-struct CurrentUser {
-  std::int64_t user_id = 0;
-  std::string user_name;
-  bool operator==(const CurrentUser&) const = default;
-};
 
 struct StatusWarning {
   std::string level;  // "warning" or "danger"
@@ -179,40 +156,5 @@ struct SyncIssue {
   std::string created_at_label;
   bool operator==(const SyncIssue&) const = default;
 };
-
-// Appending writers, one per record.
-void write_view(ViewJsonWriter& out, const CurrentUser& value);
-void write_view(ViewJsonWriter& out, const StatusWarning& value);
-void write_view(ViewJsonWriter& out, const LeaseView& value);
-void write_view(ViewJsonWriter& out, const StatusView& value);
-void write_view(ViewJsonWriter& out, const CashierView& value);
-void write_view(ViewJsonWriter& out, const DeviceBootstrap& value);
-void write_view(ViewJsonWriter& out, const LocalDocument& value);
-void write_view(ViewJsonWriter& out, const MenuItem& value);
-void write_view(ViewJsonWriter& out, const InvoiceResult& value);
-void write_view(ViewJsonWriter& out, const DocumentLineView& value);
-void write_view(ViewJsonWriter& out, const DocumentSummary& value);
-void write_view(ViewJsonWriter& out, const DailyReport& value);
-void write_view(ViewJsonWriter& out, const AuditEntryView& value);
-void write_view(ViewJsonWriter& out, const OfflineReport& value);
-void write_view(ViewJsonWriter& out, const SyncIssue& value);
-void write_view(ViewJsonWriter& out, const BackupInfo& value);
-void write_view(ViewJsonWriter& out, const BackupDirectory& value);
-
-// A list of records as a JSON array, in the given order.
-template <class T>
-void write_view(ViewJsonWriter& out, const std::vector<T>& values) {
-  out.begin_array();
-  for (const T& value : values) write_view(out, value);
-  out.end_array();
-}
-
-// The complete JSON text of a command's answer (a record or a list of records).
-template <class T>
-Result<std::string> view_json(const T& value) {
-  ViewJsonWriter out;
-  write_view(out, value);
-  return std::move(out).finish();
-}
 
 }  // namespace zelkor

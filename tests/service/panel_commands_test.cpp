@@ -1,6 +1,6 @@
 // The panel relay on a real store against the test server: its guards, the relayed requests
 // and forms as the server receives them, and the panel description with its offline copy.
-#include "api/panel_relay.h"
+#include "service/panel_commands.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,22 +1,6 @@
-#include "api/view_records.h"
+#include "surface/view_json.h"
 
 namespace zelkor {
-
-std::string_view sync_state_text(SyncState state) {
-  switch (state) {
-    case SyncState::online_synced:
-      return "online_synced";
-    case SyncState::online_degraded:
-      return "online_degraded";
-    case SyncState::offline_pending:
-      return "offline_pending";
-    case SyncState::offline_blocked:
-      return "offline_blocked";
-    case SyncState::sync_conflict:
-      return "sync_conflict";
-  }
-  return "offline_blocked";
-}
 
 void write_view(ViewJsonWriter& out, const CurrentUser& v) {
   out.begin_object();

@@ -1,4 +1,4 @@
-#include "api/view_json_writer.h"
+#include "surface/view_json_writer.h"
 
 #include <cmath>
 #include <utility>

@@ -1,0 +1,19 @@
+// The application layer's Persian texts: the window title and the failures of setup.
+// Constants only; safe from any thread.
+#pragma once
+
+#include <string_view>
+
+namespace zelkor {
+
+// the title of the one window
+inline constexpr std::string_view kWindowTitle = "صندوق فروش زلکور";
+
+// the per-user data folder cannot be found or made; the reason follows
+inline constexpr std::string_view kDataFolderUnavailableText = "پوشهٔ دادهٔ برنامه در دسترس نیست: ";
+// the encrypted store did not open; the store's error text follows
+inline constexpr std::string_view kStoreOpenFailedText = "پایگاه\u200cدادهٔ محلی باز نشد: ";
+// the server client could not be set up; the reason follows
+inline constexpr std::string_view kClientFailedText = "تنظیم کلاینت سرور ناموفق بود: ";
+
+}  // namespace zelkor

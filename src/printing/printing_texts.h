@@ -1,0 +1,20 @@
+// The printing layer's Persian texts: the failures of a raw print and of storing the print
+// settings. Constants only; safe from any thread.
+#pragma once
+
+#include <string_view>
+
+namespace zelkor {
+
+// Failure texts of a raw print; the system's own error text and code follow the first four.
+inline constexpr std::string_view kPrinterOpenFailed = "چاپگر باز نشد: ";
+inline constexpr std::string_view kDocumentStartFailed = "سند چاپ شروع نشد";
+inline constexpr std::string_view kPageStartFailed = "صفحهٔ چاپ شروع نشد";
+inline constexpr std::string_view kPrinterWriteFailed = "نوشتن روی چاپگر ناموفق بود";
+inline constexpr std::string_view kSystemErrorCode = ": کد خطای سیستم ";
+inline constexpr std::string_view kReceiptNotAllSent = "کل رسید به چاپگر ارسال نشد.";
+
+// the print settings could not be stored; the store's error text follows
+inline constexpr std::string_view kSettingsNotStored = "تنظیمات چاپ ذخیره نشد: ";
+
+}  // namespace zelkor

@@ -1,0 +1,132 @@
+#include "service/panel_commands.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "api/api_texts.h"
+#include "api/panel_path.h"
+#include "core/json_text.h"
+#include "core/text.h"
+#include "storage/session_store.h"
+
+namespace zelkor {
+namespace {
+
+using json = nlohmann::json;
+
+// The guards shared by the three commands, in their order.
+struct PanelGrant {
+  DeviceSession session;
+  std::string service;
+};
+
+Result<PanelGrant> run_guards(PanelLink& link) {
+  std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(link.storage));
+  if (!session) return fail(AppError::validation(std::string(kNoSessionText)));
+  if (!link.cashier_unlocked || !link.cashier_unlocked()) return fail(AppError::unauthorized());
+  std::string service = ZELKOR_TRY(load_business_service(link.storage));
+  return PanelGrant{std::move(*session), std::move(service)};
+}
+
+std::vector<std::string> string_elements(const json* array) {
+  std::vector<std::string> out;
+  if (array == nullptr || !array->is_array()) return out;
+  for (const json& element : *array) {
+    if (element.is_string()) out.push_back(element.get<std::string>());
+  }
+  return out;
+}
+
+const json* member(const json& object, std::string_view name) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
+// Keeps the description of this service for use without a connection. Failures are ignored:
+// the service key is blanked first, so a half-finished write never pairs one service's
+// description with another service.
+void store_panel_cache(Storage& storage, std::string_view service, const json& description) {
+  auto text = write_json_text(description);
+  if (!text) return;
+  if (!set_meta(storage, kPanelCacheServiceKey, "")) return;
+  if (!set_meta(storage, kPanelCacheKey, *text)) return;
+  static_cast<void>(set_meta(storage, kPanelCacheServiceKey, service));
+}
+
+}  // namespace
+
+AppError panel_cache_unreadable() {
+  return AppError::protocol(std::string(kPanelCacheUnreadableText));
+}
+
+Result<std::string> load_business_service(Storage& storage) {
+  const std::optional<std::string> stored = ZELKOR_TRY(get_meta(storage, kBusinessServiceKey));
+  if (!stored) return fail(no_business_service());
+  std::string service = trimmed(*stored);
+  if (!is_safe_path_segment(service)) return fail(no_business_service());
+  return service;
+}
+
+Result<json> handle_panel_request(PanelLink& link, std::string_view method, std::string_view path,
+                                  json body) {
+  const PanelGrant grant = ZELKOR_TRY(run_guards(link));
+  return panel_mirror_request(link.api, grant.session.token, grant.service, method, path,
+                              std::move(body));
+}
+
+Result<json> handle_panel_form_request(PanelLink& link, std::string_view path,
+                                       nlohmann::ordered_json body, const PanelPicture& picture) {
+  const PanelGrant grant = ZELKOR_TRY(run_guards(link));
+  return api_panel_form(link.api, grant.session.token, grant.service, path, std::move(body),
+                        picture);
+}
+
+Result<json> handle_panel_bootstrap(PanelLink& link) {
+  const PanelGrant grant = ZELKOR_TRY(run_guards(link));
+  auto fetched = panel_description_request(link.api, grant.session.token, grant.service);
+  if (fetched) {
+    store_panel_cache(link.storage, grant.service, *fetched);
+    return build_panel_bootstrap(std::move(*fetched), grant.session, true);
+  }
+  const std::optional<std::string> stored = ZELKOR_TRY(get_meta(link.storage, kPanelCacheKey));
+  if (!stored) return fail(std::move(fetched.error()));
+  const std::optional<std::string> stored_service =
+      ZELKOR_TRY(get_meta(link.storage, kPanelCacheServiceKey));
+  // A description kept for another business service is never shown for this one.
+  if (!stored_service || *stored_service != grant.service) return fail(std::move(fetched.error()));
+  Result<json> cached = read_json_text(*stored);
+  if (!cached) return fail(panel_cache_unreadable());
+  return build_panel_bootstrap(std::move(*cached), grant.session, false);
+}
+
+Result<json> build_panel_bootstrap(json description, const DeviceSession& session, bool online) {
+  const json* offline = member(description, "offline");
+  const std::vector<std::string> permissions = string_elements(member(description, "permissions"));
+  std::vector<std::string> allowlist =
+      string_elements(offline != nullptr ? member(*offline, "allowlist") : nullptr);
+  if (allowlist.empty()) {
+    allowlist = string_elements(member(session.lease_json, "offline_allowlist"));
+  }
+  std::string profile;
+  const json* given = offline != nullptr ? member(*offline, "profile") : nullptr;
+  const json* stored = member(session.lease_json, "offline_profile");
+  if (given != nullptr && given->is_string()) {
+    profile = given->get<std::string>();
+  } else if (stored != nullptr && stored->is_string()) {
+    profile = stored->get<std::string>();
+  }
+  if (!description.is_object()) return description;
+  json controls = json::array();
+  for (auto& availability : operation_availability(online, permissions, allowlist,
+                                                   std::optional<std::string>(profile))) {
+    controls.push_back(write_panel_control_json(panel_control_from(std::move(availability))));
+  }
+  description["controls"] = std::move(controls);
+  description["online"] = online;
+  description["cached"] = !online;
+  return description;
+}
+
+}  // namespace zelkor

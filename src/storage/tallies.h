@@ -1,0 +1,29 @@
+// The running tallies of the store: how many documents each business has of each kind and
+// state with the sum of their absolute totals (document_tallies), and how many operations each
+// business has queued of each kind and status (outbox_tallies). Triggers on local_documents and
+// outbox keep them in the same transaction as every insert, update and delete of a row, so the
+// local number, the offline report and the menu-change counts read a few summary rows instead
+// of walking the history. A store made before the tallies existed gets them at its next open,
+// filled from the rows it holds, in one transaction with their triggers.
+// A sum of absolute totals past the top of the signed 64-bit range is kept by the engine as a
+// real number; the readers take it as the top of the range (sums saturate, as the reports'
+// own arithmetic does).
+// Thread contract: every function runs on a connection the caller holds locked.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "storage/connection.h"
+
+namespace zelkor {
+
+// Makes both tallies, their triggers and their first rows when the store has none yet; leaves
+// a store that has them untouched. One transaction: all of it or nothing.
+DbResult<void> ensure_tallies(Connection& conn);
+
+// The business's documents of one stored kind text, every state.
+DbResult<std::int64_t> tallied_document_count(Connection& conn, std::int64_t business_id,
+                                              std::string_view kind);
+
+}  // namespace zelkor
