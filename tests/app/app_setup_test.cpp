@@ -38,12 +38,9 @@ class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(init_http_library());
-    dir_ = make_temp_folder("setup");
+    dir_ = ts::make_test_folder("app", "setup");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  void TearDown() override { ts::remove_test_folder(dir_); }
   SetupOptions options() const {
     SetupOptions o;
     o.data_folder = dir_ / "home" / "app.zelkor.pos";

@@ -11,14 +11,14 @@
 #include <iterator>
 #include <thread>
 
-#include "temp_folder.h"
 #include "testing/fake_data_protection.h"
+#include "testing/temp_folder.h"
 
 namespace zelkor {
 namespace {
 
+using test_support::TempFolder;
 using ::testing::HasSubstr;
-using testing::TempFolder;
 
 const std::vector<std::uint8_t> kSecret = [] {
   std::vector<std::uint8_t> bytes(32);
@@ -39,7 +39,7 @@ unsigned mode_of(const std::filesystem::path& path) {
 
 class UserKeyProtectionTest : public ::testing::Test {
  protected:
-  TempFolder temp;
+  TempFolder temp{"platform"};
   std::filesystem::path key_file = temp.path() / "config" / "app.zelkor.pos" / "master.key";
 };
 
