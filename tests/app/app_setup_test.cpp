@@ -9,9 +9,13 @@
 #include <string>
 
 #include "app_fixture.h"
+#include "testing/file_modes.h"
 
 namespace zelkor::app_test {
 namespace {
+
+using test_support::expect_private_tree;
+using test_support::mode_of;
 
 TEST(ApiBase, TheVariableIsTakenUnchangedAndOnlyAnUnsetOrUndecodableOneFallsBack) {
   struct Case {
@@ -88,26 +92,6 @@ TEST_F(SetupTest, AStoreThatCannotBeOpenedNamesTheStoreAndItsCause) {
   EXPECT_EQ(done.error().text.rfind(prefix, 0), 0u) << done.error().text;
   EXPECT_GT(done.error().text.size(), prefix.size());
   EXPECT_EQ(registry.services(), nullptr);
-}
-
-mode_t mode_of(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
-    ADD_FAILURE() << "no " << path;
-    return 0;
-  }
-  return st.st_mode & 07777;
-}
-
-// The folder and everything in it: folders 0700, files 0600. Gives how many files it saw.
-std::size_t expect_private_tree(const std::filesystem::path& root) {
-  EXPECT_EQ(mode_of(root), 0700u) << root;
-  std::size_t files = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    files += entry.is_directory() ? 0 : 1;
-    EXPECT_EQ(mode_of(entry.path()), entry.is_directory() ? 0700u : 0600u) << entry.path();
-  }
-  return files;
 }
 
 TEST_F(SetupTest, AnExistingDataFolderLeftOpenToOthersIsNarrowed) {

@@ -12,11 +12,13 @@
 #include <thread>
 
 #include "testing/fake_data_protection.h"
+#include "testing/file_modes.h"
 #include "testing/temp_folder.h"
 
 namespace zelkor {
 namespace {
 
+using test_support::mode_of;
 using test_support::TempFolder;
 using ::testing::HasSubstr;
 
@@ -29,12 +31,6 @@ const std::vector<std::uint8_t> kSecret = [] {
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-unsigned mode_of(const std::filesystem::path& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return static_cast<unsigned>(st.st_mode & 07777);
 }
 
 class UserKeyProtectionTest : public ::testing::Test {
