@@ -6,9 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,6 +19,7 @@
 #include "app/dispatch_command.h"
 #include "test_server.h"
 #include "testing/fake_raw_printer.h"
+#include "testing/temp_folder.h"
 
 namespace zelkor::app_test {
 
@@ -37,20 +36,11 @@ class RecordingFolderOpener final : public FolderOpener {
 };
 namespace ts = zelkor::test_support;
 
-inline std::filesystem::path make_temp_folder(std::string_view tag) {
-  const char* base = std::getenv("ZELKOR_TEST_TMP");
-  std::filesystem::path root = base != nullptr ? base : std::filesystem::temp_directory_path();
-  std::filesystem::create_directories(root);
-  std::string pattern = (root / (std::string(tag) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  return pattern;
-}
-
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(init_http_library());
-    dir_ = make_temp_folder("app");
+    dir_ = ts::make_test_folder("app", "commands");
     ts::TestServerOptions options;
     options.seed_menu = true;
     auto started = ts::TestServer::start(options);
@@ -72,8 +62,7 @@ class AppTest : public ::testing::Test {
 
   void TearDown() override {
     server_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    ts::remove_test_folder(dir_);
   }
 
   // A call that must name a command.

@@ -11,9 +11,13 @@
 #include "app/app_texts.h"
 #include "app_fixture.h"
 #include "core/core_texts.h"
+#include "testing/file_modes.h"
 
 namespace zelkor::app_test {
 namespace {
+
+using test_support::expect_private_tree;
+using test_support::mode_of;
 
 TEST(ApiBase, TheVariableIsTakenUnchangedAndOnlyAnUnsetOrUndecodableOneFallsBack) {
   struct Case {
@@ -40,12 +44,9 @@ class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(init_http_library());
-    dir_ = make_temp_folder("setup");
+    dir_ = ts::make_test_folder("app", "setup");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  void TearDown() override { ts::remove_test_folder(dir_); }
   SetupOptions options() const {
     SetupOptions o;
     o.data_folder = dir_ / "home" / "app.zelkor.pos";
@@ -93,26 +94,6 @@ TEST_F(SetupTest, AStoreThatCannotBeOpenedNamesTheStoreAndItsCause) {
   EXPECT_EQ(done.error().text.rfind(prefix, 0), 0u) << done.error().text;
   EXPECT_GT(done.error().text.size(), prefix.size());
   EXPECT_EQ(registry.services(), nullptr);
-}
-
-mode_t mode_of(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
-    ADD_FAILURE() << "no " << path;
-    return 0;
-  }
-  return st.st_mode & 07777;
-}
-
-// The folder and everything in it: folders 0700, files 0600. Gives how many files it saw.
-std::size_t expect_private_tree(const std::filesystem::path& root) {
-  EXPECT_EQ(mode_of(root), 0700u) << root;
-  std::size_t files = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    files += entry.is_directory() ? 0 : 1;
-    EXPECT_EQ(mode_of(entry.path()), entry.is_directory() ? 0700u : 0600u) << entry.path();
-  }
-  return files;
 }
 
 TEST_F(SetupTest, AnExistingDataFolderLeftOpenToOthersIsNarrowed) {

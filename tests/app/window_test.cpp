@@ -181,7 +181,7 @@ class WindowTest : public ::testing::Test {
     auto display = PrivateDisplay::start(why);
     if (!display) GTEST_SKIP() << why;
     display_.emplace(std::move(*display));
-    dir_ = make_temp_folder("window");
+    dir_ = ts::make_test_folder("app", "window");
     for (const char* sub : {"data", "config", "cache", "runtime", "home"}) {
       std::filesystem::create_directories(dir_ / sub);
     }
@@ -195,8 +195,7 @@ class WindowTest : public ::testing::Test {
 
   void TearDown() override {
     server_.reset();
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+    if (!dir_.empty()) ts::remove_test_folder(dir_);
   }
 
   std::map<std::string, std::string> environment() const {
@@ -674,19 +673,13 @@ TEST_F(WindowFlowTest, AQuickInvoiceTypedInTheFormPrintsItsReceiptOnARealQueue) 
   if (::access("/usr/sbin/cupsd", X_OK) != 0) GTEST_SKIP() << "cupsd is not installed";
   // The print service's backends run as another user: the printer's folders must be open to it,
   // so they live beside the test's private folder, not in it.
-  struct Folder {
-    std::filesystem::path path = make_temp_folder("window-printer");
-    ~Folder() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-  } folder;
+  const ts::TempFolder folder("app", "window-printer");
   using std::filesystem::perms;
-  std::filesystem::permissions(folder.path, perms::owner_all | perms::group_read |
-                                                perms::group_exec | perms::others_read |
-                                                perms::others_exec);
+  std::filesystem::permissions(folder.path(), perms::owner_all | perms::group_read |
+                                                  perms::group_exec | perms::others_read |
+                                                  perms::others_exec);
   std::string why;
-  auto printer = start_test_printer(folder.path, why);
+  auto printer = start_test_printer(folder.path(), why);
   ASSERT_TRUE(printer) << why;
   extra_environment_["CUPS_SERVER"] = printer->cups_server;
   serve(Register::invoices_only);
@@ -714,7 +707,7 @@ TEST_F(WindowFlowTest, AQuickInvoiceTypedInTheFormPrintsItsReceiptOnARealQueue) 
   // One ESC/POS raster job for paper 80: reset, GS v 0 with 72 bytes a row, the rows, a short
   // feed, then cut and drawer pulse. The drawing put ink on the paper.
   const std::string job = first_job(*printer);
-  ASSERT_GE(job.size(), 10u) << "no job reached the printer:\n" << print_service_log(folder.path);
+  ASSERT_GE(job.size(), 10u) << "no job reached the printer:\n" << print_service_log(folder.path());
   EXPECT_EQ(job.substr(0, 8), std::string("\x1b\x40\x1d\x76\x30\x00\x48\x00", 8));
   const std::size_t height = byte_at(job, 8) | (byte_at(job, 9) << 8);
   EXPECT_GT(height, 100u);

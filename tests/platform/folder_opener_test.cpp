@@ -9,14 +9,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace zelkor {
 namespace {
 
+using test_support::TempFolder;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::TempFolder;
 
 class RecordingLauncher final : public ProcessLauncher {
  public:
@@ -48,7 +48,7 @@ TEST(FolderOpenerTest, TheFolderIsOneArgumentWhateverItHolds) {
 // The real launcher hands the folder over unchanged: a stand-in for xdg-open writes out the
 // arguments it received, with no shell in between to split or expand them.
 TEST(FolderOpenerTest, SpawnPassesTheArgumentVectorUnchanged) {
-  TempFolder temp;
+  TempFolder temp("platform");
   const std::filesystem::path script = temp.path() / "fake-xdg-open";
   const std::filesystem::path out = temp.path() / "args.txt";
   {

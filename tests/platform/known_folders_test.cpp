@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace zelkor {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 // GLib reads the user's folders once per process, so each reading runs in a child process of
 // its own with HOME and XDG_CONFIG_HOME pointing into the test's folder. The child reports the
@@ -47,7 +47,7 @@ std::string documents_seen(const std::filesystem::path& home,
 }
 
 TEST(KnownFoldersTest, DocumentsFolderOnlyWhenTheDesktopNamesOne) {
-  TempFolder temp;
+  TempFolder temp("platform");
   const std::filesystem::path home = temp.path();
   EXPECT_EQ(documents_seen(home, "XDG_DOCUMENTS_DIR=\"$HOME/Papers\""),
             (home / "Papers").string() + "|config ok");

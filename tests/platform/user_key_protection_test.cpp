@@ -11,14 +11,16 @@
 #include <iterator>
 #include <thread>
 
-#include "temp_folder.h"
 #include "testing/fake_data_protection.h"
+#include "testing/file_modes.h"
+#include "testing/temp_folder.h"
 
 namespace zelkor {
 namespace {
 
+using test_support::mode_of;
+using test_support::TempFolder;
 using ::testing::HasSubstr;
-using testing::TempFolder;
 
 const std::vector<std::uint8_t> kSecret = [] {
   std::vector<std::uint8_t> bytes(32);
@@ -31,15 +33,9 @@ std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-unsigned mode_of(const std::filesystem::path& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return static_cast<unsigned>(st.st_mode & 07777);
-}
-
 class UserKeyProtectionTest : public ::testing::Test {
  protected:
-  TempFolder temp;
+  TempFolder temp{"platform"};
   std::filesystem::path key_file = temp.path() / "config" / "app.zelkor.pos" / "master.key";
 };
 

@@ -13,17 +13,17 @@
 #include "print_server/local_print_server.h"
 #include "printing/cups_raw_printer.h"
 #include "printing/printing_texts.h"
-#include "private_cupsd.h"
-#include "raw_socket_printer.h"
+#include "testing/raw_socket_printer.h"
+#include "testing/test_cupsd.h"
 
 namespace zelkor {
 namespace {
 
 using test_support::FrozenCupsd;
 using test_support::http_exchange;
-using test_support::PrivateCupsd;
 using test_support::RawAnswer;
 using test_support::RawSocketPrinter;
+using test_support::TestCupsd;
 using test_support::TestSettingsSource;
 using namespace std::chrono_literals;
 
@@ -53,10 +53,8 @@ CupsLimits patient_limits() {
 class StalledPrintServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PrivateCupsd::unavailable_reason().empty()) {
-      GTEST_SKIP() << PrivateCupsd::unavailable_reason();
-    }
-    ASSERT_TRUE(PrivateCupsd::add_raw_queue(queue_, device_.port()));
+    ZELKOR_REQUIRE_CUPSD();
+    ASSERT_TRUE(TestCupsd::add_raw_queue(queue_, device_.port()));
     PrintSettings settings;
     settings.printer_name = queue_;
     settings.local_print_token = std::string(kToken);

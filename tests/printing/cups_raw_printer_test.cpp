@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "printing/printing_texts.h"
-#include "private_cupsd.h"
-#include "raw_socket_printer.h"
+#include "testing/raw_socket_printer.h"
+#include "testing/test_cupsd.h"
 
 namespace zelkor {
 namespace {
 
-using test_support::PrivateCupsd;
 using test_support::RawSocketPrinter;
+using test_support::TestCupsd;
 using namespace std::chrono_literals;
 
 constexpr auto kDelivery = 30s;  // upper bound so a broken queue cannot hang the suite
@@ -40,7 +40,7 @@ bool starts_with(const std::string& text, std::string_view prefix) {
 TEST(CupsRawPrinter, DeliversExactBytesAsOneNamedJob) {
   ZELKOR_REQUIRE_CUPSD();
   RawSocketPrinter device;
-  ASSERT_TRUE(PrivateCupsd::add_raw_queue("bytes-queue", device.port()));
+  ASSERT_TRUE(TestCupsd::add_raw_queue("bytes-queue", device.port()));
 
   // Every byte value, printer commands included, and more than one write's worth, in parts.
   std::vector<std::uint8_t> head = {0x1B, 0x40, 0x00, 0x0A, 0x1D, 0x56, 0x00};
@@ -65,7 +65,7 @@ TEST(CupsRawPrinter, DeliversExactBytesAsOneNamedJob) {
 TEST(CupsRawPrinter, EmptyBufferSucceedsWithoutLeavingAJob) {
   ZELKOR_REQUIRE_CUPSD();
   RawSocketPrinter device;
-  ASSERT_TRUE(PrivateCupsd::add_raw_queue("empty-queue", device.port()));
+  ASSERT_TRUE(TestCupsd::add_raw_queue("empty-queue", device.port()));
   CupsRawPrinter printer;
   const auto printed = printer.print_raw("empty-queue", {});
   ASSERT_TRUE(printed) << app_error_text(printed.error());
@@ -91,8 +91,8 @@ TEST(CupsRawPrinter, UnknownPrinterFailsAtOpenWithoutAJob) {
 TEST(CupsRawPrinter, RejectingQueueFailsToStartTheDocument) {
   ZELKOR_REQUIRE_CUPSD();
   RawSocketPrinter device;
-  ASSERT_TRUE(PrivateCupsd::add_raw_queue("closed-queue", device.port()));
-  ASSERT_TRUE(PrivateCupsd::run("/usr/sbin/cupsreject closed-queue"));
+  ASSERT_TRUE(TestCupsd::add_raw_queue("closed-queue", device.port()));
+  ASSERT_TRUE(TestCupsd::run({"/usr/sbin/cupsreject", "closed-queue"}));
   CupsRawPrinter printer;
   const std::uint8_t data[] = {0x1B, 0x40};
   const auto printed = printer.print_raw("closed-queue", data);
@@ -106,13 +106,13 @@ TEST(CupsRawPrinter, RejectingQueueFailsToStartTheDocument) {
 TEST(CupsRawPrinter, DisabledQueueHoldsTheJobUntilEnabled) {
   ZELKOR_REQUIRE_CUPSD();
   RawSocketPrinter device;
-  ASSERT_TRUE(PrivateCupsd::add_raw_queue("paused-queue", device.port()));
-  ASSERT_TRUE(PrivateCupsd::run("/usr/sbin/cupsdisable paused-queue"));
+  ASSERT_TRUE(TestCupsd::add_raw_queue("paused-queue", device.port()));
+  ASSERT_TRUE(TestCupsd::run({"/usr/sbin/cupsdisable", "paused-queue"}));
   CupsRawPrinter printer;
   const std::uint8_t data[] = {'h', 'e', 'l', 'd'};
   ASSERT_TRUE(printer.print_raw("paused-queue", data));
   EXPECT_EQ(device.waiting_documents(), 0u);
-  ASSERT_TRUE(PrivateCupsd::run("/usr/sbin/cupsenable paused-queue"));
+  ASSERT_TRUE(TestCupsd::run({"/usr/sbin/cupsenable", "paused-queue"}));
   const auto received = device.next_document(kDelivery);
   ASSERT_TRUE(received.has_value());
   EXPECT_EQ(*received, std::vector<std::uint8_t>(std::begin(data), std::end(data)));
@@ -121,9 +121,9 @@ TEST(CupsRawPrinter, DisabledQueueHoldsTheJobUntilEnabled) {
 TEST(CupsRawPrinter, ListsQueuesSortedWithTheDefault) {
   ZELKOR_REQUIRE_CUPSD();
   for (const char* name : {"list-b", "List-c", "list-a"}) {
-    ASSERT_TRUE(PrivateCupsd::add_raw_queue(name, 9));
+    ASSERT_TRUE(TestCupsd::add_raw_queue(name, 9));
   }
-  ASSERT_TRUE(PrivateCupsd::run("/usr/sbin/lpadmin -d list-b"));
+  ASSERT_TRUE(TestCupsd::run({"/usr/sbin/lpadmin", "-d", "list-b"}));
   CupsRawPrinter printer;
   const PrinterList list = printer.enumerate_printers();
   std::vector<std::string> ours;

@@ -9,16 +9,16 @@
 #include "bounded_call.h"
 #include "printing/cups_raw_printer.h"
 #include "printing/printing_texts.h"
-#include "private_cupsd.h"
-#include "raw_socket_printer.h"
+#include "testing/raw_socket_printer.h"
+#include "testing/test_cupsd.h"
 
 namespace zelkor {
 namespace {
 
 using test_support::FrozenCupsd;
-using test_support::PrivateCupsd;
 using test_support::RawSocketPrinter;
 using test_support::returns_within;
+using test_support::TestCupsd;
 using namespace std::chrono_literals;
 
 // Far beyond any limit used here: only there so that a call that never gives up fails the
@@ -39,7 +39,7 @@ bool ends_with(std::string_view text, std::string_view suffix) {
 TEST(StalledCups, PrintsAndListsGiveUpAndPrintingWorksOnceCupsResumes) {
   ZELKOR_REQUIRE_CUPSD();
   RawSocketPrinter device;
-  ASSERT_TRUE(PrivateCupsd::add_raw_queue("stall-queue", device.port()));
+  ASSERT_TRUE(TestCupsd::add_raw_queue("stall-queue", device.port()));
   const std::vector<std::uint8_t> data = {0x1B, 0x40, 'o', 'k', 0x0A};
 
   CupsLimits short_limits;

@@ -3,6 +3,8 @@
 // store 0700 and every copy 0600, one set aside after a failed check included; and what an
 // older start left wider is narrowed at the next open. The process umask is opened wide for
 // these tests, so only modes set on purpose pass.
+#include "testing/file_modes.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,24 +21,8 @@ namespace zelkor {
 namespace {
 
 using storage_test::StoreTest;
-
-mode_t mode_of(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
-    ADD_FAILURE() << "no " << path;
-    return 0;
-  }
-  return st.st_mode & 07777;
-}
-
-// Every folder under `root`, itself included, is 0700 and every file 0600.
-void expect_private_tree(const std::filesystem::path& root) {
-  EXPECT_EQ(mode_of(root), 0700u) << root;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    const mode_t expected = entry.is_directory() ? 0700 : 0600;
-    EXPECT_EQ(mode_of(entry.path()), expected) << entry.path();
-  }
-}
+using test_support::expect_private_tree;
+using test_support::mode_of;
 
 class FileModesTest : public StoreTest {
  protected:

@@ -1,6 +1,6 @@
 // TempStoreTest: a GoogleTest fixture holding a TempStore for each test, with probes of its meta
-// and its tables, for the tests of the layers above the store (printing, the print server, the
-// cloud print worker). The store is opened before each test and removed after it.
+// and its tables (store_probe.h's), for the tests of the layers above the store (printing, the
+// print server, the cloud print worker). The store is opened before each test and removed after it.
 // Ownership: the fixture owns the TempStore; store_ shares its Storage for the test's duration.
 // Thread contract: the test's thread.
 #pragma once
@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "storage/session_store.h"
-#include "storage/statement.h"
 #include "storage/storage.h"
+#include "testing/store_probe.h"
 #include "testing/temp_store.h"
 
 namespace zelkor::test_support {
@@ -44,19 +44,8 @@ class TempStoreTest : public ::testing::Test {
     return value ? *value : std::nullopt;
   }
 
-  void exec(const std::string& sql) {
-    auto r = store_->with_connection([&](Connection& c) { return c.exec(sql); });
-    ASSERT_TRUE(r) << r.error().message;
-  }
-
-  std::int64_t count(const std::string& sql) {
-    auto r = store_->with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-      auto stmt = Statement::prepare(c, sql);
-      if (!stmt) return fail(stmt.error());
-      return query_count(*stmt);
-    });
-    return r ? *r : -1;
-  }
+  void exec(const std::string& sql) { store_exec(*store_, sql); }
+  std::int64_t count(const std::string& sql) { return store_count(*store_, sql); }
 
   std::unique_ptr<TempStore> temp_;
   std::filesystem::path dir_;

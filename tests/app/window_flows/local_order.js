@@ -15,14 +15,7 @@ await waitFor('nav.tabs');
 click('.tabs [data-view="orders"]');
 await waitFor('#order-line-form');
 
-const toasts = [];
-new MutationObserver(() => {
-  const toast = document.querySelector('.toast');
-  if (!toast) return;
-  const entry = {text: toast.textContent, error: toast.classList.contains('error')};
-  const last = toasts[toasts.length - 1];
-  if (!last || last.text !== entry.text || last.error !== entry.error) toasts.push(entry);
-}).observe(document.getElementById('app'), {childList: true, subtree: true});
+const toasts = recordToasts();
 
 const menu = [...document.querySelectorAll('select[name="menu_item"] option')]
     .map((option) => ({id: option.value, name: option.textContent}));

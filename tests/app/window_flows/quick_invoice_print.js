@@ -13,15 +13,7 @@ const settings = await bridge.invoke('print_settings', {});
 const saved = await bridge.invoke('save_print_settings',
                                   {settings: {...settings, printer_name: QUEUE}});
 
-// Every toast the page shows from here on, in order.
-const toasts = [];
-new MutationObserver(() => {
-  const toast = document.querySelector('.toast');
-  if (!toast) return;
-  const entry = {text: toast.textContent, error: toast.classList.contains('error')};
-  const last = toasts[toasts.length - 1];
-  if (!last || last.text !== entry.text || last.error !== entry.error) toasts.push(entry);
-}).observe(document.getElementById('app'), {childList: true, subtree: true});
+const toasts = recordToasts();
 
 // Persian digits in the quantity and the price, as a Persian keyboard types them.
 type('#line-form input[name=name]', 'چای ماسالا');

@@ -105,6 +105,19 @@ const signIn = async (pin = '1234') => {
   type('#login-form input[name=pin]', pin);
   click('#login-form button[type=submit]');
 };
+// Every toast the page shows from the call on, in order, as {text, error}; one that stays up while
+// the page changes around it is counted once.
+const recordToasts = () => {
+  const toasts = [];
+  new MutationObserver(() => {
+    const toast = document.querySelector('.toast');
+    if (!toast) return;
+    const entry = {text: toast.textContent, error: toast.classList.contains('error')};
+    const last = toasts[toasts.length - 1];
+    if (!last || last.text !== entry.text || last.error !== entry.error) toasts.push(entry);
+  }).observe(document.getElementById('app'), {childList: true, subtree: true});
+  return toasts;
+};
 )JS";
 
 std::string trimmed(std::string_view line) {

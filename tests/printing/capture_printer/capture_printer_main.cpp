@@ -21,13 +21,14 @@
 #include <string>
 #include <thread>
 
-#include "capture_printer/private_print_service.h"
-#include "raw_socket_printer.h"
+#include "testing/private_cupsd.h"
+#include "testing/raw_socket_printer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelkor::test_support::PrivatePrintService;
+using zelkor::test_support::PrivateCupsd;
+using zelkor::test_support::PrivateCupsdOptions;
 using zelkor::test_support::RawSocketPrinter;
 
 void usage() { std::fputs("usage: zelkor-test-printer [--jobs DIR] [--queue NAME]\n", stderr); }
@@ -92,17 +93,20 @@ int run(int argc, char** argv) {
     std::fputs("zelkor-test-printer: could not listen on 127.0.0.1\n", stderr);
     return 1;
   }
-  auto service = PrivatePrintService::start(parent);
-  if (!service) {
-    std::fprintf(stderr, "zelkor-test-printer: %s\n", service.error().c_str());
+  // The queue's jobs are taken as they come; finished ones need not stay listed.
+  PrivateCupsdOptions options;
+  options.keep_job_history = false;
+  auto cupsd = PrivateCupsd::start(parent, options);
+  if (!cupsd) {
+    std::fprintf(stderr, "zelkor-test-printer: %s\n", cupsd.error().c_str());
     return 1;
   }
-  if (auto added = (*service)->add_raw_queue(queue, printer.port()); !added) {
+  if (auto added = (*cupsd)->add_raw_queue(queue, printer.port()); !added) {
     std::fprintf(stderr, "zelkor-test-printer: %s\n", added.error().c_str());
     return 1;
   }
 
-  std::printf("CUPS_SERVER=%s\n", (*service)->socket_path().c_str());
+  std::printf("CUPS_SERVER=%s\n", (*cupsd)->socket_path().c_str());
   std::printf("queue %s\n", queue.c_str());
   std::printf("jobs %s\n", fs::absolute(jobs).c_str());
   std::fflush(stdout);

@@ -1,4 +1,4 @@
-#include "raw_socket_printer.h"
+#include "testing/raw_socket_printer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
