@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -214,7 +216,14 @@ void HttpListener::serve(int fd) {
   HttpRequest request = std::move(head->request);
   request.body = std::move(body);
 
-  HttpReply reply = handler_(std::move(request));
+  // This is the connection thread's entry: a fault in a handler answers 500 for that request
+  // instead of ending the whole server, so the test that caused it fails on its own.
+  HttpReply reply;
+  try {
+    reply = handler_(std::move(request));
+  } catch (const std::exception& error) {
+    reply.response = {500, "text/plain", std::string("test server fault: ") + error.what() + "\n"};
+  }
   if (reply.delay.count() > 0 && wait_or_stop(reply.delay)) {
     ::shutdown(fd, SHUT_RDWR);
     return;
