@@ -267,6 +267,7 @@ test('the quick invoice: lines read as typed, recorded, printed before the sync,
   await page.click('[data-invoice-remove="1"]');
   await addInvoiceLine('اسپرسو', '', '', '');
   await page.selectOption('#panel-invoice-payment', 'card');
+  await clearToast();
   await session.screenshots('panel-entry-invoice');
 
   const before = sent.length;
