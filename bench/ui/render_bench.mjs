@@ -1,7 +1,7 @@
 // The page's own render overhead: the median time of a full `renderApp` (markup, bindings, icons,
 // view snapshot) against assigning the same output markup to a detached element, for the lock
 // screen, the panel (as it loads, its open orders tab with 300 orders, its order form with a
-// menu of 500 items) and the local tabs. Not a test;
+// menu of 500 items, the accounting inventory with 1,000 stock items) and the local tabs. Not a test;
 // run it by hand:
 //   ZELKOR_BROWSER_HOST=build/release/tests/browser/zelkor-browser-host \
 //   ZELKOR_TEST_SERVER=build/release/tests/support/zelkor-test-server node bench/ui/render_bench.mjs
@@ -93,6 +93,22 @@ try {
     m.renderApp();
   })()`);
   report('order entry 500', await measure(page, HEAVY_ROUNDS, 1));
+  // The accounting inventory with 1,000 stock items, loaded from the test server's fixture.
+  const units = [['کیلوگرم', 1000, true], ['بسته', 250, false], ['عدد', 0, false]];
+  await session.server.control('panel/state', { accounting: { inventory: Array.from({ length: 1000 }, (_, i) => ({
+    id: 30000 + i, name: 'قلم انبار ' + i, unit: units[i % 3][0], category: 'دسته ' + (i % 12),
+    grams_per_unit: units[i % 3][1], is_weight_unit: units[i % 3][2], reorder_level: 5, notes: '',
+    stock: (i % 40) + 0.25, unit_cost: 10000 + (i % 90) * 500,
+  })) } });
+  await page.evaluate(`(async () => {
+    const m = await import(${JSON.stringify(BUNDLE)});
+    const panel = m.currentPanel();
+    panel.view = 'accounting';
+    panel.accSub = 'inventory';
+    await panel.accLoad('inventory');
+    m.renderApp();
+  })()`);
+  report('inventory 1000', await measure(page, HEAVY_ROUNDS, 1));
   await page.evaluate(`(async () => {
     const m = await import(${JSON.stringify(BUNDLE)});
     m.uiState.panel = null;

@@ -139,7 +139,7 @@ std::vector<CatalogueRow> catalogue() {
       {"/notifications/read-all", {}, 200, "unread_count"},
       {"/notifications/preferences", {}, 200, "items"},
       {"/notifications/preferences/save", {{"channel", "sms"}, {"enabled", false}}, 200, "enabled"},
-      {"/accounting/summary", {}, 200, "sales"},
+      {"/accounting/summary", {}, 200, "today"},
       {"/accounting/inventory/list", {{"search", ""}, {"category", ""}}, 200, "items"},
       {"/accounting/inventory/save",
        {{"id", 0},

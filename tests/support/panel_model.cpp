@@ -93,6 +93,7 @@ json seed_state() {
           {"auto_print", false},
           {"show_logo", true},
           {"footer_text", ""}}},
+        {"device", {{"platform", "Windows 11"}, {"online", true}, {"app_version", "1.0.10"}}},
         {"can_edit", true}}},
       {"cashier_settings",
        {{"order_routing", {{"mode", "manual"}}},

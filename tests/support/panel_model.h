@@ -117,7 +117,7 @@ class PanelModel {
   PanelReply menu_add(const Call& call);
   PanelReply menu_update(const Call& call);
   PanelReply menu_delete(const Call& call);
-  // Expenses and the shift drawer (panel_model_menu.cpp).
+  // Expenses and the shift drawer (panel_model_money.cpp).
   PanelReply expenses_list(const Call& call);
   PanelReply expense_add(const Call& call);
   PanelReply expense_update(const Call& call);

@@ -63,30 +63,93 @@ bool matches_search(const json& record, const std::string& search) {
   return search.empty() || record.value("name", "").find(search) != std::string::npos;
 }
 
+// An inventory item as the lists answer it: the stored record with its stock as `quantity`, its
+// value at the average cost, whether it is low, and for a packaged item (grams per unit, not a
+// weight unit) its whole packages and the grams of the open one.
+json item_view(const json& item) {
+  json out = item;
+  const double stock = item.value("stock", 0.0);
+  const double cost = item.value("unit_cost", 0.0);
+  const double grams = item.value("grams_per_unit", 0.0);
+  const double reorder = item.value("reorder_level", 0.0);
+  out["quantity"] = stock;
+  out["unit_cost"] = cost;
+  out["value"] = std::llround(stock * cost);
+  out["low"] = reorder > 0 && stock <= reorder;
+  out["is_weight_unit"] = item.value("is_weight_unit", false);
+  if (grams > 0 && !out["is_weight_unit"].get<bool>() && stock >= 0) {
+    const double whole_packages = std::floor(stock);
+    out["packages_count"] = whole_packages;
+    out["open_grams"] = std::llround((stock - whole_packages) * grams);
+  } else {
+    out["packages_count"] = 0;
+    out["open_grams"] = 0;
+  }
+  return out;
+}
+
 PanelReply inventory_list(Books& books) {
   const std::string search = trimmed(text(books.body, "search").value_or(""));
   const std::string category = text(books.body, "category").value_or("");
   json items = json::array();
+  json categories = json::array();
+  std::int64_t total_value = 0;
+  int low_count = 0;
   for (const json& item : list_member(books.accounting, "inventory")) {
-    if (matches_search(item, search) &&
-        (category.empty() || item.value("category", "") == category)) {
-      items.push_back(item);
+    const std::string own = item.value("category", "");
+    if (!own.empty() &&
+        std::find(categories.begin(), categories.end(), json(own)) == categories.end()) {
+      categories.push_back(own);
+    }
+    if (matches_search(item, search) && (category.empty() || own == category)) {
+      json shown = item_view(item);
+      total_value += shown["value"].get<std::int64_t>();
+      if (shown["low"].get<bool>()) ++low_count;
+      items.push_back(std::move(shown));
     }
   }
-  return PanelReply::ok({{"items", std::move(items)}});
+  return PanelReply::ok({{"items", std::move(items)},
+                         {"categories", std::move(categories)},
+                         {"total_value", total_value},
+                         {"low_count", low_count}});
 }
 
-// Records a stock movement of an item and changes its stock by `change`.
+PanelReply inventory_delete(Books& books) {
+  const auto id = whole(books.body, "id");
+  for (const json& movement : list_member(books.accounting, "movements")) {
+    if (id && movement.value("item_id", json()) == *id) {
+      return conflict("the item has stock movements");
+    }
+  }
+  return delete_record(books, "inventory", "id");
+}
+
+const char* movement_label(const std::string& type) {
+  if (type == "in") return "Stock in";
+  if (type == "out") return "Stock out";
+  if (type == "adjust") return "Count";
+  return "Waste";
+}
+
+// Records a stock movement of an item and changes its stock by `change`; the movement carries
+// the change, the stock after it and the item's average cost at that time.
 PanelReply move_stock(Books& books, std::int64_t item_id, std::string type, double change,
                       json extra) {
   json* item = find_in(list_member(books.accounting, "inventory"), "id", item_id);
   if (item == nullptr) return not_found("inventory item");
-  (*item)["stock"] = item->value("stock", 0.0) + change;
+  const double balance = item->value("stock", 0.0) + change;
+  (*item)["stock"] = balance;
+  const std::string label = movement_label(type);
   extra.update(json{{"id", books.next_id()},
                     {"item_id", item_id},
                     {"type", std::move(type)},
+                    {"type_label", label},
                     {"amount", change},
+                    {"qty_change", change},
+                    {"balance_after", balance},
+                    {"unit_cost", item->value("unit_cost", 0.0)},
                     {"created_at", books.caller.now}});
+  if (!extra.contains("date") || extra["date"] == "") extra["date"] = books.caller.now;
   list_member(books.accounting, "movements").push_back(extra);
   return PanelReply::ok(extra);
 }
@@ -97,13 +160,22 @@ PanelReply inventory_stock(Books& books) {
   const auto amount = decimal(books.body, "amount");
   if (!item_id) return missing("item_id");
   if (mode != "in" && mode != "out" && mode != "adjust") return missing("mode");
-  if (!amount) return missing("amount");
+  if (!amount || *amount < 0 || (mode != "adjust" && *amount == 0)) return missing("amount");
   json* item = find_in(list_member(books.accounting, "inventory"), "id", *item_id);
   const double stock = item ? item->value("stock", 0.0) : 0.0;
   const double change = mode == "in" ? *amount : mode == "out" ? -*amount : *amount - stock;
-  return move_stock(books, *item_id, mode, change,
-                    {{"unit_price", whole(books.body, "unit_price").value_or(0)},
-                     {"note", text(books.body, "note").value_or("")}});
+  // A priced entry moves the average cost: weighted by quantity for an entry, set by a count.
+  const std::int64_t price = whole(books.body, "unit_price").value_or(0);
+  if (item && price > 0 && mode != "out") {
+    const double cost = item->value("unit_cost", 0.0);
+    (*item)["unit_cost"] =
+        mode == "in" && stock + *amount > 0
+            ? (std::max(stock, 0.0) * cost + *amount * price) / (std::max(stock, 0.0) + *amount)
+            : static_cast<double>(price);
+  }
+  return move_stock(
+      books, *item_id, mode, change,
+      {{"unit_price", price}, {"reason", ""}, {"note", text(books.body, "note").value_or("")}});
 }
 
 PanelReply inventory_movements(Books& books) {
@@ -115,40 +187,103 @@ PanelReply inventory_movements(Books& books) {
   for (const json& movement : list_member(books.accounting, "movements")) {
     if (movement.value("item_id", json()) == *item_id) movements.push_back(movement);
   }
-  return PanelReply::ok({{"item", *item}, {"movements", std::move(movements)}});
+  return PanelReply::ok({{"item", item_view(*item)}, {"movements", std::move(movements)}});
 }
 
+// Waste records by `reason` (a key) and by their Jalali `date` between `from` and `to` (texts
+// of one form, so they compare as texts), with their count, quantity and amount, per reason too.
 PanelReply waste_list(Books& books) {
   const std::string reason = text(books.body, "reason").value_or("");
+  const std::string from = text(books.body, "from").value_or("");
+  const std::string to = text(books.body, "to").value_or("");
+  const json& reasons = books.accounting["waste_reasons"];
   json items = json::array();
+  double qty = 0;
+  std::int64_t amount = 0;
+  json totals = json::object();
   for (const json& movement : list_member(books.accounting, "movements")) {
-    if (movement.value("type", "") == "waste" &&
-        (reason.empty() || movement.value("reason", "") == reason)) {
-      items.push_back(movement);
+    const std::string date = movement.value("date", "");
+    if (movement.value("type", "") != "waste" ||
+        (!reason.empty() && movement.value("reason", "") != reason) ||
+        (!from.empty() && date < from) || (!to.empty() && date.substr(0, to.size()) > to)) {
+      continue;
     }
+    items.push_back(movement);
+    qty += movement.value("qty", 0.0);
+    amount += movement.value("amount_value", std::int64_t{0});
+    json& total = totals[movement.value("reason", "")];
+    total["label"] = movement.value("reason_label", "");
+    total["amount"] =
+        total.value("amount", std::int64_t{0}) + movement.value("amount_value", std::int64_t{0});
+    total["count"] = total.value("count", 0) + 1;
   }
-  return PanelReply::ok(
-      {{"reasons", books.accounting["waste_reasons"]}, {"items", std::move(items)}});
+  json reason_totals = json::array();
+  for (auto& [key, total] : totals.items()) reason_totals.push_back(total);
+  for (json& entry : items) entry["amount"] = entry.value("amount_value", std::int64_t{0});
+  return PanelReply::ok({{"reasons", reasons},
+                         {"summary", {{"count", items.size()}, {"qty", qty}, {"amount", amount}}},
+                         {"reason_totals", std::move(reason_totals)},
+                         {"items", std::move(items)}});
 }
 
 PanelReply waste_register(Books& books) {
   const auto item_id = whole(books.body, "item_id");
   const auto qty = decimal(books.body, "qty");
+  const std::string reason = text(books.body, "reason").value_or("");
   if (!item_id) return missing("item_id");
   if (!qty || *qty <= 0) return missing("qty");
+  const json& reasons = books.accounting["waste_reasons"];
+  if (!reasons.is_object() || !reasons.contains(reason)) return missing("reason");
+  json* item = find_in(list_member(books.accounting, "inventory"), "id", *item_id);
+  if (item == nullptr) return not_found("inventory item");
+  const double cost = item->value("unit_cost", 0.0);
   return move_stock(books, *item_id, "waste", -*qty,
-                    {{"reason", text(books.body, "reason").value_or("")},
+                    {{"reason", reason},
+                     {"reason_label", reasons[reason]},
+                     {"item_name", item->value("name", "")},
+                     {"item_unit", item->value("unit", "")},
+                     {"qty", *qty},
+                     {"amount_value", std::llround(*qty * cost)},
                      {"date", text(books.body, "date").value_or("")},
                      {"note", text(books.body, "note").value_or("")}});
 }
 
+// Deletes a waste record and gives its quantity back to the item's stock.
+PanelReply waste_delete(Books& books) {
+  const auto id = whole(books.body, "movement_id");
+  json& movements = list_member(books.accounting, "movements");
+  for (auto it = movements.begin(); it != movements.end(); ++it) {
+    if (id && it->value("id", json()) == *id && it->value("type", "") == "waste") {
+      json* item =
+          find_in(list_member(books.accounting, "inventory"), "id", it->value("item_id", json()));
+      if (item) (*item)["stock"] = item->value("stock", 0.0) + it->value("qty", 0.0);
+      movements.erase(it);
+      return PanelReply::ok({{"deleted", *id}});
+    }
+  }
+  return not_found("waste record");
+}
+
+// Suppliers by `search`, each with what the business owes it: its own `payable` plus what its
+// purchase invoices still lack.
 PanelReply suppliers_list(Books& books) {
   const std::string search = trimmed(text(books.body, "search").value_or(""));
   json out = json::array();
+  std::int64_t total = 0;
   for (const json& supplier : list_member(books.accounting, "suppliers")) {
-    if (matches_search(supplier, search)) out.push_back(supplier);
+    if (!matches_search(supplier, search)) continue;
+    json shown = supplier;
+    std::int64_t payable = supplier.value("payable", std::int64_t{0});
+    for (const json& invoice : list_member(books.accounting, "invoices")) {
+      if (invoice.value("supplier_id", json()) == supplier.value("id", json())) {
+        payable += invoice.value("remaining", std::int64_t{0});
+      }
+    }
+    shown["payable"] = payable;
+    total += payable;
+    out.push_back(std::move(shown));
   }
-  return PanelReply::ok({{"suppliers", std::move(out)}});
+  return PanelReply::ok({{"suppliers", std::move(out)}, {"total_payable", total}});
 }
 
 PanelReply invoices_list(Books& books) {
@@ -262,9 +397,34 @@ PanelReply pricing_save(Books& books) {
   return PanelReply::ok(*item);
 }
 
+// The financial summary: the stored `summary` (today's and the month's totals, the month's
+// `period` and `payroll_base`) with the stock and supplier accounts worked out from the books,
+// unless the stored summary gives them itself.
+PanelReply summary(Books& books) {
+  json out = books.accounting["summary"].is_object() ? books.accounting["summary"] : json::object();
+  if (!out.contains("inventory")) {
+    std::int64_t value = 0;
+    int count = 0;
+    int low_count = 0;
+    for (const json& item : list_member(books.accounting, "inventory")) {
+      const json shown = item_view(item);
+      value += shown["value"].get<std::int64_t>();
+      ++count;
+      if (shown["low"].get<bool>()) ++low_count;
+    }
+    out["inventory"] = {{"value", value}, {"count", count}, {"low_count", low_count}};
+  }
+  if (!out.contains("suppliers")) {
+    const json listed = suppliers_list(books).data;
+    out["suppliers"] = {{"count", listed["suppliers"].size()},
+                        {"payable", listed["total_payable"]}};
+  }
+  return PanelReply::ok(std::move(out));
+}
+
 const std::vector<std::pair<std::string_view, Action>>& accounting_routes() {
   static const std::vector<std::pair<std::string_view, Action>> routes = {
-      {"/accounting/summary", [](Books& b) { return PanelReply::ok(b.accounting["summary"]); }},
+      {"/accounting/summary", summary},
       {"/accounting/inventory/list", inventory_list},
       {"/accounting/inventory/save",
        [](Books& b) {
@@ -272,14 +432,12 @@ const std::vector<std::pair<std::string_view, Action>>& accounting_routes() {
              b, "inventory",
              {"name", "unit", "category", "grams_per_unit", "reorder_level", "notes"});
        }},
-      {"/accounting/inventory/delete",
-       [](Books& b) { return delete_record(b, "inventory", "id"); }},
+      {"/accounting/inventory/delete", inventory_delete},
       {"/accounting/inventory/stock", inventory_stock},
       {"/accounting/inventory/movements", inventory_movements},
       {"/accounting/waste/list", waste_list},
       {"/accounting/waste/register", waste_register},
-      {"/accounting/waste/delete",
-       [](Books& b) { return delete_record(b, "movements", "movement_id"); }},
+      {"/accounting/waste/delete", waste_delete},
       {"/accounting/suppliers/list", suppliers_list},
       {"/accounting/suppliers/save",
        [](Books& b) {
@@ -317,22 +475,109 @@ namespace panel {
 
 json seed_accounting() {
   return {
-      {"summary", {{"sales", 0}, {"expenses", 0}, {"purchases", 0}, {"payroll", 0}, {"profit", 0}}},
+      {"summary",
+       {{"today",
+         {{"sales", {{"total", 1850000}}},
+          {"expenses", {{"total", 240000}}},
+          {"purchases", {{"total", 600000}}},
+          {"payroll", {{"total", 0}}}}},
+        {"month",
+         {{"period", "1403/12"},
+          {"sales", {{"total", 48200000}}},
+          {"expenses", {{"total", 5300000}}},
+          {"purchases", {{"total", 12750000}}},
+          {"payroll", {{"total", 9000000}}},
+          {"payroll_base", 18000000}}}}},
       {"inventory", json::array({{{"id", 7001},
                                   {"name", "Milk"},
                                   {"unit", "l"},
                                   {"category", "dairy"},
                                   {"grams_per_unit", 1000},
+                                  {"is_weight_unit", false},
                                   {"reorder_level", 5},
                                   {"notes", ""},
-                                  {"stock", 12}}})},
-      {"movements", json::array()},
-      {"waste_reasons", {{"spoiled", "Spoiled"}, {"broken", "Broken"}}},
+                                  {"unit_cost", 60000},
+                                  {"stock", 12}},
+                                 {{"id", 7002},
+                                  {"name", "Coffee beans"},
+                                  {"unit", "kg"},
+                                  {"category", "dry"},
+                                  {"grams_per_unit", 1000},
+                                  {"is_weight_unit", true},
+                                  {"reorder_level", 5},
+                                  {"notes", ""},
+                                  {"unit_cost", 2500000},
+                                  {"stock", 3.5}},
+                                 {{"id", 7003},
+                                  {"name", "Paper cups"},
+                                  {"unit", "pcs"},
+                                  {"category", "packaging"},
+                                  {"grams_per_unit", 0},
+                                  {"is_weight_unit", false},
+                                  {"reorder_level", 100},
+                                  {"notes", ""},
+                                  {"unit_cost", 1500},
+                                  {"stock", 390}}})},
+      {"movements", json::array({{{"id", 7401},
+                                  {"item_id", 7002},
+                                  {"type", "in"},
+                                  {"type_label", "Stock in"},
+                                  {"reason", "purchase"},
+                                  {"note", ""},
+                                  {"amount", 4},
+                                  {"qty_change", 4},
+                                  {"balance_after", 4},
+                                  {"unit_cost", 2500000},
+                                  {"unit_price", 2500000},
+                                  {"date", "2026-01-01T08:00:00Z"},
+                                  {"created_at", "2026-01-01T08:00:00Z"}},
+                                 {{"id", 7402},
+                                  {"item_id", 7002},
+                                  {"type", "waste"},
+                                  {"type_label", "Waste"},
+                                  {"reason", "expired"},
+                                  {"reason_label", "Expired"},
+                                  {"item_name", "Coffee beans"},
+                                  {"item_unit", "kg"},
+                                  {"note", "old batch"},
+                                  {"qty", 0.5},
+                                  {"amount", -0.5},
+                                  {"amount_value", 1250000},
+                                  {"qty_change", -0.5},
+                                  {"balance_after", 3.5},
+                                  {"unit_cost", 2500000},
+                                  {"date", "1404/09/20"},
+                                  {"created_at", "2026-01-02T08:00:00Z"}},
+                                 {{"id", 7403},
+                                  {"item_id", 7003},
+                                  {"type", "waste"},
+                                  {"type_label", "Waste"},
+                                  {"reason", "broken"},
+                                  {"reason_label", "Broken"},
+                                  {"item_name", "Paper cups"},
+                                  {"item_unit", "pcs"},
+                                  {"note", ""},
+                                  {"qty", 10},
+                                  {"amount", -10},
+                                  {"amount_value", 15000},
+                                  {"qty_change", -10},
+                                  {"balance_after", 390},
+                                  {"unit_cost", 1500},
+                                  {"date", "1404/10/05"},
+                                  {"created_at", "2026-01-03T08:00:00Z"}}})},
+      {"waste_reasons", {{"spoiled", "Spoiled"}, {"broken", "Broken"}, {"expired", "Expired"}}},
       {"suppliers", json::array({{{"id", 7101},
                                   {"name", "Dairy Farm"},
                                   {"company", "Dairy Co"},
                                   {"phone", "02100000000"},
-                                  {"description", ""}}})},
+                                  {"description", ""},
+                                  {"payable", 0}},
+                                 {{"id", 7102},
+                                  {"name", "Bean Roasters"},
+                                  {"company", ""},
+                                  {"phone", ""},
+                                  {"description", ""},
+                                  {"payable", 1200000}}})},
       {"warehouses", json::array({{{"id", 7201}, {"name", "Main"}, {"is_default", true}}})},
       {"invoices", json::array()},
       {"payment_methods", {{"cash", "Cash"}, {"card", "Card"}, {"transfer", "Transfer"}}},

@@ -1,5 +1,5 @@
-// The panel model's menu (items addressed by their position in the list, with categories and
-// pictures), today's expenses and the shift drawer with its handovers.
+// The panel model's menu: items addressed by their position in the list, with categories and
+// pictures.
 #include <algorithm>
 #include <utility>
 
@@ -13,22 +13,37 @@ using namespace panel;
 
 namespace {
 
-// A money object {cash, card, transfer}, each a whole number not below 0.
-std::optional<json> money(const json& body, std::string_view name) {
-  const json* value = member(body, name);
-  if (value == nullptr || !value->is_object()) return std::nullopt;
-  json out = json::object();
-  for (const char* channel : {"cash", "card", "transfer"}) {
-    const auto amount = whole(*value, channel);
-    if (!amount || *amount < 0) return std::nullopt;
-    out[channel] = *amount;
+// Another device reordering the menu between two of the register's requests: with
+// `menu_reorder_after` {reads, order} in the records, once `reads` more list reads (/menu or
+// /menu/manage) have been answered the items whose ids `order` names move to the front in that
+// order (the others follow in theirs) and the member goes away.
+void count_menu_read(json& state) {
+  const auto hook = state.find("menu_reorder_after");
+  if (hook == state.end() || !hook->is_object()) return;
+  const std::int64_t left = hook->value("reads", std::int64_t{1}) - 1;
+  if (left > 0) {
+    (*hook)["reads"] = left;
+    return;
   }
-  return out;
+  json order = hook->value("order", json::array());
+  state.erase(hook);
+  if (!order.is_array()) return;
+  const auto rank = [&order](const json& item) {
+    const json id = item.is_object() ? item.value("id", json()) : json();
+    return std::find(order.begin(), order.end(), id) - order.begin();
+  };
+  json& menu = list_member(state, "menu");
+  std::stable_sort(menu.begin(), menu.end(),
+                   [&rank](const json& a, const json& b) { return rank(a) < rank(b); });
 }
 
 }  // namespace
 
-PanelReply PanelModel::menu(const Call&) { return list_of("menu"); }
+PanelReply PanelModel::menu(const Call&) {
+  PanelReply reply = list_of("menu");
+  count_menu_read(state_);
+  return reply;
+}
 
 namespace {
 
@@ -88,7 +103,9 @@ std::optional<PanelReply> fill_item(json& item, const json& body, json& categori
 
 PanelReply PanelModel::menu_manage(const Call& call) {
   if (auto refusal = business_refusal(call.body, call.caller.business_id)) return *refusal;
-  return list_of("menu");
+  PanelReply reply = list_of("menu");
+  count_menu_read(state_);
+  return reply;
 }
 
 PanelReply PanelModel::menu_toggle(const Call& call) {
@@ -132,122 +149,6 @@ PanelReply PanelModel::menu_delete(const Call& call) {
   json removed = *item;
   menu.erase(menu.begin() + (item - &menu[0]));
   return PanelReply::ok(removed);
-}
-
-PanelReply PanelModel::expenses_list(const Call&) { return list_of("expenses"); }
-
-namespace {
-
-std::optional<PanelReply> fill_expense(json& expense, const json& body) {
-  const auto amount = whole(body, "amount");
-  if (!amount || *amount <= 0) return missing("amount");
-  expense["amount"] = *amount;
-  expense["category"] = text(body, "category").value_or("");
-  expense["description"] = text(body, "description").value_or("");
-  return std::nullopt;
-}
-
-}  // namespace
-
-PanelReply PanelModel::expense_add(const Call& call) {
-  json expense = {{"id", 0}, {"created_at", call.caller.now}, {"user_id", call.caller.user_id}};
-  if (auto refusal = fill_expense(expense, call.body)) return *refusal;
-  expense["id"] = next_id();
-  list_member(state_, "expenses").push_back(expense);
-  return PanelReply::ok(expense);
-}
-
-PanelReply PanelModel::expense_update(const Call& call) {
-  const auto id = whole(call.body, "id");
-  json* expense = id ? find_by("expenses", "id", *id) : nullptr;
-  if (expense == nullptr) return not_found("expense");
-  json changed = *expense;
-  if (auto refusal = fill_expense(changed, call.body)) return *refusal;
-  *expense = changed;
-  return PanelReply::ok(changed);
-}
-
-PanelReply PanelModel::expense_delete(const Call& call) {
-  const auto id = whole(call.body, "id");
-  json& list = list_member(state_, "expenses");
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (id && (*it)["id"] == *id) {
-      list.erase(it);
-      return PanelReply::ok({{"deleted", *id}});
-    }
-  }
-  return not_found("expense");
-}
-
-PanelReply PanelModel::drawer_current(const Call&) {
-  const json& drawer = state_["drawer"];
-  return PanelReply::ok({{"open", drawer.value("open", json())},
-                         {"pending_incoming", drawer.value("pending_incoming", json::array())},
-                         {"recent", drawer.value("recent", json::array())}});
-}
-
-PanelReply PanelModel::drawer_open(const Call& call) {
-  json& drawer = state_["drawer"];
-  if (!drawer.value("open", json()).is_null()) return conflict("a drawer is open already");
-  const auto opening = whole(call.body, "opening_amount");
-  if (!opening || *opening < 0) return missing("opening_amount");
-  drawer["open"] = {{"id", next_id()},
-                    {"user_id", call.caller.user_id},
-                    {"status", "open"},
-                    {"opened_at", call.caller.now},
-                    {"opening_amount", *opening},
-                    {"expected", {{"cash", *opening}, {"card", 0}, {"transfer", 0}}}};
-  return PanelReply::ok(drawer["open"]);
-}
-
-PanelReply PanelModel::drawer_close(const Call& call) {
-  json& drawer = state_["drawer"];
-  if (drawer.value("open", json()).is_null()) return conflict("no drawer is open");
-  const auto counted = money(call.body, "counted");
-  if (!counted) return missing("counted");
-  const auto receiver = whole(call.body, "receiver_user_id");
-  if (!receiver) return missing("receiver_user_id");
-  bool known = false;
-  for (const json& entry : list_member(drawer, "receivers")) known |= entry["id"] == *receiver;
-  if (!known) return not_found("receiver");
-  json closed = drawer["open"];
-  closed["status"] = "handed_over";
-  closed["closed_at"] = call.caller.now;
-  closed["counted"] = *counted;
-  closed["shift_label"] = text(call.body, "shift_label").value_or("");
-  closed["note"] = text(call.body, "note").value_or("");
-  closed["handover"] = {{"id", next_id()},
-                        {"status", "pending"},
-                        {"receiver_user_id", *receiver},
-                        {"from_user_id", call.caller.user_id},
-                        {"amounts", *counted},
-                        {"manager_note", ""}};
-  list_member(drawer, "recent").insert(drawer["recent"].begin(), closed);
-  if (*receiver == call.caller.user_id) {
-    list_member(drawer, "pending_incoming").push_back(closed["handover"]);
-  }
-  drawer["open"] = nullptr;
-  return PanelReply::ok(closed);
-}
-
-PanelReply PanelModel::drawer_confirm(const Call& call) {
-  json& drawer = state_["drawer"];
-  const auto handover = whole(call.body, "handover_id");
-  const auto received = money(call.body, "received");
-  if (!handover) return missing("handover_id");
-  if (!received) return missing("received");
-  json& incoming = list_member(drawer, "pending_incoming");
-  for (auto it = incoming.begin(); it != incoming.end(); ++it) {
-    if ((*it)["id"] != *handover) continue;
-    json confirmed = *it;
-    confirmed["status"] = "confirmed";
-    confirmed["received"] = *received;
-    confirmed["note"] = text(call.body, "note").value_or("");
-    incoming.erase(it);
-    list_member(drawer, "confirmed").push_back(confirmed);
-    return PanelReply::ok(confirmed);
-  }
-  return not_found("handover");
 }
 
 }  // namespace zelkor::test_support

@@ -238,6 +238,20 @@ TEST_F(PanelModelTest, MenuItemsChangeByPositionWithPicturesFromForms) {
   EXPECT_EQ(log[3]["json"]["image"]["content_type"], "image/png");
 }
 
+TEST_F(PanelModelTest, AnotherDeviceReordersTheMenuAfterTheGivenReads) {
+  using Ids = std::vector<std::int64_t>;
+  ASSERT_FALSE(server_->patch_panel_state(
+      {{"menu_reorder_after", {{"reads", 2}, {"order", json::array({201, 999, 201, 102})}}}}));
+  EXPECT_EQ(ids(ok("/menu")), (Ids{101, 102, 201, 301}));
+  // The second read is still answered in the old order; the list changes after it.
+  EXPECT_EQ(ids(ok("/menu/manage", {{"customer_id", 42}})), (Ids{101, 102, 201, 301}));
+  EXPECT_EQ(ids(ok("/menu")), (Ids{201, 102, 101, 301}));
+  EXPECT_FALSE(server_->panel_state().contains("menu_reorder_after"));
+  // A request by position now reaches the item that moved there.
+  EXPECT_EQ(ok("/menu/toggle-active", {{"customer_id", 42}, {"index", 0}})["item"]["id"], 201);
+  EXPECT_EQ(ids(ok("/menu")), (Ids{201, 102, 101, 301}));
+}
+
 TEST_F(PanelModelTest, ExpensesAndTheDrawerWithItsHandovers) {
   const std::int64_t id = ok("/expenses", {{"amount", "30000"}, {"category", "c"}})["id"];
   EXPECT_EQ(refusal("/expenses", {{"amount", 0}}), std::make_pair(422, "validation_error"s));
@@ -268,6 +282,63 @@ TEST_F(PanelModelTest, ExpensesAndTheDrawerWithItsHandovers) {
             std::make_pair(422, "validation_error"s));
   ok("/cash-drawer/confirm", {{"handover_id", 6001}, {"received", money}});
   EXPECT_TRUE(ok("/cash-drawer/current")["pending_incoming"].empty());
+}
+
+TEST_F(PanelModelTest, PrintSettingsAreMergedOnSaveAndLockedWithoutCanEdit) {
+  const json read = ok("/print/settings");
+  EXPECT_EQ(read["can_edit"], true);
+  EXPECT_EQ(read["device"]["platform"], "Windows 11");
+  ASSERT_FALSE(server_->patch_panel_state({{"print_settings", {{"settings", {{"branch", "b"}}}}}}));
+  const json saved = ok("/print/settings/save", {{"settings", {{"paper", "58"}, {"copies", 3}}}});
+  EXPECT_EQ(saved["settings"]["paper"], "58");
+  EXPECT_EQ(saved["settings"]["copies"], 3);
+  EXPECT_EQ(saved["settings"]["branch"], "b");
+  EXPECT_EQ(saved["device"], read["device"]);
+  EXPECT_EQ(refusal("/print/settings/save", {{"paper", "80"}}),
+            std::make_pair(422, "validation_error"s));
+
+  ASSERT_FALSE(server_->patch_panel_state({{"print_settings", {{"can_edit", false}}}}));
+  EXPECT_EQ(refusal("/print/settings/save", {{"settings", {{"paper", "80"}}}}),
+            std::make_pair(403, "forbidden"s));
+  EXPECT_EQ(server_->panel_state()["print_settings"]["settings"]["paper"], "58");
+  EXPECT_EQ(ok("/print/settings")["can_edit"], false);
+}
+
+TEST_F(PanelModelTest, AHandoverToOneselfWaitsForItsConfirmationAndSettlesTheDrawer) {
+  ASSERT_FALSE(server_->patch_panel_state(
+      {{"drawer", {{"receivers", json::array({{{"id", 7}, {"name", "Test Cashier"}}})}}}}));
+  EXPECT_EQ(ok("/cash-drawer/current")["receivers"][0]["id"], 7);
+  const json counted = {{"cash", 120000}, {"card", 0}, {"transfer", 5000}};
+  const json cases[] = {{{"received", counted}, {"status", "closed"}},
+                        {{"received", {{"cash", 100000}, {"card", 0}, {"transfer", 5000}}},
+                         {"status", "disputed"}}};
+  for (const json& c : cases) {
+    SCOPED_TRACE(c.dump());
+    ok("/cash-drawer/open", {{"opening_amount", 0}});
+    const json expected = {{"cash", 100000}, {"card", 0}, {"transfer", 0}};
+    ASSERT_FALSE(server_->patch_panel_state({{"drawer", {{"open", {{"expected", expected}}}}}}));
+    const json closed = ok("/cash-drawer/close", {{"counted", counted},
+                                                  {"receiver_user_id", 7},
+                                                  {"shift_label", "morning"},
+                                                  {"note", "all here"}});
+    EXPECT_EQ(closed["status"], "pending");
+    EXPECT_EQ(closed["receiver_name"], "Test Cashier");
+    EXPECT_EQ(json::array({closed["total_expected"], closed["total_counted"],
+                           closed["total_diff"]}),
+              json::array({100000, 125000, 25000}));
+    const json waiting = ok("/cash-drawer/current")["pending_incoming"];
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0]["id"], closed["handover"]["id"]);
+    EXPECT_EQ(waiting[0]["from_name"], "Test Cashier");
+    EXPECT_EQ(waiting[0]["sender_note"], "all here");
+    EXPECT_EQ(waiting[0]["counted"], counted);
+    EXPECT_EQ(waiting[0]["total_counted"], 125000);
+    ok("/cash-drawer/confirm",
+       {{"handover_id", waiting[0]["id"]}, {"received", c["received"]}, {"note", ""}});
+    const json current = ok("/cash-drawer/current");
+    EXPECT_TRUE(current["pending_incoming"].empty());
+    EXPECT_EQ(current["recent"][0]["status"], c["status"]);
+  }
 }
 
 TEST_F(PanelModelTest, WorkSessionsWithRolesPresenceHeartbeatsAndIdleTime) {
@@ -389,6 +460,44 @@ TEST_F(PanelModelTest, ControlRoutesReadPatchAppendResetAndSwitch) {
             200);
   EXPECT_EQ(relay("/orders").status, 403);
   EXPECT_EQ(relay("/orders").status, 200);
+}
+
+TEST_F(PanelModelTest, StockListsCarryTheirTotalsAndRestoreStock) {
+  const json list = ok("/accounting/inventory/list", {{"search", ""}, {"category", ""}});
+  EXPECT_EQ(list["categories"], (json{"dairy", "dry", "packaging"}));
+  EXPECT_EQ(list["total_value"], 12 * 60000 + 8750000 + 390 * 1500);
+  EXPECT_EQ(list["low_count"], 1);
+  // A packaged item has whole packages and open grams; a weight unit has none.
+  EXPECT_EQ(list["items"][0]["packages_count"], 12.0);
+  EXPECT_EQ(list["items"][1]["packages_count"], 0);
+  EXPECT_EQ(list["items"][1]["low"], true);
+
+  // A priced entry moves the average cost by quantity; a count of 0 is a movement too.
+  ok("/accounting/inventory/stock",
+     {{"item_id", 7001}, {"mode", "in"}, {"amount", 12}, {"unit_price", 80000}});
+  EXPECT_EQ(ok("/accounting/inventory/list", {{"search", "Milk"}})["items"][0]["unit_cost"],
+            70000.0);
+  EXPECT_EQ(
+      refusal("/accounting/inventory/stock", {{"item_id", 7001}, {"mode", "in"}, {"amount", 0}}),
+      std::make_pair(422, "validation_error"s));
+  ok("/accounting/inventory/stock", {{"item_id", 7001}, {"mode", "adjust"}, {"amount", 0}});
+
+  // An item with movements is not deleted.
+  EXPECT_EQ(refusal("/accounting/inventory/delete", {{"id", 7001}}),
+            std::make_pair(409, "conflict"s));
+
+  const json waste = ok("/accounting/waste/list", {{"from", "1404/10/01"}, {"to", "1404/10/30"}});
+  EXPECT_EQ(ids(waste["items"]), (std::vector<std::int64_t>{7403}));
+  EXPECT_EQ(waste["summary"], (json{{"count", 1}, {"qty", 10.0}, {"amount", 15000}}));
+  EXPECT_EQ(waste["reason_totals"], (json{{{"label", "Broken"}, {"amount", 15000}, {"count", 1}}}));
+  EXPECT_EQ(refusal("/accounting/waste/register", {{"item_id", 7003}, {"qty", 1}, {"reason", "x"}}),
+            std::make_pair(422, "validation_error"s));
+  ok("/accounting/waste/delete", {{"movement_id", 7403}});
+  EXPECT_EQ(ok("/accounting/inventory/list", {{"search", "Paper"}})["items"][0]["quantity"], 400.0);
+
+  const json suppliers = ok("/accounting/suppliers/list", {{"search", ""}});
+  EXPECT_EQ(suppliers["total_payable"], 1200000);
+  EXPECT_EQ(suppliers["suppliers"][1]["payable"], 1200000);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ const desktop = (() => {
     ticks: () => act({act: 'ticks'}),
     hold: () => act({act: 'hold'}),
     release: () => act({act: 'release'}),
+    clipboard: () => act({act: 'clipboard'}),
   });
 })();
 const waitFor = async (what, ms = 15000) => {
@@ -133,6 +134,24 @@ std::string colour_text(const GdkRGBA& colour) {
   std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(colour.red), channel(colour.green),
                 channel(colour.blue));
   return text;
+}
+
+// A reply that waits for the desktop's clipboard text, with the page's script context it is
+// written in.
+struct ClipboardReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+void on_clipboard_text(GtkClipboard*, const gchar* text, gpointer data) {
+  auto* pending = static_cast<ClipboardReply*>(data);
+  JSCValue* answer = text != nullptr ? jsc_value_new_string(pending->context, text)
+                                     : jsc_value_new_null(pending->context);
+  webkit_script_message_reply_return_value(pending->reply, answer);
+  g_object_unref(answer);
+  webkit_script_message_reply_unref(pending->reply);
+  g_object_unref(pending->context);
+  delete pending;
 }
 
 }  // namespace
@@ -203,6 +222,14 @@ gboolean WindowRunner::on_record(WebKitUserContentManager*, JSCValue* message,
         runner->hold_command_thread();
       } else if (act == "release") {
         runner->release_command_thread();
+      } else if (act == "clipboard") {
+        // The text another program would paste from the desktop's clipboard; answered once the
+        // clipboard's owner has given it.
+        auto* pending = new ClipboardReply{webkit_script_message_reply_ref(reply),
+                                           JSC_CONTEXT(g_object_ref(context))};
+        gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), on_clipboard_text,
+                                   pending);
+        return TRUE;
       } else {
         runner->act(entry);
       }

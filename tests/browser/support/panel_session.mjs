@@ -52,6 +52,15 @@ export async function openPanelSession(variant = 'all_active', options = {}) {
   });
 }
 
+// A session on the stored-copy fixture: the first description is fetched now, then the register
+// is asked again and serves its stored copy, so the panel is offline from here on.
+export async function openOfflinePanelSession(options = {}) {
+  const session = await openPanelSession('stored_copy', options);
+  await inPage(session.page, (m) => m.currentPanel().host.refreshStatus());
+  await quiet(session.page);
+  return session;
+}
+
 // Runs `method` of the live controller with `args` (JSON values) and waits for it: {value} with
 // its result, or {rejected} with what it threw.
 export async function callPanel(page, method, ...args) {

@@ -10,6 +10,11 @@ import { noteActivity } from '../core/activity.js';
 import { startWorkTimerTick } from './work_bar.js';
 import { ENTRY_BINDERS } from './entry_binders.js';
 import { bindOrderCards, bindOrderDialogs } from './order_binders.js';
+import { MENU_BINDERS } from './menu_binders.js';
+import { MONEY_BINDERS } from './money_binders.js';
+import { bindPrintSettings } from './settings_binders.js';
+import { ACCOUNTING_BINDERS } from './accounting/binders.js';
+import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
 
 // The panel's one re-render request: a bubbling event on the root, which the page answers with
 // its full redraw (and this binder then runs again).
@@ -128,9 +133,17 @@ export const PANEL_BINDERS = [
   ...ENTRY_BINDERS,
   bindOrderCards,
   bindOrderDialogs,
+  ...MENU_BINDERS,
+  ...MONEY_BINDERS,
+  ...ACCOUNTING_BINDERS,
+  ...ACC_STOCK_BINDERS,
+  bindPrintSettings,
   bindIcons,
 ];
 
 export function bindPanelEvents(panel, root) {
   for (const bind of PANEL_BINDERS) bind(panel, root);
 }
+
+// The lookups and the redraw after an action, for the binder modules of each area.
+export { each, one, thenRender };

@@ -19,6 +19,14 @@ export const confirmMethods = {
   },
 
   closeModal() {
+    // The date picker closed without a pick gives way to the dialog it was opened from, whose
+    // draft is still there.
+    if (this.modal === 'acc-calendar' && this.accCalendarReturn) {
+      this.modal = this.accCalendarReturn;
+      this.accCalendarReturn = null;
+      this.accCalendar = null;
+      return;
+    }
     this.modal = null;
     for (const key of DIALOG_DRAFTS) this[key] = null;
   },

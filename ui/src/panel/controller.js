@@ -19,7 +19,16 @@ import { confirmMethods } from './confirm.js';
 import { cartMethods } from './cart.js';
 import { quickInvoiceMethods } from './quick_invoice.js';
 import { receiptMethods } from './receipts.js';
+import { printSettingsMethods } from './print_settings.js';
 import { orderActionMethods } from './order_actions.js';
+import { menuActionMethods, emptyMenuDraft } from './menu_actions.js';
+import { expenseActionMethods } from './expense_actions.js';
+import { drawerActionMethods } from './drawer_actions.js';
+import { accountingSectionMethods, accSectionFields } from './accounting/section.js';
+import { accountingCalendarMethods } from './accounting/date_picker.js';
+import { inventoryMethods, accStockFields } from './accounting/inventory.js';
+import { wasteMethods } from './accounting/waste.js';
+import { supplierMethods } from './accounting/suppliers.js';
 import { errorText } from './format.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
 import * as T from '../core/texts/panel.js';
@@ -87,6 +96,7 @@ export class CashierPanel {
     // Menu, expense and drawer forms; printer settings.
     this.menuSearch = '';
     this.menuCategory = '';
+    this.menuDraft = emptyMenuDraft();
     this.resetExpenseForm();
     this.drawerDraft = emptyDrawerDraft();
     this.handoverDrafts = {};
@@ -94,6 +104,8 @@ export class CashierPanel {
     this.printServer = null;
     this.printers = [];
     this.printSettingsBusy = false;
+    this.printServerUnsaved = false;
+    this.printSettingsLoading = null;
     // Attendance and timers.
     this.work = emptyWork();
     this.workHeartbeatTimer = null;
@@ -102,6 +114,10 @@ export class CashierPanel {
     this.menuRefreshTimer = null;
     this.menuRefreshHandler = null;
     this.orderAlertSupported = true;
+    // The accounting section.
+    Object.assign(this, accSectionFields());
+    // The stock pages' filters and drafts.
+    Object.assign(this, accStockFields());
 
     setCurrentPanel(this);
     installActivityListeners();
@@ -234,10 +250,19 @@ Object.assign(
   offlineMethods,
   confirmMethods,
   orderActionMethods,
+  menuActionMethods,
+  expenseActionMethods,
+  drawerActionMethods,
   cartMethods,
   quickInvoiceMethods,
   receiptMethods,
+  printSettingsMethods,
   panelLayoutMethods,
   timerMethods,
   attendanceMethods,
+  accountingSectionMethods,
+  accountingCalendarMethods,
+  inventoryMethods,
+  wasteMethods,
+  supplierMethods,
 );

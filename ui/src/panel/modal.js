@@ -6,6 +6,9 @@ import { html, raw } from '../core/html.js';
 import { icon } from '../core/format.js';
 import * as T from '../core/texts/panel_layout.js';
 import { ORDER_DIALOGS } from './order_dialogs.js';
+import { MENU_DIALOGS } from './menu_editor.js';
+import { ACC_CALENDAR_DIALOGS } from './accounting/date_picker.js';
+import { ACC_STOCK_DIALOGS } from './accounting/stock_dialogs.js';
 
 export function modalCloseButton() {
   return html`<button type="button" class="modal-close" data-modal-close aria-label="${T.CLOSE}">${raw(icon('close', 16))}</button>`;
@@ -38,7 +41,7 @@ export function renderModal(panel) {
   const key = panel.modal;
   if (key === null || key === undefined) return html``;
   // The order dialogs come first; read here, at drawing time, as the two modules import each other.
-  for (const dialog of [...ORDER_DIALOGS, ...DIALOGS]) {
+  for (const dialog of [...ORDER_DIALOGS, ...MENU_DIALOGS, ...DIALOGS, ...ACC_CALENDAR_DIALOGS, ...ACC_STOCK_DIALOGS]) {
     if (dialog.key !== key) continue;
     const draft = panel[dialog.draft];
     return draft === null || draft === undefined ? html`` : dialog.draw(panel, draft);

@@ -157,7 +157,8 @@ export const offlineMethods = {
     return done;
   },
 
-  // A local expense; an edit begun online records a new expense with the entered values.
+  // A local expense. Editing an expense needs the server: the expense action refuses an edit
+  // before it gets here, so this always records a new one.
   async localAddExpense(amount, category, description) {
     try {
       await commands.createExpense(wholeFrom(amount), String(category ?? ''), String(description ?? ''));

@@ -3,8 +3,7 @@
 // of this device's print settings into the device's own. The records have the shape the receipt
 // drawing takes and are printed as raster images like every receipt of the page.
 
-import { DEFAULT_PRINT_SETTINGS, gregorianToJalali, persianDigits, roundHalfUp } from '../core/format.js';
-import { commands } from '../core/commands.js';
+import { gregorianToJalali, persianDigits, roundHalfUp } from '../core/format.js';
 import { printReceiptImage } from '../print/receipt_print.js';
 import { lineAmount } from '../print/receipt_canvas.js';
 import * as T from '../core/texts/panel_entry.js';
@@ -136,36 +135,6 @@ export const receiptMethods = {
       const own = isRecord(error) && typeof error.message === 'string' && error.message !== '';
       this.host?.toast?.(own ? errorText(error) : T.PRINT_FAILED, 'error');
       return false;
-    }
-  },
-
-  // The print settings that decide automatic printing: those held, else loaded now (the
-  // device's merged with the server's copy), else the page's defaults.
-  async ensurePrintSettings() {
-    if (!isRecord(this.printSettings) && typeof this.loadPrintSettings === 'function') {
-      await this.loadPrintSettings();
-    }
-    if (!isRecord(this.printSettings)) {
-      try {
-        const device = await commands.printSettings();
-        const server = await this.fetchPrintServer();
-        if (isRecord(device)) {
-          this.printServer = server;
-          this.printSettings = mergeServerPrintSettings(device, server);
-        }
-      } catch {
-        // no settings: the defaults below
-      }
-    }
-    return isRecord(this.printSettings) ? this.printSettings : { ...DEFAULT_PRINT_SETTINGS };
-  },
-
-  async testPrint() {
-    try {
-      await printReceiptImage(testPageReceipt(this));
-      this.host?.toast?.(T.TEST_PAGE_SENT);
-    } catch (error) {
-      this.fail(error);
     }
   },
 };

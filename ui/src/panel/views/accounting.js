@@ -1,12 +1,14 @@
 // The accounting tab's section frame: nothing without the control; with the control disabled, a
 // card of locked sub-section tiles and the reason; with it active, the card with one chip per
-// granted sub-section and the shown sub-section's body, which reads its loading state until
-// the sub-sections themselves fill it.
+// granted sub-section and the shown sub-section's body (its module's drawing, or the load state
+// for a sub-section without one).
 
 import { html, raw } from '../../core/html.js';
 import { icon } from '../../core/format.js';
 import * as T from '../../core/texts/panel_layout.js';
-import { cardHead, emptyNote, listOf, noteCard } from './common.js';
+import { cardHead, listOf, noteCard } from './common.js';
+import { ACC_BODIES } from '../accounting/bodies.js';
+import { accLoadState } from '../accounting/shared.js';
 
 // The sub-sections the panel knows, in the order it knows them, with their labels.
 export const ACCOUNTING_SUBS = [
@@ -42,6 +44,10 @@ function lockedSection(panel, control) {
   return html`<section class="card">${cardHead(title(panel))}<p class="muted">${T.ACCOUNTING_OFFLINE_NOTE}</p><div class="accounting-grid">${tiles}</div><div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled"><div class="control-disabled-head">${raw(icon('lock', 14))}<span>${T.ACCOUNTING_REASON_HEAD}</span></div><p>${reason}</p></div></section>`;
 }
 
+function body(panel, key) {
+  return Object.hasOwn(ACC_BODIES, key) ? ACC_BODIES[key](panel) : accLoadState(panel, key, '');
+}
+
 function openSection(panel, control) {
   const granted = listOf(panel.bootstrap?.accounting_subs).filter((key) => SUB_LABELS.has(key));
   if (granted.length === 0) return noteCard(T.ACCOUNTING_NO_SUBS);
@@ -51,7 +57,7 @@ function openSection(panel, control) {
     const active = key === shown;
     return html`<button type="button" class="acc-chip${active ? ' active' : ''}" role="tab" aria-selected="${active ? 'true' : 'false'}" data-acc-sub="${key}">${SUB_LABELS.get(key)}</button>`;
   });
-  return html`<section class="card" data-pos-permission="${permission}" data-pos-offline="active">${cardHead(title(panel))}<div class="acc-chips" role="tablist">${chips}</div><div class="acc-body">${emptyNote(T.ACCOUNTING_LOADING)}</div></section>`;
+  return html`<section class="card" data-pos-permission="${permission}" data-pos-offline="active">${cardHead(title(panel))}<div class="acc-chips" role="tablist">${chips}</div><div class="acc-body" data-acc-body="${shown}">${body(panel, shown)}</div></section>`;
 }
 
 export function renderAccountingView(panel) {

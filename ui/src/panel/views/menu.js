@@ -1,25 +1,93 @@
-// The menu tab: offline without a menu only the note to go online; otherwise the collapsible
-// menu card with its item count and its empty state. The item rows, the search and the item
-// editor come with the menu screens.
+// The menu tab: offline without a menu only the note to go online; otherwise the add button and
+// the collapsible menu card, whose items are grouped by category under the search the order
+// form shares. Each row changes its item's price and availability in place and opens the editor
+// or the deletion, as the controls allow. Rows carry their item's position in the full list,
+// which is what the menu actions address.
 
-import { html } from '../../core/html.js';
-import * as T from '../../core/texts/panel_layout.js';
-import { renderCard } from '../widgets.js';
+import { html, raw } from '../../core/html.js';
+import { icon, persianDigits } from '../../core/format.js';
+import * as L from '../../core/texts/panel_layout.js';
+import * as T from '../../core/texts/panel_menu.js';
+import { renderCard, renderControl } from '../widgets.js';
+import { moneyText } from '../format.js';
 import { countText, emptyNote, listOf, noteCard } from './common.js';
 
-// The list the menu actions address: the management list when it holds items, else the menu.
-function shownItems(panel) {
-  const manage = listOf(panel.manageMenu);
-  return manage.length > 0 ? manage : listOf(panel.menu);
+const text = (value) => (value === undefined || value === null ? '' : String(value));
+const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+// The items matching the search, grouped by trimmed category in the order of first appearance;
+// each entry keeps its position in the full list. `otherTitle` names the group of items
+// without a category.
+export function menuGroups(items, search, otherTitle) {
+  const needle = text(search).trim().toLowerCase();
+  const groups = new Map();
+  listOf(items).forEach((item, index) => {
+    if (!isRecord(item)) return;
+    const matches = needle === '' ||
+      [item.name, item.category, item.subcategory].some((value) => text(value).toLowerCase().includes(needle));
+    if (!matches) return;
+    const title = text(item.category).trim() || otherTitle;
+    if (!groups.has(title)) groups.set(title, []);
+    groups.get(title).push({ item, index });
+  });
+  return [...groups].map(([title, entries]) => ({ title, entries }));
+}
+
+function shortagePill(panel, item) {
+  if (item.is_active === false || item.available !== false) return null;
+  const shortages = listOf(item.shortages).map(text).join(T.SHORTAGE_SEPARATOR);
+  return html`<span class="pill warn menu-shortage" title="${shortages}">${T.SHORTAGE_PREFIX + panel.word('ingredient')}</span>`;
+}
+
+function tags(item) {
+  const category = text(item.category).trim();
+  const subcategory = text(item.subcategory).trim();
+  if (category === '' && subcategory === '') return null;
+  return html`<span class="menu-manage-tags">${category === '' ? null : html`<span class="tag">${category}</span>`}${subcategory === '' ? null : html`<span class="tag subcat">${subcategory}</span>`}</span>`;
+}
+
+function priceControl(panel, item, index) {
+  if (!panel.can('menu.price')) return html`<span class="menu-price">${moneyText(item.price)}</span>`;
+  return html`<form class="menu-price-form" data-price-index="${index}"><input name="price" inputmode="numeric" autocomplete="off" value="${persianDigits(text(item.price))}" aria-label="${T.PRICE_LABEL_PREFIX + text(item.name)}"><button type="submit" class="icon-btn" title="${T.PRICE_SUBMIT}" aria-label="${T.PRICE_SUBMIT}">${raw(icon('check', 16))}</button></form>`;
+}
+
+function toggleControl(panel, item, index) {
+  const on = item.is_active !== false;
+  if (!panel.can('menu.toggle')) {
+    return html`<span class="pill${on ? ' synced' : ''}">${on ? T.ACTIVE : T.INACTIVE}</span>`;
+  }
+  return html`<button type="button" class="toggle${on ? ' on' : ''}" data-toggle-index="${index}" aria-pressed="${on ? 'true' : 'false'}" title="${on ? T.DEACTIVATE : T.ACTIVATE}">${on ? T.ACTIVE : T.INACTIVE}</button>`;
+}
+
+function itemRow(panel, item, index) {
+  const off = item.is_active === false;
+  const edit = renderControl(panel, 'menu.structure',
+    html`<button type="button" class="secondary" data-edit-menu="${index}">${raw(icon('refresh', 16))}<span>${T.EDIT}</span></button>`,
+    T.EDIT_ITEM);
+  const remove = renderControl(panel, 'menu.delete',
+    html`<button type="button" class="icon-btn danger" data-delete-menu="${index}" title="${T.DELETE}" aria-label="${T.DELETE}">${raw(icon('close', 16))}</button>`,
+    T.DELETE_LABEL);
+  return html`<div class="menu-manage-row${off ? ' inactive' : ''}" data-menu-row="${index}"><div class="menu-manage-info"><span class="menu-manage-name"><strong>${text(item.name)}</strong>${shortagePill(panel, item)}</span>${tags(item)}</div><div class="menu-manage-actions">${priceControl(panel, item, index)}${toggleControl(panel, item, index)}${edit}${remove}</div></div>`;
+}
+
+function cardBody(panel, items) {
+  if (items.length === 0) return emptyNote(L.MENU_EMPTY);
+  const groups = menuGroups(items, panel.menuSearch, T.NO_CATEGORY);
+  const list = groups.length === 0
+    ? emptyNote(T.SEARCH_EMPTY)
+    : groups.map((group) => html`<div class="menu-manage-group"><h3 class="menu-manage-group-title">${group.title}</h3>${group.entries.map(({ item, index }) => itemRow(panel, item, index))}</div>`);
+  return html`<input id="panel-menu-manage-search" class="search-input" type="search" autocomplete="off" placeholder="${T.SEARCH_PLACEHOLDER}" value="${text(panel.menuSearch)}"><div class="menu-manage" data-scroll-key="menu-manage">${list}</div>`;
 }
 
 export function renderMenuView(panel) {
-  const items = shownItems(panel);
-  if (!panel.online && items.length === 0) return noteCard(T.MENU_OFFLINE_EMPTY);
+  const items = typeof panel.shownMenu === 'function' ? panel.shownMenu() : listOf(panel.menu);
+  if (!panel.online && items.length === 0) return noteCard(L.MENU_OFFLINE_EMPTY);
   const word = panel.word('menu');
   const managed = panel.bootstrap?.flags?.show_menu_management === true;
-  const body = items.length === 0 ? emptyNote(T.MENU_EMPTY) : html`<div class="menu-manage"></div>`;
-  return renderCard(panel, 'menu', managed ? T.MENU_MANAGE_PREFIX + word : word, body, {
-    subtitle: countText(items.length, T.MENU_COUNT_SUFFIX),
-  });
+  const add = renderControl(panel, 'menu.add',
+    html`<button type="button" class="primary" id="panel-add-menu-item">${raw(icon('plus', 16))}<span>${T.ADD_ITEM}</span></button>`,
+    T.ADD_ITEM);
+  const card = renderCard(panel, 'menu', managed ? L.MENU_MANAGE_PREFIX + word : word,
+    cardBody(panel, items), { subtitle: countText(items.length, L.MENU_COUNT_SUFFIX) });
+  return html`<div class="menu-view"><div class="menu-view-actions">${add}</div>${card}</div>`;
 }

@@ -1,0 +1,15 @@
+// Each accounting sub-section's body, by its key: a function of the panel that draws the body
+// under the section's chips. The section frame draws the loading state for a key without one.
+// Each sub-section's module adds its entry here.
+
+import { renderSummaryBody } from './summary.js';
+import { renderInventoryBody } from './inventory.js';
+import { renderWasteBody } from './waste.js';
+import { renderSuppliersBody } from './suppliers.js';
+
+export const ACC_BODIES = {
+  summary: renderSummaryBody,
+  inventory: renderInventoryBody,
+  waste: renderWasteBody,
+  suppliers: renderSuppliersBody,
+};

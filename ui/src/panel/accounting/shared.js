@@ -1,0 +1,74 @@
+// Pieces every accounting sub-section draws with: the money and quantity forms, the load state
+// of a sub-section's body, the frame of an accounting dialog with its buttons, and the date field
+// that opens the date picker. All of them are markup builders over the controller's state; the
+// capabilities (`panel.accCap`) and the visible sub-sections (`panel.accVisible`) are the
+// controller's own methods, the section's loading (`accLoad`, `accReload`) lives in section.js.
+
+import { html, raw } from '../../core/html.js';
+import { formatDecimal, icon, persianDigits } from '../../core/format.js';
+import { moneyText } from '../format.js';
+import { modalCloseButton } from '../modal.js';
+import * as L from '../../core/texts/panel_layout.js';
+import * as T from '../../core/texts/accounting.js';
+
+// The decimal sign of the page's decimal form.
+const DECIMAL_SIGN = '\u066b';
+
+// Money in the page's money form; a missing value counts as 0.
+export function accMoney(value) {
+  return moneyText(value);
+}
+
+// A quantity: at most three decimals, thousands grouped by ",", "." as the decimal sign, Persian
+// digits; "۰" for anything that is not a finite number. The page's decimal form rounds and
+// drops trailing zeros; only its separators differ.
+export function accQty(value) {
+  const n = typeof value === 'string' && value.trim() === '' ? NaN : Number(value ?? NaN);
+  const [whole, fraction] = formatDecimal(n).split(DECIMAL_SIGN);
+  const grouped = whole.replace(/\B(?=([\u06f0-\u06f9]{3})+(?![\u06f0-\u06f9]))/g, ',');
+  return fraction === undefined ? grouped : `${grouped}.${fraction}`;
+}
+
+// Where a sub-section's answer is missing or its list is empty: "loading" until the sub-section
+// has been loaded once; afterwards its last load failure (marked as an error), else `emptyText`.
+export function accLoadState(panel, key, emptyText) {
+  const loaded = panel.accLoaded instanceof Set && panel.accLoaded.has(key);
+  if (!loaded) return html`<div class="acc-empty" data-acc-state="loading">${L.ACCOUNTING_LOADING}</div>`;
+  const failure = panel.accError?.[key];
+  if (typeof failure === 'string' && failure !== '') {
+    return html`<div class="acc-empty-error" role="alert" data-acc-state="error">${failure}</div>`;
+  }
+  return html`<div class="acc-empty" data-acc-state="empty">${emptyText}</div>`;
+}
+
+// The frame of every accounting dialog: the dark backdrop and the card (both marked for the
+// panel's modal closing), the close icon, the title and the content (an `html` result holding
+// the dialog's fields and its buttons, e.g. `accActions(...)`). `wide` widens the card.
+export function accModal({ title, content = null, wide = false }) {
+  return html`<div class="modal-backdrop" data-modal-close><div class="modal-card${wide ? ' modal-wide' : ''}" data-modal-panel role="dialog" aria-modal="true" aria-label="${title}">${modalCloseButton()}<h2>${title}</h2>${content}</div></div>`;
+}
+
+// The row of a dialog's buttons.
+export function accActions(...buttons) {
+  return html`<div class="modal-actions">${buttons}</div>`;
+}
+
+// A form dialog's save button: primary, disabled while an action runs.
+export function accSaveButton(panel, id, label) {
+  return html`<button type="button" class="primary" id="${id}" ${panel.busy === true ? 'disabled' : ''}>${label}</button>`;
+}
+
+export function accCancelButton() {
+  return html`<button type="button" class="ghost" data-modal-close>${L.CANCEL}</button>`;
+}
+
+export function accCloseButton() {
+  return html`<button type="button" class="ghost" data-modal-close>${L.CLOSE}</button>`;
+}
+
+// The date field of one date key: the title over a read-only field showing the Jalali date
+// ("1403/01/05") in Persian digits, with the calendar icon; a click opens the date picker.
+export function accDateField(panel, key, title, value) {
+  const shown = value === null || value === undefined ? '' : persianDigits(String(value));
+  return html`<label class="acc-field"><span>${title}</span><span class="acc-date">${raw(icon('calendar', 16))}<input type="text" readonly id="acc-date-${key}" data-acc-date="${key}" placeholder="${T.DATE_PLACEHOLDER}" value="${shown}" /></span></label>`;
+}

@@ -1,0 +1,109 @@
+// The events of the menu tab and of the menu item editor. Like every panel binder, each looks
+// its controls up inside the root and skips what the current markup lacks. Typing in the
+// editor copies the text into the draft without a redraw, so the caret stays where it is.
+
+import { requestRender, each, one, thenRender } from './binder.js';
+import { parseInteger } from '../core/format.js';
+import { html } from '../core/html.js';
+import { pictureRefusal, subcategorySuggestions, suggestionOptions } from './menu_editor.js';
+
+const indexOf = (element, name) => Number(element.getAttribute(name));
+
+function bindMenuRows(panel, root) {
+  each(root, 'form[data-price-index]', (form) => form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const field = form.elements.namedItem('price');
+    const amount = parseInteger(field && typeof field.value === 'string' ? field.value : '');
+    thenRender(root, () => panel.updateMenuPrice(indexOf(form, 'data-price-index'), amount));
+  }));
+  each(root, '[data-toggle-index]', (button) => button.addEventListener('click', () => {
+    thenRender(root, () => panel.toggleMenuItem(indexOf(button, 'data-toggle-index')));
+  }));
+  one(root, '#panel-add-menu-item', (button) => button.addEventListener('click', () => {
+    panel.openMenuItem();
+    requestRender(root);
+  }));
+  each(root, '[data-edit-menu]', (button) => button.addEventListener('click', () => {
+    panel.openMenuItem(indexOf(button, 'data-edit-menu'));
+    requestRender(root);
+  }));
+  each(root, '[data-delete-menu]', (button) => button.addEventListener('click', () => {
+    panel.openDeleteMenuItem(indexOf(button, 'data-delete-menu'));
+    requestRender(root);
+  }));
+  one(root, '#panel-menu-manage-search', (field) => field.addEventListener('input', () => {
+    panel.menuSearch = field.value;
+    requestRender(root);
+  }));
+}
+
+const DRAFT_FIELDS = [
+  ['#panel-menu-name', 'name'], ['#panel-menu-price', 'price'],
+  ['#panel-menu-category', 'category'], ['#panel-menu-subcategory', 'subcategory'],
+  ['#panel-menu-description', 'description'], ['#panel-menu-unit', 'unit'],
+  ['#panel-menu-pack', 'packQuantity'], ['#panel-menu-carton', 'cartonPacks'],
+];
+
+// The subcategories offered follow the category being typed, without a redraw.
+function refreshSubcategories(panel, root) {
+  const list = root.querySelector('#panel-menu-subcategory-list');
+  if (!list) return;
+  list.innerHTML = String(html`${suggestionOptions(subcategorySuggestions(panel.manageMenu, panel.menuDraft.category))}`);
+}
+
+function readDataUrl(file) {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result ?? ''));
+    reader.onerror = () => reject(reader.error ?? new Error('read'));
+    reader.readAsDataURL(file);
+  });
+}
+
+// A chosen file: refused with its reason (the picker emptied, the draft as it was), or read
+// into the draft of the editor it was chosen in and shown.
+async function choosePicture(panel, root, input) {
+  const file = input.files && input.files.length > 0 ? input.files[0] : null;
+  if (!file) return;
+  const refusal = pictureRefusal(file);
+  if (refusal !== null) {
+    input.value = '';
+    panel.host?.toast?.(refusal, 'error');
+    return;
+  }
+  const draft = panel.menuDraft;
+  let dataUrl;
+  try {
+    dataUrl = await readDataUrl(file);
+  } catch (error) {
+    input.value = '';
+    panel.fail(error);
+    return;
+  }
+  if (panel.menuDraft !== draft || panel.modal !== 'menu-item') return;
+  panel.setMenuPicture(dataUrl, file.name, file.type);
+  requestRender(root);
+}
+
+function bindMenuEditor(panel, root) {
+  if (panel.modal !== 'menu-item' || !panel.menuDraft) return;
+  for (const [selector, key] of DRAFT_FIELDS) {
+    one(root, selector, (field) => field.addEventListener('input', () => {
+      panel.menuDraft[key] = field.value;
+      if (key === 'category') refreshSubcategories(panel, root);
+    }));
+  }
+  one(root, '#panel-menu-image', (input) => input.addEventListener('change', () => {
+    choosePicture(panel, root, input).catch(() => {});
+  }));
+  one(root, '#panel-menu-remove-image', (box) => box.addEventListener('change', () => {
+    panel.setMenuPictureRemoval(box.checked);
+    requestRender(root);
+  }));
+  one(root, '#panel-save-menu-item', (button) => button.addEventListener('click', () => {
+    thenRender(root, () => panel.saveMenuItem(panel.menuDraft.index));
+  }));
+}
+
+// The menu's binders in the order they run.
+export const MENU_BINDERS = [bindMenuRows, bindMenuEditor];
