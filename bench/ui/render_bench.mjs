@@ -1,8 +1,8 @@
 // The page's own render overhead: the median time of a full `renderApp` (markup, bindings, icons,
 // view snapshot) against assigning the same output markup to a detached element, for the lock
 // screen, the panel (as it loads, its open orders tab with 300 orders, its order form with a
-// menu of 500 items, the accounting inventory with 1,000 stock items) and the local tabs. Not a test;
-// run it by hand:
+// menu of 500 items, the accounting inventory with 1,000 stock items, a page of the activity
+// log) and the local tabs. Not a test; run it by hand:
 //   ZELKOR_BROWSER_HOST=build/release/tests/browser/zelkor-browser-host \
 //   ZELKOR_TEST_SERVER=build/release/tests/support/zelkor-test-server node bench/ui/render_bench.mjs
 import { startSession, BUNDLE } from '../../tests/browser/support/harness.mjs';
@@ -109,6 +109,16 @@ try {
     m.renderApp();
   })()`);
   report('inventory 1000', await measure(page, HEAVY_ROUNDS, 1));
+  // A page of the activity log (50 of the fixture's 500 entries, an icon on each), with its group
+  // chips and pager.
+  await page.evaluate(`(async () => {
+    const m = await import(${JSON.stringify(BUNDLE)});
+    const panel = m.currentPanel();
+    panel.accSub = 'activity';
+    await panel.accLoad('activity');
+    m.renderApp();
+  })()`);
+  report('activity page', await measure(page));
   await page.evaluate(`(async () => {
     const m = await import(${JSON.stringify(BUNDLE)});
     m.uiState.panel = null;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "panel_model_activity.h"
 #include "panel_model_books.h"
 
 namespace zelkor::test_support {
@@ -286,61 +287,165 @@ PanelReply suppliers_list(Books& books) {
   return PanelReply::ok({{"suppliers", std::move(out)}, {"total_payable", total}});
 }
 
+// Whole money of a quantity at a unit price.
+std::int64_t line_amount(const json& line) {
+  return std::llround(decimal(line, "quantity").value_or(0) *
+                      whole(line, "unit_price").value_or(0));
+}
+
+// Recomputes an invoice's figures from its lines, discount and payments: `gross_amount` (the
+// lines), `total_amount` (after the discount, also as `total`), `paid_amount` (also `paid`),
+// `remaining`, `status` (unpaid, partial or paid) and `item_count`; each line gets its `amount`.
+void refresh_invoice(json& invoice) {
+  std::int64_t gross = 0;
+  for (json& item : invoice["items"]) {
+    item["amount"] = line_amount(item);
+    gross += item["amount"].get<std::int64_t>();
+  }
+  const std::int64_t total = gross - invoice.value("discount_amount", std::int64_t{0});
+  std::int64_t paid = 0;
+  for (const json& payment : invoice["payments"]) paid += payment.value("amount", std::int64_t{0});
+  invoice["gross_amount"] = gross;
+  invoice["total"] = total;
+  invoice["total_amount"] = total;
+  invoice["paid"] = paid;
+  invoice["paid_amount"] = paid;
+  invoice["remaining"] = total - paid;
+  invoice["item_count"] = invoice["items"].size();
+  invoice["status"] = paid == 0 ? "unpaid" : paid >= total ? "paid" : "partial";
+}
+
+// Invoices by `status` (all when empty or "all") with their count and sums.
 PanelReply invoices_list(Books& books) {
   const std::string status = text(books.body, "status").value_or("");
   json out = json::array();
+  std::int64_t total = 0;
+  std::int64_t paid = 0;
+  std::int64_t remaining = 0;
   for (const json& invoice : list_member(books.accounting, "invoices")) {
     if (status.empty() || status == "all" || invoice.value("status", "") == status) {
+      total += invoice.value("total_amount", std::int64_t{0});
+      paid += invoice.value("paid_amount", std::int64_t{0});
+      remaining += invoice.value("remaining", std::int64_t{0});
       out.push_back(invoice);
     }
   }
-  return PanelReply::ok({{"invoices", std::move(out)},
+  json summary = {
+      {"count", out.size()}, {"total", total}, {"paid", paid}, {"remaining", remaining}};
+  return PanelReply::ok({{"summary", std::move(summary)},
+                         {"invoices", std::move(out)},
                          {"warehouses", books.accounting["warehouses"]},
                          {"suppliers", books.accounting["suppliers"]}});
-}
-
-void refresh_invoice(json& invoice) {
-  std::int64_t total = -invoice.value("discount_amount", std::int64_t{0});
-  for (const json& item : invoice["items"]) {
-    total +=
-        std::llround(decimal(item, "quantity").value_or(0) * whole(item, "unit_price").value_or(0));
-  }
-  std::int64_t paid = 0;
-  for (const json& payment : invoice["payments"]) paid += payment.value("amount", std::int64_t{0});
-  invoice["total"] = total;
-  invoice["paid"] = paid;
-  invoice["remaining"] = total - paid;
-  invoice["status"] = paid == 0 ? "unpaid" : paid >= total ? "paid" : "partial";
 }
 
 PanelReply invoices_get(Books& books) {
   const auto id = whole(books.body, "id");
   json* invoice = id ? find_in(list_member(books.accounting, "invoices"), "id", *id) : nullptr;
   if (invoice == nullptr) return not_found("invoice");
-  return PanelReply::ok({{"invoice", *invoice}, {"methods", books.accounting["payment_methods"]}});
+  return PanelReply::ok({{"invoice", *invoice},
+                         {"items", (*invoice)["items"]},
+                         {"payments", (*invoice)["payments"]},
+                         {"methods", books.accounting["payment_methods"]}});
 }
 
+// Books a purchased line into stock: an entry of the quantity that moves the item's average
+// cost, weighted by quantity, and remembers the invoice it came with.
+void book_line(Books& books, std::int64_t item_id, const json& line, std::int64_t invoice_id) {
+  json* item = find_in(list_member(books.accounting, "inventory"), "id", item_id);
+  const double quantity = decimal(line, "quantity").value_or(0);
+  const double price = static_cast<double>(whole(line, "unit_price").value_or(0));
+  const double stock = std::max(item->value("stock", 0.0), 0.0);
+  if (stock + quantity > 0) {
+    (*item)["unit_cost"] =
+        (stock * item->value("unit_cost", 0.0) + quantity * price) / (stock + quantity);
+  }
+  move_stock(
+      books, item_id, "in", quantity,
+      {{"reason", "purchase"}, {"note", ""}, {"unit_price", price}, {"invoice_id", invoice_id}});
+}
+
+// A new purchase invoice. The supplier is optional (0: a cash purchase without one); each line
+// needs a quantity above 0 and, when it names a stock item, a known one; the discount may not
+// exceed the lines' sum. A line with a stock item enters its stock; a line with only a name
+// makes a new stock item of that name first.
 PanelReply invoices_save(Books& books) {
-  const auto supplier_id = whole(books.body, "supplier_id");
+  const std::int64_t supplier_id = whole(books.body, "supplier_id").value_or(0);
   const json* items = member(books.body, "items");
-  json* supplier = supplier_id
-                       ? find_in(list_member(books.accounting, "suppliers"), "id", *supplier_id)
-                       : nullptr;
-  if (supplier == nullptr) return missing("supplier_id");
-  if (items == nullptr || !items->is_array()) return missing("items");
+  json* supplier = supplier_id == 0
+                       ? nullptr
+                       : find_in(list_member(books.accounting, "suppliers"), "id", supplier_id);
+  if (supplier_id != 0 && supplier == nullptr) return missing("supplier_id");
+  if (items == nullptr || !items->is_array() || items->empty()) return missing("items");
+  std::int64_t gross = 0;
+  for (const json& line : *items) {
+    if (!(decimal(line, "quantity").value_or(0) > 0)) return missing("items");
+    const std::int64_t item_id = whole(line, "inventory_item_id").value_or(0);
+    if (item_id != 0 && !find_in(list_member(books.accounting, "inventory"), "id", item_id)) {
+      return not_found("inventory item");
+    }
+    gross += line_amount(line);
+  }
+  const std::int64_t discount = whole(books.body, "discount_amount").value_or(0);
+  if (discount < 0 || discount > gross) return missing("discount_amount");
+  const std::int64_t warehouse_id = whole(books.body, "warehouse_id").value_or(0);
+  const json* warehouse = find_in(books.accounting["warehouses"], "id", warehouse_id);
+  const std::string date = text(books.body, "invoice_date").value_or("");
   json invoice = {{"id", books.next_id()},
                   {"invoice_no", trimmed(text(books.body, "invoice_no").value_or(""))},
-                  {"supplier_id", *supplier_id},
-                  {"supplier_name", (*supplier)["name"]},
-                  {"warehouse_id", whole(books.body, "warehouse_id").value_or(0)},
-                  {"invoice_date", text(books.body, "invoice_date").value_or("")},
-                  {"discount_amount", whole(books.body, "discount_amount").value_or(0)},
+                  {"supplier_id", supplier_id},
+                  {"supplier_name", supplier ? (*supplier)["name"] : json("")},
+                  {"warehouse_id", warehouse_id},
+                  {"warehouse_name", warehouse ? warehouse->value("name", "") : ""},
+                  {"invoice_date", date},
+                  {"date", date},
+                  {"discount_amount", discount},
                   {"note", text(books.body, "note").value_or("")},
                   {"items", *items},
                   {"payments", json::array()}};
+  const std::int64_t invoice_id = invoice["id"];
+  for (const json& line : *items) {
+    std::int64_t item_id = whole(line, "inventory_item_id").value_or(0);
+    const std::string name = trimmed(text(line, "name").value_or(""));
+    if (item_id == 0 && !name.empty()) {
+      item_id = books.next_id();
+      list_member(books.accounting, "inventory")
+          .push_back({{"id", item_id},
+                      {"name", name},
+                      {"unit", trimmed(text(line, "unit").value_or(""))},
+                      {"category", ""},
+                      {"grams_per_unit", decimal(line, "grams_per_unit").value_or(0)},
+                      {"is_weight_unit", false},
+                      {"reorder_level", 0},
+                      {"notes", ""},
+                      {"unit_cost", 0},
+                      {"stock", 0}});
+    }
+    if (item_id != 0) book_line(books, item_id, line, invoice_id);
+  }
   refresh_invoice(invoice);
   list_member(books.accounting, "invoices").push_back(invoice);
   return PanelReply::ok(invoice);
+}
+
+// Deletes an invoice and takes back the stock its lines brought in.
+PanelReply invoices_delete(Books& books) {
+  const auto id = whole(books.body, "id");
+  json& invoices = list_member(books.accounting, "invoices");
+  json* invoice = id ? find_in(invoices, "id", *id) : nullptr;
+  if (invoice == nullptr) return not_found("invoice");
+  json& movements = list_member(books.accounting, "movements");
+  for (auto it = movements.begin(); it != movements.end();) {
+    if (it->value("invoice_id", json()) != *id) {
+      ++it;
+      continue;
+    }
+    json* item =
+        find_in(list_member(books.accounting, "inventory"), "id", it->value("item_id", json()));
+    if (item) (*item)["stock"] = item->value("stock", 0.0) - it->value("qty_change", 0.0);
+    it = movements.erase(it);
+  }
+  invoices.erase(invoices.begin() + (invoice - &invoices[0]));
+  return PanelReply::ok({{"deleted", *id}});
 }
 
 PanelReply invoices_pay(Books& books) {
@@ -349,9 +454,14 @@ PanelReply invoices_pay(Books& books) {
   json* invoice = id ? find_in(list_member(books.accounting, "invoices"), "id", *id) : nullptr;
   if (invoice == nullptr) return not_found("invoice");
   if (!amount || *amount <= 0) return missing("amount");
+  const std::string method = text(books.body, "method").value_or("");
+  const json& methods = books.accounting["payment_methods"];
+  const json label =
+      methods.is_object() && methods.contains(method) ? methods[method] : json(method);
   (*invoice)["payments"].push_back({{"id", books.next_id()},
                                     {"amount", *amount},
-                                    {"method", text(books.body, "method").value_or("")},
+                                    {"method", method},
+                                    {"method_label", label},
                                     {"date", text(books.body, "date").value_or("")},
                                     {"note", text(books.body, "note").value_or("")}});
   refresh_invoice(*invoice);
@@ -373,28 +483,97 @@ PanelReply invoices_payment_delete(Books& books) {
   return not_found("payment");
 }
 
-PanelReply pricing_data(Books& books) {
-  json out = books.accounting["pricing"];
-  out["inventory"] = books.accounting["inventory"];
-  return PanelReply::ok(std::move(out));
+// A menu item's pricing as the pricing page reads it: the menu item's own fields (those the
+// recipe record gives win), its mode, profit and ingredients with their stock item names, the
+// material cost of the complete ingredients (grams × unit cost ÷ grams per unit), the status
+// ("ok", "incomplete" when a stock item lacks grams per unit or a cost, "no_recipe") and, for an
+// automatic price with a cost, the cost price rounded up to the round step.
+json priced_view(Books& books, const json& menu_item, const json& record) {
+  json out = {{"id", menu_item.value("id", record.value("id", json()))}};
+  for (const char* field : {"name", "category", "subcategory", "is_active", "price"}) {
+    out[field] = record.contains(field) ? record[field] : menu_item.value(field, json(""));
+  }
+  const double profit = decimal(record, "profit_percent").value_or(0);
+  out["auto_price"] = flag(record, "auto_price");
+  out["profit_percent"] = profit;
+  json ingredients = json::array();
+  double cost = 0;
+  bool complete = true;
+  for (const json& entry : record.value("ingredients", json::array())) {
+    const json* item =
+        find_in(list_member(books.accounting, "inventory"), "id", entry.value("id", json()));
+    const double grams = decimal(entry, "grams").value_or(0);
+    const double unit_cost = item ? item->value("unit_cost", 0.0) : 0.0;
+    const double per_unit = item ? item->value("grams_per_unit", 0.0) : 0.0;
+    if (unit_cost > 0 && per_unit > 0) {
+      cost += grams * unit_cost / per_unit;
+    } else {
+      complete = false;
+    }
+    ingredients.push_back({{"id", entry.value("id", json())},
+                           {"name", item ? item->value("name", "") : ""},
+                           {"grams", grams}});
+  }
+  out["status"] = ingredients.empty() ? "no_recipe" : complete ? "ok" : "incomplete";
+  out["ingredients"] = std::move(ingredients);
+  out["cost"] = std::llround(cost);
+  const std::int64_t step =
+      std::max<std::int64_t>(whole(books.accounting["pricing"], "round_step").value_or(1000), 1);
+  out["cost_price"] =
+      out["auto_price"].get<bool>() && cost > 0
+          ? json(static_cast<std::int64_t>(std::ceil(cost * (100 + profit) / 100 / step - 1e-9)) *
+                 step)
+          : json(nullptr);
+  return out;
 }
 
+// Every menu item with its recipe record (none: manual, no recipe), then the recipe records of
+// items the menu lacks; the stock items and the round step.
+PanelReply pricing_data(Books& books) {
+  json& pricing = books.accounting["pricing"];
+  json& records = list_member(pricing, "items");
+  json items = json::array();
+  for (const json& menu_item : list_member(books.state, "menu")) {
+    const json* record = find_in(records, "id", menu_item.value("id", json()));
+    items.push_back(priced_view(books, menu_item, record ? *record : json::object()));
+  }
+  for (const json& record : records) {
+    if (!find_in(list_member(books.state, "menu"), "id", record.value("id", json()))) {
+      items.push_back(priced_view(books, json::object(), record));
+    }
+  }
+  return PanelReply::ok({{"items", std::move(items)},
+                         {"inventory", books.accounting["inventory"]},
+                         {"round_step", pricing.value("round_step", json(1000))}});
+}
+
+// Saves a menu item's recipe: its mode, profit and ingredients (each a known stock item with
+// grams above 0); answers the item as the pricing page reads it.
 PanelReply pricing_save(Books& books) {
   const auto id = whole(books.body, "menu_item_id");
-  json& items = list_member(books.accounting["pricing"], "items");
-  json* item = id ? find_in(items, "id", *id) : nullptr;
-  if (item == nullptr) return not_found("priced menu item");
-  (*item)["auto_price"] = whole(books.body, "auto_price").value_or(0);
-  (*item)["profit_percent"] = decimal(books.body, "profit_percent").value_or(0);
+  json& records = list_member(books.accounting["pricing"], "items");
+  const json* menu_item = id ? find_in(list_member(books.state, "menu"), "id", *id) : nullptr;
+  json* record = id ? find_in(records, "id", *id) : nullptr;
+  if (menu_item == nullptr && record == nullptr) return not_found("priced menu item");
   json ingredients = json::array();
   if (const json* given = member(books.body, "ingredients"); given && given->is_array()) {
     for (const json& entry : *given) {
-      ingredients.push_back({{"id", entry.value("inventory_item_id", json())},
-                             {"grams", entry.value("grams", json(0))}});
+      const json item_id = entry.value("inventory_item_id", json());
+      if (!find_in(list_member(books.accounting, "inventory"), "id", item_id)) {
+        return not_found("inventory item");
+      }
+      if (!(decimal(entry, "grams").value_or(0) > 0)) return missing("grams");
+      ingredients.push_back({{"id", item_id}, {"grams", entry.value("grams", json(0))}});
     }
   }
-  (*item)["ingredients"] = std::move(ingredients);
-  return PanelReply::ok(*item);
+  if (record == nullptr) {
+    records.push_back({{"id", *id}});
+    record = &records.back();
+  }
+  (*record)["auto_price"] = whole(books.body, "auto_price").value_or(0);
+  (*record)["profit_percent"] = decimal(books.body, "profit_percent").value_or(0);
+  (*record)["ingredients"] = std::move(ingredients);
+  return PanelReply::ok(priced_view(books, menu_item ? *menu_item : json::object(), *record));
 }
 
 // The financial summary: the stored `summary` (today's and the month's totals, the month's
@@ -448,7 +627,7 @@ const std::vector<std::pair<std::string_view, Action>>& accounting_routes() {
       {"/accounting/invoices/list", invoices_list},
       {"/accounting/invoices/get", invoices_get},
       {"/accounting/invoices/save", invoices_save},
-      {"/accounting/invoices/delete", [](Books& b) { return delete_record(b, "invoices", "id"); }},
+      {"/accounting/invoices/delete", invoices_delete},
       {"/accounting/invoices/pay", invoices_pay},
       {"/accounting/invoices/payment-delete", invoices_payment_delete},
       {"/accounting/pricing/data", pricing_data},
@@ -459,12 +638,12 @@ const std::vector<std::pair<std::string_view, Action>>& accounting_routes() {
       {"/accounting/payroll/entry-delete", payroll_entry_delete},
       {"/accounting/payroll/apply-month", payroll_apply_month},
       {"/accounting/report", report},
-      {"/cash-drawer/overview", drawer_overview},
-      {"/cash-drawer/detail", drawer_detail},
-      {"/cash-drawer/receivers", drawer_receivers},
-      {"/cash-drawer/resolve", drawer_resolve},
-      {"/cash-drawer/reassign", drawer_reassign},
-      {"/activity-log", activity_log},
+      {"/cash-drawer/overview", overview_of_drawers},
+      {"/cash-drawer/detail", detail_of_drawer},
+      {"/cash-drawer/receivers", receivers_of_drawers},
+      {"/cash-drawer/resolve", resolve_handover},
+      {"/cash-drawer/reassign", reassign_handover},
+      {"/activity-log", activity_page},
   };
   return routes;
 }
@@ -472,6 +651,73 @@ const std::vector<std::pair<std::string_view, Action>>& accounting_routes() {
 }  // namespace
 
 namespace panel {
+
+// Two recorded purchase invoices that leave no supplier owing anything: one of Dairy Farm paid
+// in full (7501), one cash purchase without a supplier not paid yet (7502).
+json seed_invoices() {
+  json paid = {{"id", 7501},
+               {"invoice_no", "F-100"},
+               {"supplier_id", 7101},
+               {"supplier_name", "Dairy Farm"},
+               {"warehouse_id", 7201},
+               {"warehouse_name", "Main"},
+               {"invoice_date", "1404/10/02"},
+               {"date", "1404/10/02"},
+               {"discount_amount", 0},
+               {"note", ""},
+               {"items", json::array({{{"inventory_item_id", 7001},
+                                       {"name", "Milk"},
+                                       {"unit", "l"},
+                                       {"grams_per_unit", 1000},
+                                       {"quantity", 5},
+                                       {"unit_price", 60000}}})},
+               {"payments", json::array({{{"id", 7601},
+                                          {"amount", 300000},
+                                          {"method", "card"},
+                                          {"method_label", "Card"},
+                                          {"date", "1404/10/02"},
+                                          {"note", ""}}})}};
+  json partial = {{"id", 7502},
+                  {"invoice_no", ""},
+                  {"supplier_id", 0},
+                  {"supplier_name", ""},
+                  {"warehouse_id", 7202},
+                  {"warehouse_name", "Bar"},
+                  {"invoice_date", "1404/10/04"},
+                  {"date", "1404/10/04"},
+                  {"discount_amount", 5000},
+                  {"note", "market"},
+                  {"items", json::array({{{"inventory_item_id", 7003},
+                                          {"name", "Paper cups"},
+                                          {"unit", "pcs"},
+                                          {"grams_per_unit", 0},
+                                          {"quantity", 100},
+                                          {"unit_price", 1500}}})},
+                  {"payments", json::array()}};
+  refresh_invoice(paid);
+  refresh_invoice(partial);
+  return json::array({paid, partial});
+}
+
+// The recipe records of the menu: coffee priced from its recipe with 30% profit, cake priced by
+// hand with a recipe, the inactive sandwich priced from a recipe whose paper cups have no grams
+// per unit; tea has none.
+json seed_pricing() {
+  return {{"round_step", 1000},
+          {"items", json::array({{{"id", 102},
+                                  {"auto_price", 1},
+                                  {"profit_percent", 30},
+                                  {"ingredients", json::array({{{"id", 7002}, {"grams", 18}},
+                                                               {{"id", 7001}, {"grams", 150}}})}},
+                                 {{"id", 201},
+                                  {"auto_price", 0},
+                                  {"profit_percent", 0},
+                                  {"ingredients", json::array({{{"id", 7001}, {"grams", 100}}})}},
+                                 {{"id", 301},
+                                  {"auto_price", 1},
+                                  {"profit_percent", 20},
+                                  {"ingredients", json::array({{{"id", 7003}, {"grams", 1}}})}}})}};
+}
 
 json seed_accounting() {
   return {
@@ -578,30 +824,17 @@ json seed_accounting() {
                                   {"phone", ""},
                                   {"description", ""},
                                   {"payable", 1200000}}})},
-      {"warehouses", json::array({{{"id", 7201}, {"name", "Main"}, {"is_default", true}}})},
-      {"invoices", json::array()},
+      {"warehouses", json::array({{{"id", 7201}, {"name", "Main"}, {"is_default", true}},
+                                  {{"id", 7202}, {"name", "Bar"}, {"is_default", false}}})},
+      {"invoices", seed_invoices()},
       {"payment_methods", {{"cash", "Cash"}, {"card", "Card"}, {"transfer", "Transfer"}}},
-      {"pricing",
-       {{"round_step", 1000},
-        {"items", json::array({{{"id", 102},
-                                {"auto_price", 0},
-                                {"profit_percent", 0},
-                                {"ingredients", json::array()}}})}}},
-      {"payroll",
-       {{"period", "1404-10"},
-        {"rows", json::array({{{"staff_id", 11},
-                               {"name", "Kitchen Staff"},
-                               {"base", 0},
-                               {"plan_salary", 0},
-                               {"remaining", 0}}})},
-        {"entries", json::array()},
-        {"applied", json::array()}}},
-      {"report", {{"sales", 0}, {"expenses", 0}, {"purchases", 0}, {"profit", 0}}},
-      {"activity", json::array({{{"id", 7301},
-                                 {"group", "order"},
-                                 {"user_id", 7},
-                                 {"message", "order 1 created"},
-                                 {"at", "2026-01-01T08:00:00Z"}}})},
+      {"pricing", seed_pricing()},
+      {"payroll", seed_payroll()},
+      {"report", seed_report()},
+      {"drawers", seed_business_drawers()},
+      {"activity", seed_activity_log()},
+      {"activity_groups", seed_activity_catalog()},
+      {"activity_retention_days", 90},
   };
 }
 

@@ -27,17 +27,15 @@ using Action = PanelReply (*)(Books&);
 // The first record of `list` whose `key` member equals `value`, or none.
 json* find_in(json& list, std::string_view key, const json& value);
 
+// The payroll records (staff rows with their plans, entry types, entries) and the report's
+// sales, expenses and purchases as a fresh server starts with them.
+json seed_payroll();
+json seed_report();
 PanelReply payroll_board(Books& books);
 PanelReply payroll_entry_save(Books& books);
 PanelReply payroll_plan_save(Books& books);
 PanelReply payroll_entry_delete(Books& books);
 PanelReply payroll_apply_month(Books& books);
 PanelReply report(Books& books);
-PanelReply drawer_overview(Books& books);
-PanelReply drawer_detail(Books& books);
-PanelReply drawer_receivers(Books& books);
-PanelReply drawer_resolve(Books& books);
-PanelReply drawer_reassign(Books& books);
-PanelReply activity_log(Books& books);
 
 }  // namespace zelkor::test_support::panel

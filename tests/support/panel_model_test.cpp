@@ -500,5 +500,135 @@ TEST_F(PanelModelTest, StockListsCarryTheirTotalsAndRestoreStock) {
   EXPECT_EQ(suppliers["suppliers"][1]["payable"], 1200000);
 }
 
+TEST_F(PanelModelTest, PayrollBoardsByMonthAndTheReportByRange) {
+  // 1403/01: Sara's base and advance; 1402/12: the kitchen's salary payment.
+  const json month = ok("/accounting/payroll/board", {{"period", "1403/01"}});
+  EXPECT_EQ(month["totals"], (json{{"base", 15000000},
+                                   {"bonus", 0},
+                                   {"commission", 500000},
+                                   {"deduction", 0},
+                                   {"given", 2000000},
+                                   {"remaining", 13000000}}));
+  EXPECT_EQ(month["rows"][1]["entries"].size(), 2u);
+  EXPECT_EQ(month["rows"][1]["entries"][1]["type_label"], "Advance");
+  EXPECT_EQ(month["rows"][0]["entries"].size(), 0u);
+  EXPECT_EQ(ok("/accounting/payroll/board", {{"period", "1402/12"}})["rows"][0]["remaining"],
+            -18000000);
+  EXPECT_EQ(refusal("/accounting/payroll/entry-save", {{"staff_id", 11}, {"amount", 0}}),
+            std::make_pair(422, "validation_error"s));
+
+  // Booking the plans twice leaves one base entry per staff member and month.
+  ok("/accounting/payroll/apply-month", {{"period", "1403/01"}});
+  const json applied = ok("/accounting/payroll/apply-month", {{"period", "1403/01"}});
+  EXPECT_EQ(applied["totals"]["base"], 35000000);
+  EXPECT_EQ(applied["rows"][0]["entries"].size(), 1u);
+
+  struct Range {
+    const char* from;
+    const char* to;
+    std::int64_t sales, expenses, purchases, payroll, net;
+  };
+  const Range ranges[] = {
+      {"1403/01/10", "1403/01/10", 1650000, 300000, 600000, 0, 750000},
+      {"1403/01/04", "1403/01/10", 2450000, 420000, 600000, 2000000, -570000},
+      {"1402/12/10", "1403/01/10", 4090000, 420000, 3100000, 20000000, -19430000},
+  };
+  for (const Range& range : ranges) {
+    SCOPED_TRACE(range.from);
+    const json report = ok("/accounting/report", {{"from", range.from}, {"to", range.to}});
+    EXPECT_EQ(report["sales"]["total"], range.sales);
+    EXPECT_EQ(report["expenses"]["total"], range.expenses);
+    EXPECT_EQ(report["purchases"]["total"], range.purchases);
+    EXPECT_EQ(report["payroll"]["total"], range.payroll);
+    EXPECT_EQ(report["cash_out"], range.expenses + range.purchases + range.payroll);
+    EXPECT_EQ(report["net"], range.net);
+  }
+}
+
+TEST_F(PanelModelTest, PurchaseInvoicesEnterStockAndRecipesArePricedFromIt) {
+  // The recipes: coffee costs 18 g of beans and 150 g of milk, 54000, at 30% rounded up 71000.
+  const json priced = ok("/accounting/pricing/data");
+  EXPECT_EQ(priced["items"].size(), 4u);
+  EXPECT_EQ(priced["items"][1]["cost"], 54000);
+  EXPECT_EQ(priced["items"][1]["cost_price"], 71000);
+  EXPECT_EQ(priced["items"][1]["ingredients"][0]["name"], "Coffee beans");
+  std::vector<std::string> statuses;
+  for (const json& item : priced["items"]) statuses.push_back(item["status"]);
+  EXPECT_EQ(statuses, (std::vector<std::string>{"no_recipe", "ok", "ok", "incomplete"}));
+  EXPECT_TRUE(priced["items"][3]["cost_price"].is_null());
+
+  const json line = {{"inventory_item_id", 7002},
+                     {"name", "Coffee beans"},
+                     {"quantity", 2},
+                     {"unit_price", 1000000}};
+  const json fresh = {{"inventory_item_id", 0}, {"name", "Sugar"}, {"unit", "kg"},
+                      {"grams_per_unit", 1000}, {"quantity", 1.5}, {"unit_price", 40000}};
+  struct Refused {
+    json body;
+    std::pair<int, std::string> answer;
+  };
+  const std::vector<Refused> refused = {
+      {{{"supplier_id", 9}, {"items", json::array({line})}}, {422, "validation_error"}},
+      {{{"items", json::array()}}, {422, "validation_error"}},
+      {{{"items", json::array({{{"name", "x"}, {"quantity", 0}, {"unit_price", 1}}})}},
+       {422, "validation_error"}},
+      {{{"items", json::array({{{"inventory_item_id", 99}, {"quantity", 1}}})}},
+       {404, "not_found"}},
+      {{{"discount_amount", 2000001}, {"items", json::array({line})}}, {422, "validation_error"}},
+  };
+  for (const Refused& c : refused) {
+    EXPECT_EQ(refusal("/accounting/invoices/save", c.body), c.answer) << c.body.dump();
+  }
+
+  // A cash purchase: the known item's stock and average cost move, the new name becomes an item.
+  const json invoice = ok("/accounting/invoices/save", {{"warehouse_id", 7202},
+                                                        {"invoice_date", "1404/10/06"},
+                                                        {"discount_amount", 60000},
+                                                        {"items", json::array({line, fresh})}});
+  EXPECT_EQ(invoice["supplier_name"], "");
+  EXPECT_EQ(invoice["warehouse_name"], "Bar");
+  EXPECT_EQ(invoice["gross_amount"], 2060000);
+  EXPECT_EQ(invoice["total_amount"], 2000000);
+  EXPECT_EQ(invoice["item_count"], 2);
+  const json items = ok("/accounting/inventory/list")["items"];
+  EXPECT_EQ(items[1]["quantity"], 5.5);
+  EXPECT_NEAR(items[1]["unit_cost"].get<double>(), (3.5 * 2500000 + 2 * 1000000) / 5.5, 1e-6);
+  EXPECT_EQ(items[3]["name"], "Sugar");
+  EXPECT_EQ(items[3]["quantity"], 1.5);
+  EXPECT_EQ(items[3]["unit_cost"], 40000.0);
+
+  const json paid = ok("/accounting/invoices/pay",
+                       {{"invoice_id", invoice["id"]}, {"amount", 500000}, {"method", "card"}});
+  const json detail = ok("/accounting/invoices/get", {{"id", invoice["id"]}});
+  EXPECT_EQ(detail["payments"][0]["method_label"], "Card");
+  EXPECT_EQ(detail["items"][1]["amount"], 60000);
+  EXPECT_EQ(detail["invoice"]["remaining"], 1500000);
+  const json listed = ok("/accounting/invoices/list", {{"status", ""}});
+  EXPECT_EQ(listed["summary"],
+            (json{{"count", 3}, {"total", 2445000}, {"paid", 800000}, {"remaining", 1645000}}));
+
+  // Deleted, the invoice takes back the stock it brought in.
+  ok("/accounting/invoices/delete", {{"id", invoice["id"]}});
+  EXPECT_EQ(ok("/accounting/inventory/list")["items"][1]["quantity"], 3.5);
+  EXPECT_EQ(ok("/accounting/inventory/movements", {{"item_id", 7002}})["movements"].size(), 2u);
+
+  // Tea had no recipe yet; 250 g of a 1000000-per-1000-g item with 30% profit gives 325000.
+  ok("/accounting/inventory/stock",
+     {{"item_id", 7002}, {"mode", "adjust"}, {"amount", 3.5}, {"unit_price", 1000000}});
+  const json tea =
+      ok("/accounting/pricing/save",
+         {{"menu_item_id", 101},
+          {"auto_price", 1},
+          {"profit_percent", 30},
+          {"ingredients", json::array({{{"inventory_item_id", 7002}, {"grams", 250}}})}});
+  EXPECT_EQ(tea["cost_price"], 325000);
+  EXPECT_EQ(refusal("/accounting/pricing/save",
+                    {{"menu_item_id", 101},
+                     {"ingredients", json::array({{{"inventory_item_id", 99}, {"grams", 1}}})}}),
+            std::make_pair(404, "not_found"s));
+  EXPECT_EQ(refusal("/accounting/pricing/save", {{"menu_item_id", 5}}),
+            std::make_pair(404, "not_found"s));
+}
+
 }  // namespace
 }  // namespace zelkor::test_support::fixture

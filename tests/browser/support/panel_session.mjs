@@ -136,6 +136,38 @@ function installToneProbe() {
   };
 }
 
+// What a dialog flow of the panel reads and does, for `page` and the test `server` of an open
+// session: a click that waits until the page is quiet, an element's trimmed text, a field's
+// value, a count of matches, the open modal's key, the toast as [text, kind], the relayed
+// requests since the last call as [path, body], and a refusal of the next request to `path`.
+export function panelFlow(page, server) {
+  let mark = 0;
+  const settled = () => quiet(page);
+  return {
+    settled,
+    async click(selector) {
+      await page.click(selector);
+      await settled();
+    },
+    text: (selector) => page.textContent(selector).then((t) => t.trim()),
+    value: (selector) => page.inputValue(selector),
+    count: (selector) => page.locator(selector).count(),
+    modal: () => inPage(page, (m) => m.currentPanel().modal),
+    toast: () => inPage(page, (m) => {
+      const shown = m.uiState.toast;
+      return shown ? [shown.text, shown.kind] : null;
+    }),
+    async sent() {
+      const out = (await requestsSince(server, mark)).map((r) => [r.path, r.json]);
+      mark = await lastSequence(server);
+      return out;
+    },
+    refuseNext: (path, message, status = 422) =>
+      server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'refuse',
+                                 status, code: 'validation_error', message }),
+  };
+}
+
 export async function startPanelSession(options = {}) {
   const session = await signedInSession('all_active', options, async (started) => {
     await started.context.addInitScript(installToneProbe);
@@ -241,4 +273,44 @@ export function assertToast(actual, text, kind) {
   assert.ok(actual, `a toast "${text}"`);
   assert.equal(actual.text, text);
   assert.equal(actual.kind, kind);
+}
+
+// What the accounting pages' flows do on an open panel session: click and wait for the answers,
+// read texts, values and counts, the open dialog and the toast ([text, kind]), the relayed
+// requests since the last call of `sent` (as [path, body]), a refusal of the next request to a
+// path, and a probe of the panel's markup for attributes or elements a hostile value could add
+// (event handlers, autofocus, `data-x`; img, script and b elements; `window.__hit`).
+export function accountingFlow({ page, server }) {
+  let mark = 0;
+  const settled = () => quiet(page);
+  return {
+    settled,
+    async click(selector) {
+      await page.click(selector);
+      await settled();
+    },
+    text: (selector) => page.textContent(selector).then((t) => t.trim()),
+    texts: (selector) => page.locator(selector).allTextContents(),
+    value: (selector) => page.inputValue(selector),
+    count: (selector) => page.locator(selector).count(),
+    modal: () => inPage(page, (m) => m.currentPanel().modal),
+    toast: () => inPage(page, (m) => {
+      const shown = m.uiState.toast;
+      return shown ? [shown.text, shown.kind] : null;
+    }),
+    async sent() {
+      const out = (await requestsSince(server, mark)).map((r) => [r.path, r.json]);
+      mark = await lastSequence(server);
+      return out;
+    },
+    refuseNext: (path, message, status = 422) =>
+      server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'refuse',
+                                 status, code: 'validation_error', message }),
+    hostileProbe: () => page.evaluate(() => {
+      const root = document.querySelector('.panel-shell');
+      const bad = [...root.querySelectorAll('*')].filter((el) => [...el.attributes].some(
+        (a) => a.name.startsWith('on') || a.name === 'autofocus' || a.name === 'data-x'));
+      return { bad: bad.length, tags: root.querySelectorAll('img, script, b').length, hit: window.__hit ?? null };
+    }),
+  };
 }

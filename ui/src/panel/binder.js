@@ -15,6 +15,9 @@ import { MONEY_BINDERS } from './money_binders.js';
 import { bindPrintSettings } from './settings_binders.js';
 import { ACCOUNTING_BINDERS } from './accounting/binders.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
+import { ACC_PURCHASE_BINDERS } from './accounting/purchase_binders.js';
+import { ACC_ACTIVITY_BINDERS } from './accounting/activity_binders.js';
+import { ACC_PAYROLL_BINDERS } from './accounting/payroll_binders.js';
 
 // The panel's one re-render request: a bubbling event on the root, which the page answers with
 // its full redraw (and this binder then runs again).
@@ -137,6 +140,9 @@ export const PANEL_BINDERS = [
   ...MONEY_BINDERS,
   ...ACCOUNTING_BINDERS,
   ...ACC_STOCK_BINDERS,
+  ...ACC_PURCHASE_BINDERS,
+  ...ACC_ACTIVITY_BINDERS,
+  ...ACC_PAYROLL_BINDERS,
   bindPrintSettings,
   bindIcons,
 ];

@@ -29,6 +29,11 @@ import { accountingCalendarMethods } from './accounting/date_picker.js';
 import { inventoryMethods, accStockFields } from './accounting/inventory.js';
 import { wasteMethods } from './accounting/waste.js';
 import { supplierMethods } from './accounting/suppliers.js';
+import { purchaseMethods, accPurchaseFields } from './accounting/purchases.js';
+import { paymentMethods } from './accounting/purchase_dialogs.js';
+import { pricingMethods } from './accounting/pricing.js';
+import { drawerOverviewMethods, accActivityFields } from './accounting/drawer_overview.js';
+import { payrollMethods, accPayrollFields } from './accounting/payroll.js';
 import { errorText } from './format.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
 import * as T from '../core/texts/panel.js';
@@ -118,6 +123,12 @@ export class CashierPanel {
     Object.assign(this, accSectionFields());
     // The stock pages' filters and drafts.
     Object.assign(this, accStockFields());
+    // The purchase invoice and recipe pricing filters and drafts.
+    Object.assign(this, accPurchaseFields());
+    // The drawer overview's and the activity log's filters and the drawer detail.
+    Object.assign(this, accActivityFields());
+    // The payroll entry draft and the typed salary plans.
+    Object.assign(this, accPayrollFields());
 
     setCurrentPanel(this);
     installActivityListeners();
@@ -265,4 +276,9 @@ Object.assign(
   inventoryMethods,
   wasteMethods,
   supplierMethods,
+  purchaseMethods,
+  paymentMethods,
+  pricingMethods,
+  drawerOverviewMethods,
+  payrollMethods,
 );

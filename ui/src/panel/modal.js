@@ -9,6 +9,10 @@ import { ORDER_DIALOGS } from './order_dialogs.js';
 import { MENU_DIALOGS } from './menu_editor.js';
 import { ACC_CALENDAR_DIALOGS } from './accounting/date_picker.js';
 import { ACC_STOCK_DIALOGS } from './accounting/stock_dialogs.js';
+import { ACC_PURCHASE_DIALOGS } from './accounting/purchase_dialogs.js';
+import { ACC_PRICING_DIALOGS } from './accounting/pricing.js';
+import { ACC_ACTIVITY_DIALOGS } from './accounting/activity_dialogs.js';
+import { ACC_PAYROLL_DIALOGS } from './accounting/payroll_dialogs.js';
 
 export function modalCloseButton() {
   return html`<button type="button" class="modal-close" data-modal-close aria-label="${T.CLOSE}">${raw(icon('close', 16))}</button>`;
@@ -41,7 +45,7 @@ export function renderModal(panel) {
   const key = panel.modal;
   if (key === null || key === undefined) return html``;
   // The order dialogs come first; read here, at drawing time, as the two modules import each other.
-  for (const dialog of [...ORDER_DIALOGS, ...MENU_DIALOGS, ...DIALOGS, ...ACC_CALENDAR_DIALOGS, ...ACC_STOCK_DIALOGS]) {
+  for (const dialog of [...ORDER_DIALOGS, ...MENU_DIALOGS, ...DIALOGS, ...ACC_CALENDAR_DIALOGS, ...ACC_PAYROLL_DIALOGS, ...ACC_STOCK_DIALOGS, ...ACC_PURCHASE_DIALOGS, ...ACC_PRICING_DIALOGS, ...ACC_ACTIVITY_DIALOGS]) {
     if (dialog.key !== key) continue;
     const draft = panel[dialog.draft];
     return draft === null || draft === undefined ? html`` : dialog.draw(panel, draft);

@@ -6,10 +6,22 @@ import { renderSummaryBody } from './summary.js';
 import { renderInventoryBody } from './inventory.js';
 import { renderWasteBody } from './waste.js';
 import { renderSuppliersBody } from './suppliers.js';
+import { renderPurchasesBody } from './purchases.js';
+import { renderPricingBody } from './pricing.js';
+import { renderDrawerOverviewBody } from './drawer_overview.js';
+import { renderActivityBody } from './activity.js';
+import { renderPayrollBody } from './payroll.js';
+import { renderReportBody } from './report.js';
 
 export const ACC_BODIES = {
   summary: renderSummaryBody,
   inventory: renderInventoryBody,
   waste: renderWasteBody,
   suppliers: renderSuppliersBody,
+  purchases: renderPurchasesBody,
+  pricing: renderPricingBody,
+  cash: renderDrawerOverviewBody,
+  activity: renderActivityBody,
+  payroll: renderPayrollBody,
+  report: renderReportBody,
 };

@@ -78,7 +78,7 @@ function itemCard(panel, item) {
     actions.push(stockButton('in', T.STOCK_IN), stockButton('out', T.STOCK_OUT),
                  stockButton('adjust', T.STOCK_ADJUST));
   }
-  if (manage) actions.push(html`<button type="button" class="danger" data-acc-item-delete="${id}">${T.DELETE}</button>`);
+  if (manage) actions.push(html`<button type="button" class="ghost danger" data-acc-item-delete="${id}">${T.DELETE}</button>`);
   return html`<article class="acc-inv-card acc-stock-card" data-acc-item="${id}"><div class="acc-inv-head"><span class="acc-inv-name">${text(item.name)} ${badge}</span><span class="acc-inv-tools"><button type="button" class="ghost" data-acc-movements="${id}">${T.MOVEMENTS}</button>${when(manage, html`<button type="button" class="ghost" data-acc-item-edit="${id}">${T.EDIT}</button>`)}</span></div>${facts(item)}<div class="acc-inv-qty">${T.STOCK_PREFIX}${quantityWithUnit(item.quantity, item.unit)}${T.VALUE_MIDDLE}${accMoney(item.value)}</div>${when(actions.length > 0, html`<div class="acc-inv-actions">${actions}</div>`)}</article>`;
 }
 

@@ -25,7 +25,7 @@ export function accMoney(value) {
 export function accQty(value) {
   const n = typeof value === 'string' && value.trim() === '' ? NaN : Number(value ?? NaN);
   const [whole, fraction] = formatDecimal(n).split(DECIMAL_SIGN);
-  const grouped = whole.replace(/\B(?=([\u06f0-\u06f9]{3})+(?![\u06f0-\u06f9]))/g, ',');
+  const grouped = whole.replace(/(?<=[\u06f0-\u06f9])(?=([\u06f0-\u06f9]{3})+(?![\u06f0-\u06f9]))/g, ',');
   return fraction === undefined ? grouped : `${grouped}.${fraction}`;
 }
 

@@ -5,11 +5,11 @@
 
 import { wastePreviewText } from './waste.js';
 
-function each(root, selector, bind) {
+export function each(root, selector, bind) {
   for (const element of root.querySelectorAll(selector)) bind(element);
 }
 
-function one(root, selector, bind) {
+export function one(root, selector, bind) {
   const element = root.querySelector(selector);
   if (element) bind(element);
 }
@@ -19,7 +19,7 @@ function run(action) {
   return Promise.resolve().then(action).catch(() => {});
 }
 
-function onClick(root, selector, action) {
+export function onClick(root, selector, action) {
   each(root, selector, (element) => {
     element.addEventListener('click', () => run(() => action(element)));
   });

@@ -21,7 +21,7 @@ const number = (value) => {
 };
 
 // A labelled text field; `attributes` are further trusted attribute markup.
-function field(label, id, value, placeholder, attributes = html``) {
+export function field(label, id, value, placeholder, attributes = html``) {
   return html`<label class="acc-field"><span>${label}</span><input type="text" id="${id}" autocomplete="off" placeholder="${placeholder}" value="${text(value)}" ${attributes}></label>`;
 }
 

@@ -31,7 +31,7 @@ function supplierRow(panel, supplier) {
   const description = text(supplier.description);
   const small = description === '' ? contact : contact + T.DASH_JOIN + description;
   const buttons = panel.accCap('supplierManage')
-    ? html`<span class="acc-inv-tools"><button type="button" class="ghost" data-acc-sup-edit="${id}">${T.EDIT}</button><button type="button" class="danger" data-acc-sup-delete="${id}">${T.DELETE}</button></span>`
+    ? html`<span class="acc-inv-tools"><button type="button" class="ghost" data-acc-sup-edit="${id}">${T.EDIT}</button><button type="button" class="ghost danger" data-acc-sup-delete="${id}">${T.DELETE}</button></span>`
     : null;
   return html`<div class="acc-line" data-acc-sup-row="${id}"><div class="acc-line-main"><strong>${text(supplier.name)}</strong><small>${small}</small>${buttons}</div><div class="acc-line-side"><small>${T.SUP_PAYABLE}</small><strong>${accMoney(supplier.payable)}</strong></div></div>`;
 }

@@ -39,7 +39,7 @@ function toolbar(panel) {
 
 function wasteRow(panel, entry) {
   const remove = panel.accCap('inventoryManage')
-    ? html`<button type="button" class="danger" data-acc-waste-delete="${text(entry.id)}">${T.DELETE}</button>`
+    ? html`<button type="button" class="ghost danger" data-acc-waste-delete="${text(entry.id)}">${T.DELETE}</button>`
     : null;
   const note = text(entry.note);
   return html`<div class="acc-line" data-acc-waste-row="${text(entry.id)}"><div class="acc-line-main"><strong>${text(entry.item_name)}${T.DASH_JOIN}${text(entry.reason_label)}</strong>${note === '' ? null : html`<small>${note}</small>`}<small>${persianDigits(text(entry.date))}${T.UNIT_COST_MIDDLE}${accMoney(entry.unit_cost)}</small></div><div class="acc-line-side"><span>${quantityWithUnit(entry.qty, entry.item_unit)}${T.DOT_JOIN}${accMoney(entry.amount)}</span>${remove}</div></div>`;

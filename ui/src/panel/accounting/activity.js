@@ -1,0 +1,101 @@
+// The accounting section's activity log: the business's log entries one page at a time, under a
+// group, user, date and text filter, with a chip per log group and its count. Each entry shows the
+// icon its group names, drawn only through the icon set: a name the set lacks shows its dot.
+
+import { html, raw } from '../../core/html.js';
+import { icon, persianDigits, serverDateLabel } from '../../core/format.js';
+import * as T from '../../core/texts/accounting_activity.js';
+import { isRecord } from '../requests.js';
+import { listOf } from '../views/common.js';
+import { accDateField, accLoadState } from './shared.js';
+import { emptyActivityFilters } from './drawer_overview.js';
+
+const text = (value) => (value === undefined || value === null ? '' : String(value));
+const number = (value) => {
+  const n = Number(value);
+  return Number.isFinite(n) ? n : 0;
+};
+const recordOf = (value) => (isRecord(value) ? value : {});
+const count = (value) => persianDigits(String(number(value)));
+
+// The icon an entry's group names; "activity" when it names none.
+export function activityIconName(entry) {
+  const name = text(entry?.group_icon);
+  return name === '' ? 'activity' : name;
+}
+
+// Icon markup by name: a page draws the same few icons on many rows.
+const iconMarkup = new Map();
+function entryIcon(name) {
+  let markup = iconMarkup.get(name);
+  if (markup === undefined) {
+    const svg = icon(name, 18);
+    markup = raw(svg);
+    // Nothing is kept while the icon script is missing, and only a bounded set of names.
+    if (svg !== '' && iconMarkup.size < 256) iconMarkup.set(name, markup);
+  }
+  return markup;
+}
+
+function filtersOf(panel) {
+  return isRecord(panel.accActivityFilters) ? panel.accActivityFilters : emptyActivityFilters();
+}
+
+function toolbar(panel, answer) {
+  const filters = filtersOf(panel);
+  const group = text(filters.group);
+  const user = text(filters.userId) || '0';
+  const groups = listOf(recordOf(answer.catalog).groups).filter(isRecord).map((entry) => {
+    const key = text(entry.key);
+    return html`<option value="${key}" ${key === group ? 'selected' : ''}>${text(entry.label)}</option>`;
+  });
+  const actors = listOf(answer.actors).filter(isRecord).map((actor) => {
+    const id = text(actor.user_id);
+    const role = text(actor.role_label);
+    return html`<option value="${id}" ${id === user ? 'selected' : ''}>${text(actor.name)}${role === '' ? '' : T.DASH_JOIN + role}</option>`;
+  });
+  return html`<div class="acc-toolbar acc-act-toolbar"><div class="acc-filters"><label class="acc-field"><span>${T.ACT_GROUP}</span><select id="acc-act-group"><option value="">${T.ACT_ALL_GROUPS}</option>${groups}</select></label><label class="acc-field"><span>${T.ACT_USER}</span><select id="acc-act-user"><option value="0">${T.ACT_ALL_USERS}</option>${actors}</select></label>${accDateField(panel, 'activityFrom', T.DATE_FROM, filters.from)}${accDateField(panel, 'activityTo', T.DATE_TO, filters.to)}</div><div class="acc-search"><input type="search" id="acc-act-q" autocomplete="off" placeholder="${T.ACT_SEARCH_PLACEHOLDER}" value="${text(filters.q)}"><button type="button" class="primary" data-acc-act-apply>${T.ACT_APPLY}</button><button type="button" class="ghost" data-acc-act-clear>${T.ACT_CLEAR}</button></div></div>`;
+}
+
+function groupChips(panel, answer) {
+  const chosen = text(filtersOf(panel).group);
+  const counts = recordOf(answer.group_counts);
+  const sum = Object.values(counts).reduce((total, value) => total + number(value), 0);
+  const chip = (key, label) => {
+    const active = key === chosen;
+    return html`<button type="button" class="acc-chip${active ? ' active' : ''}" aria-pressed="${active ? 'true' : 'false'}" data-acc-act-group="${key}">${label}</button>`;
+  };
+  const chips = listOf(recordOf(answer.catalog).groups).filter(isRecord).map((entry) => {
+    const key = text(entry.key);
+    const shown = Object.hasOwn(counts, key) ? counts[key] : 0;
+    return chip(key, text(entry.label) + T.OPEN_PAREN + count(shown) + T.CLOSE_PAREN);
+  });
+  return html`<div class="acc-chips">${chip('', T.ACT_ALL_CHIP_PREFIX + count(sum) + T.CLOSE_PAREN)}${chips}</div>`;
+}
+
+function entryRow(entry) {
+  const role = text(entry.actor_role_label);
+  const line = (text(entry.group_label) || text(entry.group)) + T.DOT_JOIN + text(entry.actor_name) +
+    (role === '' ? '' : T.DASH_JOIN + role) + T.DOT_JOIN + serverDateLabel(entry.at, true);
+  return html`<div class="acc-act-row"><span class="acc-act-icon">${entryIcon(activityIconName(entry))}</span><div><div>${persianDigits(text(entry.summary))}</div><small>${line}</small></div></div>`;
+}
+
+function pager(pagination) {
+  const pages = number(pagination.pages);
+  if (pages <= 1) return null;
+  const page = number(pagination.page) || 1;
+  return html`<div class="acc-pager"><button type="button" class="ghost" data-acc-act-page="-1" ${page <= 1 ? 'disabled' : ''}>${T.PAGE_PREV}</button><span>${T.PAGE_PREFIX}${count(page)}${T.PAGE_MIDDLE}${count(pages)}</span><button type="button" class="ghost" data-acc-act-page="1" ${page >= pages ? 'disabled' : ''}>${T.PAGE_NEXT}</button></div>`;
+}
+
+export function renderActivityBody(panel) {
+  const answer = panel.accActivity;
+  if (!isRecord(answer)) return html`${toolbar(panel, {})}${accLoadState(panel, 'activity', T.ACT_EMPTY)}`;
+  const pagination = recordOf(answer.pagination);
+  const logs = listOf(answer.logs).filter(isRecord);
+  const total = T.ACT_TOTAL_PREFIX + count(pagination.total) + T.ACT_TOTAL_MIDDLE +
+    count(answer.retention_days) + T.ACT_TOTAL_SUFFIX;
+  const list = logs.length === 0
+    ? html`<div class="acc-empty">${T.ACT_EMPTY}</div>`
+    : html`<div class="acc-activity">${logs.map(entryRow)}</div>`;
+  return html`${toolbar(panel, answer)}${groupChips(panel, answer)}<p class="acc-note">${total}</p>${list}${pager(pagination)}`;
+}

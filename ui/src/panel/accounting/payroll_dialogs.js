@@ -1,0 +1,37 @@
+// The payroll entry dialog ("acc-payroll"), drawn by the panel's modal layer from the payroll
+// draft: whose entry and for which month, the entry types the user may book, the amount, the
+// date (through the date picker), the month it counts for (read-only) and a note. The fields
+// carry fixed ids that the payroll binders read back into the draft.
+
+import { html } from '../../core/html.js';
+import { persianDigits } from '../../core/format.js';
+import * as T from '../../core/texts/accounting_payroll.js';
+import {
+  accActions, accCancelButton, accDateField, accModal, accSaveButton,
+} from './shared.js';
+import { payrollRow, payrollTypeAllowed, payrollTypes } from './payroll.js';
+
+const text = (value) => (value === undefined || value === null ? '' : String(value));
+
+function whoLine(panel, draft) {
+  const row = payrollRow(panel, draft.staffId);
+  const role = text(row?.role_name);
+  return text(row?.display_name) + (role === '' ? '' : T.ROLE_OPEN + role + T.ROLE_CLOSE) + T.MONTH_MIDDLE +
+    persianDigits(text(draft.period));
+}
+
+function payrollDialog(panel, draft) {
+  const chosen = text(draft.type);
+  const options = payrollTypes(panel)
+    .filter(([key]) => payrollTypeAllowed(panel, key))
+    .map(([key, label]) => html`<option value="${key}" ${key === chosen ? 'selected' : ''}>${label}</option>`);
+  return accModal({
+    title: T.DIALOG_TITLE,
+    content: html`<p class="acc-note" id="acc-payroll-who">${whoLine(panel, draft)}</p><div class="acc-form"><label class="acc-field"><span>${T.TYPE}</span><select id="acc-payroll-type">${options}</select></label><div class="form-row"><label class="acc-field"><span>${T.AMOUNT}</span><input type="text" id="acc-payroll-amount" inputmode="numeric" autocomplete="off" placeholder="${T.AMOUNT_PLACEHOLDER}" value="${persianDigits(text(draft.amount))}"></label>${accDateField(panel, 'payrollDate', T.DATE, draft.date)}</div><label class="acc-field"><span>${T.PERIOD}</span><input type="text" id="acc-payroll-period" readonly value="${persianDigits(text(draft.period))}"></label><label class="acc-field"><span>${T.NOTE}</span><input type="text" id="acc-payroll-note" autocomplete="off" placeholder="${T.OPTIONAL}" value="${text(draft.note)}"></label></div>${accActions(accSaveButton(panel, 'acc-payroll-save', T.SAVE), accCancelButton())}`,
+  });
+}
+
+// The payroll dialogs for the modal layer: key, the draft that must be present, drawing.
+export const ACC_PAYROLL_DIALOGS = [
+  { key: 'acc-payroll', draft: 'accPayrollDraft', draw: payrollDialog },
+];
