@@ -4,10 +4,10 @@
 // refusals that keep the dialog and its draft; the activity log filtered, by chips and paged, with
 // an icon drawn through the icon set for every icon name the server may send, and hostile server
 // values drawn as text.
-import { test, describe, before, after } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet, fa } from './support/harness.mjs';
-import { openPanelSession, lastSequence, requestsSince } from './support/panel_session.mjs';
+import { inPage, fa } from './support/harness.mjs';
+import { panelSuite, REFUSED } from './support/panel_session.mjs';
 import { SAME_NAME, RENAMED } from '../../ui/src/icons/lucide_names.mjs';
 import { OWN_DRAWINGS } from '../../ui/src/icons/own_drawings.mjs';
 
@@ -32,7 +32,6 @@ const REVIEW_SAVED = 'یادداشت بررسی ثبت شد.';
 const HANDOVER_RECEIVED = 'تحویل\u200cگیری ثبت شد.';
 const ORDERS_NONE = 'تسویه\u200cای به این صندوق منتسب نشده است.';
 const ACT_EMPTY = 'رکوردی برای این فیلتر یافت نشد.';
-const REFUSED = 'سرور این درخواست را نپذیرفت';
 
 const money = (digits) => `${fa(digits)} تومان`;
 
@@ -40,59 +39,23 @@ describe('accounting drawer overview and activity log', () => {
   let session;
   let page;
   let server;
-  let mark = 0;
-
-  before(async () => {
-    session = await openPanelSession('all_active');
+  const flow = panelSuite((opened) => {
+    session = opened;
     ({ page, server } = session);
-    page.setDefaultTimeout(5000);
-  });
+  }, { timeout: 5000 });
+  const { settled, click, text, texts, count, modal, toast, sent, refuseNext } = flow;
 
-  after(async () => {
-    await session?.stop();
-  });
-
-  const settled = () => quiet(page);
-  async function click(selector) {
-    await page.click(selector);
-    await settled();
-  }
-  const text = (selector) => page.textContent(selector).then((t) => t.trim());
-  const texts = (selector) => page.locator(selector).allTextContents().then((all) => all.map((t) => t.trim()));
-  const count = (selector) => page.locator(selector).count();
-  const modal = () => inPage(page, (m) => m.currentPanel().modal);
-  const toast = () => inPage(page, (m) => {
-    const shown = m.uiState.toast;
-    return shown ? [shown.text, shown.kind] : null;
-  });
-  async function sent() {
-    const out = (await requestsSince(server, mark)).map((r) => [r.path, r.json]);
-    mark = await lastSequence(server);
-    return out;
-  }
-  const refuseNext = (path, message = REFUSED) =>
-    server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'refuse',
-                               status: 422, code: 'validation_error', message });
 
   // A fresh fixture (optionally patched), no dialog, the filters cleared; then the sub-tab shown.
-  async function openSub(key, patch = null) {
-    await server.control('panel/reset', {});
-    if (patch) await server.control('panel/state', patch);
-    await inPage(page, (m) => {
-      const panel = m.currentPanel();
-      panel.closeModal();
-      panel.modal = null;
-      panel.accDrawerFilter = { status: '', from: '', to: '', onlyDiff: false };
-      panel.accDrawerReceivers = null;
-      panel.accActivityFilters = { group: '', userId: '0', from: '', to: '', q: '' };
-      panel.accActivityPage = 1;
-      m.uiState.toast = null;
-      panel.rerender();
-    });
-    if ((await count('[data-acc-sub]')) === 0) await click('[data-view="accounting"]');
-    await click(`[data-acc-sub="${key}"]`);
-    await sent();
-  }
+  const openSub = (key, patch = null) => flow.openSub(key, {
+    patch,
+    fields: {
+      accDrawerFilter: { status: '', from: '', to: '', onlyDiff: false },
+      accDrawerReceivers: null,
+      accActivityFilters: { group: '', userId: '0', from: '', to: '', q: '' },
+      accActivityPage: 1,
+    },
+  });
 
   test('drawer overview: totals, marks, filters applied only by "اعمال", dates from the picker', async () => {
     await openSub('cash');

@@ -5,10 +5,10 @@
 // plans; the report for each date preset with its boxes and detail blocks; refusals shown with
 // what the user typed kept; hostile server values drawn as text. The page's clock for the
 // section stands on 1403/01/10 (29 March 2024, Tehran).
-import { test, describe, before, after } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, fa } from './support/harness.mjs';
-import { openPanelSession, accountingFlow } from './support/panel_session.mjs';
+import { panelSuite, REFUSED } from './support/panel_session.mjs';
 
 const NOW = Date.UTC(2024, 2, 29, 8, 0, 0);
 
@@ -31,35 +31,17 @@ const REPORT_NOTE = 'مقایسهٔ فروش در برابر خروج پول (ه
 const READY = 'آماده تحویل';
 
 const money = (digits) => `${fa(digits)} تومان`;
-const REFUSED = 'سرور این درخواست را نپذیرفت';
 
 describe('accounting payroll and report', () => {
   let session;
   let page;
   let server;
-
-  before(async () => {
-    session = await openPanelSession('all_active');
+  const flow = panelSuite((opened) => {
+    session = opened;
     ({ page, server } = session);
-    page.setDefaultTimeout(5000);
-    flow = accountingFlow(session);
-  });
+  }, { timeout: 5000 });
+  const { click, text, texts, value, count, modal, toast, sent, settled, refuseNext } = flow;
 
-  after(async () => {
-    await session?.stop();
-  });
-
-  let flow;
-  const click = (selector) => flow.click(selector);
-  const text = (selector) => flow.text(selector);
-  const texts = (selector) => flow.texts(selector);
-  const value = (selector) => flow.value(selector);
-  const count = (selector) => flow.count(selector);
-  const modal = () => flow.modal();
-  const toast = () => flow.toast();
-  const sent = () => flow.sent();
-  const settled = () => flow.settled();
-  const refuseNext = (path, message = REFUSED) => flow.refuseNext(path, message);
   const card = (staffId) => `[data-acc-payroll-row="${staffId}"]`;
   // The figures of a staff card as label → [value, mark].
   const figures = (staffId) => page.$$eval(`${card(staffId)} .acc-pay-stat`, (stats) =>
@@ -70,28 +52,15 @@ describe('accounting payroll and report', () => {
 
   // A fresh fixture, no dialog, the chosen month and preset forgotten, the section's clock on
   // NOW and the given permissions (all by default); then the sub-tab shown.
-  async function openSub(key, { permissions = null, subs = null } = {}) {
-    await server.control('panel/reset', {});
-    await inPage(page, (m, args) => {
-      const panel = m.currentPanel();
-      panel.closeModal();
-      panel.modal = null;
-      panel.accNow = () => args.now;
-      panel.accPayrollPeriod = '';
-      panel.accPlanDrafts = {};
-      panel.accReportPreset = 'today';
-      panel.accPayroll = null;
-      panel.accReport = null;
-      panel.bootstrap.permissions = args.permissions ?? ['payroll_manage', 'payroll_advance',
-                                                          'invoice_manage', 'report_view'];
-      if (args.subs) panel.bootstrap.accounting_subs = args.subs;
-      m.uiState.toast = null;
-      panel.rerender();
-    }, { now: NOW, permissions, subs });
-    if ((await count('[data-acc-sub]')) === 0) await click('[data-view="accounting"]');
-    await click(`[data-acc-sub="${key}"]`);
-    await sent();
-  }
+  const openSub = (key, { permissions = null, subs = null } = {}) => flow.openSub(key, {
+    now: NOW,
+    permissions: permissions ??
+      ['payroll_manage', 'payroll_advance', 'invoice_manage', 'report_view'],
+    subs,
+    fields: {
+      accPayrollPeriod: '', accPlanDrafts: {}, accReportPreset: 'today', accPayroll: null, accReport: null,
+    },
+  });
 
   test('payroll: month bar, totals and staff cards, moved across the year', async () => {
     await openSub('summary');

@@ -4,10 +4,10 @@
 // draft kept and saved; its detail, two payments and a payment deleted, the invoice deleted; the
 // recipe list, the recipe dialog's preview redrawn in place while the user types, the recipe
 // refused and saved; the buttons each capability offers and hostile server values drawn as text.
-import { test, describe, before, after } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, fa } from './support/harness.mjs';
-import { openPanelSession, panelFlow } from './support/panel_session.mjs';
+import { panelSuite, REFUSED } from './support/panel_session.mjs';
 
 const COUNT_MIDDLE = ' فاکتور · جمع: ';
 const PAID_MIDDLE = ' · پرداختی: ';
@@ -48,7 +48,6 @@ const PREVIEW_STEP_MIDDLE = ' (گرد به بالا به ';
 const PREVIEW_INCOMPLETE = 'دستور پخت ناقص است؛ برای «Paper cups» وزن هر واحد یا بهای خرید ثبت نشده است (در بخش انبار تکمیل کنید).';
 
 const money = (digits) => `${fa(digits)} تومان`;
-const REFUSED = 'سرور این درخواست را نپذیرفت';
 const suggestion = (cost, profit, price) =>
   `${PREVIEW_COST}${money(cost)}${PREVIEW_PROFIT_MIDDLE}${fa(profit)}${PREVIEW_PRICE_MIDDLE}${money(price)}` +
   `${PREVIEW_STEP_MIDDLE}${money('1,000')}).`;
@@ -58,29 +57,14 @@ describe('accounting purchases and pricing', () => {
   let page;
   let server;
   let allPermissions = [];
-
-  before(async () => {
-    session = await openPanelSession('all_active');
+  const flow = panelSuite(async (opened) => {
+    session = opened;
     ({ page, server } = session);
-    page.setDefaultTimeout(5000);
-    flow = panelFlow(page, server);
     allPermissions = await inPage(page, (m) => [...m.currentPanel().bootstrap.permissions]);
-  });
+  }, { timeout: 5000 });
+  const { settled, click, text, value, count, modal, toast, sent, refuseNext } = flow;
 
-  after(async () => {
-    await session?.stop();
-  });
 
-  let flow;
-  const settled = () => flow.settled();
-  const click = (selector) => flow.click(selector);
-  const text = (selector) => flow.text(selector);
-  const value = (selector) => flow.value(selector);
-  const count = (selector) => flow.count(selector);
-  const modal = () => flow.modal();
-  const toast = () => flow.toast();
-  const sent = () => flow.sent();
-  const refuseNext = (path, message = REFUSED) => flow.refuseNext(path, message);
   const lineField = (index, name) => `[data-acc-inv-field="${name}"][data-index="${index}"]`;
   // Types a line's name and leaves the field, as choosing a suggestion does.
   async function typeName(index, name) {
@@ -92,24 +76,12 @@ describe('accounting purchases and pricing', () => {
     (l) => [l.inventoryItemId, l.name, l.unit, l.grams]));
 
   // A fresh fixture, no dialog, no filter, the given permissions (else all); then the sub-tab.
-  async function openSub(key, permissions = null) {
-    await server.control('panel/reset', {});
-    await inPage(page, (m, perms) => {
-      const panel = m.currentPanel();
-      panel.closeModal();
-      panel.modal = null;
-      panel.accInvoiceStatus = '';
-      panel.accInvoiceItems = [];
-      panel.accInvoiceDetail = null;
-      panel.accSuppliers = null;
-      panel.bootstrap.permissions = perms;
-      m.uiState.toast = null;
-      panel.rerender();
-    }, permissions ?? allPermissions);
-    if ((await count('[data-acc-sub]')) === 0) await click('[data-view="accounting"]');
-    await click(`[data-acc-sub="${key}"]`);
-    await sent();
-  }
+  const openSub = (key, permissions = null) => flow.openSub(key, {
+    permissions: permissions ?? allPermissions,
+    fields: {
+      accInvoiceStatus: '', accInvoiceItems: [], accInvoiceDetail: null, accSuppliers: null,
+    },
+  });
 
   test('the invoice list: totals, cards and the status chips', async () => {
     await openSub('purchases');

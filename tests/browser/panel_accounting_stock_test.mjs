@@ -4,10 +4,10 @@
 // capability offers, the waste preview redrawn in place while the user types, and hostile server
 // values drawn as text. Each flow clicks and types as the user would and checks what the page
 // shows and what the server received.
-import { test, describe, before, after } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet, fa } from './support/harness.mjs';
-import { openPanelSession, lastSequence, requestsSince } from './support/panel_session.mjs';
+import { inPage, fa } from './support/harness.mjs';
+import { panelSuite, REFUSED } from './support/panel_session.mjs';
 
 const ITEM_REQUIRED = 'نام قلم و واحد اندازه\u200cگیری الزامی است.';
 const ITEM_SAVED = 'قلم انبار ذخیره شد.';
@@ -59,66 +59,28 @@ const INV_NONE_FOUND = 'قلمی یافت نشد؛ با «افزودن قلم» 
 const MOVEMENTS = 'گردش\u200cها';
 
 const money = (digits) => `${fa(digits)} تومان`;
-const REFUSED = 'سرور این درخواست را نپذیرفت';
 
 describe('accounting stock pages', () => {
   let session;
   let page;
   let server;
-  let mark = 0;
-
-  before(async () => {
-    session = await openPanelSession('all_active');
+  const flow = panelSuite((opened) => {
+    session = opened;
     ({ page, server } = session);
-    page.setDefaultTimeout(5000);
-  });
+  }, { timeout: 5000 });
+  const { settled, click, text, value, count, modal, toast, sent, refuseNext } = flow;
 
-  after(async () => {
-    await session?.stop();
-  });
-
-  const settled = () => quiet(page);
-  async function click(selector) {
-    await page.click(selector);
-    await settled();
-  }
-  const text = (selector) => page.textContent(selector).then((t) => t.trim());
-  const value = (selector) => page.inputValue(selector);
-  const count = (selector) => page.locator(selector).count();
-  const modal = () => inPage(page, (m) => m.currentPanel().modal);
-  const toast = () => inPage(page, (m) => {
-    const shown = m.uiState.toast;
-    return shown ? [shown.text, shown.kind] : null;
-  });
-  // The relayed requests since the last call, as [path, body].
-  async function sent() {
-    const out = (await requestsSince(server, mark)).map((r) => [r.path, r.json]);
-    mark = await lastSequence(server);
-    return out;
-  }
-  const refuseNext = (path, message = REFUSED, status = 422) =>
-    server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'refuse',
-                               status, code: 'validation_error', message });
 
   // A fresh fixture, no dialog, the filters cleared and all permissions; then the sub-tab shown.
-  async function openSub(key, permissions = null) {
-    await server.control('panel/reset', {});
-    await inPage(page, (m, perms) => {
-      const panel = m.currentPanel();
-      panel.closeModal();
-      panel.modal = null;
-      panel.accInventorySearch = '';
-      panel.accInventoryCategory = '';
-      panel.accWasteFilter = { reason: '', from: '', to: '' };
-      panel.accSupplierSearch = '';
-      if (perms) panel.bootstrap.permissions = perms;
-      m.uiState.toast = null;
-      panel.rerender();
-    }, permissions);
-    if ((await count('[data-acc-sub]')) === 0) await click('[data-view="accounting"]');
-    await click(`[data-acc-sub="${key}"]`);
-    await sent();
-  }
+  const openSub = (key, permissions = null) => flow.openSub(key, {
+    permissions,
+    fields: {
+      accInventorySearch: '',
+      accInventoryCategory: '',
+      accWasteFilter: { reason: '', from: '', to: '' },
+      accSupplierSearch: '',
+    },
+  });
 
   test('inventory: facts per item, the count line, search sent on Enter, category chips', async () => {
     await openSub('inventory');

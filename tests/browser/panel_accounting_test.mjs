@@ -26,21 +26,17 @@ const LABELS = {
   cash: 'صندوق و تحویل شیفت',
   activity: 'لاگ فعالیت\u200cها',
 };
-const CAPABILITIES = {
-  inventoryManage: ['inventory_manage'],
-  inventoryStock: ['inventory_stock'],
-  wasteRegister: ['waste_register'],
-  invoiceManage: ['invoice_manage'],
-  invoiceView: ['invoice_view', 'invoice_manage', 'payment_manage'],
-  supplierManage: ['supplier_manage'],
-  paymentManage: ['payment_manage'],
-  pricingManage: ['pricing_manage'],
-  recipeManage: ['recipe_manage'],
-  payrollManage: ['payroll_manage'],
-  payrollAdvance: ['payroll_advance'],
-  drawerReport: ['drawer_report'],
-};
-const CAPABILITY_PERMISSIONS = [...new Set(Object.values(CAPABILITIES).flat())];
+// The accounting capabilities, in the order the controller knows them, and every permission that
+// grants one of them.
+const CAPABILITIES = [
+  'inventoryManage', 'inventoryStock', 'wasteRegister', 'invoiceManage', 'invoiceView', 'supplierManage',
+  'paymentManage', 'pricingManage', 'recipeManage', 'payrollManage', 'payrollAdvance', 'drawerReport',
+];
+const CAPABILITY_PERMISSIONS = [
+  'inventory_manage', 'inventory_stock', 'waste_register', 'invoice_manage', 'invoice_view',
+  'payment_manage', 'supplier_manage', 'pricing_manage', 'recipe_manage', 'payroll_manage',
+  'payroll_advance', 'drawer_report',
+];
 const ALL_SUBS = ['summary', 'purchases', 'inventory', 'waste', 'suppliers', 'pricing', 'payroll',
                   'report', 'cash', 'activity'];
 
@@ -150,7 +146,7 @@ after(async () => {
 test('the chips follow accounting_subs, the capabilities the permissions, in one table', async () => {
   const cases = [
     { subs: ALL_SUBS, permissions: CAPABILITY_PERMISSIONS, chips: ALL_SUBS, shown: 'summary',
-      caps: Object.keys(CAPABILITIES), summaryRows: [4, 5, 5] },
+      caps: CAPABILITIES, summaryRows: [4, 5, 5] },
     { subs: ['activity', 'summary'], permissions: ['invoice_view'], chips: ['activity', 'summary'],
       shown: 'summary', caps: ['invoiceView'], summaryRows: [3, 4] },
     { subs: ['summary', 'inventory', 'no_such_sub'], permissions: ['payment_manage'],
@@ -177,7 +173,7 @@ test('the chips follow accounting_subs, the capabilities the permissions, in one
       }
       if (c.summaryRows) assert.deepEqual(section.groups.map(([, rows]) => rows.length), c.summaryRows, label);
       const granted = [];
-      for (const capability of [...Object.keys(CAPABILITIES), 'notACapability', 'constructor']) {
+      for (const capability of [...CAPABILITIES, 'notACapability', 'constructor']) {
         if ((await callPanel(page, 'accCap', capability)).value === true) granted.push(capability);
       }
       assert.deepEqual(granted, c.caps, label);

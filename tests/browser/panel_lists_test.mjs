@@ -269,8 +269,18 @@ async function closeDialog() {
   await settle(page);
 }
 
-const requested = async (since) => (await requestsSince(server, since))
-  .map((r) => [r.path.split('?')[0], r.json]);
+// The relayed requests after `since` as [path, body]. A press returns before its answers, and
+// the request travels over a real socket: wait (up to 10 s of real time) until one has arrived,
+// or until one to `path` has when a path is named.
+async function requested(since, path = null) {
+  const end = Date.now() + 10_000;
+  for (;;) {
+    const list = (await requestsSince(server, since)).map((r) => [r.path.split('?')[0], r.json]);
+    const ready = path === null ? list.length > 0 : list.some(([sent]) => sent === path);
+    if (ready || Date.now() > end) return list;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
 
 test('the discount dialog: an order and a line, the type switch, apply and remove', async () => {
   await showOrders([ORDER_A, ORDER_B]);
@@ -334,7 +344,7 @@ test('the settlement dialog: charges, the customer credit, the methods and a mix
   await page.fill('#panel-settle-card', '44000');
   const since = await lastSequence(server);
   await press('#panel-submit-settle');
-  const [settleRequest] = (await requested(since)).filter(([path]) => path === '/orders/501/settle');
+  const [settleRequest] = (await requested(since, '/orders/501/settle')).filter(([path]) => path === '/orders/501/settle');
   assert.deepEqual(settleRequest[1], { order_id: 501, method: 'mixed', cash: 50000, card: 44000, transfer: 0 });
   await closeDialog();
 

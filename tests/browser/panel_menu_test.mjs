@@ -4,11 +4,11 @@
 // and toggles, the item editor with its picture picker, the deletion's confirmation. Items are
 // addressed by position, and the fixture's menu can be reordered by another device between
 // two of the page's requests: then nothing reaches the server and the list is drawn anew.
-import { test, describe, before, after } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, quiet, pauseClock } from './support/harness.mjs';
 import {
-  openPanelSession, openOfflinePanelSession, callPanel, lastSequence, requestsSince,
+  openOfflinePanelSession, callPanel, panelFlow, panelSuite, requestsSince,
 } from './support/panel_session.mjs';
 
 const ERROR = 'error';
@@ -54,6 +54,7 @@ const MENU = [
 // toast.
 function helpers(session) {
   const { page, server } = session;
+  const flow = panelFlow(session);
   const h = {
     // Puts `list` on the server, lets the page load it and shows the tab with its card open.
     async showMenu(list = MENU) {
@@ -69,7 +70,7 @@ function helpers(session) {
         m.renderApp();
       });
     },
-    mark: () => lastSequence(server),
+    mark: flow.mark,
     async sent(since) {
       return (await requestsSince(server, since)).map((r) => ({
         path: r.path, json: r.json, body: r.body,
@@ -79,10 +80,8 @@ function helpers(session) {
     async paths(since) {
       return (await h.sent(since)).map((r) => r.path);
     },
-    toast: async () => {
-      const toast = await inPage(page, (m) => m.uiState.toast);
-      return toast && [toast.text, toast.kind ?? null];
-    },
+    toast: flow.toast,
+    // Forgets the toast without drawing the page anew (a field typed into keeps its text).
     clearToast: () => inPage(page, (m) => { m.uiState.toast = null; }),
     // Screenshots without the toast of an earlier step.
     async screenshots(name) {
@@ -95,10 +94,7 @@ function helpers(session) {
       Number(row.getAttribute('data-menu-row')), row.querySelector('.menu-manage-name strong').textContent,
     ])),
     row: (index) => page.locator(`[data-menu-row="${index}"]`),
-    async click(selector) {
-      await page.click(selector);
-      await quiet(page);
-    },
+    click: flow.click,
     async submitPrice(index, typed) {
       await page.fill(`[data-menu-row="${index}"] form[data-price-index] input`, typed);
       await page.click(`[data-menu-row="${index}"] form[data-price-index] button[type="submit"]`);
@@ -141,17 +137,13 @@ describe('online, against the panel fixture', () => {
   let page;
   let h;
 
-  before(async () => {
-    session = await openPanelSession('all_active');
+  panelSuite(async (opened) => {
+    session = opened;
     page = session.page;
     h = helpers(session);
     // From here on no timer of the page runs: no poll, no refresh, no toast expiring.
     await pauseClock(page);
     await quiet(page);
-  });
-
-  after(async () => {
-    await session?.stop();
   });
 
   test('the view: groups by category, shortages, inactive rows, the search shared with the order form', async () => {
@@ -538,9 +530,9 @@ describe('offline, on the register\'s own menu', () => {
   let h;
   let local;
 
-  before(async () => {
-    // The management list was loaded while online; from here on the stored copy is served.
-    session = await openOfflinePanelSession();
+  // The management list was loaded while online; from here on the stored copy is served.
+  panelSuite(async (opened) => {
+    session = opened;
     page = session.page;
     h = helpers(session);
     await pauseClock(page);
@@ -554,11 +546,7 @@ describe('offline, on the register\'s own menu', () => {
       panel.openCards.add('menu');
       m.renderApp();
     });
-  });
-
-  after(async () => {
-    await session?.stop();
-  });
+  }, { open: openOfflinePanelSession });
 
   test('the local menu is listed; price and toggle change the local items; the rest is refused', async () => {
     const listed = (await h.rows()).sort((a, b) => a[0] - b[0]).map(([, name]) => name);

@@ -3,10 +3,12 @@
 // checks what the page shows, what the server received and what its records now hold, and, for
 // the register's own expenses, what today's ledger holds. Offline the expense is recorded by the
 // register's command and an edit is refused with the form kept.
-import { test, describe, before, after } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, quiet } from './support/harness.mjs';
-import { openPanelSession, lastSequence, requestsSince, panelFields } from './support/panel_session.mjs';
+import {
+  openOfflinePanelSession, panelFields, panelFlow, panelSuite,
+} from './support/panel_session.mjs';
 
 const EXPENSE_CREATED = 'هزینه ثبت شد.';
 const EXPENSE_UPDATED = 'هزینه ویرایش شد.';
@@ -32,29 +34,17 @@ const ERROR = 'error';
 // requests the fixture received since a mark.
 function helpers(session) {
   const { page, server } = session;
+  const { click, clearToast, toast, mark, sent } = panelFlow(session);
   return {
-    async tab(view) {
-      await page.click(`nav.tabs [data-view="${view}"]`);
-      await quiet(page);
-    },
-    async clearToast() {
-      await inPage(page, (m) => { m.uiState.toast = null; m.renderApp(); });
-    },
-    async toast() {
-      const toast = await inPage(page, (m) => m.uiState.toast);
-      return toast && [toast.text, toast.kind ?? null];
-    },
-    mark: () => lastSequence(server),
-    async sent(since) {
-      return (await requestsSince(server, since)).map((r) => [r.path, r.json]);
-    },
+    tab: (view) => click(`nav.tabs [data-view="${view}"]`),
+    clearToast,
+    toast,
+    mark,
+    sent,
     state: () => server.control('panel/state'),
     patch: (state) => server.control('panel/state', state),
     // Presses a button and waits until what it started has finished.
-    async press(selector) {
-      await page.click(selector);
-      await quiet(page);
-    },
+    press: click,
     async fillExpense({ amount, category, description }) {
       if (amount !== undefined) await page.fill('#panel-expense-form [name="amount"]', amount);
       if (category !== undefined) await page.selectOption('#panel-expense-form [name="category"]', category);
@@ -92,16 +82,12 @@ describe('online, against the panel fixture', () => {
   let page;
   let h;
 
-  before(async () => {
-    session = await openPanelSession('all_active');
+  panelSuite(async (opened) => {
+    session = opened;
     page = session.page;
     h = helpers(session);
     await h.tab('expenses');
     await h.press('[data-card="expenses"]');
-  });
-
-  after(async () => {
-    await session?.stop();
   });
 
   test('an expense typed in Persian digits is recorded; the form empties and the list reloads', async () => {
@@ -445,19 +431,13 @@ describe('offline, on the register\'s stored copy', () => {
   let page;
   let h;
 
-  before(async () => {
-    session = await openPanelSession('stored_copy');
+  // The first description was fetched now; from here on the register serves its stored copy.
+  panelSuite(async (opened) => {
+    session = opened;
     page = session.page;
     h = helpers(session);
-    // The first description was fetched now; from here on the register serves its stored copy.
-    await inPage(page, (m) => m.currentPanel().host.refreshStatus());
-    await quiet(page);
     assert.equal((await panelFields(page, ['online'])).online, false);
-  });
-
-  after(async () => {
-    await session?.stop();
-  });
+  }, { open: openOfflinePanelSession });
 
   test('a new expense goes to today\'s ledger; the edit form is locked with its reason', async () => {
     await h.tab('expenses');

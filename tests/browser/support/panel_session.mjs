@@ -6,9 +6,11 @@
 // from the test (callPanel, panelFields, requestsSince). startPanelSession() gives a flow object
 // for the timer and attendance flows, which reload the panel for each test (openPanel), move the
 // clock (advance), read the relay log by marks, the toast and a probe of the order-alert tones.
+// panelSuite() opens a session for a suite of tab and accounting flows and gives its panelFlow.
 // Nothing moves the clock but the test, so neither the 15 s poll, the panel's timers nor a
 // toast's expiry runs unless it does; what the page sends still travels over real sockets, and
 // quiet() waits for every answer.
+import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSession, inPage, settle, quiet, pauseClock, BUNDLE } from './harness.mjs';
 
@@ -136,36 +138,104 @@ function installToneProbe() {
   };
 }
 
-// What a dialog flow of the panel reads and does, for `page` and the test `server` of an open
-// session: a click that waits until the page is quiet, an element's trimmed text, a field's
-// value, a count of matches, the open modal's key, the toast as [text, kind], the relayed
-// requests since the last call as [path, body], and a refusal of the next request to `path`.
-export function panelFlow(page, server) {
+// The message `refuseNext` has the server refuse with unless the test gives its own.
+export const REFUSED = 'سرور این درخواست را نپذیرفت';
+
+// What a flow of the panel's tabs and accounting pages reads and does on an open session: a
+// click that waits until the page is quiet, an element's trimmed text, the texts of all matches,
+// a field's value, a count of matches, the open modal's key, the toast as [text, kind] (and
+// cleared), the relayed requests as [path, body] since a mark or the last call of `sent`, a
+// refusal of the next request to a path, an accounting sub-section shown from a known start, and
+// a probe of the panel's markup for what a hostile value could add (event handlers, autofocus,
+// `data-x`; img, script and b elements; `window.__hit`). `bind` ties it to a session, so a test
+// file can take the helpers apart before its session has started.
+export function panelFlow(session = null) {
+  let page = null;
+  let server = null;
   let mark = 0;
-  const settled = () => quiet(page);
-  return {
-    settled,
+  const flow = {
+    bind(opened) {
+      ({ page, server } = opened);
+      mark = 0;
+      return flow;
+    },
+    settled: () => quiet(page),
     async click(selector) {
       await page.click(selector);
-      await settled();
+      await quiet(page);
     },
     text: (selector) => page.textContent(selector).then((t) => t.trim()),
+    texts: (selector) => page.locator(selector).allTextContents(),
     value: (selector) => page.inputValue(selector),
     count: (selector) => page.locator(selector).count(),
     modal: () => inPage(page, (m) => m.currentPanel().modal),
     toast: () => inPage(page, (m) => {
       const shown = m.uiState.toast;
-      return shown ? [shown.text, shown.kind] : null;
+      return shown ? [shown.text, shown.kind ?? null] : null;
     }),
-    async sent() {
-      const out = (await requestsSince(server, mark)).map((r) => [r.path, r.json]);
+    clearToast: () => inPage(page, (m) => { m.uiState.toast = null; m.renderApp(); }),
+    // The sequence number of the last logged request, to read what follows with `sent(since)`.
+    mark: () => lastSequence(server),
+    async sent(since = mark) {
+      const out = (await requestsSince(server, since)).map((r) => [r.path, r.json]);
       mark = await lastSequence(server);
       return out;
     },
-    refuseNext: (path, message, status = 422) =>
+    refuseNext: (path, message = REFUSED, status = 422) =>
       server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'refuse',
                                  status, code: 'validation_error', message }),
+    // Shows the accounting sub-section `key` from a known start: the fixture reset (then patched
+    // with `patch`), no dialog and no toast, the panel fields in `fields` set (JSON values), the
+    // section's clock on `now` and the description's permissions and sub-sections replaced where
+    // given; the requests that drew it are read off, so `sent()` gives only what follows.
+    async openSub(key, { fields = {}, patch = null, now = null, permissions = null, subs = null } =
+                  {}) {
+      await server.control('panel/reset', {});
+      if (patch) await server.control('panel/state', patch);
+      await inPage(page, (m, args) => {
+        const panel = m.currentPanel();
+        panel.closeModal();
+        panel.modal = null;
+        Object.assign(panel, args.fields);
+        if (args.now !== null) panel.accNow = () => args.now;
+        if (args.permissions) panel.bootstrap.permissions = args.permissions;
+        if (args.subs) panel.bootstrap.accounting_subs = args.subs;
+        m.uiState.toast = null;
+        panel.rerender();
+      }, { fields, now, permissions, subs });
+      if ((await flow.count('[data-acc-sub]')) === 0) await flow.click('[data-view="accounting"]');
+      await flow.click(`[data-acc-sub="${key}"]`);
+      await flow.sent();
+    },
+    hostileProbe: () => page.evaluate(() => {
+      const root = document.querySelector('.panel-shell');
+      const bad = [...root.querySelectorAll('*')].filter((el) => [...el.attributes].some(
+        (a) => a.name.startsWith('on') || a.name === 'autofocus' || a.name === 'data-x'));
+      return { bad: bad.length, tags: root.querySelectorAll('img, script, b').length,
+               hit: window.__hit ?? null };
+    }),
   };
+  if (session) flow.bind(session);
+  return flow;
+}
+
+// A suite's panel session: opened by `open` before the suite's tests (a page's default timeout
+// of `timeout` ms where given; then `onOpen`, the suite's own set-up, with the session) and
+// stopped after them. Gives a flow bound to that session.
+export function panelSuite(onOpen = () => {},
+                           { open = () => openPanelSession('all_active'), timeout = null } = {}) {
+  const flow = panelFlow();
+  let session = null;
+  before(async () => {
+    session = await open();
+    if (timeout !== null) session.page.setDefaultTimeout(timeout);
+    flow.bind(session);
+    await onOpen(session);
+  });
+  after(async () => {
+    await session?.stop();
+  });
+  return flow;
 }
 
 export async function startPanelSession(options = {}) {
@@ -273,44 +343,4 @@ export function assertToast(actual, text, kind) {
   assert.ok(actual, `a toast "${text}"`);
   assert.equal(actual.text, text);
   assert.equal(actual.kind, kind);
-}
-
-// What the accounting pages' flows do on an open panel session: click and wait for the answers,
-// read texts, values and counts, the open dialog and the toast ([text, kind]), the relayed
-// requests since the last call of `sent` (as [path, body]), a refusal of the next request to a
-// path, and a probe of the panel's markup for attributes or elements a hostile value could add
-// (event handlers, autofocus, `data-x`; img, script and b elements; `window.__hit`).
-export function accountingFlow({ page, server }) {
-  let mark = 0;
-  const settled = () => quiet(page);
-  return {
-    settled,
-    async click(selector) {
-      await page.click(selector);
-      await settled();
-    },
-    text: (selector) => page.textContent(selector).then((t) => t.trim()),
-    texts: (selector) => page.locator(selector).allTextContents(),
-    value: (selector) => page.inputValue(selector),
-    count: (selector) => page.locator(selector).count(),
-    modal: () => inPage(page, (m) => m.currentPanel().modal),
-    toast: () => inPage(page, (m) => {
-      const shown = m.uiState.toast;
-      return shown ? [shown.text, shown.kind] : null;
-    }),
-    async sent() {
-      const out = (await requestsSince(server, mark)).map((r) => [r.path, r.json]);
-      mark = await lastSequence(server);
-      return out;
-    },
-    refuseNext: (path, message, status = 422) =>
-      server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'refuse',
-                                 status, code: 'validation_error', message }),
-    hostileProbe: () => page.evaluate(() => {
-      const root = document.querySelector('.panel-shell');
-      const bad = [...root.querySelectorAll('*')].filter((el) => [...el.attributes].some(
-        (a) => a.name.startsWith('on') || a.name === 'autofocus' || a.name === 'data-x'));
-      return { bad: bad.length, tags: root.querySelectorAll('img, script, b').length, hit: window.__hit ?? null };
-    }),
-  };
 }

@@ -25,17 +25,31 @@ export function requestRender(root) {
   root.dispatchEvent(new CustomEvent('panel-render', { bubbles: true }));
 }
 
-function each(root, selector, bind) {
+// The lookups the binders of every area share: each match of `selector` inside the root, or the
+// first one when there is one.
+export function each(root, selector, bind) {
   for (const element of root.querySelectorAll(selector)) bind(element);
 }
 
-function one(root, selector, bind) {
+export function one(root, selector, bind) {
   const element = root.querySelector(selector);
   if (element) bind(element);
 }
 
+// Runs the action and lets its failure go: every action shows its own failures.
+export function run(action) {
+  return Promise.resolve().then(action).catch(() => {});
+}
+
+// A click on each match runs `action` with that element, its failure let go.
+export function onClick(root, selector, action) {
+  each(root, selector, (element) => {
+    element.addEventListener('click', () => run(() => action(element)));
+  });
+}
+
 // Runs an action and asks for a redraw once it has ended, whichever way.
-function thenRender(root, action) {
+export function thenRender(root, action) {
   return Promise.resolve()
     .then(action)
     .catch(() => {})
@@ -150,6 +164,3 @@ export const PANEL_BINDERS = [
 export function bindPanelEvents(panel, root) {
   for (const bind of PANEL_BINDERS) bind(panel, root);
 }
-
-// The lookups and the redraw after an action, for the binder modules of each area.
-export { each, one, thenRender };

@@ -1,16 +1,7 @@
 // The events of the order form and of the quick invoice. Like every panel binder, each looks
 // its controls up inside the root and skips what the current markup lacks.
 
-import { requestRender } from './binder.js';
-
-function each(root, selector, bind) {
-  for (const element of root.querySelectorAll(selector)) bind(element);
-}
-
-function one(root, selector, bind) {
-  const element = root.querySelector(selector);
-  if (element) bind(element);
-}
+import { requestRender, each, one } from './binder.js';
 
 const indexOf = (element, name) => Number(element.getAttribute(name));
 

@@ -4,20 +4,11 @@
 // their draft as the cashier types, without a redraw, so the caret stays where it is; the
 // dialogs' buttons run the controller's submitting methods, which redraw when they end.
 
-import { requestRender } from './binder.js';
+import { requestRender, each, run } from './binder.js';
 import { findOrder } from './order_cards.js';
 import { discountPlaceholder, draftLine } from './order_dialogs.js';
 
 const text = (value) => (value === undefined || value === null ? '' : String(value));
-
-function each(root, selector, bind) {
-  for (const element of root.querySelectorAll(selector)) bind(element);
-}
-
-// Runs the action and lets its failure go: every action shows its own failures.
-function run(action) {
-  return Promise.resolve().then(action).catch(() => {});
-}
 
 // The line index a button names, −1 (the whole order) when it names none.
 function lineIndexOf(element) {

@@ -2,13 +2,8 @@
 // refresh and the token copy. Like every panel binder, each looks its control up inside the root
 // and skips what the current markup lacks.
 
-import { requestRender } from './binder.js';
+import { requestRender, one } from './binder.js';
 import { settingsFromForm } from './print_settings.js';
-
-function one(root, selector, bind) {
-  const element = root.querySelector(selector);
-  if (element) bind(element);
-}
 
 export function bindPrintSettings(panel, root) {
   one(root, '#panel-print-settings', (form) => {

@@ -7,16 +7,8 @@ import { icon, persianDigits, serverDateLabel } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_activity.js';
 import { isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
-import { accDateField, accLoadState } from './shared.js';
+import { text, number, recordOf, count, accDateField, accLoadState } from './shared.js';
 import { emptyActivityFilters } from './drawer_overview.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
-const recordOf = (value) => (isRecord(value) ? value : {});
-const count = (value) => persianDigits(String(number(value)));
 
 // The icon an entry's group names; "activity" when it names none.
 export function activityIconName(entry) {

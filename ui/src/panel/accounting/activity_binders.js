@@ -3,19 +3,8 @@
 // (focus and caret stay); only the apply buttons, Enter in the search, a group chip and the pager
 // reload a list. Buttons run the controller's methods, which redraw when they end.
 
-import { each, one } from '../binder.js';
+import { each, one, onClick, run } from '../binder.js';
 import { emptyActivityFilters } from './drawer_overview.js';
-
-// Runs the action and lets its failure go: every action shows its own failures.
-function run(action) {
-  return Promise.resolve().then(action).catch(() => {});
-}
-
-function onClick(root, selector, action) {
-  each(root, selector, (element) => {
-    element.addEventListener('click', () => run(() => action(element)));
-  });
-}
 
 function filterMember(panel, field, member, value) {
   const current = panel[field];

@@ -10,15 +10,10 @@ import { isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
 import { drawerStatusLabel } from '../views/drawer.js';
 import { METHOD_LABELS } from '../order_cards.js';
-import { accActions, accCloseButton, accModal, accMoney, accSaveButton } from './shared.js';
+import {
+  text, number, recordOf, accActions, accCloseButton, accModal, accMoney, accSaveButton,
+} from './shared.js';
 import { detailHandover, isPendingReceiver } from './drawer_overview.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
-const recordOf = (value) => (isRecord(value) ? value : {});
 
 const HANDOVER_LABELS = Object.freeze({
   pending: T.HANDOVER_PENDING,

@@ -2,19 +2,7 @@
 // shown sub-section's first load), the sub-section chips, the date fields and the date picker.
 // Each binder looks its controls up inside the root and skips what the current markup lacks.
 
-import { requestRender } from '../binder.js';
-
-function each(root, selector, bind) {
-  for (const element of root.querySelectorAll(selector)) bind(element);
-}
-
-// An action of the controller that redraws by itself; a failure it lets through is dropped
-// (the controller has shown it already).
-function run(action) {
-  Promise.resolve()
-    .then(action)
-    .catch(() => {});
-}
+import { requestRender, each, run } from '../binder.js';
 
 // Loads the shown sub-section the first time the section is drawn, then redraws.
 function bindAccountingEntry(panel, root) {

@@ -10,14 +10,7 @@ import * as T from '../../core/texts/accounting_activity.js';
 import { isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
 import { drawerStatusLabel } from '../views/drawer.js';
-import { accDateField, accLoadState, accMoney } from './shared.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
-const recordOf = (value) => (isRecord(value) ? value : {});
+import { text, number, recordOf, accDateField, accLoadState, accMoney } from './shared.js';
 
 export const emptyDrawerFilter = () => ({ status: '', from: '', to: '', onlyDiff: false });
 export const emptyActivityFilters = () => ({ group: '', userId: '0', from: '', to: '', q: '' });

@@ -8,13 +8,8 @@ import { icon, persianDigits } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_stock.js';
 import { decimalFrom, isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
-import { accLoadState, accMoney, accQty } from './shared.js';
+import { text, number, accLoadState, accMoney, accQty } from './shared.js';
 
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
 // A number of a record as the text of a form field: empty when it is 0.
 const fieldText = (value) => (number(value) === 0 ? '' : String(number(value)));
 const when = (condition, markup) => (condition ? markup : null);

@@ -9,14 +9,9 @@ import { persianDigits } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_payroll.js';
 import { isRecord, wholeFrom } from '../requests.js';
 import { listOf } from '../views/common.js';
-import { accLoadState, accMoney } from './shared.js';
+import { text, number, accLoadState, accMoney } from './shared.js';
 import { currentJalaliMonth, jalaliToday, shiftJalaliMonth } from './calendar.js';
 
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
 const when = (condition, markup) => (condition ? markup : null);
 
 // Entry types paid out of the month's salary: they need payrollAdvance; any other type (base,

@@ -7,11 +7,9 @@ import { html } from '../../core/html.js';
 import { persianDigits } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_payroll.js';
 import {
-  accActions, accCancelButton, accDateField, accModal, accSaveButton,
+  text, accActions, accCancelButton, accDateField, accModal, accSaveButton,
 } from './shared.js';
 import { payrollRow, payrollTypeAllowed, payrollTypes } from './payroll.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
 
 function whoLine(panel, draft) {
   const row = payrollRow(panel, draft.staffId);

@@ -8,14 +8,10 @@ import * as T from '../../core/texts/accounting_purchases.js';
 import { decimalFrom, isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
 import {
-  accActions, accCancelButton, accLoadState, accModal, accMoney, accQty, accSaveButton,
+  text, number, accActions, accCancelButton, accLoadState, accModal, accMoney, accQty,
+  accSaveButton,
 } from './shared.js';
 
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
 const truthy = (value) => value === true || value === 1 || value === '1';
 
 function pricedItems(panel) {

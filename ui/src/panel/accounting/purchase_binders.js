@@ -5,26 +5,7 @@
 
 import { emptyInvoiceLine, invoiceSummaryText, keepLineItem, matchLineItem } from './purchases.js';
 import { emptyRecipeRow, pricingPreview } from './pricing.js';
-
-function each(root, selector, bind) {
-  for (const element of root.querySelectorAll(selector)) bind(element);
-}
-
-function one(root, selector, bind) {
-  const element = root.querySelector(selector);
-  if (element) bind(element);
-}
-
-// Runs the action and lets its failure go: every action shows its own failures.
-function run(action) {
-  return Promise.resolve().then(action).catch(() => {});
-}
-
-function onClick(root, selector, action) {
-  each(root, selector, (element) => {
-    element.addEventListener('click', () => run(() => action(element)));
-  });
-}
+import { each, one, onClick } from '../binder.js';
 
 const indexOf = (element, attribute) => Number(element.getAttribute(attribute));
 

@@ -9,18 +9,11 @@ import * as T from '../../core/texts/accounting_purchases.js';
 import { isRecord, wholeFrom } from '../requests.js';
 import { listOf } from '../views/common.js';
 import {
-  accActions, accCancelButton, accCloseButton, accDateField, accModal, accMoney, accQty,
-  accSaveButton,
+  text, number, accActions, accCancelButton, accCloseButton, accDateField, accField, accModal,
+  accMoney, accQty, accSaveButton,
 } from './shared.js';
 import { invoiceNumber, invoiceSummaryText, statusBadge } from './purchases.js';
 import { jalaliToday } from './calendar.js';
-import { field } from './stock_dialogs.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
 
 function select(label, id, options) {
   return html`<label class="acc-field"><span>${label}</span><select id="${id}">${options}</select></label>`;
@@ -64,7 +57,7 @@ const LINE_HEAD = html`<div class="acc-inv-line acc-inv-line-head" aria-hidden="
 function invoiceDialog(panel, draft) {
   const lines = listOf(draft.lines);
   const names = listOf(panel.accInvoiceItems).filter(isRecord).map((item) => html`<option value="${text(item.name)}"></option>`);
-  const content = html`<div class="acc-form"><div class="form-row">${select(T.SUPPLIER, 'acc-inv-supplier', supplierOptions(panel, text(draft.supplierId)))}${field(T.INVOICE_NO, 'acc-inv-no', draft.invoiceNo, T.OPTIONAL)}</div><div class="form-row">${select(T.WAREHOUSE, 'acc-inv-warehouse', warehouseOptions(panel, text(draft.warehouseId)))}${accDateField(panel, 'invoiceDate', T.INVOICE_DATE, draft.date)}</div>${field(T.DISCOUNT_TOTAL, 'acc-inv-discount', draft.discount, T.ZERO_PLACEHOLDER, html`inputmode="numeric"`)}</div><p class="acc-hint">${T.LINES_HINT}</p><datalist id="acc-inv-names">${names}</datalist><div class="acc-inv-lines">${LINE_HEAD}${lines.map((line, index) => lineRow(line, index, lines.length <= 1))}</div><button type="button" class="ghost" data-acc-inv-add>${T.LINE_ADD}</button><div class="acc-form acc-inv-foot">${field(T.NOTES, 'acc-inv-note', draft.note, '')}</div><p class="acc-inv-summary" id="acc-inv-summary" aria-live="polite">${invoiceSummaryText(draft)}</p>${accActions(accSaveButton(panel, 'acc-invoice-save', T.INVOICE_SAVE), accCancelButton())}`;
+  const content = html`<div class="acc-form"><div class="form-row">${select(T.SUPPLIER, 'acc-inv-supplier', supplierOptions(panel, text(draft.supplierId)))}${accField(T.INVOICE_NO, 'acc-inv-no', draft.invoiceNo, T.OPTIONAL)}</div><div class="form-row">${select(T.WAREHOUSE, 'acc-inv-warehouse', warehouseOptions(panel, text(draft.warehouseId)))}${accDateField(panel, 'invoiceDate', T.INVOICE_DATE, draft.date)}</div>${accField(T.DISCOUNT_TOTAL, 'acc-inv-discount', draft.discount, T.ZERO_PLACEHOLDER, html`inputmode="numeric"`)}</div><p class="acc-hint">${T.LINES_HINT}</p><datalist id="acc-inv-names">${names}</datalist><div class="acc-inv-lines">${LINE_HEAD}${lines.map((line, index) => lineRow(line, index, lines.length <= 1))}</div><button type="button" class="ghost" data-acc-inv-add>${T.LINE_ADD}</button><div class="acc-form acc-inv-foot">${accField(T.NOTES, 'acc-inv-note', draft.note, '')}</div><p class="acc-inv-summary" id="acc-inv-summary" aria-live="polite">${invoiceSummaryText(draft)}</p>${accActions(accSaveButton(panel, 'acc-invoice-save', T.INVOICE_SAVE), accCancelButton())}`;
   return accModal({ title: T.INVOICE_NEW, content, wide: true });
 }
 
@@ -143,7 +136,7 @@ function paymentDialog(panel, draft) {
   const methods = paymentMethodChoices(panel).map(([key, label]) => option(key, label, key === text(draft.method)));
   return accModal({
     title: T.PAYMENT_TITLE,
-    content: html`<p class="acc-note">${head}</p><div class="acc-form">${field(T.PAYMENT_AMOUNT, 'acc-pay-amount', draft.amount, T.ZERO_PLACEHOLDER, html`inputmode="numeric"`)}${select(T.PAYMENT_METHOD, 'acc-pay-method', methods)}${accDateField(panel, 'paymentDate', T.DATE, draft.date)}${field(T.NOTES, 'acc-pay-note', draft.note, '')}</div>${accActions(accSaveButton(panel, 'acc-payment-save', T.PAY), accCancelButton())}`,
+    content: html`<p class="acc-note">${head}</p><div class="acc-form">${accField(T.PAYMENT_AMOUNT, 'acc-pay-amount', draft.amount, T.ZERO_PLACEHOLDER, html`inputmode="numeric"`)}${select(T.PAYMENT_METHOD, 'acc-pay-method', methods)}${accDateField(panel, 'paymentDate', T.DATE, draft.date)}${accField(T.NOTES, 'acc-pay-note', draft.note, '')}</div>${accActions(accSaveButton(panel, 'acc-payment-save', T.PAY), accCancelButton())}`,
   });
 }
 

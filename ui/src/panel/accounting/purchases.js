@@ -8,15 +8,8 @@ import { icon, persianDigits } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_purchases.js';
 import { decimalFrom, isRecord, wholeFrom } from '../requests.js';
 import { listOf } from '../views/common.js';
-import { accLoadState, accMoney } from './shared.js';
+import { text, number, count, accLoadState, accMoney } from './shared.js';
 import { jalaliToday } from './calendar.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
-const count = (value) => persianDigits(String(number(value)));
 
 const STATUS_LABELS = {
   paid: T.STATUS_PAID,

@@ -9,19 +9,12 @@ import * as T from '../../core/texts/accounting_payroll.js';
 import { isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
 import { statusLabel } from '../order_cards.js';
-import { accLoadState, accMoney } from './shared.js';
+import { text, number, recordOf, count, accLoadState, accMoney } from './shared.js';
 import { DATE_PRESETS } from './calendar.js';
 
 // A detail block lists at most this many entries; its title still counts them all.
 export const REPORT_BLOCK_LIMIT = 40;
 
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
-const recordOf = (value) => (isRecord(value) ? value : {});
-const count = (value) => persianDigits(String(number(value)));
 const dateOf = (value, withTime = false) => persianDigits(serverDateLabel(text(value), withTime));
 const optional = (prefix, value) => (text(value) === '' ? '' : prefix + text(value));
 

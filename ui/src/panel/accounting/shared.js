@@ -10,6 +10,22 @@ import { moneyText } from '../format.js';
 import { modalCloseButton } from '../modal.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/accounting.js';
+import { isRecord } from '../requests.js';
+
+// A server value as text ('' for none), as a number (0 for none or not a number), as a record
+// ({} for anything else), and as a count in Persian digits.
+export const text = (value) => (value === undefined || value === null ? '' : String(value));
+export const number = (value) => {
+  const n = Number(value);
+  return Number.isFinite(n) ? n : 0;
+};
+export const recordOf = (value) => (isRecord(value) ? value : {});
+export const count = (value) => persianDigits(String(number(value)));
+
+// A labelled text field of a dialog; `attributes` are further trusted attribute markup.
+export function accField(label, id, value, placeholder, attributes = html``) {
+  return html`<label class="acc-field"><span>${label}</span><input type="text" id="${id}" autocomplete="off" placeholder="${placeholder}" value="${text(value)}" ${attributes}></label>`;
+}
 
 // The decimal sign of the page's decimal form.
 const DECIMAL_SIGN = '\u066b';

@@ -3,27 +3,8 @@
 // where they are; the waste dialog's preview is redrawn in place, alone. Buttons run the
 // controller's methods, which redraw when they end; a list's search or filter reloads its list.
 
+import { each, one, onClick, run } from '../binder.js';
 import { wastePreviewText } from './waste.js';
-
-export function each(root, selector, bind) {
-  for (const element of root.querySelectorAll(selector)) bind(element);
-}
-
-export function one(root, selector, bind) {
-  const element = root.querySelector(selector);
-  if (element) bind(element);
-}
-
-// Runs the action and lets its failure go: every action shows its own failures.
-function run(action) {
-  return Promise.resolve().then(action).catch(() => {});
-}
-
-export function onClick(root, selector, action) {
-  each(root, selector, (element) => {
-    element.addEventListener('click', () => run(() => action(element)));
-  });
-}
 
 // Each field of a dialog's draft: the field's id and the draft member it sets.
 function bindDraftFields(panel, root, draftName, fields, events = ['input']) {

@@ -8,29 +8,18 @@ import * as T from '../../core/texts/accounting_stock.js';
 import { isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
 import {
-  accActions, accCancelButton, accCloseButton, accDateField, accModal, accMoney, accQty,
-  accSaveButton,
+  text, number, accActions, accCancelButton, accCloseButton, accDateField, accField, accModal,
+  accMoney, accQty, accSaveButton,
 } from './shared.js';
 import { itemStockLine, quantityWithUnit } from './inventory.js';
 import { wasteItemChoices, wastePreviewText, wasteReasons } from './waste.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
-
-// A labelled text field; `attributes` are further trusted attribute markup.
-export function field(label, id, value, placeholder, attributes = html``) {
-  return html`<label class="acc-field"><span>${label}</span><input type="text" id="${id}" autocomplete="off" placeholder="${placeholder}" value="${text(value)}" ${attributes}></label>`;
-}
 
 function itemDialog(panel, draft) {
   const title = number(draft.id) === 0 ? T.ITEM_NEW_TITLE : T.ITEM_EDIT_TITLE;
   const decimal = html`inputmode="decimal"`;
   return accModal({
     title,
-    content: html`<div class="acc-form">${field(T.ITEM_NAME, 'acc-item-name', draft.name, T.ITEM_NAME_PLACEHOLDER)}${field(T.ITEM_UNIT, 'acc-item-unit', draft.unit, T.ITEM_UNIT_PLACEHOLDER)}${field(T.ITEM_CATEGORY, 'acc-item-category', draft.category, T.ITEM_CATEGORY_PLACEHOLDER)}${field(T.ITEM_GRAMS, 'acc-item-grams', persianDigits(text(draft.grams)), T.ITEM_GRAMS_PLACEHOLDER, decimal)}${field(T.ITEM_REORDER, 'acc-item-reorder', persianDigits(text(draft.reorder)), T.ITEM_REORDER_PLACEHOLDER, decimal)}${field(T.NOTES, 'acc-item-notes', draft.notes, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-item-save', T.SAVE), accCancelButton())}`,
+    content: html`<div class="acc-form">${accField(T.ITEM_NAME, 'acc-item-name', draft.name, T.ITEM_NAME_PLACEHOLDER)}${accField(T.ITEM_UNIT, 'acc-item-unit', draft.unit, T.ITEM_UNIT_PLACEHOLDER)}${accField(T.ITEM_CATEGORY, 'acc-item-category', draft.category, T.ITEM_CATEGORY_PLACEHOLDER)}${accField(T.ITEM_GRAMS, 'acc-item-grams', persianDigits(text(draft.grams)), T.ITEM_GRAMS_PLACEHOLDER, decimal)}${accField(T.ITEM_REORDER, 'acc-item-reorder', persianDigits(text(draft.reorder)), T.ITEM_REORDER_PLACEHOLDER, decimal)}${accField(T.NOTES, 'acc-item-notes', draft.notes, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-item-save', T.SAVE), accCancelButton())}`,
   });
 }
 
@@ -43,14 +32,14 @@ function stockDialog(panel, draft) {
     return html`<button type="button" class="acc-seg-btn${active ? ' active' : ''}" aria-pressed="${active ? 'true' : 'false'}" data-acc-stock-mode="${mode}">${label}</button>`;
   });
   const adjust = draft.mode === 'adjust';
-  const amount = field(adjust ? T.ADJUST_AMOUNT : T.AMOUNT, 'acc-stock-amount', draft.amount,
+  const amount = accField(adjust ? T.ADJUST_AMOUNT : T.AMOUNT, 'acc-stock-amount', draft.amount,
                        adjust ? T.ADJUST_PLACEHOLDER : T.AMOUNT_PLACEHOLDER, html`inputmode="decimal"`);
   const price = draft.mode === 'out'
     ? null
-    : field(T.STOCK_PRICE, 'acc-stock-price', draft.price, T.STOCK_PRICE_PLACEHOLDER, html`inputmode="numeric"`);
+    : accField(T.STOCK_PRICE, 'acc-stock-price', draft.price, T.STOCK_PRICE_PLACEHOLDER, html`inputmode="numeric"`);
   return accModal({
     title: T.STOCK_TITLE,
-    content: html`<p class="acc-note">${itemStockLine(item)}</p><div class="acc-seg">${segments}</div><div class="acc-form">${amount}${price}${field(T.STOCK_NOTE, 'acc-stock-note', draft.note, '')}</div>${accActions(accSaveButton(panel, 'acc-stock-save', T.STOCK_SAVE), accCancelButton())}`,
+    content: html`<p class="acc-note">${itemStockLine(item)}</p><div class="acc-seg">${segments}</div><div class="acc-form">${amount}${price}${accField(T.STOCK_NOTE, 'acc-stock-note', draft.note, '')}</div>${accActions(accSaveButton(panel, 'acc-stock-save', T.STOCK_SAVE), accCancelButton())}`,
   });
 }
 
@@ -88,7 +77,7 @@ function wasteDialog(panel, draft) {
   const preview = wastePreviewText(panel, draft) ?? T.PREVIEW_NO_ITEM;
   return accModal({
     title: T.WASTE_TITLE,
-    content: html`<div class="acc-form"><label class="acc-field"><span>${T.WASTE_ITEM}</span><select id="acc-waste-item"><option value="0">${T.WASTE_ITEM_NONE}</option>${items}</select></label><p class="acc-hint" id="acc-waste-preview" aria-live="polite">${preview}</p><div class="form-row">${field(T.AMOUNT, 'acc-waste-qty', draft.qty, T.WASTE_QTY_PLACEHOLDER, html`inputmode="decimal"`)}${accDateField(panel, 'wasteDate', T.DATE, draft.date)}</div><label class="acc-field"><span>${T.WASTE_REASON}</span><select id="acc-waste-reason">${reasons}</select></label>${field(T.NOTES, 'acc-waste-note', draft.note, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-waste-save', T.WASTE_NEW), accCancelButton())}`,
+    content: html`<div class="acc-form"><label class="acc-field"><span>${T.WASTE_ITEM}</span><select id="acc-waste-item"><option value="0">${T.WASTE_ITEM_NONE}</option>${items}</select></label><p class="acc-hint" id="acc-waste-preview" aria-live="polite">${preview}</p><div class="form-row">${accField(T.AMOUNT, 'acc-waste-qty', draft.qty, T.WASTE_QTY_PLACEHOLDER, html`inputmode="decimal"`)}${accDateField(panel, 'wasteDate', T.DATE, draft.date)}</div><label class="acc-field"><span>${T.WASTE_REASON}</span><select id="acc-waste-reason">${reasons}</select></label>${accField(T.NOTES, 'acc-waste-note', draft.note, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-waste-save', T.WASTE_NEW), accCancelButton())}`,
   });
 }
 
@@ -96,7 +85,7 @@ function supplierDialog(panel, draft) {
   const title = number(draft.id) === 0 ? T.SUP_NEW : T.SUP_EDIT_TITLE;
   return accModal({
     title,
-    content: html`<div class="acc-form">${field(T.SUP_NAME, 'acc-supplier-name', draft.name, T.SUP_NAME_PLACEHOLDER)}${field(T.SUP_COMPANY, 'acc-supplier-company', draft.company, T.OPTIONAL)}${field(T.SUP_PHONE, 'acc-supplier-phone', draft.phone, T.SUP_PHONE_PLACEHOLDER, html`inputmode="tel"`)}${field(T.NOTES, 'acc-supplier-desc', draft.description, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-supplier-save', T.SAVE), accCancelButton())}`,
+    content: html`<div class="acc-form">${accField(T.SUP_NAME, 'acc-supplier-name', draft.name, T.SUP_NAME_PLACEHOLDER)}${accField(T.SUP_COMPANY, 'acc-supplier-company', draft.company, T.OPTIONAL)}${accField(T.SUP_PHONE, 'acc-supplier-phone', draft.phone, T.SUP_PHONE_PLACEHOLDER, html`inputmode="tel"`)}${accField(T.NOTES, 'acc-supplier-desc', draft.description, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-supplier-save', T.SAVE), accCancelButton())}`,
   });
 }
 

@@ -6,10 +6,9 @@ import { html } from '../../core/html.js';
 import { persianDigits } from '../../core/format.js';
 import { isRecord } from '../requests.js';
 import * as T from '../../core/texts/accounting.js';
-import { accLoadState, accMoney, accQty } from './shared.js';
+import { recordOf, accLoadState, accMoney, accQty } from './shared.js';
 import { currentJalaliMonth } from './calendar.js';
 
-const recordOf = (value) => (isRecord(value) ? value : {});
 const numberOf = (value) => {
   const n = Number(value ?? 0);
   return Number.isFinite(n) ? n : 0;

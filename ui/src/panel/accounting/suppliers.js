@@ -6,13 +6,7 @@ import { icon, persianDigits } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_stock.js';
 import { isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
-import { accLoadState, accMoney } from './shared.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
+import { text, number, accLoadState, accMoney } from './shared.js';
 
 function suppliersOf(panel) {
   return isRecord(panel.accSuppliers) ? listOf(panel.accSuppliers.suppliers).filter(isRecord) : [];

@@ -7,16 +7,9 @@ import { icon, persianDigits } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_stock.js';
 import { decimalFrom, isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
-import { accDateField, accLoadState, accMoney, accQty } from './shared.js';
+import { text, number, count, accDateField, accLoadState, accMoney, accQty } from './shared.js';
 import { jalaliToday } from './calendar.js';
 import { quantityWithUnit } from './inventory.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const number = (value) => {
-  const n = Number(value);
-  return Number.isFinite(n) ? n : 0;
-};
-const count = (value) => persianDigits(String(number(value)));
 
 // The waste reasons of the answer as [key, label] pairs, in the server's order.
 export function wasteReasons(panel) {
