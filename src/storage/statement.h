@@ -2,7 +2,8 @@
 // statement compiled from a whole text goes back to its connection's StatementCache when it is
 // destroyed (reset, bindings cleared) and the next prepare of that same text takes it from there
 // instead of compiling it again; any other statement is finalised. The connection must outlive
-// the statement (it always does: a statement lives inside one Storage::with_connection call).
+// the statement: a statement lives inside one Storage::with_connection call, or in the scope of
+// the connection a routine opened for itself.
 // Column rules: a text column must hold text, an integer column a 64-bit integer (NULL,
 // a real number or any other storage type is an error), an optional column reads NULL as
 // absent, and an unsigned 32-bit column must lie in 0..2^32-1.
