@@ -38,6 +38,10 @@ constexpr std::string_view kOpenMenuChangesSql =
     "SELECT COALESCE(SUM(operations), 0) FROM outbox_tallies\n"
     "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')\n"
     "               AND status IN ('pending','sending','failed','conflict')";
+constexpr std::string_view kTalliedBacklogSql =
+    "SELECT COALESCE(SUM(operations) FILTER (WHERE status IN ('pending','sending','failed')), 0),\n"
+    "             COALESCE(SUM(operations) FILTER (WHERE status = 'conflict'), 0)\n"
+    "             FROM outbox_tallies WHERE business_id = ?1";
 
 DbResult<std::vector<DocumentGroup>> document_groups(Connection& c, std::int64_t business_id) {
   Statement stmt = ZELKOR_TRY(Statement::prepare(c, kDocumentGroupsSql));
@@ -107,6 +111,15 @@ Result<BacklogCounts> outbox_backlog_counts(Storage& storage, std::int64_t busin
         c, "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 AND status = 'conflict'",
         business_id));
     return BacklogCounts{unsent, conflicts};
+  }));
+}
+
+Result<BacklogCounts> tallied_backlog_counts(Storage& storage, std::int64_t business_id) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<BacklogCounts> {
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, kTalliedBacklogSql));
+    stmt.bind(1, business_id);
+    if (!ZELKOR_TRY(stmt.step())) return BacklogCounts{};
+    return BacklogCounts{ZELKOR_TRY(stmt.integer(0)), ZELKOR_TRY(stmt.integer(1))};
   }));
 }
 

@@ -1,7 +1,8 @@
 // The running tallies against the plain statements they stand for: random histories written
 // through the store's own statements and behind its back (inserts, edits, state refreshes,
-// status changes, deletes) leave the local numbers, the offline report's rows and the tallies
-// themselves equal to counting every row; an older store gets them filled at its next open.
+// status changes, deletes) leave the local numbers, the offline report's rows, the backlog
+// counts and the tallies themselves equal to counting every row; an older store gets them
+// filled at its next open.
 #include "storage/tallies.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,11 @@ class TalliesTest : public StoreTest {
                   " AND kind = '" + kind + "'");
         EXPECT_EQ(*number, format_local_number(kind, "abc-def", plain + 1)) << kind;
       }
+      auto tallied = tallied_backlog_counts(store(), business);
+      auto plain_backlog = outbox_backlog_counts(store(), business);
+      ASSERT_TRUE(tallied);
+      ASSERT_TRUE(plain_backlog);
+      EXPECT_EQ(*tallied, *plain_backlog);
       auto rows = load_offline_report_rows(store(), business);
       ASSERT_TRUE(rows);
       std::int64_t documents = 0;
