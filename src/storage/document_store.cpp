@@ -192,7 +192,7 @@ Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id
     ZELKOR_TRY_VOID(insert_outbox_row(c, operation));
     return tx.commit();
   });
-  if (!result) return fail(db_error_to_app_error(std::move(result.error())));
+  ZELKOR_TRY_VOID(to_result(std::move(result)));
   if (not_found) return fail(AppError::validation(std::string(kLocalOrderNotFoundText)));
   return {};
 }
@@ -204,12 +204,10 @@ Result<std::optional<LocalDocument>> load_local_document(Storage& storage, std::
         std::string sql = "SELECT ";
         sql += kLocalDocumentColumns;
         sql += " FROM local_documents WHERE business_id = ?1 AND client_uuid = ?2";
-        auto stmt = Statement::prepare(c, sql);
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, business_id).bind(2, client_uuid);
-        auto row = ZELKOR_TRY(stmt->step());
-        if (!row) return std::optional<LocalDocument>{};
-        auto doc = ZELKOR_TRY(read_local_document(*stmt));
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, sql));
+        stmt.bind(1, business_id).bind(2, client_uuid);
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<LocalDocument>{};
+        LocalDocument doc = ZELKOR_TRY(read_local_document(stmt));
         return std::optional<LocalDocument>(std::move(doc));
       }));
 }
@@ -283,18 +281,16 @@ Result<std::optional<std::string>> latest_server_version(Storage& storage, std::
                                                          std::string_view client_uuid) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::optional<std::string>> {
-        auto stmt = Statement::prepare(
+        Statement stmt = ZELKOR_TRY(Statement::prepare(
             c,
             "SELECT server_version FROM outbox WHERE +business_id = ?1 "
             "AND +status IN ('synced','duplicate') "
             "AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2) "
             "AND server_version IS NOT NULL AND server_version != '' "
-            "ORDER BY rowid DESC LIMIT 1");
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, business_id).bind(2, client_uuid);
-        auto row = ZELKOR_TRY(stmt->step());
-        if (!row) return std::optional<std::string>{};
-        auto v = ZELKOR_TRY(stmt->text(0));
+            "ORDER BY rowid DESC LIMIT 1"));
+        stmt.bind(1, business_id).bind(2, client_uuid);
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<std::string>{};
+        std::string v = ZELKOR_TRY(stmt.text(0));
         return std::optional<std::string>(std::move(v));
       }));
 }

@@ -56,18 +56,18 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
     const std::optional<std::int64_t> id = whole_number(item, "id");
     if (!id) continue;
 
-    auto pending = to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-      auto stmt =
-          ZELKOR_TRY(Statement::prepare(c,
-                                        "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
-                                        "AND kind IN ('menu.price','menu.toggle') "
-                                        "AND status IN ('pending','sending','failed') "
-                                        "AND json_extract(payload, '$.item_id') = ?2"));
-      stmt.bind(1, business_id).bind(2, *id);
-      return query_count(stmt);
-    }));
-    if (!pending) return fail(std::move(pending.error()));
-    if (*pending > 0) continue;  // the local change stays in force until the server takes it
+    const std::int64_t pending =
+        ZELKOR_TRY(to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
+          auto stmt =
+              ZELKOR_TRY(Statement::prepare(c,
+                                            "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
+                                            "AND kind IN ('menu.price','menu.toggle') "
+                                            "AND status IN ('pending','sending','failed') "
+                                            "AND json_extract(payload, '$.item_id') = ?2"));
+          stmt.bind(1, business_id).bind(2, *id);
+          return query_count(stmt);
+        })));
+    if (pending > 0) continue;  // the local change stays in force until the server takes it
 
     const std::string name = text_member(item, "name");
     const std::string category = text_member(item, "category");
@@ -76,7 +76,7 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
     const bool is_active = bool_member(item, "is_active", true);
     const std::string now = storage.now_text();
 
-    auto written = to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    ZELKOR_TRY_VOID(to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
       auto stmt = ZELKOR_TRY(Statement::prepare(
           c,
           "INSERT INTO menu_items (id, business_id, name, category, price, is_active, version, "
@@ -94,8 +94,7 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
           .bind(7, version)
           .bind(8, now);
       return stmt.run();
-    }));
-    if (!written) return written;
+    })));
   }
   return {};
 }
@@ -120,15 +119,9 @@ Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
     ZELKOR_TRY_VOID(insert_outbox_row(c, op));
-    if (auto updated =
-            update_menu_row(c, op.business_id, change.item_id, change.price, change.is_active, now);
-        !updated) {
-      return updated;
-    }
-    if (auto audited = insert_audit_row(c, op.business_id, op.user_id, op.kind, audit_text, now);
-        !audited) {
-      return audited;
-    }
+    ZELKOR_TRY_VOID(
+        update_menu_row(c, op.business_id, change.item_id, change.price, change.is_active, now));
+    ZELKOR_TRY_VOID(insert_audit_row(c, op.business_id, op.user_id, op.kind, audit_text, now));
     return tx.commit();
   }));
 }
@@ -156,23 +149,20 @@ Result<void> set_menu_versions(Storage& storage, std::span<const AcceptedMenuVer
 
 Result<std::vector<MenuItem>> list_menu_items(Storage& storage, std::int64_t business_id) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::vector<MenuItem>> {
-    auto stmt = Statement::prepare(c,
-                                   "SELECT id, name, category, price, is_active, version "
-                                   "FROM menu_items WHERE business_id = ?1 "
-                                   "ORDER BY category, name");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, business_id);
+    Statement stmt = ZELKOR_TRY(Statement::prepare(c,
+                                                   "SELECT id, name, category, price, is_active, "
+                                                   "version FROM menu_items WHERE business_id = ?1 "
+                                                   "ORDER BY category, name"));
+    stmt.bind(1, business_id);
     std::vector<MenuItem> items;
-    for (;;) {
-      auto row = ZELKOR_TRY(stmt->step());
-      if (!row) break;
+    while (ZELKOR_TRY(stmt.step())) {
       MenuItem item;
-      auto id = ZELKOR_TRY(stmt->integer(0));
-      auto name = ZELKOR_TRY(stmt->text(1));
-      auto category = ZELKOR_TRY(stmt->text(2));
-      auto price = ZELKOR_TRY(stmt->integer(3));
-      auto active = ZELKOR_TRY(stmt->integer(4));
-      auto version = ZELKOR_TRY(stmt->text(5));
+      auto id = ZELKOR_TRY(stmt.integer(0));
+      auto name = ZELKOR_TRY(stmt.text(1));
+      auto category = ZELKOR_TRY(stmt.text(2));
+      auto price = ZELKOR_TRY(stmt.integer(3));
+      auto active = ZELKOR_TRY(stmt.integer(4));
+      auto version = ZELKOR_TRY(stmt.text(5));
       item.id = id;
       item.name = std::move(name);
       item.category = std::move(category);

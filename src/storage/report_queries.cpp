@@ -123,18 +123,16 @@ DbResult<std::int64_t> count_open_outbox(Connection& conn) {
 }
 
 DbResult<std::vector<AuditRecord>> recent_audit_events(Connection& conn, std::int64_t business_id) {
-  auto stmt = Statement::prepare(conn,
-                                 "SELECT event, payload, created_at FROM audit "
-                                 "WHERE business_id = ?1 ORDER BY id DESC LIMIT 20");
-  if (!stmt) return fail(std::move(stmt.error()));
-  stmt->bind(1, business_id);
+  Statement stmt =
+      ZELKOR_TRY(Statement::prepare(conn,
+                                    "SELECT event, payload, created_at FROM audit "
+                                    "WHERE business_id = ?1 ORDER BY id DESC LIMIT 20"));
+  stmt.bind(1, business_id);
   std::vector<AuditRecord> out;
-  for (;;) {
-    auto row = ZELKOR_TRY(stmt->step());
-    if (!row) break;
-    auto event = ZELKOR_TRY(stmt->text(0));
-    auto payload = ZELKOR_TRY(stmt->text(1));
-    auto created = ZELKOR_TRY(stmt->text(2));
+  while (ZELKOR_TRY(stmt.step())) {
+    auto event = ZELKOR_TRY(stmt.text(0));
+    auto payload = ZELKOR_TRY(stmt.text(1));
+    auto created = ZELKOR_TRY(stmt.text(2));
     out.push_back(AuditRecord{std::move(event), std::move(payload), std::move(created)});
   }
   return out;

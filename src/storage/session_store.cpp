@@ -10,12 +10,10 @@ namespace zelkor {
 Result<std::optional<std::string>> get_meta(Storage& storage, std::string_view key) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::optional<std::string>> {
-        auto stmt = Statement::prepare(c, "SELECT value FROM meta WHERE key = ?1");
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, key);
-        auto row = ZELKOR_TRY(stmt->step());
-        if (!row) return std::optional<std::string>{};
-        auto value = ZELKOR_TRY(stmt->text(0));
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, "SELECT value FROM meta WHERE key = ?1"));
+        stmt.bind(1, key);
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<std::string>{};
+        std::string value = ZELKOR_TRY(stmt.text(0));
         return std::optional<std::string>(std::move(value));
       }));
 }
@@ -52,10 +50,8 @@ DbResult<DeviceSession> read_session(const Statement& s) {
   auto lease = ZELKOR_TRY(s.text(5));
   auto counter = ZELKOR_TRY(s.integer(6));
   auto server_time = ZELKOR_TRY(s.text(7));
-  auto last_sync = s.optional_text(8);
-  if (!last_sync) return fail(std::move(last_sync.error()));
-  auto cursor = s.optional_text(9);
-  if (!cursor) return fail(std::move(cursor.error()));
+  auto last_sync = ZELKOR_TRY(s.optional_text(8));
+  auto cursor = ZELKOR_TRY(s.optional_text(9));
 
   out.business_id = business_id;
   out.device_uuid = std::move(device_uuid);
@@ -65,8 +61,8 @@ DbResult<DeviceSession> read_session(const Statement& s) {
   out.lease_json = read_json_text(lease).value_or(nlohmann::json::object());
   out.last_counter = counter;
   out.last_server_time = std::move(server_time);
-  out.last_sync_at = std::move(*last_sync);
-  out.cursor = std::move(*cursor);
+  out.last_sync_at = std::move(last_sync);
+  out.cursor = std::move(cursor);
   return out;
 }
 
@@ -92,15 +88,13 @@ DbResult<PinRecord> read_pin(const Statement& s) {
 Result<std::optional<DeviceSession>> load_device_session(Storage& storage) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::optional<DeviceSession>> {
-        auto stmt = Statement::prepare(
+        Statement stmt = ZELKOR_TRY(Statement::prepare(
             c,
             "SELECT business_id, device_uuid, user_id, user_name, token, lease_json, "
             "last_counter, last_server_time, last_sync_at, cursor FROM device_session "
-            "WHERE id = 1");
-        if (!stmt) return fail(std::move(stmt.error()));
-        auto row = ZELKOR_TRY(stmt->step());
-        if (!row) return std::optional<DeviceSession>{};
-        auto session = ZELKOR_TRY(read_session(*stmt));
+            "WHERE id = 1"));
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<DeviceSession>{};
+        DeviceSession session = ZELKOR_TRY(read_session(stmt));
         return std::optional<DeviceSession>(std::move(session));
       }));
 }
@@ -145,15 +139,13 @@ Result<std::optional<PinRecord>> load_pin(Storage& storage, std::int64_t busines
                                           std::int64_t user_id) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::optional<PinRecord>> {
-        auto stmt = Statement::prepare(
+        Statement stmt = ZELKOR_TRY(Statement::prepare(
             c,
             "SELECT business_id, user_id, user_name, pin_hash, failures, locked_until "
-            "FROM pins WHERE business_id = ?1 AND user_id = ?2");
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, business_id).bind(2, user_id);
-        auto row = ZELKOR_TRY(stmt->step());
-        if (!row) return std::optional<PinRecord>{};
-        auto pin = ZELKOR_TRY(read_pin(*stmt));
+            "FROM pins WHERE business_id = ?1 AND user_id = ?2"));
+        stmt.bind(1, business_id).bind(2, user_id);
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<PinRecord>{};
+        PinRecord pin = ZELKOR_TRY(read_pin(stmt));
         return std::optional<PinRecord>(std::move(pin));
       }));
 }
