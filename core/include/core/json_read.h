@@ -155,6 +155,9 @@ class RecordReader {
     return add(name, field, std::move(read_fn), false);
   }
 
+  // How many members the record has: the most elements its array form may give.
+  std::size_t member_count() const { return members_.size(); }
+
   // "struct <name>": the expected description of this record.
   std::string expected() const { return "struct " + name_; }
   // "struct <name> with N elements" (or "1 element").
