@@ -11,6 +11,7 @@
 #include "storage/session_store.h"
 #include "storage/storage_texts.h"
 #include "storage/tallies.h"
+#include "storage/vocabulary_sql.h"
 
 namespace zelkor {
 namespace {
@@ -85,6 +86,16 @@ void bind_owner_columns(Statement& stmt, const Row& row) {
       .bind(3, row.device_id)
       .bind(4, row.user_id)
       .bind(5, row.kind);
+}
+
+// A local order's new payload (?1) and total (?2), the order set pending; ?3 the business,
+// ?4 the order.
+const std::string& order_edit_sql() {
+  static const std::string sql =
+      "UPDATE local_documents SET payload = ?1, total = ?2, state = " +
+      sql_literal(DocumentState::pending) +
+      " WHERE business_id = ?3 AND client_uuid = ?4 AND kind = " + sql_literal(DocumentKind::order);
+  return sql;
 }
 
 }  // namespace
@@ -178,11 +189,7 @@ Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id
   bool not_found = false;
   auto result = storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
-    auto update =
-        ZELKOR_TRY(Statement::prepare(c,
-                                      "UPDATE local_documents SET payload = ?1, total = ?2, "
-                                      "state = 'pending' WHERE business_id = ?3 AND "
-                                      "client_uuid = ?4 AND kind = 'order'"));
+    auto update = ZELKOR_TRY(Statement::prepare(c, order_edit_sql()));
     update.bind(1, payload).bind(2, total).bind(3, business_id).bind(4, client_uuid);
     ZELKOR_TRY_VOID(update.run());
     if (c.changes() != 1) {
@@ -267,11 +274,12 @@ std::string outbox_select(std::string_view rest) {
 Result<std::int64_t> count_unsent_for_document(Storage& storage, std::int64_t business_id,
                                                std::string_view client_uuid) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-    auto stmt = ZELKOR_TRY(
-        Statement::prepare(c,
-                           "SELECT COUNT(*) FROM outbox WHERE +business_id = ?1 "
-                           "AND +status IN ('pending','sending','failed','conflict') "
-                           "AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2)"));
+    static const std::string sql =
+        "SELECT COUNT(*) FROM outbox WHERE +business_id = ?1 AND +status IN (" +
+        sql_literals({OutboxStatus::pending, OutboxStatus::sending, OutboxStatus::failed,
+                      OutboxStatus::conflict}) +
+        ") AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2)";
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, sql));
     stmt.bind(1, business_id).bind(2, client_uuid);
     return query_count(stmt);
   }));
@@ -281,13 +289,13 @@ Result<std::optional<std::string>> latest_server_version(Storage& storage, std::
                                                          std::string_view client_uuid) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::optional<std::string>> {
-        Statement stmt = ZELKOR_TRY(Statement::prepare(
-            c,
-            "SELECT server_version FROM outbox WHERE +business_id = ?1 "
-            "AND +status IN ('synced','duplicate') "
-            "AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2) "
+        static const std::string sql =
+            "SELECT server_version FROM outbox WHERE +business_id = ?1 AND +status IN (" +
+            sql_literals({OutboxStatus::synced, OutboxStatus::duplicate}) +
+            ") AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2) "
             "AND server_version IS NOT NULL AND server_version != '' "
-            "ORDER BY rowid DESC LIMIT 1"));
+            "ORDER BY rowid DESC LIMIT 1";
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, sql));
         stmt.bind(1, business_id).bind(2, client_uuid);
         if (!ZELKOR_TRY(stmt.step())) return std::optional<std::string>{};
         std::string v = ZELKOR_TRY(stmt.text(0));

@@ -8,6 +8,7 @@
 #include "storage/row_columns.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
+#include "storage/vocabulary_sql.h"
 
 namespace zelkor {
 namespace {
@@ -37,6 +38,15 @@ bool bool_member(const nlohmann::json& object, const char* name, bool fallback) 
   return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
+// The count of the business's (?1) menu changes of item ?2 that the server has not taken.
+const std::string& unsent_item_changes_sql() {
+  static const std::string sql =
+      "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
+      "AND kind IN ('menu.price','menu.toggle') AND status IN (" +
+      sql_literals(kUnsentStatuses) + ") AND json_extract(payload, '$.item_id') = ?2";
+  return sql;
+}
+
 // Writes both price and availability of one item; an unknown item changes nothing.
 DbResult<void> update_menu_row(Connection& c, std::int64_t business_id, std::int64_t item_id,
                                std::int64_t price, bool is_active, std::string_view now) {
@@ -58,12 +68,7 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
 
     const std::int64_t pending =
         ZELKOR_TRY(to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-          auto stmt =
-              ZELKOR_TRY(Statement::prepare(c,
-                                            "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
-                                            "AND kind IN ('menu.price','menu.toggle') "
-                                            "AND status IN ('pending','sending','failed') "
-                                            "AND json_extract(payload, '$.item_id') = ?2"));
+          auto stmt = ZELKOR_TRY(Statement::prepare(c, unsent_item_changes_sql()));
           stmt.bind(1, business_id).bind(2, *id);
           return query_count(stmt);
         })));

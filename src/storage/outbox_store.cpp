@@ -7,6 +7,7 @@
 #include "storage/document_states.h"
 #include "storage/row_columns.h"
 #include "storage/statement.h"
+#include "storage/vocabulary_sql.h"
 
 namespace zelkor {
 namespace {
@@ -15,25 +16,29 @@ namespace {
 // (business_id, status, client_created_at), so an outbox full of accepted operations is not
 // walked: texts below "duplicate", between "duplicate" and "synced", and above "synced".
 std::string unaccepted_rows_query_text() {
-  return outbox_select(
-      "\nFROM outbox\n"
-      "WHERE (business_id = ?1 AND status < 'duplicate')\n"
-      "   OR (business_id = ?1 AND status > 'duplicate' AND status < 'synced')\n"
-      "   OR (business_id = ?1 AND status > 'synced')\n"
-      "ORDER BY client_created_at, client_uuid");
+  const std::string duplicate = sql_literal(OutboxStatus::duplicate);
+  const std::string synced = sql_literal(OutboxStatus::synced);
+  return outbox_select("\nFROM outbox\nWHERE (business_id = ?1 AND status < " + duplicate +
+                       ")\n   OR (business_id = ?1 AND status > " + duplicate + " AND status < " +
+                       synced + ")\n   OR (business_id = ?1 AND status > " + synced +
+                       ")\nORDER BY client_created_at, client_uuid");
 }
 
 // Equal creation texts come newest row first, so the order does not depend on the plan.
 std::string problem_rows_query_text() {
-  return outbox_select(
-      "\nFROM outbox\n"
-      "WHERE business_id = ?1 AND status IN ('conflict', 'failed')\n"
-      "ORDER BY client_created_at DESC, rowid DESC");
+  return outbox_select("\nFROM outbox\nWHERE business_id = ?1 AND status IN (" +
+                       sql_literals({OutboxStatus::conflict, OutboxStatus::failed}) +
+                       ")\nORDER BY client_created_at DESC, rowid DESC");
 }
 
-constexpr std::string_view kRetryFailed =
-    "UPDATE outbox SET status = 'pending', attempts = 0, last_error = NULL\n"
-    "WHERE business_id = ?1 AND client_uuid = ?2 AND status = 'failed'";
+const std::string& retry_failed_sql() {
+  static const std::string sql =
+      "UPDATE outbox SET status = " + sql_literal(OutboxStatus::pending) +
+      ", attempts = 0, last_error = NULL\n"
+      "WHERE business_id = ?1 AND client_uuid = ?2 AND status = " +
+      sql_literal(OutboxStatus::failed);
+  return sql;
+}
 
 constexpr std::string_view kUpsertOutbox =
     "INSERT INTO outbox\n"
@@ -79,7 +84,7 @@ Result<bool> retry_failed_outbox_row(Storage& storage, std::int64_t business_id,
                                      std::string_view client_uuid) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<bool> {
     Transaction tx = ZELKOR_TRY(Transaction::begin(c));
-    Statement stmt = ZELKOR_TRY(Statement::prepare(c, kRetryFailed));
+    Statement stmt = ZELKOR_TRY(Statement::prepare(c, retry_failed_sql()));
     stmt.bind(1, business_id).bind(2, client_uuid);
     ZELKOR_TRY_VOID(stmt.run());
     if (c.changes() != 1) return false;  // the guard rolls back; nothing was written
