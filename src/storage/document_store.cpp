@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/document_kind.h"
+#include "core/json_text.h"
 #include "core/operation_catalog.h"
 #include "storage/row_columns.h"
 #include "storage/session_store.h"
@@ -40,6 +41,13 @@ class ColumnReader {
   ColumnReader& text(std::string& out) { return take(s_.text(next_++), out); }
   ColumnReader& integer(std::int64_t& out) { return take(s_.integer(next_++), out); }
   ColumnReader& u32(std::uint32_t& out) { return take(s_.u32(next_++), out); }
+  // A stored status text, read by its exact bytes (outbox_status_from_text).
+  ColumnReader& status(OutboxStatus& out) {
+    std::string text;
+    take(s_.text(next_++), text);
+    out = outbox_status_from_text(text);
+    return *this;
+  }
   ColumnReader& optional_text(std::optional<std::string>& out) {
     return take(s_.optional_text(next_++), out);
   }
@@ -100,14 +108,14 @@ const std::string& order_edit_sql() {
 
 }  // namespace
 
-DbResult<OutboxRecord> read_outbox_record(const Statement& s) {
-  OutboxRecord r;
+DbResult<OutboxEntry> read_outbox_entry(const Statement& s, std::string& payload_text) {
+  OutboxEntry r;
   ColumnReader row(s);
   read_owner_columns(row, r);
-  row.text(r.payload)
+  row.text(payload_text)
       .optional_text(r.base_version)
       .text(r.client_created_at)
-      .text(r.status)
+      .status(r.status)
       .u32(r.attempts)
       .optional_text(r.last_error)
       .optional_integer(r.server_id)
@@ -132,10 +140,11 @@ DbResult<LocalDocument> read_local_document(const Statement& s) {
   return d;
 }
 
-DbResult<void> insert_outbox_row(Connection& conn, const OutboxRecord& r) {
+DbResult<void> insert_outbox_row(Connection& conn, const OutboxEntry& r,
+                                 std::string_view payload_text) {
   auto stmt = ZELKOR_TRY(Statement::prepare(conn, kInsertOutbox));
   bind_owner_columns(stmt, r);
-  stmt.bind(6, r.payload).bind(7, r.base_version).bind(8, r.client_created_at);
+  stmt.bind(6, payload_text).bind(7, r.base_version).bind(8, r.client_created_at);
   return stmt.run();
 }
 
@@ -158,7 +167,7 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
         .bind(10, d.created_at);
     ZELKOR_TRY_VOID(doc.run());
 
-    OutboxRecord op;
+    OutboxEntry op;
     op.client_uuid = d.client_uuid;
     op.business_id = d.business_id;
     op.device_id = d.device_id;
@@ -166,10 +175,9 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
     // A kind text the register does not write is queued as an invoice's creation.
     const DocumentKind kind = document_kind_from_text(d.kind).value_or(DocumentKind::invoice);
     op.kind = std::string(operation_name(creating_operation(kind)));
-    op.payload = d.payload;
     op.base_version = d.base_version;
     op.client_created_at = d.created_at;
-    ZELKOR_TRY_VOID(insert_outbox_row(c, op));
+    ZELKOR_TRY_VOID(insert_outbox_row(c, op, d.payload));
     if (audit) {
       // A refused audit statement undoes only itself; the document is committed without it.
       auto audited =
@@ -185,7 +193,8 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
 
 Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id,
                                       std::string_view client_uuid, std::string_view payload,
-                                      std::int64_t total, const OutboxRecord& operation) {
+                                      std::int64_t total, const OutboxEntry& operation) {
+  const std::string operation_payload = ZELKOR_TRY(write_json_text(operation.payload));
   bool not_found = false;
   auto result = storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
@@ -196,7 +205,7 @@ Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id
       not_found = true;
       return {};  // the guard rolls back
     }
-    ZELKOR_TRY_VOID(insert_outbox_row(c, operation));
+    ZELKOR_TRY_VOID(insert_outbox_row(c, operation, operation_payload));
     return tx.commit();
   });
   ZELKOR_TRY_VOID(to_result(std::move(result)));

@@ -112,18 +112,20 @@ Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::i
   }));
 }
 
-Result<void> queue_menu_change(Storage& storage, const OutboxRecord& operation) {
+Result<void> queue_menu_change(Storage& storage, const OutboxEntry& operation) {
+  const std::string payload = ZELKOR_TRY(write_json_text(operation.payload));
   return to_result(storage.with_connection(
-      [&](Connection& c) -> DbResult<void> { return insert_outbox_row(c, operation); }));
+      [&](Connection& c) -> DbResult<void> { return insert_outbox_row(c, operation, payload); }));
 }
 
 Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange& change) {
+  const std::string payload = ZELKOR_TRY(write_json_text(change.operation.payload));
   const std::string audit_text = ZELKOR_TRY(write_json_text(change.audit_payload));
   const std::string now = storage.now_text();
-  const OutboxRecord& op = change.operation;
+  const OutboxEntry& op = change.operation;
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
-    ZELKOR_TRY_VOID(insert_outbox_row(c, op));
+    ZELKOR_TRY_VOID(insert_outbox_row(c, op, payload));
     ZELKOR_TRY_VOID(
         update_menu_row(c, op.business_id, change.item_id, change.price, change.is_active, now));
     ZELKOR_TRY_VOID(insert_audit_row(c, op.business_id, op.user_id, op.kind, audit_text, now));

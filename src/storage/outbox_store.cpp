@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "core/json_text.h"
 #include "storage/connection.h"
 #include "storage/db_error.h"
 #include "storage/document_states.h"
 #include "storage/row_columns.h"
 #include "storage/statement.h"
+#include "storage/storage_texts.h"
 #include "storage/vocabulary_sql.h"
 
 namespace zelkor {
@@ -53,31 +55,48 @@ constexpr std::string_view kUpsertOutbox =
     "server_version = excluded.server_version,\n"
     "processed_at = excluded.processed_at";
 
-// The rows a query of kOutboxColumns lists; its one parameter ?1 is the business.
-Result<std::vector<OutboxRecord>> load_business_rows(Storage& storage, std::string_view sql,
-                                                     std::int64_t business_id) {
+// The rows a query of kOutboxColumns lists (its one parameter ?1 is the business), with their
+// payload texts in `payload_texts` (positions match).
+Result<std::vector<OutboxEntry>> load_business_rows(Storage& storage, std::string_view sql,
+                                                    std::int64_t business_id,
+                                                    std::vector<std::string>& payload_texts) {
   return to_result(
-      storage.with_connection([&](Connection& c) -> DbResult<std::vector<OutboxRecord>> {
+      storage.with_connection([&](Connection& c) -> DbResult<std::vector<OutboxEntry>> {
         Statement stmt = ZELKOR_TRY(Statement::prepare(c, sql));
         stmt.bind(1, business_id);
-        std::vector<OutboxRecord> rows;
-        while (ZELKOR_TRY(stmt.step())) rows.push_back(ZELKOR_TRY(read_outbox_record(stmt)));
+        std::vector<OutboxEntry> rows;
+        while (ZELKOR_TRY(stmt.step())) {
+          rows.push_back(ZELKOR_TRY(read_outbox_entry(stmt, payload_texts.emplace_back())));
+        }
         return rows;
       }));
 }
 
 }  // namespace
 
-Result<std::vector<OutboxRecord>> load_unaccepted_outbox_records(Storage& storage,
-                                                                 std::int64_t business_id) {
-  return load_business_rows(storage, unaccepted_rows_query_text(), business_id);
+Result<std::vector<OutboxEntry>> load_unaccepted_outbox_entries(Storage& storage,
+                                                                std::int64_t business_id) {
+  std::vector<std::string> payloads;
+  std::vector<OutboxEntry> entries =
+      ZELKOR_TRY(load_business_rows(storage, unaccepted_rows_query_text(), business_id, payloads));
+  // Parsed outside the store's lock.
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    auto payload = read_json_text(payloads[i]);
+    if (!payload) {
+      return fail(
+          AppError::internal(std::string(kQueuedPayloadInvalidPrefix) + payload.error().payload()));
+    }
+    entries[i].payload = std::move(*payload);
+  }
+  return entries;
 }
 
 std::string unaccepted_outbox_rows_sql() { return unaccepted_rows_query_text(); }
 
-Result<std::vector<OutboxRecord>> load_problem_outbox_records(Storage& storage,
-                                                              std::int64_t business_id) {
-  return load_business_rows(storage, problem_rows_query_text(), business_id);
+Result<std::vector<OutboxEntry>> load_problem_outbox_entries(Storage& storage,
+                                                             std::int64_t business_id) {
+  std::vector<std::string> unread_payloads;
+  return load_business_rows(storage, problem_rows_query_text(), business_id, unread_payloads);
 }
 
 Result<bool> retry_failed_outbox_row(Storage& storage, std::int64_t business_id,
@@ -95,27 +114,33 @@ Result<bool> retry_failed_outbox_row(Storage& storage, std::int64_t business_id,
   }));
 }
 
-Result<void> write_outbox_outcomes(Storage& storage, std::span<const OutboxRecord> rows,
+Result<void> write_outbox_outcomes(Storage& storage, std::span<const OutboxEntry* const> entries,
                                    std::span<const AcceptedMenuVersion> menu_versions) {
-  if (rows.empty()) return {};
+  if (entries.empty()) return {};
   std::vector<std::string> uuids;
-  uuids.reserve(rows.size());
-  for (const OutboxRecord& row : rows) uuids.push_back(row.client_uuid);
+  std::vector<std::string> payloads;
+  uuids.reserve(entries.size());
+  payloads.reserve(entries.size());
+  for (const OutboxEntry* entry : entries) {
+    uuids.push_back(entry->client_uuid);
+    payloads.push_back(ZELKOR_TRY(write_json_text(entry->payload)));
+  }
 
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     Transaction tx = ZELKOR_TRY(Transaction::begin(c));
     Statement stmt = ZELKOR_TRY(Statement::prepare(c, kUpsertOutbox));
-    for (const OutboxRecord& r : rows) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const OutboxEntry& r = *entries[i];
       stmt.reset();
       stmt.bind(1, r.client_uuid)
           .bind(2, r.business_id)
           .bind(3, r.device_id)
           .bind(4, r.user_id)
           .bind(5, r.kind)
-          .bind(6, r.payload)
+          .bind(6, payloads[i])
           .bind(7, r.base_version)
           .bind(8, r.client_created_at)
-          .bind(9, r.status)
+          .bind(9, outbox_status_text(r.status))
           .bind(10, static_cast<std::int64_t>(r.attempts))
           .bind(11, r.last_error)
           .bind(12, r.server_id)
@@ -129,18 +154,6 @@ Result<void> write_outbox_outcomes(Storage& storage, std::span<const OutboxRecor
     ZELKOR_TRY_VOID(set_menu_versions_on(c, menu_versions));
     return tx.commit();
   }));
-}
-
-Result<std::optional<OutboxRecord>> load_outbox_record(Storage& storage,
-                                                       std::string_view client_uuid) {
-  return to_result(
-      storage.with_connection([&](Connection& c) -> DbResult<std::optional<OutboxRecord>> {
-        Statement stmt =
-            ZELKOR_TRY(Statement::prepare(c, outbox_select(" FROM outbox WHERE client_uuid = ?1")));
-        stmt.bind(1, client_uuid);
-        if (!ZELKOR_TRY(stmt.step())) return std::optional<OutboxRecord>{};
-        return std::optional<OutboxRecord>(ZELKOR_TRY(read_outbox_record(stmt)));
-      }));
 }
 
 }  // namespace zelkor
