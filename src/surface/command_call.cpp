@@ -1,4 +1,4 @@
-#include "app/command_call.h"
+#include "surface/command_call.h"
 
 #include <nlohmann/json.hpp>
 
