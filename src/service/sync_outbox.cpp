@@ -1,10 +1,10 @@
 #include "service/sync_outbox.h"
 
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 
+#include "core/json_read.h"
 #include "core/operation_catalog.h"
 #include "storage/menu_store.h"
 #include "storage/outbox_store.h"
@@ -28,15 +28,8 @@ std::optional<std::int64_t> menu_item_id(const nlohmann::json& payload) {
   if (!payload.is_object()) return std::nullopt;
   const auto it = payload.find("item_id");
   if (it == payload.end()) return std::nullopt;
-  if (it->is_number_unsigned()) {
-    const auto v = it->get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return std::nullopt;
-    }
-    return static_cast<std::int64_t>(v);
-  }
-  if (it->is_number_integer()) return it->get<std::int64_t>();
-  return std::nullopt;
+  auto id = json_read::integer<std::int64_t>(*it);
+  return id ? std::optional<std::int64_t>(*id) : std::nullopt;
 }
 
 // The item versions the server gave the accepted menu changes among the entries, in their

@@ -1,9 +1,9 @@
 #include "storage/menu_store.h"
 
-#include <limits>
 #include <optional>
 #include <string>
 
+#include "core/json_read.h"
 #include "core/json_text.h"
 #include "storage/row_columns.h"
 #include "storage/session_store.h"
@@ -17,15 +17,8 @@ namespace {
 std::optional<std::int64_t> whole_number(const nlohmann::json& object, const char* name) {
   const auto it = object.find(name);
   if (it == object.end()) return std::nullopt;
-  if (it->is_number_unsigned()) {
-    const auto v = it->get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return std::nullopt;
-    }
-    return static_cast<std::int64_t>(v);
-  }
-  if (it->is_number_integer()) return it->get<std::int64_t>();
-  return std::nullopt;
+  auto number = json_read::integer<std::int64_t>(*it);
+  return number ? std::optional<std::int64_t>(*number) : std::nullopt;
 }
 
 std::string text_member(const nlohmann::json& object, const char* name) {
