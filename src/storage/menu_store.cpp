@@ -157,18 +157,12 @@ Result<std::vector<MenuItem>> list_menu_items(Storage& storage, std::int64_t bus
     std::vector<MenuItem> items;
     while (ZELKOR_TRY(stmt.step())) {
       MenuItem item;
-      auto id = ZELKOR_TRY(stmt.integer(0));
-      auto name = ZELKOR_TRY(stmt.text(1));
-      auto category = ZELKOR_TRY(stmt.text(2));
-      auto price = ZELKOR_TRY(stmt.integer(3));
-      auto active = ZELKOR_TRY(stmt.integer(4));
-      auto version = ZELKOR_TRY(stmt.text(5));
-      item.id = id;
-      item.name = std::move(name);
-      item.category = std::move(category);
-      item.price = price;
-      item.is_active = active == 1;
-      item.version = std::move(version);
+      item.id = ZELKOR_TRY(stmt.integer(0));
+      item.name = ZELKOR_TRY(stmt.text(1));
+      item.category = ZELKOR_TRY(stmt.text(2));
+      item.price = ZELKOR_TRY(stmt.integer(3));
+      item.is_active = ZELKOR_TRY(stmt.integer(4)) == 1;
+      item.version = ZELKOR_TRY(stmt.text(5));
       items.push_back(std::move(item));
     }
     return items;

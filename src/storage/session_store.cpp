@@ -42,44 +42,28 @@ namespace {
 
 DbResult<DeviceSession> read_session(const Statement& s) {
   DeviceSession out;
-  auto business_id = ZELKOR_TRY(s.integer(0));
-  auto device_uuid = ZELKOR_TRY(s.text(1));
-  auto user_id = ZELKOR_TRY(s.integer(2));
-  auto user_name = ZELKOR_TRY(s.text(3));
-  auto token = ZELKOR_TRY(s.text(4));
-  auto lease = ZELKOR_TRY(s.text(5));
-  auto counter = ZELKOR_TRY(s.integer(6));
-  auto server_time = ZELKOR_TRY(s.text(7));
-  auto last_sync = ZELKOR_TRY(s.optional_text(8));
-  auto cursor = ZELKOR_TRY(s.optional_text(9));
-
-  out.business_id = business_id;
-  out.device_uuid = std::move(device_uuid);
-  out.user_id = user_id;
-  out.user_name = std::move(user_name);
-  out.token = std::move(token);
+  out.business_id = ZELKOR_TRY(s.integer(0));
+  out.device_uuid = ZELKOR_TRY(s.text(1));
+  out.user_id = ZELKOR_TRY(s.integer(2));
+  out.user_name = ZELKOR_TRY(s.text(3));
+  out.token = ZELKOR_TRY(s.text(4));
+  const std::string lease = ZELKOR_TRY(s.text(5));
   out.lease_json = read_json_text(lease).value_or(nlohmann::json::object());
-  out.last_counter = counter;
-  out.last_server_time = std::move(server_time);
-  out.last_sync_at = std::move(last_sync);
-  out.cursor = std::move(cursor);
+  out.last_counter = ZELKOR_TRY(s.integer(6));
+  out.last_server_time = ZELKOR_TRY(s.text(7));
+  out.last_sync_at = ZELKOR_TRY(s.optional_text(8));
+  out.cursor = ZELKOR_TRY(s.optional_text(9));
   return out;
 }
 
 DbResult<PinRecord> read_pin(const Statement& s) {
   PinRecord out;
-  auto business_id = ZELKOR_TRY(s.integer(0));
-  auto user_id = ZELKOR_TRY(s.integer(1));
-  auto user_name = ZELKOR_TRY(s.text(2));
-  auto pin_hash = ZELKOR_TRY(s.text(3));
-  auto failures = ZELKOR_TRY(s.u32(4));
-  auto locked_until = ZELKOR_TRY(s.optional_integer(5));
-  out.business_id = business_id;
-  out.user_id = user_id;
-  out.user_name = std::move(user_name);
-  out.pin_hash = std::move(pin_hash);
-  out.failures = failures;
-  out.locked_until = locked_until;
+  out.business_id = ZELKOR_TRY(s.integer(0));
+  out.user_id = ZELKOR_TRY(s.integer(1));
+  out.user_name = ZELKOR_TRY(s.text(2));
+  out.pin_hash = ZELKOR_TRY(s.text(3));
+  out.failures = ZELKOR_TRY(s.u32(4));
+  out.locked_until = ZELKOR_TRY(s.optional_integer(5));
   return out;
 }
 
