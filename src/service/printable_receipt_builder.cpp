@@ -51,13 +51,12 @@ Result<PrintableReceipt> build_printable_receipt(AppState& state, std::string_vi
 }
 
 Result<PrintableReceipt> build_printable_receipt(Storage& store, std::string_view client_uuid) {
-  auto session = load_device_session(store);
-  if (!session) return fail(std::move(session.error()));
-  if (!session->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
-  auto found = ZELKOR_TRY(load_local_document(store, (*session)->business_id, client_uuid));
+  const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(store));
+  if (!session) return fail(AppError::validation(std::string(kNoSessionText)));
+  auto found = ZELKOR_TRY(load_local_document(store, session->business_id, client_uuid));
   if (!found.has_value()) return fail(AppError::validation(std::string(kDocumentNotFoundText)));
   // The cashier who signed in online on this device, whoever has unlocked the register since.
-  return build_printable_receipt(store, *found, (*session)->user_name);
+  return build_printable_receipt(store, *found, session->user_name);
 }
 
 Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocument& document,

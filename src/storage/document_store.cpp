@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "core/document_kind.h"
+#include "core/json_text.h"
 #include "core/operation_catalog.h"
 #include "storage/row_columns.h"
 #include "storage/session_store.h"
 #include "storage/storage_texts.h"
 #include "storage/tallies.h"
+#include "storage/vocabulary_sql.h"
 
 namespace zelkor {
 namespace {
@@ -39,6 +41,13 @@ class ColumnReader {
   ColumnReader& text(std::string& out) { return take(s_.text(next_++), out); }
   ColumnReader& integer(std::int64_t& out) { return take(s_.integer(next_++), out); }
   ColumnReader& u32(std::uint32_t& out) { return take(s_.u32(next_++), out); }
+  // A stored status text, read by its exact bytes (outbox_status_from_text).
+  ColumnReader& status(OutboxStatus& out) {
+    std::string text;
+    take(s_.text(next_++), text);
+    out = outbox_status_from_text(text);
+    return *this;
+  }
   ColumnReader& optional_text(std::optional<std::string>& out) {
     return take(s_.optional_text(next_++), out);
   }
@@ -87,16 +96,26 @@ void bind_owner_columns(Statement& stmt, const Row& row) {
       .bind(5, row.kind);
 }
 
+// A local order's new payload (?1) and total (?2), the order set pending; ?3 the business,
+// ?4 the order.
+const std::string& order_edit_sql() {
+  static const std::string sql =
+      "UPDATE local_documents SET payload = ?1, total = ?2, state = " +
+      sql_literal(DocumentState::pending) +
+      " WHERE business_id = ?3 AND client_uuid = ?4 AND kind = " + sql_literal(DocumentKind::order);
+  return sql;
+}
+
 }  // namespace
 
-DbResult<OutboxRecord> read_outbox_record(const Statement& s) {
-  OutboxRecord r;
+DbResult<OutboxEntry> read_outbox_entry(const Statement& s, std::string& payload_text) {
+  OutboxEntry r;
   ColumnReader row(s);
   read_owner_columns(row, r);
-  row.text(r.payload)
+  row.text(payload_text)
       .optional_text(r.base_version)
       .text(r.client_created_at)
-      .text(r.status)
+      .status(r.status)
       .u32(r.attempts)
       .optional_text(r.last_error)
       .optional_integer(r.server_id)
@@ -121,10 +140,11 @@ DbResult<LocalDocument> read_local_document(const Statement& s) {
   return d;
 }
 
-DbResult<void> insert_outbox_row(Connection& conn, const OutboxRecord& r) {
+DbResult<void> insert_outbox_row(Connection& conn, const OutboxEntry& r,
+                                 std::string_view payload_text) {
   auto stmt = ZELKOR_TRY(Statement::prepare(conn, kInsertOutbox));
   bind_owner_columns(stmt, r);
-  stmt.bind(6, r.payload).bind(7, r.base_version).bind(8, r.client_created_at);
+  stmt.bind(6, payload_text).bind(7, r.base_version).bind(8, r.client_created_at);
   return stmt.run();
 }
 
@@ -147,7 +167,7 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
         .bind(10, d.created_at);
     ZELKOR_TRY_VOID(doc.run());
 
-    OutboxRecord op;
+    OutboxEntry op;
     op.client_uuid = d.client_uuid;
     op.business_id = d.business_id;
     op.device_id = d.device_id;
@@ -155,10 +175,9 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
     // A kind text the register does not write is queued as an invoice's creation.
     const DocumentKind kind = document_kind_from_text(d.kind).value_or(DocumentKind::invoice);
     op.kind = std::string(operation_name(creating_operation(kind)));
-    op.payload = d.payload;
     op.base_version = d.base_version;
     op.client_created_at = d.created_at;
-    ZELKOR_TRY_VOID(insert_outbox_row(c, op));
+    ZELKOR_TRY_VOID(insert_outbox_row(c, op, d.payload));
     if (audit) {
       // A refused audit statement undoes only itself; the document is committed without it.
       auto audited =
@@ -174,25 +193,22 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
 
 Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id,
                                       std::string_view client_uuid, std::string_view payload,
-                                      std::int64_t total, const OutboxRecord& operation) {
+                                      std::int64_t total, const OutboxEntry& operation) {
+  const std::string operation_payload = ZELKOR_TRY(write_json_text(operation.payload));
   bool not_found = false;
   auto result = storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
-    auto update =
-        ZELKOR_TRY(Statement::prepare(c,
-                                      "UPDATE local_documents SET payload = ?1, total = ?2, "
-                                      "state = 'pending' WHERE business_id = ?3 AND "
-                                      "client_uuid = ?4 AND kind = 'order'"));
+    auto update = ZELKOR_TRY(Statement::prepare(c, order_edit_sql()));
     update.bind(1, payload).bind(2, total).bind(3, business_id).bind(4, client_uuid);
     ZELKOR_TRY_VOID(update.run());
     if (c.changes() != 1) {
       not_found = true;
       return {};  // the guard rolls back
     }
-    ZELKOR_TRY_VOID(insert_outbox_row(c, operation));
+    ZELKOR_TRY_VOID(insert_outbox_row(c, operation, operation_payload));
     return tx.commit();
   });
-  if (!result) return fail(db_error_to_app_error(std::move(result.error())));
+  ZELKOR_TRY_VOID(to_result(std::move(result)));
   if (not_found) return fail(AppError::validation(std::string(kLocalOrderNotFoundText)));
   return {};
 }
@@ -204,12 +220,10 @@ Result<std::optional<LocalDocument>> load_local_document(Storage& storage, std::
         std::string sql = "SELECT ";
         sql += kLocalDocumentColumns;
         sql += " FROM local_documents WHERE business_id = ?1 AND client_uuid = ?2";
-        auto stmt = Statement::prepare(c, sql);
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, business_id).bind(2, client_uuid);
-        auto row = ZELKOR_TRY(stmt->step());
-        if (!row) return std::optional<LocalDocument>{};
-        auto doc = ZELKOR_TRY(read_local_document(*stmt));
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, sql));
+        stmt.bind(1, business_id).bind(2, client_uuid);
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<LocalDocument>{};
+        LocalDocument doc = ZELKOR_TRY(read_local_document(stmt));
         return std::optional<LocalDocument>(std::move(doc));
       }));
 }
@@ -269,11 +283,12 @@ std::string outbox_select(std::string_view rest) {
 Result<std::int64_t> count_unsent_for_document(Storage& storage, std::int64_t business_id,
                                                std::string_view client_uuid) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-    auto stmt = ZELKOR_TRY(
-        Statement::prepare(c,
-                           "SELECT COUNT(*) FROM outbox WHERE +business_id = ?1 "
-                           "AND +status IN ('pending','sending','failed','conflict') "
-                           "AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2)"));
+    static const std::string sql =
+        "SELECT COUNT(*) FROM outbox WHERE +business_id = ?1 AND +status IN (" +
+        sql_literals({OutboxStatus::pending, OutboxStatus::sending, OutboxStatus::failed,
+                      OutboxStatus::conflict}) +
+        ") AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2)";
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, sql));
     stmt.bind(1, business_id).bind(2, client_uuid);
     return query_count(stmt);
   }));
@@ -283,18 +298,16 @@ Result<std::optional<std::string>> latest_server_version(Storage& storage, std::
                                                          std::string_view client_uuid) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::optional<std::string>> {
-        auto stmt = Statement::prepare(
-            c,
-            "SELECT server_version FROM outbox WHERE +business_id = ?1 "
-            "AND +status IN ('synced','duplicate') "
-            "AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2) "
+        static const std::string sql =
+            "SELECT server_version FROM outbox WHERE +business_id = ?1 AND +status IN (" +
+            sql_literals({OutboxStatus::synced, OutboxStatus::duplicate}) +
+            ") AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2) "
             "AND server_version IS NOT NULL AND server_version != '' "
-            "ORDER BY rowid DESC LIMIT 1");
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, business_id).bind(2, client_uuid);
-        auto row = ZELKOR_TRY(stmt->step());
-        if (!row) return std::optional<std::string>{};
-        auto v = ZELKOR_TRY(stmt->text(0));
+            "ORDER BY rowid DESC LIMIT 1";
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, sql));
+        stmt.bind(1, business_id).bind(2, client_uuid);
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<std::string>{};
+        std::string v = ZELKOR_TRY(stmt.text(0));
         return std::optional<std::string>(std::move(v));
       }));
 }

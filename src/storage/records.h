@@ -1,5 +1,6 @@
 // The rows of the store as the statements read and write them: the device session, a cashier's
-// PIN row, a local document, an outbox row, a menu item and a recent audit entry.
+// PIN row, a local document, a menu item and a recent audit entry. An outbox row is the core's
+// OutboxEntry (core/outbox.h).
 // Plain values without locks; each is owned by whoever holds it.
 #pragma once
 
@@ -56,25 +57,6 @@ struct LocalDocument {
   std::string local_date;  // "YYYY-MM-DD" at +03:30
   std::string created_at;
   bool operator==(const LocalDocument&) const = default;
-};
-
-// One outbox row, the 14 columns in table order.
-struct OutboxRecord {
-  std::string client_uuid;
-  std::int64_t business_id = 0;
-  std::string device_id;
-  std::int64_t user_id = 0;
-  std::string kind;     // operation name, e.g. "order.update"
-  std::string payload;  // JSON text
-  std::optional<std::string> base_version;
-  std::string client_created_at;
-  std::string status = std::string(outbox_status_text(OutboxStatus::pending));  // stored text
-  std::uint32_t attempts = 0;
-  std::optional<std::string> last_error;
-  std::optional<std::int64_t> server_id;
-  std::optional<std::string> server_version;
-  std::optional<std::string> processed_at;
-  bool operator==(const OutboxRecord&) const = default;
 };
 
 struct MenuItem {

@@ -55,13 +55,13 @@ class SyncDocumentStatesTest : public SyncTest {
   // An order edit as the offline operations write it: the order set "pending", the edit queued.
   void edit_order(const std::string& order, const std::string& edit, const std::string& kind,
                   std::int64_t business_id = kBusiness) {
-    OutboxRecord op;
+    OutboxEntry op;
     op.client_uuid = edit;
     op.business_id = business_id;
     op.device_id = device_uuid();
     op.user_id = kCashier;
     op.kind = kind;
-    op.payload = json{{"local_uuid", order}, {"status", "ready"}}.dump();
+    op.payload = json{{"local_uuid", order}, {"status", "ready"}};
     op.client_created_at = "2026-01-02T00:00:00Z";
     auto written = update_order_with_outbox(*store_, business_id, order,
                                             json{{"status", "ready"}}.dump(), 1000, op);

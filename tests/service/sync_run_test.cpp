@@ -15,6 +15,7 @@
 #include "service/sync_health.h"
 #include "service/sync_outbox.h"
 #include "storage/menu_store.h"
+#include "storage/storage_texts.h"
 #include "sync_fixture.h"
 
 namespace zelkor::sync_test {

@@ -95,32 +95,33 @@ TEST_F(DocumentStoreTest, OrderEdit) {
   ASSERT_TRUE(insert_document_with_outbox(store(), doc("inv-1", "invoice", 1000)));
   exec("UPDATE local_documents SET state = 'synced' WHERE client_uuid = 'ord-1'");
 
-  OutboxRecord edit;
+  const std::string edit_payload = R"({"local_uuid":"ord-1","total":2500})";
+  OutboxEntry edit;
   edit.client_uuid = "edit-1";
   edit.business_id = 12;
   edit.device_id = "dev";
   edit.user_id = 5;
   edit.kind = "order.update";
-  edit.payload = R"({"local_uuid":"ord-1","total":2500})";
+  edit.payload = nlohmann::json::parse(edit_payload);
   edit.base_version = "4";
   edit.client_created_at = "2025-03-01T10:05:00Z";
-  edit.status = "synced";  // ignored
-  edit.attempts = 9;       // ignored
+  edit.status = OutboxStatus::synced;  // ignored
+  edit.attempts = 9;                   // ignored
 
   // Not an order, or another business: nothing changes.
   for (const auto& [business, uuid] :
        {std::pair<std::int64_t, const char*>{12, "inv-1"}, {13, "ord-1"}, {12, "missing"}}) {
-    auto r = update_order_with_outbox(store(), business, uuid, edit.payload, 2500, edit);
+    auto r = update_order_with_outbox(store(), business, uuid, edit_payload, 2500, edit);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), AppError::validation(std::string(kLocalOrderNotFoundText)));
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE client_uuid = 'edit-1'"), 0);
 
-  ASSERT_TRUE(update_order_with_outbox(store(), 12, "ord-1", edit.payload, 2500, edit));
+  ASSERT_TRUE(update_order_with_outbox(store(), 12, "ord-1", edit_payload, 2500, edit));
   auto loaded = *load_local_document(store(), 12, "ord-1");
   EXPECT_EQ(loaded->total, 2500);
   EXPECT_EQ(loaded->state, "pending");
-  EXPECT_EQ(loaded->payload, edit.payload);
+  EXPECT_EQ(loaded->payload, edit_payload);
   EXPECT_EQ(text("SELECT status || '/' || attempts || '/' || base_version FROM outbox "
                  "WHERE client_uuid = 'edit-1'"),
             "pending/0/4");

@@ -130,13 +130,13 @@ TEST_F(TalliesTest, RandomHistoriesAgreeWithCountingEveryRow) {
         break;
       }
       case 3: {  // an order edit: new payload and total, the order pending, the edit queued
-        OutboxRecord edit;
+        OutboxEntry edit;
         edit.client_uuid = "edit-" + std::to_string(operations++);
         edit.business_id = kBusinesses[rng() % 2];
         edit.device_id = "abc-def";
         edit.user_id = 5;
         edit.kind = "order.update";
-        edit.payload = R"({"local_uuid":")" + doc + "\"}";
+        edit.payload = nlohmann::json{{"local_uuid", doc}};
         edit.client_created_at = "2025-03-01T10:00:00Z";
         (void)update_order_with_outbox(store(), edit.business_id, doc, "{}",
                                        static_cast<std::int64_t>(rng() % 5000), edit);
