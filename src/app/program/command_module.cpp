@@ -8,6 +8,7 @@
 #include "api/http_library.h"
 #include "app/app_setup.h"
 #include "app/dispatch_command.h"
+#include "printing/storage_print_settings.h"
 #include "project/version.h"
 
 namespace zelkor {
@@ -44,6 +45,12 @@ Expected<void, std::string> setup() {
   options.start_print_threads = false;
   auto done = setup_app(registry(), std::move(options));
   if (!done) return fail(setup_report(done.error()));
+  // The print settings a first start makes (a new access token among them) are written now,
+  // while the page loads, and not by the print server while the page's first commands wait on
+  // the store. A failure here is the print server's to meet again at its start.
+  if (const CommandServices* services = registry().services(); services && services->state) {
+    (void)load_print_settings(*services->state->shared_store());
+  }
   return {};
 }
 
