@@ -1,11 +1,11 @@
 // CommandModule: the program's command side (the HTTP library's start, application setup, the
 // command table and the print threads) behind one table of functions, built as a module of its
 // own (zelkor-pos-commands.so) that the window's process loads on its command thread. The
-// libraries only the commands use (the encrypted store, the HTTP client, the print service, key
-// sealing) are then loaded while the window and its web process start, not before the process
-// reaches main.
-// The program finds the module through its own library path (the build folder in a build tree,
-// ../lib/zelkor-pos beside an installed program).
+// libraries only the commands use (the HTTP client, the print service and theirs) are then loaded
+// while the window and its web process start, not before the process reaches main. SQLCipher is
+// the exception: the program links it itself, ahead of the web engine's plain SQLite.
+// The program finds the module through its run path: ../<libdir>/zelkor-pos from the program,
+// in the build tree as once installed.
 // Ownership: the module stays loaded for the life of the process; the table is constant data of
 // the module.
 // Thread contract: load_command_module and every function of the table on the command thread
