@@ -29,10 +29,27 @@ std::string_view local_number_prefix(DocumentKind kind) {
   return "ORD";
 }
 
-constexpr std::string_view kInsertOutbox =
-    "INSERT INTO outbox (client_uuid, business_id, device_id, user_id, kind, payload, "
-    "base_version, client_created_at, status, attempts, last_error, server_id, server_version, "
-    "processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'pending', 0, NULL, NULL, NULL, NULL)";
+// A queued operation, pending and never tried: ?1 to ?5 its owner columns, ?6 its payload,
+// ?7 its base version, ?8 its creation time.
+const std::string& insert_outbox_sql() {
+  static const std::string sql =
+      "INSERT INTO outbox (client_uuid, business_id, device_id, user_id, kind, payload, "
+      "base_version, client_created_at, status, attempts, last_error, server_id, server_version, "
+      "processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, " +
+      sql_literal(OutboxStatus::pending) + ", 0, NULL, NULL, NULL, NULL)";
+  return sql;
+}
+
+// A new document, pending and not yet known to the server: ?1 to ?5 its owner columns, ?6 its
+// local number, ?7 its payload, ?8 its total, ?9 its local date, ?10 its creation time.
+const std::string& insert_document_sql() {
+  static const std::string sql =
+      "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
+      "local_number, payload, total, server_id, server_version, state, local_date, "
+      "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, NULL, " +
+      sql_literal(DocumentState::pending) + ", ?9, ?10)";
+  return sql;
+}
 
 // Reads a row's columns left to right into fields, keeping the first column error.
 class ColumnReader {
@@ -142,7 +159,7 @@ DbResult<LocalDocument> read_local_document(const Statement& s) {
 
 DbResult<void> insert_outbox_row(Connection& conn, const OutboxEntry& r,
                                  std::string_view payload_text) {
-  auto stmt = ZELKOR_TRY(Statement::prepare(conn, kInsertOutbox));
+  auto stmt = ZELKOR_TRY(Statement::prepare(conn, insert_outbox_sql()));
   bind_owner_columns(stmt, r);
   stmt.bind(6, payload_text).bind(7, r.base_version).bind(8, r.client_created_at);
   return stmt.run();
@@ -154,11 +171,7 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
   std::optional<DbError> audit_error;
   auto written = storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
-    auto doc = ZELKOR_TRY(Statement::prepare(
-        c,
-        "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
-        "local_number, payload, total, server_id, server_version, state, local_date, "
-        "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, NULL, 'pending', ?9, ?10)"));
+    auto doc = ZELKOR_TRY(Statement::prepare(c, insert_document_sql()));
     bind_owner_columns(doc, d);
     doc.bind(6, d.local_number)
         .bind(7, d.payload)
@@ -186,7 +199,7 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
     }
     return tx.commit();
   });
-  if (!written) return fail(db_error_to_app_error(std::move(written.error())));
+  ZELKOR_TRY_VOID(to_result(std::move(written)));
   if (audit_error) return fail(db_error_to_app_error(std::move(*audit_error)));
   return {};
 }
@@ -251,20 +264,19 @@ Result<std::string> next_local_number(Storage& storage, std::int64_t business_id
 
 Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,
                                       std::string_view device_id, std::string_view kind) {
-  auto count = to_result(storage.with_connection(
-      [&](Connection& c) { return tallied_document_count(c, business_id, kind); }));
-  if (!count) return fail(std::move(count.error()));
-  return format_local_number(kind, device_id, *count + 1);
+  const std::int64_t count = ZELKOR_TRY(to_result(storage.with_connection(
+      [&](Connection& c) { return tallied_document_count(c, business_id, kind); })));
+  return format_local_number(kind, device_id, count + 1);
 }
 
 Result<std::int64_t> daily_offline_amount(Storage& storage, std::int64_t business_id,
                                           std::string_view local_date) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-    auto stmt =
-        ZELKOR_TRY(Statement::prepare(c,
-                                      "SELECT COALESCE(SUM(ABS(total)), 0) FROM local_documents "
-                                      "WHERE business_id = ?1 AND local_date = ?2 "
-                                      "AND kind IN ('invoice','order','expense')"));
+    static const std::string sql =
+        "SELECT COALESCE(SUM(ABS(total)), 0) FROM local_documents "
+        "WHERE business_id = ?1 AND local_date = ?2 AND kind IN (" +
+        sql_literals({DocumentKind::invoice, DocumentKind::order, DocumentKind::expense}) + ")";
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, sql));
     stmt.bind(1, business_id).bind(2, local_date);
     return query_count(stmt);
   }));
