@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/document_kind.h"
+#include "core/document_state.h"
 #include "core/json_text.h"
 #include "core/operation_catalog.h"
 #include "storage/row_columns.h"
@@ -24,6 +25,7 @@ std::string_view local_number_prefix(DocumentKind kind) {
     case DocumentKind::expense:
       return "EXP";
     case DocumentKind::order:
+    case DocumentKind::other:
       break;
   }
   return "ORD";
@@ -58,6 +60,20 @@ class ColumnReader {
   ColumnReader& text(std::string& out) { return take(s_.text(next_++), out); }
   ColumnReader& integer(std::int64_t& out) { return take(s_.integer(next_++), out); }
   ColumnReader& u32(std::uint32_t& out) { return take(s_.u32(next_++), out); }
+  // A stored kind text: a kind the register writes, else other keeping the text.
+  ColumnReader& kind(LocalDocument& out) {
+    std::string text;
+    take(s_.text(next_++), text);
+    set_stored_kind(out, text);
+    return *this;
+  }
+  // A stored document state text; one outside the four states reads as pending.
+  ColumnReader& state(DocumentState& out) {
+    std::string text;
+    take(s_.text(next_++), text);
+    out = document_state_from_text(text).value_or(DocumentState::pending);
+    return *this;
+  }
   // A stored status text, read by its exact bytes (outbox_status_from_text).
   ColumnReader& status(OutboxStatus& out) {
     std::string text;
@@ -93,24 +109,21 @@ class ColumnReader {
   std::optional<DbError> error_;
 };
 
-// The five leading columns an outbox row and a document share: who made it, where, and what.
+// The four leading columns an outbox row and a document share, who made it and where; the
+// fifth, what it is, follows.
 template <class Row>
 void read_owner_columns(ColumnReader& row, Row& out) {
-  row.text(out.client_uuid)
-      .integer(out.business_id)
-      .text(out.device_id)
-      .integer(out.user_id)
-      .text(out.kind);
+  row.text(out.client_uuid).integer(out.business_id).text(out.device_id).integer(out.user_id);
 }
 
-// The same five columns as the parameters ?1 to ?5 of an insert.
+// The same four columns and the kind text as the parameters ?1 to ?5 of an insert.
 template <class Row>
-void bind_owner_columns(Statement& stmt, const Row& row) {
+void bind_owner_columns(Statement& stmt, const Row& row, std::string_view kind) {
   stmt.bind(1, row.client_uuid)
       .bind(2, row.business_id)
       .bind(3, row.device_id)
       .bind(4, row.user_id)
-      .bind(5, row.kind);
+      .bind(5, kind);
 }
 
 // A local order's new payload (?1) and total (?2), the order set pending; ?3 the business,
@@ -129,7 +142,8 @@ DbResult<OutboxEntry> read_outbox_entry(const Statement& s, std::string& payload
   OutboxEntry r;
   ColumnReader row(s);
   read_owner_columns(row, r);
-  row.text(payload_text)
+  row.text(r.kind)
+      .text(payload_text)
       .optional_text(r.base_version)
       .text(r.client_created_at)
       .status(r.status)
@@ -146,11 +160,12 @@ DbResult<LocalDocument> read_local_document(const Statement& s) {
   LocalDocument d;
   ColumnReader row(s);
   read_owner_columns(row, d);
-  row.text(d.local_number)
+  row.kind(d)
+      .text(d.local_number)
       .text(d.payload)
       .integer(d.total)
       .optional_integer(d.server_id)
-      .text(d.state)
+      .state(d.state)
       .text(d.local_date)
       .text(d.created_at);
   ZELKOR_TRY_VOID(row.finish());
@@ -160,7 +175,7 @@ DbResult<LocalDocument> read_local_document(const Statement& s) {
 DbResult<void> insert_outbox_row(Connection& conn, const OutboxEntry& r,
                                  std::string_view payload_text) {
   auto stmt = ZELKOR_TRY(Statement::prepare(conn, insert_outbox_sql()));
-  bind_owner_columns(stmt, r);
+  bind_owner_columns(stmt, r, r.kind);
   stmt.bind(6, payload_text).bind(7, r.base_version).bind(8, r.client_created_at);
   return stmt.run();
 }
@@ -172,7 +187,7 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
   auto written = storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
     auto doc = ZELKOR_TRY(Statement::prepare(c, insert_document_sql()));
-    bind_owner_columns(doc, d);
+    bind_owner_columns(doc, d, stored_kind_text(d));
     doc.bind(6, d.local_number)
         .bind(7, d.payload)
         .bind(8, d.total)
@@ -185,9 +200,7 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
     op.business_id = d.business_id;
     op.device_id = d.device_id;
     op.user_id = d.user_id;
-    // A kind text the register does not write is queued as an invoice's creation.
-    const DocumentKind kind = document_kind_from_text(d.kind).value_or(DocumentKind::invoice);
-    op.kind = std::string(operation_name(creating_operation(kind)));
+    op.kind = std::string(operation_name(creating_operation(d.kind)));
     op.base_version = d.base_version;
     op.client_created_at = d.created_at;
     ZELKOR_TRY_VOID(insert_outbox_row(c, op, d.payload));
