@@ -110,7 +110,7 @@ Result<LocalDocument> write_order_edit(AppState& state, const OfflineGrant& gran
 
   order.payload = std::move(payload_text);
   order.total = edit.total;
-  order.state = std::string(outbox_status_text(OutboxStatus::pending));
+  order.state = DocumentState::pending;
   return order;
 }
 
@@ -260,7 +260,7 @@ Result<LocalDocument> load_local_order(Storage& store, std::int64_t business_id,
   std::optional<LocalDocument> document =
       ZELKOR_TRY(load_local_document(store, business_id, client_uuid));
   if (!document) return fail(AppError::validation(std::string(kLocalOrderNotFoundText)));
-  if (document_kind_from_text(document->kind) != DocumentKind::order) {
+  if (document->kind != DocumentKind::order) {
     return fail(AppError::validation(std::string(kNotAnOrderText)));
   }
   return std::move(*document);

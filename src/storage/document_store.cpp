@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/document_kind.h"
+#include "core/document_state.h"
 #include "core/json_text.h"
 #include "core/operation_catalog.h"
 #include "storage/row_columns.h"
@@ -24,15 +25,33 @@ std::string_view local_number_prefix(DocumentKind kind) {
     case DocumentKind::expense:
       return "EXP";
     case DocumentKind::order:
+    case DocumentKind::other:
       break;
   }
   return "ORD";
 }
 
-constexpr std::string_view kInsertOutbox =
-    "INSERT INTO outbox (client_uuid, business_id, device_id, user_id, kind, payload, "
-    "base_version, client_created_at, status, attempts, last_error, server_id, server_version, "
-    "processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'pending', 0, NULL, NULL, NULL, NULL)";
+// A queued operation, pending and never tried: ?1 to ?5 its owner columns, ?6 its payload,
+// ?7 its base version, ?8 its creation time.
+const std::string& insert_outbox_sql() {
+  static const std::string sql =
+      "INSERT INTO outbox (client_uuid, business_id, device_id, user_id, kind, payload, "
+      "base_version, client_created_at, status, attempts, last_error, server_id, server_version, "
+      "processed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, " +
+      sql_literal(OutboxStatus::pending) + ", 0, NULL, NULL, NULL, NULL)";
+  return sql;
+}
+
+// A new document, pending and not yet known to the server: ?1 to ?5 its owner columns, ?6 its
+// local number, ?7 its payload, ?8 its total, ?9 its local date, ?10 its creation time.
+const std::string& insert_document_sql() {
+  static const std::string sql =
+      "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
+      "local_number, payload, total, server_id, server_version, state, local_date, "
+      "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, NULL, " +
+      sql_literal(DocumentState::pending) + ", ?9, ?10)";
+  return sql;
+}
 
 // Reads a row's columns left to right into fields, keeping the first column error.
 class ColumnReader {
@@ -41,6 +60,20 @@ class ColumnReader {
   ColumnReader& text(std::string& out) { return take(s_.text(next_++), out); }
   ColumnReader& integer(std::int64_t& out) { return take(s_.integer(next_++), out); }
   ColumnReader& u32(std::uint32_t& out) { return take(s_.u32(next_++), out); }
+  // A stored kind text: a kind the register writes, else other keeping the text.
+  ColumnReader& kind(LocalDocument& out) {
+    std::string text;
+    take(s_.text(next_++), text);
+    set_stored_kind(out, text);
+    return *this;
+  }
+  // A stored document state text; one outside the four states reads as pending.
+  ColumnReader& state(DocumentState& out) {
+    std::string text;
+    take(s_.text(next_++), text);
+    out = document_state_from_text(text).value_or(DocumentState::pending);
+    return *this;
+  }
   // A stored status text, read by its exact bytes (outbox_status_from_text).
   ColumnReader& status(OutboxStatus& out) {
     std::string text;
@@ -76,24 +109,21 @@ class ColumnReader {
   std::optional<DbError> error_;
 };
 
-// The five leading columns an outbox row and a document share: who made it, where, and what.
+// The four leading columns an outbox row and a document share, who made it and where; the
+// fifth, what it is, follows.
 template <class Row>
 void read_owner_columns(ColumnReader& row, Row& out) {
-  row.text(out.client_uuid)
-      .integer(out.business_id)
-      .text(out.device_id)
-      .integer(out.user_id)
-      .text(out.kind);
+  row.text(out.client_uuid).integer(out.business_id).text(out.device_id).integer(out.user_id);
 }
 
-// The same five columns as the parameters ?1 to ?5 of an insert.
+// The same four columns and the kind text as the parameters ?1 to ?5 of an insert.
 template <class Row>
-void bind_owner_columns(Statement& stmt, const Row& row) {
+void bind_owner_columns(Statement& stmt, const Row& row, std::string_view kind) {
   stmt.bind(1, row.client_uuid)
       .bind(2, row.business_id)
       .bind(3, row.device_id)
       .bind(4, row.user_id)
-      .bind(5, row.kind);
+      .bind(5, kind);
 }
 
 // A local order's new payload (?1) and total (?2), the order set pending; ?3 the business,
@@ -112,7 +142,8 @@ DbResult<OutboxEntry> read_outbox_entry(const Statement& s, std::string& payload
   OutboxEntry r;
   ColumnReader row(s);
   read_owner_columns(row, r);
-  row.text(payload_text)
+  row.text(r.kind)
+      .text(payload_text)
       .optional_text(r.base_version)
       .text(r.client_created_at)
       .status(r.status)
@@ -129,11 +160,12 @@ DbResult<LocalDocument> read_local_document(const Statement& s) {
   LocalDocument d;
   ColumnReader row(s);
   read_owner_columns(row, d);
-  row.text(d.local_number)
+  row.kind(d)
+      .text(d.local_number)
       .text(d.payload)
       .integer(d.total)
       .optional_integer(d.server_id)
-      .text(d.state)
+      .state(d.state)
       .text(d.local_date)
       .text(d.created_at);
   ZELKOR_TRY_VOID(row.finish());
@@ -142,8 +174,8 @@ DbResult<LocalDocument> read_local_document(const Statement& s) {
 
 DbResult<void> insert_outbox_row(Connection& conn, const OutboxEntry& r,
                                  std::string_view payload_text) {
-  auto stmt = ZELKOR_TRY(Statement::prepare(conn, kInsertOutbox));
-  bind_owner_columns(stmt, r);
+  auto stmt = ZELKOR_TRY(Statement::prepare(conn, insert_outbox_sql()));
+  bind_owner_columns(stmt, r, r.kind);
   stmt.bind(6, payload_text).bind(7, r.base_version).bind(8, r.client_created_at);
   return stmt.run();
 }
@@ -154,12 +186,8 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
   std::optional<DbError> audit_error;
   auto written = storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
-    auto doc = ZELKOR_TRY(Statement::prepare(
-        c,
-        "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
-        "local_number, payload, total, server_id, server_version, state, local_date, "
-        "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, NULL, 'pending', ?9, ?10)"));
-    bind_owner_columns(doc, d);
+    auto doc = ZELKOR_TRY(Statement::prepare(c, insert_document_sql()));
+    bind_owner_columns(doc, d, stored_kind_text(d));
     doc.bind(6, d.local_number)
         .bind(7, d.payload)
         .bind(8, d.total)
@@ -172,9 +200,7 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
     op.business_id = d.business_id;
     op.device_id = d.device_id;
     op.user_id = d.user_id;
-    // A kind text the register does not write is queued as an invoice's creation.
-    const DocumentKind kind = document_kind_from_text(d.kind).value_or(DocumentKind::invoice);
-    op.kind = std::string(operation_name(creating_operation(kind)));
+    op.kind = std::string(operation_name(creating_operation(d.kind)));
     op.base_version = d.base_version;
     op.client_created_at = d.created_at;
     ZELKOR_TRY_VOID(insert_outbox_row(c, op, d.payload));
@@ -186,7 +212,7 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
     }
     return tx.commit();
   });
-  if (!written) return fail(db_error_to_app_error(std::move(written.error())));
+  ZELKOR_TRY_VOID(to_result(std::move(written)));
   if (audit_error) return fail(db_error_to_app_error(std::move(*audit_error)));
   return {};
 }
@@ -251,20 +277,19 @@ Result<std::string> next_local_number(Storage& storage, std::int64_t business_id
 
 Result<std::string> next_local_number(Storage& storage, std::int64_t business_id,
                                       std::string_view device_id, std::string_view kind) {
-  auto count = to_result(storage.with_connection(
-      [&](Connection& c) { return tallied_document_count(c, business_id, kind); }));
-  if (!count) return fail(std::move(count.error()));
-  return format_local_number(kind, device_id, *count + 1);
+  const std::int64_t count = ZELKOR_TRY(to_result(storage.with_connection(
+      [&](Connection& c) { return tallied_document_count(c, business_id, kind); })));
+  return format_local_number(kind, device_id, count + 1);
 }
 
 Result<std::int64_t> daily_offline_amount(Storage& storage, std::int64_t business_id,
                                           std::string_view local_date) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-    auto stmt =
-        ZELKOR_TRY(Statement::prepare(c,
-                                      "SELECT COALESCE(SUM(ABS(total)), 0) FROM local_documents "
-                                      "WHERE business_id = ?1 AND local_date = ?2 "
-                                      "AND kind IN ('invoice','order','expense')"));
+    static const std::string sql =
+        "SELECT COALESCE(SUM(ABS(total)), 0) FROM local_documents "
+        "WHERE business_id = ?1 AND local_date = ?2 AND kind IN (" +
+        sql_literals({DocumentKind::invoice, DocumentKind::order, DocumentKind::expense}) + ")";
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, sql));
     stmt.bind(1, business_id).bind(2, local_date);
     return query_count(stmt);
   }));

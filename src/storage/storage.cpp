@@ -67,6 +67,8 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
     if (ec) return fail(AppError::storage(std::string(kDataFolderFailedText) + ec.message()));
   }
 
+  // The key stays in the one result it was made in (no ZELKOR_TRY, which would copy the bytes
+  // out), so the wipe below reaches its only copy.
   auto key = load_or_create_key(key_path, db_path, seams.protection, seams.random);
   if (!key) return fail(std::move(key.error()));
   struct KeyWipe {

@@ -10,6 +10,16 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+template <class Value>
+std::string joined_literals(std::initializer_list<Value> values) {
+  std::string out;
+  for (const Value value : values) {
+    if (!out.empty()) out += ',';
+    out += sql_literal(value);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string sql_literal(OutboxStatus status) { return quoted(outbox_status_text(status)); }
@@ -19,12 +29,11 @@ std::string sql_literal(DocumentState state) { return quoted(document_state_text
 std::string sql_literal(DocumentKind kind) { return quoted(document_kind_text(kind)); }
 
 std::string sql_literals(std::initializer_list<OutboxStatus> statuses) {
-  std::string out;
-  for (const OutboxStatus status : statuses) {
-    if (!out.empty()) out += ',';
-    out += sql_literal(status);
-  }
-  return out;
+  return joined_literals(statuses);
+}
+
+std::string sql_literals(std::initializer_list<DocumentKind> kinds) {
+  return joined_literals(kinds);
 }
 
 std::string document_state_case_sql() {

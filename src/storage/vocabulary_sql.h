@@ -18,8 +18,9 @@ namespace zelkor {
 std::string sql_literal(OutboxStatus status);
 std::string sql_literal(DocumentState state);
 std::string sql_literal(DocumentKind kind);
-// 'pending','sending','failed': the statuses as the list of an IN (...).
+// 'pending','sending','failed': the statuses (or kinds) as the list of an IN (...).
 std::string sql_literals(std::initializer_list<OutboxStatus> statuses);
+std::string sql_literals(std::initializer_list<DocumentKind> kinds);
 
 // The statuses of an operation the server has not taken and that a sync round may still send
 // (pending, sending, failed); with conflict, every operation that still needs something.

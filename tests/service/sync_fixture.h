@@ -82,7 +82,7 @@ class SyncTest : public service_test::ServiceTestBase {
     doc.business_id = business_id;
     doc.device_id = device_uuid();
     doc.user_id = kCashier;
-    doc.kind = kind;
+    set_stored_kind(doc, kind);
     doc.local_number = "N-" + uuid.substr(uuid.size() - 6);
     doc.payload = payload.is_string() ? payload.get<std::string>() : payload.dump();
     doc.total = 1000;

@@ -106,7 +106,7 @@ class TalliesTest : public StoreTest {
     d.business_id = kBusinesses[rng() % 2];
     d.device_id = "abc-def";
     d.user_id = 5;
-    d.kind = kKinds[rng() % 4];
+    set_stored_kind(d, kKinds[rng() % 4]);
     d.local_number = "N-" + std::to_string(n);
     d.payload = "{}";
     d.total = static_cast<std::int64_t>(rng() % 20001) - 2000;
