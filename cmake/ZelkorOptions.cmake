@@ -17,10 +17,14 @@ function(zelkor_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# One static library per layer: its own folder's sources, the project options.
+# One static library per layer: its own folder's sources, the project options. Position
+# independent, since the program's command module (a shared object) is made of them; a name
+# defined in the library is still bound inside it, as in an executable.
 function(zelkor_library name dir)
   zelkor_sources(srcs "${dir}")
   add_library(${name} STATIC ${srcs})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   target_link_libraries(${name} PRIVATE zelkor_options)
 endfunction()
 

@@ -105,7 +105,7 @@ struct BenchRegister {
       doc.business_id = kBusiness;
       doc.device_id = device;
       doc.user_id = kCashier;
-      doc.kind = "invoice";
+      doc.kind = DocumentKind::invoice;
       doc.local_number = "INV-b-" + std::to_string(next_document);
       doc.payload = R"({"items":[{"name":"tea","qty":1,"unit_price":1000}],"total":1000})";
       doc.total = 1000;

@@ -44,7 +44,7 @@ LocalDocument new_document(std::int64_t n) {
   d.business_id = test_support::kSampleBusiness;
   d.device_id = test_support::kSampleDevice;
   d.user_id = test_support::kSampleCashier;
-  d.kind = "invoice";
+  d.kind = DocumentKind::invoice;
   d.local_number = "INV-d3b07384-x";
   d.payload = R"({"items":[{"name":"tea","qty":1.0,"unit_price":1000}],"total":1000})";
   d.total = 1000;

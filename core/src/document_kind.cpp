@@ -11,7 +11,7 @@ constexpr std::array<std::string_view, 3> kKindTexts = {"order", "invoice", "exp
 
 std::string_view document_kind_text(DocumentKind kind) {
   const auto code = static_cast<std::size_t>(kind);
-  return code < kKindTexts.size() ? kKindTexts[code] : kKindTexts[0];
+  return code < kKindTexts.size() ? kKindTexts[code] : std::string_view();
 }
 
 std::optional<DocumentKind> document_kind_from_text(std::string_view text) {
@@ -28,6 +28,7 @@ OfflineOperation creating_operation(DocumentKind kind) {
     case DocumentKind::expense:
       return OfflineOperation::expense_create;
     case DocumentKind::invoice:
+    case DocumentKind::other:
       break;
   }
   return OfflineOperation::invoice_create;

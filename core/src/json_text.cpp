@@ -26,4 +26,12 @@ Result<nlohmann::json> read_json_text(std::string_view text) {
   }
 }
 
+std::string write_json_text_replacing(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string write_json_text_replacing(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 }  // namespace zelkor

@@ -130,7 +130,7 @@ Expected<SyncReport, SyncError> run_sync_round(std::size_t batch_limit,
     batch_uuids.reserve(batch.size());
     for (const std::size_t position : batch) batch_uuids.push_back(entries[position].client_uuid);
 
-    if (auto sending = mark_sending(entries, batch_uuids); !sending) return fail(sending.error());
+    ZELKOR_TRY_VOID(mark_sending(entries, batch_uuids));
     const std::vector<PushItem> items = build_push_batch(batch, entries);
 
     auto results = transport.push(items);
@@ -157,16 +157,11 @@ Expected<SyncReport, SyncError> run_sync_round(std::size_t batch_limit,
     }
   }
 
-  auto pulled = transport.pull(stored_cursor);
-  if (!pulled) return fail(std::move(pulled.error()));
+  const auto pulled = ZELKOR_TRY(transport.pull(stored_cursor));
+  if (pulled.cursor) ZELKOR_TRY_VOID(transport.ack(*pulled.cursor));
 
-  if (pulled->cursor) {
-    const std::string cursor = *pulled->cursor;
-    if (auto acked = transport.ack(cursor); !acked) return fail(std::move(acked.error()));
-  }
-
-  report.cursor = pulled->cursor;
-  report.pulled = pulled->orders.size();
+  report.cursor = pulled.cursor;
+  report.pulled = pulled.orders.size();
   return report;
 }
 

@@ -1,6 +1,6 @@
-// Process-wide start of the HTTP library under the API client. The application's main calls
-// init_http_library() once, before any thread starts; test binaries call it too. Later calls
-// return the first call's result. Safe from any thread, but meant for the main thread at start.
+// Process-wide start of the HTTP library under the API client. The program calls
+// init_http_library() once, on its command thread before any client or print thread exists; test
+// binaries call it too. Later calls return the first call's result. Safe from any thread.
 #pragma once
 
 #include "core/app_error.h"

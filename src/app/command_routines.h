@@ -4,9 +4,9 @@
 // answers. Thread contract: the one command thread of the application (see dispatch_command.h).
 #pragma once
 
-#include "app/command_arguments.h"
-#include "app/command_call.h"
 #include "app/command_services.h"
+#include "surface/command_arguments.h"
+#include "surface/command_call.h"
 
 namespace zelkor::commands {
 

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "app/command_arguments.h"
-#include "app/command_call.h"
 #include "app/command_services.h"
+#include "surface/command_arguments.h"
+#include "surface/command_call.h"
 
 namespace zelkor {
 

@@ -1,9 +1,9 @@
 // The local backup commands, the server data passed through and the management panel relay.
 
-#include "app/command_answers.h"
 #include "app/command_routines.h"
 #include "service/panel_commands.h"
 #include "storage/backup.h"
+#include "surface/command_answers.h"
 
 namespace zelkor {
 namespace {

@@ -1,7 +1,6 @@
 // The local documents, menu, sales, receipt, report, bootstrap and sync-issue commands.
 #include <vector>
 
-#include "app/command_answers.h"
 #include "app/command_routines.h"
 #include "printing/printable_receipt.h"
 #include "service/daily_report.h"
@@ -15,6 +14,7 @@
 #include "service/sync_issues.h"
 #include "storage/menu_store.h"
 #include "storage/session_store.h"
+#include "surface/command_answers.h"
 
 namespace zelkor {
 namespace {

@@ -1,9 +1,9 @@
 // The print settings and printing commands.
 
-#include "app/command_answers.h"
 #include "app/command_routines.h"
 #include "app/print_operations.h"
 #include "printing/storage_print_settings.h"
+#include "surface/command_answers.h"
 
 namespace zelkor {
 namespace {

@@ -1,6 +1,5 @@
 // The register's status, clock, sync, login, unlock, lock and logout commands.
 
-#include "app/command_answers.h"
 #include "app/command_routines.h"
 #include "service/clock_tick.h"
 #include "service/heartbeat.h"
@@ -8,6 +7,7 @@
 #include "service/sign_in.h"
 #include "service/status_builder.h"
 #include "service/sync_run.h"
+#include "surface/command_answers.h"
 
 namespace zelkor {
 namespace commands {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/command_answers.h"
+#include "surface/command_answers.h"
 
 namespace zelkor {
 namespace {

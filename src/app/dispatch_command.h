@@ -12,10 +12,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app/command_arguments.h"
-#include "app/command_call.h"
 #include "app/command_services.h"
 #include "app/command_table.h"
+#include "surface/command_arguments.h"
+#include "surface/command_call.h"
 
 namespace zelkor {
 

@@ -126,9 +126,7 @@ Expected<MasterKey, KeyFileError> load_or_create_master_key(const std::filesyste
   if (existing || existing.error().error_number != ENOENT) return existing;
 
   const std::filesystem::path folder = file.parent_path();
-  if (!folder.empty()) {
-    if (auto made = make_private_folders(folder); !made) return fail(made.error());
-  }
+  if (!folder.empty()) ZELKOR_TRY_VOID(make_private_folders(folder));
 
   MasterKey key;
   random.fill(key.bytes);

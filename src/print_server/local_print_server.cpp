@@ -62,10 +62,7 @@ class SocketSource final : public ByteSource {
 
   Expected<std::size_t, std::string> read(std::span<std::uint8_t> out) override {
     for (;;) {
-      if (auto ready = wait_ready(fd_, POLLIN, wake_fd_, remaining_ms(deadline_, io_timeout_));
-          !ready) {
-        return fail(std::move(ready.error()));
-      }
+      ZELKOR_TRY_VOID(wait_ready(fd_, POLLIN, wake_fd_, remaining_ms(deadline_, io_timeout_)));
       const ssize_t got = ::recv(fd_, out.data(), out.size(), 0);
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -85,9 +82,7 @@ Expected<void, std::string> send_all(int fd, std::string_view data, int wake_fd,
                                      std::chrono::milliseconds io_timeout,
                                      IoClock::time_point deadline) {
   while (!data.empty()) {
-    if (auto ready = wait_ready(fd, POLLOUT, wake_fd, remaining_ms(deadline, io_timeout)); !ready) {
-      return fail(std::move(ready.error()));
-    }
+    ZELKOR_TRY_VOID(wait_ready(fd, POLLOUT, wake_fd, remaining_ms(deadline, io_timeout)));
     const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
     if (sent < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_text.h"
+
 namespace zelkor {
 namespace {
 
@@ -14,9 +16,7 @@ constexpr std::string_view kCorsBlock =
     "Access-Control-Allow-Private-Network: true\r\n"
     "Access-Control-Max-Age: 600\r\n";
 
-std::string compact(const json& value) {
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+std::string compact(const json& value) { return write_json_text_replacing(value); }
 
 }  // namespace
 

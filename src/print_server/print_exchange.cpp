@@ -44,12 +44,11 @@ Expected<PrintAnswer, std::string> answer_print_request(ByteSource& source,
   HeadReader reader;
   std::array<std::uint8_t, kPrintReadSize> chunk{};
   while (reader.state() == HeadReader::State::reading) {
-    auto got = source.read(chunk);
-    if (!got) return fail(std::move(got.error()));
-    if (*got == 0) {
+    const std::size_t got = ZELKOR_TRY(source.read(chunk));
+    if (got == 0) {
       reader.end_of_input();
     } else {
-      reader.feed(ByteView(chunk.data(), *got));
+      reader.feed(ByteView(chunk.data(), got));
     }
   }
   if (reader.state() == HeadReader::State::too_large) {
@@ -89,11 +88,10 @@ Expected<PrintAnswer, std::string> answer_print_request(ByteSource& source,
   std::vector<std::uint8_t> more(kBodyReadSize);
   while (body.size() < wanted) {
     const std::size_t room = std::min(more.size(), wanted - body.size());
-    auto got = source.read(std::span(more.data(), room));
-    if (!got) return fail(std::move(got.error()));
+    const std::size_t got = ZELKOR_TRY(source.read(std::span(more.data(), room)));
     // A body cut short would print a broken job and spoil the next receipt: print nothing.
-    if (*got == 0) return refusal_answer(400, kEmptyContentText);
-    body.insert(body.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(*got));
+    if (got == 0) return refusal_answer(400, kEmptyContentText);
+    body.insert(body.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(got));
   }
 
   if (auto printed = printer.print_raw(settings.printer_name, body); !printed) {

@@ -1,9 +1,10 @@
 #include "printing/print_settings.h"
 
-#include <array>
+#include <limits>
 #include <set>
 #include <vector>
 
+#include "core/json_read.h"
 #include "core/json_text.h"
 #include "printing/text_bounds.h"
 
@@ -12,67 +13,54 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr std::array<std::string_view, 9> kMemberNames = {
-    "printer_name", "paper",      "copies",           "auto_print",       "show_logo",
-    "footer_text",  "print_mode", "local_print_port", "local_print_token"};
-
 // Trimmed, cut, and trimmed again where the cut ends in white space, so that normalising a
 // normalised record changes nothing.
 std::string trimmed_cut(std::string_view text, std::size_t max_chars) {
   return std::string(trim_white_space(cut_to_chars(trim_white_space(text), max_chars)));
 }
 
-// Sets member `index` of the record from `value`, or gives the reason it cannot.
-Expected<void, std::string> set_member(PrintSettings& s, std::size_t index, const json& value) {
-  const std::string name(kMemberNames[index]);
-  const auto text = [&](std::string& out) -> Expected<void, std::string> {
-    if (!value.is_string()) return fail(name + " is not a string");
-    out = value.get_ref<const std::string&>();
-    return {};
+// A member's reader whose refusal names the member: "<name> is not <what>". The settings keep
+// these texts rather than the record reader's own, as the page shows them for settings it sent.
+template <class ReadFn>
+auto member(std::string_view name, std::string_view what, ReadFn read) {
+  return [name, what, read](json& value) {
+    auto got = read(value);
+    if (!got) got = fail(std::string(name) + " is not " + std::string(what));
+    return got;
   };
-  const auto flag = [&](bool& out) -> Expected<void, std::string> {
-    if (!value.is_boolean()) return fail(name + " is not a boolean");
-    out = value.get<bool>();
-    return {};
-  };
-  const auto integer = [&](std::uint64_t max) -> Expected<std::uint64_t, std::string> {
-    if (value.is_number_unsigned()) {
-      const auto v = value.get<std::uint64_t>();
-      if (v <= max) return v;
-    } else if (value.is_number_integer()) {
-      const auto v = value.get<std::int64_t>();
-      if (v >= 0 && static_cast<std::uint64_t>(v) <= max) return static_cast<std::uint64_t>(v);
-    }
-    return fail(name + " is not an integer from 0 to " + std::to_string(max));
-  };
-  switch (index) {
-    case 0:
-      return text(s.printer_name);
-    case 1:
-      return text(s.paper);
-    case 2: {
-      auto v = integer(255);
-      if (!v) return fail(v.error());
-      s.copies = static_cast<std::uint8_t>(*v);
-      return {};
-    }
-    case 3:
-      return flag(s.auto_print);
-    case 4:
-      return flag(s.show_logo);
-    case 5:
-      return text(s.footer_text);
-    case 6:
-      return text(s.print_mode);
-    case 7: {
-      auto v = integer(65535);
-      if (!v) return fail(v.error());
-      s.local_print_port = static_cast<std::uint16_t>(*v);
-      return {};
-    }
-    default:
-      return text(s.local_print_token);
-  }
+}
+
+// "an integer from 0 to <largest>" for the member's width.
+template <class Int>
+std::string whole_number_range() {
+  return "an integer from 0 to " + std::to_string(std::numeric_limits<Int>::max());
+}
+
+// Every member optional, in record order: the array form gives them by this position.
+const RecordReader<PrintSettings>& print_settings_reader() {
+  static const std::string copies_range = whole_number_range<std::uint8_t>();
+  static const std::string port_range = whole_number_range<std::uint16_t>();
+  static const auto reader =
+      RecordReader<PrintSettings>("PrintSettings")
+          .with_default("printer_name", &PrintSettings::printer_name,
+                        member("printer_name", "a string", json_read::text))
+          .with_default("paper", &PrintSettings::paper,
+                        member("paper", "a string", json_read::text))
+          .with_default("copies", &PrintSettings::copies,
+                        member("copies", copies_range, json_read::integer<std::uint8_t>))
+          .with_default("auto_print", &PrintSettings::auto_print,
+                        member("auto_print", "a boolean", json_read::boolean))
+          .with_default("show_logo", &PrintSettings::show_logo,
+                        member("show_logo", "a boolean", json_read::boolean))
+          .with_default("footer_text", &PrintSettings::footer_text,
+                        member("footer_text", "a string", json_read::text))
+          .with_default("print_mode", &PrintSettings::print_mode,
+                        member("print_mode", "a string", json_read::text))
+          .with_default("local_print_port", &PrintSettings::local_print_port,
+                        member("local_print_port", port_range, json_read::integer<std::uint16_t>))
+          .with_default("local_print_token", &PrintSettings::local_print_token,
+                        member("local_print_token", "a string", json_read::text));
+  return reader;
 }
 
 }  // namespace
@@ -114,23 +102,14 @@ Expected<std::string, std::string> print_settings_json_text(const PrintSettings&
 }
 
 Expected<PrintSettings, std::string> read_print_settings(const json& value) {
-  PrintSettings s = default_print_settings();
-  if (value.is_object()) {
-    for (std::size_t i = 0; i < kMemberNames.size(); ++i) {
-      const auto it = value.find(std::string(kMemberNames[i]));
-      if (it == value.end()) continue;
-      if (auto set = set_member(s, i, *it); !set) return fail(set.error());
-    }
-    return s;
+  if (!value.is_object() && !value.is_array()) {
+    return fail(std::string("print settings are neither an object nor an array"));
   }
-  if (value.is_array()) {
-    if (value.size() > kMemberNames.size()) return fail(std::string("more than nine values"));
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      if (auto set = set_member(s, i, value[i]); !set) return fail(set.error());
-    }
-    return s;
+  const RecordReader<PrintSettings>& reader = print_settings_reader();
+  if (value.is_array() && value.size() > reader.member_count()) {
+    return fail(std::string("more than nine values"));
   }
-  return fail(std::string("print settings are neither an object nor an array"));
+  return reader.read(value);
 }
 
 Expected<PrintSettings, std::string> parse_print_settings(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/json_read.h"
+#include "core/json_text.h"
 
 namespace zelkor {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using json = nlohmann::json;
 
 void append_text(std::string& out, const std::string& text) {
-  out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+  out += write_json_text_replacing(json(text));
 }
 
 void append_member(std::string& out, const char* name) {
@@ -82,6 +83,10 @@ std::string printable_charges_json(const PrintableCharges& c) {
   return out + "}";
 }
 
+// The receipt's own member-by-member writing is an intentional twin of the surface's ordered
+// record writer (ViewJsonWriter): the printing layer sits below the surface, a receipt's reals
+// keep their shortest std::to_chars form (exponents such as 1e+20 included) and a text that is
+// not valid UTF-8 is written with U+FFFD rather than refused, so a receipt always prints.
 std::string printable_receipt_json(const PrintableReceipt& r) {
   std::string out = "{";
   const auto text = [&](const char* name, const std::string& value) {

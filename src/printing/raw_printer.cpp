@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/json_text.h"
 #include "printing/text_bounds.h"
 
 namespace zelkor {
@@ -36,7 +37,7 @@ std::string printer_list_json(const PrinterList& list) {
   out["printers"] = list.printers;
   out["default"] = list.default_printer ? nlohmann::ordered_json(*list.default_printer)
                                         : nlohmann::ordered_json(nullptr);
-  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return write_json_text_replacing(out);
 }
 
 }  // namespace zelkor

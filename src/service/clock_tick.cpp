@@ -19,11 +19,8 @@ Result<StatusView> check_clock(AppState& state) {
     auto session = ZELKOR_TRY(load_device_session(state.store()));
     if (session.has_value()) {
       const DeviceSession& s = *session;
-      if (auto audited = insert_audit(state.store(), s.business_id, s.user_id, "clock_backwards",
-                                      nlohmann::json::object());
-          !audited) {
-        return fail(std::move(audited.error()));
-      }
+      ZELKOR_TRY_VOID(insert_audit(state.store(), s.business_id, s.user_id, "clock_backwards",
+                                   nlohmann::json::object()));
     }
   }
 

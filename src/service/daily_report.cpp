@@ -96,20 +96,20 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
     DocumentSummary view;
     view.client_uuid = document.client_uuid;
     view.local_number = document.local_number;
-    view.kind = document.kind;
+    view.kind = std::string(stored_kind_text(document));
     const std::string table = trimmed(payload_string(payload, "table"));
     if (!table.empty()) view.table_number = table;
     view.total_label = money_label(document.total);
-    view.state = document.state;
+    view.state = std::string(document_state_text(document.state));
     view.time_label = jalali_datetime_label(document.created_at);
     view.server_id = document.server_id;
     view.status = payload_string(payload, "status");
     view.settled = payload_bool(payload, "settled", false);
-    if (document_kind_from_text(document.kind) == DocumentKind::order) {
+    if (document.kind == DocumentKind::order) {
       view.status_label = std::string(order_status_label(view.status, view.settled));
     }
     view.pending_settlement = payload_bool(payload, "pending_settlement", false) &&
-                              outbox_status_from_text(document.state) != OutboxStatus::synced;
+                              document.state != DocumentState::synced;
     if (const nlohmann::json* items = payload_member(payload, "items")) {
       view.lines = daily_line_views(*items);
     }

@@ -30,14 +30,10 @@ Result<DeviceBootstrap> build_device_bootstrap(AppState& state) {
 
   auto status = ZELKOR_TRY(build_status_view(state));
 
-  auto session = load_device_session(state.store());
-  if (!session) return fail(std::move(session.error()));
+  const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(state.store()));
 
   std::vector<CashierView> cashiers;
-  if (session->has_value()) {
-    auto listed = ZELKOR_TRY(list_cashiers(state, (*session)->business_id));
-    cashiers = std::move(listed);
-  }
+  if (session) cashiers = ZELKOR_TRY(list_cashiers(state, session->business_id));
 
   auto printer_name = ZELKOR_TRY(current_printer_name(state.store()));
 

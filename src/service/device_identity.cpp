@@ -16,9 +16,7 @@ Result<std::string> ensure_device_uuid(AppState& state) {
     if (is_lowercase_uuid(candidate)) return candidate;
   }
   std::string fresh = new_uuid_v4(state.random());
-  if (auto written = set_meta(state.store(), kDeviceUuidMetaKey, fresh); !written) {
-    return fail(std::move(written.error()));
-  }
+  ZELKOR_TRY_VOID(set_meta(state.store(), kDeviceUuidMetaKey, fresh));
   return fresh;
 }
 

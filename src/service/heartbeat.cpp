@@ -60,9 +60,7 @@ Result<StatusView> send_heartbeat(AppState& state) {
     if (accepted) {
       session.last_counter = permit_counter_member(*answer->lease);
       session.lease_json = std::move(*answer->lease);
-      if (auto saved = save_device_session(state.store(), session); !saved) {
-        return fail(std::move(saved.error()));
-      }
+      ZELKOR_TRY_VOID(save_device_session(state.store(), session));
     }
   }
 

@@ -55,10 +55,9 @@ Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items)
 
 Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<InvoiceLine>& items,
                                            std::string_view payment_method) {
-  auto grant =
-      enter_offline_frame(state, OfflineOperation::invoice_create, ProfileRule::not_food_full);
-  if (!grant) return fail(std::move(grant.error()));
-  ZELKOR_TRY_VOID(check_line_count(items.size(), grant->lease.limits.max_invoice_lines,
+  const OfflineGrant grant = ZELKOR_TRY(
+      enter_offline_frame(state, OfflineOperation::invoice_create, ProfileRule::not_food_full));
+  ZELKOR_TRY_VOID(check_line_count(items.size(), grant.lease.limits.max_invoice_lines,
                                    kInvoiceNoLinesText, kInvoiceTooManyLinesPrefix,
                                    kInvoiceTooManyLinesSuffix));
   auto priced = ZELKOR_TRY(price_invoice_lines(items));
@@ -71,13 +70,12 @@ Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<In
   invoice.daily_limit_text = kInvoiceDailyLimitText;
   invoice.audit_event = "offline_invoice";
   invoice.audit_members["total"] = priced.total;
-  auto document = write_new_offline_document(state, *grant, std::move(invoice));
-  if (!document) return fail(std::move(document.error()));
+  LocalDocument document = ZELKOR_TRY(write_new_offline_document(state, grant, std::move(invoice)));
 
   // The receipt is made from the document just written, under the session's cashier name.
   auto receipt =
-      ZELKOR_TRY(build_printable_receipt(state.store(), *document, grant->session.user_name));
-  return InvoiceResult{std::move(*document), std::move(receipt)};
+      ZELKOR_TRY(build_printable_receipt(state.store(), document, grant.session.user_name));
+  return InvoiceResult{std::move(document), std::move(receipt)};
 }
 
 }  // namespace zelkor

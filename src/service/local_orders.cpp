@@ -94,13 +94,13 @@ Result<LocalDocument> write_order_edit(AppState& state, const OfflineGrant& gran
   queued["local_uuid"] = order.client_uuid;
   if (items_from_payload) queued["items"] = ZELKOR_TRY(order_update_items(payload_text));
 
-  OutboxRecord operation;
+  OutboxEntry operation;
   operation.client_uuid = new_uuid_v4(state.random());
   operation.business_id = business_id;
   operation.device_id = grant.session.device_uuid;
   operation.user_id = user.user_id;
   operation.kind = std::string(operation_name(edit.operation));
-  operation.payload = ZELKOR_TRY(write_json_text(queued));
+  operation.payload = std::move(queued);
   operation.client_created_at = now_rfc3339(state.clock());
   ZELKOR_TRY_VOID(update_order_with_outbox(state.store(), business_id, order.client_uuid,
                                            payload_text, edit.total, operation));
@@ -110,7 +110,7 @@ Result<LocalDocument> write_order_edit(AppState& state, const OfflineGrant& gran
 
   order.payload = std::move(payload_text);
   order.total = edit.total;
-  order.state = std::string(outbox_status_text(OutboxStatus::pending));
+  order.state = DocumentState::pending;
   return order;
 }
 
@@ -260,7 +260,7 @@ Result<LocalDocument> load_local_order(Storage& store, std::int64_t business_id,
   std::optional<LocalDocument> document =
       ZELKOR_TRY(load_local_document(store, business_id, client_uuid));
   if (!document) return fail(AppError::validation(std::string(kLocalOrderNotFoundText)));
-  if (document_kind_from_text(document->kind) != DocumentKind::order) {
+  if (document->kind != DocumentKind::order) {
     return fail(AppError::validation(std::string(kNotAnOrderText)));
   }
   return std::move(*document);

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "core/json_text.h"
 #include "core/text.h"
 #include "service/operation_frame.h"
 #include "service/service_texts.h"
@@ -51,7 +50,7 @@ Result<MenuItem> change_menu_item(AppState& state, OfflineOperation operation, M
   change.operation.device_id = grant.session.device_uuid;
   change.operation.user_id = user.user_id;
   change.operation.kind = std::string(operation_name(operation));
-  change.operation.payload = ZELKOR_TRY(write_json_text(payload));
+  change.operation.payload = payload;
   change.operation.base_version = found->version;
   change.operation.client_created_at = now_rfc3339(state.clock());
   change.item_id = item_id;

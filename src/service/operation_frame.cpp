@@ -184,10 +184,10 @@ Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineG
   document.business_id = business_id;
   document.device_id = grant.session.device_uuid;
   document.user_id = user.user_id;
-  document.kind = std::string(document_kind_text(plan.kind));
+  document.kind = plan.kind;
   document.payload = ZELKOR_TRY(write_json_text(plan.payload));
   document.total = plan.total;
-  document.state = std::string(outbox_status_text(OutboxStatus::pending));
+  document.state = DocumentState::pending;
   document.local_date = today;
   document.created_at = now_rfc3339(state.clock());
   // The audit row goes into the document's own transaction: one commit per new document.

@@ -44,22 +44,21 @@ Result<Lease> store_and_verify_lease(AppState& state, const nlohmann::json& perm
   auto lease = lease_from_value(permit);
   if (!lease) return fail(AppError::protocol(std::string(kPermitUnreadableText)));
 
-  auto key = key_in_force(state, *lease, expected.arrival);
-  if (!key) return fail(std::move(key.error()));
+  const std::string key = ZELKOR_TRY(key_in_force(state, *lease, expected.arrival));
 
   std::int64_t previous_counter = 0;
   if (auto session = load_device_session(state.store()); session && session->has_value()) {
     previous_counter = (*session)->last_counter;
   }
 
-  if (!validate_lease(*lease, *key, expected.business_id, expected.device_id, expected.user_id,
+  if (!validate_lease(*lease, key, expected.business_id, expected.device_id, expected.user_id,
                       previous_counter)) {
     return fail(AppError::unauthorized());
   }
 
   // Only a key that has just verified an accepted permit is pinned; a failed write leaves the
   // earlier key in force and is not the permit's fault.
-  (void)set_meta(state.store(), kLeasePublicKeyMetaKey, *key);
+  (void)set_meta(state.store(), kLeasePublicKeyMetaKey, key);
   note_permit_accepted(state);
   return std::move(*lease);
 }

@@ -22,7 +22,7 @@ std::int64_t amount_or_zero(const nlohmann::json* value) {
 }
 
 std::string receipt_title(const LocalDocument& document, const nlohmann::json& payload) {
-  if (document_kind_from_text(document.kind) == DocumentKind::invoice) {
+  if (document.kind == DocumentKind::invoice) {
     return std::string(kInvoiceTitle);
   }
   const std::string table = payload_string(payload, "table");
@@ -51,19 +51,17 @@ Result<PrintableReceipt> build_printable_receipt(AppState& state, std::string_vi
 }
 
 Result<PrintableReceipt> build_printable_receipt(Storage& store, std::string_view client_uuid) {
-  auto session = load_device_session(store);
-  if (!session) return fail(std::move(session.error()));
-  if (!session->has_value()) return fail(AppError::validation(std::string(kNoSessionText)));
-  auto found = ZELKOR_TRY(load_local_document(store, (*session)->business_id, client_uuid));
+  const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(store));
+  if (!session) return fail(AppError::validation(std::string(kNoSessionText)));
+  auto found = ZELKOR_TRY(load_local_document(store, session->business_id, client_uuid));
   if (!found.has_value()) return fail(AppError::validation(std::string(kDocumentNotFoundText)));
   // The cashier who signed in online on this device, whoever has unlocked the register since.
-  return build_printable_receipt(store, *found, (*session)->user_name);
+  return build_printable_receipt(store, *found, session->user_name);
 }
 
 Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocument& document,
                                                  std::string_view cashier_name) {
-  const std::optional<DocumentKind> kind = document_kind_from_text(document.kind);
-  if (kind != DocumentKind::order && kind != DocumentKind::invoice) {
+  if (document.kind != DocumentKind::order && document.kind != DocumentKind::invoice) {
     return fail(AppError::validation(std::string(kNotPrintableText)));
   }
   auto payload = ZELKOR_TRY(parse_document_payload(document.payload));
@@ -83,7 +81,7 @@ Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocu
                               : std::string(kDefaultBusinessName);
   receipt.cashier_name = std::string(cashier_name);
   receipt.issued_at_local = jalali_datetime_label(document.created_at);
-  receipt.pending_sync = outbox_status_from_text(document.state) != OutboxStatus::synced;
+  receipt.pending_sync = document.state != DocumentState::synced;
   receipt.server_id = document.server_id;
   if (const nlohmann::json* charges = payload_member(payload, "charges"); charges != nullptr) {
     receipt.charges = printable_charges_from_value(*charges);

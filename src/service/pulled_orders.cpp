@@ -78,7 +78,7 @@ Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
 
     const std::optional<LocalDocument> document =
         ZELKOR_TRY(load_local_document(store, business_id, *uuid));
-    if (!document || document_kind_from_text(document->kind) != DocumentKind::order) continue;
+    if (!document || document->kind != DocumentKind::order) continue;
     if (ZELKOR_TRY(has_unsent(store, business_id, *uuid))) continue;
 
     const json payload =

@@ -39,43 +39,28 @@ Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::s
   PinLockState lock_state{row.locked_until, row.failures};
   if (pin_lock_in_force(lock_state, now)) {
     // The PIN is not even looked at while the lock-out lasts.
-    if (auto audited = insert_audit(state.store(), business_id, user_id, "pin_locked",
-                                    nlohmann::json::object());
-        !audited) {
-      return fail(std::move(audited.error()));
-    }
+    ZELKOR_TRY_VOID(
+        insert_audit(state.store(), business_id, user_id, "pin_locked", nlohmann::json::object()));
     return fail(AppError::locked());
   }
 
   const std::string digits = normalize_digits(pin);
   if (verify_pin(digits, row.pin_hash)) {
-    if (auto reset = update_pin_failures(state.store(), business_id, user_id, 0, std::nullopt);
-        !reset) {
-      return fail(std::move(reset.error()));
-    }
+    ZELKOR_TRY_VOID(update_pin_failures(state.store(), business_id, user_id, 0, std::nullopt));
     auto current = ZELKOR_TRY(require_pin_row(state, business_id, user_id));
     state.set_unlocked_user(CurrentUser{user_id, current.user_name});
-    if (auto audited = insert_audit(state.store(), business_id, user_id, "offline_unlock",
-                                    nlohmann::json::object());
-        !audited) {
-      return fail(std::move(audited.error()));
-    }
+    ZELKOR_TRY_VOID(insert_audit(state.store(), business_id, user_id, "offline_unlock",
+                                 nlohmann::json::object()));
     refresh_sync_state(state);
     return build_status_view(state);
   }
 
   const bool locked = record_pin_failure(lock_state, now);
-  if (auto counted = update_pin_failures(state.store(), business_id, user_id, lock_state.failures,
-                                         lock_state.locked_until);
-      !counted) {
-    return fail(std::move(counted.error()));
-  }
-  if (auto audited =
-          insert_audit(state.store(), business_id, user_id, "pin_failed",
-                       nlohmann::json{{"failures", lock_state.failures}, {"locked", locked}});
-      !audited) {
-    return fail(std::move(audited.error()));
-  }
+  ZELKOR_TRY_VOID(update_pin_failures(state.store(), business_id, user_id, lock_state.failures,
+                                      lock_state.locked_until));
+  ZELKOR_TRY_VOID(
+      insert_audit(state.store(), business_id, user_id, "pin_failed",
+                   nlohmann::json{{"failures", lock_state.failures}, {"locked", locked}}));
   return fail(locked ? AppError::locked() : AppError::unauthorized());
 }
 
@@ -94,11 +79,8 @@ Result<void> logout_device(AppState& state) {
   auto session = ZELKOR_TRY(load_device_session(state.store()));
   if (session.has_value()) {
     const DeviceSession& s = *session;
-    if (auto audited = insert_audit(state.store(), s.business_id, s.user_id, "logout",
-                                    nlohmann::json::object());
-        !audited) {
-      return fail(std::move(audited.error()));
-    }
+    ZELKOR_TRY_VOID(
+        insert_audit(state.store(), s.business_id, s.user_id, "logout", nlohmann::json::object()));
   }
   ZELKOR_TRY_VOID(delete_device_session(state.store()));
   lock_register(state);

@@ -130,8 +130,6 @@ inline constexpr std::string_view kAuditLabelOther = "رخداد";
 inline constexpr std::string_view kAuditItemPrefix = "آیتم ";
 // before the failure count of an audit detail
 inline constexpr std::string_view kAuditFailuresPrefix = "تلاش ناموفق: ";
-// The text before the parser's message when a stored payload is not JSON.
-inline constexpr std::string_view kQueuedPayloadInvalidPrefix = "پیلود صف معتبر نیست: ";
 // audit event "sync"
 inline constexpr std::string_view kAuditLabelSync = "سینک";
 // audit event "logout"

@@ -25,68 +25,57 @@ Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request)
   auto pin_hash = hash_pin(digits, state.random());
   if (!pin_hash) return fail(AppError::validation(std::string(pin_error_text(pin_hash.error()))));
 
-  auto answer = api_login(state.api(),
-                          LoginRequest{std::string(request.username), std::string(request.password),
-                                       device_id, request.business_id});
-  if (!answer) return fail(std::move(answer.error()));
+  auto answer = ZELKOR_TRY(api_login(
+      state.api(), LoginRequest{std::string(request.username), std::string(request.password),
+                                device_id, request.business_id}));
 
   // The permit must name the business and user this login answered with, and this device.
-  auto lease =
-      store_and_verify_lease(state, answer->lease,
-                             PermitExpectation{answer->device.business_id, device_id,
-                                               answer->user.id, PermitArrival::online_login});
-  if (!lease) return fail(std::move(lease.error()));
+  const Lease lease = ZELKOR_TRY(
+      store_and_verify_lease(state, answer.lease,
+                             PermitExpectation{answer.device.business_id, device_id, answer.user.id,
+                                               PermitArrival::online_login}));
 
   // The login answer's time is its permit's issue time. The register trusts it exactly: a clock
   // that ran ahead (a wrong wall clock at first start, a wrong server time) is set right here.
-  if (const auto issued_at = parse_rfc3339(lease->issued_at)) {
+  if (const auto issued_at = parse_rfc3339(lease.issued_at)) {
     anchor_on_server_time(state, *issued_at, ServerTimeAnchoring::exact);
   }
 
-  const std::int64_t business_id = answer->device.business_id;
-  ZELKOR_TRY_VOID(register_cashier_pin(state.store(), business_id, answer->user.id,
-                                       answer->user.name, *pin_hash, now_rfc3339(state.clock())));
+  const std::int64_t business_id = answer.device.business_id;
+  ZELKOR_TRY_VOID(register_cashier_pin(state.store(), business_id, answer.user.id, answer.user.name,
+                                       *pin_hash, now_rfc3339(state.clock())));
 
   DeviceSession session;
   session.business_id = business_id;
-  session.device_uuid = answer->device.uuid;
-  session.user_id = answer->user.id;
-  session.user_name = answer->user.name;
-  session.token = answer->token;
-  session.lease_json = answer->lease;
-  session.last_counter = permit_counter_member(answer->lease);
+  session.device_uuid = answer.device.uuid;
+  session.user_id = answer.user.id;
+  session.user_name = answer.user.name;
+  session.token = answer.token;
+  session.lease_json = answer.lease;
+  session.last_counter = permit_counter_member(answer.lease);
   session.last_server_time = now_rfc3339(state.clock());
-  if (auto saved = save_device_session(state.store(), session); !saved) {
-    return fail(std::move(saved.error()));
-  }
+  ZELKOR_TRY_VOID(save_device_session(state.store(), session));
 
-  const std::string business_name = answer->business ? answer->business->name : std::string();
-  const std::string business_service = answer->business ? answer->business->service : std::string();
+  const std::string business_name = answer.business ? answer.business->name : std::string();
+  const std::string business_service = answer.business ? answer.business->service : std::string();
   (void)set_meta(state.store(), "business_name", business_name);
   (void)set_meta(state.store(), "business_service", business_service);
-  (void)set_meta(state.store(), kDeviceUuidMetaKey, answer->device.uuid);
+  (void)set_meta(state.store(), kDeviceUuidMetaKey, answer.device.uuid);
 
-  if (auto audited = insert_audit(state.store(), business_id, answer->user.id, "online_login",
-                                  nlohmann::json{{"profile", answer->offline_profile}});
-      !audited) {
-    return fail(std::move(audited.error()));
-  }
+  ZELKOR_TRY_VOID(insert_audit(state.store(), business_id, answer.user.id, "online_login",
+                               nlohmann::json{{"profile", answer.offline_profile}}));
 
   // The register works from the menu it already has when the catalog cannot be fetched.
   (void)refresh_catalog(state, session);
 
-  state.set_unlocked_user(CurrentUser{answer->user.id, answer->user.name});
+  state.set_unlocked_user(CurrentUser{answer.user.id, answer.user.name});
   refresh_sync_state(state);
   return build_status_view(state);
 }
 
 Result<void> refresh_catalog(AppState& state, DeviceSession session) {
-  auto snapshot = api_catalog_snapshot(state.api(), session.token);
-  if (!snapshot) return fail(std::move(snapshot.error()));
-  if (auto merged = upsert_menu_items(state.store(), session.business_id, snapshot->menu);
-      !merged) {
-    return fail(std::move(merged.error()));
-  }
+  const auto snapshot = ZELKOR_TRY(api_catalog_snapshot(state.api(), session.token));
+  ZELKOR_TRY_VOID(upsert_menu_items(state.store(), session.business_id, snapshot.menu));
   session.last_sync_at = now_rfc3339(state.clock());
   return save_device_session(state.store(), session);
 }

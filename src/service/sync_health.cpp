@@ -72,7 +72,8 @@ void refresh_sync_state(AppState& state) {
 }
 
 void refresh_sync_state(AppState& state, std::int64_t business_id) {
-  auto loaded = outbox_backlog_counts(state.store(), business_id);
+  // Run after every operation: the tallies answer in the same time whatever the backlog.
+  auto loaded = tallied_backlog_counts(state.store(), business_id);
   if (loaded) put_backlog(state, *loaded);
 }
 

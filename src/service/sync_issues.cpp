@@ -33,16 +33,16 @@ constexpr std::array<OperationLabel, 8> kOperationLabels = {{
     {OfflineOperation::menu_price, kOperationLabelMenuPrice},
 }};
 
-SyncIssue issue_from_record(OutboxRecord record) {
+SyncIssue issue_from_entry(OutboxEntry entry) {
   SyncIssue issue;
-  issue.kind_label = std::string(operation_kind_label(record.kind));
-  issue.status_label = std::string(outbox_status_label(record.status));
-  issue.created_at_label = jalali_datetime_label(record.client_created_at);
-  issue.client_uuid = std::move(record.client_uuid);
-  issue.kind = std::move(record.kind);
-  issue.status = std::move(record.status);
-  issue.message = record.last_error.value_or("");
-  issue.attempts = record.attempts;
+  issue.kind_label = std::string(operation_kind_label(entry.kind));
+  issue.status_label = std::string(outbox_status_label(entry.status));
+  issue.created_at_label = jalali_datetime_label(entry.client_created_at);
+  issue.client_uuid = std::move(entry.client_uuid);
+  issue.kind = std::move(entry.kind);
+  issue.status = std::string(outbox_status_text(entry.status));
+  issue.message = entry.last_error.value_or("");
+  issue.attempts = entry.attempts;
   return issue;
 }
 
@@ -82,11 +82,11 @@ Result<std::vector<SyncIssue>> list_sync_issues(AppState& state) {
   const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(state.store()));
   if (!session) return std::vector<SyncIssue>{};
 
-  std::vector<OutboxRecord> records =
-      ZELKOR_TRY(load_problem_outbox_records(state.store(), session->business_id));
+  std::vector<OutboxEntry> entries =
+      ZELKOR_TRY(load_problem_outbox_entries(state.store(), session->business_id));
   std::vector<SyncIssue> issues;
-  issues.reserve(records.size());
-  for (OutboxRecord& record : records) issues.push_back(issue_from_record(std::move(record)));
+  issues.reserve(entries.size());
+  for (OutboxEntry& entry : entries) issues.push_back(issue_from_entry(std::move(entry)));
   return issues;
 }
 

@@ -1,11 +1,7 @@
-// The sync run's outbox statements: loading the queued operations a sync round can act on (one
-// business's rows that the server has not accepted) as OutboxEntry values, and writing back, in
-// one transaction, the entries whose outcome fields the round changed, with the menu versions
-// of the changes the server accepted. Also the conversions
-// between the stored row (OutboxRecord) and the entry.
-//
-// Rows the server accepted (synced or duplicate) are never read: a round cannot change them, so a
-// long history of accepted operations costs the run nothing.
+// The sync run's write-back of the outbox: the entries whose outcome fields a round changed,
+// written in one transaction with the menu versions of the changes the server accepted. The
+// queued operations a round acts on are loaded by load_unaccepted_outbox_entries
+// (storage/outbox_store.h).
 //
 // Thread contract: plain functions on the shared Storage; each takes the store's lock for its
 // one query or its one transaction.
@@ -24,18 +20,6 @@
 #include "storage/storage.h"
 
 namespace zelkor {
-
-// A stored row as an entry: every column unchanged, the payload parsed as JSON and the status
-// read by exact text (anything unknown is pending). A payload that is not JSON fails with
-// internal kQueuedPayloadInvalidPrefix and the parser's message.
-Result<OutboxEntry> outbox_entry_from_record(OutboxRecord record);
-
-// The business's rows whose status is anything but "synced" or "duplicate" (pending, sending,
-// failed, conflict and unknown texts), ordered by client_created_at then client_uuid. Storage
-// errors, or the internal error of a payload that is not JSON.
-Result<std::vector<OutboxEntry>> load_unaccepted_outbox_entries(Storage& store,
-                                                                std::int64_t business_id);
-// The text of that query: unaccepted_outbox_rows_sql (storage/outbox_store.h).
 
 // The fields a round may change, kept from before the round so only changed rows are written.
 struct OutboxOutcome {

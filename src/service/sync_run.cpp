@@ -39,9 +39,7 @@ bool anchor_on_heartbeat_time(AppState& state, const std::string& server_time) {
 // The pulled menu and orders written into the business's local data.
 Result<void> apply_pull_reply(Storage& store, std::int64_t business_id, const PullResponse& reply) {
   ZELKOR_TRY_VOID(upsert_menu_items(store, business_id, reply.menu));
-  if (auto applied = apply_pulled_orders(store, business_id, reply.orders); !applied) {
-    return applied;
-  }
+  ZELKOR_TRY_VOID(apply_pulled_orders(store, business_id, reply.orders));
   return upsert_server_orders(store, business_id, reply.orders);
 }
 
@@ -73,57 +71,44 @@ Result<StatusView> run_sync(AppState& state) {
   note_contact_answered(state);
 
   // A fresh permit, bound to this session's business, device and cashier.
-  auto refresh = api_lease_refresh(state.api(), session.token);
-  if (!refresh) return fail(std::move(refresh.error()));
+  auto refresh = ZELKOR_TRY(api_lease_refresh(state.api(), session.token));
   ZELKOR_TRY_VOID(
-      store_and_verify_lease(state, refresh->lease,
+      store_and_verify_lease(state, refresh.lease,
                              PermitExpectation{session.business_id, session.device_uuid,
                                                session.user_id, PermitArrival::refresh}));
-  session.last_counter = permit_counter_member(refresh->lease);
-  session.lease_json = std::move(refresh->lease);
+  session.last_counter = permit_counter_member(refresh.lease);
+  session.lease_json = std::move(refresh.lease);
 
-  auto entries = load_unaccepted_outbox_entries(store, session.business_id);
-  if (!entries) return fail(std::move(entries.error()));
+  std::vector<OutboxEntry> entries =
+      ZELKOR_TRY(load_unaccepted_outbox_entries(store, session.business_id));
 
   const std::optional<Lease> lease = read_stored_permit(session);
   if (!lease) return fail(AppError::offline_blocked());
 
   std::vector<OutboxOutcome> before;
-  before.reserve(entries->size());
-  for (const OutboxEntry& entry : *entries) before.push_back(outbox_outcome(entry));
+  before.reserve(entries.size());
+  for (const OutboxEntry& entry : entries) before.push_back(outbox_outcome(entry));
 
   HttpSyncTransport transport(state, session.token, session.cursor);
-  auto round = run_sync_round(kPushBatchLimit, *entries, *lease, transport, session.cursor);
+  auto round = run_sync_round(kPushBatchLimit, entries, *lease, transport, session.cursor);
 
   // The round's marks are kept whether it succeeded or not; the documents of the written rows
   // take their states with them. Documents with a problem operation are refreshed as well: an
   // offline edit set them "pending" although the problem still decides their state.
-  if (auto saved = save_changed_outbox_entries(store, before, *entries); !saved) {
-    return fail(std::move(saved.error()));
-  }
-  if (auto states = refresh_problem_document_states(store); !states) {
-    return fail(std::move(states.error()));
-  }
+  ZELKOR_TRY_VOID(save_changed_outbox_entries(store, before, entries));
+  ZELKOR_TRY_VOID(refresh_problem_document_states(store));
   if (!round) return fail(core_error_to_app_error(std::move(round.error())));
 
   if (round->cursor) session.cursor = round->cursor;
 
   if (const auto reply = transport.take_pull_reply()) {
-    if (auto applied = apply_pull_reply(store, session.business_id, *reply); !applied) {
-      return fail(std::move(applied.error()));
-    }
+    ZELKOR_TRY_VOID(apply_pull_reply(store, session.business_id, *reply));
   }
 
   session.last_sync_at = now_rfc3339(state.clock());
-  if (auto saved = save_device_session(store, session); !saved) {
-    return fail(std::move(saved.error()));
-  }
-
-  if (auto audited = insert_audit(store, session.business_id, session.user_id, "sync",
-                                  sync_audit_payload(*round));
-      !audited) {
-    return fail(std::move(audited.error()));
-  }
+  ZELKOR_TRY_VOID(save_device_session(store, session));
+  ZELKOR_TRY_VOID(insert_audit(store, session.business_id, session.user_id, "sync",
+                               sync_audit_payload(*round)));
 
   return build_status_view(state);
 }

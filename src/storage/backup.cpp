@@ -45,10 +45,9 @@ std::string path_text(const std::filesystem::path& path) {
 }
 
 Result<ResolvedFolder> resolve_folder(Storage& storage, const KnownFolders& folders) {
-  Result<std::optional<std::string>> stored = get_meta(storage, kBackupDirectoryMetaKey);
-  if (!stored) return fail(stored.error());
-  if (*stored) {
-    const std::string chosen = trimmed(**stored);
+  const std::optional<std::string> stored = ZELKOR_TRY(get_meta(storage, kBackupDirectoryMetaKey));
+  if (stored) {
+    const std::string chosen = trimmed(*stored);
     if (!chosen.empty() && std::filesystem::path(chosen).is_absolute()) {
       return ResolvedFolder{chosen, false};
     }
@@ -107,10 +106,9 @@ Result<void> vacuum_into(Storage& storage, const std::filesystem::path& target) 
   std::filesystem::path absolute = std::filesystem::absolute(target, error);
   if (error) absolute = target;
   DbResult<void> copied = storage.with_connection([&](Connection& conn) -> DbResult<void> {
-    DbResult<Statement> statement = Statement::prepare(conn, "VACUUM INTO ?1");
-    if (!statement) return fail(statement.error());
-    statement->bind(1, absolute.string());
-    return statement->run();
+    Statement statement = ZELKOR_TRY(Statement::prepare(conn, "VACUUM INTO ?1"));
+    statement.bind(1, absolute.string());
+    return statement.run();
   });
   return to_result(std::move(copied));
 }
@@ -122,56 +120,40 @@ Result<BackupCheck> check_backup_file(const std::filesystem::path& copy, const D
   if (!std::filesystem::exists(std::filesystem::status(copy, error)) || error) {
     return fail(AppError::storage(std::string(kBackupFileMissingText)));
   }
-  DbResult<Connection> opened = Connection::open(copy.string(), SQLITE_OPEN_READONLY);
-  if (!opened) return fail(db_error_to_app_error(opened.error()));
-  Connection conn = std::move(*opened);
+  Connection conn = ZELKOR_TRY(to_result(Connection::open(copy.string(), SQLITE_OPEN_READONLY)));
 
   std::string key_statement = key_pragma(key);
   DbResult<void> keyed = conn.exec(key_statement);
   wipe_secret(key_statement.data(), key_statement.size());
-  if (!keyed) return fail(db_error_to_app_error(keyed.error()));
+  ZELKOR_TRY_VOID(to_result(std::move(keyed)));
 
   auto read = [&conn]() -> DbResult<BackupCheck> {
     BackupCheck check;
-    DbResult<Statement> integrity = Statement::prepare(conn, "PRAGMA integrity_check");
-    if (!integrity) return fail(integrity.error());
-    DbResult<bool> row = integrity->step();
-    if (!row) return fail(row.error());
-    if (*row) {
-      DbResult<std::string> text = integrity->text(0);
-      if (!text) return fail(text.error());
-      check.integrity = std::move(*text);
-    }
+    Statement integrity = ZELKOR_TRY(Statement::prepare(conn, "PRAGMA integrity_check"));
+    if (ZELKOR_TRY(integrity.step())) check.integrity = ZELKOR_TRY(integrity.text(0));
 
     // The copy's schema version is read to prove the meta table answers; its value is unused.
-    DbResult<Statement> version =
-        Statement::prepare(conn, "SELECT value FROM meta WHERE key = 'schema_version'");
-    if (!version) return fail(version.error());
-    if (DbResult<bool> stepped = version->step(); !stepped) return fail(stepped.error());
+    Statement version =
+        ZELKOR_TRY(Statement::prepare(conn, "SELECT value FROM meta WHERE key = 'schema_version'"));
+    ZELKOR_TRY_VOID(version.step());
 
-    DbResult<std::int64_t> documents = count_local_documents(conn);
-    if (!documents) return fail(documents.error());
-    check.documents = *documents;
-    DbResult<std::int64_t> pending = count_open_outbox(conn);
-    if (!pending) return fail(pending.error());
-    check.pending = *pending;
+    check.documents = ZELKOR_TRY(count_local_documents(conn));
+    check.pending = ZELKOR_TRY(count_open_outbox(conn));
     return check;
   };
   return to_result(read());
 }
 
 Result<BackupDirectory> resolve_backup_directory(Storage& storage, const KnownFolders& folders) {
-  Result<ResolvedFolder> resolved = resolve_folder(storage, folders);
-  if (!resolved) return fail(resolved.error());
-  return BackupDirectory{path_text(resolved->folder), resolved->is_default};
+  const ResolvedFolder resolved = ZELKOR_TRY(resolve_folder(storage, folders));
+  return BackupDirectory{path_text(resolved.folder), resolved.is_default};
 }
 
 Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders,
                                    const BackupChecker& check) {
-  Result<ResolvedFolder> resolved = resolve_folder(storage, folders);
-  if (!resolved) return fail(resolved.error());
-  const std::filesystem::path& folder = resolved->folder;
-  if (Result<void> made = create_folder(*resolved); !made) return fail(made.error());
+  const ResolvedFolder resolved = ZELKOR_TRY(resolve_folder(storage, folders));
+  const std::filesystem::path& folder = resolved.folder;
+  ZELKOR_TRY_VOID(create_folder(resolved));
 
   const std::string now = format_stored_time(storage.clock().wall_now());
   if (now.empty()) return fail(AppError::internal(std::string(kBackupTimeInvalidText)));
@@ -210,16 +192,14 @@ Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders
     return fail(AppError::storage(std::string(kBackupCheckFailedText)));
   }
 
-  Result<std::optional<DeviceSession>> session = load_device_session(storage);
-  if (!session) return fail(session.error());
-  if (*session) {
+  const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(storage));
+  if (session) {
     nlohmann::json payload = nlohmann::json::object();
     payload["documents"] = checked->documents;
     payload["file"] = file_name;
     payload["pending"] = checked->pending;
-    Result<void> audited = insert_audit(storage, (*session)->business_id, (*session)->user_id,
-                                        "backup_created", std::move(payload));
-    if (!audited) return fail(audited.error());
+    ZELKOR_TRY_VOID(insert_audit(storage, session->business_id, session->user_id, "backup_created",
+                                 std::move(payload)));
   }
   return BackupInfo{file_name, checked->documents, checked->pending, checked->integrity,
                     path_text(folder)};
@@ -241,18 +221,15 @@ Result<BackupDirectory> change_backup_directory(Storage& storage, std::string_vi
     return fail(AppError::storage(std::string(kBackupFolderFailedText) + error.message()));
   }
   if (!is_folder) return fail(AppError::storage(std::string(kBackupFolderNotFolderText)));
-  if (Result<void> stored = set_meta(storage, kBackupDirectoryMetaKey, chosen); !stored) {
-    return fail(stored.error());
-  }
+  ZELKOR_TRY_VOID(set_meta(storage, kBackupDirectoryMetaKey, chosen));
   return BackupDirectory{chosen, false};
 }
 
 Result<void> show_backup_folder(Storage& storage, const KnownFolders& folders,
                                 FolderOpener& opener) {
-  Result<ResolvedFolder> resolved = resolve_folder(storage, folders);
-  if (!resolved) return fail(resolved.error());
-  if (Result<void> made = create_folder(*resolved); !made) return fail(made.error());
-  return open_folder_in_explorer(resolved->folder, opener);
+  const ResolvedFolder resolved = ZELKOR_TRY(resolve_folder(storage, folders));
+  ZELKOR_TRY_VOID(create_folder(resolved));
+  return open_folder_in_explorer(resolved.folder, opener);
 }
 
 Result<void> open_folder_in_explorer(const std::filesystem::path& folder, FolderOpener& opener) {
@@ -268,10 +245,10 @@ Result<void> open_folder_in_explorer(const std::filesystem::path& folder, Folder
 }
 
 Result<std::string> load_backup_exit_preference(Storage& storage) {
-  Result<std::optional<std::string>> stored = get_meta(storage, kBackupExitPreferenceMetaKey);
-  if (!stored) return fail(stored.error());
-  if (*stored) {
-    const std::string_view value = trim_white_space(**stored);
+  const std::optional<std::string> stored =
+      ZELKOR_TRY(get_meta(storage, kBackupExitPreferenceMetaKey));
+  if (stored) {
+    const std::string_view value = trim_white_space(*stored);
     if (value == "always" || value == "never") return std::string(value);
   }
   return std::string("ask");
@@ -282,9 +259,7 @@ Result<std::string> store_backup_exit_preference(Storage& storage, std::string_v
   if (value != "ask" && value != "always" && value != "never") {
     return fail(AppError::validation(std::string(kExitPreferenceInvalidText)));
   }
-  if (Result<void> stored = set_meta(storage, kBackupExitPreferenceMetaKey, value); !stored) {
-    return fail(stored.error());
-  }
+  ZELKOR_TRY_VOID(set_meta(storage, kBackupExitPreferenceMetaKey, value));
   return value;
 }
 

@@ -1,5 +1,6 @@
 // Connection: owner of one open SQLCipher database handle (closed on destruction), with the few
-// whole-text batches the store runs. Transaction: a guard for "BEGIN DEFERRED" ... "COMMIT" that
+// whole-text batches the store runs and the cache of its idle prepared statements (finalised
+// before the handle closes). Transaction: a guard for "BEGIN DEFERRED" ... "COMMIT" that
 // runs "ROLLBACK" when it is left without a commit while the connection is still inside the
 // transaction, so a failure part way never leaves partial rows or an open transaction behind.
 // Thread contract: neither type locks anything; the owner (Storage, or a backup routine with a
@@ -8,18 +9,22 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "storage/db_error.h"
+#include "storage/statement_cache.h"
 
 namespace zelkor {
 
 class Connection {
  public:
   Connection() = default;
-  explicit Connection(sqlite3* db) : db_(db) {}
-  Connection(Connection&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+  explicit Connection(sqlite3* db) : db_(db), statements_(std::make_unique<StatementCache>()) {}
+  Connection(Connection&& other) noexcept
+      : db_(std::exchange(other.db_, nullptr)), statements_(std::move(other.statements_)) {}
   Connection& operator=(Connection&& other) noexcept;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -36,9 +41,15 @@ class Connection {
   // Rows changed by the last INSERT, UPDATE or DELETE.
   std::int64_t changes() const;
   bool in_transaction() const;
+  // The idle statements Statement::prepare reuses; null on a connection that was never opened.
+  // The cache keeps its address when the connection moves.
+  StatementCache* statements() const { return statements_.get(); }
 
  private:
+  void close();
+
   sqlite3* db_ = nullptr;
+  std::unique_ptr<StatementCache> statements_;
 };
 
 class Transaction {

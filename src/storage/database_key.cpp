@@ -119,9 +119,8 @@ Result<DatabaseKey> read_key(const std::filesystem::path& key_path, DataProtecti
   // A key file left readable to others by an older start is narrowed; the sealed blob alone
   // does not open the database, but it is nobody else's to copy.
   narrow_mode(key_path, kPrivateFileMode);
-  auto blob = read_whole_file(key_path);
-  if (!blob) return fail(std::move(blob.error()));
-  auto plain = protection.unprotect(*blob);
+  const std::vector<std::uint8_t> blob = ZELKOR_TRY(read_whole_file(key_path));
+  auto plain = protection.unprotect(blob);
   if (!plain) return fail(storage_error(kUnprotectFailedText, plain.error()));
   if (plain->size() != DatabaseKey{}.size()) {
     wipe_secret(plain->data(), plain->size());

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "storage/vocabulary_sql.h"
+
 namespace zelkor {
 namespace {
 
 // Every operation of one document: its creating row, and later rows naming it in "local_uuid".
 // The states are derived in one pass over the outbox; documents whose values would not change
 // are not rewritten.
-constexpr std::string_view kRefreshDocumentStates = R"sql(
+constexpr std::string_view kRefreshAllBeforeState = R"sql(
 WITH links(doc, status, creating_server_id) AS (
   SELECT client_uuid, status, server_id FROM outbox
   UNION ALL
@@ -19,11 +21,8 @@ WITH links(doc, status, creating_server_id) AS (
 ),
 derived(doc, new_state, new_server_id) AS (
   SELECT doc,
-         CASE WHEN MAX(status = 'conflict') THEN 'conflict'
-              WHEN MAX(status = 'failed') THEN 'failed'
-              WHEN MAX(status IN ('pending', 'sending')) THEN 'pending'
-              WHEN MAX(status IN ('synced', 'duplicate')) THEN 'synced'
-         END,
+         )sql";
+constexpr std::string_view kRefreshAllAfterState = R"sql(,
          MAX(creating_server_id)
     FROM links GROUP BY doc
 )
@@ -42,7 +41,7 @@ UPDATE local_documents
 // local_uuid index by equality; any other JSON scalar (a number, true, false) sorts below every
 // text in that index and is compared by its text form, as the set-based statement does. A
 // document whose values would not change is not rewritten.
-constexpr std::string_view kRefreshOneDocument = R"sql(
+constexpr std::string_view kRefreshOneBeforeState = R"sql(
 WITH links(status, creating_server_id) AS (
   SELECT status, server_id FROM outbox WHERE client_uuid = ?1
   UNION ALL
@@ -53,11 +52,8 @@ WITH links(status, creating_server_id) AS (
      AND CAST(json_extract(payload, '$.local_uuid') AS TEXT) = ?1
 ),
 derived(new_state, new_server_id) AS (
-  SELECT CASE WHEN MAX(status = 'conflict') THEN 'conflict'
-              WHEN MAX(status = 'failed') THEN 'failed'
-              WHEN MAX(status IN ('pending', 'sending')) THEN 'pending'
-              WHEN MAX(status IN ('synced', 'duplicate')) THEN 'synced'
-         END,
+  SELECT )sql";
+constexpr std::string_view kRefreshOneAfterState = R"sql(,
          MAX(creating_server_id)
     FROM links
 )
@@ -86,8 +82,27 @@ WITH RECURSIVE businesses(id) AS (
     FROM businesses WHERE businesses.id IS NOT NULL
 )
 SELECT outbox.client_uuid FROM businesses
-  JOIN outbox ON outbox.business_id = businesses.id AND outbox.status IN ('conflict', 'failed')
-)sql";
+  JOIN outbox ON outbox.business_id = businesses.id AND outbox.status IN )sql";
+
+// The three statements with the derived state and the problem statuses filled in.
+const std::string& refresh_all_sql() {
+  static const std::string sql = std::string(kRefreshAllBeforeState) + document_state_case_sql() +
+                                 std::string(kRefreshAllAfterState);
+  return sql;
+}
+
+const std::string& refresh_one_sql() {
+  static const std::string sql = std::string(kRefreshOneBeforeState) + document_state_case_sql() +
+                                 std::string(kRefreshOneAfterState);
+  return sql;
+}
+
+const std::string& problem_operations_text() {
+  static const std::string sql = std::string(kProblemOperations) + "(" +
+                                 sql_literals({OutboxStatus::conflict, OutboxStatus::failed}) +
+                                 ")\n";
+  return sql;
+}
 
 // The uuids a query's first column lists, added to `out`.
 DbResult<void> collect_texts(Statement& stmt, std::set<std::string>& out) {
@@ -119,19 +134,19 @@ DbResult<std::set<std::string>> linked_documents(Connection& c,
 Result<void> refresh_document_states(Storage& storage) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
-    auto stmt = ZELKOR_TRY(Statement::prepare(c, kRefreshDocumentStates));
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, refresh_all_sql()));
     ZELKOR_TRY_VOID(stmt.run());
     return tx.commit();
   }));
 }
 
-std::string_view scoped_document_refresh_sql() { return kRefreshOneDocument; }
-std::string_view problem_operations_sql() { return kProblemOperations; }
+std::string_view scoped_document_refresh_sql() { return refresh_one_sql(); }
+std::string_view problem_operations_sql() { return problem_operations_text(); }
 
 DbResult<void> refresh_document_states_on(Connection& conn, std::span<const std::string> uuids) {
   if (uuids.empty()) return {};
   auto documents = ZELKOR_TRY(linked_documents(conn, uuids));
-  auto stmt = ZELKOR_TRY(Statement::prepare(conn, kRefreshOneDocument));
+  auto stmt = ZELKOR_TRY(Statement::prepare(conn, refresh_one_sql()));
   for (const std::string& document : documents) {
     stmt.reset();
     stmt.bind(1, document);
@@ -152,7 +167,7 @@ Result<void> refresh_document_states_for(Storage& storage, std::span<const std::
 Result<void> refresh_problem_document_states(Storage& storage) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
-    auto stmt = ZELKOR_TRY(Statement::prepare(c, kProblemOperations));
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, problem_operations_text()));
     std::set<std::string> operations;
     ZELKOR_TRY_VOID(collect_texts(stmt, operations));
     const std::vector<std::string> uuids(operations.begin(), operations.end());

@@ -33,11 +33,13 @@ struct DocumentAudit {
 // committed and the audit's error is answered.
 Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& document,
                                          std::optional<DocumentAudit> audit = std::nullopt);
-// Replaces an order's payload and total, sets it "pending" and queues the edit, in one
-// transaction; validation kLocalOrderNotFoundText when no order of that business has the uuid.
+// Replaces an order's payload and total, sets it "pending" and queues the edit (its identifying
+// fields and payload; the payload's text is made before the store's lock is taken and a value
+// that cannot be written fails with the internal kind), in one transaction; validation
+// kLocalOrderNotFoundText when no order of that business has the uuid.
 Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id,
                                       std::string_view client_uuid, std::string_view payload,
-                                      std::int64_t total, const OutboxRecord& operation);
+                                      std::int64_t total, const OutboxEntry& operation);
 Result<std::optional<LocalDocument>> load_local_document(Storage& storage, std::int64_t business_id,
                                                          std::string_view client_uuid);
 // PREFIX-<device id up to its first "-">-<count of the business's documents of the kind + 1,

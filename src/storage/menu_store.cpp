@@ -1,13 +1,14 @@
 #include "storage/menu_store.h"
 
-#include <limits>
 #include <optional>
 #include <string>
 
+#include "core/json_read.h"
 #include "core/json_text.h"
 #include "storage/row_columns.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
+#include "storage/vocabulary_sql.h"
 
 namespace zelkor {
 namespace {
@@ -16,15 +17,8 @@ namespace {
 std::optional<std::int64_t> whole_number(const nlohmann::json& object, const char* name) {
   const auto it = object.find(name);
   if (it == object.end()) return std::nullopt;
-  if (it->is_number_unsigned()) {
-    const auto v = it->get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return std::nullopt;
-    }
-    return static_cast<std::int64_t>(v);
-  }
-  if (it->is_number_integer()) return it->get<std::int64_t>();
-  return std::nullopt;
+  auto number = json_read::integer<std::int64_t>(*it);
+  return number ? std::optional<std::int64_t>(*number) : std::nullopt;
 }
 
 std::string text_member(const nlohmann::json& object, const char* name) {
@@ -35,6 +29,15 @@ std::string text_member(const nlohmann::json& object, const char* name) {
 bool bool_member(const nlohmann::json& object, const char* name, bool fallback) {
   const auto it = object.find(name);
   return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+// The count of the business's (?1) menu changes of item ?2 that the server has not taken.
+const std::string& unsent_item_changes_sql() {
+  static const std::string sql =
+      "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
+      "AND kind IN ('menu.price','menu.toggle') AND status IN (" +
+      sql_literals(kUnsentStatuses) + ") AND json_extract(payload, '$.item_id') = ?2";
+  return sql;
 }
 
 // Writes both price and availability of one item; an unknown item changes nothing.
@@ -56,18 +59,13 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
     const std::optional<std::int64_t> id = whole_number(item, "id");
     if (!id) continue;
 
-    auto pending = to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-      auto stmt =
-          ZELKOR_TRY(Statement::prepare(c,
-                                        "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
-                                        "AND kind IN ('menu.price','menu.toggle') "
-                                        "AND status IN ('pending','sending','failed') "
-                                        "AND json_extract(payload, '$.item_id') = ?2"));
-      stmt.bind(1, business_id).bind(2, *id);
-      return query_count(stmt);
-    }));
-    if (!pending) return fail(std::move(pending.error()));
-    if (*pending > 0) continue;  // the local change stays in force until the server takes it
+    const std::int64_t pending =
+        ZELKOR_TRY(to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
+          auto stmt = ZELKOR_TRY(Statement::prepare(c, unsent_item_changes_sql()));
+          stmt.bind(1, business_id).bind(2, *id);
+          return query_count(stmt);
+        })));
+    if (pending > 0) continue;  // the local change stays in force until the server takes it
 
     const std::string name = text_member(item, "name");
     const std::string category = text_member(item, "category");
@@ -76,7 +74,7 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
     const bool is_active = bool_member(item, "is_active", true);
     const std::string now = storage.now_text();
 
-    auto written = to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    ZELKOR_TRY_VOID(to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
       auto stmt = ZELKOR_TRY(Statement::prepare(
           c,
           "INSERT INTO menu_items (id, business_id, name, category, price, is_active, version, "
@@ -94,8 +92,7 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
           .bind(7, version)
           .bind(8, now);
       return stmt.run();
-    }));
-    if (!written) return written;
+    })));
   }
   return {};
 }
@@ -108,27 +105,23 @@ Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::i
   }));
 }
 
-Result<void> queue_menu_change(Storage& storage, const OutboxRecord& operation) {
+Result<void> queue_menu_change(Storage& storage, const OutboxEntry& operation) {
+  const std::string payload = ZELKOR_TRY(write_json_text(operation.payload));
   return to_result(storage.with_connection(
-      [&](Connection& c) -> DbResult<void> { return insert_outbox_row(c, operation); }));
+      [&](Connection& c) -> DbResult<void> { return insert_outbox_row(c, operation, payload); }));
 }
 
 Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange& change) {
+  const std::string payload = ZELKOR_TRY(write_json_text(change.operation.payload));
   const std::string audit_text = ZELKOR_TRY(write_json_text(change.audit_payload));
   const std::string now = storage.now_text();
-  const OutboxRecord& op = change.operation;
+  const OutboxEntry& op = change.operation;
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     auto tx = ZELKOR_TRY(Transaction::begin(c));
-    ZELKOR_TRY_VOID(insert_outbox_row(c, op));
-    if (auto updated =
-            update_menu_row(c, op.business_id, change.item_id, change.price, change.is_active, now);
-        !updated) {
-      return updated;
-    }
-    if (auto audited = insert_audit_row(c, op.business_id, op.user_id, op.kind, audit_text, now);
-        !audited) {
-      return audited;
-    }
+    ZELKOR_TRY_VOID(insert_outbox_row(c, op, payload));
+    ZELKOR_TRY_VOID(
+        update_menu_row(c, op.business_id, change.item_id, change.price, change.is_active, now));
+    ZELKOR_TRY_VOID(insert_audit_row(c, op.business_id, op.user_id, op.kind, audit_text, now));
     return tx.commit();
   }));
 }
@@ -156,29 +149,20 @@ Result<void> set_menu_versions(Storage& storage, std::span<const AcceptedMenuVer
 
 Result<std::vector<MenuItem>> list_menu_items(Storage& storage, std::int64_t business_id) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::vector<MenuItem>> {
-    auto stmt = Statement::prepare(c,
-                                   "SELECT id, name, category, price, is_active, version "
-                                   "FROM menu_items WHERE business_id = ?1 "
-                                   "ORDER BY category, name");
-    if (!stmt) return fail(std::move(stmt.error()));
-    stmt->bind(1, business_id);
+    Statement stmt = ZELKOR_TRY(Statement::prepare(c,
+                                                   "SELECT id, name, category, price, is_active, "
+                                                   "version FROM menu_items WHERE business_id = ?1 "
+                                                   "ORDER BY category, name"));
+    stmt.bind(1, business_id);
     std::vector<MenuItem> items;
-    for (;;) {
-      auto row = ZELKOR_TRY(stmt->step());
-      if (!row) break;
+    while (ZELKOR_TRY(stmt.step())) {
       MenuItem item;
-      auto id = ZELKOR_TRY(stmt->integer(0));
-      auto name = ZELKOR_TRY(stmt->text(1));
-      auto category = ZELKOR_TRY(stmt->text(2));
-      auto price = ZELKOR_TRY(stmt->integer(3));
-      auto active = ZELKOR_TRY(stmt->integer(4));
-      auto version = ZELKOR_TRY(stmt->text(5));
-      item.id = id;
-      item.name = std::move(name);
-      item.category = std::move(category);
-      item.price = price;
-      item.is_active = active == 1;
-      item.version = std::move(version);
+      item.id = ZELKOR_TRY(stmt.integer(0));
+      item.name = ZELKOR_TRY(stmt.text(1));
+      item.category = ZELKOR_TRY(stmt.text(2));
+      item.price = ZELKOR_TRY(stmt.integer(3));
+      item.is_active = ZELKOR_TRY(stmt.integer(4)) == 1;
+      item.version = ZELKOR_TRY(stmt.text(5));
       items.push_back(std::move(item));
     }
     return items;

@@ -24,12 +24,12 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
 // Writes both price and availability; an unknown item changes nothing and succeeds.
 Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::int64_t item_id,
                               std::int64_t price, bool is_active);
-// Queues a "pending" menu operation from the record's first eight fields.
-Result<void> queue_menu_change(Storage& storage, const OutboxRecord& operation);
+// Queues a "pending" menu operation from the entry's identifying fields and payload.
+Result<void> queue_menu_change(Storage& storage, const OutboxEntry& operation);
 
 // A local change of one item as the register makes it.
 struct LocalMenuChange {
-  OutboxRecord operation;  // queued "pending"; its kind is also the audit event
+  OutboxEntry operation;  // queued "pending"; its kind is also the audit event
   std::int64_t item_id = 0;
   std::int64_t price = 0;  // the item's new price and availability (both are written)
   bool is_active = true;
@@ -37,8 +37,8 @@ struct LocalMenuChange {
 };
 // Queues the operation, writes the item's new values and the audit row (by the operation's
 // business and cashier) in one transaction: all three or none. The menu row and the audit row
-// share one time. An audit payload that cannot be written as JSON fails with the internal kind
-// and writes nothing.
+// share one time. An operation or audit payload that cannot be written as JSON fails with the
+// internal kind and writes nothing.
 Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange& change);
 
 // The server's version of an item as the answer to an accepted local change gave it.

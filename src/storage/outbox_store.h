@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/outbox.h"
 #include "storage/menu_store.h"
 #include "storage/records.h"
 #include "storage/storage.h"
@@ -20,17 +21,19 @@
 namespace zelkor {
 
 // The business's rows whose status is anything but "synced" or "duplicate" (pending, sending,
-// failed, conflict and unknown texts), ordered by client_created_at then client_uuid. Rows the
-// server accepted are never read, so a long history of them costs nothing.
-Result<std::vector<OutboxRecord>> load_unaccepted_outbox_records(Storage& storage,
-                                                                 std::int64_t business_id);
+// failed, conflict and unknown texts, which read as pending), ordered by client_created_at then
+// client_uuid, with their payloads parsed after the store's lock is given back. Rows the server
+// accepted are never read, so a long history of them costs nothing. Storage errors, or internal
+// kQueuedPayloadInvalidPrefix and the parser's message for a payload that is not JSON.
+Result<std::vector<OutboxEntry>> load_unaccepted_outbox_entries(Storage& storage,
+                                                                std::int64_t business_id);
 // The text of that query (its one parameter ?1 is the business), for plan checks.
 std::string unaccepted_outbox_rows_sql();
 
 // The business's rows in "conflict" or "failed", newest client_created_at first (as text; equal
-// times newest row first).
-Result<std::vector<OutboxRecord>> load_problem_outbox_records(Storage& storage,
-                                                              std::int64_t business_id);
+// times newest row first). Their payloads are not read: each entry's payload is null.
+Result<std::vector<OutboxEntry>> load_problem_outbox_entries(Storage& storage,
+                                                             std::int64_t business_id);
 
 // Puts the business's row with exactly this client_uuid back to "pending" with attempts 0 and
 // no last error, only when it is "failed"; true when one row changed. The document the row
@@ -38,15 +41,13 @@ Result<std::vector<OutboxRecord>> load_problem_outbox_records(Storage& storage,
 Result<bool> retry_failed_outbox_row(Storage& storage, std::int64_t business_id,
                                      std::string_view client_uuid);
 
-// Writes the rows (insert, or update of status, attempts, last_error, server_id,
+// Writes the entries' rows (insert, or update of status, attempts, last_error, server_id,
 // server_version and processed_at on an existing client_uuid), refreshes the states of the
 // documents those rows belong to and sets the given menu versions in order, in one
-// transaction: all or none. Nothing is written for no rows.
-Result<void> write_outbox_outcomes(Storage& storage, std::span<const OutboxRecord> rows,
+// transaction: all or none. Nothing is written for no entries. The payload texts are made
+// before the store's lock is taken; a payload that cannot be written fails with the internal
+// kind and writes nothing.
+Result<void> write_outbox_outcomes(Storage& storage, std::span<const OutboxEntry* const> entries,
                                    std::span<const AcceptedMenuVersion> menu_versions);
-
-// The row with exactly this client_uuid, or none.
-Result<std::optional<OutboxRecord>> load_outbox_record(Storage& storage,
-                                                       std::string_view client_uuid);
 
 }  // namespace zelkor

@@ -1,5 +1,6 @@
 // The rows of the store as the statements read and write them: the device session, a cashier's
-// PIN row, a local document, an outbox row, a menu item and a recent audit entry.
+// PIN row, a local document, a menu item and a recent audit entry. An outbox row is the core's
+// OutboxEntry (core/outbox.h).
 // Plain values without locks; each is owned by whoever holds it.
 #pragma once
 
@@ -8,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "core/document_kind.h"
+#include "core/document_state.h"
 #include "core/outbox.h"
 
 namespace zelkor {
@@ -44,38 +47,27 @@ struct LocalDocument {
   std::int64_t business_id = 0;
   std::string device_id;
   std::int64_t user_id = 0;
-  std::string kind;  // the stored text of a DocumentKind (document_kind_text)
+  DocumentKind kind = DocumentKind::order;
+  std::string other_kind;  // the stored text of an other kind, written back unchanged
   std::string local_number;
   std::string payload;  // JSON text
   std::int64_t total = 0;
   // No column of its own: absent when loaded; on insert it becomes the outbox row's base_version.
   std::optional<std::string> base_version;
   std::optional<std::int64_t> server_id;
-  // The stored text of "pending", "synced", "failed" or "conflict" (OutboxStatus's texts).
-  std::string state = std::string(outbox_status_text(OutboxStatus::pending));
+  // A new document is written pending whatever this holds. A stored text outside the four
+  // states reads as pending, as an outbox status does.
+  DocumentState state = DocumentState::pending;
   std::string local_date;  // "YYYY-MM-DD" at +03:30
   std::string created_at;
   bool operator==(const LocalDocument&) const = default;
 };
 
-// One outbox row, the 14 columns in table order.
-struct OutboxRecord {
-  std::string client_uuid;
-  std::int64_t business_id = 0;
-  std::string device_id;
-  std::int64_t user_id = 0;
-  std::string kind;     // operation name, e.g. "order.update"
-  std::string payload;  // JSON text
-  std::optional<std::string> base_version;
-  std::string client_created_at;
-  std::string status = std::string(outbox_status_text(OutboxStatus::pending));  // stored text
-  std::uint32_t attempts = 0;
-  std::optional<std::string> last_error;
-  std::optional<std::int64_t> server_id;
-  std::optional<std::string> server_version;
-  std::optional<std::string> processed_at;
-  bool operator==(const OutboxRecord&) const = default;
-};
+// The text the document's kind column holds: the kind's own text, or the kept text of an other
+// kind.
+std::string_view stored_kind_text(const LocalDocument& document);
+// Sets the kind from a stored text: a kind the register writes, else other keeping the text.
+void set_stored_kind(LocalDocument& document, std::string_view text);
 
 struct MenuItem {
   std::int64_t id = 0;

@@ -4,6 +4,7 @@
 
 #include "storage/row_columns.h"
 #include "storage/statement.h"
+#include "storage/vocabulary_sql.h"
 
 namespace zelkor {
 namespace {
@@ -34,10 +35,33 @@ constexpr std::string_view kDocumentGroupsSql =
 constexpr std::string_view kMenuChangesSql =
     "SELECT COALESCE(SUM(operations), 0) FROM outbox_tallies\n"
     "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')";
-constexpr std::string_view kOpenMenuChangesSql =
-    "SELECT COALESCE(SUM(operations), 0) FROM outbox_tallies\n"
-    "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')\n"
-    "               AND status IN ('pending','sending','failed','conflict')";
+// The statuses of every operation that still needs something: unsent, or in conflict.
+std::string open_statuses_sql() {
+  return sql_literals(
+      {OutboxStatus::pending, OutboxStatus::sending, OutboxStatus::failed, OutboxStatus::conflict});
+}
+
+const std::string& open_menu_changes_sql() {
+  static const std::string sql =
+      "SELECT COALESCE(SUM(operations), 0) FROM outbox_tallies\n"
+      "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')\n"
+      "               AND status IN (" +
+      open_statuses_sql() + ")";
+  return sql;
+}
+
+// The unsent and conflicted operations of a business, from the tallies.
+const std::string& tallied_backlog_sql() {
+  static const std::string sql =
+      "SELECT COALESCE(SUM(operations) FILTER (WHERE status IN (" +
+      sql_literals(kUnsentStatuses) +
+      ")), 0),\n"
+      "             COALESCE(SUM(operations) FILTER (WHERE status = " +
+      sql_literal(OutboxStatus::conflict) +
+      "), 0)\n"
+      "             FROM outbox_tallies WHERE business_id = ?1";
+  return sql;
+}
 
 DbResult<std::vector<DocumentGroup>> document_groups(Connection& c, std::int64_t business_id) {
   Statement stmt = ZELKOR_TRY(Statement::prepare(c, kDocumentGroupsSql));
@@ -90,7 +114,8 @@ Result<OfflineReportRows> load_offline_report_rows(Storage& storage, std::int64_
     OfflineReportRows rows;
     rows.groups = ZELKOR_TRY(document_groups(c, business_id));
     rows.menu_changes = ZELKOR_TRY(count_with_business(c, kMenuChangesSql, business_id));
-    rows.open_menu_changes = ZELKOR_TRY(count_with_business(c, kOpenMenuChangesSql, business_id));
+    rows.open_menu_changes =
+        ZELKOR_TRY(count_with_business(c, open_menu_changes_sql(), business_id));
     rows.audits = ZELKOR_TRY(recent_audit_events(c, business_id));
     return rows;
   }));
@@ -98,15 +123,24 @@ Result<OfflineReportRows> load_offline_report_rows(Storage& storage, std::int64_
 
 Result<BacklogCounts> outbox_backlog_counts(Storage& storage, std::int64_t business_id) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<BacklogCounts> {
-    auto unsent =
-        ZELKOR_TRY(count_with_business(c,
-                                       "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 "
-                                       "AND status IN ('pending','sending','failed')",
-                                       business_id));
-    auto conflicts = ZELKOR_TRY(count_with_business(
-        c, "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 AND status = 'conflict'",
-        business_id));
+    static const std::string unsent_sql =
+        "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 AND status IN (" +
+        sql_literals(kUnsentStatuses) + ")";
+    static const std::string conflicts_sql =
+        "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 AND status = " +
+        sql_literal(OutboxStatus::conflict);
+    auto unsent = ZELKOR_TRY(count_with_business(c, unsent_sql, business_id));
+    auto conflicts = ZELKOR_TRY(count_with_business(c, conflicts_sql, business_id));
     return BacklogCounts{unsent, conflicts};
+  }));
+}
+
+Result<BacklogCounts> tallied_backlog_counts(Storage& storage, std::int64_t business_id) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<BacklogCounts> {
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, tallied_backlog_sql()));
+    stmt.bind(1, business_id);
+    if (!ZELKOR_TRY(stmt.step())) return BacklogCounts{};
+    return BacklogCounts{ZELKOR_TRY(stmt.integer(0)), ZELKOR_TRY(stmt.integer(1))};
   }));
 }
 
@@ -116,25 +150,23 @@ DbResult<std::int64_t> count_local_documents(Connection& conn) {
 }
 
 DbResult<std::int64_t> count_open_outbox(Connection& conn) {
-  auto stmt = ZELKOR_TRY(Statement::prepare(
-      conn,
-      "SELECT COUNT(*) FROM outbox WHERE status IN ('pending','sending','failed','conflict')"));
+  static const std::string sql =
+      "SELECT COUNT(*) FROM outbox WHERE status IN (" + open_statuses_sql() + ")";
+  auto stmt = ZELKOR_TRY(Statement::prepare(conn, sql));
   return query_count(stmt);
 }
 
 DbResult<std::vector<AuditRecord>> recent_audit_events(Connection& conn, std::int64_t business_id) {
-  auto stmt = Statement::prepare(conn,
-                                 "SELECT event, payload, created_at FROM audit "
-                                 "WHERE business_id = ?1 ORDER BY id DESC LIMIT 20");
-  if (!stmt) return fail(std::move(stmt.error()));
-  stmt->bind(1, business_id);
+  Statement stmt =
+      ZELKOR_TRY(Statement::prepare(conn,
+                                    "SELECT event, payload, created_at FROM audit "
+                                    "WHERE business_id = ?1 ORDER BY id DESC LIMIT 20"));
+  stmt.bind(1, business_id);
   std::vector<AuditRecord> out;
-  for (;;) {
-    auto row = ZELKOR_TRY(stmt->step());
-    if (!row) break;
-    auto event = ZELKOR_TRY(stmt->text(0));
-    auto payload = ZELKOR_TRY(stmt->text(1));
-    auto created = ZELKOR_TRY(stmt->text(2));
+  while (ZELKOR_TRY(stmt.step())) {
+    auto event = ZELKOR_TRY(stmt.text(0));
+    auto payload = ZELKOR_TRY(stmt.text(1));
+    auto created = ZELKOR_TRY(stmt.text(2));
     out.push_back(AuditRecord{std::move(event), std::move(payload), std::move(created)});
   }
   return out;

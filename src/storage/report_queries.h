@@ -26,6 +26,9 @@ struct BacklogCounts {
 };
 
 Result<BacklogCounts> outbox_backlog_counts(Storage& storage, std::int64_t business_id);
+// The same counts read from the running tallies (tallies.h): a few summary rows, whatever the
+// length of the backlog.
+Result<BacklogCounts> tallied_backlog_counts(Storage& storage, std::int64_t business_id);
 
 // One document's kind (none for a text the register does not write) and total.
 struct DocumentTotal {

@@ -177,13 +177,9 @@ DbResult<void> run_version_step(Connection& conn) {
 
   std::optional<std::string> stored;
   {
-    auto stmt = Statement::prepare(conn, "SELECT value FROM meta WHERE key = 'schema_version'");
-    if (!stmt) return fail(std::move(stmt.error()));
-    auto row = ZELKOR_TRY(stmt->step());
-    if (row) {
-      auto value = ZELKOR_TRY(stmt->text(0));
-      stored = std::move(value);
-    }
+    Statement stmt =
+        ZELKOR_TRY(Statement::prepare(conn, "SELECT value FROM meta WHERE key = 'schema_version'"));
+    if (ZELKOR_TRY(stmt.step())) stored = ZELKOR_TRY(stmt.text(0));
   }
 
   const std::optional<std::int64_t> version = stored ? parse_schema_version(*stored) : std::nullopt;

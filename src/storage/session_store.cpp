@@ -10,12 +10,10 @@ namespace zelkor {
 Result<std::optional<std::string>> get_meta(Storage& storage, std::string_view key) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::optional<std::string>> {
-        auto stmt = Statement::prepare(c, "SELECT value FROM meta WHERE key = ?1");
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, key);
-        auto row = ZELKOR_TRY(stmt->step());
-        if (!row) return std::optional<std::string>{};
-        auto value = ZELKOR_TRY(stmt->text(0));
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, "SELECT value FROM meta WHERE key = ?1"));
+        stmt.bind(1, key);
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<std::string>{};
+        std::string value = ZELKOR_TRY(stmt.text(0));
         return std::optional<std::string>(std::move(value));
       }));
 }
@@ -44,46 +42,28 @@ namespace {
 
 DbResult<DeviceSession> read_session(const Statement& s) {
   DeviceSession out;
-  auto business_id = ZELKOR_TRY(s.integer(0));
-  auto device_uuid = ZELKOR_TRY(s.text(1));
-  auto user_id = ZELKOR_TRY(s.integer(2));
-  auto user_name = ZELKOR_TRY(s.text(3));
-  auto token = ZELKOR_TRY(s.text(4));
-  auto lease = ZELKOR_TRY(s.text(5));
-  auto counter = ZELKOR_TRY(s.integer(6));
-  auto server_time = ZELKOR_TRY(s.text(7));
-  auto last_sync = s.optional_text(8);
-  if (!last_sync) return fail(std::move(last_sync.error()));
-  auto cursor = s.optional_text(9);
-  if (!cursor) return fail(std::move(cursor.error()));
-
-  out.business_id = business_id;
-  out.device_uuid = std::move(device_uuid);
-  out.user_id = user_id;
-  out.user_name = std::move(user_name);
-  out.token = std::move(token);
+  out.business_id = ZELKOR_TRY(s.integer(0));
+  out.device_uuid = ZELKOR_TRY(s.text(1));
+  out.user_id = ZELKOR_TRY(s.integer(2));
+  out.user_name = ZELKOR_TRY(s.text(3));
+  out.token = ZELKOR_TRY(s.text(4));
+  const std::string lease = ZELKOR_TRY(s.text(5));
   out.lease_json = read_json_text(lease).value_or(nlohmann::json::object());
-  out.last_counter = counter;
-  out.last_server_time = std::move(server_time);
-  out.last_sync_at = std::move(*last_sync);
-  out.cursor = std::move(*cursor);
+  out.last_counter = ZELKOR_TRY(s.integer(6));
+  out.last_server_time = ZELKOR_TRY(s.text(7));
+  out.last_sync_at = ZELKOR_TRY(s.optional_text(8));
+  out.cursor = ZELKOR_TRY(s.optional_text(9));
   return out;
 }
 
 DbResult<PinRecord> read_pin(const Statement& s) {
   PinRecord out;
-  auto business_id = ZELKOR_TRY(s.integer(0));
-  auto user_id = ZELKOR_TRY(s.integer(1));
-  auto user_name = ZELKOR_TRY(s.text(2));
-  auto pin_hash = ZELKOR_TRY(s.text(3));
-  auto failures = ZELKOR_TRY(s.u32(4));
-  auto locked_until = ZELKOR_TRY(s.optional_integer(5));
-  out.business_id = business_id;
-  out.user_id = user_id;
-  out.user_name = std::move(user_name);
-  out.pin_hash = std::move(pin_hash);
-  out.failures = failures;
-  out.locked_until = locked_until;
+  out.business_id = ZELKOR_TRY(s.integer(0));
+  out.user_id = ZELKOR_TRY(s.integer(1));
+  out.user_name = ZELKOR_TRY(s.text(2));
+  out.pin_hash = ZELKOR_TRY(s.text(3));
+  out.failures = ZELKOR_TRY(s.u32(4));
+  out.locked_until = ZELKOR_TRY(s.optional_integer(5));
   return out;
 }
 
@@ -92,15 +72,13 @@ DbResult<PinRecord> read_pin(const Statement& s) {
 Result<std::optional<DeviceSession>> load_device_session(Storage& storage) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::optional<DeviceSession>> {
-        auto stmt = Statement::prepare(
+        Statement stmt = ZELKOR_TRY(Statement::prepare(
             c,
             "SELECT business_id, device_uuid, user_id, user_name, token, lease_json, "
             "last_counter, last_server_time, last_sync_at, cursor FROM device_session "
-            "WHERE id = 1");
-        if (!stmt) return fail(std::move(stmt.error()));
-        auto row = ZELKOR_TRY(stmt->step());
-        if (!row) return std::optional<DeviceSession>{};
-        auto session = ZELKOR_TRY(read_session(*stmt));
+            "WHERE id = 1"));
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<DeviceSession>{};
+        DeviceSession session = ZELKOR_TRY(read_session(stmt));
         return std::optional<DeviceSession>(std::move(session));
       }));
 }
@@ -145,15 +123,13 @@ Result<std::optional<PinRecord>> load_pin(Storage& storage, std::int64_t busines
                                           std::int64_t user_id) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::optional<PinRecord>> {
-        auto stmt = Statement::prepare(
+        Statement stmt = ZELKOR_TRY(Statement::prepare(
             c,
             "SELECT business_id, user_id, user_name, pin_hash, failures, locked_until "
-            "FROM pins WHERE business_id = ?1 AND user_id = ?2");
-        if (!stmt) return fail(std::move(stmt.error()));
-        stmt->bind(1, business_id).bind(2, user_id);
-        auto row = ZELKOR_TRY(stmt->step());
-        if (!row) return std::optional<PinRecord>{};
-        auto pin = ZELKOR_TRY(read_pin(*stmt));
+            "FROM pins WHERE business_id = ?1 AND user_id = ?2"));
+        stmt.bind(1, business_id).bind(2, user_id);
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<PinRecord>{};
+        PinRecord pin = ZELKOR_TRY(read_pin(stmt));
         return std::optional<PinRecord>(std::move(pin));
       }));
 }

@@ -25,24 +25,38 @@ std::string_view storage_type_name(int type) {
 }  // namespace
 
 DbResult<Statement> Statement::prepare(Connection& conn, std::string_view sql) {
+  StatementCache* cache = conn.statements();
+  if (cache != nullptr) {
+    if (sqlite3_stmt* idle = cache->take(sql)) return Statement(conn.get(), idle, cache);
+  }
   sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
   const int rc =
-      sqlite3_prepare_v2(conn.get(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+      sqlite3_prepare_v2(conn.get(), sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
     return fail(conn.last_error());
   }
   if (stmt == nullptr) return fail(DbError{"statement text holds no statement"});
-  return Statement(conn.get(), stmt);
+  // Only a statement compiled from the whole text is kept: the text it is kept under is then
+  // the text the next prepare asks for.
+  const bool whole_text = tail == sql.data() + sql.size();
+  return Statement(conn.get(), stmt, whole_text ? cache : nullptr);
 }
 
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_),
       stmt_(std::exchange(other.stmt_, nullptr)),
+      cache_(other.cache_),
       bind_error_(std::move(other.bind_error_)) {}
 
 Statement::~Statement() {
-  if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+  if (stmt_ == nullptr) return;
+  if (cache_ != nullptr) {
+    cache_->put(stmt_);
+  } else {
+    sqlite3_finalize(stmt_);
+  }
 }
 
 void Statement::note_bind(int rc) {

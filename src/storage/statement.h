@@ -1,5 +1,10 @@
-// Statement: one prepared statement (finalised on destruction) with positional binding and the
-// store's column rules: a text column must hold text, an integer column a 64-bit integer (NULL,
+// Statement: one prepared statement with positional binding and the store's column rules. A
+// statement compiled from a whole text goes back to its connection's StatementCache when it is
+// destroyed (reset, bindings cleared) and the next prepare of that same text takes it from there
+// instead of compiling it again; any other statement is finalised. The connection must outlive
+// the statement: a statement lives inside one Storage::with_connection call, or in the scope of
+// the connection a routine opened for itself.
+// Column rules: a text column must hold text, an integer column a 64-bit integer (NULL,
 // a real number or any other storage type is an error), an optional column reads NULL as
 // absent, and an unsigned 32-bit column must lie in 0..2^32-1.
 // Thread contract: used by one thread at a time, under whatever lock guards its connection.
@@ -14,6 +19,7 @@
 
 #include "storage/connection.h"
 #include "storage/db_error.h"
+#include "storage/statement_cache.h"
 
 namespace zelkor {
 
@@ -53,12 +59,14 @@ class Statement {
   DbResult<std::optional<std::int64_t>> optional_integer(int column) const;
 
  private:
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* cache)
+      : db_(db), stmt_(stmt), cache_(cache) {}
   void note_bind(int rc);
   DbError type_error(int column, std::string_view wanted) const;
 
   sqlite3* db_;
   sqlite3_stmt* stmt_;
+  StatementCache* cache_;  // where the statement goes back to; null: finalised instead
   std::optional<DbError> bind_error_;
 };
 

@@ -25,11 +25,9 @@ DbResult<void> key_connection(Connection& conn, const DatabaseKey& key) {
 
   // A build that resolved sqlite3_* to a plain SQLite would ignore the key and write an
   // unencrypted file; SQLCipher alone answers this pragma.
-  auto version = Statement::prepare(conn, "PRAGMA cipher_version;");
-  if (!version) return fail(std::move(version.error()));
-  auto row = version->step();
-  if (!row) return fail(std::move(row.error()));
-  if (!*row) return fail(DbError{"SQLCipher is not available: cipher_version gave no answer"});
+  Statement version = ZELKOR_TRY(Statement::prepare(conn, "PRAGMA cipher_version;"));
+  if (!ZELKOR_TRY(version.step()))
+    return fail(DbError{"SQLCipher is not available: cipher_version gave no answer"});
 
   return conn.exec(
       "PRAGMA cipher_log_level = NONE;\n"
@@ -69,6 +67,8 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
     if (ec) return fail(AppError::storage(std::string(kDataFolderFailedText) + ec.message()));
   }
 
+  // The key stays in the one result it was made in (no ZELKOR_TRY, which would copy the bytes
+  // out), so the wipe below reaches its only copy.
   auto key = load_or_create_key(key_path, db_path, seams.protection, seams.random);
   if (!key) return fail(std::move(key.error()));
   struct KeyWipe {
@@ -79,27 +79,22 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
   if (std::error_code ec = prepare_database_files(db_path)) {
     return fail(AppError::storage(ec.message()));
   }
-  auto conn = Connection::open(db_path.string(), kOpenFlags);
-  if (!conn) return fail(db_error_to_app_error(std::move(conn.error())));
-  if (auto keyed = key_connection(*conn, *key); !keyed) {
-    return fail(db_error_to_app_error(std::move(keyed.error())));
-  }
+  Connection conn = ZELKOR_TRY(to_result(Connection::open(db_path.string(), kOpenFlags)));
+  ZELKOR_TRY_VOID(to_result(key_connection(conn, *key)));
 
-  auto storage = std::make_shared<Storage>(std::move(db_path), std::move(*conn), *key, seams.clock);
+  auto storage = std::make_shared<Storage>(std::move(db_path), std::move(conn), *key, seams.clock);
 
-  auto schema = storage->with_connection([](Connection& c) -> DbResult<void> {
-    if (auto r = run_schema_step(c); !r) return r;
+  ZELKOR_TRY_VOID(to_result(storage->with_connection([](Connection& c) -> DbResult<void> {
+    ZELKOR_TRY_VOID(run_schema_step(c));
     create_lookup_indexes(c);
     return {};
-  });
-  if (!schema) return fail(db_error_to_app_error(std::move(schema.error())));
+  })));
 
   const std::string fingerprint = key_fingerprint(*key);
   const std::pair<std::string_view, std::string_view> fingerprint_row[] = {
       {"key_fingerprint", fingerprint}};
-  auto stored = storage->with_connection(
-      [&](Connection& c) { return set_meta_values_on(c, fingerprint_row); });
-  if (!stored) return fail(db_error_to_app_error(std::move(stored.error())));
+  ZELKOR_TRY_VOID(to_result(storage->with_connection(
+      [&](Connection& c) { return set_meta_values_on(c, fingerprint_row); })));
   return storage;
 }
 

@@ -49,4 +49,6 @@ inline constexpr std::string_view kBackupFolderOpenFailedText = "بازکردن 
 // the exit preference is not "ask", "always" or "never"
 inline constexpr std::string_view kExitPreferenceInvalidText =
     "ترجیح پشتیبان\u200cگیری هنگام خروج نامعتبر است.";
+// The text before the parser's message when a queued operation's stored payload is not JSON.
+inline constexpr std::string_view kQueuedPayloadInvalidPrefix = "پیلود صف معتبر نیست: ";
 }  // namespace zelkor

@@ -84,13 +84,13 @@ void write_view(ViewJsonWriter& out, const LocalDocument& v) {
   out.member("business_id", [&] { out.integer(v.business_id); });
   out.member("device_id", [&] { out.text(v.device_id); });
   out.member("user_id", [&] { out.integer(v.user_id); });
-  out.member("kind", [&] { out.text(v.kind); });
+  out.member("kind", [&] { out.text(stored_kind_text(v)); });
   out.member("local_number", [&] { out.text(v.local_number); });
   out.member("payload", [&] { out.text(v.payload); });
   out.member("total", [&] { out.integer(v.total); });
   out.member("base_version", [&] { out.optional_text(v.base_version); });
   out.member("server_id", [&] { out.optional_integer(v.server_id); });
-  out.member("state", [&] { out.text(v.state); });
+  out.member("state", [&] { out.text(document_state_text(v.state)); });
   out.member("local_date", [&] { out.text(v.local_date); });
   out.member("created_at", [&] { out.text(v.created_at); });
   out.end_object();

@@ -769,7 +769,7 @@ TEST_F(WindowFlowTest, AQuickInvoiceTypedInTheFormPrintsItsReceiptOnARealQueue) 
       load_local_document(**store, 42, out["invoices"][0]["client_uuid"].get<std::string>());
   ASSERT_TRUE(document) << app_error_text(document.error());
   ASSERT_TRUE(document->has_value());
-  EXPECT_EQ((*document)->kind, "invoice");
+  EXPECT_EQ(stored_kind_text(**document), "invoice");
   EXPECT_EQ((*document)->total, 190'000);
 
   // One ESC/POS raster job for paper 80: reset, GS v 0 with 72 bytes a row, the rows, a short
@@ -833,7 +833,7 @@ TEST_F(WindowFlowTest, TheExitWithAlwaysWaitsForTheServerSnapshotThenEndsTheProc
   auto document = load_local_document(**store, 42, first["invoice"].get<std::string>());
   ASSERT_TRUE(document) << app_error_text(document.error());
   ASSERT_TRUE(document->has_value());
-  EXPECT_EQ((*document)->kind, "invoice");
+  EXPECT_EQ(stored_kind_text(**document), "invoice");
   EXPECT_EQ((*document)->total, 45'000);
   auto preference = load_backup_exit_preference(**store);
   ASSERT_TRUE(preference) << app_error_text(preference.error());

@@ -1,7 +1,9 @@
-# Installs the build into a scratch DESTDIR and checks what lands there: the stripped program,
-# the desktop entry, the AppStream metadata, the icons and, when the tool exists, the icon
-# cache. cmake -D BUILD_DIR=... -D STAGE=... -D BINDIR=... -D DATADIR=... -D PROGRAM=...
-# -D ICON_SIZES=<list> -P check_install.cmake
+# Installs the build into a scratch DESTDIR and checks what lands there: the stripped program and
+# its stripped command module in the program's run path, the desktop entry, the AppStream
+# metadata, the icons and, when the tool exists, the icon cache; and that the program itself
+# needs none of the libraries its command module brings. cmake -D BUILD_DIR=... -D STAGE=...
+# -D BINDIR=... -D LIBDIR=... -D DATADIR=... -D PROGRAM=... -D MODULE=... -D ICON_SIZES=<list>
+# -P check_install.cmake
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}")
 set(ENV{DESTDIR} "${STAGE}")
@@ -14,6 +16,7 @@ endif()
 set(root "${STAGE}/usr")
 set(expected
     "${BINDIR}/${PROGRAM}"
+    "${LIBDIR}/zelkor-pos/${MODULE}"
     "${DATADIR}/applications/app.zelkor.pos.desktop"
     "${DATADIR}/metainfo/app.zelkor.pos.metainfo.xml"
     "${DATADIR}/icons/hicolor/scalable/apps/app.zelkor.pos.svg")
@@ -35,15 +38,36 @@ find_program(readelf NAMES readelf)
 if(NOT readelf)
   message(FATAL_ERROR "readelf is needed to look at the installed program")
 endif()
-execute_process(COMMAND "${readelf}" --section-headers --wide "${root}/${BINDIR}/${PROGRAM}"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE sections ERROR_VARIABLE sections)
+foreach(installed IN ITEMS "${BINDIR}/${PROGRAM}" "${LIBDIR}/zelkor-pos/${MODULE}")
+  execute_process(COMMAND "${readelf}" --section-headers --wide "${root}/${installed}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE sections ERROR_VARIABLE sections)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "readelf failed on the installed ${installed}:\n${sections}")
+  endif()
+  foreach(section IN ITEMS .symtab .debug_info .debug_line)
+    string(FIND "${sections}" " ${section} " found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "the installed ${installed} still has ${section}: it is not stripped")
+    endif()
+  endforeach()
+endforeach()
+
+# The program finds its module in its own run path, and the libraries of the HTTP client and
+# the print service are the module's alone: the program does not load them before main.
+execute_process(COMMAND "${readelf}" --dynamic --wide "${root}/${BINDIR}/${PROGRAM}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE dynamic ERROR_VARIABLE dynamic)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "readelf failed on the installed program:\n${sections}")
+  message(FATAL_ERROR "readelf failed on the installed program:\n${dynamic}")
 endif()
-foreach(section IN ITEMS .symtab .debug_info .debug_line)
-  string(FIND "${sections}" " ${section} " found)
+string(FIND "${dynamic}" "(RUNPATH)            Library runpath: [$ORIGIN/../${LIBDIR}/zelkor-pos]"
+       found)
+if(found EQUAL -1)
+  message(FATAL_ERROR "the installed program's run path is not its module's folder:\n${dynamic}")
+endif()
+foreach(library IN ITEMS libcurl libcups)
+  string(FIND "${dynamic}" "Shared library: [${library}." found)
   if(NOT found EQUAL -1)
-    message(FATAL_ERROR "the installed program still has ${section}: it is not stripped")
+    message(FATAL_ERROR "the installed program needs ${library} itself:\n${dynamic}")
   endif()
 endforeach()
 file(REMOVE_RECURSE "${STAGE}")

@@ -175,7 +175,7 @@ TEST_F(AppStateTest, SyncHealthFollowsTheQueueAndTheServerContacts) {
     doc.business_id = session.business_id;
     doc.device_id = session.device_uuid;
     doc.user_id = session.user_id;
-    doc.kind = "invoice";
+    doc.kind = DocumentKind::invoice;
     doc.local_number = "INV-x-00000" + std::to_string(i + 1);
     doc.payload = "{}";
     doc.total = 100;

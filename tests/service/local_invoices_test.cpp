@@ -33,14 +33,14 @@ TEST_F(InvoicesTest, InvoiceIsWrittenQueuedAuditedAndReturnedWithItsReceipt) {
       create_local_invoice(state(), {{"  Latte ", 2.0, 45000, 5000}, {"Water", 0.5, 3, 0}}, "");
   ASSERT_TRUE(r) << app_error_text(r.error());
   const LocalDocument& doc = r->document;
-  EXPECT_EQ(doc.kind, "invoice");
+  EXPECT_EQ(stored_kind_text(doc), "invoice");
   EXPECT_EQ(doc.local_number, "INV-d3b07384-000001");
   EXPECT_EQ(doc.total, 90000 - 5000 + 2);  // 1.5 rounds up to 2
   EXPECT_EQ(doc.payload,
             R"({"items":[{"discount":5000,"name":"Latte","qty":2.0,"unit_price":45000},)"
             R"({"discount":0,"name":"Water","qty":0.5,"unit_price":3}],)"
             R"("local_number":"INV-d3b07384-000001","payment_method":"","total":85002})");
-  EXPECT_EQ(doc.state, "pending");
+  EXPECT_EQ(document_state_text(doc.state), "pending");
   EXPECT_EQ(doc.local_date, "2025-03-01");
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents WHERE client_uuid = '" + doc.client_uuid +
                   "' AND payload = '" + doc.payload + "'"),
@@ -151,7 +151,7 @@ TEST_F(InvoicesTest, ExpenseIsWrittenWithTrimmedTexts) {
 
   auto r = create_local_expense(state(), 2500, " rent ", "   ");
   ASSERT_TRUE(r) << app_error_text(r.error());
-  EXPECT_EQ(r->kind, "expense");
+  EXPECT_EQ(stored_kind_text(*r), "expense");
   EXPECT_EQ(r->local_number, "EXP-d3b07384-000001");
   EXPECT_EQ(r->total, 2500);
   EXPECT_EQ(

@@ -42,10 +42,10 @@ class OrdersTest : public OfflineTest {
 
 TEST_F(OrdersTest, CreateWritesTheOrderItsQueuedOperationAndAuditTogether) {
   const LocalDocument order = create({{" Tea ", 2.0, 999, 100}, {"Cake", 0.5, 0, 50}});
-  EXPECT_EQ(order.kind, "order");
+  EXPECT_EQ(stored_kind_text(order), "order");
   EXPECT_EQ(order.local_number, "ORD-d3b07384-000001");
   EXPECT_EQ(order.total, 2000 - 100 + 1250 - 50);
-  EXPECT_EQ(order.state, "pending");
+  EXPECT_EQ(document_state_text(order.state), "pending");
   EXPECT_EQ(order.local_date, "2025-03-01");
   EXPECT_EQ(order.created_at, "2025-03-01T10:00:00Z");
   EXPECT_EQ(order.user_id, kCashier);
@@ -109,7 +109,7 @@ TEST_F(OrdersTest, UpdateReplacesLinesAndCountsOnlyTheIncrease) {
   auto raised = update_local_order(state(), order.client_uuid, {{"Cake", 1.0, 0, 0}});
   ASSERT_TRUE(raised) << app_error_text(raised.error());
   EXPECT_EQ(raised->total, 2500);
-  EXPECT_EQ(raised->state, "pending");
+  EXPECT_EQ(document_state_text(raised->state), "pending");
   EXPECT_EQ(raised->local_number, order.local_number);
   EXPECT_EQ(count("SELECT total FROM local_documents"), 2500);
 

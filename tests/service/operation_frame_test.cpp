@@ -264,7 +264,7 @@ TEST_F(FrameTest, DailyAmountCountsEveryStateOfTodayOnly) {
     d.business_id = kBusiness;
     d.device_id = kDevice;
     d.user_id = kCashier;
-    d.kind = kind;
+    set_stored_kind(d, kind);
     d.local_number = uuid;
     d.payload = "{}";
     d.total = total;

@@ -163,7 +163,7 @@ TEST_F(RegisterLockTest, LogoutEndsTheSessionButKeepsDocumentsAndQueue) {
   doc.business_id = 42;
   doc.device_id = (*session)->device_uuid;
   doc.user_id = 7;
-  doc.kind = "invoice";
+  doc.kind = DocumentKind::invoice;
   doc.local_number = "INV-x-000001";
   doc.payload = "{}";
   doc.total = 5000;

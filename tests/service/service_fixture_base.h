@@ -20,8 +20,8 @@
 #include "service/app_state.h"
 #include "storage/storage.h"
 #include "test_server.h"
-#include "testing/fake_data_protection.h"
 #include "testing/store_probe.h"
+#include "testing/temp_store.h"
 
 namespace zelkor::service_test {
 
@@ -40,11 +40,11 @@ class ServiceTestBase : public ::testing::Test {
     state_.reset();
     store_.reset();
     server_.reset();
-    ts::remove_test_folder(dir_);
+    temp_.reset();
   }
 
-  // The test's own folder, "<prefix>-<suite>-<test>-...".
-  void make_folder(const std::string& prefix) { dir_ = ts::make_folder_for_current_test(prefix); }
+  // Names the test's own folder, "<prefix>-<suite>-<test>-...", made when the store opens.
+  void make_folder(const std::string& prefix) { folder_prefix_ = prefix; }
 
   // The test server on the register's clock, with its menu seeded.
   void start_server() {
@@ -57,12 +57,27 @@ class ServiceTestBase : public ::testing::Test {
     server_ = std::move(*started);
   }
 
-  // Opens the store in the folder (pos.sqlite3 and db.key) with `random` as its random source.
+  // Opens the store in the folder (a TempStore on the fixture's clock) with `random` as its
+  // random source; once open, it is opened again on the same files with the seams of its first
+  // opening.
   void open_store(RandomSource& random) {
-    auto store = open_storage(dir_ / "pos.sqlite3", dir_ / "db.key",
-                              StorageSeams{protection_, random, clock_});
-    ASSERT_TRUE(store) << store.error().payload();
-    store_ = std::move(*store);
+    if (temp_) {
+      auto reopened = temp_->reopen();
+      ASSERT_TRUE(reopened) << reopened.error().payload();
+      store_ = temp_->shared_store();
+      return;
+    }
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    ts::TempStoreOptions options;
+    options.prefix = folder_prefix_;
+    options.tag = std::string(info->test_suite_name()) + "-" + info->name();
+    options.random = &random;
+    options.clock = &clock_;
+    auto made = ts::TempStore::create(std::move(options));
+    ASSERT_TRUE(made) << made.error().payload();
+    temp_ = std::move(*made);
+    dir_ = temp_->dir();
+    store_ = temp_->shared_store();
   }
 
   // The state over the open store, its client pointed at the server when one runs.
@@ -84,7 +99,8 @@ class ServiceTestBase : public ::testing::Test {
 
   ManualClock clock_;
   SequenceRandom random_{7};
-  FakeDataProtection protection_;
+  std::string folder_prefix_ = "service";
+  std::unique_ptr<ts::TempStore> temp_;
   std::filesystem::path dir_;
   std::unique_ptr<ts::TestServer> server_;
   std::shared_ptr<Storage> store_;

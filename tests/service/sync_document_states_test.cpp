@@ -55,13 +55,13 @@ class SyncDocumentStatesTest : public SyncTest {
   // An order edit as the offline operations write it: the order set "pending", the edit queued.
   void edit_order(const std::string& order, const std::string& edit, const std::string& kind,
                   std::int64_t business_id = kBusiness) {
-    OutboxRecord op;
+    OutboxEntry op;
     op.client_uuid = edit;
     op.business_id = business_id;
     op.device_id = device_uuid();
     op.user_id = kCashier;
     op.kind = kind;
-    op.payload = json{{"local_uuid", order}, {"status", "ready"}}.dump();
+    op.payload = json{{"local_uuid", order}, {"status", "ready"}};
     op.client_created_at = "2026-01-02T00:00:00Z";
     auto written = update_order_with_outbox(*store_, business_id, order,
                                             json{{"status", "ready"}}.dump(), 1000, op);
@@ -187,15 +187,15 @@ TEST_F(SyncDocumentStatesTest, AnEditOfAConflictingOrderShowsTheConflictAfterThe
   add_document(test_uuid(1), "order", json{{"status", "pending"}});
   add_operation(test_uuid(2), "order.update", json{{"local_uuid", test_uuid(1)}}, "conflict");
   ASSERT_TRUE(run_sync(*state_));
-  EXPECT_EQ(document(test_uuid(1))->state, "conflict");
+  EXPECT_EQ(document_state_text(document(test_uuid(1))->state), "conflict");
 
   // The edit sets the order "pending"; it is not pushed (not in the permit's list), so the run
   // writes nothing for it, and still the conflict decides the order's state again.
   edit_order(test_uuid(1), test_uuid(3), "order.status");
-  EXPECT_EQ(document(test_uuid(1))->state, "pending");
+  EXPECT_EQ(document_state_text(document(test_uuid(1))->state), "pending");
   ASSERT_TRUE(run_sync(*state_));
   EXPECT_EQ(outbox_row(test_uuid(3))->attempts, 0u);
-  EXPECT_EQ(document(test_uuid(1))->state, "conflict");
+  EXPECT_EQ(document_state_text(document(test_uuid(1))->state), "conflict");
   expect_same_as_full_refresh("the run");
 }
 
@@ -207,14 +207,14 @@ TEST_F(SyncDocumentStatesTest, ARetriedOperationMovesItsDocumentAtOnce) {
   refused.status = "failed";
   server_->script(refused);
   ASSERT_TRUE(run_sync(*state_));
-  EXPECT_EQ(document(test_uuid(1))->state, "failed");
+  EXPECT_EQ(document_state_text(document(test_uuid(1))->state), "failed");
 
   // Back in the queue, the invoice is pending again before any run.
   ASSERT_TRUE(*retry_failed_entry(*state_, test_uuid(1)));
-  EXPECT_EQ(document(test_uuid(1))->state, "pending");
+  EXPECT_EQ(document_state_text(document(test_uuid(1))->state), "pending");
   expect_same_as_full_refresh("the retry");
   ASSERT_TRUE(run_sync(*state_));
-  EXPECT_EQ(document(test_uuid(1))->state, "synced");
+  EXPECT_EQ(document_state_text(document(test_uuid(1))->state), "synced");
 }
 
 }  // namespace

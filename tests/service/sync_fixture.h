@@ -82,7 +82,7 @@ class SyncTest : public service_test::ServiceTestBase {
     doc.business_id = business_id;
     doc.device_id = device_uuid();
     doc.user_id = kCashier;
-    doc.kind = kind;
+    set_stored_kind(doc, kind);
     doc.local_number = "N-" + uuid.substr(uuid.size() - 6);
     doc.payload = payload.is_string() ? payload.get<std::string>() : payload.dump();
     doc.total = 1000;
@@ -109,8 +109,37 @@ class SyncTest : public service_test::ServiceTestBase {
     return stored && stored->has_value() ? **stored : "dev-unknown";
   }
 
-  std::optional<OutboxRecord> outbox_row(const std::string& uuid) {
-    auto r = load_outbox_record(*store_, uuid);
+  // An outbox row's columns as the store holds them: the status and the payload as their
+  // stored texts, so a test sees exactly what was written.
+  struct StoredOutboxRow {
+    std::string payload;
+    std::string status;
+    std::uint32_t attempts = 0;
+    std::optional<std::string> last_error;
+    std::optional<std::int64_t> server_id;
+    std::optional<std::string> server_version;
+    std::optional<std::string> processed_at;
+  };
+
+  std::optional<StoredOutboxRow> outbox_row(const std::string& uuid) {
+    auto r = store_->with_connection([&](Connection& c)
+                                         -> DbResult<std::optional<StoredOutboxRow>> {
+      Statement stmt = ZELKOR_TRY(Statement::prepare(
+          c,
+          "SELECT payload, status, attempts, last_error, server_id, server_version, processed_at "
+          "FROM outbox WHERE client_uuid = ?1"));
+      stmt.bind(1, uuid);
+      if (!ZELKOR_TRY(stmt.step())) return std::optional<StoredOutboxRow>();
+      StoredOutboxRow row;
+      row.payload = ZELKOR_TRY(stmt.text(0));
+      row.status = ZELKOR_TRY(stmt.text(1));
+      row.attempts = ZELKOR_TRY(stmt.u32(2));
+      row.last_error = ZELKOR_TRY(stmt.optional_text(3));
+      row.server_id = ZELKOR_TRY(stmt.optional_integer(4));
+      row.server_version = ZELKOR_TRY(stmt.optional_text(5));
+      row.processed_at = ZELKOR_TRY(stmt.optional_text(6));
+      return std::optional<StoredOutboxRow>(std::move(row));
+    });
     EXPECT_TRUE(r);
     return r ? *r : std::nullopt;
   }

@@ -110,7 +110,7 @@ TEST_F(SyncIssuesTest, RetryPutsOnlyAFailedRowOfTheBusinessBack) {
   // The next run sends it again, and it is taken.
   ASSERT_TRUE(run_sync(*state_));
   EXPECT_EQ(outbox_row(test_uuid(1))->status, "synced");
-  EXPECT_EQ(document(test_uuid(1))->state, "synced");
+  EXPECT_EQ(document_state_text(document(test_uuid(1))->state), "synced");
 }
 
 TEST_F(SyncIssuesTest, WithoutADeviceSession) {

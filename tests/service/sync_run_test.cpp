@@ -15,6 +15,7 @@
 #include "service/sync_health.h"
 #include "service/sync_outbox.h"
 #include "storage/menu_store.h"
+#include "storage/storage_texts.h"
 #include "sync_fixture.h"
 
 namespace zelkor::sync_test {
@@ -44,7 +45,7 @@ TEST_F(SyncRunTest, PushesOfflineDocumentsAndRecordsTheRun) {
     EXPECT_EQ(row->attempts, 1u);
     EXPECT_FALSE(row->last_error);
     EXPECT_TRUE(row->server_id);
-    EXPECT_EQ(document(test_uuid(n))->state, "synced") << n;
+    EXPECT_EQ(document_state_text(document(test_uuid(n))->state), "synced") << n;
   }
   EXPECT_THAT(pushed_uuids(), ElementsAre(test_uuid(1), test_uuid(2), test_uuid(3)));
 
@@ -145,8 +146,8 @@ TEST_F(SyncRunTest, EachKindOfAnswerMarksItsOperation) {
   }
   EXPECT_EQ(view->conflicts, 2u);
   EXPECT_EQ(view->state, SyncState::sync_conflict);
-  EXPECT_EQ(document(test_uuid(2))->state, "conflict");
-  EXPECT_EQ(document(test_uuid(4))->state, "failed");
+  EXPECT_EQ(document_state_text(document(test_uuid(2))->state), "conflict");
+  EXPECT_EQ(document_state_text(document(test_uuid(4))->state), "failed");
   EXPECT_EQ(text("SELECT payload FROM audit WHERE event = 'sync'"),
             R"({"conflicts":2,"duplicates":1,"failed":4,"synced":1})");
 

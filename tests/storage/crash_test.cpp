@@ -23,7 +23,9 @@ LocalDocument numbered_document(std::int64_t n) {
   d.business_id = 12;
   d.device_id = "3f2a91c0-1111";
   d.user_id = 5;
-  d.kind = n % 3 == 0 ? "order" : n % 3 == 1 ? "invoice" : "expense";
+  d.kind = n % 3 == 0   ? DocumentKind::order
+           : n % 3 == 1 ? DocumentKind::invoice
+                        : DocumentKind::expense;
   d.local_number = "N-" + std::to_string(n);
   d.payload = R"({"n":)" + std::to_string(n) + R"(,"pad":")" + std::string(200, 'x') + "\"}";
   d.total = n;

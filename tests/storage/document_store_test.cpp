@@ -26,7 +26,7 @@ class DocumentStoreTest : public StoreTest {
     d.business_id = business;
     d.device_id = "3f2a91c0-1111-4222-8333-444455556666";
     d.user_id = 5;
-    d.kind = std::move(kind);
+    set_stored_kind(d, kind);
     d.local_number = "N";
     d.payload = R"({"total":)" + std::to_string(total) + "}";
     d.total = total;
@@ -65,13 +65,13 @@ TEST_F(DocumentStoreTest, LocalNumbers) {
 
 TEST_F(DocumentStoreTest, InsertWritesPendingDocumentAndItsOperation) {
   LocalDocument d = doc("exp-1", "expense", -5000);
-  d.state = "synced";  // ignored: a new document is always pending without server id
+  d.state = DocumentState::synced;  // ignored: a new document is always pending without server id
   d.server_id = 77;
   d.base_version = "v3";
   ASSERT_TRUE(insert_document_with_outbox(store(), d));
   auto loaded = load_local_document(store(), 12, "exp-1");
   ASSERT_TRUE(loaded && loaded->has_value());
-  EXPECT_EQ((*loaded)->state, "pending");
+  EXPECT_EQ(document_state_text((*loaded)->state), "pending");
   EXPECT_FALSE((*loaded)->server_id.has_value());
   EXPECT_FALSE((*loaded)->base_version.has_value());
   EXPECT_EQ((*loaded)->payload, d.payload);
@@ -87,6 +87,13 @@ TEST_F(DocumentStoreTest, InsertWritesPendingDocumentAndItsOperation) {
     ASSERT_TRUE(insert_document_with_outbox(store(), doc(std::string("k-") + kind, kind)));
     EXPECT_EQ(text(std::string("SELECT kind FROM outbox WHERE client_uuid = 'k-") + kind + "'"),
               op);
+    // A kind text the register never writes is kept as stored and read back unchanged.
+    EXPECT_EQ(
+        text(std::string("SELECT kind FROM local_documents WHERE client_uuid = 'k-") + kind + "'"),
+        kind);
+    auto reread = load_local_document(store(), 12, std::string("k-") + kind);
+    ASSERT_TRUE(reread && reread->has_value());
+    EXPECT_EQ(stored_kind_text(**reread), kind);
   }
 }
 
@@ -95,32 +102,33 @@ TEST_F(DocumentStoreTest, OrderEdit) {
   ASSERT_TRUE(insert_document_with_outbox(store(), doc("inv-1", "invoice", 1000)));
   exec("UPDATE local_documents SET state = 'synced' WHERE client_uuid = 'ord-1'");
 
-  OutboxRecord edit;
+  const std::string edit_payload = R"({"local_uuid":"ord-1","total":2500})";
+  OutboxEntry edit;
   edit.client_uuid = "edit-1";
   edit.business_id = 12;
   edit.device_id = "dev";
   edit.user_id = 5;
   edit.kind = "order.update";
-  edit.payload = R"({"local_uuid":"ord-1","total":2500})";
+  edit.payload = nlohmann::json::parse(edit_payload);
   edit.base_version = "4";
   edit.client_created_at = "2025-03-01T10:05:00Z";
-  edit.status = "synced";  // ignored
-  edit.attempts = 9;       // ignored
+  edit.status = OutboxStatus::synced;  // ignored
+  edit.attempts = 9;                   // ignored
 
   // Not an order, or another business: nothing changes.
   for (const auto& [business, uuid] :
        {std::pair<std::int64_t, const char*>{12, "inv-1"}, {13, "ord-1"}, {12, "missing"}}) {
-    auto r = update_order_with_outbox(store(), business, uuid, edit.payload, 2500, edit);
+    auto r = update_order_with_outbox(store(), business, uuid, edit_payload, 2500, edit);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), AppError::validation(std::string(kLocalOrderNotFoundText)));
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE client_uuid = 'edit-1'"), 0);
 
-  ASSERT_TRUE(update_order_with_outbox(store(), 12, "ord-1", edit.payload, 2500, edit));
+  ASSERT_TRUE(update_order_with_outbox(store(), 12, "ord-1", edit_payload, 2500, edit));
   auto loaded = *load_local_document(store(), 12, "ord-1");
   EXPECT_EQ(loaded->total, 2500);
-  EXPECT_EQ(loaded->state, "pending");
-  EXPECT_EQ(loaded->payload, edit.payload);
+  EXPECT_EQ(document_state_text(loaded->state), "pending");
+  EXPECT_EQ(loaded->payload, edit_payload);
   EXPECT_EQ(text("SELECT status || '/' || attempts || '/' || base_version FROM outbox "
                  "WHERE client_uuid = 'edit-1'"),
             "pending/0/4");
@@ -132,7 +140,7 @@ TEST_F(DocumentStoreTest, OrderEdit) {
   EXPECT_EQ(r.error().kind(), ErrorKind::storage);
   loaded = *load_local_document(store(), 12, "ord-1");
   EXPECT_EQ(loaded->total, 2500);
-  EXPECT_EQ(loaded->state, "synced");
+  EXPECT_EQ(document_state_text(loaded->state), "synced");
 }
 
 TEST_F(DocumentStoreTest, DailyOfflineAmount) {

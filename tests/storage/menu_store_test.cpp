@@ -93,15 +93,15 @@ TEST_F(MenuStoreTest, LocalChangeAndItsQueuedOperation) {
   EXPECT_TRUE(update_menu_item(store(), 12, 999, 1, true));  // unknown item: no change
   EXPECT_EQ(count("SELECT COUNT(*) FROM menu_items"), 1);
 
-  OutboxRecord op;
+  OutboxEntry op;
   op.client_uuid = "m1";
   op.business_id = 12;
   op.device_id = "dev";
   op.user_id = 5;
   op.kind = "menu.price";
-  op.payload = R"({"item_id":1,"price":150})";
+  op.payload = nlohmann::json::parse(R"({"item_id":1,"price":150})");
   op.client_created_at = "2025-03-01T10:00:05Z";
-  op.status = "synced";  // ignored
+  op.status = OutboxStatus::synced;  // ignored
   ASSERT_TRUE(queue_menu_change(store(), op));
   EXPECT_EQ(text("SELECT status FROM outbox WHERE client_uuid = 'm1'"), "pending");
   EXPECT_FALSE(queue_menu_change(store(), op));  // same uuid again
@@ -116,7 +116,7 @@ TEST_F(MenuStoreTest, AppliedChangeQueuesWritesAndAuditsInOneTransaction) {
   change.operation.device_id = "dev";
   change.operation.user_id = 5;
   change.operation.kind = "menu.toggle";
-  change.operation.payload = R"({"is_active":false,"item_id":1})";
+  change.operation.payload = nlohmann::json::parse(R"({"is_active":false,"item_id":1})");
   change.operation.client_created_at = "2025-03-01T10:00:05Z";
   change.item_id = 1;
   change.price = 100;

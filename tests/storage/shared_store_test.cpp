@@ -28,7 +28,7 @@ TEST_F(SharedStoreTest, ThreadsShareTheOneConnection) {
         d.client_uuid = "doc-" + id;
         d.business_id = 1;
         d.device_id = "dev";
-        d.kind = "invoice";
+        d.kind = DocumentKind::invoice;
         d.payload = "{}";
         ASSERT_TRUE(insert_document_with_outbox(*shared, d));
         ASSERT_TRUE(load_device_session(*shared));
@@ -65,7 +65,7 @@ TEST_F(SharedStoreTest, NewPayloadThatIsNotJsonIsRefusedWhole) {
   d.client_uuid = "not-json";
   d.business_id = 1;
   d.device_id = "dev";
-  d.kind = "invoice";
+  d.kind = DocumentKind::invoice;
   d.payload = "{broken";
   auto r = insert_document_with_outbox(store(), d);
   ASSERT_FALSE(r);

@@ -219,7 +219,7 @@ TEST_F(StoreOpenTest, FailedTransactionLeavesNoRowsAndNoLock) {
   doc.business_id = 1;
   doc.device_id = "dev";
   doc.user_id = 2;
-  doc.kind = "invoice";
+  doc.kind = DocumentKind::invoice;
   doc.local_number = "INV-dev-000001";
   doc.payload = "{}";
   doc.local_date = "2025-03-01";

@@ -1,7 +1,8 @@
 // The running tallies against the plain statements they stand for: random histories written
 // through the store's own statements and behind its back (inserts, edits, state refreshes,
-// status changes, deletes) leave the local numbers, the offline report's rows and the tallies
-// themselves equal to counting every row; an older store gets them filled at its next open.
+// status changes, deletes) leave the local numbers, the offline report's rows, the backlog
+// counts and the tallies themselves equal to counting every row; an older store gets them
+// filled at its next open.
 #include "storage/tallies.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,11 @@ class TalliesTest : public StoreTest {
                   " AND kind = '" + kind + "'");
         EXPECT_EQ(*number, format_local_number(kind, "abc-def", plain + 1)) << kind;
       }
+      auto tallied = tallied_backlog_counts(store(), business);
+      auto plain_backlog = outbox_backlog_counts(store(), business);
+      ASSERT_TRUE(tallied);
+      ASSERT_TRUE(plain_backlog);
+      EXPECT_EQ(*tallied, *plain_backlog);
       auto rows = load_offline_report_rows(store(), business);
       ASSERT_TRUE(rows);
       std::int64_t documents = 0;
@@ -100,7 +106,7 @@ class TalliesTest : public StoreTest {
     d.business_id = kBusinesses[rng() % 2];
     d.device_id = "abc-def";
     d.user_id = 5;
-    d.kind = kKinds[rng() % 4];
+    set_stored_kind(d, kKinds[rng() % 4]);
     d.local_number = "N-" + std::to_string(n);
     d.payload = "{}";
     d.total = static_cast<std::int64_t>(rng() % 20001) - 2000;
@@ -124,13 +130,13 @@ TEST_F(TalliesTest, RandomHistoriesAgreeWithCountingEveryRow) {
         break;
       }
       case 3: {  // an order edit: new payload and total, the order pending, the edit queued
-        OutboxRecord edit;
+        OutboxEntry edit;
         edit.client_uuid = "edit-" + std::to_string(operations++);
         edit.business_id = kBusinesses[rng() % 2];
         edit.device_id = "abc-def";
         edit.user_id = 5;
         edit.kind = "order.update";
-        edit.payload = R"({"local_uuid":")" + doc + "\"}";
+        edit.payload = nlohmann::json{{"local_uuid", doc}};
         edit.client_created_at = "2025-03-01T10:00:00Z";
         (void)update_order_with_outbox(store(), edit.business_id, doc, "{}",
                                        static_cast<std::int64_t>(rng() % 5000), edit);

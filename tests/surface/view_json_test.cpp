@@ -77,7 +77,7 @@ TEST(ViewRecords, DocumentPayloadIsOneEscapedString) {
   document.business_id = 42;
   document.device_id = "dev-1";
   document.user_id = 7;
-  document.kind = "order";
+  document.kind = DocumentKind::order;
   document.local_number = "ORD-dev-000001";
   document.payload = R"({"note":"line\nbreak","table":"۵"})";
   document.total = 12000;

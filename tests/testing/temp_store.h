@@ -1,5 +1,6 @@
 // TempStore: a real encrypted store in a fresh temporary folder (temp_folder.h), opened with the
-// in-memory data protection, a SequenceRandom and a ManualClock, for tests and benchmarks alike.
+// in-memory data protection, a SequenceRandom and a ManualClock (or the random source and clock
+// the caller names in the options), for tests and benchmarks alike.
 // Ownership: the TempStore owns the folder, the seams and the shared Storage; the folder is
 // removed when it is destroyed, so every other holder of the Storage must let go first.
 // Thread contract: made and destroyed on one thread; the store follows Storage's own contract,
@@ -24,15 +25,23 @@ inline WallTime temp_store_start_time() { return from_unix_seconds(1740823200); 
 
 struct TempStoreOptions {
   std::string prefix = "temp-store";  // the folder's name starts with it
+  std::string tag = "store";          // and goes on with it
   std::uint8_t random_seed = 3;
   WallTime wall = temp_store_start_time();
   std::uint64_t counted_seconds = 0;
+  // A random source and a clock the caller drives itself, opened with in place of the TempStore's
+  // own (which then go unused); each must outlive the TempStore.
+  RandomSource* random = nullptr;
+  const Clock* clock = nullptr;
 };
 
 class TempStore {
  public:
   // Makes the folder and opens the store in it ("pos.sqlite3" beside its key "db.key").
   static Result<std::unique_ptr<TempStore>> create(TempStoreOptions options = {});
+  // Opens the same files again with the same seams, as a new process would; every other holder
+  // of the earlier Storage must have let go of it.
+  Result<void> reopen();
   ~TempStore();
   TempStore(const TempStore&) = delete;
   TempStore& operator=(const TempStore&) = delete;
@@ -51,6 +60,8 @@ class TempStore {
   FakeDataProtection protection_;
   SequenceRandom random_;
   ManualClock clock_;
+  RandomSource* random_in_use_;
+  const Clock* clock_in_use_;
   std::shared_ptr<Storage> store_;
 };
 

@@ -115,9 +115,7 @@ auto optional(ReadFn read) {
   using Inner = typename std::invoke_result_t<ReadFn&, nlohmann::json&>::value_type;
   return [read](nlohmann::json& value) -> ReadResult<std::optional<Inner>> {
     if (value.is_null()) return std::optional<Inner>();
-    auto inner = read(value);
-    if (!inner) return fail(std::move(inner.error()));
-    return std::optional<Inner>(std::move(*inner));
+    return std::optional<Inner>(ZELKOR_TRY(read(value)));
   };
 }
 
@@ -130,9 +128,7 @@ auto list_of(ReadFn read) {
     std::vector<Inner> out;
     out.reserve(value.size());
     for (auto& element : value) {
-      auto item = read(element);
-      if (!item) return fail(std::move(item.error()));
-      out.push_back(std::move(*item));
+      out.push_back(ZELKOR_TRY(read(element)));
     }
     return out;
   };
@@ -158,6 +154,9 @@ class RecordReader {
   RecordReader& with_default(std::string_view name, M T::*field, ReadFn read_fn) {
     return add(name, field, std::move(read_fn), false);
   }
+
+  // How many members the record has: the most elements its array form may give.
+  std::size_t member_count() const { return members_.size(); }
 
   // "struct <name>": the expected description of this record.
   std::string expected() const { return "struct " + name_; }
@@ -186,9 +185,7 @@ class RecordReader {
     Member member{std::string(name), is_required, {}};
     member.read_into = [field, read_fn = std::move(read_fn)](
                            nlohmann::json& value, T& record) -> Expected<void, std::string> {
-      auto got = read_fn(value);
-      if (!got) return fail(std::move(got.error()));
-      record.*field = std::move(*got);
+      record.*field = ZELKOR_TRY(read_fn(value));
       return {};
     };
     members_.push_back(std::move(member));
@@ -202,9 +199,7 @@ class RecordReader {
     for (auto& [name, value] : object) {
       for (std::size_t i = 0; i < members_.size(); ++i) {
         if (members_[i].name != name) continue;
-        if (auto done = members_[i].read_into(value, record); !done) {
-          return fail(std::move(done.error()));
-        }
+        ZELKOR_TRY_VOID(members_[i].read_into(value, record));
         seen[i] = true;
         break;
       }
@@ -219,9 +214,7 @@ class RecordReader {
     T record{};
     for (std::size_t i = 0; i < members_.size(); ++i) {
       if (i < array.size()) {
-        if (auto done = members_[i].read_into(array[i], record); !done) {
-          return fail(std::move(done.error()));
-        }
+        ZELKOR_TRY_VOID(members_[i].read_into(array[i], record));
         continue;
       }
       // Out of elements: the first required member left names its position.

@@ -66,9 +66,8 @@ const AssetFile* AssetTable::resolve(std::string_view request_path) const {
 Result<ServedAsset> AssetTable::serve(std::string_view request_path) const {
   const AssetFile* file = resolve(request_path);
   if (file == nullptr) return fail(AppError::internal("embedded page missing"));
-  auto body = brotli_decode(file->stored, file->decoded_size);
-  if (!body) return fail(body.error());
-  return ServedAsset{file->path, media_type(file->path), std::move(*body), file->path == kPagePath};
+  std::string body = ZELKOR_TRY(brotli_decode(file->stored, file->decoded_size));
+  return ServedAsset{file->path, media_type(file->path), std::move(body), file->path == kPagePath};
 }
 
 std::string_view AssetTable::media_type(std::string_view path) {

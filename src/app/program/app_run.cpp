@@ -13,12 +13,10 @@
 #include <string>
 #include <utility>
 
-#include "api/http_library.h"
 #include "app/app_context.h"
-#include "app/app_setup.h"
 #include "app/command_worker.h"
-#include "app/dispatch_command.h"
 #include "platform/shell/desktop_shell.h"
+#include "program/command_module.h"
 
 namespace zelkor {
 
@@ -30,9 +28,6 @@ namespace {
 
 constexpr int kStartFailureStatus = 101;
 constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
-constexpr std::string_view kRunFailedPrefix = "failed to run Zelkor POS: ";
-constexpr std::string_view kSetupFailedPrefix = "Failed to setup app: ";
-constexpr std::string_view kSetupHookPrefix = "error encountered during setup hook: ";
 constexpr std::string_view kContextFailed =
     "the generated application context failed during creation";
 // The page's own background (its stylesheet's --bg), shown by the view until the page paints.
@@ -103,26 +98,26 @@ std::optional<ShellFile> serve_file(const AppContext& context, const std::string
   return file;
 }
 
-// Runs one call on the command thread and hands its answer back.
-void run_command(StateRegistry& registry, const std::string& name, const std::string& args_json,
-                 const CommandReply& reply) {
-  try {
-    std::optional<CommandAnswer> answer = dispatch_command_text(registry, name, args_json);
-    if (!answer) {
-      reply(ShellReply{false, json_string_text(unknown_command_text(name))});
-      return;
-    }
-    reply(ShellReply{answer->resolved, std::move(answer->json)});
-  } catch (const std::exception& error) {
-    reply(ShellReply{false, json_string_text(std::string("command failed: ") + error.what())});
-  }
+// The command side, loaded by the command thread's first job and then used by it alone (no lock
+// needed): the module, or the report of why it could not be loaded.
+struct CommandSide {
+  const CommandModule* module = nullptr;
+  std::string failure;
+  bool print_threads_started = false;
+};
+
+CommandSide& command_side() {
+  static CommandSide* const side = new CommandSide();
+  return *side;
 }
 
-std::string setup_report(const SetupFailure& failure) {
-  if (failure.kind == SetupFailureKind::thread_spawn) {
-    return "failed to spawn thread: " + failure.text;
+void load_command_side() {
+  auto loaded = load_command_module();
+  if (loaded) {
+    command_side().module = *loaded;
+  } else {
+    command_side().failure = std::move(loaded.error());
   }
-  return std::string(kSetupFailedPrefix) + std::string(kSetupHookPrefix) + failure.text;
 }
 
 }  // namespace
@@ -130,14 +125,13 @@ std::string setup_report(const SetupFailure& failure) {
 void run_app() { run_app(AppRunSeams{}); }
 
 void run_app(const AppRunSeams& seams) {
-  if (auto http = init_http_library(); !http) {
-    fail_start(std::string(kRunFailedPrefix) + app_error_text(http.error()));
-  }
   // Lives until the process ends; never destroyed.
   static AppContext* const context =
       new AppContext(build_context_on_thread(seams.build_context, AssetTable::embedded()));
-  static StateRegistry* const registry = new StateRegistry();
   static CommandWorker* const worker = new CommandWorker();
+  // The command side's libraries load on the command thread while the main thread starts the
+  // window; the setup (posted by the shell) runs behind it.
+  worker->post(load_command_side);
 
   ShellConfig config;
   config.program_name = std::string(context->identity.package_name);
@@ -163,26 +157,23 @@ void run_app(const AppRunSeams& seams) {
     return serve_file(*context, policy, path);
   };
   config.command_queue = [](std::function<void()> job) { worker->post(std::move(job)); };
-  // Read once; the setup and the print threads use the same address.
-  static const std::string* const api_base = new std::string(api_base_from_environment());
   config.commands = [](std::string name, std::string args_json, CommandReply reply) {
-    run_command(*registry, name, args_json, reply);
+    CommandSide& side = command_side();
+    // Without the module the setup has failed and the window is going: the reply is dropped,
+    // which rejects the call.
+    if (side.module == nullptr) return;
+    CommandModuleAnswer answer = side.module->run(name, args_json);
+    reply(ShellReply{answer.ok, std::move(answer.json)});
     // The print threads start once the page's first command has been answered, so they take
-    // nothing from the page's load (command thread only: no lock needed).
-    static bool print_threads_started = false;
-    if (print_threads_started) return;
-    print_threads_started = true;
-    if (auto started = start_print_threads(*registry, *api_base); !started) {
-      fail_start(setup_report(started.error()));
-    }
+    // nothing from the page's load.
+    if (side.print_threads_started) return;
+    side.print_threads_started = true;
+    if (auto started = side.module->start_print_threads(); !started) fail_start(started.error());
   };
   config.setup = []() -> Expected<void, std::string> {
-    SetupOptions options;
-    options.api_base = *api_base;
-    options.start_print_threads = false;
-    auto done = setup_app(*registry, std::move(options));
-    if (!done) return fail(setup_report(done.error()));
-    return {};
+    const CommandSide& side = command_side();
+    if (side.module == nullptr) return fail(side.failure);
+    return side.module->setup();
   };
   config.observer = seams.shell_observer;
 

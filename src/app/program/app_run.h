@@ -1,5 +1,6 @@
 // run_app: the program's spine from the process entry to the running window. It builds the
-// application configuration on a one-shot thread with an 8 MiB stack, hands the main thread to
+// application configuration on a one-shot thread with an 8 MiB stack, has the command thread load
+// the command module (command_module.h) while the main thread goes on, hands the main thread to
 // the desktop shell (the window and the page's load; setup, then the page's commands, each read
 // and run one at a time in arrival order on the one command thread) and ends the process when the
 // window has been destroyed: status 0, or 101 after any start-up failure with its report on

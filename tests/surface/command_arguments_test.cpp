@@ -2,7 +2,7 @@
 // texts, ranges, null against absent, byte arrays, lines without `unit_price`; a member name given
 // twice at any depth, text that is not JSON, and the order of an object's members kept. Each
 // refusal must name the key, the command and the reader's reason.
-#include "app/command_arguments.h"
+#include "surface/command_arguments.h"
 
 #include <gtest/gtest.h>
 

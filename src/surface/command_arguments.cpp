@@ -1,4 +1,4 @@
-#include "app/command_arguments.h"
+#include "surface/command_arguments.h"
 
 #include <cstddef>
 #include <set>

@@ -1,4 +1,4 @@
-#include "app/command_answers.h"
+#include "surface/command_answers.h"
 
 #include "core/json_text.h"
 

@@ -1,6 +1,8 @@
-#include "app/command_call.h"
+#include "surface/command_call.h"
 
 #include <nlohmann/json.hpp>
+
+#include "core/json_text.h"
 
 namespace zelkor {
 
@@ -9,8 +11,7 @@ CommandAnswer CommandAnswer::reject_text(std::string_view text) {
 }
 
 std::string json_string_text(std::string_view text) {
-  return nlohmann::json(std::string(text))
-      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return write_json_text_replacing(nlohmann::json(std::string(text)));
 }
 
 }  // namespace zelkor

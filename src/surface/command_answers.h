@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_arguments.h"
-#include "app/command_call.h"
 #include "core/app_error.h"
+#include "surface/command_arguments.h"
+#include "surface/command_call.h"
 #include "surface/view_json.h"
 
 namespace zelkor {
