@@ -52,14 +52,13 @@ const std::string& open_menu_changes_sql() {
 
 // The unsent and conflicted operations of a business, from the tallies.
 const std::string& tallied_backlog_sql() {
-  static const std::string sql =
-      "SELECT COALESCE(SUM(operations) FILTER (WHERE status IN (" +
-      sql_literals(kUnsentStatuses) +
-      ")), 0),\n"
-      "             COALESCE(SUM(operations) FILTER (WHERE status = " +
-      sql_literal(OutboxStatus::conflict) +
-      "), 0)\n"
-      "             FROM outbox_tallies WHERE business_id = ?1";
+  static const std::string sql = "SELECT COALESCE(SUM(operations) FILTER (WHERE status IN (" +
+                                 sql_literals(kUnsentStatuses) +
+                                 ")), 0),\n"
+                                 "             COALESCE(SUM(operations) FILTER (WHERE status = " +
+                                 sql_literal(OutboxStatus::conflict) +
+                                 "), 0)\n"
+                                 "             FROM outbox_tallies WHERE business_id = ?1";
   return sql;
 }
 

@@ -86,8 +86,8 @@ json overview_row(const json& drawer) {
 // first day at 09:30).
 std::pair<std::string, std::string> dey_1404(int day, int minutes) {
   const int gregorian = 21 + day;  // Dey 1 is December 22
-  char jalali[16];
-  char at[32];
+  char jalali[32];
+  char at[64];
   std::snprintf(jalali, sizeof jalali, "1404/10/%02d", day);
   std::snprintf(at, sizeof at, "%s-%02dT%02d:%02d:00Z", gregorian <= 31 ? "2025-12" : "2026-01",
                 gregorian <= 31 ? gregorian : gregorian - 31, minutes / 60, minutes % 60);

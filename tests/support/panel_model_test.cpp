@@ -309,9 +309,9 @@ TEST_F(PanelModelTest, AHandoverToOneselfWaitsForItsConfirmationAndSettlesTheDra
       {{"drawer", {{"receivers", json::array({{{"id", 7}, {"name", "Test Cashier"}}})}}}}));
   EXPECT_EQ(ok("/cash-drawer/current")["receivers"][0]["id"], 7);
   const json counted = {{"cash", 120000}, {"card", 0}, {"transfer", 5000}};
-  const json cases[] = {{{"received", counted}, {"status", "closed"}},
-                        {{"received", {{"cash", 100000}, {"card", 0}, {"transfer", 5000}}},
-                         {"status", "disputed"}}};
+  const json cases[] = {
+      {{"received", counted}, {"status", "closed"}},
+      {{"received", {{"cash", 100000}, {"card", 0}, {"transfer", 5000}}}, {"status", "disputed"}}};
   for (const json& c : cases) {
     SCOPED_TRACE(c.dump());
     ok("/cash-drawer/open", {{"opening_amount", 0}});
@@ -323,9 +323,9 @@ TEST_F(PanelModelTest, AHandoverToOneselfWaitsForItsConfirmationAndSettlesTheDra
                                                   {"note", "all here"}});
     EXPECT_EQ(closed["status"], "pending");
     EXPECT_EQ(closed["receiver_name"], "Test Cashier");
-    EXPECT_EQ(json::array({closed["total_expected"], closed["total_counted"],
-                           closed["total_diff"]}),
-              json::array({100000, 125000, 25000}));
+    EXPECT_EQ(
+        json::array({closed["total_expected"], closed["total_counted"], closed["total_diff"]}),
+        json::array({100000, 125000, 25000}));
     const json waiting = ok("/cash-drawer/current")["pending_incoming"];
     ASSERT_EQ(waiting.size(), 1u);
     EXPECT_EQ(waiting[0]["id"], closed["handover"]["id"]);
