@@ -255,12 +255,8 @@ class WindowTest : public ::testing::Test {
   }
 
   Result<std::string> stored_exit_preference() {
-    UserKeyProtection protection(dir_ / "config" / "app.zelkor.pos" / "master.key");
-    StorageSeams seams{protection, SystemRandom::instance(), SystemClock::instance()};
-    const auto folder = dir_ / "data" / "app.zelkor.pos";
-    auto store = open_storage(folder / "pos.sqlite3", folder / "db.key", seams);
-    if (!store) return fail(store.error());
-    return load_backup_exit_preference(**store);
+    auto store = ZELKOR_TRY(open_store());
+    return load_backup_exit_preference(*store);
   }
 
   // The whole store of the last run, opened as the program opens it.

@@ -3,55 +3,35 @@
 #include "service/panel_commands.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "api/api_texts.h"
 #include "api_fixture.h"
-#include "core/clock.h"
-#include "core/random.h"
 #include "storage/session_store.h"
 #include "storage/storage.h"
-#include "testing/fake_data_protection.h"
+#include "testing/temp_store.h"
 
 namespace zelkor::api_test {
 namespace {
 
 using nlohmann::json;
 
-std::filesystem::path fresh_folder() {
-  static std::atomic<int> counter{0};
-  const char* base = std::getenv("ZELKOR_TEST_TMP");
-  const std::filesystem::path root =
-      base != nullptr ? base : std::filesystem::temp_directory_path();
-  auto dir = root / ("api-panel-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1)));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 class PanelRelay : public ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
-    dir_ = fresh_folder();
-    auto opened = open_storage(dir_ / "pos.sqlite3", dir_ / "db.key",
-                               StorageSeams{protection_, random_, clock_});
-    ASSERT_TRUE(opened) << opened.error().payload();
-    store_ = std::move(*opened);
+    auto made = ts::TempStore::create({.prefix = "api-panel"});
+    ASSERT_TRUE(made) << made.error().payload();
+    temp_ = std::move(*made);
+    store_ = temp_->shared_store();
     link_ = std::make_unique<PanelLink>(PanelLink{*store_, client(), [this] { return unlocked_; }});
   }
   void TearDown() override {
     link_.reset();
     store_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    temp_.reset();
   }
 
   // A signed-in device with a cashier unlocked and the business service "cafe".
@@ -76,10 +56,7 @@ class PanelRelay : public ServerTest {
     return answer ? *answer : json();
   }
 
-  std::filesystem::path dir_;
-  FakeDataProtection protection_;
-  SequenceRandom random_{3};
-  ManualClock clock_{from_unix_seconds(1740823200), 0};
+  std::unique_ptr<ts::TempStore> temp_;
   std::shared_ptr<Storage> store_;
   std::unique_ptr<PanelLink> link_;
   bool unlocked_ = false;

@@ -67,10 +67,9 @@ class ServiceTestBase : public ::testing::Test {
       store_ = temp_->shared_store();
       return;
     }
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     ts::TempStoreOptions options;
     options.prefix = folder_prefix_;
-    options.tag = std::string(info->test_suite_name()) + "-" + info->name();
+    options.tag = ts::current_test_tag();
     options.random = &random;
     options.clock = &clock_;
     auto made = ts::TempStore::create(std::move(options));

@@ -34,14 +34,11 @@ LocalDocument numbered_document(std::int64_t n) {
   return d;
 }
 
-// The child: opens its own store and writes documents from `first` on, reporting each number
-// through the pipe once its transaction has returned. Never returns.
-[[noreturn]] void run_writer(const std::filesystem::path& db, const std::filesystem::path& key,
-                             std::int64_t first, int report_fd) {
-  FakeDataProtection protection;
-  SequenceRandom random(7);
-  ManualClock clock(fixed_time(), 0);
-  auto store = open_storage(db, key, StorageSeams{protection, random, clock});
+// The child: opens its own store on the files of `temp` (its copy after the fork) and writes
+// documents from `first` on, reporting each number through the pipe once its transaction has
+// returned. Never returns, and leaves the folder to the parent.
+[[noreturn]] void run_writer(test_support::TempStore& temp, std::int64_t first, int report_fd) {
+  auto store = temp.open();
   if (!store) _exit(3);
   for (std::int64_t n = first;; ++n) {
     if (!insert_document_with_outbox(**store, numbered_document(n))) _exit(4);
@@ -75,7 +72,7 @@ TEST_F(CrashTest, KilledWriterLosesNothingItReported) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(fds[0]);
-      run_writer(db_path_, key_path_, next, fds[1]);
+      run_writer(*temp_, next, fds[1]);
     }
     close(fds[1]);
     const int wanted = 1 + static_cast<int>(rng() % 60);

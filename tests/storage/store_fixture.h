@@ -1,6 +1,9 @@
-// Shared helpers of the store's tests (the probes are store_probe.h's): a fresh temporary folder
-// per test, a store opened in it with an in-memory data protection and a manual clock, and a raw
-// keyed connection for looking at (or damaging) the file behind the store's back.
+// Shared helpers of the store's tests (the probes are store_probe.h's): an unopened TempStore per
+// test, its files in "data" below its folder, opened on first use with the TempStore's in-memory
+// data protection, random source and manual clock, and the paths of those files for looking at
+// (or damaging) them behind the store's back.
+// Ownership: the fixture owns the TempStore; store_ is the store the test opened, closed before
+// the folder goes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,27 +21,25 @@
 #include "storage/storage.h"
 #include "testing/fake_data_protection.h"
 #include "testing/store_probe.h"
+#include "testing/temp_store.h"
 
 namespace zelkor::storage_test {
 
-// 2025-03-01T10:00:00Z
-inline WallTime fixed_time() { return from_unix_seconds(1740823200); }
-
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = test_support::make_folder_for_current_test("store");
-    db_path_ = dir_ / "data" / "pos.sqlite3";
-    key_path_ = dir_ / "data" / "db.key";
-  }
-  void TearDown() override {
-    store_.reset();
-    test_support::remove_test_folder(dir_);
-  }
+  StoreTest()
+      : temp_(test_support::TempStore::unopened({.prefix = "store",
+                                                 .tag = test_support::current_test_tag(),
+                                                 .files_folder = "data",
+                                                 .random_seed = 7})),
+        dir_(temp_->dir()),
+        db_path_(temp_->database_path()),
+        key_path_(temp_->key_path()),
+        protection_(temp_->protection()),
+        random_(temp_->random()),
+        clock_(temp_->clock()) {}
 
-  Result<std::shared_ptr<Storage>> open() {
-    return open_storage(db_path_, key_path_, StorageSeams{protection_, random_, clock_});
-  }
+  Result<std::shared_ptr<Storage>> open() { return temp_->open(); }
   // Opens the store into store_, failing the test when it does not open.
   Storage& store() {
     if (!store_) {
@@ -57,13 +58,14 @@ class StoreTest : public ::testing::Test {
   std::int64_t count(const std::string& sql) { return test_support::store_count(store(), sql); }
   std::string text(const std::string& sql) { return test_support::store_text(store(), sql); }
 
+  std::unique_ptr<test_support::TempStore> temp_;
   std::filesystem::path dir_;
   std::filesystem::path db_path_;
   std::filesystem::path key_path_;
-  FakeDataProtection protection_;
-  SequenceRandom random_{7};
-  ManualClock clock_{fixed_time(), 0};
-  std::shared_ptr<Storage> store_;
+  FakeDataProtection& protection_;
+  SequenceRandom& random_;
+  ManualClock& clock_;
+  std::shared_ptr<Storage> store_;  // after temp_, so it is closed first
 };
 
 }  // namespace zelkor::storage_test

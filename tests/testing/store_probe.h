@@ -1,5 +1,5 @@
 // Test helpers over a real store, shared by the fixtures of the store's tests and of the cashier
-// operations' tests: a fresh temporary folder named after the running test, and three
+// operations' tests: the running test's name as the tag of its store's folder, and three
 // one-statement probes run on the store's connection under its lock (a count, a text, a raw
 // statement). Header only, for GoogleTest binaries.
 // Thread contract: called from the test's thread; each probe holds the store's lock for its
@@ -9,20 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "storage/connection.h"
 #include "storage/statement.h"
 #include "storage/storage.h"
-#include "testing/temp_folder.h"
 
 namespace zelkor::test_support {
 
-// A fresh folder named after the running test ("<prefix>-<suite>-<test>-...").
-inline std::filesystem::path make_folder_for_current_test(const std::string& prefix) {
+// The running test's name as a folder tag ("<suite>-<test>"), for the store's folder of a test.
+inline std::string current_test_tag() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return make_test_folder(prefix, std::string(info->test_suite_name()) + "-" + info->name());
+  return std::string(info->test_suite_name()) + "-" + info->name();
 }
 
 // The first column of the first row as an integer; fails the test and answers -1 when the
