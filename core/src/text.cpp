@@ -94,6 +94,23 @@ void append_utf8(std::string& out, char32_t code) {
   }
 }
 
+std::string utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto decoded = decode_utf8(bytes.substr(pos));
+    if (decoded) {
+      out.append(bytes.substr(pos, decoded->length));
+      pos += decoded->length;
+    } else {
+      append_utf8(out, 0xFFFD);
+      ++pos;
+    }
+  }
+  return out;
+}
+
 bool is_unicode_white_space(char32_t code) {
   switch (code) {
     case 0x0009:

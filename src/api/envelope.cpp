@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <iterator>
 #include <utility>
-#include <vector>
 
+#include "core/json_event_tree.h"
 #include "core/json_read.h"
 #include "core/text.h"
 
@@ -12,22 +12,6 @@ namespace zelkor {
 namespace {
 
 using json = nlohmann::json;
-
-// The text with every byte that is not part of a well-formed UTF-8 character replaced by U+FFFD.
-std::string valid_utf8_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  while (!text.empty()) {
-    if (auto c = decode_utf8(text)) {
-      out.append(text.substr(0, c->length));
-      text.remove_prefix(c->length);
-    } else {
-      append_utf8(out, 0xFFFD);
-      text.remove_prefix(1);
-    }
-  }
-  return out;
-}
 
 constexpr std::size_t kDepthLimit = 128;  // the envelope itself is level 1; 127 levels read
 
@@ -62,7 +46,7 @@ class CountingIterator {
 };
 
 // Builds the value from the parser's events and applies the envelope's own rules as the
-// events arrive. The containers under construction are kept on an explicit stack.
+// events arrive.
 class EnvelopeBuilder {
  public:
   using number_integer_t = json::number_integer_t;
@@ -87,7 +71,7 @@ class EnvelopeBuilder {
   bool end_array() { return close(); }
 
   bool key(string_t& name) {
-    if (stack_.size() == 1) {
+    if (tree_.depth() == 1) {
       if (name == "success" || name == "data") {
         bool& seen = name == "success" ? success_seen_ : data_seen_;
         if (seen) return refuse("duplicate field `" + name + "`");
@@ -95,7 +79,7 @@ class EnvelopeBuilder {
       }
       top_key_ = name;
     }
-    keys_.back() = std::move(name);
+    tree_.set_key(std::move(name));
     return true;
   }
 
@@ -110,16 +94,13 @@ class EnvelopeBuilder {
     // The library's text reads "[json.exception.<id>] parse error at line L, column C: what";
     // keep the "what" and name the place ourselves. The text quotes the bytes last read, which
     // need not be UTF-8, and the message travels on inside error texts that must be.
-    std::string_view text = e.what();
-    if (text.starts_with("[")) {
-      if (auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
-    }
+    std::string_view text = json_parser_message(e);
     if (text.starts_with("parse error")) {
       if (auto colon = text.find(": "); colon != std::string_view::npos) {
         text.remove_prefix(colon + 2);
       }
     }
-    message_ = valid_utf8_text(text);
+    message_ = utf8_lossy(text);
     position_ = position;
     return false;
   }
@@ -130,13 +111,14 @@ class EnvelopeBuilder {
 
   Envelope finish() {
     Envelope envelope;
-    if (root_.is_object()) {
-      envelope.success = root_["success"].get<bool>();
-      if (auto it = root_.find("data"); it != root_.end() && !it->is_null()) {
+    json& root = tree_.root();
+    if (root.is_object()) {
+      envelope.success = root["success"].get<bool>();
+      if (auto it = root.find("data"); it != root.end() && !it->is_null()) {
         envelope.data = std::move(*it);
       }
     } else {
-      auto& elements = root_.get_ref<json::array_t&>();
+      auto& elements = root.get_ref<json::array_t&>();
       envelope.success = elements[0].get<bool>();
       if (elements.size() > 1 && !elements[1].is_null()) envelope.data = std::move(elements[1]);
     }
@@ -153,21 +135,22 @@ class EnvelopeBuilder {
 
   // A value is about to take its place; the envelope's rules look at the members of level 1.
   bool check_place(const json& incoming) {
-    if (stack_.empty()) {
+    if (tree_.depth() == 0) {
       if (!incoming.is_object() && !incoming.is_array()) {
         return refuse("invalid type: " + json_read::describe(incoming) +
                       ", expected struct Envelope");
       }
       return true;
     }
-    if (stack_.size() != 1) return true;
-    if (root_.is_object()) {
+    if (tree_.depth() != 1) return true;
+    const json& root = tree_.root();
+    if (root.is_object()) {
       if (top_key_ == "success" && !incoming.is_boolean()) {
         return refuse("invalid type: " + json_read::describe(incoming) + ", expected a boolean");
       }
       return true;
     }
-    const std::size_t index = root_.size();
+    const std::size_t index = root.size();
     if (index == 0 && !incoming.is_boolean()) {
       return refuse("invalid type: " + json_read::describe(incoming) + ", expected a boolean");
     }
@@ -175,55 +158,36 @@ class EnvelopeBuilder {
     return true;
   }
 
-  json* place(json&& incoming) {
-    if (stack_.empty()) {
-      root_ = std::move(incoming);
-      return &root_;
-    }
-    json* top = stack_.back();
-    if (top->is_array()) {
-      auto& elements = top->get_ref<json::array_t&>();
-      elements.push_back(std::move(incoming));
-      return &elements.back();
-    }
-    json& slot = (*top)[keys_.back()];
-    slot = std::move(incoming);
-    return &slot;
-  }
-
   bool value(json&& incoming) {
     if (!check_place(incoming)) return false;
-    place(std::move(incoming));
-    if (stack_.empty()) root_done_ = true;
+    tree_.place(std::move(incoming));
+    if (tree_.depth() == 0) root_done_ = true;
     return true;
   }
 
   bool open(json&& container) {
-    if (stack_.size() + 1 >= kDepthLimit) return refuse("recursion limit exceeded");
+    if (tree_.depth() + 1 >= kDepthLimit) return refuse("recursion limit exceeded");
     if (!check_place(container)) return false;
-    stack_.push_back(place(std::move(container)));
-    keys_.emplace_back();
+    tree_.open(std::move(container));
     return true;
   }
 
   bool close() {
-    if (stack_.size() == 1) {
-      if (root_.is_object() && !success_seen_) return refuse("missing field `success`");
-      if (root_.is_array() && root_.empty()) {
+    if (tree_.depth() == 1) {
+      const json& root = tree_.root();
+      if (root.is_object() && !success_seen_) return refuse("missing field `success`");
+      if (root.is_array() && root.empty()) {
         return refuse("invalid length 0, expected struct Envelope with 2 elements");
       }
     }
-    stack_.pop_back();
-    keys_.pop_back();
-    if (stack_.empty()) root_done_ = true;
+    tree_.close();
+    if (tree_.depth() == 0) root_done_ = true;
     return true;
   }
 
   const std::size_t* consumed_;
-  json root_;
-  std::vector<json*> stack_;       // containers being filled, outermost first
-  std::vector<std::string> keys_;  // the pending member name of each open container
-  std::string top_key_;            // the latest member name of the envelope object
+  JsonEventTree<json> tree_;
+  std::string top_key_;  // the latest member name of the envelope object
   bool success_seen_ = false;
   bool data_seen_ = false;
   bool root_done_ = false;

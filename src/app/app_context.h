@@ -29,7 +29,10 @@ struct AppIdentity {
   std::string_view package_name = "zelkor-pos";
 };
 
-// The one window. Sizes are logical pixels.
+// The one window as the application declares it. Sizes are logical pixels.
+// Its twin is the shell's ShellWindow (platform/shell/shell_config.h), the shell's input: the
+// application library may not include the shell, so the program's start (app_run.cpp) copies
+// the sizes and flags from this record into that one.
 struct WindowSpec {
   std::string_view label = "main";
   std::string_view page = "index.html";

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/text.h"
-#include "printing/text_bounds.h"
 
 namespace zelkor {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "printing/text_bounds.h"
+#include "core/text.h"
 
 namespace zelkor {
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/text.h"
 #include "printing/cups_connection.h"
 #include "printing/printing_texts.h"
 #include "printing/text_bounds.h"

@@ -19,21 +19,4 @@ std::string_view cut_to_chars(std::string_view text, std::size_t count) {
   return text.substr(0, pos);
 }
 
-std::string utf8_lossy(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const auto decoded = decode_utf8(bytes.substr(pos));
-    if (decoded) {
-      out.append(bytes.substr(pos, decoded->length));
-      pos += decoded->length;
-    } else {
-      append_utf8(out, 0xFFFD);
-      ++pos;
-    }
-  }
-  return out;
-}
-
 }  // namespace zelkor

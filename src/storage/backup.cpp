@@ -27,22 +27,7 @@ struct ResolvedFolder {
 };
 
 // A path written as text: bytes that do not form UTF-8 characters become U+FFFD.
-std::string path_text(const std::filesystem::path& path) {
-  const std::string& bytes = path.native();
-  std::string text;
-  text.reserve(bytes.size());
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    if (std::optional<Utf8Char> c = decode_utf8(rest)) {
-      text.append(rest.substr(0, c->length));
-      rest.remove_prefix(c->length);
-    } else {
-      append_utf8(text, U'\uFFFD');
-      rest.remove_prefix(1);
-    }
-  }
-  return text;
-}
+std::string path_text(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
 
 Result<ResolvedFolder> resolve_folder(Storage& storage, const KnownFolders& folders) {
   const std::optional<std::string> stored = ZELKOR_TRY(get_meta(storage, kBackupDirectoryMetaKey));

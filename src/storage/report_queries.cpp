@@ -41,12 +41,10 @@ std::string open_statuses_sql() {
       {OutboxStatus::pending, OutboxStatus::sending, OutboxStatus::failed, OutboxStatus::conflict});
 }
 
+// The menu changes of kMenuChangesSql that are still open.
 const std::string& open_menu_changes_sql() {
   static const std::string sql =
-      "SELECT COALESCE(SUM(operations), 0) FROM outbox_tallies\n"
-      "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')\n"
-      "               AND status IN (" +
-      open_statuses_sql() + ")";
+      std::string(kMenuChangesSql) + "\n               AND status IN (" + open_statuses_sql() + ")";
   return sql;
 }
 

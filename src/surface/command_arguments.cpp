@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "core/json_event_tree.h"
 #include "core/json_read.h"
 
 namespace zelkor {
@@ -43,36 +44,32 @@ class StrictArgumentBuilder {
   }
   bool end_object() {
     names_.pop_back();
-    stack_.pop_back();
+    tree_.close();
     return true;
   }
   bool start_array(std::size_t) { return open(ordered::array()); }
   bool end_array() {
-    stack_.pop_back();
+    tree_.close();
     return true;
   }
 
   bool key(string_t& name) {
-    if (stack_.size() == 1) member_ = name;
+    if (tree_.depth() == 1) member_ = name;
     if (!names_.back().insert(name).second) {
       faults_.emplace(member_, "duplicate field `" + name + "`");
     }
-    keys_.back() = std::move(name);
+    tree_.set_key(std::move(name));
     return true;
   }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
     if (text_fault_) return false;
-    // The library's text reads "[json.exception.<id>] parse error at line L, column C: what".
-    std::string_view text = e.what();
-    if (text.starts_with("[")) {
-      if (auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
-    }
-    text_fault_ = std::string(text);
+    // The text left reads "parse error at line L, column C: what".
+    text_fault_ = std::string(json_parser_message(e));
     return false;
   }
 
-  ordered take_root() { return std::move(root_); }
+  ordered take_root() { return std::move(tree_.root()); }
   std::map<std::string, std::string, std::less<>> take_faults() { return std::move(faults_); }
   std::optional<std::string> take_text_fault() { return std::move(text_fault_); }
 
@@ -82,40 +79,19 @@ class StrictArgumentBuilder {
     return false;
   }
 
-  ordered* place(ordered&& incoming) {
-    if (stack_.empty()) {
-      root_ = std::move(incoming);
-      return &root_;
-    }
-    ordered* top = stack_.back();
-    if (top->is_array()) {
-      auto& elements = top->get_ref<ordered::array_t&>();
-      elements.push_back(std::move(incoming));
-      return &elements.back();
-    }
-    // A repeated name lands on its first place; the member is refused when read anyway.
-    ordered& slot = (*top)[keys_.back()];
-    slot = std::move(incoming);
-    return &slot;
-  }
-
+  // A repeated name lands on its first place; the member is refused when read anyway.
   bool value(ordered&& incoming) {
-    place(std::move(incoming));
+    tree_.place(std::move(incoming));
     return true;
   }
 
   bool open(ordered&& container) {
-    if (stack_.size() >= kDepthLimit) return stop("recursion limit exceeded");
-    stack_.push_back(place(std::move(container)));
-    keys_.emplace_back();
+    if (tree_.depth() >= kDepthLimit) return stop("recursion limit exceeded");
+    tree_.open(std::move(container));
     return true;
   }
 
-  ordered root_;
-  // The containers being filled, outermost first; each is only ever added to while it is the
-  // innermost, so the pointers to its ancestors stay valid.
-  std::vector<ordered*> stack_;
-  std::vector<std::string> keys_;             // per open container: the name being filled
+  JsonEventTree<ordered> tree_;
   std::vector<std::set<std::string>> names_;  // per open object: the names seen so far
   std::string member_;                        // the argument object's member being read
   std::map<std::string, std::string, std::less<>> faults_;

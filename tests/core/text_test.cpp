@@ -55,6 +55,22 @@ TEST(TextTest, Utf8ValidityFollowsRfc3629) {
   for (const auto& [text, valid] : cases) EXPECT_EQ(is_valid_utf8(text), valid) << text;
 }
 
+TEST(TextTest, LossyReadingReplacesEachIllFormedByte) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"plain سلام", "plain سلام"},
+      {"a\x80!", "a\xef\xbf\xbd!"},                                // stray continuation
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                    // overlong: each byte
+      {"x\xe2\x82", "x\xef\xbf\xbd\xef\xbf\xbd"},                  // cut off at the end
+      {"\xed\xa0\x80!", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd!"},  // surrogate D800
+      {"\xf0\x9f\x98\x80\xff", "\xf0\x9f\x98\x80\xef\xbf\xbd"},    // U+1F600 kept
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(utf8_lossy(bytes), text) << bytes;
+    EXPECT_TRUE(is_valid_utf8(utf8_lossy(bytes)));
+  }
+}
+
 TEST(TextTest, DecodeAndAppendRoundTrip) {
   for (const char32_t c : {U'\0', U'A', U'\u00e9', U'\u06f1', U'\u200c', U'\U0001F600'}) {
     std::string out;

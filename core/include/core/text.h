@@ -1,5 +1,5 @@
-// Small UTF-8 text helpers: validity, decoding one character, appending one, and trimming every
-// Unicode White_Space character from both ends of a text.
+// Small UTF-8 text helpers: validity, decoding one character, appending one, the lossy reading of
+// bytes from outside, and trimming every Unicode White_Space character from both ends of a text.
 // Pure functions over the caller's bytes; safe from any thread. Views returned point into the
 // caller's text and live as long as it does.
 #pragma once
@@ -30,6 +30,9 @@ bool is_valid_utf8(std::string_view text);
 
 // Appends the UTF-8 bytes of `code`; a surrogate or a value above U+10FFFF appends U+FFFD.
 void append_utf8(std::string& out, char32_t code);
+
+// The bytes with every byte that is not part of a well-formed character replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
 
 // The Unicode White_Space property: U+0009..000D, 0020, 0085, 00A0, 1680, 2000..200A, 2028,
 // 2029, 202F, 205F and 3000.

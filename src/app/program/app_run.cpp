@@ -136,6 +136,7 @@ void run_app(const AppRunSeams& seams) {
   ShellConfig config;
   config.program_name = std::string(context->identity.package_name);
   config.application_name = std::string(context->identity.product_name);
+  // The application's declared window (WindowSpec) becomes the shell's input (ShellWindow).
   config.window.title = std::string(context->window.title);
   config.window.width = context->window.width;
   config.window.height = context->window.height;

@@ -19,6 +19,9 @@
 
 namespace zelkor {
 
+// The window the shell opens. Its twin is the application's WindowSpec (app/app_context.h),
+// the application's declaration, which the program's start copies into this record: the shell
+// knows nothing of the application, and the application library does not see the shell.
 struct ShellWindow {
   std::string title;
   int width = 1280;  // inner size at start, logical pixels
