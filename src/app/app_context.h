@@ -17,8 +17,11 @@
 
 namespace zelkor {
 
+// The application identifier: the desktop entry's name and the per-user folders' name.
+inline constexpr std::string_view kAppIdentifier = "app.zelkor.pos";
+
 struct AppIdentity {
-  std::string_view identifier = "app.zelkor.pos";
+  std::string_view identifier = kAppIdentifier;
   std::string_view product_name = "Zelkor POS";
   std::string_view version = kProjectVersion;
   std::uint32_t version_major = kProjectVersionMajor;

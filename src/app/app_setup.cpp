@@ -71,7 +71,7 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
 
   // The store. The key sealing is only used while the store opens.
   UserKeyProtection protection(
-      options.master_key_file.value_or(UserKeyProtection::default_key_path()));
+      options.master_key_file.value_or(UserKeyProtection::default_key_path(kAppIdentifier)));
   StorageSeams seams{protection, SystemRandom::instance(), SystemClock::instance()};
   auto store = open_storage(db_path, key_path, seams);
   if (!store) {

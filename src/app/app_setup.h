@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/app_context.h"
 #include "app/command_services.h"
 #include "core/result.h"
 
@@ -25,8 +26,6 @@ namespace zelkor {
 inline constexpr std::string_view kApiBaseVariable = "ZELKOR_POS_API_BASE";
 // The server's HTTPS origin used when the variable gives no value.
 inline constexpr std::string_view kDefaultApiBase = "https://api.zelkor.app";
-// The per-user data folder's name under the data home.
-inline constexpr std::string_view kAppIdentifier = "app.zelkor.pos";
 
 struct SetupOptions {
   // The data folder; by default the XDG data home joined with the application identifier.

@@ -35,8 +35,8 @@ bool sodium_ready() {
 UserKeyProtection::UserKeyProtection(std::filesystem::path key_file, RandomSource& random)
     : key_file_(std::move(key_file)), random_(random) {}
 
-std::filesystem::path UserKeyProtection::default_key_path() {
-  return SystemKnownFolders().config_home() / "app.zelkor.pos" / "master.key";
+std::filesystem::path UserKeyProtection::default_key_path(std::string_view app_folder) {
+  return SystemKnownFolders().config_home() / app_folder / "master.key";
 }
 
 Expected<std::vector<std::uint8_t>, std::string> UserKeyProtection::protect(

@@ -1,6 +1,6 @@
 // UserKeyProtection: seals secrets under a per-user master key kept outside the data folder
-// (by default <XDG config home>/app.zelkor.pos/master.key). The master key is 32 random bytes,
-// made once in an owner-only folder (0700) and file (0600); a key file that other users can
+// (by default <XDG config home>/<application folder>/master.key). The master key is 32 random
+// bytes, made once in an owner-only folder (0700) and file (0600); a key file that other users can
 // read, or that another user owns, is refused rather than trusted. A sealed blob is
 //   version byte (1) | 24-byte random nonce | XChaCha20-Poly1305 ciphertext and tag
 // with the version byte and the description "Zelkor POS local database key" as associated data,
@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "core/random.h"
 #include "platform/data_protection.h"
@@ -25,8 +26,8 @@ class UserKeyProtection final : public DataProtection {
   explicit UserKeyProtection(std::filesystem::path key_file,
                              RandomSource& random = SystemRandom::instance());
 
-  // <XDG config home>/app.zelkor.pos/master.key
-  static std::filesystem::path default_key_path();
+  // <XDG config home>/<app_folder>/master.key
+  static std::filesystem::path default_key_path(std::string_view app_folder);
 
   // Makes the master key on first use.
   Expected<std::vector<std::uint8_t>, std::string> protect(
