@@ -18,11 +18,13 @@ out=dist
 rm -rf "$out.tmp"
 mkdir -p "$out.tmp/assets" "$out.tmp/js" "$out.tmp/fonts"
 
+# Minified: the window reads the bundle in small pieces through its own scheme and parses all of
+# it before the page's first command, so its size is part of every start. The exported names stay.
 node_modules/.bin/esbuild src/main.js --bundle --format=esm --target=es2020 --charset=utf8 \
-  --legal-comments=none --log-level=warning --outfile="$out.tmp/assets/index-BBSwbEJj.js"
+  --minify --legal-comments=none --log-level=warning --outfile="$out.tmp/assets/index-BBSwbEJj.js"
 # The stylesheet is one file per area under src/styles, bundled in the order index.css imports
 # them; the font and image addresses are the page's own and stay as written.
-node_modules/.bin/esbuild src/styles/index.css --bundle --charset=utf8 --log-level=warning \
+node_modules/.bin/esbuild src/styles/index.css --bundle --minify --charset=utf8 --log-level=warning \
   --external:/fonts/* --external:/assets/* --outfile="$out.tmp/assets/index-l_xRevh9.css"
 # The icon script stays a classic script outside the bundle; its stroked drawings are taken
 # from the pinned icon set's package at build time.

@@ -436,7 +436,9 @@ test('the assignment and pager dialogs send what was chosen', async () => {
   await server.control('panel/state', { staff: [] });
   await showOrders([ORDER_A]);
   await press('[data-send="501"]');
-  await page.waitForSelector('.modal-card p.muted');
+  // The staff list's loading line is a muted note too: wait until it has been replaced.
+  await page.waitForFunction(() => [...document.querySelectorAll('.modal-card p.muted')]
+    .some((note) => !note.textContent.startsWith('در حال بارگذاری')));
   dialog = await readDialog();
   assert.deepEqual(dialog.notes, ['هیچ کارمند آماده\u200cسازی مناسبی برای ایستگاه\u200cهای این سفارش در شیفت فعال نیست.']);
   assert.deepEqual(dialog.actions[0], ['panel-submit-assign', 'ارسال', true]);

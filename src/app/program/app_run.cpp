@@ -98,8 +98,8 @@ std::optional<ShellFile> serve_file(const AppContext& context, const std::string
   return file;
 }
 
-// The command side, loaded by the command thread's first job and then used by it alone (no lock
-// needed): the module, or the report of why it could not be loaded.
+// The command side, loaded by the setup (the command thread's first job) and then used by that
+// thread alone (no lock needed): the module, or the report of why it could not be loaded.
 struct CommandSide {
   const CommandModule* module = nullptr;
   std::string failure;
@@ -129,9 +129,6 @@ void run_app(const AppRunSeams& seams) {
   static AppContext* const context =
       new AppContext(build_context_on_thread(seams.build_context, AssetTable::embedded()));
   static CommandWorker* const worker = new CommandWorker();
-  // The command side's libraries load on the command thread while the main thread starts the
-  // window; the setup (posted by the shell) runs behind it.
-  worker->post(load_command_side);
 
   ShellConfig config;
   config.program_name = std::string(context->identity.package_name);
@@ -171,7 +168,12 @@ void run_app(const AppRunSeams& seams) {
     side.print_threads_started = true;
     if (auto started = side.module->start_print_threads(); !started) fail_start(started.error());
   };
+  // The shell posts the setup once the window and its view exist, just before the page's load
+  // begins, so the command side's libraries load while the web process starts, not while the main
+  // thread initialises the toolkit: both load libraries, and the dynamic loader lets only one
+  // thread load at a time.
   config.setup = []() -> Expected<void, std::string> {
+    load_command_side();
     const CommandSide& side = command_side();
     if (side.module == nullptr) return fail(side.failure);
     return side.module->setup();

@@ -118,14 +118,18 @@ std::string shell_origin(const ShellConfig& config) { return config.scheme + ":/
 Expected<void, ShellFailure> run_shell(ShellConfig config) {
   if (!config.program_name.empty()) g_set_prgname(config.program_name.c_str());
   if (!config.application_name.empty()) g_set_application_name(config.application_name.c_str());
+  // The page is a flat form that the engine draws well on the processor. Composited drawing
+  // would first start OpenGL in this process and in the web process, and on a machine without a
+  // GPU driver that is a software renderer compiling its shaders: the largest single cost of the
+  // window's start. A value the user has set is kept (0 turns composited drawing back on). Set
+  // before the toolkit starts and before the engine starts its processes, which inherit it; no
+  // other thread reads the environment meanwhile.
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     return fail(ShellFailure{ShellStage::display,
                              std::string("cannot open display: ") +
                                  (display != nullptr ? display : "(DISPLAY is not set)")});
-  }
-  if (config.window.dark_theme) {
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   }
 
   ShellRuntime runtime;
@@ -149,6 +153,12 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
   start_setup(runtime);
   std::string start = runtime.origin + runtime.config.start_path;
   webkit_web_view_load_uri(runtime.view, start.c_str());
+  // The dark preference makes the toolkit load its theme again: done while the web process
+  // starts and before the window is shown, so it is off the start's path and no frame is drawn
+  // in the light theme.
+  if (runtime.config.window.dark_theme) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  }
   gtk_widget_show_all(runtime.window);
   g_idle_add_full(G_PRIORITY_LOW, set_window_icon_later, &runtime, nullptr);
   gtk_main();
