@@ -6,7 +6,7 @@
 // values drawn as text.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, fa } from './support/harness.mjs';
+import { inPage, fa, money } from './support/harness.mjs';
 import { panelSuite, REFUSED } from './support/panel_session.mjs';
 import { SAME_NAME, RENAMED } from '../../ui/src/icons/lucide_names.mjs';
 import { OWN_DRAWINGS } from '../../ui/src/icons/own_drawings.mjs';
@@ -32,8 +32,6 @@ const REVIEW_SAVED = 'یادداشت بررسی ثبت شد.';
 const HANDOVER_RECEIVED = 'تحویل\u200cگیری ثبت شد.';
 const ORDERS_NONE = 'تسویه\u200cای به این صندوق منتسب نشده است.';
 const ACT_EMPTY = 'رکوردی برای این فیلتر یافت نشد.';
-
-const money = (digits) => `${fa(digits)} تومان`;
 
 describe('accounting drawer overview and activity log', () => {
   let session;

@@ -7,7 +7,7 @@
 // section stands on 1403/01/10 (29 March 2024, Tehran).
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, fa } from './support/harness.mjs';
+import { inPage, fa, money } from './support/harness.mjs';
 import { panelSuite, REFUSED } from './support/panel_session.mjs';
 
 const NOW = Date.UTC(2024, 2, 29, 8, 0, 0);
@@ -29,8 +29,6 @@ const APPLY_BUTTON = 'ثبت حقوق پایه';
 const APPLY_DONE = 'حقوق پایه ماه ثبت شد.';
 const REPORT_NOTE = 'مقایسهٔ فروش در برابر خروج پول (هزینه\u200cهای جاری، خرید اقلام و حقوق پرداختی) در بازهٔ انتخابی.';
 const READY = 'آماده تحویل';
-
-const money = (digits) => `${fa(digits)} تومان`;
 
 describe('accounting payroll and report', () => {
   let session;

@@ -6,7 +6,7 @@
 // refused and saved; the buttons each capability offers and hostile server values drawn as text.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, fa } from './support/harness.mjs';
+import { inPage, fa, money } from './support/harness.mjs';
 import { panelSuite, REFUSED } from './support/panel_session.mjs';
 
 const COUNT_MIDDLE = ' فاکتور · جمع: ';
@@ -47,7 +47,6 @@ const PREVIEW_PRICE_MIDDLE = '٪ قیمت پیشنهادی: ';
 const PREVIEW_STEP_MIDDLE = ' (گرد به بالا به ';
 const PREVIEW_INCOMPLETE = 'دستور پخت ناقص است؛ برای «Paper cups» وزن هر واحد یا بهای خرید ثبت نشده است (در بخش انبار تکمیل کنید).';
 
-const money = (digits) => `${fa(digits)} تومان`;
 const suggestion = (cost, profit, price) =>
   `${PREVIEW_COST}${money(cost)}${PREVIEW_PROFIT_MIDDLE}${fa(profit)}${PREVIEW_PRICE_MIDDLE}${money(price)}` +
   `${PREVIEW_STEP_MIDDLE}${money('1,000')}).`;

@@ -6,7 +6,7 @@
 // shows and what the server received.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, fa } from './support/harness.mjs';
+import { inPage, fa, money } from './support/harness.mjs';
 import { panelSuite, REFUSED } from './support/panel_session.mjs';
 
 const ITEM_REQUIRED = 'نام قلم و واحد اندازه\u200cگیری الزامی است.';
@@ -57,8 +57,6 @@ const WASTE_NEW = 'ثبت ضایعات';
 const SUP_NEW = 'افزودن فروشنده';
 const INV_NONE_FOUND = 'قلمی یافت نشد؛ با «افزودن قلم» شروع کنید.';
 const MOVEMENTS = 'گردش\u200cها';
-
-const money = (digits) => `${fa(digits)} تومان`;
 
 describe('accounting stock pages', () => {
   let session;

@@ -6,14 +6,12 @@
 // markup) travels through every list and dialog without adding an element or an attribute.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, settle, fa } from './support/harness.mjs';
+import { inPage, settle, fa, money } from './support/harness.mjs';
 import { openPanelSession, callPanel, panelFields, lastSequence, requestsSince } from './support/panel_session.mjs';
 
 let session;
 let page;
 let server;
-
-const money = (digits) => `${fa(digits)} تومان`;
 
 // Open orders as the panel's server sends them.
 const TEA = { name: 'چای', qty: 2, price: 30000, unit: '', sent: false };

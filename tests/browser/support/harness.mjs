@@ -20,6 +20,9 @@ const chromiumPath = process.env.ZELKOR_CHROMIUM || '/usr/bin/chromium';
 export const fa = (text) =>
   String(text).replace(/[0-9]/g, (d) => String.fromCharCode(0x06f0 + Number(d)));
 
+// An amount as the panel writes it: its digits (separators included) in Persian, then the unit.
+export const money = (digits) => `${fa(digits)} تومان`;
+
 // Starts a program and resolves once `ready` matches what it has written on standard output.
 // `env` members are added to this process's environment for the program.
 function startProgram(program, args, ready, env = undefined) {
