@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -119,7 +120,9 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
   option(CURLOPT_SSL_VERIFYHOST, 2L);
   option(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   option(CURLOPT_USERAGENT, kUserAgent);
-  option(CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.total.count()));
+  const std::chrono::milliseconds total =
+      request.total_timeout ? std::min(*request.total_timeout, timeouts_.total) : timeouts_.total;
+  option(CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
   option(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
   option(CURLOPT_WRITEFUNCTION, &append_body);
   option(CURLOPT_WRITEDATA, static_cast<void*>(&answer.body));

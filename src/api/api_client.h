@@ -43,6 +43,8 @@ struct HttpRequest {
   std::optional<std::string> bearer_token;  // "Authorization: Bearer <token>" when present
   std::optional<std::string> json_body;
   std::optional<std::vector<FormPart>> form;
+  // A shorter total time-out for this request alone; the client's own applies when it is shorter.
+  std::optional<std::chrono::milliseconds> total_timeout;
 };
 
 // A received answer: its HTTP status and its whole body.

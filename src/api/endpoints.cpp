@@ -12,19 +12,23 @@ using json = nlohmann::json;
 
 // POST with a JSON body; the bearer token is left out when none is given (the login).
 Result<HttpAnswer> send_post(ApiClient& client, std::optional<std::string_view> token,
-                             std::string path, const json& body) {
+                             std::string path, const json& body,
+                             std::optional<std::chrono::milliseconds> total_timeout = {}) {
   HttpRequest request;
   request.method = HttpMethod::post;
   request.path = std::move(path);
   if (token) request.bearer_token = std::string(*token);
   request.json_body = ZELKOR_TRY(write_json_text(body));
+  request.total_timeout = total_timeout;
   return client.send(request);
 }
 
 template <class T, class Reader>
 Result<T> post_for(ApiClient& client, std::optional<std::string_view> token, std::string path,
-                   const json& body, Reader reader) {
-  const HttpAnswer answer = ZELKOR_TRY(send_post(client, token, std::move(path), body));
+                   const json& body, Reader reader,
+                   std::optional<std::chrono::milliseconds> total_timeout = {}) {
+  const HttpAnswer answer =
+      ZELKOR_TRY(send_post(client, token, std::move(path), body, total_timeout));
   return decode_record<T>(answer, reader);
 }
 
@@ -53,7 +57,7 @@ Result<PullResponse> api_catalog_snapshot(ApiClient& client, std::string_view to
 
 Result<HeartbeatResponse> api_heartbeat(ApiClient& client, std::string_view token) {
   return post_for<HeartbeatResponse>(client, token, "/api/v1/pos/devices/heartbeat", json::object(),
-                                     &heartbeat_response_from_value);
+                                     &heartbeat_response_from_value, kHeartbeatTimeout);
 }
 
 Result<PushResponse> api_sync_push(ApiClient& client, std::string_view token,

@@ -4,6 +4,7 @@
 // Thread contract: as ApiClient (one thread at a time per client).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -31,6 +32,11 @@ struct LoginRequest {
 
 Result<LoginResponse> api_login(ApiClient& client, const LoginRequest& request);
 Result<PullResponse> api_catalog_snapshot(ApiClient& client, std::string_view token);
+// The heartbeat's total time-out. It is below the page's 15-second poll, so a server that accepts
+// the connection and never answers counts one failed contact per poll, as one that refuses it
+// does, and the register shows itself offline after three polls.
+inline constexpr std::chrono::milliseconds kHeartbeatTimeout{10'000};
+
 Result<HeartbeatResponse> api_heartbeat(ApiClient& client, std::string_view token);
 Result<PushResponse> api_sync_push(ApiClient& client, std::string_view token,
                                    const std::vector<nlohmann::json>& operations);

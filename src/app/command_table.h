@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/command_lane.h"
 #include "app/command_services.h"
 #include "surface/command_arguments.h"
 #include "surface/command_call.h"
@@ -17,6 +18,7 @@ using CommandRoutine = CommandAnswer (*)(CommandServices& services, CommandArgum
 struct CommandEntry {
   std::string_view name;
   CommandRoutine routine;
+  CommandLane lane = CommandLane::local;
 };
 
 // Every row of the table, in a fixed order.

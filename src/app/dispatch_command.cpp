@@ -1,6 +1,7 @@
 #include "app/dispatch_command.h"
 
 #include <exception>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -10,20 +11,30 @@
 namespace zelkor {
 namespace {
 
-using CommandMap = std::unordered_map<std::string_view, CommandRoutine>;
+using CommandMap = std::unordered_map<std::string_view, const CommandEntry*>;
 
 CommandMap build_command_map() {
   CommandMap map;
-  for (const CommandEntry& entry : command_table()) map.emplace(entry.name, entry.routine);
+  for (const CommandEntry& entry : command_table()) map.emplace(entry.name, &entry);
   return map;
+}
+
+const CommandEntry* find_entry(std::string_view name) {
+  static const CommandMap map = build_command_map();
+  auto found = map.find(name);
+  return found == map.end() ? nullptr : found->second;
 }
 
 }  // namespace
 
 CommandRoutine find_command(std::string_view name) {
-  static const CommandMap map = build_command_map();
-  auto found = map.find(name);
-  return found == map.end() ? nullptr : found->second;
+  const CommandEntry* entry = find_entry(name);
+  return entry == nullptr ? nullptr : entry->routine;
+}
+
+CommandLane command_lane(std::string_view name) {
+  const CommandEntry* entry = find_entry(name);
+  return entry == nullptr ? CommandLane::device : entry->lane;
 }
 
 std::string unknown_command_text(std::string_view name) {
@@ -42,17 +53,20 @@ namespace {
 template <class MakeArguments>
 std::optional<CommandAnswer> dispatch(StateRegistry& registry, std::string_view name,
                                       MakeArguments make_arguments) {
-  CommandRoutine routine = find_command(name);
-  if (routine == nullptr) return std::nullopt;
+  const CommandEntry* entry = find_entry(name);
+  if (entry == nullptr) return std::nullopt;
   CommandServices* services = registry.services();
   if (services == nullptr || !services->state) {
     return CommandAnswer::reject_text(state_missing_text(name));
   }
+  // A local call reads and writes the store as one unit: the server thread's writes wait for it.
+  std::unique_lock<std::mutex> turn;
+  if (entry->lane == CommandLane::local) turn = services->state->writer_turn();
   // The command boundary: an operation that throws (a library's exception, memory exhausted)
   // answers an internal error instead of ending the command thread and the cashier with it.
   try {
     CommandArguments arguments = make_arguments();
-    return routine(*services, arguments);
+    return entry->routine(*services, arguments);
   } catch (const std::exception& error) {
     return answer_error(AppError::internal(error.what()));
   }

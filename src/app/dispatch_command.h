@@ -3,9 +3,10 @@
 // the order of its row, runs its one operation to completion and answers with the serialised
 // result or the serialised AppError. It keeps no state of its own.
 // The command table (command_table.h) holds the commands, one routine each.
-// Thread contract: callable from any one thread at a time per call; the application runs every
-// call on its one command thread, in arrival order. GTK is never touched here, so the browser
-// test host and the tests call it directly.
+// A call of a local command holds the store's writer turn while it runs (see command_lane.h).
+// Thread contract: any thread. The application runs the server's calls on its server thread and
+// every other call on its one command thread, each in arrival order (see command_lane.h). GTK is
+// never touched here, so the browser test host and the tests call it directly.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,9 @@ namespace zelkor {
 
 // The routine of a command name compared byte for byte; none for any other name.
 CommandRoutine find_command(std::string_view name);
+// The lane a command runs on (see command_lane.h); device for a name that is not a command, which
+// runs nothing and is refused at once.
+CommandLane command_lane(std::string_view name);
 
 // None when the name is not a command: nothing was read or run, and the shell refuses the call
 // with its own text (unknown_command_text). Otherwise the call's answer: a rejection with the

@@ -5,12 +5,13 @@
 // clock tick and the minimum application version the server demands. It also carries the seams
 // through which time and randomness reach the cashier operations.
 //
-// Thread contract: commands run on the main thread one at a time, but every value is still
-// guarded. The mutex is held only to copy a value out or to assign one; never across I/O, a
-// store call, a server call or a caller's function. update_sync_health and with_trusted_clock
-// run the caller's function on a copy outside the lock and put the result back only when no
-// other update came in between, running the function again on the newer value otherwise; the
-// function must therefore only change the copy it is handed.
+// Thread contract: local commands run on the command thread and the server's calls on the server
+// thread (see writer_turn for how their store work is ordered); every value is guarded. The mutex
+// is held only to copy a value out or to assign one; never across I/O, a store call, a server call
+// or a caller's function. update_sync_health and with_trusted_clock run the caller's function on a
+// copy outside the lock and put the result back only when no other update came in between, running
+// the function again on the newer value otherwise; the function must therefore only change the copy
+// it is handed.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +69,7 @@ class AppState {
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
-  // The server client (used by one thread at a time: the main thread's commands).
+  // The server client (used by one thread at a time: the server thread's calls).
   ApiClient& api() { return api_; }
   Storage& store() { return *store_; }
   const std::shared_ptr<Storage>& shared_store() const { return store_; }
@@ -114,6 +115,15 @@ class AppState {
   // Whole seconds counted since the previous tick (or start-up); the tick moves to now.
   std::uint64_t take_seconds_since_last_tick();
 
+  // The store's writer turn. The store runs one statement or transaction at a time, but an
+  // operation reads, checks and then writes: the turn makes the whole operation one unit against
+  // the other thread's. A local command holds it for its whole call; the server thread's
+  // operations take it around their store writes only, never while they wait for the server, so
+  // a hung server never holds up the cashier. Never taken twice by one thread.
+  [[nodiscard]] std::unique_lock<std::mutex> writer_turn() {
+    return std::unique_lock<std::mutex>(writer_);
+  }
+
   // The minimum application version the server demands, as held (untrimmed); none before any.
   std::optional<std::string> min_app_version() const;
   void set_min_app_version(std::optional<std::string> version);
@@ -123,6 +133,9 @@ class AppState {
   const std::shared_ptr<Storage> store_;
   const AppStateSeams seams_;
   const AppStateOptions options_;
+
+  // The writer turn (see writer_turn); guards no member: it orders whole store operations.
+  std::mutex writer_;
 
   // A copy of a guarded value with the count of updates it has seen.
   template <class T>

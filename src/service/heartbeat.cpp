@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "service/clock_tick.h"
 #include "service/permit_store.h"
+#include "service/session_writeback.h"
 #include "service/status_builder.h"
 #include "service/sync_health.h"
 #include "service/sync_run.h"
@@ -60,7 +61,8 @@ Result<StatusView> send_heartbeat(AppState& state) {
     if (accepted) {
       session.last_counter = permit_counter_member(*answer->lease);
       session.lease_json = std::move(*answer->lease);
-      ZELKOR_TRY_VOID(save_device_session(state.store(), session));
+      const auto turn = state.writer_turn();
+      ZELKOR_TRY_VOID(save_session_if_current(state, session));
     }
   }
 

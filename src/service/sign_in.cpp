@@ -9,6 +9,7 @@
 #include "service/clock_tick.h"
 #include "service/device_identity.h"
 #include "service/permit_store.h"
+#include "service/session_writeback.h"
 #include "service/status_builder.h"
 #include "service/sync_health.h"
 #include "storage/cashier_session_store.h"
@@ -42,6 +43,9 @@ Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request)
   }
 
   const std::int64_t business_id = answer.device.business_id;
+  // The sign-in's writes are one unit against the local commands; the catalog below is fetched
+  // without the writer turn.
+  auto turn = state.writer_turn();
   ZELKOR_TRY_VOID(register_cashier_pin(state.store(), business_id, answer.user.id, answer.user.name,
                                        *pin_hash, now_rfc3339(state.clock())));
 
@@ -64,6 +68,7 @@ Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request)
 
   ZELKOR_TRY_VOID(insert_audit(state.store(), business_id, answer.user.id, "online_login",
                                nlohmann::json{{"profile", answer.offline_profile}}));
+  turn.unlock();
 
   // The register works from the menu it already has when the catalog cannot be fetched.
   (void)refresh_catalog(state, session);
@@ -75,6 +80,8 @@ Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request)
 
 Result<void> refresh_catalog(AppState& state, DeviceSession session) {
   const auto snapshot = ZELKOR_TRY(api_catalog_snapshot(state.api(), session.token));
+  const auto turn = state.writer_turn();
+  if (!ZELKOR_TRY(session_still_current(state, session))) return {};
   ZELKOR_TRY_VOID(upsert_menu_items(state.store(), session.business_id, snapshot.menu));
   session.last_sync_at = now_rfc3339(state.clock());
   return save_device_session(state.store(), session);

@@ -14,6 +14,7 @@
 #include "service/http_sync_transport.h"
 #include "service/permit_store.h"
 #include "service/pulled_orders.h"
+#include "service/session_writeback.h"
 #include "service/status_builder.h"
 #include "service/sync_health.h"
 #include "service/sync_outbox.h"
@@ -50,6 +51,36 @@ nlohmann::json sync_audit_payload(const SyncReport& report) {
   payload["failed"] = report.failed;
   payload["synced"] = report.synced;
   return payload;
+}
+
+// Everything the round brought, written as one unit against the local commands (under the
+// writer turn, taken only now that the server has answered). The round's marks are kept whether
+// it succeeded or not; the documents of the written rows take their states with them. Documents
+// with a problem operation are refreshed as well: an offline edit set them "pending" although the
+// problem still decides their state. The pull and the session are written only into the sign-in
+// the run began with: a logout meanwhile stays a logout.
+Result<void> write_round_back(AppState& state, DeviceSession& session,
+                              const std::vector<OutboxOutcome>& before,
+                              const std::vector<OutboxEntry>& entries,
+                              Expected<SyncReport, SyncError>& round,
+                              HttpSyncTransport& transport) {
+  Storage& store = state.store();
+  const auto turn = state.writer_turn();
+  ZELKOR_TRY_VOID(save_changed_outbox_entries(store, before, entries));
+  ZELKOR_TRY_VOID(refresh_problem_document_states(store));
+  if (!round) return fail(core_error_to_app_error(std::move(round.error())));
+  if (!ZELKOR_TRY(session_still_current(state, session))) return {};
+
+  if (round->cursor) session.cursor = round->cursor;
+
+  if (const auto reply = transport.take_pull_reply()) {
+    ZELKOR_TRY_VOID(apply_pull_reply(store, session.business_id, *reply));
+  }
+
+  session.last_sync_at = now_rfc3339(state.clock());
+  ZELKOR_TRY_VOID(save_device_session(store, session));
+  return insert_audit(store, session.business_id, session.user_id, "sync",
+                      sync_audit_payload(*round));
 }
 
 }  // namespace
@@ -92,24 +123,7 @@ Result<StatusView> run_sync(AppState& state) {
   HttpSyncTransport transport(state, session.token, session.cursor);
   auto round = run_sync_round(kPushBatchLimit, entries, *lease, transport, session.cursor);
 
-  // The round's marks are kept whether it succeeded or not; the documents of the written rows
-  // take their states with them. Documents with a problem operation are refreshed as well: an
-  // offline edit set them "pending" although the problem still decides their state.
-  ZELKOR_TRY_VOID(save_changed_outbox_entries(store, before, entries));
-  ZELKOR_TRY_VOID(refresh_problem_document_states(store));
-  if (!round) return fail(core_error_to_app_error(std::move(round.error())));
-
-  if (round->cursor) session.cursor = round->cursor;
-
-  if (const auto reply = transport.take_pull_reply()) {
-    ZELKOR_TRY_VOID(apply_pull_reply(store, session.business_id, *reply));
-  }
-
-  session.last_sync_at = now_rfc3339(state.clock());
-  ZELKOR_TRY_VOID(save_device_session(store, session));
-  ZELKOR_TRY_VOID(insert_audit(store, session.business_id, session.user_id, "sync",
-                               sync_audit_payload(*round)));
-
+  ZELKOR_TRY_VOID(write_round_back(state, session, before, entries, round, transport));
   return build_status_view(state);
 }
 

@@ -22,7 +22,11 @@
 // has not accepted are read: a sale made under another business is never sent with this
 // business's token.
 //
-// Thread contract: main thread only. Each server call blocks for at most the client's
+// The run waits for the server without the store's writer turn and takes it only to write what
+// the round brought, as one unit; the pull and the session go only into the sign-in the run began
+// with (a logout meanwhile is not undone), the outbox marks always.
+//
+// Thread contract: the server thread. Each server call blocks for at most the client's
 // time-outs; no AppState lock is held across a server or store call.
 #pragma once
 

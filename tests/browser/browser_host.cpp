@@ -227,11 +227,7 @@ std::string BrowserHost::answer_command(std::optional<std::string> origin,
   const std::string name = call["name"].get<std::string>();
   nlohmann::json args = call.contains("args") ? call["args"] : nlohmann::json::object();
 
-  std::optional<HostAnswer> result;
-  {
-    std::lock_guard lock(command_mutex_);
-    result = handler_(name, std::move(args));
-  }
+  std::optional<HostAnswer> result = handler_(name, std::move(args));
   if (!result) {
     return json_answer(200, {{"ok", false}, {"error", "unknown command: " + name}});
   }

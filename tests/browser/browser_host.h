@@ -6,12 +6,13 @@
 // Routes: GET or HEAD of any path answers from the asset server (the embedded table or a built
 // folder read from disk); "POST /__command" with the body {"name": text, "args": object}
 // answers {"ok": true, "value": answer} or {"ok": false, "error": error object or text}.
-// Command calls are accepted only from the host's own origin and run one at a time, in the
-// order they take the command lock. A body above kMaxBody is refused with 413.
+// Command calls are accepted only from the host's own origin and handed to the handler as they
+// arrive; the handler orders them itself (the host's program runs them on the program's lanes). A
+// body above kMaxBody is refused with 413.
 //
 // Ownership: the host owns its listening socket and its threads; stop() (also run by the
 // destructor) closes the socket, wakes and joins every thread.
-// Thread contract: the handler runs on connection threads, never two at once. port(), origin()
+// Thread contract: the handler runs on connection threads, several at once. port(), origin()
 // and stop() may be called from any thread.
 #pragma once
 
@@ -97,8 +98,6 @@ class BrowserHost {
   const HostCommandHandler handler_;
   std::thread accept_thread_;
   std::mutex stop_once_;  // serialises stop() callers
-
-  std::mutex command_mutex_;  // one command at a time
 
   std::mutex mutex_;
   bool stopping_ = false;              // guarded by mutex_

@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +25,7 @@
 #include "app/app_setup.h"
 #include "app/command_table.h"
 #include "app/dispatch_command.h"
+#include "app/server_lane.h"
 #include "browser_host.h"
 #include "disk_assets.h"
 
@@ -122,7 +126,9 @@ int main(int argc, char** argv) {
     }
 
     const std::string version(context.identity.version);
-    auto handler = [&registry, version](
+    std::mutex command_thread;  // the command thread's order: one local call at a time
+    ServerLane server_lane;
+    auto handler = [&registry, &command_thread, &server_lane, version](
                        std::string_view name,
                        nlohmann::json args) -> std::optional<browser_test::HostAnswer> {
       // The page's version request travels as a call of its own name.
@@ -130,9 +136,26 @@ int main(int argc, char** argv) {
         return browser_test::HostAnswer{true, json_string_text(version)};
       }
       if (name == kCommandNamesCall) return browser_test::HostAnswer{true, command_names_json()};
-      auto answer = dispatch_command(registry, name, std::move(args));
-      if (!answer) answer = CommandAnswer::reject_text(unknown_command_text(name));
-      return browser_test::HostAnswer{answer->resolved, std::move(answer->json)};
+      auto run = [&registry, name = std::string(name), args = std::move(args)]() mutable {
+        auto answer = dispatch_command(registry, name, std::move(args));
+        if (!answer) answer = CommandAnswer::reject_text(unknown_command_text(name));
+        return ServerLane::Answer{answer->resolved, std::move(answer->json)};
+      };
+      // The program's lanes: the server's calls on a thread of their own, every other call one
+      // at a time as on the command thread.
+      const CommandLane lane = command_lane(name);
+      ServerLane::Answer answer;
+      if (runs_on_server_lane(lane)) {
+        auto promised = std::make_shared<std::promise<ServerLane::Answer>>();
+        std::future<ServerLane::Answer> answered = promised->get_future();
+        server_lane.submit(std::string(name), lane == CommandLane::server_shared, std::move(run),
+                           [promised](const ServerLane::Answer& a) { promised->set_value(a); });
+        answer = answered.get();
+      } else {
+        std::lock_guard turn(command_thread);
+        answer = run();
+      }
+      return browser_test::HostAnswer{answer.ok, std::move(answer.json)};
     };
     auto host = browser_test::BrowserHost::start(
         arguments->port, std::move(assets),

@@ -15,6 +15,7 @@
 
 #include "app/app_context.h"
 #include "app/command_worker.h"
+#include "app/server_lane.h"
 #include "platform/shell/desktop_shell.h"
 #include "program/command_module.h"
 
@@ -129,6 +130,8 @@ void run_app(const AppRunSeams& seams) {
   static AppContext* const context =
       new AppContext(build_context_on_thread(seams.build_context, AssetTable::embedded()));
   static CommandWorker* const worker = new CommandWorker();
+  // The server's calls run here, so that local work never waits for the network.
+  static ServerLane* const server_lane = new ServerLane();
 
   ShellConfig config;
   config.program_name = std::string(context->identity.package_name);
@@ -160,10 +163,24 @@ void run_app(const AppRunSeams& seams) {
     // Without the module the setup has failed and the window is going: the reply is dropped,
     // which rejects the call.
     if (side.module == nullptr) return;
-    CommandModuleAnswer answer = side.module->run(name, args_json);
-    reply(ShellReply{answer.ok, std::move(answer.json)});
-    // The print threads start once the page's first command has been answered, so they take
-    // nothing from the page's load.
+    const CommandModule* module = side.module;
+    const CommandLane lane = module->lane(name);
+    if (runs_on_server_lane(lane)) {
+      server_lane->submit(
+          name, lane == CommandLane::server_shared,
+          [module, name, args_json = std::move(args_json)] {
+            CommandModuleAnswer answer = module->run(name, args_json);
+            return ServerLane::Answer{answer.ok, std::move(answer.json)};
+          },
+          [reply](const ServerLane::Answer& answer) {
+            reply(ShellReply{answer.ok, answer.json});
+          });
+    } else {
+      CommandModuleAnswer answer = module->run(name, args_json);
+      reply(ShellReply{answer.ok, std::move(answer.json)});
+    }
+    // The print threads start once the page's first command has been answered (or handed to the
+    // server thread), so they take nothing from the page's load.
     if (side.print_threads_started) return;
     side.print_threads_started = true;
     if (auto started = side.module->start_print_threads(); !started) fail_start(started.error());

@@ -1,5 +1,6 @@
 // The command side of the cashier program, built into zelkor-pos-commands.so: everything here
-// runs on the program's command thread (see command_module.h).
+// runs on the program's command thread, but the server's calls on its server thread (see
+// command_module.h).
 #include "program/command_module.h"
 
 #include <exception>
@@ -71,7 +72,9 @@ Expected<void, std::string> start_printing() {
   return {};
 }
 
-constexpr CommandModule kModule{kProjectVersion, setup, run, start_printing};
+CommandLane lane(std::string_view name) { return command_lane(name); }
+
+constexpr CommandModule kModule{kProjectVersion, setup, lane, run, start_printing};
 
 }  // namespace
 }  // namespace zelkor

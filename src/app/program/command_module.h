@@ -9,12 +9,13 @@
 // Ownership: the module stays loaded for the life of the process; the table is constant data of
 // the module.
 // Thread contract: load_command_module and every function of the table on the command thread
-// only.
+// only, except `run` for the server's calls, which the server thread makes (see ServerLane).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "app/command_lane.h"
 #include "core/result.h"
 
 namespace zelkor {
@@ -40,7 +41,10 @@ struct CommandModule {
   // Starts the HTTP library and runs the application setup (the store, the server client, the
   // state); the failure is the whole report of the start.
   Expected<void, std::string> (*setup)();
-  // Runs one call of the page to completion. Never throws.
+  // The lane a call of this name runs on (see command_lane.h).
+  CommandLane (*lane)(std::string_view name);
+  // Runs one call of the page to completion. Never throws. Called on the command thread for the
+  // local lanes and on the server thread for the server's calls, the two at the same time.
   CommandModuleAnswer (*run)(const std::string& name, const std::string& args_json);
   // Starts the local print server and the cloud print worker over the set-up state; the failure
   // is the whole report.
