@@ -1,7 +1,8 @@
 // The page frame in Chromium against the real command surface and the test server: the header
-// locked and unlocked, the status chip in every sync state, the banners, the toasts on the
-// page's clock, the background poll with the cashier's focus, caret and scroll, the error card
-// of a broken view, and the lock and logout buttons.
+// locked and unlocked, the status chip in every sync state (only a synced register shows the
+// check mark), the banners, the toasts on the page's clock, the background poll with the
+// cashier's focus, caret and scroll, the error card of a broken view, and the lock and logout
+// buttons.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -38,13 +39,15 @@ function readFrame() {
   return page.evaluate(() => {
     const q = (s) => document.querySelector(s);
     const chip = q('#open-status');
+    const chipIcon = chip?.querySelector('svg')?.getAttribute('class') ?? null;
     return {
       title: q('.topbar .brand strong')?.textContent,
       who: q('.topbar .brand div span')?.textContent,
       badge: q('.version-badge')?.textContent ?? null,
       badgeTitle: q('.version-badge')?.getAttribute('title') ?? null,
-      chip: chip ? { classes: chip.className, text: chip.textContent,
-                     icon: chip.querySelector('svg')?.getAttribute('class') ?? null } : null,
+      // `drawn`: the registry has the icon's name (a name it lacks draws the dot).
+      chip: chip ? { classes: chip.className, text: chip.textContent, icon: chipIcon,
+                     drawn: window.VeskIcons.has(chipIcon?.replace(/^mi mi-/, '')) } : null,
       clock: q('#iran-clock')?.textContent ?? null,
       lock: q('#lock')?.textContent ?? null,
       logout: q('#logout')?.textContent ?? null,
@@ -157,26 +160,32 @@ test('unlocked frame after the first login: business, cashier, chip, clock, bell
   await session.screenshots('frame-unlocked');
 });
 
-test('status chip and queue count in the states the native side does not reach cheaply', async () => {
+test('status chip: class, icon and queue count per sync state; only a synced register shows the check mark', async () => {
   const cases = [
-    { state: 'sync_conflict', red: true, pending: 3, conflicts: 2, cls: 'is-danger', queue: 5 },
-    { state: 'offline_blocked', red: true, pending: 0, conflicts: 0, cls: 'is-danger', queue: 0 },
-    { state: 'online_degraded', red: false, pending: 12, conflicts: 0, cls: 'is-warn', queue: 12 },
-    { state: 'offline_pending', red: false, pending: 1, conflicts: 0, cls: 'is-offline', queue: 1 },
+    { state: 'online_synced', red: false, pending: 0, conflicts: 0, cls: 'is-ok', icon: 'check-circle', queue: 0 },
+    { state: 'sync_conflict', red: true, pending: 3, conflicts: 2, cls: 'is-danger', icon: 'warning', queue: 5 },
+    { state: 'offline_blocked', red: true, pending: 0, conflicts: 0, cls: 'is-danger', icon: 'ban', queue: 0 },
+    { state: 'online_degraded', red: false, pending: 12, conflicts: 0, cls: 'is-warn', icon: 'refresh', queue: 12 },
+    { state: 'offline_pending', red: false, pending: 1, conflicts: 0, cls: 'is-offline', icon: 'cloud-off', queue: 1 },
+    // A state this page does not know raises the alarm rather than reading as success.
+    { state: 'later_state', label: 'later state', red: false, pending: 0, conflicts: 0, cls: 'is-offline',
+      icon: 'alert-circle', queue: 0 },
   ];
   const real = await inPage((m) => m.uiState.status);
   try {
     for (const c of cases) {
+      const label = c.label ?? LABELS[c.state];
       await inPage((m, c) => {
         m.uiState.status = { ...m.uiState.status, state: c.state, state_label: c.label, red: c.red,
           pending_operations: c.pending, conflicts: c.conflicts };
         m.renderApp();
-      }, { ...c, label: LABELS[c.state] });
+      }, { ...c, label });
       const frame = await readFrame();
       const suffix = c.pending > 0 ? ' · ' + fa(c.pending) + QUEUE_SUFFIX : '';
-      assert.equal(frame.chip.text, LABELS[c.state] + suffix, c.state);
+      assert.equal(frame.chip.text, label + suffix, c.state);
       assert.match(frame.chip.classes, new RegExp(`\\b${c.cls}\\b`), c.state);
-      assert.match(frame.chip.icon, c.red ? /\bmi-alert-circle\b/ : /\bmi-check-circle\b/, c.state);
+      assert.equal(frame.chip.icon, `mi mi-${c.icon}`, c.state);
+      assert.equal(frame.chip.drawn, true, c.state);
       assert.equal(frame.queue, QUEUE_HEADING + fa(c.queue) + QUEUE_SUFFIX, c.state);
     }
   } finally {
@@ -398,12 +407,15 @@ test('real sync states: a queued expense with the server gone, offline pending a
   let frame = await readFrame();
   assert.equal(frame.chip.text, LABELS.online_degraded + ' · ' + fa(1) + QUEUE_SUFFIX);
   assert.match(frame.chip.classes, /\bis-warn\b/);
+  assert.equal(frame.chip.icon, 'mi mi-refresh');
   await runPoll({ redraw: true });
   await runPoll({ redraw: true });
   frame = await readFrame();
   assert.equal(frame.chip.text, LABELS.offline_pending + ' · ' + fa(1) + QUEUE_SUFFIX);
   assert.match(frame.chip.classes, /\bis-offline\b/);
+  assert.equal(frame.chip.icon, 'mi mi-cloud-off');
   assert.equal(frame.queue, QUEUE_HEADING + fa(1) + QUEUE_SUFFIX);
+  await session.screenshots('frame-offline-pending');
 });
 
 test('no page errors or policy violations', async () => {

@@ -61,7 +61,8 @@ void answer_and_linger(int fd, const HttpResponse& response) {
 }  // namespace
 
 Expected<std::unique_ptr<HttpListener>, std::string> HttpListener::start(std::uint16_t port,
-                                                                         HttpHandler handler) {
+                                                                         HttpHandler handler,
+                                                                         HoldFilter hold_filter) {
   std::signal(SIGPIPE, SIG_IGN);
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return fail(errno_text("socket"));
@@ -93,19 +94,20 @@ Expected<std::unique_ptr<HttpListener>, std::string> HttpListener::start(std::ui
     ::close(fd);
     return fail(std::move(text));
   }
-  std::unique_ptr<HttpListener> listener(
-      new HttpListener(fd, wake[0], wake[1], ntohs(address.sin_port), std::move(handler)));
+  std::unique_ptr<HttpListener> listener(new HttpListener(
+      fd, wake[0], wake[1], ntohs(address.sin_port), std::move(handler), std::move(hold_filter)));
   listener->accept_thread_ = std::thread([raw = listener.get()] { raw->accept_loop(); });
   return listener;
 }
 
 HttpListener::HttpListener(int listen_fd, int wake_read, int wake_write, std::uint16_t port,
-                           HttpHandler handler)
+                           HttpHandler handler, HoldFilter hold_filter)
     : listen_fd_(listen_fd),
       wake_read_(wake_read),
       wake_write_(wake_write),
       port_(port),
-      handler_(std::move(handler)) {}
+      handler_(std::move(handler)),
+      hold_filter_(std::move(hold_filter)) {}
 
 HttpListener::~HttpListener() {
   stop();
@@ -121,7 +123,7 @@ void HttpListener::stop() {
     if (stopping_) return;
     stopping_ = true;
   }
-  stop_cv_.notify_all();
+  changed_.notify_all();
   const char byte = 1;
   while (::write(wake_write_, &byte, 1) < 0 && errno == EINTR) {
   }
@@ -148,7 +150,52 @@ bool HttpListener::stopping() const {
 
 bool HttpListener::wait_or_stop(std::chrono::milliseconds delay) {
   std::unique_lock lock(mutex_);
-  return stop_cv_.wait_for(lock, delay, [this] { return stopping_; });
+  return changed_.wait_for(lock, delay, [this] { return stopping_; });
+}
+
+void HttpListener::hold() {
+  std::lock_guard lock(mutex_);
+  held_ = true;
+}
+
+void HttpListener::release() {
+  {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+  }
+  changed_.notify_all();
+}
+
+bool HttpListener::held() const {
+  std::lock_guard lock(mutex_);
+  return held_;
+}
+
+std::size_t HttpListener::waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
+bool HttpListener::wait_for_waiting(std::size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return waiting_ == count; });
+}
+
+bool HttpListener::wait_until_idle(std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [this] { return serving_ == 0; });
+}
+
+bool HttpListener::pass_hold() {
+  std::unique_lock lock(mutex_);
+  if (held_ && !stopping_) {
+    ++waiting_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !held_ || stopping_; });
+    --waiting_;
+    changed_.notify_all();
+  }
+  return !stopping_;
 }
 
 void HttpListener::reap_finished() {
@@ -182,9 +229,15 @@ void HttpListener::accept_loop() {
       return;
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
+    ++serving_;
     connections_.push_back(Connection{fd, std::thread([this, fd, done] {
                                         serve(fd);
                                         done->store(true);
+                                        {
+                                          std::lock_guard served(mutex_);
+                                          --serving_;
+                                        }
+                                        changed_.notify_all();
                                       }),
                                       done});
   }
@@ -206,6 +259,13 @@ void HttpListener::serve(int fd) {
     answer_and_linger(fd, {head.error().status, "text/plain", head.error().reason + "\n"});
     return;
   }
+  // A held request stops here as a stopped process would: its head is read (the filter needs
+  // the request line) but nothing else happens until release, and a stop closes it unanswered.
+  const bool holdable = !hold_filter_ || hold_filter_(head->request);
+  if (holdable && !pass_hold()) {
+    ::shutdown(fd, SHUT_RDWR);
+    return;
+  }
   if (head->expects_continue && !send_all(fd, "HTTP/1.1 100 Continue\r\n\r\n")) return;
 
   std::string body = buffer.substr(head_end + 4);
@@ -225,6 +285,12 @@ void HttpListener::serve(int fd) {
     reply.response = {500, "text/plain", std::string("test server fault: ") + error.what() + "\n"};
   }
   if (reply.delay.count() > 0 && wait_or_stop(reply.delay)) {
+    ::shutdown(fd, SHUT_RDWR);
+    return;
+  }
+  // A hold that began while the request was carried out or delayed keeps its answer (or its
+  // dropped connection) back until release.
+  if (holdable && !pass_hold()) {
     ::shutdown(fd, SHUT_RDWR);
     return;
   }

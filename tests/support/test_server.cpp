@@ -64,9 +64,12 @@ std::pair<Endpoint, std::string_view> classify_path(std::string_view path) {
 
 Expected<std::unique_ptr<TestServer>, std::string> TestServer::start(TestServerOptions options) {
   std::unique_ptr<TestServer> server(new TestServer(options));
-  auto listener = HttpListener::start(options.port, [raw = server.get()](HttpRequest request) {
-    return raw->handle(std::move(request));
-  });
+  // A hang holds API requests only: everything else (the control routes) must keep answering,
+  // or a hung server could never be resumed from another process.
+  auto listener = HttpListener::start(
+      options.port,
+      [raw = server.get()](HttpRequest request) { return raw->handle(std::move(request)); },
+      [](const HttpRequest& head) { return !classify_path(head.path()).second.empty(); });
   if (!listener) return fail("test server could not listen: " + listener.error());
   server->listener_ = std::move(*listener);
   return server;
@@ -89,6 +92,22 @@ std::uint16_t TestServer::port() const { return listener_->port(); }
 
 std::string TestServer::base_url() const {
   return "http://127.0.0.1:" + std::to_string(listener_->port());
+}
+
+void TestServer::hang() { listener_->hold(); }
+
+void TestServer::resume() { listener_->release(); }
+
+bool TestServer::hung() const { return listener_->held(); }
+
+std::size_t TestServer::held_requests() const { return listener_->waiting(); }
+
+bool TestServer::wait_for_held(std::size_t count, std::chrono::milliseconds limit) const {
+  return listener_->wait_for_waiting(count, limit);
+}
+
+bool TestServer::wait_until_idle(std::chrono::milliseconds limit) const {
+  return listener_->wait_until_idle(limit);
 }
 
 ServerSettings TestServer::settings() const {

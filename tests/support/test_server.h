@@ -11,6 +11,7 @@
 // listener's connection threads. One mutex guards all state; no I/O happens under it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -107,6 +108,26 @@ class TestServer {
 
   ServerSettings settings() const;
   void set_settings(ServerSettings settings);
+
+  // A hang as the server process stopped and continued by a signal (SIGSTOP, SIGCONT) would
+  // give: while hung, every API request (a path under kApiPrefix), on a connection new or
+  // already open, is accepted and then left without an answer and not carried out, not even
+  // logged, so its client's time-out runs out; one being carried out when the hang began keeps
+  // its answer back. resume() lets every waiting request go on as if nothing had happened: it is
+  // carried out and answered; a client that gave up meanwhile finds its connection closed, the
+  // request carried out with its answer lost. Requests outside the API, the control routes
+  // among them, are answered throughout, so a hung server can be resumed from another process.
+  // The destructor cuts a hang short: waiting requests are closed unanswered.
+  void hang();
+  void resume();
+  bool hung() const;
+  // API requests waiting for resume() now.
+  std::size_t held_requests() const;
+  // Waits until `count` API requests wait for resume(); false when `limit` passes first.
+  bool wait_for_held(std::size_t count, std::chrono::milliseconds limit) const;
+  // Waits until every connection the server accepted has been served (answered or closed);
+  // false when `limit` passes first.
+  bool wait_until_idle(std::chrono::milliseconds limit) const;
 
   // Scripts, used in the order added; see server_script.h.
   void script(EndpointScript script);

@@ -354,9 +354,14 @@ HttpReply panel_change(TestServer& server, const HttpRequest& request,
   return reply(200, server.panel_state());
 }
 
+HttpReply hang_state(const TestServer& server) {
+  return reply(200, json{{"hung", server.hung()}, {"held", server.held_requests()}});
+}
+
 }  // namespace
 
 std::optional<HttpReply> answer_control(TestServer& server, const HttpRequest& request) {
+  // Served while the API hangs (see TestServer::hang): the hang holds API paths only.
   const std::string_view path = request.path();
   if (path.substr(0, kControlPrefix.size()) != kControlPrefix) return std::nullopt;
   const std::string_view route = path.substr(kControlPrefix.size());
@@ -395,16 +400,27 @@ std::optional<HttpReply> answer_control(TestServer& server, const HttpRequest& r
     server.reset_panel_model();
     return reply(200, server.panel_state());
   }
+  if (route == "hang" && get) return hang_state(server);
+  if ((route == "hang" || route == "resume") && post) {
+    if (auto error = body->error()) return bad_request(*error);
+    if (route == "hang") {
+      server.hang();
+    } else {
+      server.resume();
+    }
+    return hang_state(server);
+  }
   if (route == "reset" && post) {
     if (auto error = body->error()) return bad_request(*error);
     server.clear_scripts();
     server.clear_requests();
     server.set_settings(ServerSettings{});
+    server.resume();
     return reply(200, json{{"reset", true}});
   }
   static constexpr std::string_view kRoutes[] = {
-      "script", "operation",     "settings",    "requests",     "pushed",     "orders",
-      "reset",  "panel/variant", "panel/state", "panel/append", "panel/reset"};
+      "script",        "operation",   "settings",     "requests",    "pushed", "orders", "reset",
+      "panel/variant", "panel/state", "panel/append", "panel/reset", "hang",   "resume"};
   for (const std::string_view known : kRoutes) {
     if (route == known) return reply(405, json{{"error", "method not allowed"}});
   }

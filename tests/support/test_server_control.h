@@ -13,6 +13,9 @@
 //   GET  /__control/pushed                                    every pushed operation
 //   GET  /__control/orders                                    the server's orders
 //   POST /__control/reset                                     scripts, log and settings as at start
+//   POST /__control/hang                                      the API hangs (TestServer::hang)
+//   POST /__control/resume                                    the API goes on
+//   GET  /__control/hang                                      {"hung", "held"}
 //
 // Answers: 200 with a JSON object; 400 {"error"} for a body that does not read; 404 and 405 for
 // unknown routes and methods. tests/support/README.md lists every member.

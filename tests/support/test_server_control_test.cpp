@@ -122,6 +122,8 @@ TEST_F(ControlTest, ABodyThatDoesNotReadIsRefusedWholeAndNothingChanges) {
        "pull_page_size"},
       {"POST", "settings", json::array(), 400, "object"},
       {"POST", "reset", json{{"everything", true}}, 400, "everything"},
+      {"POST", "hang", json{{"forever", true}}, 400, "forever"},
+      {"GET", "resume", std::nullopt, 405, "method"},
       {"GET", "requests?endpoint=nowhere", std::nullopt, 400, "nowhere"},
       {"GET", "script", std::nullopt, 405, "method"},
       {"POST", "nothing", json::object(), 404, "nothing"},
@@ -134,6 +136,7 @@ TEST_F(ControlTest, ABodyThatDoesNotReadIsRefusedWholeAndNothingChanges) {
   }
   // None of them took effect.
   EXPECT_EQ(server_->settings().min_app_version, std::string());
+  EXPECT_FALSE(server_->hung());
   const std::string token = login()["token"];
   EXPECT_EQ(call("POST", "/devices/heartbeat", json::object(), token).status, 200);
 }

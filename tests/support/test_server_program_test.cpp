@@ -120,5 +120,47 @@ TEST(TestServerProgram, PanelOptionChoosesTheDescriptionVariant) {
   }
 }
 
+// A hung program leaves API requests unanswered while its control routes answer, goes on when
+// resumed, and still ends cleanly on SIGTERM with a request waiting.
+TEST(TestServerProgram, HangsOnTheControlRouteAndStillStopsOnSigterm) {
+  const Program program = start_program({"--control"});
+  ASSERT_GT(program.pid, 0);
+  ASSERT_NE(program.port, 0);
+  const std::string token = login_token(program.port);
+  const auto control = [&](std::string_view method, std::string_view route) {
+    return raw_http_exchange(
+        program.port,
+        http_request_text(method, "/__control/" + std::string(route),
+                          method == "POST" ? std::optional<std::string>("{}") : std::nullopt));
+  };
+  const auto heartbeat = [&](std::chrono::milliseconds patience) {
+    return raw_http_exchange(
+        program.port, http_request_text("POST", "/api/v1/pos/devices/heartbeat", "{}", token),
+        patience);
+  };
+  constexpr std::chrono::milliseconds kGiveUp{300};
+
+  auto answer = control("POST", "hang");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->json()["hung"], true);
+  auto unanswered = heartbeat(kGiveUp);
+  ASSERT_FALSE(unanswered);
+  EXPECT_EQ(unanswered.error(), RawHttpFailure::timed_out);
+  answer = control("GET", "settings");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+
+  ASSERT_TRUE(control("POST", "resume"));
+  const auto answered = heartbeat(std::chrono::seconds(10));
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->status, 200);
+
+  ASSERT_TRUE(control("POST", "hang"));
+  unanswered = heartbeat(kGiveUp);
+  ASSERT_FALSE(unanswered);
+  EXPECT_EQ(unanswered.error(), RawHttpFailure::timed_out);
+  EXPECT_EQ(stop_program(program), 0);
+}
+
 }  // namespace
 }  // namespace zelkor::test_support

@@ -13,8 +13,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, '../../ui');
 const tool = path.join(uiDir, 'tools/build_icons.mjs');
 
-// The registry's 184 names.
-const NAMES = "pin, location, phone, compass, globe, map, house, coffee, star, crown, sparkles, scissors, hand, droplet, gem, medal, award, badge-check, utensils, chair, smoke, camera, flag, message-circle, scale, mail, file-text, building-2, send, burger, gamepad, film, pool, cart, kiosk, cookie, fish, ice-cream, juice, juice-icecream, pizza, flame, soup, skewer, lamb-head, cafe-cup, cloche, juice-glass, car, motorcycle, walker, check, check-check, bell, plus, minus, close, layout-grid, chevron-up, chevron-left, chevron-right, chevron-down, calendar, clock, wallet, refresh, warning, stop, play, pause, hourglass, volume, volume-off, arrow-return, moon, sun, cube-3d, arrow-straight, turn-left, turn-right, turn-slight-left, turn-slight-right, turn-uturn, roundabout, merge, ramp, fork, end-of-road, download, cloud-upload, zap, package, broom, clipboard, users, user, truck, settings, dot, search, pencil, info, circle-help, tag, store, wind, log-in, log-out, shield, key, receipt, copy, eye, eye-off, expand, lock, banknote, history, ticket, life-buoy, dashboard, check-circle, alert-circle, user-plus, smartphone, monitor, repeat, stethoscope, toothbrush, test-tube, activity, glasses, scan, apple, languages, graduation-cap, palette, leaf, flower-2, cooking-pot, drafting-compass, calculator, fuel, hard-hat, bug, dumbbell, bed-double, ear, pill, school, hammer, hexagon, wrench, cake, candy, armchair, spray-can, newspaper, columns-2, align-center, rows-3, baby, car-front, book-open, bus, bike, warehouse, key-round, paw-print, party-popper, gift, utensils-crossed, printer, qr-code, factory, chart-column, chart-line, trending-up, credit-card, video, shopping-bag, filter, file-spreadsheet, arrow-left".split(', ');
+// The registry's 186 names.
+const NAMES = "pin, location, phone, compass, globe, map, house, coffee, star, crown, sparkles, scissors, hand, droplet, gem, medal, award, badge-check, utensils, chair, smoke, camera, flag, message-circle, scale, mail, file-text, building-2, send, burger, gamepad, film, pool, cart, kiosk, cookie, fish, ice-cream, juice, juice-icecream, pizza, flame, soup, skewer, lamb-head, cafe-cup, cloche, juice-glass, car, motorcycle, walker, check, check-check, bell, plus, minus, close, layout-grid, chevron-up, chevron-left, chevron-right, chevron-down, calendar, clock, wallet, refresh, warning, stop, play, pause, hourglass, volume, volume-off, arrow-return, moon, sun, cube-3d, arrow-straight, turn-left, turn-right, turn-slight-left, turn-slight-right, turn-uturn, roundabout, merge, ramp, fork, end-of-road, download, cloud-upload, zap, package, broom, clipboard, users, user, truck, settings, dot, search, pencil, info, circle-help, tag, store, wind, log-in, log-out, shield, key, receipt, copy, eye, eye-off, expand, lock, banknote, history, ticket, life-buoy, dashboard, check-circle, alert-circle, user-plus, smartphone, monitor, repeat, stethoscope, toothbrush, test-tube, activity, glasses, scan, apple, languages, graduation-cap, palette, leaf, flower-2, cooking-pot, drafting-compass, calculator, fuel, hard-hat, bug, dumbbell, bed-double, ear, pill, school, hammer, hexagon, wrench, cake, candy, armchair, spray-can, newspaper, columns-2, align-center, rows-3, baby, car-front, book-open, bus, bike, warehouse, key-round, paw-print, party-popper, gift, utensils-crossed, printer, qr-code, factory, chart-column, chart-line, trending-up, credit-card, video, shopping-bag, filter, file-spreadsheet, arrow-left, cloud-off, ban".split(', ');
 const FILLED = ['star', 'stop', 'play', 'zap', 'dot'];
 const DOT = '<circle cx="12" cy="12" r="4"/>';
 
@@ -66,9 +66,9 @@ function drawingOf(svg) {
   return /^<svg [^>]*>(.*)<\/svg>$/.exec(svg)[1];
 }
 
-test('the registry holds exactly the 184 names, each with its own plain drawing', () => {
+test('the registry holds exactly the 186 names, each with its own plain drawing', () => {
   const { icons } = runScript(script);
-  assert.equal(NAMES.length, 184);
+  assert.equal(NAMES.length, 186);
   const table = vm.runInNewContext(`(${/var DRAWINGS = (\{[\s\S]*?\n  \});/.exec(script)[1]})`);
   assert.deepEqual(Object.keys(table).sort(), [...NAMES].sort());
   const seen = new Map();

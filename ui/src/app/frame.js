@@ -37,11 +37,31 @@ export function stateClass(status) {
   }
 }
 
+// The chip's icon per sync state. Only a synced register shows the check mark: a cashier must
+// tell at a glance that sales pile up unsent (the crossed-out cloud), that the register is
+// still sending (the turning arrows), that the server refused some of them (the warning) or
+// that the permit has run out and nothing may be recorded (the ban).
+const STATE_ICONS = {
+  online_synced: 'check-circle',
+  online_degraded: 'refresh',
+  offline_pending: 'cloud-off',
+  sync_conflict: 'warning',
+  offline_blocked: 'ban',
+};
+
+// A state this page does not know reads as an alarm rather than as success.
+function stateIcon(status) {
+  const state = status?.state;
+  return typeof state === 'string' && Object.hasOwn(STATE_ICONS, state)
+    ? STATE_ICONS[state]
+    : 'alert-circle';
+}
+
 function statusChip(status) {
   const pending = count(status?.pending_operations);
   const queue = pending > 0 ? [' · ', persianDigits(pending), T.QUEUE_SUFFIX] : null;
   return html`<button type="button" class="status-chip ${stateClass(status)}" id="open-status">${iconMarkup(
-    status?.red === true ? 'alert-circle' : 'check-circle',
+    stateIcon(status),
     16,
   )}<span>${text(status?.state_label)}${queue}</span></button>`;
 }

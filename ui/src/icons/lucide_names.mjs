@@ -20,6 +20,7 @@ export const SAME_NAME = [
   'book-open', 'bus', 'warehouse', 'key-round', 'paw-print', 'party-popper', 'gift',
   'utensils-crossed', 'printer', 'qr-code', 'factory', 'chart-column', 'chart-line',
   'trending-up', 'credit-card', 'video', 'shopping-bag', 'file-spreadsheet', 'arrow-left',
+  'cloud-off', 'ban',
 ];
 
 // Icons whose subject Lucide draws under another name, or under a newer name than ours.
