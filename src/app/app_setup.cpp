@@ -82,7 +82,7 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
   std::string api_base = options.api_base ? *options.api_base : api_base_from_environment();
 
   // The commands' server client (it trims trailing "/" from its own copy).
-  auto api = new_api_client(api_base);
+  auto api = new_api_client(api_base, options.http_timeouts);
   if (!api) {
     return fail(hook_failure(std::string(kClientFailedText) + app_error_text(api.error())));
   }

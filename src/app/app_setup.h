@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "api/api_client.h"
 #include "app/app_context.h"
 #include "app/command_services.h"
 #include "core/result.h"
@@ -38,6 +39,8 @@ struct SetupOptions {
   // Whether setup starts both print threads (start_print_threads); the program starts them
   // itself after its page's first command, the browser test host and the tests not at all.
   bool start_print_threads = true;
+  // The commands' server client's time-outs; tests shorten them to meet a hung server quickly.
+  HttpTimeouts http_timeouts;
   // The raw printer of the commands; by default the system's print service.
   std::shared_ptr<RawPrinter> printer;
   // The user's folders (data home, Documents for the default backup folder); by default the

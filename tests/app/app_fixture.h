@@ -52,6 +52,7 @@ class AppTest : public ::testing::Test {
     setup.master_key_file = dir_ / "config" / "master.key";
     setup.api_base = server_->base_url();
     setup.start_print_threads = false;
+    setup.http_timeouts = http_timeouts_;
     setup.printer = printer_;
     setup.folder_opener = opener_;
     setup.known_folders =
@@ -92,6 +93,8 @@ class AppTest : public ::testing::Test {
 
   AppState& state() { return *registry_.services()->state; }
 
+  // The commands' server client's time-outs; a fixture sets them before SetUp.
+  HttpTimeouts http_timeouts_;
   std::filesystem::path dir_;
   std::unique_ptr<ts::TestServer> server_;
   std::shared_ptr<FakeRawPrinter> printer_;

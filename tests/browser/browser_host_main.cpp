@@ -3,13 +3,15 @@
 // can drive the page in Chromium. A test tool, not part of the cashier program.
 //
 // Usage: zelkor-browser-host --data-folder DIR [--master-key FILE] [--api-base URL] [--port N]
-//                            [--assets DIR]
+//                            [--assets DIR] [--http-timeout-ms N]
 // Without --assets the page comes from the table embedded in this program; with it, from a built
 // front-end folder (the ui/dist layout) read once at start, the policy's script digests computed
-// from those files, so a front-end build is tested without relinking.
+// from those files, so a front-end build is tested without relinking. --http-timeout-ms shortens
+// the server client's time-outs (total and connect), so a test meets a hung server quickly.
 // Prints "ZELKOR_BROWSER_HOST_URL=http://127.0.0.1:<port>/" once it listens, then serves until
 // SIGTERM or SIGINT. Besides the commands it answers two calls of its own: the version
 // (browser_test::kVersionCall) and the command table's names ("__command_names").
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,7 @@ struct Arguments {
   std::optional<std::filesystem::path> master_key;
   std::optional<std::string> api_base;
   std::optional<std::filesystem::path> assets;
+  std::optional<std::chrono::milliseconds> http_timeout;
   std::uint16_t port = 0;
 };
 
@@ -64,6 +67,10 @@ std::optional<Arguments> parse_arguments(int argc, char** argv) {
       out.api_base = value;
     } else if (flag == "--assets") {
       out.assets = value;
+    } else if (flag == "--http-timeout-ms") {
+      const long milliseconds = std::strtol(value.c_str(), nullptr, 10);
+      if (milliseconds <= 0) return std::nullopt;
+      out.http_timeout = std::chrono::milliseconds(milliseconds);
     } else if (flag == "--port") {
       const long port = std::strtol(value.c_str(), nullptr, 10);
       if (port < 0 || port > 65535) return std::nullopt;
@@ -84,7 +91,7 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::fprintf(stderr,
                  "usage: zelkor-browser-host --data-folder DIR [--master-key FILE] "
-                 "[--api-base URL] [--port N] [--assets DIR]\n");
+                 "[--api-base URL] [--port N] [--assets DIR] [--http-timeout-ms N]\n");
     return 2;
   }
   // The signals are taken by sigwait below, never by a handler.
@@ -120,6 +127,10 @@ int main(int argc, char** argv) {
     options.master_key_file = arguments->master_key;
     options.api_base = arguments->api_base;
     options.start_print_threads = false;
+    if (arguments->http_timeout) {
+      options.http_timeouts.total = *arguments->http_timeout;
+      options.http_timeouts.connect = *arguments->http_timeout;
+    }
     if (auto setup = setup_app(registry, options); !setup) {
       std::fprintf(stderr, "zelkor-browser-host: setup failed: %s\n", setup.error().text.c_str());
       return 1;

@@ -1,0 +1,178 @@
+// A server that accepts connections and never answers (as one stopped by SIGSTOP) against the
+// program's lanes: local work goes on while the server's calls wait, three unanswered heartbeats
+// show the register offline, and what waited reaches the server once it answers again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/server_lane.h"
+#include "app_fixture.h"
+#include "storage/session_store.h"
+
+namespace zelkor::app_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kLimit = 30s;  // a bound against a broken build, never a measure
+
+class HungServerTest : public AppTest {
+ protected:
+  // The call on the server's lane, as the program runs it.
+  std::future<CommandAnswer> on_server_lane(std::string name, json args = json::object()) {
+    auto promised = std::make_shared<std::promise<CommandAnswer>>();
+    std::future<CommandAnswer> answered = promised->get_future();
+    const CommandLane lane = command_lane(name);
+    EXPECT_TRUE(runs_on_server_lane(lane)) << name;
+    lane_.submit(
+        name, lane == CommandLane::server_shared,
+        [this, name, args] {
+          auto answer = dispatch_command(registry_, name, args);
+          return ServerLane::Answer{answer && answer->resolved, answer ? answer->json : ""};
+        },
+        [promised](const ServerLane::Answer& a) {
+          promised->set_value({a.ok, a.json});
+        });
+    return answered;
+  }
+
+  static json value_of(std::future<CommandAnswer>& answered) {
+    EXPECT_EQ(answered.wait_for(kLimit), std::future_status::ready);
+    CommandAnswer answer = answered.get();
+    EXPECT_TRUE(answer.resolved) << answer.json;
+    return json::parse(answer.json, nullptr, false);
+  }
+
+  json order_line() {
+    const json menu = ok("menu");
+    EXPECT_FALSE(menu.empty());
+    return {{"name", menu[0]["name"]}, {"qty", 1}, {"unit_price", 0}, {"discount", 0}};
+  }
+
+  void TearDown() override {
+    if (server_ && server_->hung()) server_->resume();
+    AppTest::TearDown();
+  }
+
+  ServerLane lane_;
+};
+
+struct ProfileCase {
+  const char* profile;
+  std::vector<std::string> allowlist;
+  const char* sale;  // the command that records the sale under this profile
+};
+
+TEST_F(HungServerTest, SalesOrdersAndExpensesAreRecordedAndPrintedWhileAHeartbeatWaits) {
+  const ProfileCase cases[] = {
+      {"food_full", {}, "create_order"},
+      {"universal_min", {"invoice.create", "expense.create"}, "create_invoice"},
+  };
+  for (const ProfileCase& c : cases) {
+    SCOPED_TRACE(c.profile);
+    if (!c.allowlist.empty()) {
+      auto settings = server_->settings();
+      settings.permit.offline_profile = c.profile;
+      settings.permit.offline_allowlist = c.allowlist;
+      server_->set_settings(settings);
+    }
+    login();
+    const json line = order_line();
+    server_->clear_requests();
+    server_->hang();
+    auto heartbeat = on_server_lane("heartbeat");
+    ASSERT_TRUE(server_->wait_for_held(1, kLimit));
+
+    const std::size_t printed_before = printer_->document_count();
+    std::vector<std::string> recorded;
+    const json sale = std::string(c.sale) == "create_order"
+                          ? ok("create_order", {{"table", "4"}, {"items", {line}}, {"note", ""}})
+                          : ok("create_invoice", {{"items", {line}}, {"paymentMethod", "cash"}});
+    const json expense =
+        ok("create_expense", {{"amount", 5000}, {"category", "c"}, {"description", "d"}});
+    for (const json& document : {sale, expense}) {
+      ASSERT_TRUE(document.is_object()) << document;
+      recorded.push_back(document.contains("document") ? document["document"]["client_uuid"]
+                                                       : document["client_uuid"]);
+    }
+    // The sale's receipt prints (an expense has none).
+    EXPECT_EQ(ok("print_receipt", {{"clientUuid", recorded.front()}}), json(nullptr));
+    EXPECT_EQ(printer_->document_count(), printed_before + 1);
+    EXPECT_EQ(ok("status")["state"], "online_degraded");
+    // All of it while the heartbeat still waits for the server.
+    EXPECT_EQ(heartbeat.wait_for(0s), std::future_status::timeout);
+
+    server_->resume();
+    EXPECT_EQ(value_of(heartbeat)["state"], "online_synced");
+    std::multiset<std::string> pushed;
+    for (const json& operation : server_->pushed_operations()) {
+      pushed.insert(operation["client_uuid"].get<std::string>());
+    }
+    for (const std::string& uuid : recorded) EXPECT_EQ(pushed.count(uuid), 1u) << uuid;
+    EXPECT_EQ(ok("sync_issues"), json::array());
+    ok("logout");
+  }
+}
+
+TEST_F(HungServerTest, ALogoutWhileASyncWaitsStaysALogout) {
+  login();
+  ok("create_order", {{"table", "1"}, {"items", {order_line()}}, {"note", ""}});
+  server_->hang();
+  auto sync = on_server_lane("sync_now");
+  ASSERT_TRUE(server_->wait_for_held(1, kLimit));
+  ok("logout");
+  server_->resume();
+  ASSERT_EQ(sync.wait_for(kLimit), std::future_status::ready);
+  (void)sync.get();
+  auto session = load_device_session(state().store());
+  ASSERT_TRUE(session);
+  EXPECT_FALSE(session->has_value()) << "the sync brought the session back";
+  EXPECT_TRUE(ok("status")["business_id"].is_null());
+}
+
+class UnansweredHeartbeatTest : public HungServerTest {
+ protected:
+  UnansweredHeartbeatTest() {
+    http_timeouts_.total = 300ms;
+    http_timeouts_.connect = 300ms;
+  }
+};
+
+TEST_F(UnansweredHeartbeatTest, ThreeUnansweredHeartbeatsShowOfflineAsThreeRefusedOnesDo) {
+  login();
+  struct Outage {
+    const char* name;
+    void (*begin)(ts::TestServer&);
+    void (*end)(ts::TestServer&);
+  };
+  const Outage outages[] = {
+      {"hung", [](ts::TestServer& s) { s.hang(); }, [](ts::TestServer& s) { s.resume(); }},
+      {"refusing",
+       [](ts::TestServer& s) {
+         ts::EndpointScript refused = ts::EndpointScript::dropped(ts::Endpoint::heartbeat);
+         s.script(refused.always());
+       },
+       [](ts::TestServer& s) { s.clear_scripts(); }},
+  };
+  for (const Outage& outage : outages) {
+    SCOPED_TRACE(outage.name);
+    outage.begin(*server_);
+    const char* expected[] = {"online_synced", "online_synced", "offline_pending"};
+    for (const char* state_after : expected) {
+      auto heartbeat = on_server_lane("heartbeat");
+      EXPECT_EQ(value_of(heartbeat)["state"], state_after);
+    }
+    EXPECT_EQ(ok("status")["state"], "offline_pending");
+    outage.end(*server_);
+    auto heartbeat = on_server_lane("heartbeat");
+    EXPECT_EQ(value_of(heartbeat)["state"], "online_synced");
+  }
+}
+
+}  // namespace
+}  // namespace zelkor::app_test
