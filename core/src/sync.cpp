@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/core_texts.h"
+#include "core/outbox_chain.h"
 
 namespace zelkor {
 namespace {
@@ -80,14 +82,17 @@ std::vector<std::size_t> select_push_batch(std::span<const std::size_t> order,
                                            std::span<const OutboxEntry> entries, const Lease& lease,
                                            std::size_t limit) {
   std::vector<std::size_t> batch;
+  std::unordered_set<std::string> records;  // the records the batch already changes
   const std::vector<std::string>& allowlist = lease.offline_allowlist;
   for (const std::size_t position : order) {
     if (batch.size() >= limit) break;
     if (position >= entries.size()) continue;
     const std::string& kind = entries[position].kind;
-    if (std::find(allowlist.begin(), allowlist.end(), kind) != allowlist.end()) {
-      batch.push_back(position);
+    if (std::find(allowlist.begin(), allowlist.end(), kind) == allowlist.end()) continue;
+    if (const auto record = outbox_record_key(entries[position])) {
+      if (!records.insert(*record).second) continue;
     }
+    batch.push_back(position);
   }
   return batch;
 }
@@ -120,15 +125,26 @@ Expected<SyncReport, SyncError> run_sync_round(std::size_t batch_limit,
                                                const Lease& lease, SyncTransport& transport,
                                                const std::optional<std::string>& stored_cursor) {
   SyncReport report;
-  const std::vector<std::size_t> order = pending_in_order(entries);
-  const std::vector<std::size_t> batch = select_push_batch(order, entries, lease, batch_limit);
-  report.pushed = batch.size();
+  // Push after push until the round has pushed its limit or nothing the permit allows is pending:
+  // a push takes at most one change per record, so a record's later changes go in the pushes
+  // after, each based on the version the server gave the one before (outbox_chain.h). Every push
+  // settles each entry it carries, so the loop ends.
+  while (report.pushed < batch_limit) {
+    const std::vector<std::size_t> order = pending_in_order(entries);
+    const std::vector<std::size_t> batch =
+        select_push_batch(order, entries, lease, batch_limit - report.pushed);
+    if (batch.empty()) break;
+    report.pushed += batch.size();
 
-  if (!batch.empty()) {
     // Entries are found again by their identifiers, as every mark does.
     std::vector<std::string> batch_uuids;
+    std::vector<std::optional<std::string>> pushed_bases;
     batch_uuids.reserve(batch.size());
-    for (const std::size_t position : batch) batch_uuids.push_back(entries[position].client_uuid);
+    pushed_bases.reserve(batch.size());
+    for (const std::size_t position : batch) {
+      batch_uuids.push_back(entries[position].client_uuid);
+      pushed_bases.push_back(outbox_base_version(entries[position]));
+    }
 
     ZELKOR_TRY_VOID(mark_sending(entries, batch_uuids));
     const std::vector<PushItem> items = build_push_batch(batch, entries);
@@ -148,11 +164,17 @@ Expected<SyncReport, SyncError> run_sync_round(std::size_t batch_limit,
     first_result.reserve(results->size());
     for (const PushResult& result : *results) first_result.emplace(result.client_uuid, &result);
 
-    for (const std::string& uuid : batch_uuids) {
+    for (std::size_t i = 0; i < batch_uuids.size(); ++i) {
+      const std::string& uuid = batch_uuids[i];
       const auto found = first_result.find(uuid);
       const PushResult* result = found == first_result.end() ? nullptr : found->second;
       if (auto marked = apply_result(entries, uuid, result, report); !marked) {
         return outbox_failure(marked.error());
+      }
+      const OutboxEntry* entry = find_outbox_entry(entries, uuid);
+      if (entry != nullptr &&
+          (entry->status == OutboxStatus::synced || entry->status == OutboxStatus::duplicate)) {
+        rebase_record_followers(entries, *entry, pushed_bases[i], entry->server_version);
       }
     }
   }

@@ -2,18 +2,21 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "core/json_read.h"
 #include "core/operation_catalog.h"
+#include "core/outbox_chain.h"
 #include "storage/menu_store.h"
 #include "storage/outbox_store.h"
 
 namespace zelkor {
 
 OutboxOutcome outbox_outcome(const OutboxEntry& entry) {
-  return OutboxOutcome{entry.status,    entry.attempts,       entry.last_error,
-                       entry.server_id, entry.server_version, entry.processed_at};
+  return OutboxOutcome{entry.status,       entry.attempts,       entry.last_error,
+                       entry.server_id,    entry.server_version, entry.processed_at,
+                       entry.base_version, entry.payload};
 }
 
 namespace {
@@ -74,6 +77,44 @@ Result<void> save_changed_outbox_entries(Storage& store, std::span<const OutboxO
     changed.push_back(&entries[i]);
   }
   return write_entries(store, changed);
+}
+
+namespace {
+
+bool accepted(OutboxStatus status) {
+  return status == OutboxStatus::synced || status == OutboxStatus::duplicate;
+}
+
+}  // namespace
+
+Result<void> rebase_changes_queued_meanwhile(Storage& store, std::int64_t business_id,
+                                             std::span<const OutboxOutcome> before,
+                                             std::span<const OutboxEntry> entries) {
+  std::vector<const OutboxEntry*> leaders;
+  for (std::size_t i = 0; i < entries.size() && i < before.size(); ++i) {
+    const OutboxEntry& entry = entries[i];
+    if (accepted(before[i].status) || !accepted(entry.status)) continue;
+    if (!entry.server_version || !outbox_base_version(entry)) continue;
+    leaders.push_back(&entry);
+  }
+  if (leaders.empty()) return {};
+
+  std::unordered_set<std::string_view> known;
+  for (const OutboxEntry& entry : entries) known.insert(entry.client_uuid);
+  std::vector<OutboxEntry> newcomers;
+  for (OutboxEntry& entry : ZELKOR_TRY(load_unaccepted_outbox_entries(store, business_id))) {
+    if (!known.contains(entry.client_uuid)) newcomers.push_back(std::move(entry));
+  }
+  if (newcomers.empty()) return {};
+
+  std::vector<OutboxOutcome> was;
+  was.reserve(newcomers.size());
+  for (const OutboxEntry& entry : newcomers) was.push_back(outbox_outcome(entry));
+  for (const OutboxEntry* leader : leaders) {
+    rebase_record_followers(newcomers, *leader, outbox_base_version(*leader),
+                            leader->server_version);
+  }
+  return save_changed_outbox_entries(store, was, newcomers);
 }
 
 }  // namespace zelkor

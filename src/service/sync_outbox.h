@@ -29,15 +29,19 @@ struct OutboxOutcome {
   std::optional<std::int64_t> server_id;
   std::optional<std::string> server_version;
   std::optional<std::string> processed_at;
+  // A change queued after another change to its record is based anew on the version the server
+  // gave that one (outbox_chain.h).
+  std::optional<std::string> base_version;
+  nlohmann::json payload;
   bool operator==(const OutboxOutcome&) const = default;
 };
 
 OutboxOutcome outbox_outcome(const OutboxEntry& entry);
 
 // Writes the entries (insert, or update of status, attempts, last_error, server_id,
-// server_version and processed_at on an existing client_uuid), refreshes the states of the
-// documents those rows belong to (refresh_document_states_on) and gives each menu item the
-// server version of its accepted changes among the entries, the last one in entry order
+// server_version, processed_at, base_version and payload on an existing client_uuid), refreshes the
+// states of the documents those rows belong to (refresh_document_states_on) and gives each menu
+// item the server version of its accepted changes among the entries, the last one in entry order
 // standing (set_menu_versions_on), in one transaction: all or none.
 // Failure: storage, or internal when a payload cannot be written as JSON text.
 Result<void> save_outbox_entries(Storage& store, std::span<const OutboxEntry> entries);
@@ -47,5 +51,14 @@ Result<void> save_outbox_entries(Storage& store, std::span<const OutboxEntry> en
 // when nothing changed.
 Result<void> save_changed_outbox_entries(Storage& store, std::span<const OutboxOutcome> before,
                                          std::span<const OutboxEntry> entries);
+
+// Changes queued while the round waited for the server are not among its entries. Those that
+// follow a change the round saw accepted, on the same base, are based anew on the version it was
+// accepted at, as the round did for its own entries (outbox_chain.h), and written back. `before`
+// and `entries` as for save_changed_outbox_entries. Only reads the outbox again when the round
+// accepted a change that carried a base version.
+Result<void> rebase_changes_queued_meanwhile(Storage& store, std::int64_t business_id,
+                                             std::span<const OutboxOutcome> before,
+                                             std::span<const OutboxEntry> entries);
 
 }  // namespace zelkor

@@ -67,6 +67,7 @@ Result<void> write_round_back(AppState& state, DeviceSession& session,
   Storage& store = state.store();
   const auto turn = state.writer_turn();
   ZELKOR_TRY_VOID(save_changed_outbox_entries(store, before, entries));
+  ZELKOR_TRY_VOID(rebase_changes_queued_meanwhile(store, session.business_id, before, entries));
   ZELKOR_TRY_VOID(refresh_problem_document_states(store));
   if (!round) return fail(core_error_to_app_error(std::move(round.error())));
   if (!ZELKOR_TRY(session_still_current(state, session))) return {};

@@ -53,7 +53,9 @@ constexpr std::string_view kUpsertOutbox =
     "last_error = excluded.last_error,\n"
     "server_id = excluded.server_id,\n"
     "server_version = excluded.server_version,\n"
-    "processed_at = excluded.processed_at";
+    "processed_at = excluded.processed_at,\n"
+    "base_version = excluded.base_version,\n"
+    "payload = excluded.payload";
 
 // The rows a query of kOutboxColumns lists (its one parameter ?1 is the business), with their
 // payload texts in `payload_texts` (positions match).

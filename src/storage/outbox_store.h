@@ -42,8 +42,8 @@ Result<bool> retry_failed_outbox_row(Storage& storage, std::int64_t business_id,
                                      std::string_view client_uuid);
 
 // Writes the entries' rows (insert, or update of status, attempts, last_error, server_id,
-// server_version and processed_at on an existing client_uuid), refreshes the states of the
-// documents those rows belong to and sets the given menu versions in order, in one
+// server_version, processed_at, base_version and payload on an existing client_uuid), refreshes the
+// states of the documents those rows belong to and sets the given menu versions in order, in one
 // transaction: all or none. Nothing is written for no entries. The payload texts are made
 // before the store's lock is taken; a payload that cannot be written fails with the internal
 // kind and writes nothing.

@@ -1,6 +1,9 @@
 // One sync round: selects the pending outbox entries the permit lets the register send (at most
-// the batch limit, in push order), pushes them in one batch, marks each with the server's
-// outcome, pulls from the stored cursor and acknowledges the new cursor when the pull names one.
+// the batch limit, in push order, one change per record), pushes them in one batch, marks each
+// with the server's outcome and bases each accepted change's followers on the version the server
+// answered (outbox_chain.h); pushes again while anything the permit allows is pending, up to the
+// batch limit for the whole round; then pulls from the stored cursor and acknowledges the new
+// cursor when the pull names one.
 // The round knows neither HTTP nor the store: it changes the caller's entry list in place, and
 // every change it made stays in the list whether the round succeeds or fails, so the caller
 // writes all entries back either way.
@@ -40,8 +43,9 @@ struct SyncReport {
 };
 
 // Walks `order` and keeps each position whose entry's kind equals (byte for byte) an entry of
-// the permit's offline allowlist, stopping once `limit` are kept. Skipped entries do not count
-// against the limit. Positions outside `entries` are skipped.
+// the permit's offline allowlist and whose record (outbox_record_key) no kept entry changes,
+// stopping once `limit` are kept. Skipped entries do not count against the limit. Positions
+// outside `entries` are skipped.
 std::vector<std::size_t> select_push_batch(std::span<const std::size_t> order,
                                            std::span<const OutboxEntry> entries, const Lease& lease,
                                            std::size_t limit);
@@ -52,7 +56,7 @@ std::vector<PushItem> build_push_batch(std::span<const std::size_t> positions,
 
 PushItem push_item_from_entry(const OutboxEntry& entry);
 
-// The round. A failed push puts every entry of the batch back to pending with the failure's
+// The round. A failed push puts every entry of that batch back to pending with the failure's
 // text in last_error and one more attempt, and ends the round with the push's error (no pull).
 // A failed pull or ack ends the round with that error, the push's marks kept in `entries`.
 Expected<SyncReport, SyncError> run_sync_round(std::size_t batch_limit,
