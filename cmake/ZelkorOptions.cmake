@@ -10,6 +10,10 @@ if(ZELKOR_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(zelkor_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(ZELKOR_TSAN)
+  target_compile_options(zelkor_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(zelkor_options INTERFACE -fsanitize=thread)
+endif()
 
 # Sources of a directory, found again whenever a file is added or removed.
 function(zelkor_sources out dir)

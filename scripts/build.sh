@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one tree. Usage: scripts/build.sh [release|asan] (default release).
+# Configures and builds one tree. Usage: scripts/build.sh [release|asan|tsan] (default release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +12,9 @@ case "$flavour" in
   asan)
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELKOR_WERROR=ON \
       -DZELKOR_SANITIZE=ON -DZELKOR_BUILD_BENCH=OFF ;;
+  tsan)
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELKOR_WERROR=ON \
+      -DZELKOR_TSAN=ON -DZELKOR_BUILD_BENCH=OFF ;;
   *) echo "unknown build flavour: $flavour" >&2; exit 2 ;;
 esac
 cmake --build "build/$flavour" -j "$jobs"

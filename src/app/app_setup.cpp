@@ -1,16 +1,12 @@
 #include "app/app_setup.h"
 
 #include <cstdlib>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "api/api_client.h"
 #include "app/app_texts.h"
-#include "cloud_print/cloud_print_worker.h"
 #include "core/text.h"
 #include "platform/user_key_protection.h"
-#include "print_server/local_print_server.h"
 #include "printing/cups_raw_printer.h"
 #include "storage/private_files.h"
 #include "storage/storage.h"
@@ -100,25 +96,16 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
     return fail(hook_failure("the application state is already registered"));
   }
 
-  if (options.start_print_threads) return start_print_threads(registry, std::move(api_base));
   return {};
 }
 
-Expected<void, SetupFailure> start_print_threads(StateRegistry& registry, std::string api_base) {
+Expected<std::unique_ptr<PrintThreads>, SetupFailure> start_print_threads(
+    StateRegistry& registry, PrintThreadsOptions options) {
   CommandServices* services = registry.services();
-  if (services == nullptr || !services->state) return {};
-  std::shared_ptr<Storage> shared_store = services->state->shared_store();
-  // The local print server and the cloud print worker run for the life of the process and are
-  // never joined.
-  try {
-    std::thread([store_ref = shared_store] { run_local_print_server(store_ref); }).detach();
-    std::thread([base = std::move(api_base), store_ref = std::move(shared_store)]() mutable {
-      run_cloud_print_worker(std::move(base), std::move(store_ref));
-    }).detach();
-  } catch (const std::system_error& spawn) {
-    return fail(SetupFailure{SetupFailureKind::thread_spawn, spawn.code().message()});
-  }
-  return {};
+  if (services == nullptr || !services->state) return std::unique_ptr<PrintThreads>();
+  auto started = PrintThreads::start(services->state->shared_store(), std::move(options));
+  if (!started) return fail(SetupFailure{SetupFailureKind::thread_spawn, started.error()});
+  return std::move(*started);
 }
 
 }  // namespace zelkor

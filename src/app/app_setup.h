@@ -19,6 +19,7 @@
 #include "api/api_client.h"
 #include "app/app_context.h"
 #include "app/command_services.h"
+#include "app/print_threads.h"
 #include "core/result.h"
 
 namespace zelkor {
@@ -36,9 +37,6 @@ struct SetupOptions {
   std::optional<std::filesystem::path> master_key_file;
   // The server base address; by default the environment variable, else kDefaultApiBase.
   std::optional<std::string> api_base;
-  // Whether setup starts both print threads (start_print_threads); the program starts them
-  // itself after its page's first command, the browser test host and the tests not at all.
-  bool start_print_threads = true;
   // The commands' server client's time-outs; tests shorten them to meet a hung server quickly.
   HttpTimeouts http_timeouts;
   // The raw printer of the commands; by default the system's print service.
@@ -67,10 +65,10 @@ std::string api_base_from_environment();
 // Runs the steps in order; the first failure ends it. A failure leaves nothing running.
 Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions options = {});
 
-// Starts the local print server and the cloud print worker over the registered state's store,
-// each on a thread of its own that runs until the process ends; setup_app calls it when asked
-// to, the program once its page's first command has been answered. Nothing registered: nothing
-// starts.
-Expected<void, SetupFailure> start_print_threads(StateRegistry& registry, std::string api_base);
+// Starts the local print server and the cloud print worker over the registered state's store
+// (PrintThreads); the program does it once its page's first command has been answered, the
+// browser test host and the tests not at all. Nothing registered: nothing starts (null).
+Expected<std::unique_ptr<PrintThreads>, SetupFailure> start_print_threads(
+    StateRegistry& registry, PrintThreadsOptions options);
 
 }  // namespace zelkor

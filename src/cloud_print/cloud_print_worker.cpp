@@ -93,14 +93,4 @@ void run_cloud_print_worker(std::string_view base, std::shared_ptr<Storage> stor
   }
 }
 
-void run_cloud_print_worker(std::string base, std::shared_ptr<Storage> storage) {
-  const auto sleep = [](std::chrono::seconds pause) {
-    if (pause.count() > 0) std::this_thread::sleep_for(pause);
-    return true;
-  };
-  const auto to_stderr = [](std::string_view line) { std::cerr << line << '\n'; };
-  run_cloud_print_worker(base, std::move(storage), std::make_shared<CupsRawPrinter>(), sleep,
-                         to_stderr);
-}
-
 }  // namespace zelkor

@@ -57,8 +57,4 @@ void run_cloud_print_worker(std::string_view base, std::shared_ptr<Storage> stor
                             const std::function<bool(std::chrono::seconds)>& wait,
                             const CloudPrintLog& log);
 
-// The thread body application setup starts: prints through CUPS, really waits, writes its
-// lines to standard error, and runs for as long as the process lives.
-void run_cloud_print_worker(std::string base, std::shared_ptr<Storage> storage);
-
 }  // namespace zelkor

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <vector>
 
 #include "print_server/print_exchange.h"
 #include "printing/cups_raw_printer.h"
@@ -173,8 +175,30 @@ void LocalPrintServer::stop() {
   const char byte = 1;
   (void)!::write(wake_write_, &byte, 1);
   if (accept_thread_.joinable()) accept_thread_.join();
-  std::unique_lock lock(mutex_);
-  idle_.wait(lock, [&] { return active_ == 0; });
+  // The accept thread is gone, so no connection thread starts any more: every one is joined, and
+  // none touches the server after stop() returns.
+  std::map<std::thread::id, std::thread> connections;
+  {
+    std::lock_guard lock(mutex_);
+    connections.swap(connections_);
+    finished_.clear();
+  }
+  for (auto& [id, thread] : connections) thread.join();
+}
+
+void LocalPrintServer::join_finished_connections() {
+  std::vector<std::thread> done;
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::thread::id id : finished_) {
+      const auto found = connections_.find(id);
+      if (found == connections_.end()) continue;
+      done.push_back(std::move(found->second));
+      connections_.erase(found);
+    }
+    finished_.clear();
+  }
+  for (std::thread& thread : done) thread.join();
 }
 
 void LocalPrintServer::log(std::string_view line) const {
@@ -209,6 +233,7 @@ void LocalPrintServer::accept_loop() {
       if (pause_or_stop()) return;
       continue;
     }
+    join_finished_connections();
     bool admitted = false;
     {
       std::lock_guard lock(mutex_);
@@ -220,16 +245,27 @@ void LocalPrintServer::accept_loop() {
       continue;
     }
     try {
-      std::thread([this, fd] { serve_connection(fd); }).detach();
+      // The thread starts only once it is registered, so it is always there to be joined.
+      std::lock_guard lock(mutex_);
+      std::thread thread([this, fd] { run_connection(fd); });
+      const std::thread::id id = thread.get_id();
+      connections_.emplace(id, std::move(thread));
     } catch (const std::system_error& e) {
       // No thread for this one: close it and keep serving the next.
       ::close(fd);
       log(std::string("local print request failed: ") + e.what());
       std::lock_guard lock(mutex_);
       --active_;
-      idle_.notify_all();
     }
   }
+}
+
+void LocalPrintServer::run_connection(int fd) {
+  serve_connection(fd);
+  // The connection's own objects are gone by now; this is its last touch of the server.
+  std::lock_guard lock(mutex_);
+  --active_;
+  finished_.push_back(std::this_thread::get_id());
 }
 
 void LocalPrintServer::serve_connection(int fd) {
@@ -257,28 +293,6 @@ void LocalPrintServer::serve_connection(int fd) {
     ::close(fd);
     log("local print request failed: " + failure);
   }
-  std::lock_guard lock(mutex_);
-  --active_;
-  idle_.notify_all();
-}
-
-void run_local_print_server(std::shared_ptr<PrintSettingsSource> settings,
-                            std::shared_ptr<RawPrinter> printer) {
-  auto loaded = settings->load();
-  const PrintSettings initial = loaded ? *loaded : default_print_settings();
-  auto server =
-      LocalPrintServer::start(initial.local_print_port, std::move(settings), std::move(printer));
-  if (!server) {
-    std::cerr << server.error() << '\n';
-    return;
-  }
-  // The server lives as long as the process; this thread only keeps it.
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
-}
-
-void run_local_print_server(std::shared_ptr<Storage> storage) {
-  run_local_print_server(std::make_shared<StoragePrintSettingsSource>(std::move(storage)),
-                         std::make_shared<CupsRawPrinter>());
 }
 
 }  // namespace zelkor

@@ -1,23 +1,25 @@
-// LocalPrintServer: the HTTP/1.1 print server on 127.0.0.1. One accept thread and one detached
-// thread per connection; each connection carries one request and one answer and is closed.
-// Ownership: the server owns its listening socket, its wake pipe and its threads; it shares
-// the settings source and the printer with the rest of the program. stop() (also run by the
-// destructor) wakes every thread blocked on a socket and returns once all of them have ended;
-// a thread in the middle of a print ends with that print, by the request's deadline.
-// Thread contract: the connection counters are guarded by mutex_, the count of running prints
-// by print_slots_ itself; port() and stop() may be called from any thread. The program itself never
-// stops the server; tests do.
+// LocalPrintServer: the HTTP/1.1 print server on 127.0.0.1. One accept thread and one thread per
+// connection, each joined: the ended ones by the accept thread as it goes, the rest by stop().
+// Each connection carries one request and one answer and is closed.
+// Ownership: the server owns its listening socket, its wake pipe and its threads; it shares the
+// settings source and the printer with the rest of the program. stop() (also run by the
+// destructor) wakes every thread blocked on a socket and returns once all of them have ended; a
+// thread in the middle of a print ends with that print, by the request's deadline. The program's
+// server is owned by PrintThreads (app/print_threads.h).
+// Thread contract: the connection counters and threads are guarded by mutex_, the count of running
+// prints by print_slots_ itself; port() and stop() may be called from any thread.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "print_server/print_slots.h"
 #include "printing/print_settings_store.h"
@@ -63,7 +65,11 @@ class LocalPrintServer {
                    std::shared_ptr<PrintSettingsSource> settings,
                    std::shared_ptr<RawPrinter> printer, LocalPrintServerOptions options);
   void accept_loop();
+  // A connection thread's body: serves the connection, then marks the thread finished.
+  void run_connection(int fd);
   void serve_connection(int fd);
+  // Joins the connection threads that have ended (accept thread).
+  void join_finished_connections();
   void log(std::string_view line) const;
 
   const int listen_fd_;
@@ -76,20 +82,12 @@ class LocalPrintServer {
   PrintSlots print_slots_;
 
   std::mutex mutex_;
-  std::condition_variable idle_;
-  std::size_t active_ = 0;  // guarded by mutex_: connection threads still running
+  std::size_t active_ = 0;  // guarded by mutex_: connections admitted and not yet served
   bool stopped_ = false;    // guarded by mutex_
+  // guarded by mutex_: every connection thread not yet joined, and those of them that ended
+  std::map<std::thread::id, std::thread> connections_;
+  std::vector<std::thread::id> finished_;
   std::thread accept_thread_;
 };
-
-// The server thread of the application: loads the settings once for the port (the defaults
-// when they cannot be read), binds, and serves for as long as the process lives. A bind
-// failure writes its line to standard error and returns.
-void run_local_print_server(std::shared_ptr<PrintSettingsSource> settings,
-                            std::shared_ptr<RawPrinter> printer);
-
-// The same on the shared Storage, printing through CUPS: the thread body application setup
-// starts once.
-void run_local_print_server(std::shared_ptr<Storage> storage);
 
 }  // namespace zelkor

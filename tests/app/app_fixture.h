@@ -51,7 +51,6 @@ class AppTest : public ::testing::Test {
     setup.data_folder = dir_ / "data";
     setup.master_key_file = dir_ / "config" / "master.key";
     setup.api_base = server_->base_url();
-    setup.start_print_threads = false;
     setup.http_timeouts = http_timeouts_;
     setup.printer = printer_;
     setup.folder_opener = opener_;

@@ -52,7 +52,6 @@ class SetupTest : public ::testing::Test {
     o.data_folder = dir_ / "home" / "app.zelkor.pos";
     o.master_key_file = dir_ / "config" / "master.key";
     o.api_base = "http://127.0.0.1:9/";
-    o.start_print_threads = false;
     o.printer = std::make_shared<FakeRawPrinter>();
     return o;
   }

@@ -126,7 +126,6 @@ int main(int argc, char** argv) {
     options.data_folder = arguments->data_folder;
     options.master_key_file = arguments->master_key;
     options.api_base = arguments->api_base;
-    options.start_print_threads = false;
     if (arguments->http_timeout) {
       options.http_timeouts.total = *arguments->http_timeout;
       options.http_timeouts.connect = *arguments->http_timeout;

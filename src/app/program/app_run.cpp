@@ -158,6 +158,7 @@ void run_app(const AppRunSeams& seams) {
     return serve_file(*context, policy, path);
   };
   config.command_queue = [](std::function<void()> job) { worker->post(std::move(job)); };
+  static const std::optional<std::uint16_t> print_port = seams.print_port;
   config.commands = [](std::string name, std::string args_json, CommandReply reply) {
     CommandSide& side = command_side();
     // Without the module the setup has failed and the window is going: the reply is dropped,
@@ -183,7 +184,9 @@ void run_app(const AppRunSeams& seams) {
     // server thread), so they take nothing from the page's load.
     if (side.print_threads_started) return;
     side.print_threads_started = true;
-    if (auto started = side.module->start_print_threads(); !started) fail_start(started.error());
+    if (auto started = side.module->start_print_threads(print_port); !started) {
+      fail_start(started.error());
+    }
   };
   // The shell posts the setup once the window and its view exist, just before the page's load
   // begins, so the command side's libraries load while the web process starts, not while the main

@@ -8,17 +8,24 @@
 // Thread contract: main thread; never returns.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "app/app_context.h"
 #include "platform/shell/shell_config.h"
 
 namespace zelkor {
 
-// The two places where a test tool may step into a run: an observer of the shell (to drive the
-// page and record what it does) and the builder of the configuration (to make it fail). The
+// The places where a test tool may step into a run: an observer of the shell (to drive the page
+// and record what it does), the builder of the configuration (to make it fail) and the print
+// server's port. The
 // cashier program runs with neither changed.
 struct AppRunSeams {
   ShellObserver* shell_observer = nullptr;  // not owned; lives to the end of the process
   AppContext (*build_context)(AssetTable assets) = build_generated_context;
+  // The local print server's port instead of the stored settings' one (0: any free port), so a
+  // test's program never contends for the register's port with whatever else runs.
+  std::optional<std::uint16_t> print_port;
 };
 
 [[noreturn]] void run_app();

@@ -43,7 +43,6 @@ Expected<void, std::string> setup() {
   }
   SetupOptions options;
   options.api_base = api_base();
-  options.start_print_threads = false;
   auto done = setup_app(registry(), std::move(options));
   if (!done) return fail(setup_report(done.error()));
   // The print settings a first start makes (a new access token among them) are written now,
@@ -65,10 +64,16 @@ CommandModuleAnswer run(const std::string& name, const std::string& args_json) {
   }
 }
 
-Expected<void, std::string> start_printing() {
-  if (auto started = start_print_threads(registry(), api_base()); !started) {
-    return fail(setup_report(started.error()));
-  }
+Expected<void, std::string> start_printing(std::optional<std::uint16_t> port) {
+  // Kept to the end of the process, which ends without running destructors (see PrintThreads).
+  static std::unique_ptr<PrintThreads>* const threads = new std::unique_ptr<PrintThreads>();
+  if (*threads) return {};
+  PrintThreadsOptions options;
+  options.api_base = api_base();
+  options.port = port;
+  auto started = start_print_threads(registry(), std::move(options));
+  if (!started) return fail(setup_report(started.error()));
+  *threads = std::move(*started);
   return {};
 }
 

@@ -12,6 +12,8 @@
 // only, except `run` for the server's calls, which the server thread makes (see ServerLane).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,9 +48,9 @@ struct CommandModule {
   // Runs one call of the page to completion. Never throws. Called on the command thread for the
   // local lanes and on the server thread for the server's calls, the two at the same time.
   CommandModuleAnswer (*run)(const std::string& name, const std::string& args_json);
-  // Starts the local print server and the cloud print worker over the set-up state; the failure
-  // is the whole report.
-  Expected<void, std::string> (*start_print_threads)();
+  // Starts the local print server (on `port` when given, else the stored settings' port) and the
+  // cloud print worker over the set-up state; the failure is the whole report. Once only.
+  Expected<void, std::string> (*start_print_threads)(std::optional<std::uint16_t> port);
 };
 
 using CommandModuleEntry = const CommandModule* (*)();
