@@ -125,6 +125,8 @@ export async function startTestPrinter(jobsDir) {
 //   printer     start the capture printer (default false): the host prints to its queue through
 //               CUPS_SERVER, and once the page has loaded the stored print settings name that
 //               queue; session.printer is the object of startTestPrinter
+//   hostArgs    more arguments for the browser test host, e.g. ['--http-timeout-ms', '1500'] to
+//               give up on a server that does not answer sooner than the program would
 // The session's command(name, args) calls the page's script interface and resolves with the
 // answer or with {rejected: error}.
 export async function startSession(options = {}) {
@@ -163,7 +165,7 @@ export async function startSession(options = {}) {
     host = await startProgram(
       hostProgram,
       ['--data-folder', path.join(dataDir, 'data'), '--master-key', path.join(dataDir, 'master.key'),
-       '--api-base', apiBase, ...assets],
+       '--api-base', apiBase, ...assets, ...(options.hostArgs ?? [])],
       /ZELKOR_BROWSER_HOST_URL=(\S+)/,
       printer ? { CUPS_SERVER: printer.cupsServer } : undefined,
     );
