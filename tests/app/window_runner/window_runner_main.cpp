@@ -4,15 +4,21 @@
 //   zelkor-pos-window-runner --flow FLOW.js [--report FILE] [--snapshot FILE.png]
 //                            [--param NAME=VALUE]... [--close-by-request]
 //                            [--step-timeout SECONDS] [--fail-configuration]
+//                            [--print-port N|stored]
 //
 // It runs under the same environment as the cashier program (DISPLAY, XDG folders,
 // ZELKOR_POS_API_BASE) and ends as the program does: status 0 once the window is gone, 101
 // after a start-up failure. --fail-configuration makes the configuration thread fail, to test
-// that failure's report; a usage error ends with status 2.
+// that failure's report; a usage error ends with status 2. The local print server listens on a
+// free port of its own unless --print-port names one (or "stored": the print settings' port, as
+// the cashier program does), so a runner never contends for the register's port with a cashier
+// running on the same machine.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -30,7 +36,7 @@ using zelkor::window_runner::RunOptions;
                "zelkor-pos-window-runner: %s\n"
                "usage: zelkor-pos-window-runner --flow FLOW.js [--report FILE] [--snapshot "
                "FILE.png] [--param NAME=VALUE]... [--close-by-request] [--step-timeout SECONDS] "
-               "[--fail-configuration]\n",
+               "[--fail-configuration] [--print-port N|stored]\n",
                why.c_str());
   std::exit(2);
 }
@@ -45,6 +51,7 @@ int main(int argc, char** argv) {
   RunOptions options;
   bool fail_configuration = false;
   bool has_flow = false;
+  std::optional<std::uint16_t> print_port = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&]() -> std::string {
@@ -74,6 +81,15 @@ int main(int argc, char** argv) {
       options.step_timeout_seconds =
           static_cast<unsigned>(std::strtoul(value().c_str(), nullptr, 10));
       if (options.step_timeout_seconds == 0) usage("--step-timeout takes a positive number");
+    } else if (arg == "--print-port") {
+      const std::string port = value();
+      if (port == "stored") {
+        print_port.reset();
+      } else {
+        const unsigned long number = std::strtoul(port.c_str(), nullptr, 10);
+        if (number > 65535 || (number == 0 && port != "0")) usage("--print-port takes a port");
+        print_port = static_cast<std::uint16_t>(number);
+      }
     } else if (arg == "--fail-configuration") {
       fail_configuration = true;
     } else {
@@ -86,6 +102,7 @@ int main(int argc, char** argv) {
   static zelkor::window_runner::WindowRunner runner(std::move(options));
   zelkor::AppRunSeams seams;
   seams.shell_observer = &runner;
+  seams.print_port = print_port;
   if (fail_configuration) seams.build_context = failing_configuration;
   try {
     zelkor::run_app(seams);

@@ -1,0 +1,119 @@
+// The program's print services started and stopped again and again over a real store: with the
+// print port free and taken, while commands run and while the print server is being asked.
+// Every thread the services start is joined by stop(); the sanitizer builds (address, undefined
+// behaviour, thread) watch for what outlives its objects.
+#include "app/print_threads.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "app_fixture.h"
+#include "raw_http_client.h"
+
+namespace zelkor::app_test {
+namespace {
+
+// A port held by a listening socket of the test's own, as a cashier already running would.
+class TakenPort {
+ public:
+  TakenPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::listen(fd_, 4) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) == 0) {
+      port_ = ntohs(addr.sin_port);
+    }
+  }
+  ~TakenPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TakenPort(const TakenPort&) = delete;
+  TakenPort& operator=(const TakenPort&) = delete;
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+class PrintThreadsTest : public AppTest {};
+
+TEST_F(PrintThreadsTest, StartAndStopAgainAndAgainWithThePortFreeAndTakenWhileCommandsRun) {
+  login();
+  const TakenPort taken;
+  ASSERT_NE(taken.port(), 0);
+  const json line = {
+      {"name", ok("menu")[0]["name"]}, {"qty", 1}, {"unit_price", 0}, {"discount", 0}};
+
+  // Commands keep running on their own thread through every start and stop.
+  std::atomic<bool> done{false};
+  std::atomic<int> commands_run{0};
+  std::thread commands([&] {
+    while (!done) {
+      auto answer = dispatch_command(registry_, "create_order",
+                                     {{"table", "2"}, {"items", {line}}, {"note", ""}});
+      EXPECT_TRUE(answer && answer->resolved) << (answer ? answer->json : "not handled");
+      (void)dispatch_command(registry_, "print_settings", json::object());
+      ++commands_run;
+    }
+  });
+
+  while (commands_run == 0) std::this_thread::yield();  // the commands are under way
+
+  constexpr int kRounds = 24;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    const bool port_taken = round % 2 == 1;
+    PrintThreadsOptions options;
+    options.api_base = server_->base_url();
+    options.port = port_taken ? taken.port() : 0;
+    options.printer = printer_;
+    std::vector<std::string> lines;
+    std::mutex lines_mutex;
+    options.log = [&](std::string_view text) {
+      std::lock_guard lock(lines_mutex);
+      lines.emplace_back(text);
+    };
+    auto started = start_print_threads(registry_, options);
+    ASSERT_TRUE(started) << started.error().text;
+    std::unique_ptr<PrintThreads> threads = std::move(*started);
+    ASSERT_TRUE(threads);
+    if (port_taken) {
+      EXPECT_FALSE(threads->server_port());
+      ASSERT_TRUE(threads->server_failure());
+      EXPECT_NE(threads->server_failure()->find(std::to_string(taken.port())), std::string::npos);
+    } else {
+      ASSERT_TRUE(threads->server_port());
+      EXPECT_FALSE(threads->server_failure());
+      // A request that may still be in flight when the services stop.
+      std::thread asker([port = *threads->server_port()] {
+        (void)ts::raw_http_exchange(port, "GET /health HTTP/1.1\r\nHost: x\r\n\r\n",
+                                    std::chrono::seconds(5));
+      });
+      if (round % 4 == 0) {
+        auto health = ts::raw_http_exchange(*threads->server_port(),
+                                            "GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->status, 200);
+      }
+      threads->stop();
+      asker.join();
+    }
+    threads.reset();
+  }
+  done = true;
+  commands.join();
+}
+
+}  // namespace
+}  // namespace zelkor::app_test
