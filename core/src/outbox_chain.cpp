@@ -54,15 +54,20 @@ std::optional<std::string> outbox_base_version(const OutboxEntry& entry) {
 void rebase_record_followers(std::span<OutboxEntry> entries, const OutboxEntry& accepted,
                              const std::optional<std::string>& pushed_base,
                              const std::optional<std::string>& server_version) {
-  if (!pushed_base || !server_version || server_version->empty()) return;
+  if (!server_version || server_version->empty()) return;
   const std::optional<std::string> record = outbox_record_key(accepted);
   if (!record) return;
   for (OutboxEntry& entry : entries) {
     if (entry.status != OutboxStatus::pending || &entry == &accepted) continue;
-    if (outbox_base_version(entry) != pushed_base || outbox_record_key(entry) != record) continue;
+    const std::optional<std::string> base = outbox_base_version(entry);
+    // A change without a base stays so; after a change pushed on a base, only the changes on that
+    // same base follow it. After one pushed without a base, every based change follows it: the
+    // base it carries is a version the register knew before that change was applied.
+    if (!base || (pushed_base && base != pushed_base)) continue;
+    if (outbox_record_key(entry) != record) continue;
     if (entry.base_version) entry.base_version = *server_version;
-    if (const nlohmann::json* base = payload_member(entry, kBaseVersionMember);
-        base != nullptr && base->is_string()) {
+    if (const nlohmann::json* member = payload_member(entry, kBaseVersionMember);
+        member != nullptr && member->is_string()) {
       entry.payload[std::string(kBaseVersionMember)] = *server_version;
     }
   }

@@ -94,7 +94,9 @@ Result<void> rebase_changes_queued_meanwhile(Storage& store, std::int64_t busine
   for (std::size_t i = 0; i < entries.size() && i < before.size(); ++i) {
     const OutboxEntry& entry = entries[i];
     if (accepted(before[i].status) || !accepted(entry.status)) continue;
-    if (!entry.server_version || !outbox_base_version(entry)) continue;
+    if (!entry.server_version || entry.server_version->empty() || !outbox_record_key(entry)) {
+      continue;
+    }
     leaders.push_back(&entry);
   }
   if (leaders.empty()) return {};

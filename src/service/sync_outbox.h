@@ -53,10 +53,10 @@ Result<void> save_changed_outbox_entries(Storage& store, std::span<const OutboxO
                                          std::span<const OutboxEntry> entries);
 
 // Changes queued while the round waited for the server are not among its entries. Those that
-// follow a change the round saw accepted, on the same base, are based anew on the version it was
-// accepted at, as the round did for its own entries (outbox_chain.h), and written back. `before`
-// and `entries` as for save_changed_outbox_entries. Only reads the outbox again when the round
-// accepted a change that carried a base version.
+// follow a change the round saw accepted are based anew on the version it was accepted at, as the
+// round did for its own entries (outbox_chain.h), and written back. `before` and `entries` as for
+// save_changed_outbox_entries. Only reads the outbox again when the round accepted a change to an
+// order or a menu item with a server version.
 Result<void> rebase_changes_queued_meanwhile(Storage& store, std::int64_t business_id,
                                              std::span<const OutboxOutcome> before,
                                              std::span<const OutboxEntry> entries);

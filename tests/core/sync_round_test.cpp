@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,15 +18,20 @@ namespace {
 // runs it also looks at the caller's list, to see what the round had marked by then.
 class ScriptedTransport final : public SyncTransport {
  public:
+  using PushAnswer = Expected<std::vector<PushResult>, SyncError>;
+
   explicit ScriptedTransport(const std::vector<OutboxEntry>* watched = nullptr)
       : watched_(watched) {}
 
-  Expected<std::vector<PushResult>, SyncError> push_answer = std::vector<PushResult>{};
+  PushAnswer push_answer = std::vector<PushResult>{};
+  // When set, answers each push instead of push_answer.
+  std::function<PushAnswer(std::span<const PushItem>)> answer_push;
   Expected<PullResponse, SyncError> pull_answer = PullResponse{};
   Expected<void, SyncError> ack_answer = {};
 
   std::vector<std::string> calls;
-  std::vector<PushItem> pushed;
+  std::vector<PushItem> pushed;               // the last push's items
+  std::vector<std::vector<PushItem>> pushes;  // every push's items, in order
   std::vector<OutboxEntry> seen_at_push;
   std::optional<std::string> pulled_with;
   std::string acked;
@@ -31,8 +39,9 @@ class ScriptedTransport final : public SyncTransport {
   Expected<std::vector<PushResult>, SyncError> push(std::span<const PushItem> items) override {
     calls.push_back("push");
     pushed.assign(items.begin(), items.end());
+    pushes.push_back(pushed);
     if (watched_ != nullptr) seen_at_push = *watched_;
-    return push_answer;
+    return answer_push ? answer_push(items) : push_answer;
   }
   Expected<PullResponse, SyncError> pull(const std::optional<std::string>& cursor) override {
     calls.push_back("pull");
@@ -358,6 +367,405 @@ TEST(SyncBatchTest, SelectionAndItemsSkipPositionsOutsideTheList) {
                                 .payload = {{"n", 2}},
                                 .business_id = 5,
                                 .user_id = 9}));
+}
+
+// ---- Chains of changes to one record ----
+
+// The server's side of versioned records behind the scripted transport: a pushed change to a
+// record is checked against the record's version (the item's base version, else its payload's
+// text; none is accepted as it is) and moves it on by one; a change seen before answers duplicate
+// with its first answer. Versions are sent as "v<n>". Push number N (from 1) listed in `refuse`
+// fails without being carried out, one in `lose_answer` is carried out and then fails, as an
+// answer lost on its way does.
+struct VersionedRecords {
+  std::map<std::string, int> versions;  // by record: "menu:<id>", "order:<uuid>"
+  std::map<std::string, PushResult> accepted;
+  std::set<std::size_t> refuse;
+  std::set<std::size_t> lose_answer;
+  std::size_t pushes = 0;
+
+  static std::string record_of(const PushItem& item) {
+    if (item.kind == "order.create") return "order:" + item.client_uuid;
+    if (item.payload.contains("local_uuid")) {
+      return "order:" + item.payload["local_uuid"].get<std::string>();
+    }
+    if (item.payload.contains("item_id")) {
+      return "menu:" + std::to_string(item.payload["item_id"].get<int>());
+    }
+    return "document:" + item.client_uuid;
+  }
+
+  PushResult apply(const PushItem& item) {
+    if (const auto seen = accepted.find(item.client_uuid); seen != accepted.end()) {
+      PushResult again = seen->second;
+      again.status = PushStatus::duplicate;
+      return again;
+    }
+    PushResult r;
+    r.client_uuid = item.client_uuid;
+    std::optional<std::string> base = item.base_version;
+    if (!base && item.payload.contains("base_version") &&
+        item.payload["base_version"].is_string()) {
+      base = item.payload["base_version"].get<std::string>();
+    }
+    int& version = versions[record_of(item)];
+    if (base && *base != "v" + std::to_string(version)) {
+      r.status = PushStatus::conflict;
+      r.conflict = "version_mismatch";
+      return r;
+    }
+    ++version;
+    r.status = PushStatus::synced;
+    r.server_id = 700 + version;
+    r.server_version = "v" + std::to_string(version);
+    accepted[item.client_uuid] = r;
+    return r;
+  }
+
+  ScriptedTransport::PushAnswer operator()(std::span<const PushItem> items) {
+    ++pushes;
+    if (refuse.contains(pushes)) return fail(SyncError::transport("connection refused"));
+    std::vector<PushResult> results;
+    for (const PushItem& item : items) results.push_back(apply(item));
+    if (lose_answer.contains(pushes)) return fail(SyncError::transport("connection reset"));
+    return results;
+  }
+};
+
+const Lease kOffline =
+    lease_allowing({"order.create", "order.update", "order.settle", "order.status", "menu.toggle",
+                    "menu.price", "invoice.create"});
+
+const std::string kOrderUuid = "00000000-0000-4000-8000-00000000a001";
+
+// Entry n changes menu item `item` on `base`, carried by the entry and its payload, as the menu
+// changes queue it.
+OutboxEntry menu_change(int n, int item, const std::string& base,
+                        std::string kind = "menu.toggle") {
+  OutboxEntry e = entry(n, std::move(kind));
+  e.base_version = base;
+  e.payload = {{"base_version", base}, {"item_id", item}, {"n", n}};
+  return e;
+}
+
+// Entry n edits the order on `base` (a text, or null before the order's first sync), carried by
+// the payload only, as the order edits queue it.
+OutboxEntry order_edit(int n, const nlohmann::json& base, std::string kind = "order.status",
+                       const std::string& order = kOrderUuid) {
+  OutboxEntry e = entry(n, std::move(kind));
+  e.payload = {{"base_version", base}, {"local_uuid", order}, {"n", n}};
+  return e;
+}
+
+OutboxEntry order_create(int n, const std::string& order = kOrderUuid) {
+  OutboxEntry e = entry(n, "order.create");
+  e.client_uuid = order;
+  return e;
+}
+
+std::vector<std::vector<std::string>> pushed_uuids(const ScriptedTransport& transport) {
+  std::vector<std::vector<std::string>> pushes;
+  for (const auto& push : transport.pushes) {
+    pushes.emplace_back();
+    for (const PushItem& item : push) pushes.back().push_back(item.client_uuid);
+  }
+  return pushes;
+}
+
+std::optional<std::string> payload_base(const nlohmann::json& payload) {
+  if (!payload.contains("base_version") || !payload["base_version"].is_string()) {
+    return std::nullopt;
+  }
+  return payload["base_version"].get<std::string>();
+}
+
+TEST(SyncChainTest, EachChangeOfAChainIsPushedOnTheVersionTheOneBeforeWasGiven) {
+  struct Case {
+    const char* what;
+    std::vector<OutboxEntry> entries;
+    std::string record;
+    bool entry_base;  // the base is carried by the entry too, not by the payload alone
+  };
+  const Case cases[] = {
+      {"a menu item switched off, on and off",
+       {menu_change(1, 201, "v4"), menu_change(2, 201, "v4"), menu_change(3, 201, "v4")},
+       "menu:201",
+       true},
+      {"an order moved along and settled",
+       {order_edit(1, "v4"), order_edit(2, "v4"), order_edit(3, "v4", "order.settle")},
+       "order:" + kOrderUuid,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<OutboxEntry> entries = c.entries;
+    VersionedRecords server;
+    server.versions[c.record] = 4;
+    ScriptedTransport transport;
+    transport.answer_push = std::ref(server);
+    transport.pull_answer = pull_reply("c-2", 0);
+
+    auto report = run_sync_round(kPushBatchLimit, entries, kOffline, transport, "c-1");
+    ASSERT_TRUE(report) << sync_error_text(report.error());
+    EXPECT_EQ(*report, (SyncReport{.cursor = "c-2", .pushed = 3, .synced = 3}));
+    EXPECT_EQ(transport.calls, (std::vector<std::string>{"push", "push", "push", "pull", "ack"}));
+    ASSERT_EQ(transport.pushes.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      ASSERT_EQ(transport.pushes[i].size(), 1u) << i;
+      const PushItem& pushed = transport.pushes[i][0];
+      const std::string base = "v" + std::to_string(4 + i);  // the answer to the push before
+      EXPECT_EQ(pushed.client_uuid, uuid_n(static_cast<int>(i) + 1));
+      EXPECT_EQ(payload_base(pushed.payload), base) << i;
+      EXPECT_EQ(pushed.base_version, c.entry_base ? std::optional(base) : std::nullopt) << i;
+      // What was pushed is what the entry holds: the rebase was made in the list itself.
+      EXPECT_EQ(pushed, push_item_from_entry(entries[i])) << i;
+      EXPECT_EQ(entries[i].status, OutboxStatus::synced) << i;
+      EXPECT_EQ(entries[i].server_version, "v" + std::to_string(5 + i)) << i;
+      EXPECT_EQ(entries[i].attempts, 1u) << i;
+      // The rest of the payload is as queued.
+      EXPECT_EQ(entries[i].payload["n"], static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(server.versions[c.record], 7);
+  }
+}
+
+TEST(SyncChainTest, OrderEditsQueuedBeforeTheFirstSyncStayWithoutABase) {
+  std::vector<OutboxEntry> entries = {order_create(1), order_edit(2, nullptr),
+                                      order_edit(3, nullptr, "order.update"),
+                                      order_edit(4, nullptr, "order.settle")};
+  const std::vector<OutboxEntry> queued = entries;
+  VersionedRecords server;
+  ScriptedTransport transport;
+  transport.answer_push = std::ref(server);
+
+  auto report = run_sync_round(kPushBatchLimit, entries, kOffline, transport, std::nullopt);
+  ASSERT_TRUE(report) << sync_error_text(report.error());
+  EXPECT_EQ(report->synced, 4u);
+  // One change of the order per push, in the order queued.
+  ASSERT_EQ(pushed_uuids(transport), (std::vector<std::vector<std::string>>{
+                                         {kOrderUuid}, {uuid_n(2)}, {uuid_n(3)}, {uuid_n(4)}}));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const PushItem& pushed = transport.pushes[i][0];
+    EXPECT_FALSE(pushed.base_version) << i;
+    EXPECT_EQ(pushed.payload, queued[i].payload) << i;
+    EXPECT_FALSE(entries[i].base_version) << i;
+    EXPECT_EQ(entries[i].payload, queued[i].payload) << i;
+    EXPECT_EQ(entries[i].status, OutboxStatus::synced) << i;
+  }
+  EXPECT_TRUE(entries[3].payload["base_version"].is_null());
+  EXPECT_EQ(server.versions["order:" + kOrderUuid], 4);
+}
+
+TEST(SyncChainTest, AChangeWithABaseFollowsTheChangesWithoutOneQueuedBeforeIt) {
+  // Two edits queued while the order's creation waited for the server (no base), then one queued
+  // once it had been accepted at v1: the server takes the two as they are, and the third on the
+  // version the second was given.
+  std::vector<OutboxEntry> entries = {order_edit(1, nullptr), order_edit(2, nullptr),
+                                      order_edit(3, "v1", "order.settle")};
+  VersionedRecords server;
+  server.versions["order:" + kOrderUuid] = 1;
+  ScriptedTransport transport;
+  transport.answer_push = std::ref(server);
+
+  auto report = run_sync_round(kPushBatchLimit, entries, kOffline, transport, std::nullopt);
+  ASSERT_TRUE(report) << sync_error_text(report.error());
+  EXPECT_EQ(report->synced, 3u);
+  EXPECT_EQ(report->conflict, 0u);
+  ASSERT_EQ(transport.pushes.size(), 3u);
+  EXPECT_TRUE(transport.pushes[0][0].payload["base_version"].is_null());
+  EXPECT_TRUE(transport.pushes[1][0].payload["base_version"].is_null());
+  EXPECT_EQ(transport.pushes[2][0].payload["base_version"], "v3");
+  EXPECT_TRUE(entries[1].payload["base_version"].is_null()) << "pushed without a base, as queued";
+  EXPECT_EQ(server.versions["order:" + kOrderUuid], 4);
+}
+
+TEST(SyncChainTest, AChangeOnAnotherVersionIsNotRebased) {
+  // The second change was made on a version the register knew before (another device has moved
+  // the item on since): it stays on it and remains a conflict; the third follows the first.
+  {
+    std::vector<OutboxEntry> entries = {menu_change(1, 201, "v4"), menu_change(2, 201, "v3"),
+                                        menu_change(3, 201, "v4", "menu.price")};
+    VersionedRecords server;
+    server.versions["menu:201"] = 4;
+    ScriptedTransport transport;
+    transport.answer_push = std::ref(server);
+    auto report = run_sync_round(kPushBatchLimit, entries, kOffline, transport, std::nullopt);
+    ASSERT_TRUE(report) << sync_error_text(report.error());
+    ASSERT_EQ(pushed_uuids(transport),
+              (std::vector<std::vector<std::string>>{{uuid_n(1)}, {uuid_n(2)}, {uuid_n(3)}}));
+    EXPECT_EQ(entries[0].status, OutboxStatus::synced);
+    EXPECT_EQ(entries[1].status, OutboxStatus::conflict);
+    EXPECT_EQ(entries[1].base_version, "v3");
+    EXPECT_EQ(entries[1].payload["base_version"], "v3");
+    EXPECT_EQ(transport.pushes[1][0].base_version, "v3");
+    EXPECT_EQ(entries[2].status, OutboxStatus::synced);
+    EXPECT_EQ(transport.pushes[2][0].base_version, "v5");
+    EXPECT_EQ(server.versions["menu:201"], 6);
+  }
+  // The server moved the record on before the register's first change reached it: that change is
+  // refused, so nothing is rebased and its followers are refused too.
+  {
+    std::vector<OutboxEntry> entries = {order_edit(1, "v1"), order_edit(2, "v1"),
+                                        order_edit(3, "v1", "order.settle")};
+    VersionedRecords server;
+    server.versions["order:" + kOrderUuid] = 2;
+    ScriptedTransport transport;
+    transport.answer_push = std::ref(server);
+    auto report = run_sync_round(kPushBatchLimit, entries, kOffline, transport, std::nullopt);
+    ASSERT_TRUE(report) << sync_error_text(report.error());
+    EXPECT_EQ(report->conflict, 3u);
+    for (const OutboxEntry& e : entries) {
+      EXPECT_EQ(e.status, OutboxStatus::conflict) << e.client_uuid;
+      EXPECT_EQ(e.payload["base_version"], "v1") << e.client_uuid;
+    }
+    for (const auto& push : transport.pushes) {
+      ASSERT_EQ(push.size(), 1u);
+      EXPECT_EQ(push[0].payload["base_version"], "v1");
+    }
+    EXPECT_EQ(server.versions["order:" + kOrderUuid], 2);
+  }
+}
+
+TEST(SyncChainTest, ChainsOfSeveralRecordsInterleaveOneChangePerRecordAPush) {
+  std::vector<OutboxEntry> entries = {
+      menu_change(1, 201, "v4"),
+      menu_change(2, 202, "v7", "menu.price"),
+      entry(3),  // an invoice: a record of its own
+      menu_change(4, 201, "v4", "menu.price"),
+      order_edit(5, "v1"),
+      menu_change(6, 201, "v4"),
+      menu_change(7, 202, "v7"),
+      entry(8),
+      order_edit(9, "v1", "order.settle"),
+  };
+  VersionedRecords server;
+  server.versions = {{"menu:201", 4}, {"menu:202", 7}, {"order:" + kOrderUuid, 1}};
+  ScriptedTransport transport;
+  transport.answer_push = std::ref(server);
+
+  auto report = run_sync_round(kPushBatchLimit, entries, kOffline, transport, std::nullopt);
+  ASSERT_TRUE(report) << sync_error_text(report.error());
+  EXPECT_EQ(*report, (SyncReport{.cursor = std::nullopt, .pushed = 9, .synced = 9}));
+  ASSERT_EQ(pushed_uuids(transport), (std::vector<std::vector<std::string>>{
+                                         {uuid_n(1), uuid_n(2), uuid_n(3), uuid_n(5), uuid_n(8)},
+                                         {uuid_n(4), uuid_n(7), uuid_n(9)},
+                                         {uuid_n(6)}}));
+  // Each record's changes were based on the answers to its own changes, not the other's.
+  EXPECT_EQ(transport.pushes[1][0].base_version, "v5");  // 201 after change 1
+  EXPECT_EQ(transport.pushes[1][1].base_version, "v8");  // 202 after change 2
+  EXPECT_EQ(transport.pushes[1][2].payload["base_version"], "v2");
+  EXPECT_EQ(transport.pushes[2][0].base_version, "v6");
+  EXPECT_EQ(server.versions, (std::map<std::string, int>{{"document:" + uuid_n(3), 1},
+                                                         {"document:" + uuid_n(8), 1},
+                                                         {"menu:201", 7},
+                                                         {"menu:202", 9},
+                                                         {"order:" + kOrderUuid, 3}}));
+}
+
+TEST(SyncChainTest, AFailedLaterPushKeepsTheEarlierMarksAndTheRebasedFollowers) {
+  std::vector<OutboxEntry> entries = {menu_change(1, 201, "v4"), entry(2),
+                                      menu_change(3, 201, "v4", "menu.price"),
+                                      menu_change(4, 201, "v4")};
+  VersionedRecords server;
+  server.versions["menu:201"] = 4;
+  server.lose_answer = {2};  // the second push is carried out, its answer lost
+  ScriptedTransport transport;
+  transport.answer_push = std::ref(server);
+
+  auto report = run_sync_round(kPushBatchLimit, entries, kOffline, transport, "c-1");
+  ASSERT_FALSE(report);
+  EXPECT_EQ(report.error(), SyncError::transport("connection reset"));
+  EXPECT_EQ(transport.calls, (std::vector<std::string>{"push", "push"}));  // no pull
+  // The first push's marks stay.
+  EXPECT_EQ(entries[0].status, OutboxStatus::synced);
+  EXPECT_EQ(entries[0].server_version, "v5");
+  EXPECT_EQ(entries[1].status, OutboxStatus::synced);
+  // The failed push's change is back in the queue on the version it was pushed on.
+  EXPECT_EQ(entries[2].status, OutboxStatus::pending);
+  EXPECT_EQ(entries[2].attempts, 1u);
+  EXPECT_EQ(entries[2].last_error, "transport error: connection reset");
+  EXPECT_EQ(entries[2].base_version, "v5");
+  EXPECT_EQ(entries[2].payload["base_version"], "v5");
+  // The change not pushed yet was rebased all the same, untouched otherwise.
+  EXPECT_EQ(entries[3].status, OutboxStatus::pending);
+  EXPECT_EQ(entries[3].attempts, 0u);
+  EXPECT_FALSE(entries[3].last_error);
+  EXPECT_EQ(entries[3].base_version, "v5");
+  EXPECT_EQ(entries[3].payload["base_version"], "v5");
+
+  // The next round: the change whose answer was lost is answered duplicate with the version it
+  // gave, and the last change follows on that version.
+  ScriptedTransport next;
+  next.answer_push = std::ref(server);
+  auto again = run_sync_round(kPushBatchLimit, entries, kOffline, next, "c-1");
+  ASSERT_TRUE(again) << sync_error_text(again.error());
+  EXPECT_EQ(*again, (SyncReport{.cursor = std::nullopt, .pushed = 2, .synced = 1, .duplicate = 1}));
+  ASSERT_EQ(pushed_uuids(next), (std::vector<std::vector<std::string>>{{uuid_n(3)}, {uuid_n(4)}}));
+  EXPECT_EQ(entries[2].status, OutboxStatus::duplicate);
+  EXPECT_EQ(entries[2].server_version, "v6");
+  EXPECT_EQ(next.pushes[1][0].base_version, "v6");
+  EXPECT_EQ(entries[3].status, OutboxStatus::synced);
+  EXPECT_EQ(server.versions["menu:201"], 7);
+}
+
+TEST(SyncChainTest, TheLimitHoldsForTheWholeRound) {
+  // Created in this order: 201 a1, 202 b1, invoice, 201 a2, 202 b2, invoice, 201 a3, 202 b3.
+  std::vector<OutboxEntry> entries = {
+      menu_change(1, 201, "v1"), menu_change(2, 202, "v1"), entry(3),
+      menu_change(4, 201, "v1"), menu_change(5, 202, "v1"), entry(6),
+      menu_change(7, 201, "v1"), menu_change(8, 202, "v1"),
+  };
+  VersionedRecords server;
+  server.versions = {{"menu:201", 1}, {"menu:202", 1}};
+  ScriptedTransport transport;
+  transport.answer_push = std::ref(server);
+
+  auto report = run_sync_round(5, entries, kOffline, transport, std::nullopt);
+  ASSERT_TRUE(report) << sync_error_text(report.error());
+  EXPECT_EQ(report->pushed, 5u);
+  EXPECT_EQ(report->synced, 5u);
+  ASSERT_EQ(pushed_uuids(transport),
+            (std::vector<std::vector<std::string>>{{uuid_n(1), uuid_n(2), uuid_n(3), uuid_n(6)},
+                                                   {uuid_n(4)}}));
+  // What the limit left waits on the versions its record's last accepted change was given.
+  for (const int n : {5, 7, 8}) {
+    const OutboxEntry& e = entries[static_cast<std::size_t>(n - 1)];
+    EXPECT_EQ(e.status, OutboxStatus::pending) << n;
+    EXPECT_EQ(e.attempts, 0u) << n;
+    EXPECT_EQ(e.base_version, n == 7 ? "v3" : "v2") << n;
+    EXPECT_EQ(payload_base(e.payload), e.base_version) << n;
+  }
+
+  // The next round takes up the chains where they stopped.
+  ScriptedTransport next;
+  next.answer_push = std::ref(server);
+  auto again = run_sync_round(5, entries, kOffline, next, std::nullopt);
+  ASSERT_TRUE(again) << sync_error_text(again.error());
+  EXPECT_EQ(again->synced, 3u);
+  ASSERT_EQ(pushed_uuids(next),
+            (std::vector<std::vector<std::string>>{{uuid_n(5), uuid_n(7)}, {uuid_n(8)}}));
+  for (const OutboxEntry& e : entries) EXPECT_EQ(e.status, OutboxStatus::synced) << e.client_uuid;
+  EXPECT_EQ(server.versions["menu:201"], 4);
+  EXPECT_EQ(server.versions["menu:202"], 4);
+}
+
+TEST(SyncBatchTest, OneChangePerRecordAndSkippedChangesDoNotCount) {
+  const std::vector<OutboxEntry> entries = {
+      menu_change(1, 201, "v1"),
+      menu_change(2, 201, "v1"),
+      order_create(3),
+      order_edit(4, nullptr),
+      menu_change(5, 202, "v1"),
+      entry(6),
+      entry(7),
+  };
+  const std::vector<std::size_t> order = {0, 1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(select_push_batch(order, entries, kOffline, 50),
+            (std::vector<std::size_t>{0, 2, 4, 5, 6}));
+  EXPECT_EQ(select_push_batch(order, entries, kOffline, 3), (std::vector<std::size_t>{0, 2, 4}));
+  // The walk's order decides which change of a record goes.
+  const std::vector<std::size_t> reversed = {3, 1, 0, 2};
+  EXPECT_EQ(select_push_batch(reversed, entries, kOffline, 50), (std::vector<std::size_t>{3, 1}));
 }
 
 }  // namespace
