@@ -4,21 +4,9 @@
 #include <exception>
 #include <utility>
 
+#include "surface/command_call.h"
+
 namespace zelkor {
-namespace {
-
-// A JSON string of a plain text that needs no escaping beyond quotes and backslashes.
-std::string json_text(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out.push_back('\\');
-    out.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
-  }
-  out.push_back('"');
-  return out;
-}
-
-}  // namespace
 
 ServerLane::ServerLane() : thread_([this] { loop(); }) {}
 
@@ -79,7 +67,7 @@ void ServerLane::loop() {
       answer = run();
     } catch (const std::exception& error) {
       std::fprintf(stderr, "server thread: %s\n", error.what());
-      answer = Answer{false, json_text(std::string("command failed: ") + error.what())};
+      answer = Answer{false, json_string_text(std::string("command failed: ") + error.what())};
     }
     std::vector<Done> waiting;
     {
