@@ -406,13 +406,10 @@ test('the panel, still online, records and prints quick invoices while its sync 
   }
 });
 
-// The local loads of an unlock answer at once, but the unlocked screen waits for them together
-// with the panel description (loadUnlockedData's Promise.all), whose request runs into the
-// client's full 20 s time-out on a hung server, longer when a heartbeat or sync waits ahead of
-// it on the server's lane. A page load (the program's start) waits the same way.
-test('unlocking while the server hangs shows the register as soon as its own data is loaded', {
-  todo: 'the unlocked screen waits for panel_bootstrap on the hung server (up to 20 s)',
-}, async () => {
+// The local loads of an unlock answer at once; the panel description's request runs into the
+// client's full time-out on a hung server, so the unlocked screen waits for it only the page's
+// short grace (1.5 s on the page's clock) and is drawn without it.
+test('unlocking while the server hangs shows the register as soon as its own data is loaded', async () => {
   const session = await openRegister({});
   const { page, server } = session;
   try {
@@ -427,6 +424,8 @@ test('unlocking while the server hangs shows the register as soon as its own dat
     // Every local load of the unlock has been answered; only the panel description waits.
     for (const name of loads) await calls.answeredTimes(name, before.get(name) + 1);
     await waitForHeld(server, 1);
+    await settle(page);
+    await page.clock.runFor(1500);
     await settle(page);
     assert.ok(await page.isVisible('nav.tabs'), 'the lock screen still shows');
   } finally {

@@ -18,6 +18,7 @@ import { reportError } from '../core/format.js';
 import { refreshUnreadCount } from '../screens/bell.js';
 
 const POLL_MS = 15000;
+const PANEL_WAIT_MS = 1500;
 
 // The sync state the last load or poll saw; a change makes the poll fetch the panel again.
 let lastSyncState = null;
@@ -27,15 +28,27 @@ function panelOrNull(answer) {
   return panelBusinessOf(answer) !== 0 ? answer : null;
 }
 
-// Everything the working screens show. Does not render: callers render afterwards.
+// The panel's part of the working screens once its description has come: the panel's own
+// lists and the bell's count. Does not render.
+async function loadPanelPart(description) {
+  uiState.panel = description;
+  ensurePanel();
+  await reloadPanel();
+  await refreshUnreadCount();
+}
+
+// Everything the working screens show. Does not render: callers render afterwards. The register's
+// own data come from the store at once; the panel's description comes from the server, so the
+// screens wait for it only PANEL_WAIT_MS: a server that does not answer never keeps the cashier
+// on the lock screen. A description that comes later is put in then, with a render of its own.
 export async function loadUnlockedData() {
-  const [today, menu, boot, issues, report, panel] = await Promise.all([
+  const description = commands.panelBootstrap().then(panelOrNull, () => null);
+  const [today, menu, boot, issues, report] = await Promise.all([
     commands.today(),
     commands.menu(),
     commands.bootstrap(),
     commands.syncIssues(),
     commands.offlineReport(),
-    commands.panelBootstrap().then(panelOrNull, () => null),
   ]);
   uiState.today = today;
   uiState.menu = Array.isArray(menu) ? menu : [];
@@ -43,11 +56,22 @@ export async function loadUnlockedData() {
   uiState.status = boot?.status ?? null;
   uiState.issues = Array.isArray(issues) ? issues : [];
   uiState.report = report;
-  uiState.panel = panel;
   lastSyncState = uiState.status?.state ?? null;
+  const late = Symbol('late');
+  const timer = new Promise((resolve) => {
+    setTimeout(() => resolve(late), PANEL_WAIT_MS);
+  });
+  const answered = await Promise.race([description, timer]);
+  if (answered !== late) {
+    await loadPanelPart(answered);
+    return;
+  }
   ensurePanel();
-  await reloadPanel();
-  await refreshUnreadCount();
+  description.then(async (panel) => {
+    if (uiState.status?.unlocked !== true) return;
+    await loadPanelPart(panel);
+    renderApp();
+  });
 }
 
 // Today's ledger, the status, the sync issues and the offline report, after a local change.
