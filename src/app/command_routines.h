@@ -1,7 +1,7 @@
 // The routines of the command table, one per command, each named as its command. They live in
 // the commands_*.cpp files by area; the table (command_table.cpp) is the only caller, through
 // dispatch_command. Each reads its arguments in the order of its row, runs its one operation and
-// answers. Thread contract: the one command thread of the application (see dispatch_command.h).
+// answers. Thread contract: the lane of its row (see command_lane.h and dispatch_command.h).
 #pragma once
 
 #include "app/command_services.h"

@@ -4,7 +4,7 @@
 // restart continues from it (clock_anchor.h). The tick command's operation and the first step of
 // every heartbeat. Also the re-anchoring on the server's times, which stores the anchor the same
 // way.
-// Thread contract: main thread. The AppState values are read and updated one step at a time;
+// Thread contract: the command thread. The AppState values are read and updated one step at a time;
 // the anchor is written afterwards, with no AppState lock held.
 #pragma once
 

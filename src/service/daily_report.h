@@ -3,7 +3,7 @@
 // for the device session's business. "Today" is the Gregorian date at +03:30 on the wall clock.
 // Reads only; needs no unlocked cashier and no permit. A payload that does not read, or a
 // member of another type, shows its default and never fails the report.
-// Thread contract: main thread; each of the two statements takes the store's lock by itself.
+// Thread contract: the command thread; each of the two statements takes the store's lock by itself.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -3,8 +3,8 @@
 // session's business with their lock-out flags, and the receipt printer's name (the print
 // settings in force, stored with their defaults on first use). Also the receipt command's
 // operation: the printable receipt of one local document.
-// Thread contract: main thread; the print settings are read through the shared Storage, whose
-// lock orders the print threads' accesses.
+// Thread contract: the command thread; the print settings are read through the shared Storage,
+// whose lock orders the print threads' accesses.
 #pragma once
 
 #include <string_view>

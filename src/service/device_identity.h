@@ -1,6 +1,6 @@
 // The device identifier: a lower-case hyphenated UUID kept under the meta key "device_uuid",
 // made on first use.
-// Thread contract: main thread; store calls take the store's lock one statement at a time.
+// Thread contract: the command thread; store calls take the store's lock one statement at a time.
 #pragma once
 
 #include <string>

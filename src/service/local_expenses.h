@@ -4,7 +4,7 @@
 //
 // The expense payload (members in byte order): amount, category (trimmed), description
 // (trimmed), local_number.
-// Thread contract: main thread, one command at a time (see operation_frame.h).
+// Thread contract: the command thread, one command at a time (see operation_frame.h).
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 //
 // The invoice payload (members in byte order): items (per line: discount, name trimmed, qty as
 // a real, unit_price), local_number, payment_method (as given), total.
-// Thread contract: main thread, one command at a time (see operation_frame.h).
+// Thread contract: the command thread, one command at a time (see operation_frame.h).
 #pragma once
 
 #include <cstdint>

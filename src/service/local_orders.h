@@ -10,7 +10,7 @@
 // Queued payloads: "order.create" carries the order payload itself; the three edits carry
 // base_version (text or null), local_uuid (the order's uuid) and items, payment_method or status.
 //
-// Thread contract: main thread, one command at a time (see operation_frame.h).
+// Thread contract: the command thread, one command at a time (see operation_frame.h).
 #pragma once
 
 #include <nlohmann/json.hpp>

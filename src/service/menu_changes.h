@@ -7,8 +7,8 @@
 //
 // Queued payloads (members in byte order): toggle {base_version, is_active, item_id}; price
 // {base_version, item_id, price}. base_version is the item's version as stored, untrimmed.
-// Thread contract: main thread, one command at a time; the transaction holds the store's lock
-// for its three statements only.
+// Thread contract: the command thread, one command at a time; the transaction holds the store's
+// lock for its three statements only.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // day: documents by kind and by sync state with their amount, queued menu changes and how many
 // are still open, and the 20 newest audit events in readable Persian.
 // Reads only; needs no unlocked cashier and no permit.
-// Thread contract: main thread; the four statements run under one holding of the store's lock,
-// so the figures come from one state of the database while the print threads use the store.
+// Thread contract: the command thread; the four statements run under one holding of the store's
+// lock, so the figures come from one state of the database while the print threads use the store.
 #pragma once
 
 #include "core/app_error.h"

@@ -3,7 +3,7 @@
 // details, read from the device session, the document and the meta key "business_name".
 // Reads only; needs no unlocked cashier and no permit. Every payload member is optional: a
 // missing or mistyped member gives its default, never an error.
-// Thread contract: main thread; each store call takes the store's lock by itself.
+// Thread contract: the command thread; each store call takes the store's lock by itself.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -4,8 +4,8 @@
 // The register is locked exactly when AppState holds no unlocked cashier.
 // The PIN lock-out is judged on the wall clock of the Clock seam: five wrong PINs in a row lock
 // the cashier out for 300 seconds, and each further wrong PIN restarts the lock-out.
-// Thread contract: main thread; each AppState part is locked for one step, never across a store
-// call.
+// Thread contract: the command thread; each AppState part is locked for one step, never across a
+// store call.
 #pragma once
 
 #include <cstdint>

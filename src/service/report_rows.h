@@ -1,6 +1,6 @@
 // What the read-only reports share: the business they report on (the device session's, none
 // before the first online login or after logout).
-// Thread contract: main thread. report_business reads the session under the store's lock for
+// Thread contract: the command thread. report_business reads the session under the store's lock for
 // its one statement.
 #pragma once
 

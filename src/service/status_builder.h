@@ -4,8 +4,8 @@
 // permit's judgement into it before the state is derived: a permit found not in force marks it
 // invalid, so this view and the ones after it read offline_blocked until a permit is in force
 // again.
-// Thread contract: main thread; each AppState part is locked for one step, never across a store
-// call.
+// Thread contract: the command thread; each AppState part is locked for one step, never across a
+// store call.
 #pragma once
 
 #include <optional>

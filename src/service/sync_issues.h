@@ -4,7 +4,7 @@
 // of one failed operation to the queue. A conflict cannot be retried from the register.
 // Neither needs a permit or an unlocked cashier, and neither contacts the server.
 //
-// Thread contract: main thread (front-end commands); each holds the store's lock for its one
+// Thread contract: the command thread (front-end commands); each holds the store's lock for its one
 // statement or transaction.
 #pragma once
 
