@@ -10,8 +10,8 @@
 // ends the heartbeat right after the version is stored: no clock re-anchoring, no permit, no
 // sync.
 //
-// Thread contract: the server thread; the server calls block for at most
-// the client's time-outs. Each AppState lock is taken for one step.
+// Thread contract: the server thread; the server calls block for at most the client's time-outs.
+// Each AppState lock is taken for one step.
 #pragma once
 
 #include <nlohmann/json.hpp>

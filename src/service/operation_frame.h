@@ -8,8 +8,9 @@
 // new order, invoice or expense shares after its own checks are write_new_offline_document.
 // Also here: the daily offline amount limit, the line-count rule and the order-line checks
 // against the local menu, and the saturating arithmetic they share.
-// Thread contract: main thread (the command thread). Each AppState part is locked for one read
-// only and never across a store call; the store takes its own lock per statement.
+// Thread contract: the command thread, holding the store's writer turn (AppState::writer_turn).
+// Each AppState part is locked for one read only and never across a store call; the store takes
+// its own lock per statement.
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // clock re-anchored on the permit's issue time, the PIN hash registered on the device, the device
 // session and business stored, the login audited, the catalog fetched and the register unlocked
 // for that cashier.
-// Thread contract: the server thread. The server calls block for at most
-// the client's time-outs; no AppState lock is held across them.
+// Thread contract: the server thread. The server calls block for at most the client's time-outs;
+// no AppState lock is held across them, nor the writer turn.
 #pragma once
 
 #include <cstdint>
