@@ -16,14 +16,18 @@
 
 namespace zelkor {
 
-// The page's pending promise. The reply and context references are released on the main
-// thread only: whichever thread answers hands them over to a main-thread delivery.
+// The page's pending promise. The reply is referenced for as long as the command runs (the API
+// lets a handler keep it) and released on the main thread only: whichever thread answers hands it
+// over to a main-thread delivery. The message's own JavaScript context is never kept: WebKit may
+// let go of it while a command runs (a page reload, a collection), and a reference of ours would
+// then be the last one, tearing the engine's machine down from inside our delivery. The answer's
+// value is made in the bridge's own context instead (BridgeContext::answer_context).
 struct CommandReply::Channel {
   WebKitScriptMessageReply* reply = nullptr;
-  JSCContext* context = nullptr;
+  JSCContext* answer_context = nullptr;  // the bridge's; lives as long as the process
   std::atomic<bool> answered{false};
 
-  Channel(WebKitScriptMessageReply* r, JSCContext* c) : reply(r), context(c) {}
+  Channel(WebKitScriptMessageReply* r, JSCContext* c) : reply(r), answer_context(c) {}
   ~Channel();
   void answer(ShellReply value);
 };
@@ -37,6 +41,10 @@ struct BridgeContext {
   ShellCommandHandler commands;
   ShellSetupHook setup;
   ShellRuntime* runtime = nullptr;  // null once the run is over
+  // Where the answers' values are made: a context of the bridge's own, made on the main thread
+  // when the bridge is installed and kept until the process ends, so no answer, however late,
+  // depends on a context of the page's. Used on the main thread only.
+  JSCContext* answer_context = nullptr;
 };
 
 namespace {
@@ -46,23 +54,24 @@ constexpr std::string_view kNotAMessage = "the call is not a message of the scri
 
 struct Delivery {
   WebKitScriptMessageReply* reply;
-  JSCContext* context;
+  JSCContext* answer_context;
   std::string text;
 };
 
+// The reply takes a copy of the value (it is serialised for the page), so the value may come
+// from any context; a reply whose page has gone since is answered into nothing.
 gboolean deliver(gpointer data) {
-  auto* delivery = static_cast<Delivery*>(data);
-  JSCValue* value = jsc_value_new_string(delivery->context, delivery->text.c_str());
+  std::unique_ptr<Delivery> delivery(static_cast<Delivery*>(data));
+  JSCValue* value = jsc_value_new_string(delivery->answer_context, delivery->text.c_str());
   webkit_script_message_reply_return_value(delivery->reply, value);
   g_object_unref(value);
   webkit_script_message_reply_unref(delivery->reply);
-  g_object_unref(delivery->context);
-  delete delivery;
   return G_SOURCE_REMOVE;
 }
 
-void hand_to_main_thread(WebKitScriptMessageReply* reply, JSCContext* context, std::string text) {
-  auto* delivery = new Delivery{reply, context, std::move(text)};
+void hand_to_main_thread(WebKitScriptMessageReply* reply, JSCContext* answer_context,
+                         std::string text) {
+  auto* delivery = new Delivery{reply, answer_context, std::move(text)};
   g_main_context_invoke(nullptr, deliver, delivery);
 }
 
@@ -91,10 +100,9 @@ void refuse(WebKitScriptMessageReply* reply, JSCValue* message, std::string_view
   g_object_unref(value);
 }
 
-CommandReply make_reply(WebKitScriptMessageReply* reply, JSCValue* message) {
+CommandReply make_reply(WebKitScriptMessageReply* reply, const BridgeContext& bridge) {
   webkit_script_message_reply_ref(reply);
-  auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
-  return CommandReply(std::make_shared<CommandReply::Channel>(reply, context));
+  return CommandReply(std::make_shared<CommandReply::Channel>(reply, bridge.answer_context));
 }
 
 // A job for the command queue; with no queue it runs at once.
@@ -168,10 +176,10 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
   }
   // The text is taken once, here; everything else happens on the command queue's thread.
   std::shared_ptr<char> text(jsc_value_to_string(message), g_free);
-  post(*runtime->bridge,
-       [bridge = runtime->bridge, text = std::move(text), answer = make_reply(reply, message)] {
-         answer_message(bridge, std::string_view(text.get(), std::strlen(text.get())), answer);
-       });
+  post(*runtime->bridge, [bridge = runtime->bridge, text = std::move(text),
+                          answer = make_reply(reply, *runtime->bridge)] {
+    answer_message(bridge, std::string_view(text.get(), std::strlen(text.get())), answer);
+  });
   return TRUE;
 }
 
@@ -179,16 +187,15 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
 
 CommandReply::Channel::~Channel() {
   if (!answered.exchange(true)) {
-    hand_to_main_thread(reply, context,
+    hand_to_main_thread(reply, answer_context,
                         bridge_reply_text(false, json_text("the command ended without an answer")));
   }
 }
 
 void CommandReply::Channel::answer(ShellReply value) {
   if (answered.exchange(true)) return;
-  hand_to_main_thread(reply, context, bridge_reply_text(value.ok, value.json));
+  hand_to_main_thread(reply, answer_context, bridge_reply_text(value.ok, value.json));
   reply = nullptr;
-  context = nullptr;
 }
 
 void CommandReply::operator()(ShellReply reply) const {
@@ -199,7 +206,7 @@ void install_script_bridge(ShellRuntime& runtime, WebKitUserContentManager* cont
   runtime.message_key = make_bridge_message_key();
   runtime.bridge = std::make_shared<BridgeContext>(
       BridgeContext{runtime.message_key, runtime.config.version, runtime.config.command_queue,
-                    runtime.config.commands, runtime.config.setup, &runtime});
+                    runtime.config.commands, runtime.config.setup, &runtime, jsc_context_new()});
   std::string source = bridge_script_source(runtime.message_key);
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
