@@ -3,12 +3,14 @@
 // opens with its title, size and background, a command runs through the real WebKit bridge, an
 // inline script, a request to another origin and a navigation away are refused, frames reach no
 // command, the close request reaches the page, no web data is written, and the process ends with
-// the right status. Start-up failures end with status 101 and their report. The cashier program
-// itself carries none of the runner. Last, the front end's flows in window_flows/ are played and
-// must render without a console error or a policy violation: the cashier's sign-in, lock and
-// unlock, a local order moved on and settled, the management panel's frame with the bell and the
-// attendance bar, a quick invoice whose receipt reaches a real CUPS queue (the test printer), and
-// the exit that waits for the server's snapshot.
+// the right status. Calls answered long after the page asked reach it and leave the window up,
+// also when the page was reloaded meanwhile or the window goes while one still waits. Start-up
+// failures end with status 101 and their report. The cashier program itself carries none of the
+// runner. Last, the front end's flows in window_flows/ are played and must render without a
+// console error or a policy violation: the cashier's sign-in, lock and unlock, a local order moved
+// on and settled, the management panel's frame with the bell and the attendance bar, a quick
+// invoice whose receipt reaches a real CUPS queue (the test printer), and the exit that waits for
+// the server's snapshot.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,6 +50,15 @@ namespace zelkor::app_test {
 namespace {
 
 constexpr std::chrono::seconds kRunLimit{120};
+
+// What the undefined behaviour checks of a sanitized build must not report in the window's
+// process. The engine, built without type information, releases shared pointers of its own (as
+// when it tears down the script context it keeps for the page's messages, ten seconds after the
+// last one) through libstdc++'s out-of-line release of a shared pointer's last use, and the
+// program's instrumented copy of that function is the one bound: its check of the object's
+// dynamic type cannot succeed on an object without type information.
+constexpr const char* kUndefinedBehaviourSuppressions =
+    "vptr:_Sp_counted_base*::_M_release_last_use\n";
 
 // Drives the page: a command through the bridge, the shell's refusal of an unknown name, the
 // version, then the refusals of the lockdown and the policy.
@@ -103,8 +114,11 @@ await sleep(500);
 const inner = frame.contentWindow;
 out.frame_script_ran = inner.ran === true;
 out.frame_has_object = inner.__ZELKOR__ !== undefined;
+// The shell answers with the reply's text, as the message of the error the post is rejected with.
 const answer = async (post) => {
-  try { return JSON.parse(await post()); } catch (e) { return {thrown: String(e)}; }
+  try { await post(); return {resolved: true}; } catch (e) {
+    try { return JSON.parse(e.message); } catch (_) { return {thrown: String(e)}; }
+  }
 };
 const handler = inner.webkit.messageHandlers.zelkor;
 out.from_frame = await answer(() => handler.postMessage(never));
@@ -132,7 +146,8 @@ const large = bridge.invoke('print_raster',
     .then(() => 'printed', (error) => error)
     .then((answer) => { order.push('raster'); return answer; });
 const stray = window.webkit.messageHandlers.zelkor.postMessage('{"kind":"version"}')
-    .then((reply) => { order.push('keyless'); return JSON.parse(reply); });
+    .then(() => ({resolved: true}), (carrier) => JSON.parse(carrier.message))
+    .then((reply) => { order.push('keyless'); return reply; });
 const first = await desktop.ticks();
 order.push('ticks');
 await desktop.press('Shift_L');
@@ -142,6 +157,69 @@ order.push('ticks');
 await desktop.release();
 order.push('released');
 return {order, keys, ticked: second > first, raster: await large, keyless: await stray};
+)JS";
+
+// Commands answered long after the page asked, as when the server stops answering a sync and
+// the page's later calls queue behind it. The view reads and answers the page's messages in an
+// engine context that it lets go of ten seconds after the last message and makes anew for the
+// next; here the runner holds the command thread and the page sends one call every GAP_MS (more
+// than those ten seconds), so each arrives in a context of its own that the view has let go of
+// long before the answers come (seven calls, about ninety seconds). The answers differ from call to
+// call (a refusal in Persian, the device's state, the version). Meanwhile the page does work of its
+// own: a field typed, the runner asked for its ticks. Then the thread is released: every answer
+// must reach the page, the window must stay up and answer again at once.
+constexpr const char* kLateAnswerFlow = R"JS(
+const field = document.createElement('input');
+document.body.appendChild(field);
+await desktop.hold();
+const late = [];
+for (let i = 0; i < 7; ++i) {
+  const call = [
+    () => bridge.invoke('set_backup_directory', {directory: 'relative-' + i}),
+    () => bridge.invoke('heartbeat', {}),
+    () => bridge.version(),
+  ][i % 3];
+  late.push(call().then((value) => ({value}), (error) => ({error})));
+  field.value = 'typed while the calls wait ' + i;
+  field.dispatchEvent(new Event('input', {bubbles: true}));
+  await sleep(Number(GAP_MS));
+}
+const ticked = (await desktop.ticks()) > 0;
+await desktop.release();
+const answers = await Promise.all(late);
+return {
+  refusals: answers.filter((a) => a.error && a.error.code === 'validation').length,
+  states: answers.filter((a) => a.value && a.value.conflicts === 0).length,
+  versions: answers.filter((a) => a.value === '1.0.10').length,
+  ticked,
+  after: await bridge.invoke('set_backup_exit_preference', {preference: 'always'}),
+};
+)JS";
+
+// The same wait with the page reloaded while the first call is held: its answer is for a page that
+// no longer exists and must harm nothing; the new page's calls wait as above and are answered.
+// Last, a call is left held while the runner destroys the window: the process ends as always.
+constexpr const char* kLateAnswerAfterReloadFlow = R"JS(
+await desktop.hold();
+window.__asked = true;
+bridge.invoke('set_backup_exit_preference', {preference: 'always'});
+return 'held';
+//@reload
+const fresh = window.__asked === undefined;
+const late = [];
+for (let i = 0; i < 6; ++i) {
+  const call = i % 2 ? bridge.invoke('heartbeat', {})
+                     : bridge.invoke('set_backup_directory', {directory: 'relative-' + i});
+  late.push(call.then(() => 'answered', (error) => error.code));
+  await sleep(Number(GAP_MS));
+}
+await desktop.release();
+const answers = await Promise.all(late);
+const preference = await bridge.invoke('backup_exit_preference', {});
+const version = await bridge.version();
+await desktop.hold();
+bridge.invoke('set_backup_exit_preference', {preference: 'never'});
+return {fresh, answers, preference, version};
 )JS";
 
 // The shape of the page's script object: member names and types, and how it sits on window.
@@ -161,6 +239,12 @@ std::string replace_all(std::string text, const std::string& from, const std::st
     text.replace(at, from.size(), to);
   }
   return text;
+}
+
+// The last lines of a file, at most about two thousand bytes.
+std::string tail(const std::filesystem::path& file) {
+  const std::string text = read_text_file(file);
+  return text.size() <= 2000 ? text : text.substr(text.size() - 2000);
 }
 
 std::vector<std::string> folder_names(const std::filesystem::path& folder) {
@@ -186,6 +270,7 @@ class WindowTest : public ::testing::Test {
       std::filesystem::create_directories(dir_ / sub);
     }
     std::filesystem::permissions(dir_ / "runtime", std::filesystem::perms::owner_all);
+    std::ofstream(dir_ / "ubsan.supp") << kUndefinedBehaviourSuppressions;
     ts::TestServerOptions options;
     options.seed_menu = true;
     auto started = ts::TestServer::start(options);
@@ -216,21 +301,24 @@ class WindowTest : public ::testing::Test {
             {"PATH", "/usr/bin:/bin"},
             // No print service unless a test gives one: a receipt never reaches the machine's.
             {"CUPS_SERVER", (dir_ / "no-print-service.sock").string()},
+            // Read by a sanitized build only.
+            {"UBSAN_OPTIONS", "print_stacktrace=1:suppressions=" + (dir_ / "ubsan.supp").string()},
             {"ZELKOR_POS_API_BASE", server_->base_url()}};
   }
 
   // Runs a program to its end; its exit status (none when it had to be killed).
   std::optional<int> run(const std::vector<std::string>& argv,
-                         const std::map<std::string, std::string>& env) {
+                         const std::map<std::string, std::string>& env,
+                         std::chrono::seconds limit = kRunLimit) {
     auto child = ChildProcess::start(argv, env, dir_ / "stdout.txt", dir_ / "stderr.txt");
     if (!child) return std::nullopt;
-    return child->wait_for_exit(kRunLimit);
+    return child->wait_for_exit(limit);
   }
 
   // Plays `flow` in the window runner and answers its report (null when there is none). The
   // snapshot goes to the UI artifacts as window-<name>.png.
   json play(const std::string& name, const std::string& flow,
-            std::vector<std::string> extra_args = {}) {
+            std::vector<std::string> extra_args = {}, std::chrono::seconds limit = kRunLimit) {
     const auto flow_file = dir_ / (name + ".js");
     const auto report_file = dir_ / (name + ".report.json");
     std::ofstream(flow_file) << flow;
@@ -239,8 +327,9 @@ class WindowTest : public ::testing::Test {
         report_file.string(),           "--snapshot", snapshot_path(name).string(), "--param",
         "SERVER=" + server_->base_url()};
     argv.insert(argv.end(), extra_args.begin(), extra_args.end());
-    const auto status = run(argv, environment());
-    EXPECT_EQ(status, 0) << read_text_file(dir_ / "stderr.txt");
+    const auto status = run(argv, environment(), limit);
+    // A run the engine ended shows only in its output: the tail of both is given.
+    EXPECT_EQ(status, 0) << read_text_file(dir_ / "stderr.txt") << tail(dir_ / "stdout.txt");
     json report = json::parse(read_text_file(report_file), nullptr, false);
     if (!report.is_object()) {
       ADD_FAILURE() << "no report; stderr:\n" << read_text_file(dir_ / "stderr.txt");
@@ -377,6 +466,45 @@ TEST_F(WindowTest, TheMainLoopRunsWhileALargeCallWaitsForTheCommandThread) {
   EXPECT_EQ(out["raster"]["code"], "validation") << out;
   EXPECT_EQ(out["raster"].value("message", "").rfind(kPrinterOpenFailed, 0), 0u) << out;
   EXPECT_EQ(out["keyless"]["ok"], false) << out;
+}
+
+// The late answers' runs: the calls' spacing is past the view's ten seconds with margin for a
+// loaded machine; each run takes about ninety seconds of waiting.
+const std::vector<std::string> kLateAnswerArgs = {"--param", "GAP_MS=12500", "--step-timeout",
+                                                  "300"};
+constexpr std::chrono::seconds kLateAnswerRunLimit{400};
+
+TEST_F(WindowTest, CallsAnsweredLongAfterThePageAskedReachItAndTheWindowStays) {
+  const json report = play("late-answer", kLateAnswerFlow, kLateAnswerArgs, kLateAnswerRunLimit);
+  ASSERT_TRUE(report.is_object());
+  EXPECT_EQ(report["ok"], true) << report.dump(2);
+  EXPECT_EQ(
+      report["result"],
+      json(
+          {{"refusals", 3}, {"states", 2}, {"versions", 2}, {"ticked", true}, {"after", "always"}}))
+      << report["result"].dump(2);
+  EXPECT_EQ(report["console_errors"], json::array()) << report["console_errors"].dump(2);
+}
+
+TEST_F(WindowTest, CallsAnsweredAfterTheirPageWasReloadedOrTheWindowWentHarmNothing) {
+  const json report =
+      play("late-answer-reload", kLateAnswerAfterReloadFlow, kLateAnswerArgs, kLateAnswerRunLimit);
+  ASSERT_TRUE(report.is_object());
+  EXPECT_EQ(report["ok"], true) << report.dump(2);
+  // The first page's call ran once released; its answer went nowhere.
+  EXPECT_EQ(report["result"],
+            json({{"fresh", true},
+                  {"answers", json::array({"validation", "answered", "validation", "answered",
+                                           "validation", "answered"})},
+                  {"preference", "always"},
+                  {"version", "1.0.10"}}))
+      << report["result"].dump(2);
+  EXPECT_EQ(report["console_errors"], json::array()) << report["console_errors"].dump(2);
+  // The call left held when the window went never ran, and the process still ended with status 0
+  // (checked by play).
+  auto preference = stored_exit_preference();
+  ASSERT_TRUE(preference) << app_error_text(preference.error());
+  EXPECT_EQ(*preference, "always");
 }
 
 TEST_F(WindowTest, AStartFailureEndsWithStatus101AndItsReport) {

@@ -44,6 +44,7 @@ std::string bridge_script_source(std::string_view message_key) {
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const head = '{"key":"@KEY@","kind":';
+  const noAnswer = 'the call ended without an answer';
   const call = (kind, name, args) => {
     let text = head + stringify(kind);
     if (kind === 'invoke') {
@@ -58,8 +59,18 @@ std::string bridge_script_source(std::string_view message_key) {
       // the page wrote (member order, repeated names) with its strict reader.
       text += ',"name":' + stringify(String(name)) + ',"args":' + stringify(argsText);
     }
-    return post(text + '}').then((reply) => {
-      const answer = parse(reply);
+    // The native side answers with the reply's text alone, as the message of the error the
+    // post is rejected with; a post that resolves was dropped unanswered.
+    return post(text + '}').then(() => {
+      throw noAnswer;
+    }, (carrier) => {
+      let answer = null;
+      try {
+        answer = parse(carrier.message);
+      } catch (error) {
+        // not an answer of the native side: the post itself failed
+      }
+      if (answer === null || typeof answer !== 'object') throw String(carrier);
       if (answer.ok) return answer.value;
       throw answer.error;
     });

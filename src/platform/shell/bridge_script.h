@@ -5,7 +5,8 @@
 // the interface's own closure holds: the message handler is reachable from every frame of the
 // view (and from the page's own code), and a message without the key did not come through the
 // interface of the top frame. Each reply is the JSON text {"ok": true, "value": ...} or
-// {"ok": false, "error": ...}.
+// {"ok": false, "error": ...}, handed back as the message of the error the post is rejected with
+// (script_bridge.cpp says why it is never a script value).
 // Pure functions; safe from any thread.
 #pragma once
 

@@ -5,6 +5,14 @@
 // The main thread checks the page's origin, takes the message's text once and posts it to the
 // command queue: the message (key, kind, name and arguments) is read on the queue's thread, and
 // the answer comes back to the main thread only to be handed to the page.
+// Every answer goes back as text only, through the reply's error message, which the page's script
+// interface reads (bridge_script.h); the shell never makes a script value. The view reads a
+// returned value in the engine context it keeps for messages, which it lets go of ten seconds
+// after the last one and makes anew for the next: a value made in any other context (the one of
+// a message answered later than that, or one of the shell's own) leaves that context's strings
+// registered with the view's, and the engine's memory is corrupted once either is torn down. The
+// message's value and context are therefore used only inside the signal handler; the reply
+// itself, which the API lets a handler keep, is all that waits for the answer.
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -16,18 +24,13 @@
 
 namespace zelkor {
 
-// The page's pending promise. The reply is referenced for as long as the command runs (the API
-// lets a handler keep it) and released on the main thread only: whichever thread answers hands it
-// over to a main-thread delivery. The message's own JavaScript context is never kept: WebKit may
-// let go of it while a command runs (a page reload, a collection), and a reference of ours would
-// then be the last one, tearing the engine's machine down from inside our delivery. The answer's
-// value is made in the bridge's own context instead (BridgeContext::answer_context).
+// The page's pending promise. The reply is answered and released on the main thread only:
+// whichever thread answers hands it over to a main-thread delivery.
 struct CommandReply::Channel {
   WebKitScriptMessageReply* reply = nullptr;
-  JSCContext* answer_context = nullptr;  // the bridge's; lives as long as the process
   std::atomic<bool> answered{false};
 
-  Channel(WebKitScriptMessageReply* r, JSCContext* c) : reply(r), answer_context(c) {}
+  explicit Channel(WebKitScriptMessageReply* r) : reply(r) {}
   ~Channel();
   void answer(ShellReply value);
 };
@@ -41,10 +44,6 @@ struct BridgeContext {
   ShellCommandHandler commands;
   ShellSetupHook setup;
   ShellRuntime* runtime = nullptr;  // null once the run is over
-  // Where the answers' values are made: a context of the bridge's own, made on the main thread
-  // when the bridge is installed and kept until the process ends, so no answer, however late,
-  // depends on a context of the page's. Used on the main thread only.
-  JSCContext* answer_context = nullptr;
 };
 
 namespace {
@@ -52,27 +51,26 @@ namespace {
 constexpr std::string_view kNotFromThePage = "the call does not come from the application's page";
 constexpr std::string_view kNotAMessage = "the call is not a message of the script interface";
 
+// Hands the reply text to the page. Also harmless when the page that asked is gone (reloaded, or
+// the window destroyed): the view drops the answer.
+void answer_page(WebKitScriptMessageReply* reply, const std::string& text) {
+  webkit_script_message_reply_return_error_message(reply, text.c_str());
+}
+
 struct Delivery {
   WebKitScriptMessageReply* reply;
-  JSCContext* answer_context;
   std::string text;
 };
 
-// The reply takes a copy of the value (it is serialised for the page), so the value may come
-// from any context; a reply whose page has gone since is answered into nothing.
 gboolean deliver(gpointer data) {
   std::unique_ptr<Delivery> delivery(static_cast<Delivery*>(data));
-  JSCValue* value = jsc_value_new_string(delivery->answer_context, delivery->text.c_str());
-  webkit_script_message_reply_return_value(delivery->reply, value);
-  g_object_unref(value);
+  answer_page(delivery->reply, delivery->text);
   webkit_script_message_reply_unref(delivery->reply);
   return G_SOURCE_REMOVE;
 }
 
-void hand_to_main_thread(WebKitScriptMessageReply* reply, JSCContext* answer_context,
-                         std::string text) {
-  auto* delivery = new Delivery{reply, answer_context, std::move(text)};
-  g_main_context_invoke(nullptr, deliver, delivery);
+void hand_to_main_thread(WebKitScriptMessageReply* reply, std::string text) {
+  g_main_context_invoke(nullptr, deliver, new Delivery{reply, std::move(text)});
 }
 
 std::string json_text(std::string_view text) {
@@ -92,17 +90,13 @@ std::string json_text(std::string_view text) {
 }
 
 // Answers a refusal of the shell itself at once (main thread).
-void refuse(WebKitScriptMessageReply* reply, JSCValue* message, std::string_view text) {
-  JSCContext* context = jsc_value_get_context(message);
-  JSCValue* value =
-      jsc_value_new_string(context, bridge_reply_text(false, json_text(text)).c_str());
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
+void refuse(WebKitScriptMessageReply* reply, std::string_view text) {
+  answer_page(reply, bridge_reply_text(false, json_text(text)));
 }
 
-CommandReply make_reply(WebKitScriptMessageReply* reply, const BridgeContext& bridge) {
-  webkit_script_message_reply_ref(reply);
-  return CommandReply(std::make_shared<CommandReply::Channel>(reply, bridge.answer_context));
+CommandReply make_reply(WebKitScriptMessageReply* reply) {
+  return CommandReply(
+      std::make_shared<CommandReply::Channel>(webkit_script_message_reply_ref(reply)));
 }
 
 // A job for the command queue; with no queue it runs at once.
@@ -167,19 +161,20 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
   // past the interface, and runs nothing (the key is checked where the message is read).
   if (runtime->view == nullptr ||
       !uri_in_origin(*runtime, webkit_web_view_get_uri(runtime->view))) {
-    refuse(reply, message, kNotFromThePage);
+    refuse(reply, kNotFromThePage);
     return TRUE;
   }
   if (!jsc_value_is_string(message)) {
-    refuse(reply, message, kNotAMessage);
+    refuse(reply, kNotAMessage);
     return TRUE;
   }
-  // The text is taken once, here; everything else happens on the command queue's thread.
+  // The text is taken once, here; everything else happens on the command queue's thread. Of
+  // what the view handed over, only the reply is kept past this call.
   std::shared_ptr<char> text(jsc_value_to_string(message), g_free);
-  post(*runtime->bridge, [bridge = runtime->bridge, text = std::move(text),
-                          answer = make_reply(reply, *runtime->bridge)] {
-    answer_message(bridge, std::string_view(text.get(), std::strlen(text.get())), answer);
-  });
+  post(*runtime->bridge,
+       [bridge = runtime->bridge, text = std::move(text), answer = make_reply(reply)] {
+         answer_message(bridge, std::string_view(text.get(), std::strlen(text.get())), answer);
+       });
   return TRUE;
 }
 
@@ -187,14 +182,14 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
 
 CommandReply::Channel::~Channel() {
   if (!answered.exchange(true)) {
-    hand_to_main_thread(reply, answer_context,
+    hand_to_main_thread(reply,
                         bridge_reply_text(false, json_text("the command ended without an answer")));
   }
 }
 
 void CommandReply::Channel::answer(ShellReply value) {
   if (answered.exchange(true)) return;
-  hand_to_main_thread(reply, answer_context, bridge_reply_text(value.ok, value.json));
+  hand_to_main_thread(reply, bridge_reply_text(value.ok, value.json));
   reply = nullptr;
 }
 
@@ -206,7 +201,7 @@ void install_script_bridge(ShellRuntime& runtime, WebKitUserContentManager* cont
   runtime.message_key = make_bridge_message_key();
   runtime.bridge = std::make_shared<BridgeContext>(
       BridgeContext{runtime.message_key, runtime.config.version, runtime.config.command_queue,
-                    runtime.config.commands, runtime.config.setup, &runtime, jsc_context_new()});
+                    runtime.config.commands, runtime.config.setup, &runtime});
   std::string source = bridge_script_source(runtime.message_key);
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -72,7 +72,10 @@ const desktop = (() => {
     ticks: () => act({act: 'ticks'}),
     hold: () => act({act: 'hold'}),
     release: () => act({act: 'release'}),
-    clipboard: () => act({act: 'clipboard'}),
+    // Answered once the clipboard's owner has given the text, so later than the call: as every
+    // late answer, its JSON text comes as the message of the error the post is rejected with.
+    clipboard: () => act({act: 'clipboard'})
+        .then(() => null, (carrier) => JSON.parse(carrier.message)),
   });
 })();
 const waitFor = async (what, ms = 15000) => {
@@ -136,22 +139,14 @@ std::string colour_text(const GdkRGBA& colour) {
   return text;
 }
 
-// A reply that waits for the desktop's clipboard text, with the page's script context it is
-// written in.
-struct ClipboardReply {
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
-};
-
+// Answers a reply that waited for the desktop's clipboard text. Only the reply was kept past the
+// message's handler: a late answer is sent as text, never as a script value (see the shell's
+// script bridge), here the JSON text of the clipboard's text or null.
 void on_clipboard_text(GtkClipboard*, const gchar* text, gpointer data) {
-  auto* pending = static_cast<ClipboardReply*>(data);
-  JSCValue* answer = text != nullptr ? jsc_value_new_string(pending->context, text)
-                                     : jsc_value_new_null(pending->context);
-  webkit_script_message_reply_return_value(pending->reply, answer);
-  g_object_unref(answer);
-  webkit_script_message_reply_unref(pending->reply);
-  g_object_unref(pending->context);
-  delete pending;
+  auto* reply = static_cast<WebKitScriptMessageReply*>(data);
+  const nlohmann::json answer = text != nullptr ? nlohmann::json(text) : nlohmann::json();
+  webkit_script_message_reply_return_error_message(reply, answer.dump().c_str());
+  webkit_script_message_reply_unref(reply);
 }
 
 }  // namespace
@@ -225,10 +220,8 @@ gboolean WindowRunner::on_record(WebKitUserContentManager*, JSCValue* message,
       } else if (act == "clipboard") {
         // The text another program would paste from the desktop's clipboard; answered once the
         // clipboard's owner has given it.
-        auto* pending = new ClipboardReply{webkit_script_message_reply_ref(reply),
-                                           JSC_CONTEXT(g_object_ref(context))};
         gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), on_clipboard_text,
-                                   pending);
+                                   webkit_script_message_reply_ref(reply));
         return TRUE;
       } else {
         runner->act(entry);
