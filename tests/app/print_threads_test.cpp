@@ -52,18 +52,20 @@ TEST_F(PrintThreadsTest, StartAndStopAgainAndAgainWithThePortFreeAndTakenWhileCo
   login();
   const TakenPort taken;
   ASSERT_NE(taken.port(), 0);
-  const json line = {
-      {"name", ok("menu")[0]["name"]}, {"qty", 1}, {"unit_price", 0}, {"discount", 0}};
+  const json item = ok("menu")[0];
 
-  // Commands keep running on their own thread through every start and stop.
+  // Commands keep running on their own thread through every start and stop: a menu change (a
+  // write with its outbox row), the print settings and the ledger.
   std::atomic<bool> done{false};
   std::atomic<int> commands_run{0};
   std::thread commands([&] {
     while (!done) {
-      auto answer = dispatch_command(registry_, "create_order",
-                                     {{"table", "2"}, {"items", {line}}, {"note", ""}});
+      const std::int64_t price = 1000 + commands_run % 7;
+      auto answer = dispatch_command(registry_, "update_menu_price",
+                                     {{"itemId", item["id"]}, {"price", price}});
       EXPECT_TRUE(answer && answer->resolved) << (answer ? answer->json : "not handled");
       (void)dispatch_command(registry_, "print_settings", json::object());
+      (void)dispatch_command(registry_, "today", json::object());
       ++commands_run;
     }
   });

@@ -51,15 +51,6 @@ namespace {
 
 constexpr std::chrono::seconds kRunLimit{120};
 
-// What the undefined behaviour checks of a sanitized build must not report in the window's
-// process. The engine, built without type information, releases shared pointers of its own (as
-// when it tears down the script context it keeps for the page's messages, ten seconds after the
-// last one) through libstdc++'s out-of-line release of a shared pointer's last use, and the
-// program's instrumented copy of that function is the one bound: its check of the object's
-// dynamic type cannot succeed on an object without type information.
-constexpr const char* kUndefinedBehaviourSuppressions =
-    "vptr:_Sp_counted_base*::_M_release_last_use\n";
-
 // Drives the page: a command through the bridge, the shell's refusal of an unknown name, the
 // version, then the refusals of the lockdown and the policy.
 constexpr const char* kLockdownFlow = R"JS(
@@ -270,7 +261,6 @@ class WindowTest : public ::testing::Test {
       std::filesystem::create_directories(dir_ / sub);
     }
     std::filesystem::permissions(dir_ / "runtime", std::filesystem::perms::owner_all);
-    std::ofstream(dir_ / "ubsan.supp") << kUndefinedBehaviourSuppressions;
     ts::TestServerOptions options;
     options.seed_menu = true;
     auto started = ts::TestServer::start(options);
@@ -302,7 +292,7 @@ class WindowTest : public ::testing::Test {
             // No print service unless a test gives one: a receipt never reaches the machine's.
             {"CUPS_SERVER", (dir_ / "no-print-service.sock").string()},
             // Read by a sanitized build only.
-            {"UBSAN_OPTIONS", "print_stacktrace=1:suppressions=" + (dir_ / "ubsan.supp").string()},
+            {"UBSAN_OPTIONS", "print_stacktrace=1"},
             {"ZELKOR_POS_API_BASE", server_->base_url()}};
   }
 
