@@ -336,7 +336,7 @@ const LOOKS = [
     { 'background-color': 'var(--danger-soft)', color: 'var(--danger)', 'font-size': '11.5px' }],
   ['pill info', '<span class="pill info">x</span>', '.pill', { 'background-color': '#e3f2fd', color: '#0d47a1' }],
   ['toast ok', '<div class="toast ok">x</div>', '.toast',
-    { position: 'fixed', bottom: '22px', 'z-index': 'auto', 'background-color': '#163a2a', color: '#eaf5ee',
+    { position: 'fixed', bottom: '22px', 'z-index': '70', 'background-color': '#163a2a', color: '#eaf5ee',
       'white-space': 'pre-line', 'box-shadow': 'var(--shadow)', 'font-size': '13.5px' }],
   ['toast error', '<div class="toast error">x</div>', '.toast',
     { 'background-color': '#4d1b1b', color: '#fdecec' }],
