@@ -8,7 +8,9 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, quiet } from './support/harness.mjs';
-import { panelSuite, requestsSince, lastSequence, REFUSED } from './support/panel_session.mjs';
+import {
+  panelSuite, requestsSince, lastSequence, openOfflinePanelSession, REFUSED,
+} from './support/panel_session.mjs';
 
 const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
 const ERROR = 'error';
@@ -314,5 +316,28 @@ describe('online, against the panel fixture', () => {
       assert.equal(await flow.value(`[data-acc-date="${key}"]`), '', sub);
       assert.equal(await flow.modal(), null, sub);
     }
+  });
+});
+
+describe('offline, on the stored copy of the description', () => {
+  let session = null;
+  const flow = panelSuite((opened) => { session = opened; }, { open: openOfflinePanelSession });
+
+  test('the settled tab counts what it shows; the queue card counts a local expense at once', async () => {
+    // The settled list the server gave while online is not drawn offline, nor counted.
+    await flow.click('[data-view="settled"]');
+    const head = await flow.text('[data-card="settled"] .muted');
+    const cards = await flow.count('.panel-view .order-row');
+
+    // The queue card under the panel: its offline report's expense figure.
+    if (await flow.count('#toggle-queue[aria-expanded="false"]')) await flow.click('#toggle-queue');
+    const expenses = () => session.page.evaluate(() => [...document.querySelectorAll('.report-card .stats > div')]
+      .find((div) => div.querySelector('span')?.textContent === 'هزینه')?.querySelector('strong')?.textContent);
+    const before = await expenses();
+    await flow.click('[data-view="expenses"]');
+    await session.page.fill('#panel-expense-form input[name=amount]', '35000');
+    await flow.click('#panel-expense-form [type="submit"]');
+    assert.deepEqual({ head, cards, before, after: await expenses() },
+                     { head: '۰ فاکتور', cards: 0, before: '۰', after: '۱' });
   });
 });
