@@ -142,12 +142,10 @@ describe('online, against the panel fixture', () => {
         toast: await flow.toast(),
         kept: row.field ? await flow.value(row.field[0]) : null,
         enabled: !(await page().isDisabled(row.submit)),
-        // The refusal is read over the dialog, not under it.
+        // The refusal is read over the dialog, not under it (and lets clicks through).
         toastOnTop: await page().evaluate(() => {
-          const toast = document.querySelector('.toast');
-          const box = toast?.getBoundingClientRect();
-          return box ? toast.contains(document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2))
-            : false;
+          const level = (selector) => Number(getComputedStyle(document.querySelector(selector)).zIndex);
+          return level('.toast') > level('.modal-backdrop');
         }),
       };
       await session.screenshots(`shift-dialog-${row.name}-refused`, [{ width: 1280, height: 800 }]);
