@@ -1,7 +1,12 @@
 // The print settings and printing commands.
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
 #include "app/command_routines.h"
 #include "app/print_operations.h"
+#include "printing/raster_print.h"
 #include "printing/storage_print_settings.h"
 #include "surface/command_answers.h"
 
@@ -13,6 +18,33 @@ CommandAnswer answer_settings(const Result<PrintSettings>& settings) {
   auto text = print_settings_json_text(*settings);
   if (!text) return CommandAnswer::reject_text(text.error());
   return CommandAnswer::resolve(std::move(*text));
+}
+
+// Where a cashier's print goes. The saved printer when the print service knows it. A saved name
+// it does not know (the default name on a register whose queue is called otherwise, a printer
+// since removed) gives way to the service's default destination, and `unknown` keeps the saved
+// name so that the answer can say so. Without a default destination the saved name is tried,
+// and its failure is the cashier's answer as before.
+struct Destination {
+  std::string printer;
+  std::optional<std::string> unknown;
+};
+
+Destination destination_for(RawPrinter& printer, const std::string& saved) {
+  const PrinterList list = printer.enumerate_printers();
+  const bool known =
+      std::find(list.printers.begin(), list.printers.end(), saved) != list.printers.end();
+  if (known || !list.default_printer || *list.default_printer == saved) return {saved, {}};
+  return {*list.default_printer, saved};
+}
+
+// Null after a print on the saved printer; after one on the default destination,
+// {"fallback_printer": the destination, "unknown_printer": the saved name}.
+CommandAnswer answer_printed(const Result<void>& printed, const Destination& destination) {
+  if (!printed) return answer_error(printed.error());
+  if (!destination.unknown) return answer_null();
+  return answer_json_value(
+      {{"fallback_printer", destination.printer}, {"unknown_printer", *destination.unknown}});
 }
 
 }  // namespace
@@ -50,14 +82,27 @@ CommandAnswer print_raster(CommandServices& services, CommandArguments& args) {
   if (!data) return refused(data);
   auto copies = args.u8("copies");
   if (!copies) return refused(copies);
-  return answer_done(print_raster_image(*services.state, *services.printer, *width_bytes, *height,
-                                        *data, *copies));
+  // The image is checked before the settings are read or the printer is asked anything.
+  auto job = RasterJob::build(*width_bytes, *height, *data, *copies);
+  if (!job) return answer_error(job.error());
+  AppState& state = *services.state;
+  auto settings = load_print_settings(state.store(), state.random());
+  if (!settings) return answer_error(settings.error());
+  const Destination destination = destination_for(*services.printer, settings->printer_name);
+  return answer_printed(print_raster_job(*services.printer, destination.printer, *job),
+                        destination);
 }
 
 CommandAnswer print_receipt(CommandServices& services, CommandArguments& args) {
   auto client_uuid = args.text("clientUuid");
   if (!client_uuid) return refused(client_uuid);
-  return answer_done(print_document_receipt(*services.state, *services.printer, *client_uuid));
+  AppState& state = *services.state;
+  auto bytes = render_document_receipt(state, *client_uuid);
+  if (!bytes) return answer_error(bytes.error());
+  auto settings = load_print_settings(state.store(), state.random());
+  if (!settings) return answer_error(settings.error());
+  const Destination destination = destination_for(*services.printer, settings->printer_name);
+  return answer_printed(services.printer->print_raw(destination.printer, *bytes), destination);
 }
 
 CommandAnswer render_receipt(CommandServices& services, CommandArguments& args) {

@@ -220,6 +220,48 @@ TEST_F(CommandTableTest, PrinterNameAndSettingsRoundTrip) {
   EXPECT_EQ(ok("list_printers"), (json{{"printers", {"A", "B"}}, {"default", "B"}}));
 }
 
+// A saved printer the print service does not know gives way to its default destination, and
+// the answer names both; a known printer, or a service without a default, prints on the saved
+// name and answers null.
+TEST_F(CommandTableTest, AnUnknownPrinterGivesWayToTheDefaultDestinationAndSaysSo) {
+  const json image = json(std::vector<int>(96, 0xAA));
+  const json raster = {{"widthBytes", 48}, {"height", 2}, {"data", image}, {"copies", 1}};
+  struct Case {
+    const char* saved;
+    PrinterList service;
+    const char* printed_on;
+    json answer;
+  };
+  const std::vector<Case> cases = {
+      {"POS-80", PrinterList{{"Kitchen", "Bar"}, std::string("Kitchen")}, "Kitchen",
+       json{{"fallback_printer", "Kitchen"}, {"unknown_printer", "POS-80"}}},
+      {"Bar", PrinterList{{"Kitchen", "Bar"}, std::string("Kitchen")}, "Bar", json(nullptr)},
+      {"POS-80", PrinterList{{"Kitchen"}, std::nullopt}, "POS-80", json(nullptr)},
+      {"POS-80", PrinterList{{}, std::nullopt}, "POS-80", json(nullptr)},
+  };
+  for (const Case& c : cases) {
+    ok("set_printer_name", {{"name", c.saved}});
+    printer_->set_printers(c.service);
+    const std::size_t before = printer_->document_count();
+    EXPECT_EQ(ok("print_raster", raster), c.answer) << c.saved;
+    const auto printed = printer_->documents();
+    ASSERT_EQ(printed.size(), before + 1) << c.saved;
+    EXPECT_EQ(printed.back().printer, c.printed_on) << c.saved;
+  }
+
+  // The text receipt of a document goes the same way.
+  login();
+  const json menu = ok("menu");
+  ASSERT_FALSE(menu.empty());
+  const json line = {{"name", menu[0]["name"]}, {"qty", 1}, {"unit_price", 0}, {"discount", 0}};
+  const json order = ok("create_order", {{"table", "1"}, {"items", {line}}, {"note", ""}});
+  ok("set_printer_name", {{"name", "POS-80"}});
+  printer_->set_printers(PrinterList{{"Kitchen"}, std::string("Kitchen")});
+  EXPECT_EQ(ok("print_receipt", {{"clientUuid", order["client_uuid"]}}),
+            (json{{"fallback_printer", "Kitchen"}, {"unknown_printer", "POS-80"}}));
+  EXPECT_EQ(printer_->documents().back().printer, "Kitchen");
+}
+
 TEST_F(CommandTableTest, BackupsGoToTheChosenFolderAndAreChecked) {
   const auto folder = dir_ / "backups here";
   EXPECT_EQ(rejected("set_backup_directory", {{"directory", "  "}})["code"], "validation");

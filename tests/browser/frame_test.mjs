@@ -223,27 +223,22 @@ test('update-required, danger and warning banners', async () => {
   }
 });
 
-test('toasts: each timer clears the toast shown when it fires, without redrawing the page', async () => {
+test('toasts: each stays its own full time, and its expiry redraws nothing else', async () => {
   await inPage((m) => m.showToast('اول'));
   assert.deepEqual((await readFrame()).toast, { classes: 'toast ok', text: 'اول' });
   await page.clock.runFor(1000);
   await inPage((m) => m.showToast('دوم', 'error'));
   await markHeader();
   assert.deepEqual((await readFrame()).toast, { classes: 'toast error', text: 'دوم' });
-  await page.clock.runFor(2199);
-  assert.equal((await readFrame()).toast.text, 'دوم');
+  // The first toast's timer fires 2.2 s later and leaves the second one alone.
+  await page.clock.runFor(2200);
+  assert.equal((await readFrame()).toast?.text, 'دوم', 'an earlier timer never removes a later toast');
+  await page.clock.runFor(999);
+  assert.equal((await readFrame()).toast?.text, 'دوم');
   await page.clock.runFor(1);
-  assert.equal((await readFrame()).toast, null, 'the first toast timer clears the second toast');
+  assert.equal((await readFrame()).toast, null, 'the second toast goes after its own 3.2 s');
   assert.equal(await headerKept(), true, 'the expiry took the toast node only');
   assert.equal(await inPage((m) => m.uiState.toast), null);
-
-  // The second toast's own timer, 1 s later, clears a third shown in between.
-  await page.clock.runFor(500);
-  await inPage((m) => m.showToast('سوم'));
-  await page.clock.runFor(499);
-  assert.equal((await readFrame()).toast.text, 'سوم');
-  await page.clock.runFor(1);
-  assert.equal((await readFrame()).toast, null);
   await page.clock.runFor(3200);
 });
 

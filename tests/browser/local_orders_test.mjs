@@ -459,7 +459,7 @@ test('hostile ids, states and labels in today\'s ledger stay text', async () => 
   const hostile = 'x" onclick="alert(1)" data-x=\'<b>';
   const allowed = new Set(['class', 'type', 'data-order-status', 'data-apply-order-status',
     'data-edit-order', 'data-print', 'data-settle-method', 'data-settle-order', 'aria-label',
-    'value', 'selected']);
+    'value', 'selected', 'data-draft']);
   const seen = await inPage((m, h) => {
     const order = {
       kind: 'order', client_uuid: h, local_number: h, state: h, status: '', status_label: h,

@@ -148,8 +148,9 @@ describe('accounting stock pages', () => {
     await click('#acc-item-save');
     assert.deepEqual(await toast(), [REFUSED, 'error']);
     assert.equal(await modal(), 'acc-item');
+    // The refused dialog shows every field as it was typed, in the digits it was typed in.
     assert.deepEqual([await value('#acc-item-name'), await value('#acc-item-grams'),
-                      await value('#acc-item-reorder')], ['Sugar', '۱۰۰۰', '۲.۵']);
+                      await value('#acc-item-reorder')], ['Sugar', '۱۰۰۰', '2.5']);
 
     await click('#acc-item-save');
     const body = { id: 0, name: 'Sugar', unit: 'kg', category: 'dry', grams_per_unit: 1000,

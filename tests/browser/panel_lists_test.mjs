@@ -6,7 +6,7 @@
 // markup) travels through every list and dialog without adding an element or an attribute.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, settle, fa, money } from './support/harness.mjs';
+import { inPage, settle, quiet, fa, money } from './support/harness.mjs';
 import { openPanelSession, callPanel, panelFields, lastSequence, requestsSince } from './support/panel_session.mjs';
 
 let session;
@@ -262,9 +262,19 @@ async function press(selector) {
   await settle(page);
 }
 
+// The cashier's cancel: the dialog's "انصراف" button.
 async function closeDialog() {
-  await inPage(page, (m) => { m.currentPanel().closeModal(); m.currentPanel().busy = false; m.renderApp(); });
+  await page.click('.modal-card .modal-actions [data-modal-close]');
   await settle(page);
+  assert.equal(await page.$('.modal-backdrop'), null, 'the cancel closed the dialog');
+}
+
+// After a successful submit the dialog goes by itself, with no further click, once the page has
+// its answers.
+async function closedByItself() {
+  await quiet(page);
+  assert.equal(await page.$('.modal-backdrop'), null, 'the dialog went after its success');
+  assert.equal((await panelFields(page, ['busy'])).busy, false);
 }
 
 // The relayed requests after `since` as [path, body]. A press returns before its answers, and
@@ -313,7 +323,7 @@ test('the discount dialog: an order and a line, the type switch, apply and remov
   await press('#panel-remove-discount');
   assert.deepEqual((await requested(since))[0], ['/orders/501/items/0/discount/remove',
                                                  { order_id: 501, item_index: 0 }]);
-  await closeDialog();
+  await closedByItself();
   await press('[data-item-discount="501"][data-item-index="1"]');
   assert.deepEqual((await readDialog()).actions.map((a) => a[0]), ['panel-apply-discount', '']);
   await closeDialog();
@@ -344,6 +354,13 @@ test('the settlement dialog: charges, the customer credit, the methods and a mix
   await press('#panel-submit-settle');
   const [settleRequest] = (await requested(since, '/orders/501/settle')).filter(([path]) => path === '/orders/501/settle');
   assert.deepEqual(settleRequest[1], { order_id: 501, method: 'mixed', cash: 50000, card: 44000, transfer: 0 });
+  // The fixture reckons this order's payable without the charges shown here and refuses the
+  // sum: the dialog stays with the amounts typed and its submit ready, and the cashier cancels.
+  await quiet(page);
+  assert.equal((await inPage(page, (m) => m.uiState.toast)).kind, 'error');
+  dialog = await readDialog();
+  assert.deepEqual([dialog.fields.find((f) => f[0] === 'panel-settle-cash')[1], dialog.actions[0]],
+                   ['50000', ['panel-submit-settle', 'ثبت تسویه', false]]);
   await closeDialog();
 
   // Without charges the amount is one muted line.
@@ -371,7 +388,7 @@ test('the removal dialog: line quantity bounds, the reason rule and the refund c
   const [lineRequest] = await requested(since);
   assert.equal(lineRequest[0], '/orders/501/items/delete');
   assert.deepEqual([lineRequest[1].item_index, lineRequest[1].qty, lineRequest[1].reason], [0, 1, 'اشتباه ثبت شد']);
-  await closeDialog();
+  await closedByItself();
 
   const cases = [
     ['[data-item-trash="501"][data-item-index="1"]', 'حذف قلم «کیک»', ['دلیل حذف (اجباری)']],
@@ -409,7 +426,7 @@ test('the removal dialog: line quantity bounds, the reason rule and the refund c
   assert.deepEqual(orderRequest, ['/orders/601/trash', {
     order_id: 601, reason: 'مرجوعی', card_number: '6037997512345678', card_holder_first_name: 'سارا',
     card_holder_last_name: 'رضایی' }]);
-  await closeDialog();
+  await closedByItself();
 });
 
 test('the assignment and pager dialogs send what was chosen', async () => {
@@ -427,7 +444,7 @@ test('the assignment and pager dialogs send what was chosen', async () => {
   since = await lastSequence(server);
   await press('#panel-submit-assign');
   assert.deepEqual((await requested(since))[0], ['/orders/501/assign', { order_id: 501, staff_id: 11 }]);
-  await closeDialog();
+  await closedByItself();
 
   // No active staff: the note, and nothing to send.
   const { staff } = await server.control('panel/state');
@@ -452,7 +469,7 @@ test('the assignment and pager dialogs send what was chosen', async () => {
   since = await lastSequence(server);
   await press('#panel-submit-pager');
   assert.deepEqual((await requested(since))[0], ['/orders/501/pager', { order_id: 501, pager_number: 12 }]);
-  await closeDialog();
+  await closedByItself();
 });
 
 test('the card buttons run their order actions', async () => {

@@ -70,9 +70,10 @@ async function waitToast(match) {
 
 const clearToast = () => inPage((m) => { m.uiState.toast = null; m.renderApp(); });
 
+// Opens the dialog as the cashier does and waits until its printer choice has been read.
 async function openDialog() {
   await page.click('#open-status');
-  await page.waitForSelector('dialog.status-dialog[open]');
+  await page.waitForSelector('dialog.status-dialog[open] #status-printer-save:not([disabled])');
 }
 
 const readDialog = () => page.evaluate(() => {
@@ -147,6 +148,7 @@ test('the dialog shows the register as it was when opened: never synced, then sy
   assert.deepEqual(shown.buttons, [
     ['backup-dir-save', 'ذخیرهٔ مسیر', false],
     ['backup-dir-open', 'باز\u200cکردن پوشه', false],
+    ['status-printer-save', 'ذخیره تنظیمات', false],
     ['status-close', 'بستن', false],
     ['status-sync', ' سینک دستی', false],
   ]);

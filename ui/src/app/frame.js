@@ -79,9 +79,18 @@ export function header(status, unlocked, version, bell) {
   return html`<header class="topbar"><div class="brand"><img src="${APP_ICON}" alt="" width="34" height="34"><div><strong>${title}</strong><span>${who}</span></div>${badge}</div>${tools}</header>`;
 }
 
-export function warnings(status, unlocked) {
+function printerNoticeText(notice) {
+  return T.PRINTER_UNKNOWN_HEAD + text(notice.unknown) + T.PRINTER_UNKNOWN_MIDDLE + text(notice.used) +
+    T.PRINTER_UNKNOWN_TAIL;
+}
+
+// `printerNotice`: where the last receipt went when the saved printer was unknown, or null.
+export function warnings(status, unlocked, printerNotice = null) {
   if (!unlocked) return null;
   const parts = [];
+  if (printerNotice) {
+    parts.push(html`<div class="warnings printer-notice"><div class="warning warning">${iconMarkup('printer', 16)}<span>${printerNoticeText(printerNotice)}</span></div></div>`);
+  }
   if (status.update_required === true) {
     const min = text(status.min_app_version);
     parts.push(html`<div class="warnings"><div class="warning danger">${iconMarkup('alert-circle', 16)}<span>${T.UPDATE_REQUIRED}${min ? T.MIN_VERSION_PREFIX + persianDigits(min) : ''}</span></div></div>`);

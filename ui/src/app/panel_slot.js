@@ -14,7 +14,8 @@ export function usePanelController(controllerClass) {
   PanelController = controllerClass;
 }
 
-// The host's services: `toast`, `refreshStatus` and `rerender`.
+// The host's services: `toast`, `refreshStatus`, `refreshLedger` (today's ledger, the status,
+// the sync issues and the offline report, without a redraw) and `rerender`.
 export function setPanelHost(host) {
   panelHost = host;
 }

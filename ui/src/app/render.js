@@ -5,6 +5,7 @@
 
 import { uiState } from './state.js';
 import { captureView, restoreView } from './view_snapshot.js';
+import { watchDraftFields } from './drafts.js';
 import { startClock } from './clock.js';
 import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './frame.js';
 import {
@@ -43,6 +44,8 @@ let lastPanelView = null;
 
 // The panel and its screens ask for a redraw by this bubbling event on the root.
 pageRoot.addEventListener('panel-render', () => renderApp());
+// Every field of the lock screen and the local tabs keeps its draft as the cashier types.
+watchDraftFields(pageRoot);
 
 function mainArea(unlocked, panel) {
   if (!unlocked) return lockScreen();
@@ -135,7 +138,8 @@ export function renderApp() {
   }
   const withBell = unlocked && hasPanelDescription();
   const head = header(status, unlocked, uiState.version, withBell ? guardedBell() : null);
-  pageRoot.innerHTML = shell(head, warnings(status, unlocked), main, toastMarkup(uiState.toast)).text;
+  const banners = warnings(status, unlocked, uiState.printerNotice);
+  pageRoot.innerHTML = shell(head, banners, main, toastMarkup(uiState.toast)).text;
 
   startClock();
   if (!failed) {
@@ -151,8 +155,7 @@ export function renderApp() {
   lastPanelView = currentPanelView();
 }
 
-// A toast's expiry takes only its own node away: a full redraw here would wipe what the cashier
-// is typing into a field that keeps no draft.
+// A toast's expiry takes only its own node away: nothing else on the page changed.
 export function removeToastNode() {
   for (const node of pageRoot.querySelectorAll('.shell > .toast')) node.remove();
 }

@@ -16,6 +16,7 @@ import {
 import { commands, appVersion } from '../core/commands.js';
 import { reportError } from '../core/format.js';
 import { refreshUnreadCount } from '../screens/bell.js';
+import { onPrintDestination } from '../print/receipt_print.js';
 
 const POLL_MS = 15000;
 const PANEL_WAIT_MS = 1500;
@@ -134,14 +135,29 @@ export function startPoll() {
   }, POLL_MS);
 }
 
+// Each receipt tells where it went. A print on the saved printer ends the notice; one that went
+// to the default destination instead shows it, once: the same notice is not drawn again.
+function notePrintDestination(fallback) {
+  const shown = uiState.printerNotice;
+  if (fallback === null) {
+    if (shown === null) return;
+    uiState.printerNotice = null;
+  } else {
+    if (shown && shown.unknown === fallback.unknown && shown.used === fallback.used) return;
+    uiState.printerNotice = fallback;
+  }
+  renderApp();
+}
+
 // Hands the screens and the panel what they may ask of the page.
 export function installAppActions() {
+  onPrintDestination(notePrintDestination);
   const refreshStatus = async () => {
     await loadUnlockedData();
     renderApp();
   };
   setAppActions({ toast: showToast, loadUnlockedData, refreshLedger, refreshLockedState });
-  setPanelHost({ toast: showToast, refreshStatus, rerender: renderApp });
+  setPanelHost({ toast: showToast, refreshStatus, refreshLedger, rerender: renderApp });
 }
 
 function requestVersion() {

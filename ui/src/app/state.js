@@ -12,6 +12,9 @@ export const uiState = {
   orderTable: '',
   orderNote: '',
   editingOrder: null,
+  // What the cashier typed or chose on the lock screen and the local tabs and has not sent yet,
+  // by field key (drafts.js).
+  drafts: {},
   issues: [],
   report: null,
   panel: null,
@@ -28,5 +31,8 @@ export const uiState = {
   notifPrefsOpen: false,
   backupExit: 'ask',
   backupDir: null,
+  // The last receipt went to the print service's default destination: {unknown, used} printer
+  // names, shown as a warning until a print goes to the saved printer again.
+  printerNotice: null,
   version: '',
 };

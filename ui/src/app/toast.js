@@ -1,19 +1,18 @@
-// One short message at the foot of the page. Every toast starts its own 3.2 s timer, and each
-// timer clears whatever toast is shown when it fires: a second toast shown 1 s after a first
-// leaves 2.2 s later, with the first one's timer.
+// One short message at the foot of the page. Each toast stays its full 3.2 s: its timer takes
+// away only the toast it started with, so an earlier toast's timer never cuts a later one short.
 
 import { uiState } from './state.js';
 import { renderApp, removeToastNode } from './render.js';
 
 const TOAST_MS = 3200;
 
-function expireToast() {
-  uiState.toast = null;
-  removeToastNode();
-}
-
 export function showToast(text, kind = 'ok') {
-  uiState.toast = { text, kind };
+  const shown = { text, kind };
+  uiState.toast = shown;
   renderApp();
-  setTimeout(expireToast, TOAST_MS);
+  setTimeout(() => {
+    if (uiState.toast !== shown) return;
+    uiState.toast = null;
+    removeToastNode();
+  }, TOAST_MS);
 }

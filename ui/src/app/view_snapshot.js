@@ -1,6 +1,11 @@
 // What a full redraw must not take from the cashier: the scroll offsets of the lists, the
 // focused field with its caret, and the window's scroll. `captureView` records them from the old
-// markup and `restoreView` puts them back on the new one.
+// markup and `restoreView` puts them back on the new one. A field is found again by its id, or
+// by its draft key when it has none. When nothing had the focus, the field marked
+// `data-autofocus` (the first field of a form the cashier is expected to type into) takes it,
+// so what the cashier types at once is never lost.
+
+import { currentPanel } from './panel_slot.js';
 
 const TEXT_FIELDS = new Set(['INPUT', 'TEXTAREA']);
 const EDITABLE = new Set(['INPUT', 'TEXTAREA', 'SELECT']);
@@ -27,12 +32,40 @@ export function captureView(root) {
   }
   const active = document.activeElement;
   let focusId = null;
+  let focusDraft = null;
   let selection = null;
-  if (active && active !== document.body && root.contains(active) && active.id) {
-    focusId = active.id;
-    if (TEXT_FIELDS.has(active.tagName)) selection = selectionOf(active);
+  const focused = active && active !== document.body && root.contains(active);
+  if (focused && active.id) focusId = active.id;
+  else if (focused) focusDraft = active.getAttribute('data-draft');
+  if ((focusId || focusDraft) && TEXT_FIELDS.has(active.tagName)) selection = selectionOf(active);
+  return {
+    scrolls,
+    focusId,
+    focusDraft,
+    selection,
+    windowX: window.scrollX,
+    windowY: window.scrollY,
+  };
+}
+
+function focusedElement(root, snapshot) {
+  if (snapshot.focusId) {
+    const element = document.getElementById(snapshot.focusId);
+    return element && root.contains(element) ? element : null;
   }
-  return { scrolls, focusId, selection, windowX: window.scrollX, windowY: window.scrollY };
+  if (snapshot.focusDraft) {
+    return root.querySelector(`[data-draft="${CSS.escape(snapshot.focusDraft)}"]`);
+  }
+  return null;
+}
+
+// Nothing has the focus (the page had none, or the redraw took away a control it could not
+// find again): the form's first field takes it. A dialog outside the root keeps its own.
+function autofocus(root) {
+  const active = document.activeElement;
+  if (active && active !== document.body) return;
+  const field = root.querySelector('[data-autofocus]');
+  if (field && !field.disabled) field.focus({ preventScroll: true });
 }
 
 export function restoreView(root, snapshot, samePanelView) {
@@ -48,24 +81,26 @@ export function restoreView(root, snapshot, samePanelView) {
   if (samePanelView && snapshot.windowY > 0) {
     window.scrollTo(snapshot.windowX, snapshot.windowY);
   }
-  if (snapshot.focusId) {
-    const element = document.getElementById(snapshot.focusId);
-    if (element && root.contains(element)) {
-      element.focus({ preventScroll: true });
-      if (snapshot.selection && TEXT_FIELDS.has(element.tagName)) {
-        try {
-          element.setSelectionRange(snapshot.selection.start, snapshot.selection.end);
-        } catch {
-          // The new field's type has no selection: focus alone is kept.
-        }
+  const element = focusedElement(root, snapshot);
+  if (element) {
+    element.focus({ preventScroll: true });
+    if (snapshot.selection && TEXT_FIELDS.has(element.tagName)) {
+      try {
+        element.setSelectionRange(snapshot.selection.start, snapshot.selection.end);
+      } catch {
+        // The new field's type has no selection: focus alone is kept.
       }
     }
   }
+  autofocus(root);
 }
 
-// The background refresh holds its redraw while the cashier types or a panel modal is open.
+// The background refresh holds its redraw while a panel dialog is open (by the panel's state,
+// never by what the page still shows: a dialog the state has closed is drawn away by the next
+// redraw) or while the cashier types in a field.
 export function isRenderSuspended() {
-  if (document.querySelector('.modal-backdrop')) return true;
+  const panel = currentPanel();
+  if (panel && panel.modal !== null && panel.modal !== undefined) return true;
   const active = document.activeElement;
   if (!active) return false;
   return active.isContentEditable === true || EDITABLE.has(active.tagName);

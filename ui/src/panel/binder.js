@@ -6,6 +6,7 @@
 // accounting controls, the icons last, once every piece of markup is in place.
 
 import { hydrateIcons } from '../core/format.js';
+import { openDialogDraft } from './modal.js';
 import { noteActivity } from '../core/activity.js';
 import { startWorkTimerTick } from './work_bar.js';
 import { ENTRY_BINDERS } from './entry_binders.js';
@@ -60,15 +61,37 @@ function bindWorkTimer(_panel, root) {
   startWorkTimerTick(root);
 }
 
-// The backdrop, the close icon and the cancel button close the open dialog. A click that lands
-// inside the dialog's card reaches the backdrop too, as it bubbles up: that one is not a click
-// on the backdrop and leaves the dialog open.
+// Marks the open dialog's draft as changed by the cashier: any typing or choice in its card,
+// and any press of one of its buttons other than the closing ones (a line added or removed, a
+// quantity stepped, a submit).
+function watchDialogChanges(panel, root) {
+  const draft = openDialogDraft(panel);
+  if (!draft) return;
+  one(root, '[data-modal-panel]', (card) => {
+    const mark = () => panel.changedDrafts.add(draft);
+    card.addEventListener('input', mark);
+    card.addEventListener('change', mark);
+    card.addEventListener('click', (event) => {
+      const button = event.target instanceof Element ? event.target.closest('button') : null;
+      if (button && card.contains(button) && !button.hasAttribute('data-modal-close')) mark();
+    });
+  });
+}
+
+// The close icon and the cancel button close the open dialog: the cashier's explicit cancel,
+// which drops its draft. The backdrop closes it only while the cashier has changed nothing in
+// it: a stray click beside a form never throws away what was typed, the dialog stays open with
+// its draft. A click that lands inside the dialog's card reaches the backdrop too, as it
+// bubbles up: that one is not a click on the backdrop and leaves the dialog open.
 function bindModalClosing(panel, root) {
+  watchDialogChanges(panel, root);
   each(root, '[data-modal-close]', (element) => {
     element.addEventListener('click', (event) => {
       if (element.classList.contains('modal-backdrop')) {
         const inside = event.target instanceof Element && event.target.closest('[data-modal-panel]');
         if (inside && element.contains(inside)) return;
+        const draft = openDialogDraft(panel);
+        if (draft && panel.changedDrafts.has(draft)) return;
       }
       panel.closeModal();
       requestRender(root);

@@ -17,7 +17,7 @@ import { loaderMethods, emptyDrawerDraft } from './loaders.js';
 import { offlineMethods } from './offline.js';
 import { confirmMethods } from './confirm.js';
 import { cartMethods } from './cart.js';
-import { quickInvoiceMethods } from './quick_invoice.js';
+import { quickInvoiceMethods, emptyInvoiceForm } from './quick_invoice.js';
 import { receiptMethods } from './receipts.js';
 import { printSettingsMethods } from './print_settings.js';
 import { orderActionMethods } from './order_actions.js';
@@ -75,6 +75,8 @@ export class CashierPanel {
     this.view = 'order';
     this.busy = false;
     this.modal = null;
+    // The dialog drafts the cashier has changed: their dialog does not close on a backdrop click.
+    this.changedDrafts = new WeakSet();
     this.openCards = new Set();
     this.disposed = false;
     // Lists.
@@ -89,6 +91,7 @@ export class CashierPanel {
     // Order entry and the order dialogs.
     this.cart = [];
     this.invoiceLines = [];
+    this.invoiceForm = emptyInvoiceForm();
     this.invoicePayment = 'cash';
     this.customItemError = '';
     this.resetOrder();
@@ -102,10 +105,14 @@ export class CashierPanel {
     this.menuSearch = '';
     this.menuCategory = '';
     this.menuDraft = emptyMenuDraft();
+    // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
+    this.menuPriceDrafts = {};
     this.resetExpenseForm();
     this.drawerDraft = emptyDrawerDraft();
     this.handoverDrafts = {};
     this.printSettings = null;
+    // The printer tab's fields as changed and not yet saved, or null.
+    this.printSettingsForm = null;
     this.printServer = null;
     this.printers = [];
     this.printSettingsBusy = false;

@@ -32,6 +32,7 @@ export const drawerActionMethods = {
     if (!this.online || this.drawerDraft?.busy === true) return false;
     if (receiverOf(this.drawerDraft) === 0) return this.refuse(T.RECEIVER_REQUIRED);
     this.drawerDraft.busy = true;
+    this.rerender();
     const done = await this.sendShowing(() => this.postDrawerClose(this.drawerDraft),
                                         T.DRAWER_CLOSED);
     this.drawerDraft.busy = false;

@@ -85,22 +85,22 @@ function bindOrderCart(panel, root) {
   }));
 }
 
-function formValues(form) {
-  const value = (name) => {
-    const field = form.elements.namedItem(name);
-    return field && typeof field.value === 'string' ? field.value : '';
-  };
-  return { name: value('name'), qty: value('qty'), unit_price: value('unit_price'),
-           discount: value('discount') };
-}
-
 function bindQuickInvoice(panel, root) {
-  one(root, '#panel-invoice-form', (form) => form.addEventListener('submit', (event) => {
-    event.preventDefault();
-    if (!panel.addInvoiceLine(formValues(form))) return;
-    form.reset();
-    requestRender(root);
-  }));
+  one(root, '#panel-invoice-form', (form) => {
+    // Each field writes into the typed form as the cashier types, without a redraw.
+    form.addEventListener('input', (event) => {
+      const field = event.target;
+      if (!field?.name || !Object.hasOwn(panel.invoiceForm, field.name)) return;
+      panel.invoiceForm = { ...panel.invoiceForm, [field.name]: field.value };
+    });
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      if (!panel.addInvoiceLine()) return;
+      requestRender(root);
+      // The next item's name can be typed at once.
+      root.ownerDocument.getElementById('panel-invoice-name')?.focus();
+    });
+  });
   each(root, '[data-invoice-remove]', (button) => button.addEventListener('click', () => {
     panel.removeInvoiceLine(indexOf(button, 'data-invoice-remove'));
     requestRender(root);

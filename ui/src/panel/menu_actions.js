@@ -56,7 +56,23 @@ export function indexOfItem(list, identity) {
   return asList(list).findIndex((entry) => sameItem(entry, identity));
 }
 
+// The key of an item's typed price: the item itself (id and name), not its position, which
+// may change under the typed text when the list is reloaded.
+const priceKey = (item) => JSON.stringify([item?.id ?? null, text(item?.name)]);
+
 export const menuActionMethods = {
+  // The price typed for an item and not yet saved, or null.
+  menuPriceDraft(item) {
+    const drafts = this.menuPriceDrafts ?? {};
+    const key = priceKey(item);
+    return Object.hasOwn(drafts, key) ? drafts[key] : null;
+  },
+
+  typeMenuPrice(index, typed) {
+    const item = this.menuItemAt(index);
+    if (item) this.menuPriceDrafts = { ...this.menuPriceDrafts, [priceKey(item)]: text(typed) };
+  },
+
   // The list the menu tab shows and its actions address. Offline it is the register's own
   // menu: the management list is not read again while offline, so a local change would never
   // show in it.
@@ -111,20 +127,29 @@ export const menuActionMethods = {
     });
   },
 
-  // A new price for an item; online the item is saved whole with only its price changed.
+  // A new price for an item; online the item is saved whole with only its price changed. The
+  // typed price ends once it is saved; a refused one stays typed.
   async updateMenuPrice(index, price) {
     if (this.busy) return false;
     const item = this.menuItemAt(index);
     if (!item) return false;
     if (wholeFrom(price) <= 0) return this.refuse(T.PRICE_NOT_POSITIVE);
-    if (!this.online) return this.whileBusy(() => this.localUpdateMenuPrice(item, price));
-    return this.saveMenuItem(index, {
-      name: text(item.name),
-      price: String(wholeFrom(price)),
-      category: text(item.category),
-      subcategory: text(item.subcategory),
-      description: text(item.description),
-    });
+    const saved = !this.online
+      ? await this.whileBusy(() => this.localUpdateMenuPrice(item, price))
+      : await this.saveMenuItem(index, {
+        name: text(item.name),
+        price: String(wholeFrom(price)),
+        category: text(item.category),
+        subcategory: text(item.subcategory),
+        description: text(item.description),
+      });
+    if (saved === true) {
+      const others = { ...this.menuPriceDrafts };
+      delete others[priceKey(item)];
+      this.menuPriceDrafts = others;
+      this.rerender();
+    }
+    return saved;
   },
 
   // Opens the editor on the item at `index`, or on a new item.

@@ -10,6 +10,11 @@ import { pictureRefusal, subcategorySuggestions, suggestionOptions } from './men
 const indexOf = (element, name) => Number(element.getAttribute(name));
 
 function bindMenuRows(panel, root) {
+  each(root, 'form[data-price-index]', (form) => form.addEventListener('input', (event) => {
+    if (event.target?.name === 'price') {
+      panel.typeMenuPrice(indexOf(form, 'data-price-index'), event.target.value);
+    }
+  }));
   each(root, 'form[data-price-index]', (form) => form.addEventListener('submit', (event) => {
     event.preventDefault();
     const field = form.elements.namedItem('price');

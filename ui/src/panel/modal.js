@@ -41,14 +41,28 @@ function confirmDialog(panel, draft) {
 // drawing. A key whose draft is missing draws nothing.
 const DIALOGS = [{ key: 'confirm', draft: 'confirmDraft', draw: confirmDialog }];
 
-export function renderModal(panel) {
+// The entry of the open dialog in the tables, or null. The order dialogs come first; read at
+// call time, as some of these modules import this one.
+function openDialog(panel) {
   const key = panel.modal;
-  if (key === null || key === undefined) return html``;
-  // The order dialogs come first; read here, at drawing time, as the two modules import each other.
+  if (key === null || key === undefined) return null;
   for (const dialog of [...ORDER_DIALOGS, ...MENU_DIALOGS, ...DIALOGS, ...ACC_CALENDAR_DIALOGS, ...ACC_PAYROLL_DIALOGS, ...ACC_STOCK_DIALOGS, ...ACC_PURCHASE_DIALOGS, ...ACC_PRICING_DIALOGS, ...ACC_ACTIVITY_DIALOGS]) {
-    if (dialog.key !== key) continue;
-    const draft = panel[dialog.draft];
-    return draft === null || draft === undefined ? html`` : dialog.draw(panel, draft);
+    if (dialog.key === key) return dialog;
   }
-  return html``;
+  return null;
+}
+
+export function renderModal(panel) {
+  const dialog = openDialog(panel);
+  const draft = dialog ? panel[dialog.draft] : null;
+  return draft === null || draft === undefined ? html`` : dialog.draw(panel, draft);
+}
+
+// The draft object of the open dialog, or null (no dialog, or one whose draft is not an
+// object). The date picker is no form: it has none.
+export function openDialogDraft(panel) {
+  const dialog = openDialog(panel);
+  if (!dialog || dialog.key === 'acc-calendar') return null;
+  const draft = panel[dialog.draft];
+  return draft !== null && typeof draft === 'object' ? draft : null;
 }

@@ -128,6 +128,7 @@ export const offlineMethods = {
     this.host?.toast?.(T.LOCAL_STATUS_SET);
     await this.loadToday();
     this.loadOrdersLocal();
+    await this.refreshPageLedger();
     this.rerender();
     return true;
   },
@@ -169,6 +170,7 @@ export const offlineMethods = {
     this.host?.toast?.(T.LOCAL_EXPENSE_CREATED);
     this.resetExpenseForm();
     await this.loadToday();
+    await this.refreshPageLedger();
     this.rerender();
     return true;
   },
@@ -195,8 +197,19 @@ export const offlineMethods = {
     }
     this.host?.toast?.(doneText);
     await this.loadMenu();
+    await this.refreshPageLedger();
     this.rerender();
     return true;
+  },
+
+  // The page's ledger, status and offline report under the panel after a local document or
+  // change, so its counts agree with what was just recorded; a failure leaves them to the poll.
+  async refreshPageLedger() {
+    try {
+      await this.host?.refreshLedger?.();
+    } catch {
+      // the next poll reloads them
+    }
   },
 
   // The menu editor's save, the menu item deletion and the drawer opening need the server.

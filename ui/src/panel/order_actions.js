@@ -25,14 +25,19 @@ export const orderActionMethods = {
     return warnings.length > 0 ? `${text}\n${warnings.join('\n')}` : text;
   },
 
-  // Runs a busy-guarded action: nothing while another runs; `busy` is cleared at its end.
+  // Runs a busy-guarded action: nothing while another runs. The page is drawn when `busy` is
+  // set (the pressed button shows disabled at once) and again when it is cleared, whichever way
+  // the action ended: a dialog the action closed goes, a refused one shows its submit enabled
+  // again for the cashier to correct and retry.
   async whileBusy(action) {
     if (this.busy) return false;
     this.busy = true;
+    this.rerender();
     try {
       return await action();
     } finally {
       this.busy = false;
+      this.rerender();
     }
   },
 

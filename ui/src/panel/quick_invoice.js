@@ -39,20 +39,27 @@ export function readInvoiceLine(values, menu) {
   return { name, qty, unit_price: unitPrice, discount };
 }
 
+// The line form with nothing typed: its fields' initial texts.
+export function emptyInvoiceForm() {
+  return { name: '', qty: T.LINE_QTY_INITIAL, unit_price: '', discount: T.LINE_DISCOUNT_INITIAL };
+}
+
 export function invoiceTotal(lines) {
   return listOf(lines).reduce((sum, line) => sum + lineAmount(line), 0);
 }
 
 export const quickInvoiceMethods = {
-  // Appends a line from the form's texts; a refused one shows the error toast. Gives whether a
-  // line was added.
-  addInvoiceLine(values) {
+  // Appends a line from the form's texts (the typed `invoiceForm` when none are given); a
+  // refused one shows the error toast and keeps what was typed. An added line starts the form
+  // again. Gives whether a line was added.
+  addInvoiceLine(values = this.invoiceForm) {
     const line = readInvoiceLine(values, this.menu);
     if (!line) {
       this.host?.toast?.(T.LINE_INCOMPLETE, 'error');
       return false;
     }
     this.invoiceLines = [...listOf(this.invoiceLines), line];
+    this.invoiceForm = emptyInvoiceForm();
     return true;
   },
 

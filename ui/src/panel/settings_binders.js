@@ -5,14 +5,33 @@
 import { requestRender, one } from './binder.js';
 import { settingsFromForm } from './print_settings.js';
 
+// What the form's fields hold, as typed: texts, and the ticks of its boxes.
+function typedSettings(form) {
+  const typed = {};
+  for (const field of form.elements) {
+    if (!field.name || field.type === 'hidden' || field.disabled) continue;
+    typed[field.name] = field.type === 'checkbox' ? field.checked : field.value;
+  }
+  return typed;
+}
+
 export function bindPrintSettings(panel, root) {
   one(root, '#panel-print-settings', (form) => {
+    // Every change is kept as typed until it is saved, so no redraw takes it back.
+    const keep = () => {
+      panel.printSettingsForm = typedSettings(form);
+    };
+    form.addEventListener('input', keep);
+    form.addEventListener('change', keep);
     form.addEventListener('submit', (event) => {
       event.preventDefault();
       const settings = settingsFromForm(panel.printSettings, new FormData(form));
       Promise.resolve(panel.savePrintSettings(settings))
         .then((saved) => {
-          if (saved === true) requestRender(root);
+          if (saved === true) {
+            panel.printSettingsForm = null;
+            requestRender(root);
+          }
         })
         .catch(() => {});
     });

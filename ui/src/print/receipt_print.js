@@ -80,10 +80,33 @@ export function rasterizeReceipt(receipt, settings) {
   return packRaster(pixels, list.width, list.height);
 }
 
+// Who hears where each print went: the native side answers null for a print on the saved
+// printer, or {fallback_printer, unknown_printer} when the saved name is unknown to the print
+// service and the receipt went to its default destination instead. The page installs one.
+let printedOn = () => {};
+
+export function onPrintDestination(listener) {
+  printedOn = typeof listener === 'function' ? listener : () => {};
+}
+
+function tellDestination(answer) {
+  const fallback = answer !== null && typeof answer === 'object' &&
+    typeof answer.fallback_printer === 'string';
+  try {
+    printedOn(fallback ? { unknown: String(answer.unknown_printer ?? ''), used: answer.fallback_printer }
+                       : null);
+  } catch {
+    // the receipt is printed whatever its notice does
+  }
+}
+
 async function printWithSettings(receipt, settings) {
   await loadReceiptFonts();
   const raster = rasterizeReceipt(receipt, settings);
-  return commands.printRaster(raster.widthBytes, raster.height, raster.data, settings?.copies);
+  const answer = await commands.printRaster(raster.widthBytes, raster.height, raster.data,
+                                            settings?.copies);
+  tellDestination(answer);
+  return answer;
 }
 
 // Prints a receipt record built by the caller (the panel's receipts, or one from `receipt`).

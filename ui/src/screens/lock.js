@@ -8,13 +8,22 @@ import { uiState } from '../app/state.js';
 import { html, raw } from '../core/html.js';
 import { commands } from '../core/commands.js';
 import { icon, hydrateIcons, reportError } from '../core/format.js';
+import { requiredFilled } from '../core/forms.js';
+import { draftOf, dropDrafts, clearSessionDrafts } from '../app/drafts.js';
 import * as T from '../core/texts/lock.js';
 
 const disabledWhileBusy = () => (uiState.busy ? raw(' disabled') : null);
 
+// The fields keep what is typed across redraws (drafts.js). The secrets (password and PINs) go
+// when a sign-in succeeds, and also when one is refused: a refused secret is typed anew.
+const LOGIN_SECRETS = ['login.password', 'login.pin'];
+const UNLOCK_SECRETS = ['unlock.pin'];
+
 // The offline PIN is a secret like the unlock PIN: it is never shown in clear while typed.
-function loginForm(buttonClass, buttonText) {
-  return html`<form id="login-form" class="form-grid"><label>${T.LOGIN_USERNAME}<input name="username" autocomplete="username" required></label><label>${T.LOGIN_PASSWORD}<input name="password" type="password" autocomplete="current-password" required></label><label>${T.LOGIN_PIN}<input name="pin" type="password" inputmode="numeric" autocomplete="new-password" minlength="4" maxlength="6" required></label><button class="${buttonClass}" type="submit"${disabledWhileBusy()}>${buttonText}</button></form>`;
+// `first`: the form is the screen's only one, so its first field takes the focus.
+function loginForm(buttonClass, buttonText, first) {
+  const focus = first ? raw(' data-autofocus') : null;
+  return html`<form id="login-form" class="form-grid" novalidate><label>${T.LOGIN_USERNAME}<input id="login-username" name="username" autocomplete="username" required data-draft="login.username" value="${draftOf('login.username')}"${focus}></label><label>${T.LOGIN_PASSWORD}<input id="login-password" name="password" type="password" autocomplete="current-password" required data-draft="login.password" value="${draftOf('login.password')}"></label><label>${T.LOGIN_PIN}<input id="login-pin" name="pin" type="password" inputmode="numeric" autocomplete="new-password" maxlength="6" required data-draft="login.pin" value="${draftOf('login.pin')}"></label><button class="${buttonClass}" type="submit"${disabledWhileBusy()}>${buttonText}</button></form>`;
 }
 
 function cashierList() {
@@ -37,11 +46,11 @@ function cashierButton(cashier, selected) {
 export function lockScreen() {
   const cashiers = cashierList();
   if (cashiers.length === 0) {
-    return html`<div class="card narrow"><h2>${T.FIRST_LOGIN_HEADING}</h2><p class="muted">${T.FIRST_LOGIN_NOTE}</p>${loginForm('primary', T.FIRST_LOGIN_SUBMIT)}</div>`;
+    return html`<div class="card narrow"><h2>${T.FIRST_LOGIN_HEADING}</h2><p class="muted">${T.FIRST_LOGIN_NOTE}</p>${loginForm('primary', T.FIRST_LOGIN_SUBMIT, true)}</div>`;
   }
   const selected = selectedCashierId();
   const buttons = cashiers.map((cashier) => cashierButton(cashier, cashier?.user_id === selected));
-  return html`<div class="card narrow"><h2>${T.UNLOCK_HEADING}</h2><p class="muted">${T.UNLOCK_NOTE}</p><div class="cashier-list">${buttons}</div><form id="unlock-form" class="form-grid"><label>PIN<input name="pin" type="password" inputmode="numeric" autocomplete="current-password" minlength="4" maxlength="6" required autofocus></label><button class="primary" type="submit"${disabledWhileBusy()}>${T.UNLOCK_SUBMIT}</button></form><button type="button" class="link" id="show-login">${T.SHOW_LOGIN}</button><div id="login-panel" class="login-panel${uiState.loginOpen ? '' : ' hidden'}">${loginForm('secondary', T.LOGIN_SUBMIT)}</div></div>`;
+  return html`<div class="card narrow"><h2>${T.UNLOCK_HEADING}</h2><p class="muted">${T.UNLOCK_NOTE}</p><div class="cashier-list">${buttons}</div><form id="unlock-form" class="form-grid" novalidate><label>PIN<input id="unlock-pin" name="pin" type="password" inputmode="numeric" autocomplete="current-password" maxlength="6" required data-autofocus data-draft="unlock.pin" value="${draftOf('unlock.pin')}"></label><button class="primary" type="submit"${disabledWhileBusy()}>${T.UNLOCK_SUBMIT}</button></form><button type="button" class="link" id="show-login">${T.SHOW_LOGIN}</button><div id="login-panel" class="login-panel${uiState.loginOpen ? '' : ' hidden'}">${loginForm('secondary', T.LOGIN_SUBMIT, false)}</div></div>`;
 }
 
 const PIN_DIGIT = /^[0-9\u06f0-\u06f9\u0660-\u0669]$/;
@@ -61,17 +70,23 @@ function fieldValue(form, name) {
 export async function submitUnlock(event, actions) {
   event.preventDefault();
   if (uiState.busy) return;
+  const form = event.currentTarget;
+  if (!requiredFilled(form, actions.toast)) return;
   // The PIN goes as typed: the native side normalises its digits and blanks.
-  const pin = fieldValue(event.currentTarget, 'pin');
+  const pin = fieldValue(form, 'pin');
   const userId = selectedCashierId();
   if (userId === null || userId === undefined) return;
+  // The button shows at once that the PIN is being checked.
   uiState.busy = true;
+  actions.rerender();
   try {
     uiState.status = userId === uiState.status?.current_user?.user_id
       ? await commands.unlock(pin)
       : await commands.unlockUser(userId, pin);
+    dropDrafts(...UNLOCK_SECRETS);
     await actions.loadUnlockedData();
   } catch (error) {
+    dropDrafts(...UNLOCK_SECRETS);
     reportError(error, actions.toast);
   } finally {
     uiState.busy = false;
@@ -83,8 +98,10 @@ export async function submitLogin(event, actions) {
   event.preventDefault();
   if (uiState.busy) return;
   const form = event.currentTarget;
+  if (!requiredFilled(form, actions.toast)) return;
   const pin = fieldValue(form, 'pin').trim();
   if (!isPinFormat(pin)) {
+    form.elements.namedItem('pin')?.focus();
     actions.toast(T.PIN_FORMAT, 'error');
     return;
   }
@@ -95,12 +112,16 @@ export async function submitLogin(event, actions) {
     businessId: null,
   };
   uiState.busy = true;
+  actions.rerender();
   try {
     uiState.status = await commands.login(credentials);
+    dropDrafts('login.username', ...LOGIN_SECRETS);
     uiState.loginOpen = false;
     uiState.boot = await commands.bootstrap();
     await actions.loadUnlockedData();
   } catch (error) {
+    // The user name stays for the next try; the refused secrets are typed anew.
+    dropDrafts(...LOGIN_SECRETS);
     reportError(error, actions.toast);
   } finally {
     uiState.busy = false;
@@ -137,10 +158,10 @@ async function logOut(dialog, actions) {
     actions.disposePanel();
     uiState.panel = null;
     uiState.loginOpen = true;
-    // Unsent invoice lines belong to the session that typed them: the next sign-in may be
-    // another business's.
-    uiState.lines = [];
-    uiState.paymentMethod = 'cash';
+    // Everything typed and not sent belongs to the session that typed it (the invoice lines,
+    // the order being entered or edited, every field): the next sign-in may be another
+    // cashier's or another business's.
+    clearSessionDrafts();
     await actions.refreshLockedState();
     actions.toast(T.LOGGED_OUT);
   } catch (error) {

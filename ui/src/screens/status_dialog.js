@@ -1,13 +1,18 @@
 // The status dialog opened from the header's status chip: the sync details as they were when it
-// opened, the local backup folder, the exit-backup preference and a manual sync. It is a dialog
+// opened, the local backup folder, the exit-backup preference, the receipt printer and a manual
+// sync. It is a dialog
 // element on the document body, outside the page root, so the page's redraws (a toast, a poll)
 // leave it and whatever the cashier typed into it alone.
 
 import { uiState } from '../app/state.js';
+import { currentPanel } from '../app/panel_slot.js';
 import { html, raw } from '../core/html.js';
 import { commands } from '../core/commands.js';
-import { icon, hydrateIcons, persianDigits, reportError } from '../core/format.js';
+import {
+  DEFAULT_PRINT_SETTINGS, icon, hydrateIcons, persianDigits, parseInteger, reportError,
+} from '../core/format.js';
 import * as T from '../core/texts/status.js';
+import * as P from '../core/texts/panel_settings.js';
 
 const EXIT_PREFERENCES = [
   ['ask', T.EXIT_PREF_ASK],
@@ -40,9 +45,16 @@ function exitSettings() {
   return html`<div class="exit-settings"><label for="backup-dir">${T.BACKUP_DIR_LABEL}</label><div class="path-row"><input id="backup-dir" dir="ltr" value="${uiState.backupDir?.path ?? ''}"><button type="button" class="secondary" id="backup-dir-save">${T.BACKUP_DIR_SAVE}</button><button type="button" class="secondary" id="backup-dir-open">${T.BACKUP_DIR_OPEN}</button></div><p class="muted">${T.BACKUP_DIR_NOTE}</p><label for="backup-exit-pref">${T.EXIT_PREF_LABEL}</label><select id="backup-exit-pref">${exitPreferenceOptions()}</select><p class="muted">${T.EXIT_PREF_NOTE}</p></div>`;
 }
 
+// The receipt printer of this device, its paper and copies: every register chooses them here,
+// with or without a management panel. The fields are filled once the settings and the print
+// service's printers have been read; the save stays disabled until then.
+function printerSettings() {
+  return html`<div class="exit-settings printer-choice"><label for="status-printer-name">${T.PRINTER_HEADING}</label><div class="path-row"><select id="status-printer-name" aria-label="${P.PRINTER_LABEL}"></select><button type="button" class="secondary" id="status-printer-save" disabled>${P.SAVE}</button></div><div class="form-row"><label>${P.PAPER_LABEL}<select id="status-paper"><option value="80">${P.PAPER_80}</option><option value="58">${P.PAPER_58}</option></select></label><label>${P.COPIES_LABEL}<input id="status-copies" inputmode="numeric" maxlength="1" autocomplete="off" dir="ltr"></label></div></div>`;
+}
+
 function dialogMarkup(status) {
   const blocked = status.offline_blocked === true ? 'disabled' : '';
-  return html`<h2>${T.DIALOG_HEADING}</h2>${details(status)}${exitSettings()}<div class="actions"><button type="button" class="secondary" id="status-close">${T.CLOSE}</button><button type="button" class="primary" id="status-sync" ${blocked}>${raw(icon('refresh', 16))}${T.MANUAL_SYNC}</button></div>`;
+  return html`<h2>${T.DIALOG_HEADING}</h2>${details(status)}${exitSettings()}${printerSettings()}<div class="actions"><button type="button" class="secondary" id="status-close">${T.CLOSE}</button><button type="button" class="primary" id="status-sync" ${blocked}>${raw(icon('refresh', 16))}${T.MANUAL_SYNC}</button></div>`;
 }
 
 // Stores the typed folder when it differs from the one in use. True on success (also when
@@ -105,7 +117,80 @@ async function manualSync(dialog, actions) {
   dialog.close();
 }
 
+// The printer names offered: the print service's, its default marked, with the saved name
+// first when the service does not know it (so that it stays selected until changed).
+function printerOptions(saved, list) {
+  const names = Array.isArray(list?.printers) ? list.printers.filter((n) => typeof n === 'string') : [];
+  const fallback = typeof list?.default === 'string' ? list.default : null;
+  const all = saved !== '' && !names.includes(saved) ? [saved, ...names] : names;
+  return all.map((name) => html`<option value="${name}"${name === saved ? raw(' selected') : null}>${name}${name === fallback ? T.PRINTER_DEFAULT_SUFFIX : ''}</option>`);
+}
+
+// Reads the saved settings and the printers, then fills the fields; a failure is shown and
+// leaves the save disabled.
+async function loadPrinterChoice(dialog, actions) {
+  let settings;
+  let list;
+  try {
+    [settings, list] = await Promise.all([commands.printSettings(), commands.listPrinters()]);
+  } catch (error) {
+    reportError(error, actions.toast);
+    return null;
+  }
+  const saved = String(settings?.printer_name ?? '');
+  dialog.querySelector('#status-printer-name').innerHTML = html`${printerOptions(saved, list)}`.text;
+  dialog.querySelector('#status-paper').value = settings?.paper === '58' ? '58' : '80';
+  dialog.querySelector('#status-copies').value = persianDigits(settings?.copies ?? 1);
+  // A business that keeps this device's printer settings to its manager keeps them here too.
+  const locked = currentPanel()?.printSettingsLocked?.() === true;
+  dialog.querySelector('#status-printer-save').disabled = locked;
+  return settings && typeof settings === 'object' ? settings : { ...DEFAULT_PRINT_SETTINGS };
+}
+
+// Saves the chosen printer, paper and copies over the rest of the saved settings; a saved choice
+// ends the notice of a receipt printed elsewhere. Gives the settings as stored, or null.
+async function savePrinterChoice(dialog, loaded, actions) {
+  const copies = parseInteger(dialog.querySelector('#status-copies').value);
+  const settings = {
+    ...loaded,
+    printer_name: dialog.querySelector('#status-printer-name').value,
+    paper: dialog.querySelector('#status-paper').value === '58' ? '58' : '80',
+    copies: copies > 0 ? copies : 1,
+  };
+  let stored;
+  try {
+    stored = await commands.savePrintSettings(settings);
+  } catch (error) {
+    reportError(error, actions.toast);
+    return null;
+  }
+  uiState.printerNotice = null;
+  actions.toast(P.SAVED);
+  return stored && typeof stored === 'object' ? stored : settings;
+}
+
+function bindPrinterChoice(dialog, actions) {
+  const save = dialog.querySelector('#status-printer-save');
+  let loaded = null;
+  let saving = false;
+  loadPrinterChoice(dialog, actions).then((settings) => {
+    loaded = settings;
+  });
+  save.addEventListener('click', async () => {
+    if (loaded === null || saving) return;
+    saving = true;
+    save.disabled = true;
+    try {
+      loaded = (await savePrinterChoice(dialog, loaded, actions)) ?? loaded;
+    } finally {
+      saving = false;
+      save.disabled = false;
+    }
+  });
+}
+
 function bindDialog(dialog, actions) {
+  bindPrinterChoice(dialog, actions);
   const input = dialog.querySelector('#backup-dir');
   dialog.querySelector('#status-close').addEventListener('click', () => dialog.close());
   dialog.querySelector('#backup-dir-save').addEventListener('click', () => saveFolder(input, actions));

@@ -21,3 +21,8 @@ export const LOGOUT_BUTTON = " خروج از حساب";
 export const UPDATE_REQUIRED = "نسخهٔ این برنامه قدیمی است؛ ثبت سند جدید تا به\u200cروزرسانی مسدود است.";
 export const MIN_VERSION_PREFIX = " حداقل نسخه: ";
 export const QUEUE_SUFFIX = " در صف";
+// The notice after a receipt went to the print service's default destination because the saved
+// printer's name is unknown there: the head, the saved name, the middle, the destination, the tail.
+export const PRINTER_UNKNOWN_HEAD = "چاپگر «";
+export const PRINTER_UNKNOWN_MIDDLE = "» در این سیستم شناخته نیست؛ رسید روی چاپگر پیش\u200cفرض «";
+export const PRINTER_UNKNOWN_TAIL = "» چاپ شد. چاپگر را در پنجرهٔ وضعیت انتخاب کنید.";

@@ -53,3 +53,8 @@ export const SYNC_DONE = "سینک انجام شد.";
 
 // A retry whose operation was no longer failed (already queued again or settled meanwhile).
 export const RETRY_NOTHING = "این عملیات دیگر ناموفق نیست؛ چیزی دوباره در صف قرار نگرفت.";
+// The receipt printer's choice in the status dialog. The field labels, the papers and the saved
+// toast are the printer tab's own words (panel_settings.js); the default's mark is the one of
+// the default warehouse (accounting_purchases.js).
+export const PRINTER_HEADING = "چاپگر رسید";
+export const PRINTER_DEFAULT_SUFFIX = " (پیش\u200cفرض)";

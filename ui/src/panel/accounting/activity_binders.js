@@ -82,7 +82,10 @@ function bindActivity(panel, root) {
     const step = Number(button.getAttribute('data-acc-act-page'));
     const page = Number(panel.accActivityPage);
     panel.accActivityPage = Math.max(1, (Number.isFinite(page) ? page : 1) + (Number.isFinite(step) ? step : 0));
-    return panel.accReload('activity');
+    // The new page is read from its top, as a page turned in a book.
+    return panel.accReload('activity').then(() => {
+      root.querySelector('.acc-activity')?.scrollIntoView({ block: 'start' });
+    });
   });
 }
 

@@ -37,6 +37,9 @@ function bindAccountingSection(panel, root) {
       run(() => panel.accCalendarPick(Number(button.getAttribute('data-acc-cal-day')))),
     );
   });
+  each(root, '[data-acc-cal-clear]', (button) => {
+    button.addEventListener('click', () => run(() => panel.accCalendarClear()));
+  });
 }
 
 // In this order: the entry before the section's controls.

@@ -8,6 +8,7 @@ import { html, raw } from '../../core/html.js';
 import { icon, persianDigits } from '../../core/format.js';
 import { isRecord } from '../requests.js';
 import * as T from '../../core/texts/accounting.js';
+import { ACT_CLEAR as CALENDAR_CLEAR } from '../../core/texts/accounting_activity.js';
 import { accModal } from './shared.js';
 import {
   jalaliMonthGrid,
@@ -80,8 +81,21 @@ export const accountingCalendarMethods = {
     const days = isRecord(calendar) ? jalaliMonthGrid(calendar.year, calendar.month).days : 0;
     const picked = Number(day);
     if (!Number.isInteger(picked) || picked < 1 || picked > days) return;
-    const key = calendar.target;
-    setDateValue(this, key, jalaliText(calendar.year, calendar.month, picked));
+    await this.accCalendarSet(calendar.target, jalaliText(calendar.year, calendar.month, picked));
+  },
+
+  // A list filter's date taken away: the filter no longer bounds the list by that side.
+  async accCalendarClear() {
+    const calendar = this.accCalendar;
+    if (!isRecord(calendar) || !Object.hasOwn(RELOAD_AFTER_PICK, calendar.target)) return;
+    await this.accCalendarSet(calendar.target, '');
+  },
+
+  // Writes the date into its target and goes back to where the picker was opened from; a date
+  // written into a dialog's draft counts as the cashier's change of that dialog.
+  async accCalendarSet(key, value) {
+    setDateValue(this, key, value);
+    if (this.accCalendarReturn) this.changedDrafts?.add(this[ACC_DATE_TARGETS[key][0]]);
     this.modal = this.accCalendarReturn ?? null;
     this.accCalendarReturn = null;
     this.accCalendar = null;
@@ -108,7 +122,11 @@ function calendarDialog(panel, calendar) {
     );
   }
   const label = `${T.MONTH_NAMES[month - 1] ?? ''} ${persianDigits(year)}`;
-  const content = html`<div class="acc-cal"><div class="acc-cal-head"><button type="button" class="ghost acc-cal-prev" data-acc-cal-shift="-1">${raw(icon('arrow-left', 16))}</button><strong class="acc-cal-month">${label}</strong><button type="button" class="ghost" data-acc-cal-shift="1">${raw(icon('arrow-left', 16))}</button></div><div class="acc-cal-week">${T.WEEKDAYS.map((name) => html`<span>${name}</span>`)}</div><div class="acc-cal-grid">${cells}</div></div>`;
+  // A list filter's date can be taken away again; a dialog's date is always needed.
+  const clear = Object.hasOwn(RELOAD_AFTER_PICK, target) && accDateValue(panel, target) !== ''
+    ? html`<div class="modal-actions"><button type="button" class="ghost" data-acc-cal-clear>${CALENDAR_CLEAR}</button></div>`
+    : null;
+  const content = html`<div class="acc-cal"><div class="acc-cal-head"><button type="button" class="ghost acc-cal-prev" data-acc-cal-shift="-1">${raw(icon('arrow-left', 16))}</button><strong class="acc-cal-month">${label}</strong><button type="button" class="ghost" data-acc-cal-shift="1">${raw(icon('arrow-left', 16))}</button></div><div class="acc-cal-week">${T.WEEKDAYS.map((name) => html`<span>${name}</span>`)}</div><div class="acc-cal-grid">${cells}</div></div>${clear}`;
   return accModal({ title: T.CALENDAR_TITLE, content });
 }
 

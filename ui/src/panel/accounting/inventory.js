@@ -11,7 +11,9 @@ import { listOf } from '../views/common.js';
 import { text, number, accLoadState, accMoney, accQty } from './shared.js';
 
 // A number of a record as the text of a form field: empty when it is 0.
-const fieldText = (value) => (number(value) === 0 ? '' : String(number(value)));
+// A number as its dialog field shows it (Persian digits), empty for 0: the draft holds what the
+// field shows, so a redraw never changes it.
+const fieldText = (value) => (number(value) === 0 ? '' : persianDigits(String(number(value))));
 const when = (condition, markup) => (condition ? markup : null);
 
 // Quantity followed by the unit, as the lists and dialogs show a stock level.

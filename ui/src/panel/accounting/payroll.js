@@ -123,12 +123,13 @@ export function renderPayrollBody(panel) {
 
 // The amount an entry of `type` starts with: the base (else the plan) for "base", the remaining
 // amount for "salary" when something remains, nothing for the other types.
+// In Persian digits, as the dialog shows it: the draft holds what the field shows.
 function startingAmount(row, type) {
   if (type === 'base') {
     const base = number(row.base) > 0 ? number(row.base) : number(row.plan_salary);
-    return String(base);
+    return persianDigits(String(base));
   }
-  if (type === 'salary') return number(row.remaining) > 0 ? String(number(row.remaining)) : '';
+  if (type === 'salary') return number(row.remaining) > 0 ? persianDigits(String(number(row.remaining))) : '';
   return '';
 }
 

@@ -19,7 +19,7 @@ function itemDialog(panel, draft) {
   const decimal = html`inputmode="decimal"`;
   return accModal({
     title,
-    content: html`<div class="acc-form">${accField(T.ITEM_NAME, 'acc-item-name', draft.name, T.ITEM_NAME_PLACEHOLDER)}${accField(T.ITEM_UNIT, 'acc-item-unit', draft.unit, T.ITEM_UNIT_PLACEHOLDER)}${accField(T.ITEM_CATEGORY, 'acc-item-category', draft.category, T.ITEM_CATEGORY_PLACEHOLDER)}${accField(T.ITEM_GRAMS, 'acc-item-grams', persianDigits(text(draft.grams)), T.ITEM_GRAMS_PLACEHOLDER, decimal)}${accField(T.ITEM_REORDER, 'acc-item-reorder', persianDigits(text(draft.reorder)), T.ITEM_REORDER_PLACEHOLDER, decimal)}${accField(T.NOTES, 'acc-item-notes', draft.notes, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-item-save', T.SAVE), accCancelButton())}`,
+    content: html`<div class="acc-form">${accField(T.ITEM_NAME, 'acc-item-name', draft.name, T.ITEM_NAME_PLACEHOLDER)}${accField(T.ITEM_UNIT, 'acc-item-unit', draft.unit, T.ITEM_UNIT_PLACEHOLDER)}${accField(T.ITEM_CATEGORY, 'acc-item-category', draft.category, T.ITEM_CATEGORY_PLACEHOLDER)}${accField(T.ITEM_GRAMS, 'acc-item-grams', text(draft.grams), T.ITEM_GRAMS_PLACEHOLDER, decimal)}${accField(T.ITEM_REORDER, 'acc-item-reorder', text(draft.reorder), T.ITEM_REORDER_PLACEHOLDER, decimal)}${accField(T.NOTES, 'acc-item-notes', draft.notes, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-item-save', T.SAVE), accCancelButton())}`,
   });
 }
 

@@ -9,13 +9,15 @@ import * as T from '../../core/texts/panel_entry.js';
 import { renderCard } from '../widgets.js';
 import { moneyText } from '../format.js';
 import { activeMenuItems } from '../cart.js';
-import { INVOICE_PAYMENTS, invoiceTotal } from '../quick_invoice.js';
+import { INVOICE_PAYMENTS, invoiceTotal, emptyInvoiceForm } from '../quick_invoice.js';
 import { lineAmount } from '../../print/receipt_canvas.js';
 import { cardHead, listOf } from './common.js';
 
+// The line form draws what the cashier typed from the controller's `invoiceForm`.
 function lineForm(panel) {
   const names = activeMenuItems(panel.menu).map((item) => html`<option value="${item.name}"></option>`);
-  return html`<form id="panel-invoice-form" class="line-form"><label>${T.LINE_NAME}<input name="name" list="panel-invoice-names" autocomplete="off"></label><datalist id="panel-invoice-names">${names}</datalist><label>${T.LINE_QTY}<input name="qty" inputmode="decimal" value="${T.LINE_QTY_INITIAL}"></label><label>${T.LINE_UNIT_PRICE}<input name="unit_price" inputmode="numeric"></label><label>${T.LINE_DISCOUNT}<input name="discount" inputmode="numeric" value="${T.LINE_DISCOUNT_INITIAL}"></label><button type="submit" class="secondary">${raw(icon('plus', 16))}${T.LINE_ADD}</button></form>`;
+  const typed = panel.invoiceForm ?? emptyInvoiceForm();
+  return html`<form id="panel-invoice-form" class="line-form" novalidate><label>${T.LINE_NAME}<input id="panel-invoice-name" name="name" list="panel-invoice-names" autocomplete="off" value="${typed.name}"></label><datalist id="panel-invoice-names">${names}</datalist><label>${T.LINE_QTY}<input id="panel-invoice-qty" name="qty" inputmode="decimal" autocomplete="off" value="${typed.qty}"></label><label>${T.LINE_UNIT_PRICE}<input id="panel-invoice-price" name="unit_price" inputmode="numeric" autocomplete="off" value="${typed.unit_price}"></label><label>${T.LINE_DISCOUNT}<input id="panel-invoice-discount" name="discount" inputmode="numeric" autocomplete="off" value="${typed.discount}"></label><button type="submit" class="secondary">${raw(icon('plus', 16))}${T.LINE_ADD}</button></form>`;
 }
 
 function lineRow(line, index) {

@@ -48,7 +48,9 @@ function tags(item) {
 
 function priceControl(panel, item, index) {
   if (!panel.can('menu.price')) return html`<span class="menu-price">${moneyText(item.price)}</span>`;
-  return html`<form class="menu-price-form" data-price-index="${index}"><input name="price" inputmode="numeric" autocomplete="off" value="${persianDigits(text(item.price))}" aria-label="${T.PRICE_LABEL_PREFIX + text(item.name)}"><button type="submit" class="icon-btn" title="${T.PRICE_SUBMIT}" aria-label="${T.PRICE_SUBMIT}">${raw(icon('check', 16))}</button></form>`;
+  const typed = typeof panel.menuPriceDraft === 'function' ? panel.menuPriceDraft(item) : null;
+  const shown = typed ?? persianDigits(text(item.price));
+  return html`<form class="menu-price-form" data-price-index="${index}" novalidate><input id="panel-menu-price-${index}" name="price" inputmode="numeric" autocomplete="off" value="${shown}" aria-label="${T.PRICE_LABEL_PREFIX + text(item.name)}"><button type="submit" class="icon-btn" title="${T.PRICE_SUBMIT}" aria-label="${T.PRICE_SUBMIT}">${raw(icon('check', 16))}</button></form>`;
 }
 
 function toggleControl(panel, item, index) {

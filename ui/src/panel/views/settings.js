@@ -70,7 +70,7 @@ function checkbox(name, label, on, off) {
 
 function settingsForm(panel, settings, locked) {
   const off = locked;
-  const fields = html`<div class="print-settings-grid">${printerField(panel, settings, off)}${paperField(settings, off)}<input type="hidden" name="print_mode" value="thermal"><label>${T.COPIES_LABEL}<input name="copies" inputmode="numeric" maxlength="3" autocomplete="off" dir="ltr" value="${text(settings.copies)}"${disabledIf(off)}></label><label>${T.PORT_LABEL}<input name="local_print_port" inputmode="numeric" maxlength="5" autocomplete="off" dir="ltr" value="${text(settings.local_print_port)}"${disabledIf(off)}></label></div><div class="print-checks">${checkbox('auto_print', T.AUTO_PRINT_LABEL, settings.auto_print === true, off)}${checkbox('show_logo', T.SHOW_LOGO_LABEL, settings.show_logo !== false, off)}</div><label>${T.FOOTER_LABEL}<input name="footer_text" maxlength="200" autocomplete="off" placeholder="${T.FOOTER_PLACEHOLDER}" value="${text(settings.footer_text)}"${disabledIf(off)}></label>`;
+  const fields = html`<div class="print-settings-grid">${printerField(panel, settings, off)}${paperField(settings, off)}<input type="hidden" name="print_mode" value="thermal"><label>${T.COPIES_LABEL}<input id="panel-print-copies" name="copies" inputmode="numeric" maxlength="3" autocomplete="off" dir="ltr" value="${text(settings.copies)}"${disabledIf(off)}></label><label>${T.PORT_LABEL}<input id="panel-print-port" name="local_print_port" inputmode="numeric" maxlength="5" autocomplete="off" dir="ltr" value="${text(settings.local_print_port)}"${disabledIf(off)}></label></div><div class="print-checks">${checkbox('auto_print', T.AUTO_PRINT_LABEL, settings.auto_print === true, off)}${checkbox('show_logo', T.SHOW_LOGO_LABEL, settings.show_logo !== false, off)}</div><label>${T.FOOTER_LABEL}<input id="panel-print-footer" name="footer_text" maxlength="200" autocomplete="off" placeholder="${T.FOOTER_PLACEHOLDER}" value="${text(settings.footer_text)}"${disabledIf(off)}></label>`;
   const buttons = html`<div class="actions print-settings-actions"><button type="submit" class="primary"${disabledIf(panel.printSettingsBusy || locked)}>${raw(icon('check', 18))}${T.SAVE}</button><button type="button" class="secondary" id="panel-test-print">${raw(icon('printer', 18))}${T.TEST_PRINT}</button><button type="button" class="secondary" id="panel-refresh-printers">${raw(icon('refresh', 18))}${T.REFRESH}</button></div>`;
   return html`<form id="panel-print-settings" class="form-grid print-settings-form" novalidate>${fields}${buttons}</form>`;
 }
@@ -79,7 +79,9 @@ function settingsCard(panel, settings) {
   const locked = panel.printSettingsLocked();
   const lockNote = locked ? warning(T.EDIT_LOCKED) : null;
   const unsaved = panel.printServerUnsaved === true ? warning(T.SERVER_COPY_NOT_SAVED) : null;
-  return html`<section class="card print-settings-card">${cardHead(L.SETTINGS_TITLE, L.SETTINGS_LOCAL_NOTE)}${deviceLine(panel)}${lockNote}${unsaved}${settingsForm(panel, settings, locked)}</section>`;
+  // The form shows what the cashier changed and has not saved over the settings held.
+  const typed = isRecord(panel.printSettingsForm) ? panel.printSettingsForm : {};
+  return html`<section class="card print-settings-card">${cardHead(L.SETTINGS_TITLE, L.SETTINGS_LOCAL_NOTE)}${deviceLine(panel)}${lockNote}${unsaved}${settingsForm(panel, { ...settings, ...typed }, locked)}</section>`;
 }
 
 function guideCard() {

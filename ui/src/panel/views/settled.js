@@ -7,8 +7,10 @@ import { renderCard } from '../widgets.js';
 import { countText, emptyNote, listOf } from './common.js';
 import { renderSettledCard } from '../order_cards.js';
 
+// The count in the card's head is that of the documents its body shows: offline it shows none
+// (the server's list of an earlier moment is not today's truth), and counts none.
 export function renderSettledView(panel) {
-  const settled = listOf(panel.settled);
+  const settled = panel.online ? listOf(panel.settled) : [];
   let body;
   if (!panel.online) body = emptyNote(T.SETTLED_OFFLINE);
   else if (settled.length === 0) body = emptyNote(T.SETTLED_EMPTY);

@@ -16,6 +16,7 @@ import {
   roundHalfUp,
 } from '../../core/format.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
+import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
 import { blockedNotice } from '../local_tabs/gating.js';
 
@@ -49,12 +50,13 @@ function editorBody(editing) {
   const items = activeMenuItems();
   if (items.length === 0) return blockedNotice(T.NO_MENU);
   const lines = uiState.orderLines;
-  const options = items.map((item) => html`<option value="${item.id}">${item.name}</option>`);
+  const picked = String(draftOf('order.menu_item', ''));
+  const options = items.map((item) => html`<option value="${item.id}"${String(item.id) === picked ? raw(' selected') : null}>${item.name}</option>`);
   const submitText = editing ? T.SAVE_EDIT : T.SUBMIT_ORDER;
   const cancel = editing
     ? html`<button type="button" class="ghost" id="cancel-order-edit">${T.CANCEL_EDIT}</button>`
     : null;
-  return html`<form id="order-line-form" class="line-form"><label>${T.MENU_ITEM}<select name="menu_item" required>${options}</select></label><label>${T.QTY}<input name="qty" inputmode="decimal" value="${T.QTY_INITIAL}" required></label><button type="submit" class="secondary">${T.ADD_LINE}</button></form><div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_ITEM}</th><th>${T.QTY}</th><th>${T.HEAD_AMOUNT}</th><th></th></tr></thead><tbody>${lineRows(lines)}</tbody></table></div><div class="total-row"><span>${T.ORDER_TOTAL}</span><strong>${formatMoney(orderTotal(lines))}</strong></div><div class="form-grid"><label>${T.TABLE_LABEL}<input id="order-table" value="${uiState.orderTable}"></label><label>${T.NOTE_LABEL}<input id="order-note" value="${uiState.orderNote}"></label></div><div class="actions"><button type="button" class="primary" id="submit-order"${disabledIf(lines.length === 0 || uiState.busy)}>${raw(icon('check', 18))} ${submitText}</button>${cancel}</div>`;
+  return html`<form id="order-line-form" class="line-form" novalidate><label>${T.MENU_ITEM}<select id="order-menu-item" name="menu_item" data-draft="order.menu_item">${options}</select></label><label>${T.QTY}<input id="order-qty" name="qty" inputmode="decimal" autocomplete="off" data-draft="order.qty" value="${draftOf('order.qty', T.QTY_INITIAL)}"></label><button type="submit" class="secondary">${T.ADD_LINE}</button></form><div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_ITEM}</th><th>${T.QTY}</th><th>${T.HEAD_AMOUNT}</th><th></th></tr></thead><tbody>${lineRows(lines)}</tbody></table></div><div class="total-row"><span>${T.ORDER_TOTAL}</span><strong>${formatMoney(orderTotal(lines))}</strong></div><div class="form-grid"><label>${T.TABLE_LABEL}<input id="order-table" autocomplete="off" data-draft="orderTable" value="${uiState.orderTable}"></label><label>${T.NOTE_LABEL}<input id="order-note" autocomplete="off" data-draft="orderNote" value="${uiState.orderNote}"></label></div><div class="actions"><button type="button" class="primary" id="submit-order"${disabledIf(lines.length === 0 || uiState.busy)}>${raw(icon('check', 18))} ${submitText}</button>${cancel}</div>`;
 }
 
 export function orderEditor() {
@@ -67,6 +69,7 @@ function resetEditor() {
   uiState.orderTable = '';
   uiState.orderNote = '';
   uiState.editingOrder = null;
+  dropDrafts('order.menu_item', 'order.qty');
 }
 
 function addLine(form, actions) {
@@ -88,8 +91,10 @@ function addLine(form, actions) {
     ...uiState.orderLines,
     { name: item.name, qty, unit_price: item.price, discount: 0 },
   ];
-  form.reset();
+  // The form starts again for the next item; the table and the note stay as typed.
+  dropDrafts('order.menu_item', 'order.qty');
   actions.rerender();
+  document.getElementById('order-menu-item')?.focus();
 }
 
 // Prints the new order's receipt; a printer that fails leaves the order recorded and says so
@@ -105,12 +110,9 @@ async function recordNewOrder(table, note, actions) {
   }
 }
 
-async function submitOrder(root, actions) {
+async function submitOrder(actions) {
   if (uiState.busy || uiState.orderLines.length === 0) return;
-  const tableField = root.querySelector('#order-table');
-  const noteField = root.querySelector('#order-note');
-  uiState.orderTable = tableField ? tableField.value : uiState.orderTable;
-  uiState.orderNote = noteField ? noteField.value : uiState.orderNote;
+  // The table and the note are in `uiState` since they were typed.
   uiState.busy = true;
   actions.rerender();
   try {
@@ -168,7 +170,7 @@ export function bindOrderEditor(root, actions) {
     });
   }
   root.querySelector('#submit-order')?.addEventListener('click', () => {
-    submitOrder(root, actions);
+    submitOrder(actions);
   });
   root.querySelector('#cancel-order-edit')?.addEventListener('click', () => {
     resetEditor();

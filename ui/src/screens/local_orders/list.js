@@ -7,6 +7,7 @@ import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
 import { documentStateLabel, icon, reportError } from '../../core/format.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
+import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
 import { startEdit } from './editor.js';
 
@@ -45,22 +46,28 @@ export function todaysOrders() {
   return documents.filter((doc) => doc && doc.kind === 'order');
 }
 
+// The choices of an order row are drafts of that order: a redraw before the button is pressed
+// (a toast, the poll, another order's action) keeps what the cashier chose.
+const statusDraft = (order) => `orders.status.${order.client_uuid}`;
+const methodDraft = (order) => `orders.settle.${order.client_uuid}`;
+
 function statusRow(order) {
-  const next = nextStatus(statusOf(order));
+  const next = draftOf(statusDraft(order), nextStatus(statusOf(order)));
   const options = ORDER_STATUSES.map(
     (status) =>
       html`<option value="${status.key}"${status.key === next ? raw(' selected') : null}>${status.label}</option>`,
   );
-  return html`<div class="order-status-row"><select data-order-status="${order.client_uuid}">${options}</select><button type="button" class="ghost" data-apply-order-status="${order.client_uuid}">${raw(icon('refresh', 14))}${T.APPLY_STATUS}</button></div>`;
+  return html`<div class="order-status-row"><select data-order-status="${order.client_uuid}" data-draft="${statusDraft(order)}">${options}</select><button type="button" class="ghost" data-apply-order-status="${order.client_uuid}">${raw(icon('refresh', 14))}${T.APPLY_STATUS}</button></div>`;
 }
 
 function orderActions(order, settled, editable) {
   const edit = editable
     ? html`<button type="button" class="ghost" data-edit-order="${order.client_uuid}">${raw(icon('refresh', 14))}${T.EDIT_ITEMS}</button>`
     : null;
+  const method = draftOf(methodDraft(order), SETTLE_METHODS[0].key);
   const settle = settled
     ? null
-    : html`<select data-settle-method="${order.client_uuid}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}">${m.label}</option>`)}</select><button type="button" class="primary" data-settle-order="${order.client_uuid}">${raw(icon('wallet', 14))}${T.SETTLE}</button>`;
+    : html`<select data-settle-method="${order.client_uuid}" data-draft="${methodDraft(order)}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select><button type="button" class="primary" data-settle-order="${order.client_uuid}">${raw(icon('wallet', 14))}${T.SETTLE}</button>`;
   return html`<div class="order-actions">${edit}<button type="button" class="ghost" data-print="${order.client_uuid}">${raw(icon('receipt', 14))}${T.PRINT}</button>${settle}</div>`;
 }
 
@@ -93,12 +100,14 @@ function controlValue(root, attribute, clientUuid) {
   return control ? control.value : null;
 }
 
-// Runs one guarded order command, then reloads the ledger and confirms with `done`.
-async function guarded(run, done, actions) {
+// Runs one guarded order command, ends the row's `draft` once it succeeded, then reloads the
+// ledger and confirms with `done`.
+async function guarded(run, draft, done, actions) {
   uiState.busy = true;
   actions.rerender();
   try {
     await run();
+    dropDrafts(draft);
     await actions.refreshLedger();
     actions.toast(done);
   } catch (error) {
@@ -112,13 +121,15 @@ async function guarded(run, done, actions) {
 function applyStatus(root, clientUuid, actions) {
   const status = controlValue(root, 'data-order-status', clientUuid);
   if (!status || uiState.busy) return;
-  guarded(() => commands.setOrderStatus(clientUuid, status), T.STATUS_QUEUED, actions);
+  guarded(() => commands.setOrderStatus(clientUuid, status),
+          statusDraft({ client_uuid: clientUuid }), T.STATUS_QUEUED, actions);
 }
 
 function settle(root, clientUuid, actions) {
   if (uiState.busy) return;
   const method = controlValue(root, 'data-settle-method', clientUuid) || 'cash';
-  guarded(() => commands.settleOrder(clientUuid, method), T.SETTLED_LOCALLY, actions);
+  guarded(() => commands.settleOrder(clientUuid, method),
+          methodDraft({ client_uuid: clientUuid }), T.SETTLED_LOCALLY, actions);
 }
 
 async function reprint(clientUuid, actions) {

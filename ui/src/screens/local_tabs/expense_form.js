@@ -5,11 +5,15 @@ import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
 import { icon, parseInteger, reportError } from '../../core/format.js';
+import { requiredFilled } from '../../core/forms.js';
+import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
+
+const EXPENSE_DRAFTS = ['expense.amount', 'expense.category', 'expense.description'];
 
 export function expenseForm() {
   const off = uiState.busy ? raw(' disabled') : null;
-  return html`<form id="expense-form" class="form-grid"><label>${T.EXPENSE_AMOUNT}<input name="amount" inputmode="numeric" required></label><label>${T.EXPENSE_CATEGORY}<input name="category" required></label><label>${T.EXPENSE_DESCRIPTION}<input name="description"></label><button type="submit" class="primary"${off}>${raw(icon('wallet', 18))}${T.EXPENSE_SUBMIT}</button></form>`;
+  return html`<form id="expense-form" class="form-grid" novalidate><label>${T.EXPENSE_AMOUNT}<input id="expense-amount" name="amount" inputmode="numeric" autocomplete="off" required data-draft="expense.amount" value="${draftOf('expense.amount')}"></label><label>${T.EXPENSE_CATEGORY}<input id="expense-category" name="category" autocomplete="off" required data-draft="expense.category" value="${draftOf('expense.category')}"></label><label>${T.EXPENSE_DESCRIPTION}<input id="expense-description" name="description" autocomplete="off" data-draft="expense.description" value="${draftOf('expense.description')}"></label><button type="submit" class="primary"${off}>${raw(icon('wallet', 18))}${T.EXPENSE_SUBMIT}</button></form>`;
 }
 
 function fieldText(form, name) {
@@ -23,10 +27,14 @@ async function submitExpense(event, actions) {
   const form = event.currentTarget;
   const amount = parseInteger(fieldText(form, 'amount'));
   if (amount <= 0) {
+    form.elements.namedItem('amount')?.focus();
     actions.toast(T.EXPENSE_AMOUNT_INVALID, 'error');
     return;
   }
+  if (!requiredFilled(form, actions.toast)) return;
+  // The button shows at once that the expense is being recorded.
   uiState.busy = true;
+  actions.rerender();
   try {
     try {
       await commands.createExpense(amount, fieldText(form, 'category'), fieldText(form, 'description'));
@@ -34,12 +42,11 @@ async function submitExpense(event, actions) {
       reportError(error, actions.toast);
       return;
     }
-    form.reset();
+    dropDrafts(...EXPENSE_DRAFTS);
     // The expense is recorded: a ledger that fails to reload is reported, never the expense
-    // as failed (the cashier would record it twice).
+    // as failed (the cashier would record it twice). The offline report counts it too.
     try {
-      uiState.today = await commands.today();
-      uiState.status = await commands.status();
+      await actions.refreshLedger();
     } catch (error) {
       reportError(error, actions.toast);
     }

@@ -5,14 +5,24 @@ import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
 import { icon, persianDigits, parseInteger, reportError } from '../../core/format.js';
+import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import { blockedNotice, leaseProfile } from './gating.js';
 
 const FULL_FOOD_PROFILE = 'food_full';
 
+// The items whose change is being queued: their buttons are drawn disabled, and a second press
+// (a double click) meanwhile queues nothing more.
+const changing = new Set();
+
+const priceDraft = (id) => `menu.price.${id}`;
+
 function menuRow(item) {
   const active = item?.is_active === true;
-  return html`<tr class="${active ? '' : 'inactive'}"><td>${item?.name}</td><td>${item?.category}</td><td><form class="price-form" data-menu-price="${item?.id}"><input name="price" inputmode="numeric" value="${persianDigits(item?.price ?? 0)}"><button type="submit" class="icon-btn" title="${T.SAVE_PRICE}">${raw(icon('check', 16))}</button></form></td><td><button type="button" class="toggle${active ? ' on' : ''}" data-menu-toggle="${item?.id}" data-active="${active ? 'true' : 'false'}">${active ? T.ITEM_ACTIVE : T.ITEM_INACTIVE}</button></td></tr>`;
+  const id = item?.id;
+  const off = changing.has(id) ? raw(' disabled') : null;
+  const price = draftOf(priceDraft(id), persianDigits(item?.price ?? 0));
+  return html`<tr class="${active ? '' : 'inactive'}"><td>${item?.name}</td><td>${item?.category}</td><td><form class="price-form" data-menu-price="${id}" novalidate><input name="price" inputmode="numeric" autocomplete="off" data-draft="${priceDraft(id)}" value="${price}"><button type="submit" class="icon-btn" title="${T.SAVE_PRICE}"${off}>${raw(icon('check', 16))}</button></form></td><td><button type="button" class="toggle${active ? ' on' : ''}" data-menu-toggle="${id}" data-active="${active ? 'true' : 'false'}"${off}>${active ? T.ITEM_ACTIVE : T.ITEM_INACTIVE}</button></td></tr>`;
 }
 
 export function menuTab() {
@@ -36,6 +46,27 @@ async function reloadMenu(actions) {
   }
 }
 
+// Queues one change of an item, one at a time per item; the page is drawn when it starts and
+// when it ends. Gives whether the change was queued.
+async function changeItem(itemId, change, actions) {
+  if (changing.has(itemId)) return false;
+  changing.add(itemId);
+  actions.rerender();
+  try {
+    try {
+      await change();
+    } catch (error) {
+      reportError(error, actions.toast);
+      return false;
+    }
+    await reloadMenu(actions);
+    return true;
+  } finally {
+    changing.delete(itemId);
+    actions.rerender();
+  }
+}
+
 async function submitPrice(event, actions) {
   event.preventDefault();
   const form = event.currentTarget;
@@ -47,27 +78,18 @@ async function submitPrice(event, actions) {
     actions.toast(T.PRICE_INVALID, 'error');
     return;
   }
-  try {
-    await commands.updateMenuPrice(itemId, price);
-  } catch (error) {
-    reportError(error, actions.toast);
-    return;
+  if (await changeItem(itemId, () => commands.updateMenuPrice(itemId, price), actions)) {
+    dropDrafts(priceDraft(itemId));
+    actions.toast(T.PRICE_QUEUED);
   }
-  await reloadMenu(actions);
-  actions.toast(T.PRICE_QUEUED);
 }
 
 async function toggleItem(button, actions) {
   const itemId = Number(button.getAttribute('data-menu-toggle'));
   const active = button.getAttribute('data-active') === 'true';
-  try {
-    await commands.toggleMenuItem(itemId, !active);
-  } catch (error) {
-    reportError(error, actions.toast);
-    return;
+  if (await changeItem(itemId, () => commands.toggleMenuItem(itemId, !active), actions)) {
+    actions.toast(T.TOGGLE_QUEUED);
   }
-  await reloadMenu(actions);
-  actions.toast(T.TOGGLE_QUEUED);
 }
 
 export function bindMenuTab(root, actions) {

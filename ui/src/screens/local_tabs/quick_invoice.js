@@ -14,6 +14,7 @@ import {
   reportError,
 } from '../../core/format.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
+import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import { blockedNotice, controlState, invoiceAllowed } from './gating.js';
 import { expenseForm, bindExpenseForm } from './expense_form.js';
@@ -42,16 +43,25 @@ function lineRow(line, index) {
   return html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${formatMoney(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-remove-line="${index}" title="${T.REMOVE_LINE}">${raw(icon('close', 16))}</button></td></tr>`;
 }
 
+// The line form's fields: name, draft key, initial text and the field's further attributes.
+// The page checks the line itself (an empty quantity is one), so no field is marked required.
+const LINE_FIELDS = [
+  ['name', 'line.name', '', raw(' list="menu-names" autocomplete="off"')],
+  ['qty', 'line.qty', T.LINE_QTY_INITIAL, raw(' inputmode="decimal"')],
+  ['unit_price', 'line.unit_price', '', raw(' inputmode="numeric"')],
+  ['discount', 'line.discount', T.LINE_DISCOUNT_INITIAL, raw(' inputmode="numeric"')],
+];
+const LINE_LABELS = [T.LINE_NAME, T.LINE_QTY, T.LINE_UNIT_PRICE, T.LINE_DISCOUNT];
+
+function lineField([name, key, initial, more], index) {
+  const id = `line-${name.replace('_', '-')}`;
+  return html`<label>${LINE_LABELS[index]}<input id="${id}" name="${name}" data-draft="${key}" value="${draftOf(key, initial)}"${more}></label>`;
+}
+
 function lineForm() {
   const names = activeMenuNames().map((name) => html`<option value="${name}"></option>`);
-  const fields = [
-    html`<label>${T.LINE_NAME}<input name="name" list="menu-names" required></label>`,
-    html`<datalist id="menu-names">${names}</datalist>`,
-    html`<label>${T.LINE_QTY}<input name="qty" inputmode="decimal" value="${T.LINE_QTY_INITIAL}" required></label>`,
-    html`<label>${T.LINE_UNIT_PRICE}<input name="unit_price" inputmode="numeric" required></label>`,
-    html`<label>${T.LINE_DISCOUNT}<input name="discount" inputmode="numeric" value="${T.LINE_DISCOUNT_INITIAL}"></label>`,
-  ];
-  return html`<form id="line-form" class="line-form">${fields}<button type="submit" class="secondary">${T.LINE_ADD}</button></form>`;
+  const [first, ...rest] = LINE_FIELDS.map(lineField);
+  return html`<form id="line-form" class="line-form" novalidate>${first}<datalist id="menu-names">${names}</datalist>${rest}<button type="submit" class="secondary">${T.LINE_ADD}</button></form>`;
 }
 
 function linesTable(lines) {
@@ -70,7 +80,7 @@ function paymentAndSubmit(lines) {
   const options = PAYMENT_OPTIONS.map(([key, label]) =>
     html`<option value="${key}"${key === chosen ? raw(' selected') : null}>${label}</option>`);
   const submitOff = lines.length === 0 || uiState.busy ? raw(' disabled') : null;
-  return html`<div class="actions"><label class="inline">${T.PAYMENT_METHOD}<select name="payment_method" id="payment-method">${options}</select></label><button type="button" class="primary" id="submit-invoice"${submitOff}>${raw(icon('check', 18))}${T.SUBMIT_INVOICE}</button></div>`;
+  return html`<div class="actions"><label class="inline">${T.PAYMENT_METHOD}<select name="payment_method" id="payment-method" data-draft="paymentMethod">${options}</select></label><button type="button" class="primary" id="submit-invoice"${submitOff}>${raw(icon('check', 18))}${T.SUBMIT_INVOICE}</button></div>`;
 }
 
 export function lineEditor() {
@@ -103,16 +113,18 @@ function addLine(event, actions) {
     return;
   }
   uiState.lines.push({ name, qty, unit_price: unitPrice, discount });
-  form.reset();
+  dropDrafts(...LINE_FIELDS.map(([, key]) => key));
   actions.rerender();
+  // The next item's name can be typed at once.
+  document.getElementById('line-name')?.focus();
 }
 
-// Today's ledger and the status after a recorded document. Their failure is reported on its
-// own: the document is recorded whatever the lists show.
+// Today's ledger, the status, the sync issues and the offline report after a recorded
+// document. Their failure is reported on its own: the document is recorded whatever the lists
+// show.
 async function reloadLedgerAndStatus(actions) {
   try {
-    uiState.today = await commands.today();
-    uiState.status = await commands.status();
+    await actions.refreshLedger();
   } catch (error) {
     reportError(error, actions.toast);
   }
@@ -130,10 +142,14 @@ async function printNewInvoice(result, actions) {
   }
 }
 
-async function submitInvoice(root, actions) {
+async function submitInvoice(actions) {
   if (uiState.busy || uiState.lines.length === 0) return;
-  const method = root.querySelector('#payment-method')?.value || 'cash';
+  const method = PAYMENT_OPTIONS.some(([key]) => key === uiState.paymentMethod)
+    ? uiState.paymentMethod
+    : PAYMENT_OPTIONS[0][0];
+  // The button shows at once that the invoice is being recorded.
   uiState.busy = true;
+  actions.rerender();
   try {
     let result;
     try {
@@ -163,11 +179,8 @@ export function bindQuickInvoice(root, actions) {
       actions.rerender();
     });
   }
-  root.querySelector('#payment-method')?.addEventListener('change', (event) => {
-    uiState.paymentMethod = event.currentTarget.value;
-  });
   root.querySelector('#submit-invoice')?.addEventListener('click', () => {
-    submitInvoice(root, actions);
+    submitInvoice(actions);
   });
   bindExpenseForm(root, actions);
 }

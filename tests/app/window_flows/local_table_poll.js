@@ -1,0 +1,28 @@
+// The order editor's table number in the real window, on a register with the local tabs only:
+// the cashier types the table first, leaves the field, and the 15-second background poll redraws
+// the page; then an item is added. The table must be there throughout and reach the order.
+const rows = () => [...document.querySelectorAll('#order-line-form ~ .table-wrap tbody tr')]
+    .filter((tr) => tr.querySelector('td.empty') === null);
+
+await signIn();
+await waitFor('nav.tabs');
+click('.tabs [data-view="orders"]');
+await waitFor('#order-line-form');
+type('#order-table', '12');
+document.activeElement?.blur();
+
+// The poll's redraw replaces the header: a mark on the old one tells when it has happened.
+document.querySelector('.topbar').__beforePoll = true;
+await waitFor(() => document.querySelector('.topbar')?.__beforePoll !== true, 25000);
+const after_poll = document.querySelector('#order-table').value;
+
+click('#order-line-form button[type="submit"]');
+await waitFor(() => rows().length === 1);
+const after_line = document.querySelector('#order-table').value;
+
+click('#submit-order');
+await waitFor('.order-row');
+const today = await bridge.invoke('today', {});
+const order = (today.documents || []).find((d) => d.kind === 'order');
+await sleep(300);
+return {after_poll, after_line, recorded_table: order?.table_number ?? null};

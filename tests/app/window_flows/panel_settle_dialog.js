@@ -1,0 +1,34 @@
+// The settlement dialog in the real window, on a register whose server describes every control as
+// active: an order's "تسویه" opens it, the cashier chooses card and presses "ثبت تسویه", and the
+// dialog goes by itself once the settlement is recorded, with no further click; the order has
+// left the open list. What is returned is what the cashier saw.
+const text = (selector) => document.querySelector(selector)?.textContent ?? null;
+const pick = (select, value) => {
+  select.focus();
+  select.value = value;
+  select.dispatchEvent(new Event('change', {bubbles: true}));
+};
+
+await waitFor('#login-form');
+await signIn();
+await waitFor('.panel-tabs [data-view="orders"]');
+click('.panel-tabs [data-view="orders"]');
+const button = await waitFor('.panel-view [data-settle]');
+const key = button.getAttribute('data-settle');
+const toasts = recordToasts();
+button.click();
+await waitFor('#panel-settle-method');
+const title = text('.modal-card h2');
+pick(document.querySelector('#panel-settle-method'), 'card');
+await waitFor(() => document.querySelector('#panel-settle-method')?.value === 'card');
+click('#panel-submit-settle');
+// Nothing but the page's own work from here: the dialog must go by itself.
+await waitFor(() => document.querySelector('.modal-backdrop') === null, 5000);
+await waitFor(() => toasts.length > 0);
+await sleep(300);
+return {
+  title,
+  dialog_gone: document.querySelector('.modal-backdrop') === null,
+  order_listed: document.querySelector(`.panel-view [data-settle="${CSS.escape(key)}"]`) !== null,
+  toasts,
+};
