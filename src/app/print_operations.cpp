@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/receipt_text.h"
-#include "printing/raster_print.h"
 #include "printing/storage_print_settings.h"
 #include "service/printable_receipt_builder.h"
 
@@ -17,14 +16,6 @@ Result<void> change_printer_name(AppState& state, std::string_view name) {
   return {};
 }
 
-Result<void> print_raster_image(AppState& state, RawPrinter& printer, std::uint16_t width_bytes,
-                                std::uint16_t height, std::span<const std::uint8_t> data,
-                                std::uint8_t copies) {
-  const RasterJob job = ZELKOR_TRY(RasterJob::build(width_bytes, height, data, copies));
-  const PrintSettings settings = ZELKOR_TRY(load_print_settings(state.store(), state.random()));
-  return print_raster_job(printer, settings.printer_name, job);
-}
-
 std::vector<std::uint8_t> render_receipt_bytes(const PrintableReceipt& receipt) {
   return render_escpos_receipt(to_receipt_text(receipt));
 }
@@ -32,13 +23,6 @@ std::vector<std::uint8_t> render_receipt_bytes(const PrintableReceipt& receipt) 
 Result<std::vector<std::uint8_t>> render_document_receipt(AppState& state,
                                                           std::string_view client_uuid) {
   return render_receipt_bytes(ZELKOR_TRY(build_printable_receipt(state, client_uuid)));
-}
-
-Result<void> print_document_receipt(AppState& state, RawPrinter& printer,
-                                    std::string_view client_uuid) {
-  const std::vector<std::uint8_t> bytes = ZELKOR_TRY(render_document_receipt(state, client_uuid));
-  const PrintSettings settings = ZELKOR_TRY(load_print_settings(state.store(), state.random()));
-  return printer.print_raw(settings.printer_name, bytes);
 }
 
 }  // namespace zelkor

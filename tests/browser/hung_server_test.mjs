@@ -8,9 +8,6 @@
 //
 // Nothing here waits a fixed time: the test knows a call reached the hung server from the
 // server's count of held requests, and that it is still unanswered from the page's own request.
-//
-// Two flows are marked todo: they show where the page still waits on the hung server or redraws
-// from under the cashier once it answers (see each one's note).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -435,12 +432,9 @@ test('unlocking while the server hangs shows the register as soon as its own dat
 });
 
 // After a quick invoice the panel syncs and then reloads and redraws the whole page. On a hung
-// server that redraw comes when the sync and the panel description give up or are answered,
-// by which time the cashier is typing the next line: the line form keeps its typed values
-// nowhere (and its fields have no ids for the redraw to give the focus back), so they are gone.
-test('in the panel, the next line typed while the sync waits survives the redraw after its answer', {
-  todo: 'the redraw after the late sync empties the quick invoice\'s line form',
-}, async () => {
+// server that redraw comes when the sync is answered, by which time the cashier is typing the
+// next line: the line form is a draft, so the redraw draws it again as typed.
+test('in the panel, the next line typed while the sync waits survives the redraw after its answer', async () => {
   const session = await openPanelSession('all_active',
     { printer: true, serverArgs: ['--profile', 'universal_min'] });
   const { page, server } = session;
