@@ -104,13 +104,17 @@ TEST_F(SyncRunTest, EachKindOfAnswerMarksItsOperation) {
     auto s = scripted(2, "conflict");
     s.message = "newer on server";
     s.conflict_type = "version_mismatch";
-    cases.push_back({2, s, "conflict", "version_mismatch", std::nullopt, std::nullopt});
+    cases.push_back({2, s, "conflict",
+                     "این سند روی سرور تغییر کرده و نسخهٔ این دستگاه قدیمی است. (version_mismatch)",
+                     std::nullopt, std::nullopt});
   }
-  cases.push_back({3, scripted(3, "conflict"), "conflict", "conflict", std::nullopt, std::nullopt});
+  cases.push_back({3, scripted(3, "conflict"), "conflict",
+                   "این عملیات با داده\u200cهای سرور تعارض دارد.", std::nullopt, std::nullopt});
   {
     auto s = scripted(4, "SYNCED");  // status texts compare exactly: a refusal
     s.message = "refused by rule";
-    cases.push_back({4, s, "failed", "refused by rule", std::nullopt, std::nullopt});
+    cases.push_back(
+        {4, s, "failed", "سینک ناموفق بود. (refused by rule)", std::nullopt, std::nullopt});
   }
   cases.push_back({5, scripted(5, "weird"), "failed", std::string(kRefusedWithoutMessageText),
                    std::nullopt, std::nullopt});
