@@ -162,4 +162,11 @@ bool reads_as_persian(std::string_view text) {
   return false;
 }
 
+std::string isolate_left_to_right(std::string_view text) {
+  std::string out = "\u2066";
+  out += text;
+  out += "\u2069";
+  return out;
+}
+
 }  // namespace zelkor

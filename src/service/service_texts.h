@@ -162,6 +162,13 @@ inline constexpr std::string_view kAuditLabelOfflineOrderUpdate = "ویرایش 
 inline constexpr std::string_view kAuditLabelOfflineOrderStatus = "تغییر وضعیت سفارش";
 // audit event "offline_order_settle"
 inline constexpr std::string_view kAuditLabelOfflineOrderSettle = "تسویهٔ سفارش آفلاین";
+// the payment method of an audit detail ("cash", "card", "transfer")
+inline constexpr std::string_view kAuditMethodCash = "نقدی";
+inline constexpr std::string_view kAuditMethodCard = "کارت";
+inline constexpr std::string_view kAuditMethodTransfer = "انتقال";
+// the offline profile of an audit detail ("food_full", "universal_min")
+inline constexpr std::string_view kAuditProfileFoodFull = "پروفایل کامل خوراک";
+inline constexpr std::string_view kAuditProfileUniversalMin = "پروفایل فروش ساده";
 // sync issue kind of order_create
 inline constexpr std::string_view kOperationLabelOrderCreate = "ثبت سفارش";
 // sync issue kind of order_update
