@@ -2,10 +2,19 @@
 
 #include <utility>
 
+#include "core/core_texts.h"
+#include "core/text.h"
+
 namespace zelkor {
 
 SyncError SyncError::transport(std::string text) {
   return SyncError(Kind::transport, std::move(text), OutboxError::not_found);
+}
+
+SyncError SyncError::refused(AppError refusal) {
+  SyncError error(Kind::transport, app_error_text(refusal), OutboxError::not_found);
+  error.refusal_ = std::move(refusal);
+  return error;
 }
 
 SyncError SyncError::outbox(OutboxError error) { return SyncError(Kind::outbox, {}, error); }
@@ -27,7 +36,15 @@ AppError core_error_to_app_error(SyncError error) {
     case SyncError::Kind::transport:
       break;
   }
-  return AppError::network(error.transport_text());
+  if (!error.refusal()) return AppError::network(error.transport_text());
+  AppError refusal = *error.refusal();
+  if (refusal.kind() != ErrorKind::server_coded || reads_as_persian(refusal.payload())) {
+    return refusal;
+  }
+  std::string text(refusal.server_code() == "invalid_cursor" ? kSyncCursorUnknownText
+                                                              : kSyncRefusedText);
+  if (!refusal.payload().empty()) text += " (" + refusal.payload() + ")";
+  return AppError::server_coded(std::move(text), refusal.server_code(), refusal.details());
 }
 
 }  // namespace zelkor

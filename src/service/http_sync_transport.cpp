@@ -18,7 +18,11 @@ std::optional<std::string> string_member(const json& object, const char* name) {
   return found->get<std::string>();
 }
 
+// A call that reached no server is a transport failure; one the server answered and refused
+// keeps the refusal, so the cashier is told what the server said rather than that it could not
+// be reached.
 SyncError transport_failure(const AppError& error) {
+  if (error.kind() != ErrorKind::network) return SyncError::refused(error);
   return SyncError::transport(app_error_text(error));
 }
 

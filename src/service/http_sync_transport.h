@@ -1,6 +1,7 @@
 // HttpSyncTransport: the sync round's transport over the server API. push, pull and ack are one
-// server call each with the device session's bearer token; a failed call becomes a transport
-// SyncError carrying the display text of the call's AppError. Each successful pull leaves its
+// server call each with the device session's bearer token; a call that reached no server becomes
+// a transport SyncError carrying the display text of the call's AppError, one the server answered
+// and refused a SyncError::refused keeping that AppError. Each successful pull leaves its
 // whole answer in the pull reply slot (replacing an earlier one) for the sync run to apply.
 // Also here: the push item's JSON object and the reading of one push result.
 //

@@ -170,8 +170,8 @@ TEST_F(SyncRunTest, RefusedPushPutsTheBatchBackAndSkipsThePull) {
 
   auto view = run_sync(*state_);
   ASSERT_FALSE(view);
-  EXPECT_EQ(view.error().kind(), ErrorKind::network);
-  EXPECT_EQ(view.error().payload(), kUnauthorizedText);
+  // The server answered: its refusal, not a failed connection.
+  EXPECT_EQ(view.error().kind(), ErrorKind::unauthorized);
   for (int n : {1, 2}) {
     auto row = outbox_row(test_uuid(n));
     ASSERT_TRUE(row);
@@ -189,6 +189,20 @@ TEST_F(SyncRunTest, RefusedPushPutsTheBatchBackAndSkipsThePull) {
   ASSERT_TRUE(run_sync(*state_));
   EXPECT_EQ(outbox_row(test_uuid(1))->status, "synced");
   EXPECT_EQ(outbox_row(test_uuid(2))->attempts, 2u);
+}
+
+TEST_F(SyncRunTest, APullRefusedForItsCursorSaysTheServerAnswered) {
+  login();
+  exec("UPDATE device_session SET cursor = '5'");
+
+  auto view = run_sync(*state_);
+  ASSERT_FALSE(view);
+  EXPECT_EQ(view.error().kind(), ErrorKind::server_coded);
+  EXPECT_EQ(app_error_code(view.error()), "invalid_cursor");
+  EXPECT_EQ(app_error_text(view.error()),
+            "سرور پاسخ داد اما نشانهٔ آخرین دریافت این دستگاه را نشناخت و تغییرات را نفرستاد. "
+            "(unknown cursor: 5)");
+  EXPECT_EQ(server_->requests_to(ts::Endpoint::sync_pull).size(), 1u);
 }
 
 TEST_F(SyncRunTest, RefusedBeforeAnyServerCall) {

@@ -32,6 +32,12 @@ inline constexpr std::string_view kConflictExistsText = "این سند پیش\u2
 inline constexpr std::string_view kConflictGenericText =
     "این عملیات با داده\u200cهای سرور تعارض دارد.";
 
+// A sync call the server answered and refused: the pull's cursor it does not know, any other
+// refusal whose message is not Persian.
+inline constexpr std::string_view kSyncCursorUnknownText =
+    "سرور پاسخ داد اما نشانهٔ آخرین دریافت این دستگاه را نشناخت و تغییرات را نفرستاد.";
+inline constexpr std::string_view kSyncRefusedText = "سرور پاسخ داد اما درخواست سینک را نپذیرفت.";
+
 // The reasons the catalogue gives its server-only operations, named after the operation.
 inline constexpr std::string_view kWorkSessionServerOnlyReason =
     "حضور و غیاب به اتصال سرور نیاز دارد.";
