@@ -29,6 +29,12 @@ inline constexpr std::string_view kLeaseEndingPrefix = "تا پایان مجوز
 inline constexpr std::string_view kLeaseEndingSuffix = " ساعت مانده است؛ دستگاه را آنلاین کنید.";
 // a permit from the server that does not read
 inline constexpr std::string_view kPermitUnreadableText = "مجوز آفلاین سرور معتبر نیست.";
+// a permit whose counter is not above the one the device session holds (the server was put back
+// from a backup): the password was right
+inline constexpr std::string_view kPermitCounterBehindText =
+    "مجوز آفلاینی که سرور فرستاد از مجوز همین دستگاه قدیمی\u200cتر است؛ شاید سرور از نسخهٔ "
+    "پشتیبان بازگردانده شده باشد. رمز عبور درست است؛ برای ادامه از حساب این دستگاه خارج شوید "
+    "و دوباره وارد شوید.";
 // no public key to verify a permit with
 inline constexpr std::string_view kPermitKeyMissingText = "کلید عمومی مجوز یافت نشد.";
 // an unlock of a cashier without a PIN row
