@@ -11,6 +11,7 @@ AppError AppError::network(std::string text) { return {ErrorKind::network, std::
 AppError AppError::protocol(std::string text) { return {ErrorKind::protocol, std::move(text)}; }
 AppError AppError::unauthorized() { return {ErrorKind::unauthorized, {}}; }
 AppError AppError::locked() { return {ErrorKind::locked, {}}; }
+AppError AppError::locked(std::string text) { return {ErrorKind::locked, std::move(text)}; }
 AppError AppError::offline_blocked() { return {ErrorKind::offline_blocked, {}}; }
 AppError AppError::not_allowed() { return {ErrorKind::not_allowed, {}}; }
 AppError AppError::update_required() { return {ErrorKind::update_required, {}}; }
@@ -70,7 +71,7 @@ std::string app_error_text(const AppError& error) {
     case ErrorKind::unauthorized:
       return std::string(kUnauthorizedText);
     case ErrorKind::locked:
-      return std::string(kLockedText);
+      return error.payload().empty() ? std::string(kLockedText) : error.payload();
     case ErrorKind::offline_blocked:
       return std::string(kOfflineBlockedText);
     case ErrorKind::not_allowed:

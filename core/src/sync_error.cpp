@@ -42,7 +42,7 @@ AppError core_error_to_app_error(SyncError error) {
     return refusal;
   }
   std::string text(refusal.server_code() == "invalid_cursor" ? kSyncCursorUnknownText
-                                                              : kSyncRefusedText);
+                                                             : kSyncRefusedText);
   if (!refusal.payload().empty()) text += " (" + refusal.payload() + ")";
   return AppError::server_coded(std::move(text), refusal.server_code(), refusal.details());
 }

@@ -37,6 +37,12 @@ inline constexpr std::string_view kPermitCounterBehindText =
     "و دوباره وارد شوید.";
 // no public key to verify a permit with
 inline constexpr std::string_view kPermitKeyMissingText = "کلید عمومی مجوز یافت نشد.";
+// a PIN refused during a lock-out or starting one, around the minutes left (Persian digits,
+// rounded up)
+inline constexpr std::string_view kPinLockedPrefix =
+    "PIN چند بار پشت سر هم نادرست وارد شد؛ دستگاه ";
+inline constexpr std::string_view kPinLockedSuffix =
+    " دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.";
 // an unlock of a cashier without a PIN row
 inline constexpr std::string_view kPinNotRegisteredText = "برای این کاربر PIN ثبت نشده است.";
 

@@ -33,6 +33,8 @@ class AppError {
   static AppError protocol(std::string text);
   static AppError unauthorized();
   static AppError locked();
+  // Locked with a text of its own (how long the lock-out lasts); the code stays "locked".
+  static AppError locked(std::string text);
   static AppError offline_blocked();
   static AppError not_allowed();
   static AppError server_coded(std::string message, std::string code, nlohmann::json details);
@@ -42,7 +44,8 @@ class AppError {
 
   ErrorKind kind() const { return kind_; }
   // The text payload: the description for storage, network, protocol, validation and internal;
-  // the server's message for server_coded; empty for the kinds without payload.
+  // the server's message for server_coded; the lock-out's own text for locked, when it has one;
+  // empty for the kinds without payload.
   const std::string& payload() const { return text_; }
   // server_coded only: the trimmed server code and the refused answer's whole data value.
   const std::string& server_code() const { return code_; }
