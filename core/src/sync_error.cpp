@@ -11,10 +11,10 @@ SyncError SyncError::transport(std::string text) {
   return SyncError(Kind::transport, std::move(text), OutboxError::not_found);
 }
 
-SyncError SyncError::refused(AppError refusal) {
-  SyncError error(Kind::transport, app_error_text(refusal), OutboxError::not_found);
-  error.refusal_ = std::move(refusal);
-  return error;
+SyncError SyncError::call_failed(AppError error) {
+  SyncError failure(Kind::transport, app_error_text(error), OutboxError::not_found);
+  failure.call_error_ = std::move(error);
+  return failure;
 }
 
 SyncError SyncError::outbox(OutboxError error) { return SyncError(Kind::outbox, {}, error); }
@@ -36,8 +36,8 @@ AppError core_error_to_app_error(SyncError error) {
     case SyncError::Kind::transport:
       break;
   }
-  if (!error.refusal()) return AppError::network(error.transport_text());
-  AppError refusal = *error.refusal();
+  if (!error.call_error()) return AppError::network(error.transport_text());
+  AppError refusal = *error.call_error();
   if (refusal.kind() != ErrorKind::server_coded || reads_as_persian(refusal.payload())) {
     return refusal;
   }

@@ -18,13 +18,9 @@ std::optional<std::string> string_member(const json& object, const char* name) {
   return found->get<std::string>();
 }
 
-// A call that reached no server is a transport failure; one the server answered and refused
-// keeps the refusal, so the cashier is told what the server said rather than that it could not
-// be reached.
-SyncError transport_failure(const AppError& error) {
-  if (error.kind() != ErrorKind::network) return SyncError::refused(error);
-  return SyncError::transport(app_error_text(error));
-}
+// The failed call keeps its own error: a refusal is told as what the server said rather than as
+// a server that could not be reached, and a failed connection is told once, not wrapped again.
+SyncError transport_failure(const AppError& error) { return SyncError::call_failed(error); }
 
 }  // namespace
 

@@ -30,6 +30,9 @@ class AppError {
  public:
   static AppError storage(std::string text);
   static AppError network(std::string text);
+  // A failed connection told in Persian (`text`), the HTTP client's own words kept apart as
+  // `detail` for whoever looks into it: the error's JSON carries them as its member "detail".
+  static AppError network(std::string text, std::string detail);
   static AppError protocol(std::string text);
   static AppError unauthorized();
   static AppError locked();
@@ -47,7 +50,8 @@ class AppError {
   // the server's message for server_coded; the lock-out's own text for locked, when it has one;
   // empty for the kinds without payload.
   const std::string& payload() const { return text_; }
-  // server_coded only: the trimmed server code and the refused answer's whole data value.
+  // server_coded only: the trimmed server code and the refused answer's whole data value; a
+  // network error with a detail: {"detail": the HTTP client's words}.
   const std::string& server_code() const { return code_; }
   const nlohmann::json& details() const { return details_; }
 
