@@ -8,9 +8,15 @@ namespace zelkor {
 
 AppError AppError::storage(std::string text) { return {ErrorKind::storage, std::move(text)}; }
 AppError AppError::network(std::string text) { return {ErrorKind::network, std::move(text)}; }
+AppError AppError::network(std::string text, std::string detail) {
+  AppError error{ErrorKind::network, std::move(text)};
+  error.details_ = nlohmann::json{{"detail", std::move(detail)}};
+  return error;
+}
 AppError AppError::protocol(std::string text) { return {ErrorKind::protocol, std::move(text)}; }
 AppError AppError::unauthorized() { return {ErrorKind::unauthorized, {}}; }
 AppError AppError::locked() { return {ErrorKind::locked, {}}; }
+AppError AppError::locked(std::string text) { return {ErrorKind::locked, std::move(text)}; }
 AppError AppError::offline_blocked() { return {ErrorKind::offline_blocked, {}}; }
 AppError AppError::not_allowed() { return {ErrorKind::not_allowed, {}}; }
 AppError AppError::update_required() { return {ErrorKind::update_required, {}}; }
@@ -70,7 +76,7 @@ std::string app_error_text(const AppError& error) {
     case ErrorKind::unauthorized:
       return std::string(kUnauthorizedText);
     case ErrorKind::locked:
-      return std::string(kLockedText);
+      return error.payload().empty() ? std::string(kLockedText) : error.payload();
     case ErrorKind::offline_blocked:
       return std::string(kOfflineBlockedText);
     case ErrorKind::not_allowed:
@@ -88,7 +94,8 @@ nlohmann::json serialize_app_error(const AppError& error) {
   nlohmann::json out = nlohmann::json::object();
   out["message"] = app_error_text(error);
   out["code"] = app_error_code(error);
-  if (error.kind() == ErrorKind::server_coded && error.details().is_object()) {
+  if ((error.kind() == ErrorKind::server_coded || error.kind() == ErrorKind::network) &&
+      error.details().is_object()) {
     for (const auto& [name, value] : error.details().items()) {
       if (name != "code" && name != "message") out[name] = value;
     }

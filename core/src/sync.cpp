@@ -8,6 +8,7 @@
 
 #include "core/core_texts.h"
 #include "core/outbox_chain.h"
+#include "core/text.h"
 
 namespace zelkor {
 namespace {
@@ -45,6 +46,46 @@ Expected<void, SyncError> return_batch_to_queue(std::vector<OutboxEntry>& entrie
   return {};
 }
 
+// `text`, then the server's own words in brackets when there are any: the code or the
+// message stays at hand for whoever looks into the issue, after the text the cashier reads.
+std::string with_detail(std::string_view text, std::string_view detail) {
+  std::string out(text);
+  if (!detail.empty()) {
+    out += " (";
+    out += detail;
+    out += ")";
+  }
+  return out;
+}
+
+// The Persian text of the conflict types the server names.
+std::string_view conflict_type_text(std::string_view type) {
+  if (type == "version_mismatch") return kConflictVersionText;
+  if (type == "already_settled") return kConflictSettledText;
+  if (type == "exists") return kConflictExistsText;
+  return kConflictGenericText;
+}
+
+}  // namespace
+
+std::string conflict_issue_text(const std::optional<std::string>& type,
+                                const std::optional<std::string>& message) {
+  const std::string_view code = type ? std::string_view(*type) : std::string_view();
+  if (message && reads_as_persian(*message)) return with_detail(*message, code);
+  const std::string_view detail =
+      !code.empty() ? code : (message ? std::string_view(*message) : std::string_view());
+  return with_detail(conflict_type_text(code), detail);
+}
+
+std::string refusal_issue_text(const std::optional<std::string>& message) {
+  if (!message) return std::string(kRefusedWithoutMessageText);
+  // A message the server left empty stays empty: there is nothing to show under the issue.
+  if (message->empty() || reads_as_persian(*message)) return *message;
+  return with_detail(kRefusedWithoutMessageText, *message);
+}
+
+namespace {
+
 // Marks one entry of the batch from its result (or its missing result) and counts it.
 Expected<void, OutboxError> apply_result(std::vector<OutboxEntry>& entries, const std::string& uuid,
                                          const PushResult* result, SyncReport& report) {
@@ -65,15 +106,10 @@ Expected<void, OutboxError> apply_result(std::vector<OutboxEntry>& entries, cons
   }
   if (result->status == PushStatus::conflict) {
     ++report.conflict;
-    const std::string_view text = result->conflict  ? std::string_view(*result->conflict)
-                                  : result->message ? std::string_view(*result->message)
-                                                    : kConflictFallbackText;
-    return mark_conflict(entries, uuid, text);
+    return mark_conflict(entries, uuid, conflict_issue_text(result->conflict, result->message));
   }
   ++report.failed;
-  return mark_failed(
-      entries, uuid,
-      result->message ? std::string_view(*result->message) : kRefusedWithoutMessageText);
+  return mark_failed(entries, uuid, refusal_issue_text(result->message));
 }
 
 }  // namespace

@@ -2,10 +2,19 @@
 
 #include <utility>
 
+#include "core/core_texts.h"
+#include "core/text.h"
+
 namespace zelkor {
 
 SyncError SyncError::transport(std::string text) {
   return SyncError(Kind::transport, std::move(text), OutboxError::not_found);
+}
+
+SyncError SyncError::call_failed(AppError error) {
+  SyncError failure(Kind::transport, app_error_text(error), OutboxError::not_found);
+  failure.call_error_ = std::move(error);
+  return failure;
 }
 
 SyncError SyncError::outbox(OutboxError error) { return SyncError(Kind::outbox, {}, error); }
@@ -27,7 +36,15 @@ AppError core_error_to_app_error(SyncError error) {
     case SyncError::Kind::transport:
       break;
   }
-  return AppError::network(error.transport_text());
+  if (!error.call_error()) return AppError::network(error.transport_text());
+  AppError refusal = *error.call_error();
+  if (refusal.kind() != ErrorKind::server_coded || reads_as_persian(refusal.payload())) {
+    return refusal;
+  }
+  std::string text(refusal.server_code() == "invalid_cursor" ? kSyncCursorUnknownText
+                                                             : kSyncRefusedText);
+  if (!refusal.payload().empty()) text += " (" + refusal.payload() + ")";
+  return AppError::server_coded(std::move(text), refusal.server_code(), refusal.details());
 }
 
 }  // namespace zelkor

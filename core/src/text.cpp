@@ -147,4 +147,26 @@ std::string_view trim_white_space(std::string_view text) {
   return text;
 }
 
+bool reads_as_persian(std::string_view text) {
+  while (!text.empty()) {
+    const auto c = decode_utf8(text);
+    if (!c) {
+      text.remove_prefix(1);
+      continue;
+    }
+    if ((c->code >= 0x0620 && c->code <= 0x064A) || (c->code >= 0x0671 && c->code <= 0x06D3)) {
+      return true;
+    }
+    text.remove_prefix(c->length);
+  }
+  return false;
+}
+
+std::string isolate_left_to_right(std::string_view text) {
+  std::string out = "\u2066";
+  out += text;
+  out += "\u2069";
+  return out;
+}
+
 }  // namespace zelkor

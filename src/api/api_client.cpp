@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "api/answer_decoding.h"
+#include "api/api_texts.h"
 #include "core/json_text.h"
 
 namespace zelkor {
@@ -35,6 +36,36 @@ extern "C" size_t append_body(char* data, size_t size, size_t count, void* targe
   return bytes;
 }
 
+// The cashier's words for why a request got no answer.
+std::string_view failure_text(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+      return kServerUnreachableText;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return kServerNotFoundText;
+    case CURLE_OPERATION_TIMEDOUT:
+      return kServerTimedOutText;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+      return kSecureLinkFailedText;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+      return kLinkCutText;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return kServerAddressInvalidText;
+    default:
+      return kRequestNotSentText;
+  }
+}
+
+// The failure in Persian; libcurl's English description goes with it as the detail.
 AppError curl_failure(CURLcode code, const char* detail) {
   std::string text = curl_easy_strerror(code);
   if (detail != nullptr && detail[0] != '\0') {
@@ -43,7 +74,7 @@ AppError curl_failure(CURLcode code, const char* detail) {
     while (!extra.empty() && (extra.back() == '\n' || extra.back() == '\r')) extra.remove_suffix(1);
     text += extra;
   }
-  return AppError::network(std::move(text));
+  return AppError::network(std::string(failure_text(code)), std::move(text));
 }
 
 }  // namespace
@@ -72,7 +103,8 @@ Result<ApiClient> new_api_client(std::string_view base, HttpTimeouts timeouts) {
   auto handle = std::make_unique<ApiClient::Handle>();
   handle->curl = curl_easy_init();
   if (handle->curl == nullptr) {
-    return fail(AppError::network("the HTTP client could not be built"));
+    return fail(
+        AppError::network(std::string(kRequestNotSentText), "the HTTP client could not be built"));
   }
   while (!base.empty() && base.back() == '/') base.remove_suffix(1);
   return ApiClient(std::string(base), std::move(handle), timeouts);
@@ -80,7 +112,8 @@ Result<ApiClient> new_api_client(std::string_view base, HttpTimeouts timeouts) {
 
 Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
   if (request.bearer_token && header_value_unsafe(*request.bearer_token)) {
-    return fail(AppError::network("the bearer token holds a control character; nothing was sent"));
+    return fail(AppError::network(std::string(kRequestNotSentText),
+                                  "the bearer token holds a control character; nothing was sent"));
   }
   // A form part's name and file name go into its header lines, which libcurl does not guard.
   if (request.form) {
@@ -89,6 +122,7 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
           (part.file_name && header_value_unsafe(*part.file_name)) ||
           (part.media_type && header_value_unsafe(*part.media_type))) {
         return fail(AppError::network(
+            std::string(kRequestNotSentText),
             "a form part's name or file name holds a control character; nothing was sent"));
       }
     }
@@ -144,10 +178,14 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
     option(CURLOPT_HTTPGET, 1L);
   } else if (request.form) {
     mime.reset(curl_mime_init(curl));
-    if (!mime) return fail(AppError::network("the multipart form could not be built"));
+    if (!mime)
+      return fail(AppError::network(std::string(kRequestNotSentText),
+                                    "the multipart form could not be built"));
     for (const FormPart& part : *request.form) {
       curl_mimepart* field = curl_mime_addpart(mime.get());
-      if (field == nullptr) return fail(AppError::network("the multipart form could not be built"));
+      if (field == nullptr)
+        return fail(AppError::network(std::string(kRequestNotSentText),
+                                      "the multipart form could not be built"));
       CURLcode code = curl_mime_name(field, part.name.c_str());
       if (code == CURLE_OK) code = curl_mime_data(field, part.data.data(), part.data.size());
       if (code == CURLE_OK && part.file_name) {
@@ -168,7 +206,9 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
     option(CURLOPT_POSTFIELDS, body.c_str());
     if (request.json_body) headers_ok &= add_header("Content-Type: application/json");
   }
-  if (!headers_ok) return fail(AppError::network("the request headers could not be built"));
+  if (!headers_ok)
+    return fail(AppError::network(std::string(kRequestNotSentText),
+                                  "the request headers could not be built"));
   option(CURLOPT_HTTPHEADER, headers.get());
   if (set != CURLE_OK) return fail(curl_failure(set, nullptr));
 

@@ -33,6 +33,14 @@ inline constexpr std::string_view kPanelMethodSuffix = "» برای آینهٔ �
 inline constexpr std::string_view kBadImagePrefix = "تصویر نامعتبر است: ";
 // followed by the media type's fault
 inline constexpr std::string_view kBadImageTypePrefix = "نوع تصویر نامعتبر است: ";
+// why a request reached no answer, by the HTTP client's failure (after the network prefix)
+inline constexpr std::string_view kServerUnreachableText = "سرور در دسترس نیست.";
+inline constexpr std::string_view kServerNotFoundText = "نشانی سرور پیدا نشد.";
+inline constexpr std::string_view kServerTimedOutText = "سرور در زمان مقرر پاسخ نداد.";
+inline constexpr std::string_view kSecureLinkFailedText = "ارتباط امن با سرور برقرار نشد.";
+inline constexpr std::string_view kLinkCutText = "ارتباط با سرور در میانهٔ کار قطع شد.";
+inline constexpr std::string_view kServerAddressInvalidText = "نشانی سرور معتبر نیست.";
+inline constexpr std::string_view kRequestNotSentText = "درخواست به سرور فرستاده نشد.";
 // the stored panel description does not parse
 inline constexpr std::string_view kPanelCacheUnreadableText = "نسخهٔ محلی پنل صندوق خوانده نشد.";
 

@@ -27,17 +27,40 @@ AppError step_failure(std::string_view step, const CupsFailure& failure) {
   return AppError::validation(std::move(text));
 }
 
-// kPrinterOpenFailed, then the detail and " (0x<status>)", or "0x<status>" alone without a
-// detail; the status as four or more upper-case hex digits.
+// The Persian reason of a print service status.
+std::string_view open_reason(unsigned status) {
+  switch (static_cast<ipp_status_t>(status)) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+      return kPrinterNotFound;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+      return kPrinterNotPermitted;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+      return kPrinterUnavailable;
+    case IPP_STATUS_ERROR_BUSY:
+      return kPrinterBusy;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      return kPrinterNotAccepting;
+    case IPP_STATUS_ERROR_DEVICE:
+      return kPrinterDeviceError;
+    default:
+      return kPrintServiceError;
+  }
+}
+
+// kPrinterOpenFailed and the Persian reason, then in brackets the system's own words (when it
+// gave any), ", " and "0x<status>" (four or more upper-case hex digits): the cashier reads why
+// first, the technical words stay at hand after it.
 AppError open_failure(const CupsFailure& failure) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%04X", failure.status);
   std::string text(kPrinterOpenFailed);
-  if (!failure.detail.empty()) {
-    text += failure.detail + " (" + code + ")";
-  } else {
-    text += code;
-  }
+  text += open_reason(failure.status);
+  text += " (";
+  if (!failure.detail.empty()) text += failure.detail + ", ";
+  text += code;
+  text += ")";
   return AppError::validation(std::move(text));
 }
 

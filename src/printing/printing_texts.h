@@ -14,6 +14,16 @@ inline constexpr std::string_view kPrinterWriteFailed = "نوشتن روی چا�
 inline constexpr std::string_view kSystemErrorCode = ": کد خطای سیستم ";
 inline constexpr std::string_view kReceiptNotAllSent = "کل رسید به چاپگر ارسال نشد.";
 
+// Why a printer could not be opened, by the print service's status, after kPrinterOpenFailed;
+// the system's own words and the status follow in brackets.
+inline constexpr std::string_view kPrinterUnavailable = "سرویس چاپ یا چاپگر در دسترس نیست";
+inline constexpr std::string_view kPrinterNotFound = "چاپگری با این نام پیدا نشد";
+inline constexpr std::string_view kPrinterNotPermitted = "اجازهٔ چاپ روی این چاپگر داده نشد";
+inline constexpr std::string_view kPrinterBusy = "چاپگر مشغول است";
+inline constexpr std::string_view kPrinterNotAccepting = "چاپگر فعلاً کار چاپ نمی\u200cپذیرد";
+inline constexpr std::string_view kPrinterDeviceError = "چاپگر خطای دستگاه گزارش کرد";
+inline constexpr std::string_view kPrintServiceError = "سرویس چاپ خطا داد";
+
 // the print settings could not be stored; the store's error text follows
 inline constexpr std::string_view kSettingsNotStored = "تنظیمات چاپ ذخیره نشد: ";
 

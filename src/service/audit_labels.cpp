@@ -62,13 +62,42 @@ std::optional<std::string> amount_detail(const nlohmann::json& payload) {
   const nlohmann::json* reference = first_present(payload, "local_uuid", "client_uuid");
   if (reference != nullptr && reference->is_string() &&
       !reference->get_ref<const std::string&>().empty()) {
+    // The reference is the head of a uuid: drawn as written, like every code, and isolated so
+    // that the amount after it keeps its place in the Persian line.
     std::string detail =
-        to_persian_digits(leading_characters(reference->get_ref<const std::string&>(), 8));
+        isolate_left_to_right(leading_characters(reference->get_ref<const std::string&>(), 8));
     detail += kReferenceSeparator;
     detail += money_label(*n);
     return detail;
   }
   return money_label(*n);
+}
+
+// The Persian label of a stored code, by the member it came from; a code without a label is
+// shown as stored.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kCodeLabels = {{
+    {"pending", kStatusLabelPending},
+    {"confirmed", kStatusLabelConfirmed},
+    {"preparing", kStatusLabelPreparing},
+    {"ready", kStatusLabelReady},
+    {"completed", kStatusLabelCompleted},
+    {"trashed", kStatusLabelTrashed},
+    {"awaiting_settlement", kStatusLabelAwaitingSettlement},
+    {"settled", kStatusLabelSettled},
+    {"cash", kAuditMethodCash},
+    {"card", kAuditMethodCard},
+    {"transfer", kAuditMethodTransfer},
+    {"food_full", kAuditProfileFoodFull},
+    {"universal_min", kAuditProfileUniversalMin},
+}};
+
+std::string code_label(std::string_view member, const std::string& stored) {
+  if (member == "name") return stored;
+  const std::string_view code_text = trim_white_space(stored);
+  for (const auto& [code, label] : kCodeLabels) {
+    if (code == code_text) return std::string(label);
+  }
+  return stored;
 }
 
 }  // namespace
@@ -88,7 +117,7 @@ std::string audit_detail_text(std::string_view payload_text) {
     const nlohmann::json* value = payload_member(*payload, name);
     if (value == nullptr || !value->is_string()) continue;
     const auto& text = value->get_ref<const std::string&>();
-    if (!trim_white_space(text).empty()) return text;
+    if (!trim_white_space(text).empty()) return code_label(name, text);
   }
   if (auto item = payload_whole_number(*payload, "item_id")) {
     return std::string(kAuditItemPrefix) + to_persian_digits(std::to_string(*item));

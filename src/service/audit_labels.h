@@ -21,10 +21,11 @@ std::string_view audit_event_label(std::string_view event);
 //  - not JSON: "";
 //  - "total" (or "amount" when there is no "total" member) is a whole number n: the first
 //    eight characters of "local_uuid" (or "client_uuid" when there is no "local_uuid" member)
-//    in Persian digits, " · " and the money label of n; the money label alone when that
-//    reference is not a non-empty text;
+//    as written, isolated left to right (U+2066 ... U+2069), " · " and the money label of n;
+//    the money label alone when that reference is not a non-empty text;
 //  - the first of "status", "name", "method", "profile" that is a text, non-blank after
-//    trimming: that text as stored;
+//    trimming: a name as stored; an order status, a payment method or an offline profile by
+//    its Persian label (the stored code when it has none);
 //  - "item_id" as a whole number: kAuditItemPrefix and the id in Persian digits;
 //  - "failures" as a whole number: kAuditFailuresPrefix and the count in Persian digits;
 //  - otherwise "".

@@ -18,9 +18,9 @@ std::optional<std::string> string_member(const json& object, const char* name) {
   return found->get<std::string>();
 }
 
-SyncError transport_failure(const AppError& error) {
-  return SyncError::transport(app_error_text(error));
-}
+// The failed call keeps its own error: a refusal is told as what the server said rather than as
+// a server that could not be reached, and a failed connection is told once, not wrapped again.
+SyncError transport_failure(const AppError& error) { return SyncError::call_failed(error); }
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // HttpSyncTransport: the sync round's transport over the server API. push, pull and ack are one
 // server call each with the device session's bearer token; a failed call becomes a transport
-// SyncError carrying the display text of the call's AppError. Each successful pull leaves its
-// whole answer in the pull reply slot (replacing an earlier one) for the sync run to apply.
-// Also here: the push item's JSON object and the reading of one push result.
+// SyncError (SyncError::call_failed) carrying the call's AppError and its display text. Each
+// successful pull leaves its whole answer in the pull reply slot (replacing an earlier one) for the
+// sync run to apply. Also here: the push item's JSON object and the reading of one push result.
 //
 // Ownership: made for one sync run; it borrows the AppState's ApiClient and owns its token,
 // cursor and pull reply. Thread contract: the calls run on the caller's thread (the main

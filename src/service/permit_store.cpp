@@ -51,8 +51,14 @@ Result<Lease> store_and_verify_lease(AppState& state, const nlohmann::json& perm
     previous_counter = (*session)->last_counter;
   }
 
-  if (!validate_lease(*lease, key, expected.business_id, expected.device_id, expected.user_id,
-                      previous_counter)) {
+  if (auto valid = validate_lease(*lease, key, expected.business_id, expected.device_id,
+                                  expected.user_id, previous_counter);
+      !valid) {
+    // A server put back from a backup numbers its permits from where the backup stood: the
+    // password was right, and the cashier must learn what stands in the way and how to go on.
+    if (valid.error() == LeaseRejection::counter_not_newer) {
+      return fail(AppError::validation(std::string(kPermitCounterBehindText)));
+    }
     return fail(AppError::unauthorized());
   }
 

@@ -46,9 +46,9 @@ struct PermitExpectation {
 // keeps it in the device session); on acceptance the key it verified with is pinned, the sync
 // health takes permit_valid true, and the Lease is returned.
 // Failures: protocol kPermitUnreadableText (does not read), protocol kPermitKeyMissingText (no
-// key to verify with), unauthorized (a carried key other than the pinned one,
-// another business, device or user, a counter not above the session's, an unknown profile, a bad
-// signature).
+// key to verify with), validation kPermitCounterBehindText (a counter not above the session's,
+// as after the server was restored from a backup), unauthorized (a carried key other than the
+// pinned one, another business, device or user, an unknown profile, a bad signature).
 Result<Lease> store_and_verify_lease(AppState& state, const nlohmann::json& permit,
                                      const PermitExpectation& expected);
 

@@ -10,6 +10,7 @@
 #include "service/sync_health.h"
 #include "storage/cashier_session_store.h"
 #include "storage/session_store.h"
+#include "time_util/time_util.h"
 
 namespace zelkor {
 
@@ -27,6 +28,17 @@ Result<PinRecord> require_pin_row(AppState& state, std::int64_t business_id, std
   return std::move(*row);
 }
 
+// The lock-out refusal, saying how many minutes are left (rounded up, at least one), so the
+// cashier knows when to try again.
+AppError locked_out(const PinLockState& lock_state, WallTime now) {
+  const std::int64_t left = lock_state.locked_until.value_or(0) - unix_seconds(now);
+  const std::int64_t minutes = left <= 60 ? 1 : (left + 59) / 60;
+  std::string text(kPinLockedPrefix);
+  text += to_persian_digits(std::to_string(minutes));
+  text += kPinLockedSuffix;
+  return AppError::locked(std::move(text));
+}
+
 }  // namespace
 
 Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::string_view pin) {
@@ -41,7 +53,7 @@ Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::s
     // The PIN is not even looked at while the lock-out lasts.
     ZELKOR_TRY_VOID(
         insert_audit(state.store(), business_id, user_id, "pin_locked", nlohmann::json::object()));
-    return fail(AppError::locked());
+    return fail(locked_out(lock_state, now));
   }
 
   const std::string digits = normalize_digits(pin);
@@ -61,7 +73,7 @@ Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::s
   ZELKOR_TRY_VOID(
       insert_audit(state.store(), business_id, user_id, "pin_failed",
                    nlohmann::json{{"failures", lock_state.failures}, {"locked", locked}}));
-  return fail(locked ? AppError::locked() : AppError::unauthorized());
+  return fail(locked ? locked_out(lock_state, now) : AppError::unauthorized());
 }
 
 Result<StatusView> unlock_session_user(AppState& state, std::string_view pin) {

@@ -19,8 +19,9 @@ namespace zelkor {
 
 // Failures: validation "log in online first" without a device session; validation "no PIN for
 // this user" without a PIN row; locked during a lock-out (audit "pin_locked") or when this wrong
-// PIN starts one; unauthorized for another wrong PIN (audit "pin_failed"); storage. Success
-// resets the failures, unlocks the cashier, audits "offline_unlock" and answers the status.
+// PIN starts one, its text saying how many minutes are left; unauthorized for another wrong PIN
+// (audit "pin_failed"); storage. Success resets the failures, unlocks the cashier, audits
+// "offline_unlock" and answers the status.
 Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::string_view pin);
 // unlock_with_pin for the device session's own cashier.
 Result<StatusView> unlock_session_user(AppState& state, std::string_view pin);

@@ -29,8 +29,20 @@ inline constexpr std::string_view kLeaseEndingPrefix = "تا پایان مجوز
 inline constexpr std::string_view kLeaseEndingSuffix = " ساعت مانده است؛ دستگاه را آنلاین کنید.";
 // a permit from the server that does not read
 inline constexpr std::string_view kPermitUnreadableText = "مجوز آفلاین سرور معتبر نیست.";
+// a permit whose counter is not above the one the device session holds (the server was put back
+// from a backup): the password was right
+inline constexpr std::string_view kPermitCounterBehindText =
+    "مجوز آفلاینی که سرور فرستاد از مجوز همین دستگاه قدیمی\u200cتر است؛ شاید سرور از نسخهٔ "
+    "پشتیبان بازگردانده شده باشد. رمز عبور درست است؛ برای ادامه از حساب این دستگاه خارج شوید "
+    "و دوباره وارد شوید.";
 // no public key to verify a permit with
 inline constexpr std::string_view kPermitKeyMissingText = "کلید عمومی مجوز یافت نشد.";
+// a PIN refused during a lock-out or starting one, around the minutes left (Persian digits,
+// rounded up)
+inline constexpr std::string_view kPinLockedPrefix =
+    "PIN چند بار پشت سر هم نادرست وارد شد؛ دستگاه ";
+inline constexpr std::string_view kPinLockedSuffix =
+    " دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.";
 // an unlock of a cashier without a PIN row
 inline constexpr std::string_view kPinNotRegisteredText = "برای این کاربر PIN ثبت نشده است.";
 
@@ -162,6 +174,13 @@ inline constexpr std::string_view kAuditLabelOfflineOrderUpdate = "ویرایش 
 inline constexpr std::string_view kAuditLabelOfflineOrderStatus = "تغییر وضعیت سفارش";
 // audit event "offline_order_settle"
 inline constexpr std::string_view kAuditLabelOfflineOrderSettle = "تسویهٔ سفارش آفلاین";
+// the payment method of an audit detail ("cash", "card", "transfer")
+inline constexpr std::string_view kAuditMethodCash = "نقدی";
+inline constexpr std::string_view kAuditMethodCard = "کارت";
+inline constexpr std::string_view kAuditMethodTransfer = "انتقال";
+// the offline profile of an audit detail ("food_full", "universal_min")
+inline constexpr std::string_view kAuditProfileFoodFull = "پروفایل کامل خوراک";
+inline constexpr std::string_view kAuditProfileUniversalMin = "پروفایل فروش ساده";
 // sync issue kind of order_create
 inline constexpr std::string_view kOperationLabelOrderCreate = "ثبت سفارش";
 // sync issue kind of order_update

@@ -8,6 +8,8 @@
 #include "api/api_texts.h"
 #include "core/operation_catalog.h"
 #include "core/outbox.h"
+#include "core/sync.h"
+#include "core/text.h"
 #include "service/service_texts.h"
 #include "storage/outbox_store.h"
 #include "storage/session_store.h"
@@ -33,6 +35,15 @@ constexpr std::array<OperationLabel, 8> kOperationLabels = {{
     {OfflineOperation::menu_price, kOperationLabelMenuPrice},
 }};
 
+// A stored text the cashier cannot read (a row written with the server's bare conflict code or
+// English refusal) is shown as a round would write it today: a Persian text, the stored words
+// in brackets after it.
+std::string readable_issue_text(OutboxStatus status, const std::string& stored) {
+  if (stored.empty() || reads_as_persian(stored)) return stored;
+  if (status == OutboxStatus::conflict) return conflict_issue_text(stored, std::nullopt);
+  return refusal_issue_text(stored);
+}
+
 SyncIssue issue_from_entry(OutboxEntry entry) {
   SyncIssue issue;
   issue.kind_label = std::string(operation_kind_label(entry.kind));
@@ -41,7 +52,7 @@ SyncIssue issue_from_entry(OutboxEntry entry) {
   issue.client_uuid = std::move(entry.client_uuid);
   issue.kind = std::move(entry.kind);
   issue.status = std::string(outbox_status_text(entry.status));
-  issue.message = entry.last_error.value_or("");
+  issue.message = readable_issue_text(entry.status, entry.last_error.value_or(""));
   issue.attempts = entry.attempts;
   return issue;
 }

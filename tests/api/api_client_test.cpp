@@ -9,6 +9,7 @@
 
 #include "api/api_texts.h"
 #include "api_fixture.h"
+#include "core/text.h"
 
 namespace zelkor::api_test {
 namespace {
@@ -162,6 +163,7 @@ TEST_F(SlowServer, NoAnswerInTimeIsANetworkError) {
   auto got = post_json(client(), "tok", kHeartbeat, json::object());
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().kind(), ErrorKind::network);
+  EXPECT_EQ(got.error().payload(), "سرور در زمان مقرر پاسخ نداد.");
 }
 
 TEST_F(AnswerDecoding, FailuresBeforeAnAnswerAreNetworkErrors) {
@@ -178,7 +180,12 @@ TEST_F(AnswerDecoding, FailuresBeforeAnAnswerAreNetworkErrors) {
   auto refused = get_json(*closed, "tok", "/api/v1/pos/catalog/snapshot");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), ErrorKind::network);
-  EXPECT_FALSE(refused.error().payload().empty());
+  // The cashier reads why in Persian; the HTTP client's English goes along only as the detail.
+  EXPECT_EQ(app_error_text(refused.error()), "ارتباط با سرور برقرار نشد: سرور در دسترس نیست.");
+  const nlohmann::json shown = serialize_app_error(refused.error());
+  EXPECT_EQ(shown["message"], "ارتباط با سرور برقرار نشد: سرور در دسترس نیست.");
+  EXPECT_EQ(shown["code"], "network");
+  EXPECT_NE(shown["detail"].get<std::string>().find("connect"), std::string::npos) << shown;
 
   // An empty base leaves a bare path, which is no address.
   auto empty = new_api_client("");
@@ -186,6 +193,7 @@ TEST_F(AnswerDecoding, FailuresBeforeAnAnswerAreNetworkErrors) {
   auto bare = post_json(*empty, "tok", "/api/v1/pos/sync/ack", json::object());
   ASSERT_FALSE(bare);
   EXPECT_EQ(bare.error().kind(), ErrorKind::network);
+  EXPECT_TRUE(reads_as_persian(bare.error().payload())) << bare.error().payload();
 
   // Only http and https are spoken.
   auto file = new_api_client("file:///etc/passwd#");
@@ -193,6 +201,7 @@ TEST_F(AnswerDecoding, FailuresBeforeAnAnswerAreNetworkErrors) {
   auto other = get_json(*file, "tok", "");
   ASSERT_FALSE(other);
   EXPECT_EQ(other.error().kind(), ErrorKind::network);
+  EXPECT_EQ(other.error().payload(), "نشانی سرور معتبر نیست.");
 }
 
 TEST(ApiClientBase, LosesEveryTrailingSlashAndNothingElse) {

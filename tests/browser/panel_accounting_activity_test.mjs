@@ -174,6 +174,8 @@ describe('accounting drawer overview and activity log', () => {
     assert.deepEqual((await sent())[0], ['/cash-drawer/resolve', { handover_id: 6302, note: 'counted again with the receiver' }]);
     assert.deepEqual(await toast(), [REVIEW_SAVED, 'ok']);
     assert.ok((await text('.modal-card .acc-details')).includes('یادداشت مدیر: counted again with the receiver'));
+    // The reviewed handover reads by its Persian state, never the server's "resolved".
+    assert.equal((await texts('.modal-card .acc-block-title'))[0], 'برگهٔ تحویل #۶۳۰۲ — بررسی\u200cشده');
     await click('.modal-card .modal-actions [data-modal-close]');
     assert.equal(await modal(), null);
   });

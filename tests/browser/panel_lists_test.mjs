@@ -551,7 +551,9 @@ test('offline: the list comes from today\'s ledger; the locked order controls; n
     const [doc] = (await offline.command('today')).documents.filter((entry) => entry.kind === 'order');
     shown = await view();
     assert.equal(shown.empty, null);
-    assert.deepEqual(shown.cards, [[fa(doc.local_number), 'در انتظار ارسال', [`${item.name} (${fa(2)} عدد)`]]]);
+    // The local number reads as the register's ledger and the receipt write it: as written,
+    // isolated left to right.
+    assert.deepEqual(shown.cards, [[`\u2066${doc.local_number}\u2069`, 'در انتظار ارسال', [`${item.name} (${fa(2)} عدد)`]]]);
 
     await p.click('.panel-view [data-settle]');
     await settle(p);

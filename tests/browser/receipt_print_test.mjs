@@ -141,6 +141,69 @@ test('58 and 80 mm receipts: paper-wide rasters with white margins and solid rul
   }
 });
 
+// A receipt whose names are single long words: Persian compounds joined by non-joiners and a
+// Latin word without any seam, beside seven-digit prices.
+const LONG_NAMES = {
+  ...SAMPLE,
+  local_number: 'INV-54e57cca-000001',
+  title: 'سفارش میز 4',
+  table_number: '4',
+  items: [
+    { name: 'سیب\u200cزمینی\u200cسرخ\u200cکرده\u200cمخصوص\u200cسرآشپز\u200cبا\u200cسس\u200cقارچ\u200cو\u200cپنیر',
+      qty: 2, unit_price: 1250000, discount: 0 },
+    { name: 'Cappuccinoextragrandewithoatmilkandcinnamon', qty: 1, unit_price: 980000,
+      discount: 0 },
+    { name: 'چای', qty: 3, unit_price: 45000, discount: 0 },
+  ],
+  charges: null,
+};
+
+test('long one-word names wrap inside the name column on 58 and 80 mm and never touch the numbers', async () => {
+  mkdirSync(artifactsDir, { recursive: true });
+  for (const paper of ['58', '80']) {
+    const settings = { paper, show_logo: true, footer_text: '' };
+    const { raster, layout } = await session.page.evaluate(async ([receipt, s]) => {
+      const P = window.__receiptPrint;
+      await P.loadReceiptFonts();
+      const r = P.rasterizeReceipt(receipt, s);
+      const measuring = document.createElement('canvas').getContext('2d');
+      const measure = (text, font) => {
+        measuring.font = font;
+        return measuring.measureText(text).width;
+      };
+      const list = P.layoutReceipt(receipt, s, r.widthBytes * 8, measure);
+      const texts = list.texts.map((t) => ({ ...t, width: measure(t.text, P.receiptFont(t.size, t.bold)) }));
+      return { raster: r, layout: { texts, columns: P.receiptColumns(P.receiptMetrics(r.widthBytes * 8)) } };
+    }, [LONG_NAMES, settings]);
+    writeFileSync(path.join(artifactsDir, `receipt-long-names-${paper}.png`), rasterPng(raster));
+
+    const { nameX, nameWidth } = layout.columns;
+    const edge = nameX - nameWidth;
+    for (const item of LONG_NAMES.items) {
+      const parts = layout.texts.filter((t) => t.x === nameX && t.align === 'right' &&
+                                               t.text !== '' && item.name.includes(t.text));
+      assert.equal(parts.map((t) => t.text).join(''), item.name, `paper ${paper}: all of the name`);
+      for (const part of parts) {
+        assert.ok(part.width <= nameWidth, `paper ${paper}: "${part.text}" ${part.width} > ${nameWidth}`);
+      }
+      // The rows of a name's own continuation lines hold no ink left of the name column.
+      for (const part of parts.slice(1)) {
+        const size = Math.round(part.size);
+        for (let y = Math.max(0, part.y - size); y < part.y + Math.round(size / 3); y += 1) {
+          for (let x = 0; x < edge - 1; x += 1) {
+            if (dot(raster, x, y)) assert.fail(`paper ${paper}: "${part.text}" inks ${x},${y} left of ${edge}`);
+          }
+        }
+      }
+    }
+    // The identifiers and the table read as the screens write them.
+    const drawn = layout.texts.map((t) => t.text);
+    assert.ok(drawn.includes('سفارش میز ۴ \u2066#INV-54e57cca-000001\u2069'), drawn.join(' | '));
+    assert.ok(drawn.includes('شماره فاکتور: \u2066INV-54e57cca-000001\u2069'));
+    assert.ok(drawn.includes('میز: ۴'));
+  }
+});
+
 test('a quick invoice prints as the raster job of its receipt, copies included', async () => {
   const { page } = session;
   const login = await session.command('login', { username: 'cashier', password: 'secret',

@@ -320,6 +320,8 @@ test('sync issues: a failed operation is queued again, a conflict waits, a stale
   const withStatus = (cls) => shown.rows.filter((row) => row.pill[0] === cls);
   assert.equal(withStatus('pill conflict').length, 1);
   assert.equal(withStatus('pill conflict')[0].retry, null, 'a conflict has no retry');
+  // The server's Persian words head the conflict's message; its code only follows them.
+  assert.equal(withStatus('pill conflict')[0].message, 'نسخهٔ سفارش قدیمی است (version_mismatch)');
   assert.equal(withStatus('pill failed').length, 2);
 
   // The second expense is queued again elsewhere; its button on the page is now stale.
@@ -393,8 +395,11 @@ test('offline report card: five figures, the audit trail and an encrypted local 
   const made = await waitToast((text) => text.startsWith('نسخهٔ پشتیبان '));
   assert.equal(made.kind, 'ok');
   const escaped = folder.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-  assert.match(made.text, new RegExp(`^نسخهٔ پشتیبان pos-[0-9TZ.-]+\\.sqlite3 در ${escaped} ` +
-                                     `ساخته شد؛ ${fa(report.documents_total)} سند، سلامت ok\\.$`));
+  // The file, the folder and the check's answer run left to right inside the Persian text, so
+  // the folder's leading slash stays at its start.
+  assert.match(made.text, new RegExp(`^نسخهٔ پشتیبان \u2066pos-[0-9TZ.-]+\\.sqlite3\u2069 در ` +
+                                     `\u2066${escaped}\u2069 ` +
+                                     `ساخته شد؛ ${fa(report.documents_total)} سند، سلامت \u2066ok\u2069\\.$`));
   // The new report came with it: the backup heads the audit trail, and the button is free again.
   const after = await ok('offline_report');
   assert.equal(after.audits[0].event, 'backup_created');

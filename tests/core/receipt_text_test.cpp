@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
+
+#include "core/text.h"
 
 namespace zelkor {
 namespace {
@@ -146,6 +149,97 @@ TEST(TextReceipt, RecordTextsCannotCarryPrinterCommands) {
   joined.items = {{"\u0646\u0627\u0646\u200c\u0647\u0627", 1, 10, 0}};
   EXPECT_NE(bytes_of(joined).find("\u0646\u0627\u0646\u200c\u0647\u0627  x1  10\n"),
             std::string::npos);
+}
+
+// The columns a printed line takes: joiners and marks take none.
+std::size_t printed_columns(std::string_view line) {
+  std::size_t n = 0;
+  while (!line.empty()) {
+    const auto c = decode_utf8(line);
+    const std::size_t length = c ? c->length : 1;
+    if (!c || !(c->code == 0x200C || (c->code >= 0x064B && c->code <= 0x065F))) ++n;
+    line.remove_prefix(length);
+  }
+  return n;
+}
+
+std::string item_block(const ReceiptText& r) {
+  const std::string bytes = bytes_of(r);
+  const std::size_t start = bytes.find(kRule) + kRule.size();
+  return bytes.substr(start, bytes.find(kRule, start) - start);
+}
+
+std::vector<std::string> lines_of(const std::string& block) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at = block.find('\n'); at != std::string::npos; at = block.find('\n', from)) {
+    lines.push_back(block.substr(from, at - from));
+    from = at + 1;
+  }
+  return lines;
+}
+
+TEST(TextReceipt, LongNamesWrapWithinTheirColumnAndNeverRunIntoTheNumbers) {
+  const std::string zwnj = "\u200c";
+  // A Persian compound joined by non-joiners, one word of 38 letters.
+  const std::string compound = "\u0633\u06cc\u0628\u200c\u0632\u0645\u06cc\u0646\u06cc" + zwnj +
+                               "\u0633\u0631\u062e\u200c\u06a9\u0631\u062f\u0647" + zwnj +
+                               "\u0628\u0627\u0633\u0633\u200c\u0645\u062e\u0635" +
+                               "\u0648\u0635\u200c\u0633\u0631\u0622\u0634\u067e\u0632" + zwnj +
+                               "\u0648\u06cc\u0698\u0647";
+  const std::string latin(45, 'M');  // no seam at all: cut at the column's edge
+  struct Case {
+    std::string name;
+    double qty;
+    std::int64_t price;
+    std::string numbers;
+  };
+  const Case cases[] = {
+      {compound, 2, 120000, "  x2  240000"},
+      {latin, 1.5, 1000, "  x1.5  1500"},
+      {"\u0686\u0627\u06cc \u0633\u0628\u0632 " + compound, 1, 5, "  x1  5"},
+      // numbers that leave less than eight columns: the name takes whole lines
+      {compound, 1, 1000000000000000000, "  x1  1000000000000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReceiptText r = cafe_receipt();
+    r.items = {{c.name, c.qty, c.price, 0}};
+    const std::vector<std::string> lines = lines_of(item_block(r));
+    ASSERT_GE(lines.size(), 2u);
+    std::string letters;
+    bool numbers_seen = false;
+    for (const std::string& line : lines) {
+      EXPECT_LE(printed_columns(line), 32u) << line;
+      std::string name_part = line;
+      if (line.size() >= c.numbers.size() &&
+          line.compare(line.size() - c.numbers.size(), c.numbers.size(), c.numbers) == 0) {
+        EXPECT_FALSE(numbers_seen);
+        numbers_seen = true;
+        name_part = line.substr(0, line.size() - c.numbers.size());
+      }
+      for (const char ch : name_part) {
+        if (ch != ' ') letters.push_back(ch);
+      }
+    }
+    EXPECT_TRUE(numbers_seen);
+    std::string expected_letters;
+    for (const char ch : c.name) {
+      if (ch != ' ') expected_letters.push_back(ch);
+    }
+    EXPECT_EQ(letters, expected_letters) << "nothing of the name is lost or doubled";
+  }
+
+  // The compound is cut at its seams, never inside a part that fits.
+  ReceiptText r = cafe_receipt();
+  r.items = {{compound, 2, 120000, 0}};
+  for (const std::string& line : lines_of(item_block(r))) {
+    const std::string part = line.substr(0, line.find("  x"));
+    EXPECT_TRUE(part.size() >= zwnj.size() &&
+                (part.compare(part.size() - zwnj.size(), zwnj.size(), zwnj) == 0 ||
+                 compound.ends_with(part)))
+        << part;
+  }
 }
 
 TEST(TextReceipt, LineAmounts) {

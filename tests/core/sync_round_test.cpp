@@ -144,7 +144,7 @@ TEST(SyncRoundTest, PushesMarksPullsAndAcknowledges) {
   EXPECT_EQ(entries[1].server_version, "v501");
   EXPECT_EQ(entries[0].status, OutboxStatus::duplicate);
   EXPECT_EQ(entries[2].status, OutboxStatus::conflict);
-  EXPECT_EQ(entries[2].last_error, "conflict");
+  EXPECT_EQ(entries[2].last_error, "این عملیات با داده\u200cهای سرور تعارض دارد.");
   EXPECT_EQ(entries[3].status, OutboxStatus::failed);
   EXPECT_EQ(entries[3].last_error, std::string(kNoResultText));
   for (const OutboxEntry& e : entries) EXPECT_EQ(e.attempts, 1u);
@@ -250,16 +250,27 @@ TEST(SyncRoundTest, ResultStatusesAreMatchedExactly) {
     OutboxStatus want;
     std::optional<std::string> last_error;
   };
-  const std::string refused(kRefusedWithoutMessageText);
+  // The texts the cashier reads: the server's Persian words, or a Persian text with the
+  // server's code or English words after it in brackets.
+  const std::string refused = "سینک ناموفق بود.";
+  const std::string general = "این عملیات با داده\u200cهای سرور تعارض دارد.";
+  const std::string stale = "این سند روی سرور تغییر کرده و نسخهٔ این دستگاه قدیمی است.";
   const Case cases[] = {
       {"SYNCED", std::nullopt, std::nullopt, OutboxStatus::failed, refused},
-      {"Duplicate", "no such state", std::nullopt, OutboxStatus::failed, "no such state"},
+      {"Duplicate", "no such state", std::nullopt, OutboxStatus::failed,
+       refused + " (no such state)"},
       {" conflict", std::nullopt, "stock", OutboxStatus::failed, refused},
       {"", "", std::nullopt, OutboxStatus::failed, ""},
       {"rejected", "بسته شده", std::nullopt, OutboxStatus::failed, "بسته شده"},
-      {"conflict", "msg", "price changed", OutboxStatus::conflict, "price changed"},
-      {"conflict", "msg", std::nullopt, OutboxStatus::conflict, "msg"},
-      {"conflict", std::nullopt, std::nullopt, OutboxStatus::conflict, "conflict"},
+      {"conflict", "msg", "price changed", OutboxStatus::conflict, general + " (price changed)"},
+      {"conflict", "msg", std::nullopt, OutboxStatus::conflict, general + " (msg)"},
+      {"conflict", std::nullopt, std::nullopt, OutboxStatus::conflict, general},
+      {"conflict", "نسخهٔ سفارش قدیمی است", "version_mismatch", OutboxStatus::conflict,
+       "نسخهٔ سفارش قدیمی است (version_mismatch)"},
+      {"conflict", "based on version 3", "version_mismatch", OutboxStatus::conflict,
+       stale + " (version_mismatch)"},
+      {"conflict", std::nullopt, "already_settled", OutboxStatus::conflict,
+       "این سفارش روی سرور تسویه شده است. (already_settled)"},
       {"synced", "ignored", "ignored", OutboxStatus::synced, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -314,7 +325,7 @@ TEST(SyncRoundTest, FirstResultForAnOperationCountsAndStrangersAreIgnored) {
   auto report = run_sync_round(50, entries, kInvoices, transport, std::nullopt);
   ASSERT_TRUE(report);
   EXPECT_EQ(entries[1].status, OutboxStatus::conflict);
-  EXPECT_EQ(entries[1].last_error, "first");
+  EXPECT_EQ(entries[1].last_error, "این عملیات با داده\u200cهای سرور تعارض دارد. (first)");
   EXPECT_EQ(entries[0].status, OutboxStatus::failed);
   EXPECT_EQ(entries[0].last_error, std::string(kNoResultText));
   EXPECT_EQ(*report, (SyncReport{.cursor = std::nullopt, .pushed = 2, .conflict = 1, .failed = 1}));

@@ -88,7 +88,8 @@ TEST_F(StalledPrintServerTest, StuckPrintIsAnsweredWithinTheRequestDeadline) {
     EXPECT_EQ(answer.code, 500);
     const std::string expected_start =
         "{\"message\":\"" + std::string(kPrinterOpenFailed) +
-        "Connection timed out: the print service did not finish within ";
+        "سرویس چاپ یا چاپگر در دسترس نیست (Connection timed out: the print service did not "
+        "finish within ";
     EXPECT_EQ(answer.body.substr(0, expected_start.size()), expected_start) << answer.body;
   }
   const RawAnswer answer = http_exchange(server->port(), print_request("after"));
@@ -119,8 +120,9 @@ TEST_F(StalledPrintServerTest, StatusAnswersWhilePrintsHangAndTheyFinishOnceCups
     }));
   }
   // The prints beyond the places come back at once, refused; the others hang in cupsd.
-  const std::string busy = "{\"message\":\"" + std::string(kPrinterOpenFailed) +
-                           "Device or resource busy (2 prints already in progress)\",\"ok\":false}";
+  const std::string busy =
+      "{\"message\":\"" + std::string(kPrinterOpenFailed) +
+      "چاپگر مشغول است (Device or resource busy, 2 prints already in progress)\",\"ok\":false}";
   std::vector<std::future<RawAnswer>> hanging;
   std::size_t refused = 0;
   const auto give_up = std::chrono::steady_clock::now() + kHangBound;

@@ -82,7 +82,10 @@ TEST(CupsRawPrinter, UnknownPrinterFailsAtOpenWithoutAJob) {
     const auto printed = printer.print_raw(name, data);
     ASSERT_FALSE(printed) << name;
     EXPECT_EQ(printed.error().kind(), ErrorKind::validation);
-    EXPECT_TRUE(starts_with(printed.error().payload(), kPrinterOpenFailed))
+    // The cashier reads the reason in Persian; the system's words and the status follow it.
+    EXPECT_TRUE(starts_with(printed.error().payload(),
+                            std::string(kPrinterOpenFailed) + "چاپگری با این نام پیدا نشد (" +
+                                "The printer or class does not exist., 0x0406)"))
         << printed.error().payload();
   }
   EXPECT_TRUE(job_titles("no-such-queue").empty());
@@ -155,8 +158,10 @@ TEST(CupsRawPrinter, UnreachablePrintServiceFailsAtOpenAndListsNothing) {
   ASSERT_TRUE(printed.has_value());
   ASSERT_FALSE(*printed);
   const std::string& text = printed->error().payload();
-  EXPECT_EQ(text.rfind(kPrinterOpenFailed, 0), 0u) << text;
-  EXPECT_GT(text.size(), kPrinterOpenFailed.size() + 6) << text;
+  EXPECT_EQ(text.rfind(std::string(kPrinterOpenFailed) + "سرویس چاپ یا چاپگر در دسترس نیست (", 0),
+            0u)
+      << text;
+  EXPECT_TRUE(text.ends_with(", 0x0502)")) << text;
   EXPECT_EQ(list, PrinterList{});
 }
 

@@ -60,12 +60,14 @@ TEST(StalledCups, PrintsAndListsGiveUpAndPrintingWorksOnceCupsResumes) {
     std::string expected_start;
     std::string expected_end;
   };
-  const std::string open_timed_out = std::string(kPrinterOpenFailed) + std::string(kTimedOut);
+  // The Persian reason first, the system's words and the status after it in brackets.
+  const std::string open_timed_out = std::string(kPrinterOpenFailed) +
+                                     "سرویس چاپ یا چاپگر در دسترس نیست (" + std::string(kTimedOut);
   const std::vector<Case> cases = {
-      {"request limit", short_limits, 0ms, open_timed_out + "answer within 1 s (0x0502)", ""},
+      {"request limit", short_limits, 0ms, open_timed_out + "answer within 1 s, 0x0502)", ""},
       // The deadline less the time kept for the cancel.
       {"caller's deadline", long_limits, 2000ms, open_timed_out + "finish within 1",
-       " ms (0x0502)"},
+       " ms, 0x0502)"},
   };
   {
     FrozenCupsd frozen;

@@ -29,20 +29,31 @@ TEST(AuditDetailTextTest, FirstApplicableRuleDecides) {
       {"not json", ""},
       {"{}", ""},
       {"[1,2]", ""},
-      // A document reference: the first eight characters in Persian digits, then the amount.
+      // A document reference: the first eight characters as written, isolated left to right so
+      // the amount keeps its place after it, then the amount.
       {R"({"client_uuid":"3fa85f64-5717-4562-b3fc-2c963f66afa6","total":5000})",
-       "۳fa۸۵f۶۴ \u00b7 ۵,۰۰۰ تومان"},
+       "\u20663fa85f64\u2069 \u00b7 ۵,۰۰۰ تومان"},
+      {R"({"client_uuid":"c1b52dbe-0000","total":340000})",
+       "\u2066c1b52dbe\u2069 \u00b7 ۳۴۰,۰۰۰ تومان"},
       // local_uuid is preferred, and amount is used when there is no total.
       {R"({"amount":250,"client_uuid":"aaaaaaaa-x","local_uuid":"12345678-y"})",
-       "۱۲۳۴۵۶۷۸ \u00b7 ۲۵۰ تومان"},
+       "\u206612345678\u2069 \u00b7 ۲۵۰ تومان"},
       // A local_uuid that is present but not text does not fall back to client_uuid.
       {R"({"client_uuid":"aaaaaaaa","local_uuid":7,"total":10})", "۱۰ تومان"},
       {R"({"client_uuid":"","total":-300})", "-۳۰۰ تومان"},
       // A total that is not a whole number blocks the amount even when amount is numeric.
-      {R"({"amount":5,"total":"5","method":"cash"})", "cash"},
-      {R"({"total":2.0,"status":"ready"})", "ready"},
+      // Codes read by their Persian labels; a name, or a code without a label, as stored.
+      {R"({"amount":5,"total":"5","method":"cash"})", "نقدی"},
+      {R"({"method":"card"})", "کارت"},
+      {R"({"method":"transfer"})", "انتقال"},
+      {R"({"total":2.0,"status":"ready"})", "آماده"},
+      {R"({"status":"preparing"})", "در حال آماده\u200cسازی"},
+      {R"({"status":"awaiting_settlement"})", "در انتظار تسویه"},
+      {R"({"status":"on_hold"})", "on_hold"},
       {R"({"status":"  ","name":"x","method":"card"})", "x"},
-      {R"({"profile":" food_full "})", " food_full "},
+      {R"({"name":"card"})", "card"},
+      {R"({"profile":" food_full "})", "پروفایل کامل خوراک"},
+      {R"({"profile":"universal_min"})", "پروفایل فروش ساده"},
       {R"({"client_uuid":"u","item_id":42})", "آیتم ۴۲"},
       {R"({"failures":3,"locked":false})", "تلاش ناموفق: ۳"},
       {R"({"item_id":1.5,"failures":"2"})", ""},

@@ -66,6 +66,12 @@ TEST_F(RegisterLockTest, LockThenUnlockOfflineWithThePin) {
             1);
 }
 
+// The lock-out's text, with the minutes left in Persian digits.
+AppError locked_for(const char* minutes) {
+  return AppError::locked(std::string("PIN چند بار پشت سر هم نادرست وارد شد؛ دستگاه ") + minutes +
+                          " دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.");
+}
+
 TEST_F(RegisterLockTest, FifthWrongPinLocksTheCashierOutOnTheWallClock) {
   ASSERT_TRUE(login());
   lock_register(state());
@@ -82,15 +88,17 @@ TEST_F(RegisterLockTest, FifthWrongPinLocksTheCashierOutOnTheWallClock) {
   }
   auto fifth = unlock_session_user(state(), "9999");
   ASSERT_FALSE(fifth);
-  EXPECT_EQ(fifth.error(), AppError::locked());
+  EXPECT_EQ(fifth.error(), locked_for("۵"));
+  EXPECT_EQ(app_error_code(fifth.error()), "locked");
   EXPECT_EQ(pin_row().failures, 5u);
   EXPECT_EQ(pin_row().locked_until, start + 300);
   EXPECT_EQ(last_audit_payload("pin_failed"), "{\"failures\":5,\"locked\":true}");
 
   // During the lock-out even the right PIN is refused, audited, and not counted.
+  clock_.set_wall(from_unix_seconds(start + 61));
   auto right_too_soon = unlock_session_user(state(), "1234");
   ASSERT_FALSE(right_too_soon);
-  EXPECT_EQ(right_too_soon.error(), AppError::locked());
+  EXPECT_EQ(right_too_soon.error(), locked_for("۴"));
   EXPECT_EQ(audits("pin_locked"), 1);
   EXPECT_EQ(pin_row().failures, 5u);
   EXPECT_FALSE(state().unlocked_user());
@@ -99,13 +107,13 @@ TEST_F(RegisterLockTest, FifthWrongPinLocksTheCashierOutOnTheWallClock) {
   clock_.set_wall(from_unix_seconds(start + 299));
   auto still = unlock_session_user(state(), "1234");
   ASSERT_FALSE(still);
-  EXPECT_EQ(still.error(), AppError::locked());
+  EXPECT_EQ(still.error(), locked_for("۱"));
 
   // Once it has ended, the next wrong PIN locks again at once.
   clock_.set_wall(from_unix_seconds(start + 300));
   auto again = unlock_session_user(state(), "0000");
   ASSERT_FALSE(again);
-  EXPECT_EQ(again.error(), AppError::locked());
+  EXPECT_EQ(again.error(), locked_for("۵"));
   EXPECT_EQ(pin_row().failures, 6u);
   EXPECT_EQ(pin_row().locked_until, start + 600);
 

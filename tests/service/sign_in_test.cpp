@@ -192,6 +192,30 @@ TEST_F(SignInTest, RefusedLoginPermitLeavesNoKeyAndNoSession) {
   EXPECT_EQ(unreadable.error(), AppError::protocol(std::string(kPermitUnreadableText)));
 }
 
+// A server put back from a backup sends permits numbered below the one the device holds. The
+// password is right: the refusal says why, at a login and at a refresh alike, and a login after
+// the device's session has ended takes the permit again.
+TEST_F(SignInTest, APermitBehindTheDevicesOneNamesTheServerRestore) {
+  const std::string behind =
+      "مجوز آفلاینی که سرور فرستاد از مجوز همین دستگاه قدیمی\u200cتر است؛ شاید سرور از نسخهٔ "
+      "پشتیبان بازگردانده شده باشد. رمز عبور درست است؛ برای ادامه از حساب این دستگاه خارج شوید "
+      "و دوباره وارد شوید.";
+  ASSERT_TRUE(login());
+  exec("UPDATE device_session SET last_counter = 500");
+  change_permits([](ts::PermitSettings& p) { p.counter = 1; });
+  auto by_login = login();
+  ASSERT_FALSE(by_login);
+  auto by_refresh = refreshed_permit();
+  ASSERT_FALSE(by_refresh);
+  for (const AppError& refused : {by_login.error(), by_refresh.error()}) {
+    EXPECT_EQ(refused, AppError::validation(behind));
+    EXPECT_EQ(app_error_text(refused), behind);
+  }
+  EXPECT_EQ(session()->last_counter, 500);
+  ASSERT_TRUE(logout_device(state()));
+  ASSERT_TRUE(login());
+}
+
 TEST_F(SignInTest, LoginWithoutBusinessStoresEmptyNames) {
   auto settings = server().settings();
   settings.business.sent_at_login = false;
@@ -249,7 +273,6 @@ TEST_F(SignInTest, RefreshedPermitMustVerifyWithThePinnedKey) {
        [&](ts::PermitSettings& p) { p.public_key_text = attacker_key; }},
       {"another user than the session's", [](ts::PermitSettings& p) { p.user_id = 8; }},
       {"another business than the session's", [](ts::PermitSettings& p) { p.business_id = 43; }},
-      {"a counter not above the session's", [](ts::PermitSettings& p) { p.counter = 1; }},
   };
   for (const auto& c : cases) {
     server().set_settings(ts::ServerSettings{});

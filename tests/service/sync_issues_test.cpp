@@ -50,7 +50,9 @@ TEST_F(SyncIssuesTest, ListsTheBusinessProblemsNewestFirst) {
   EXPECT_EQ(conflict.kind_label, operation_kind_label("order.update"));
   EXPECT_NE(conflict.kind_label, "order.update");
   EXPECT_EQ(conflict.status, "conflict");
-  EXPECT_EQ(conflict.message, "version_mismatch");
+  // A row kept with the server's bare code reads as the Persian text, the code after it.
+  EXPECT_EQ(conflict.message,
+            "این سند روی سرور تغییر کرده و نسخهٔ این دستگاه قدیمی است. (version_mismatch)");
   EXPECT_EQ(conflict.attempts, 3u);
   EXPECT_FALSE(conflict.created_at_label.empty());
 }

@@ -104,13 +104,17 @@ TEST_F(SyncRunTest, EachKindOfAnswerMarksItsOperation) {
     auto s = scripted(2, "conflict");
     s.message = "newer on server";
     s.conflict_type = "version_mismatch";
-    cases.push_back({2, s, "conflict", "version_mismatch", std::nullopt, std::nullopt});
+    cases.push_back({2, s, "conflict",
+                     "این سند روی سرور تغییر کرده و نسخهٔ این دستگاه قدیمی است. (version_mismatch)",
+                     std::nullopt, std::nullopt});
   }
-  cases.push_back({3, scripted(3, "conflict"), "conflict", "conflict", std::nullopt, std::nullopt});
+  cases.push_back({3, scripted(3, "conflict"), "conflict",
+                   "این عملیات با داده\u200cهای سرور تعارض دارد.", std::nullopt, std::nullopt});
   {
     auto s = scripted(4, "SYNCED");  // status texts compare exactly: a refusal
     s.message = "refused by rule";
-    cases.push_back({4, s, "failed", "refused by rule", std::nullopt, std::nullopt});
+    cases.push_back(
+        {4, s, "failed", "سینک ناموفق بود. (refused by rule)", std::nullopt, std::nullopt});
   }
   cases.push_back({5, scripted(5, "weird"), "failed", std::string(kRefusedWithoutMessageText),
                    std::nullopt, std::nullopt});
@@ -166,8 +170,8 @@ TEST_F(SyncRunTest, RefusedPushPutsTheBatchBackAndSkipsThePull) {
 
   auto view = run_sync(*state_);
   ASSERT_FALSE(view);
-  EXPECT_EQ(view.error().kind(), ErrorKind::network);
-  EXPECT_EQ(view.error().payload(), kUnauthorizedText);
+  // The server answered: its refusal, not a failed connection.
+  EXPECT_EQ(view.error().kind(), ErrorKind::unauthorized);
   for (int n : {1, 2}) {
     auto row = outbox_row(test_uuid(n));
     ASSERT_TRUE(row);
@@ -185,6 +189,20 @@ TEST_F(SyncRunTest, RefusedPushPutsTheBatchBackAndSkipsThePull) {
   ASSERT_TRUE(run_sync(*state_));
   EXPECT_EQ(outbox_row(test_uuid(1))->status, "synced");
   EXPECT_EQ(outbox_row(test_uuid(2))->attempts, 2u);
+}
+
+TEST_F(SyncRunTest, APullRefusedForItsCursorSaysTheServerAnswered) {
+  login();
+  exec("UPDATE device_session SET cursor = '5'");
+
+  auto view = run_sync(*state_);
+  ASSERT_FALSE(view);
+  EXPECT_EQ(view.error().kind(), ErrorKind::server_coded);
+  EXPECT_EQ(app_error_code(view.error()), "invalid_cursor");
+  EXPECT_EQ(app_error_text(view.error()),
+            "سرور پاسخ داد اما نشانهٔ آخرین دریافت این دستگاه را نشناخت و تغییرات را نفرستاد. "
+            "(unknown cursor: 5)");
+  EXPECT_EQ(server_->requests_to(ts::Endpoint::sync_pull).size(), 1u);
 }
 
 TEST_F(SyncRunTest, RefusedBeforeAnyServerCall) {

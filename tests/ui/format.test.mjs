@@ -188,3 +188,21 @@ test('local menu items reduce to the members the panel reads', () => {
                                                    price: 20000, is_active: true, version: 3 }]);
   assert.deepEqual(F.menuItemsFromLocal(null), []);
 });
+
+test('identifiers: a code with a Latin letter as written and isolated, a plain number in Persian digits', () => {
+  const isolated = (text) => `\u2066${text}\u2069`;
+  const cases = [
+    ['INV-54e57cca-000001', isolated('INV-54e57cca-000001')],
+    ['#INV-1', isolated('#INV-1')],
+    ['c1b52dbe', isolated('c1b52dbe')],
+    ['B2', isolated('B2')],
+    ['#512', '#۵۱۲'],
+    [4, '۴'],
+    ['', ''],
+    [null, ''],
+  ];
+  for (const [value, shown] of cases) assert.equal(F.codeText(value), shown, String(value));
+  // A path keeps its leading slash at its start inside Persian text.
+  assert.equal(F.isolateLeftToRight('/home/kasir/backups'), isolated('/home/kasir/backups'));
+  assert.equal(F.isolateLeftToRight(undefined), isolated(''));
+});

@@ -14,6 +14,8 @@ import {
 import { paperDots, tableWord, PAPER_DOTS } from '../../ui/src/print/receipt_print.js';
 
 const fa = (text) => text.replace(/[0-9]/g, (d) => String.fromCharCode(0x06f0 + Number(d)));
+// A code drawn as written, isolated left to right (U+2066 ... U+2069).
+const code = (text) => `\u2066${text}\u2069`;
 const TEN = (text) => [...text].length * 10;
 const TOMAN = ' تومان';
 
@@ -84,15 +86,19 @@ test('fonts and advances: rounded sizes, advances from the unrounded size', () =
   assert.match(receiptFont(3, false), /^8px /);
 });
 
-test('word wrap: words joined while they fit, a long word whole on its own line', () => {
+test('word wrap: words joined while they fit, a word wider than the line cut to fit', () => {
   const cases = [
     [undefined, 50, ['']],
     ['', 50, ['']],
     ['   \n\t ', 50, ['']],
     ['aa bb cc', 50, ['aa bb', 'cc']],
     ['  aa \n\t bb  ', 50, ['aa bb']],
-    ['abcdefghijkl', 50, ['abcdefghijkl']],
-    ['ab abcdefghijkl cd', 50, ['ab', 'abcdefghijkl', 'cd']],
+    ['abcdefghijkl', 50, ['abcde', 'fghij', 'kl']],
+    ['ab abcdefghijkl cd', 50, ['ab', 'abcde', 'fghij', 'kl cd']],
+    // a compound is cut after its last non-joiner that fits, its marks kept with their letters
+    ['ab\u200ccd\u200cefgh', 60, ['ab\u200ccd\u200c', 'efgh']],
+    ['abcdefg\u200chi', 50, ['abcde', 'fg\u200chi']],
+    ['a\u064ebcdef', 40, ['a\u064ebc', 'def']],
     ['a b c d e f', 30, ['a b', 'c d', 'e f']],
   ];
   for (const [text, width, lines] of cases) {
@@ -105,14 +111,15 @@ test('word wrap: words joined while they fit, a long word whole on its own line'
 
 // The whole drawing list of the sample at both widths, coordinates worked out from the sizes.
 test('the whole receipt: every text and rule in place on 80 and 58 mm', () => {
-  const number = fa('INV-1a2b-000001');
+  const number = code('INV-1a2b-000001');
+  const titled = code('#INV-1a2b-000001');
   const expected = {
     576: {
       height: 529,
       rules: [211, 247, 282, 342, 379, 454],
       texts: [
         ['کافه نارنج', 288, 47, 36, true, 'center'],
-        ['فاکتور فروش' + ' #' + number, 288, 101, 25, true, 'center'],
+        ['فاکتور فروش ' + titled, 288, 101, 25, true, 'center'],
         ['شماره فاکتور: ' + number, 553, 139, 20, false, 'right'],
         ['صندوق\u200cدار: ' + 'سارا', 553, 169, 20, false, 'right'],
         ['تاریخ: ' + '۱۴۰۵/۰۱/۰۱ ۱۰:۰۰', 553, 199, 20, false, 'right'],
@@ -142,7 +149,7 @@ test('the whole receipt: every text and rule in place on 80 and 58 mm', () => {
       rules: [154, 180, 205, 250, 277, 333],
       texts: [
         ['کافه نارنج', 192, 33, 27, true, 'center'],
-        ['فاکتور فروش' + ' #' + number, 192, 74, 19, true, 'center'],
+        ['فاکتور فروش ' + titled, 192, 74, 19, true, 'center'],
         ['شماره فاکتور: ' + number, 369, 102, 15, false, 'right'],
         ['صندوق\u200cدار: ' + 'سارا', 369, 124, 15, false, 'right'],
         ['تاریخ: ' + '۱۴۰۵/۰۱/۰۱ ۱۰:۰۰', 369, 146, 15, false, 'right'],
@@ -183,11 +190,18 @@ test('the whole receipt: every text and rule in place on 80 and 58 mm', () => {
 test('heading: the logo switch, the title and its number', () => {
   const cases = [
     // [changes, settings, first texts]
-    [{}, { show_logo: false }, ['فاکتور فروش' + ' #' + fa('INV-1a2b-000001')]],
-    [{ business_name: '  ' }, {}, ['کسب\u200cوکار', 'فاکتور فروش' + ' #' + fa('INV-1a2b-000001')]],
+    [{}, { show_logo: false }, ['فاکتور فروش ' + code('#INV-1a2b-000001')]],
+    [{ business_name: '  ' }, {}, ['کسب\u200cوکار', 'فاکتور فروش ' + code('#INV-1a2b-000001')]],
     [{ title: ' ', local_number: '' }, { show_logo: false }, ['فاکتور']],
     [{ title: undefined, local_number: 'ORD-9' }, { show_logo: false },
-     ['فاکتور' + ' #' + fa('ORD-9')]],
+     ['فاکتور ' + code('#ORD-9')]],
+    // a server order without a local number: its id is a number, "#" written once
+    [{ title: 'فاکتور سفارش', local_number: '#512' }, { show_logo: false }, ['فاکتور سفارش #۵۱۲']],
+    // the table closing an order's title is drawn as the detail line draws it
+    [{ title: 'سفارش میز 4', local_number: '', table_number: '4' }, { show_logo: false },
+     ['سفارش میز ۴', 'میز: ۴']],
+    [{ title: 'سفارش میز B2', local_number: '', table_number: 'B2' }, { show_logo: false },
+     ['سفارش میز ' + code('B2'), 'میز: ' + code('B2')]],
   ];
   for (const [changes, settings, first] of cases) {
     const list = layoutReceipt({ ...sample(), ...changes }, settings, 576, TEN);
@@ -209,14 +223,15 @@ test('detail lines: present values only, in their order, digits in Persian', () 
     [{}, []],
     [{ table_number: '12' }, ['میز' + ': ۱۲']],
     [{ customer_phone: '09120000000' }, ['مشتری: ' + '۰۹۱۲۰۰۰۰۰۰۰']],
-    [{ delivery_code: 'A7' }, ['کد تحویل: ' + 'A۷']],
+    [{ delivery_code: 'A7' }, ['کد تحویل: ' + code('A7')]],
+    [{ delivery_code: '4821' }, ['کد تحویل: ' + '۴۸۲۱']],
     [{ pager_number: '5' }, ['پیجر: ' + '۵']],
     [{ is_takeaway: true }, ['نوع سفارش: بیرون\u200cبر']],
     [{ server_id: 5001 }, ['شماره سرور: ' + '۵۰۰۱']],
     [{ server_id: 0, is_takeaway: false, pager_number: '' }, []],
     [{ local_number: 'INV-1', table_number: '3', cashier_name: 'x', issued_at_local: 'd',
        is_takeaway: true, server_id: 7 },
-     ['شماره فاکتور: ' + fa('INV-1'), 'میز' + ': ۳', 'صندوق\u200cدار: ' + 'x', 'تاریخ: ' + 'd',
+     ['شماره فاکتور: ' + code('INV-1'), 'میز' + ': ۳', 'صندوق\u200cدار: ' + 'x', 'تاریخ: ' + 'd',
       'نوع سفارش: بیرون\u200cبر', 'شماره سرور: ' + '۷']],
   ];
   for (const [receipt, want] of cases) assert.deepEqual(details(receipt), want, JSON.stringify(receipt));
@@ -236,7 +251,7 @@ test('detail lines: present values only, in their order, digits in Persian', () 
   assert.equal(tableWord(), 'میز');
 });
 
-test('items: wrapped names under the name anchor, long words whole, discounts', () => {
+test('items: wrapped names under the name anchor, long words cut to the column, discounts', () => {
   const { nameX } = receiptColumns(receiptMetrics(576));
   // Column width 190: 19 characters at ten dots each.
   const receipt = {
@@ -256,11 +271,15 @@ test('items: wrapped names under the name anchor, long words whole, discounts', 
   // 1.5 × 1001 = 1501.5 rounds up; a quantity keeps its fraction.
   assert.equal(list.texts.find((t) => t.y === first.y && t.align === 'left').text, '۱,۵۰۲');
   assert.equal(list.texts.find((t) => t.y === first.y && t.x === 193).text, '۱٫۵');
-  const long = at('x'.repeat(40));
-  assert.equal(long.x, nameX, 'a word wider than the column overflows to its left');
+  // 40 characters in a column of 19: cut into 19, 19 and 2, all under the name anchor.
+  const long = at('x'.repeat(19));
+  assert.equal(long.x, nameX);
+  const cut = list.texts.filter((t) => /^x+$/.test(t.text));
+  assert.deepEqual(cut.map((t) => [t.text.length, t.x, t.y - long.y]),
+                   [[19, nameX, 0], [19, nameX, 30], [2, nameX, 60]]);
   // 3 × 10 − 50 is below zero: the line counts as 0.
   assert.equal(list.texts.find((t) => t.y === long.y && t.align === 'left').text, '۰');
-  assert.equal(at('تخفیف: ' + '۵۰').y - long.y, 30);
+  assert.equal(at('تخفیف: ' + '۵۰').y - long.y, 90);
   const dash = at('-');
   assert.equal(list.texts.find((t) => t.y === dash.y && t.x === 193).text, '۰٫۲۵');
   // One separator between each two items, none after the last.
@@ -317,4 +336,25 @@ test('pending line and footer: the footer brings its own rule, nothing else does
                    { after: [], rulesAfter: 0, height: 403 + 40 + 23 });
   assert.deepEqual(tail({ pending_sync: false }, { footer_text: 'ممنون از خرید شما' }),
                    { after: ['ممنون از خرید شما'], rulesAfter: 1, height: 403 + 40 - 18 + 24 + 28 + 23 });
+});
+
+test('a long one-word name stays in its column on both papers, none of it lost', () => {
+  // One word: a Persian compound joined by non-joiners, wider than either name column.
+  const name = 'سیب\u200cزمینی\u200cسرخ\u200cکرده\u200cمخصوص\u200cسرآشپز\u200cبا\u200cسس\u200cقارچ';
+  for (const width of [576, 384]) {
+    const { nameX, nameWidth } = receiptColumns(receiptMetrics(width));
+    const receipt = { ...sample(), items: [{ name, qty: 2, unit_price: 1250000, discount: 0 }] };
+    const list = layoutReceipt(receipt, { show_logo: false }, width, TEN);
+    const parts = list.texts.filter((t) => t.x === nameX && name.includes(t.text) && t.text !== '');
+    assert.ok(parts.length >= 2, `wrapped at ${width}`);
+    assert.equal(parts.map((t) => t.text).join(''), name, `nothing lost at ${width}`);
+    for (const part of parts) {
+      assert.ok(TEN(part.text) <= nameWidth, `"${part.text}" fits ${nameWidth} at ${width}`);
+    }
+    // Each piece but the last ends at a seam of the compound.
+    for (const part of parts.slice(0, -1)) assert.ok(part.text.endsWith('\u200c'), part.text);
+    // The numbers share the first piece's baseline, each in its own column.
+    const numbers = list.texts.filter((t) => t.y === parts[0].y && t.x !== nameX);
+    assert.deepEqual(numbers.map((t) => t.text), ['۱,۲۵۰,۰۰۰', '۲', '۲,۵۰۰,۰۰۰']);
+  }
 });

@@ -30,9 +30,14 @@ class AppError {
  public:
   static AppError storage(std::string text);
   static AppError network(std::string text);
+  // A failed connection told in Persian (`text`), the HTTP client's own words kept apart as
+  // `detail` for whoever looks into it: the error's JSON carries them as its member "detail".
+  static AppError network(std::string text, std::string detail);
   static AppError protocol(std::string text);
   static AppError unauthorized();
   static AppError locked();
+  // Locked with a text of its own (how long the lock-out lasts); the code stays "locked".
+  static AppError locked(std::string text);
   static AppError offline_blocked();
   static AppError not_allowed();
   static AppError server_coded(std::string message, std::string code, nlohmann::json details);
@@ -42,9 +47,11 @@ class AppError {
 
   ErrorKind kind() const { return kind_; }
   // The text payload: the description for storage, network, protocol, validation and internal;
-  // the server's message for server_coded; empty for the kinds without payload.
+  // the server's message for server_coded; the lock-out's own text for locked, when it has one;
+  // empty for the kinds without payload.
   const std::string& payload() const { return text_; }
-  // server_coded only: the trimmed server code and the refused answer's whole data value.
+  // server_coded only: the trimmed server code and the refused answer's whole data value; a
+  // network error with a detail: {"detail": the HTTP client's words}.
   const std::string& server_code() const { return code_; }
   const nlohmann::json& details() const { return details_; }
 

@@ -24,8 +24,19 @@ inline constexpr std::string_view kUpdateRequiredText =
 inline constexpr std::string_view kRefusedWithoutMessageText = "سینک ناموفق بود.";
 // last_error of an operation the push answer does not mention.
 inline constexpr std::string_view kNoResultText = "سرور برای این عملیات پاسخی برنگرداند.";
-// last_error of a conflict result with neither a description nor a message.
-inline constexpr std::string_view kConflictFallbackText = "conflict";
+// last_error of a conflict, by the type the server names; the general text for any other type.
+inline constexpr std::string_view kConflictVersionText =
+    "این سند روی سرور تغییر کرده و نسخهٔ این دستگاه قدیمی است.";
+inline constexpr std::string_view kConflictSettledText = "این سفارش روی سرور تسویه شده است.";
+inline constexpr std::string_view kConflictExistsText = "این سند پیش\u200cتر روی سرور ثبت شده است.";
+inline constexpr std::string_view kConflictGenericText =
+    "این عملیات با داده\u200cهای سرور تعارض دارد.";
+
+// A sync call the server answered and refused: the pull's cursor it does not know, any other
+// refusal whose message is not Persian.
+inline constexpr std::string_view kSyncCursorUnknownText =
+    "سرور پاسخ داد اما نشانهٔ آخرین دریافت این دستگاه را نشناخت و تغییرات را نفرستاد.";
+inline constexpr std::string_view kSyncRefusedText = "سرور پاسخ داد اما درخواست سینک را نپذیرفت.";
 
 // The reasons the catalogue gives its server-only operations, named after the operation.
 inline constexpr std::string_view kWorkSessionServerOnlyReason =

@@ -34,7 +34,11 @@ struct ReceiptText {
 std::int64_t receipt_line_amount(const PrintableLine& line);
 
 // The receipt's bytes. Texts taken from the record (names, title, number, cashier, date) lose
-// their C0 control characters and DEL first, so no printer command can ride in on them.
+// their C0 control characters and DEL first, so no printer command can ride in on them. An item
+// is its name, "  x", the quantity, two spaces and the line amount; a name wider than the
+// columns the numbers leave on the 32-character line wraps within them (joiners and marks take
+// no column), a word wider than that column is cut, and the rest of the name follows on lines
+// of its own.
 std::vector<std::uint8_t> render_escpos_receipt(const ReceiptText& receipt);
 
 }  // namespace zelkor

@@ -56,6 +56,17 @@ std::vector<PushItem> build_push_batch(std::span<const std::size_t> positions,
 
 PushItem push_item_from_entry(const OutboxEntry& entry);
 
+// The last_error of an operation the server found in conflict: the server's message when it
+// reads as Persian, else the Persian text of the conflict type ("version_mismatch",
+// "already_settled", "exists", any other type a general conflict text); the type, or without
+// one a message that is not Persian, follows in brackets.
+std::string conflict_issue_text(const std::optional<std::string>& type,
+                                const std::optional<std::string>& message);
+// The last_error of an operation the server refused: its message when it reads as Persian or
+// is empty, kRefusedWithoutMessageText without one, else that text with the message in
+// brackets.
+std::string refusal_issue_text(const std::optional<std::string>& message);
+
 // The round. A failed push puts every entry of that batch back to pending with the failure's
 // text in last_error and one more attempt, and ends the round with the push's error (no pull).
 // A failed pull or ack ends the round with that error, the push's marks kept in `entries`.

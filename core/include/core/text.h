@@ -38,6 +38,14 @@ std::string utf8_lossy(std::string_view bytes);
 // 2029, 202F, 205F and 3000.
 bool is_unicode_white_space(char32_t code);
 
+// True when the text holds at least one letter of the Arabic script (U+0620..U+064A,
+// U+0671..U+06D3), as every Persian text the cashier reads does; ill-formed bytes are skipped.
+bool reads_as_persian(std::string_view text);
+
+// The text between U+2066 (left-to-right isolate) and U+2069 (pop directional isolate): a code
+// or a path inside Persian text keeps its own order, and the numbers around it keep theirs.
+std::string isolate_left_to_right(std::string_view text);
+
 // `text` without the White_Space characters at its two ends. Bytes that do not form a
 // well-formed character stop the trimming on their side.
 std::string_view trim_white_space(std::string_view text);

@@ -332,7 +332,8 @@ export async function loadPrintModules(page) {
   const built = await esbuild.build({
     stdin: {
       contents: `export * from './print/receipt_print.js';
-                 export { layoutReceipt, drawReceipt } from './print/receipt_canvas.js';`,
+                 export { layoutReceipt, drawReceipt, receiptColumns, receiptMetrics, receiptFont }
+                   from './print/receipt_canvas.js';`,
       resolveDir: path.join(repoRoot, 'ui/src'),
     },
     bundle: true, format: 'iife', globalName: '__receiptPrint', write: false,

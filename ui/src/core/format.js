@@ -7,7 +7,7 @@
 import * as T from './texts/frame.js';
 import { persianDigits, asciiDigits } from './digits.js';
 
-export { persianDigits } from './digits.js';
+export { persianDigits, codeText, isolateLeftToRight } from './digits.js';
 export { gregorianToJalali, jalaliToGregorian, serverDateLabel } from './dates.js';
 export { icon, hydrateIcons } from './icons.js';
 export { escapeHtml } from './html.js';

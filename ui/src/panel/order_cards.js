@@ -6,7 +6,9 @@
 // the order's key; `findOrder` turns a pressed button's key back into the order.
 
 import { html, raw } from '../core/html.js';
-import { icon, formatDecimal, persianDigits, documentStateLabel } from '../core/format.js';
+import {
+  icon, formatDecimal, persianDigits, codeText, isolateLeftToRight, documentStateLabel,
+} from '../core/format.js';
 import * as T from '../core/texts/panel_lists.js';
 import { moneyText, formatPercent } from './format.js';
 import { renderControl } from './widgets.js';
@@ -91,9 +93,9 @@ function statusClass(order) {
 }
 
 function numberText(order) {
-  if (present(order.local_number)) return persianDigits(text(order.local_number));
-  if (present(order.id) && order.id !== 0) return persianDigits(T.NUMBER_SIGN + text(order.id));
-  if (present(order.client_uuid)) return persianDigits(text(order.client_uuid).slice(0, 8));
+  if (present(order.local_number)) return codeText(text(order.local_number));
+  if (present(order.id) && order.id !== 0) return codeText(T.NUMBER_SIGN + text(order.id));
+  if (present(order.client_uuid)) return isolateLeftToRight(text(order.client_uuid).slice(0, 8));
   return T.NO_NUMBER;
 }
 

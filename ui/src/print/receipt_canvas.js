@@ -5,7 +5,9 @@
 // context. Every size derives from the paper's dot width, so 58 mm and 80 mm receipts keep the
 // same proportions.
 
-import { persianDigits, formatAmount, formatReceiptNumber, roundHalfUp } from '../core/format.js';
+import {
+  persianDigits, codeText, formatAmount, formatReceiptNumber, roundHalfUp,
+} from '../core/format.js';
 import * as T from '../core/texts/print.js';
 
 const FONT_FAMILIES = '"Vazir", "Segoe UI", Tahoma, sans-serif';
@@ -44,8 +46,49 @@ export function receiptColumns(metrics) {
   };
 }
 
-// Splits a text into lines no wider than `width` at word boundaries. A word is never broken: a
-// single word wider than the line stands alone on its own line.
+const ZWNJ = '\u200c';
+
+// The text's characters as drawn: grapheme clusters, so a mark or a joiner stays with the letter
+// before it.
+function characters(text) {
+  if (typeof Intl?.Segmenter === 'function') {
+    return [...new Intl.Segmenter('fa', { granularity: 'grapheme' }).segment(text)].map(
+      (part) => part.segment);
+  }
+  return Array.from(text);
+}
+
+// Cuts a word wider than `width` into pieces that fit. A piece ends after the last zero-width
+// non-joiner that fits (the seam of a Persian compound such as "سیب‌زمینی") when it has one,
+// else at the last character that fits; every piece holds at least one character. The last
+// piece is returned apart, so the words after it may join its line.
+function breakWord(word, width, font, measure) {
+  const chars = characters(word);
+  const pieces = [];
+  let start = 0;
+  for (;;) {
+    if (measure(chars.slice(start).join(''), font) <= width) {
+      return { pieces, rest: chars.slice(start).join('') };
+    }
+    let end = start + 1;
+    while (end < chars.length && measure(chars.slice(start, end + 1).join(''), font) <= width) {
+      end += 1;
+    }
+    let cut = end;
+    for (let k = end; k > start + 1; k -= 1) {
+      if (chars[k - 1].endsWith(ZWNJ)) {
+        cut = k;
+        break;
+      }
+    }
+    pieces.push(chars.slice(start, cut).join(''));
+    start = cut;
+  }
+}
+
+// Splits a text into lines no wider than `width` at word boundaries. A word wider than the line
+// is cut (see breakWord): nothing drawn runs past the line, into a neighbouring column or off
+// the paper.
 export function wrapText(text, width, font, measure) {
   const words = String(text ?? '')
     .trim()
@@ -55,17 +98,19 @@ export function wrapText(text, width, font, measure) {
   const lines = [];
   let line = '';
   for (const word of words) {
-    if (line === '') {
+    const joined = line === '' ? word : `${line} ${word}`;
+    if (measure(joined, font) <= width) {
+      line = joined;
+      continue;
+    }
+    if (line !== '') lines.push(line);
+    if (measure(word, font) <= width) {
       line = word;
       continue;
     }
-    const joined = `${line} ${word}`;
-    if (measure(joined, font) <= width) {
-      line = joined;
-    } else {
-      lines.push(line);
-      line = word;
-    }
+    const { pieces, rest } = breakWord(word, width, font, measure);
+    lines.push(...pieces);
+    line = rest;
   }
   lines.push(line);
   return lines;
@@ -86,9 +131,16 @@ export function lineAmount(item) {
   return Math.max(0, roundHalfUp(finite(item?.qty) * finite(item?.unit_price)) - finite(item?.discount));
 }
 
+// The title, with the table at its end drawn as the detail line draws it, and the document's
+// number after it.
 function titleLine(receipt) {
-  const title = String(receipt.title ?? '').trim() || T.TITLE_DEFAULT;
-  const number = present(receipt.local_number) ? ` #${persianDigits(receipt.local_number)}` : '';
+  let title = String(receipt.title ?? '').trim() || T.TITLE_DEFAULT;
+  const table = String(receipt.table_number ?? '').trim();
+  if (table !== '' && title.endsWith(` ${table}`)) {
+    title = title.slice(0, title.length - table.length) + codeText(table);
+  }
+  const local = String(receipt.local_number ?? '').replace(/^#/, '');
+  const number = present(receipt.local_number) ? ` ${codeText(`#${local}`)}` : '';
   return `${title}${number}`.trim();
 }
 
@@ -97,15 +149,15 @@ function detailLines(receipt, tableWord) {
   const add = (value, text) => {
     if (present(value)) details.push(text(value));
   };
-  add(receipt.local_number, (v) => T.INVOICE_NUMBER + persianDigits(v));
-  add(receipt.table_number, (v) => `${tableWord}: ${persianDigits(v)}`);
+  add(receipt.local_number, (v) => T.INVOICE_NUMBER + codeText(v));
+  add(receipt.table_number, (v) => `${tableWord}: ${codeText(v)}`);
   add(receipt.customer_phone, (v) => T.CUSTOMER + persianDigits(v));
   add(receipt.cashier_name, (v) => T.CASHIER + v);
   add(receipt.issued_at_local, (v) => T.DATE + v);
-  add(receipt.delivery_code, (v) => T.DELIVERY_CODE + persianDigits(v));
+  add(receipt.delivery_code, (v) => T.DELIVERY_CODE + codeText(v));
   add(receipt.pager_number, (v) => T.PAGER + persianDigits(v));
   if (receipt.is_takeaway === true) details.push(T.TAKEAWAY);
-  add(receipt.server_id, (v) => T.SERVER_ID + persianDigits(v));
+  add(receipt.server_id, (v) => T.SERVER_ID + codeText(v));
   return details;
 }
 

@@ -6,7 +6,7 @@
 import { uiState } from '../app/state.js';
 import { html, raw } from '../core/html.js';
 import { commands } from '../core/commands.js';
-import { icon, persianDigits, reportError } from '../core/format.js';
+import { icon, isolateLeftToRight, persianDigits, reportError } from '../core/format.js';
 import * as T from '../core/texts/status.js';
 
 const count = (value) => persianDigits(Number.isFinite(Number(value)) ? Number(value) : 0);
@@ -78,10 +78,12 @@ async function retryIssue(clientUuid, actions) {
   }
 }
 
+// The file name, the folder and the check's answer are isolated left to right: a path in
+// Persian text would otherwise show its leading slash at the wrong end.
 function backupToast(info) {
-  return T.BACKUP_MADE + String(info?.file_name ?? '') + T.BACKUP_MADE_IN +
-    String(info?.directory ?? '') + T.BACKUP_MADE_COUNT + count(info?.documents) +
-    T.BACKUP_MADE_HEALTH + String(info?.integrity ?? '') + '.';
+  return T.BACKUP_MADE + isolateLeftToRight(info?.file_name) + T.BACKUP_MADE_IN +
+    isolateLeftToRight(info?.directory) + T.BACKUP_MADE_COUNT + count(info?.documents) +
+    T.BACKUP_MADE_HEALTH + isolateLeftToRight(info?.integrity) + '.';
 }
 
 async function createLocalBackup(actions) {

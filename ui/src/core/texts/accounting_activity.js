@@ -3,6 +3,8 @@
 export const HANDOVER_PENDING = "در انتظار تأیید";
 export const HANDOVER_CONFIRMED = "تأیید\u200cشده";
 export const HANDOVER_DISPUTED = "مغایرت";
+// a handover a manager has reviewed (status "resolved")
+export const HANDOVER_RESOLVED = "بررسی\u200cشده";
 export const DRAWER_STATUS = "وضعیت";
 export const DRAWER_ALL = "همه";
 export const DRAWER_OPEN = "باز";

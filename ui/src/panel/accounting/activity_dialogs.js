@@ -19,6 +19,7 @@ const HANDOVER_LABELS = Object.freeze({
   pending: T.HANDOVER_PENDING,
   confirmed: T.HANDOVER_CONFIRMED,
   disputed: T.HANDOVER_DISPUTED,
+  resolved: T.HANDOVER_RESOLVED,
 });
 
 const labelIn = (table, key) => (Object.hasOwn(table, text(key)) ? table[text(key)] : text(key));
