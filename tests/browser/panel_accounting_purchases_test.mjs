@@ -29,6 +29,7 @@ const NO_PAYMENTS = 'پرداختی ثبت نشده است.';
 const PAYMENT_TITLE = 'پرداخت فاکتور';
 const PAYMENT_POSITIVE = 'مبلغ پرداختی باید بیشتر از صفر باشد.';
 const PAYMENT_SAVED = 'پرداخت ثبت شد.';
+const PAYMENT_ABOVE_REMAINING = 'مبلغ پرداخت نمی\u200cتواند از باقی\u200cماندهٔ فاکتور بیشتر باشد؛ باقی\u200cمانده: ';
 const PAYMENT_DELETE_MESSAGE = 'این پرداخت حذف شود؟';
 const PAYMENT_DELETED = 'پرداخت حذف شد.';
 const INVOICE_DELETED = 'فاکتور حذف شد.';
@@ -107,6 +108,53 @@ describe('accounting purchases and pricing', () => {
     assert.equal(await text('.acc-body .acc-empty'), NONE_IN_STATUS);
     await click('[data-acc-inv-status=""]');
     assert.equal(await count('[data-acc-invoice]'), 2);
+  });
+
+  // The fixture's cash purchase 7502 (no supplier) owes 145,000.
+  test('a cash purchase is headed as one; a payment above what remains is refused before sending', async () => {
+    await openSub('purchases');
+    assert.equal(await text('[data-acc-invoice="7502"] .acc-purchase-head strong'), NO_SUPPLIER);
+    await session.screenshots('panel-accounting-purchases-cash');
+    await click('[data-acc-invoice-detail="7502"]');
+    assert.equal(await text('.modal-card .acc-details-item:first-child'), `فروشنده${NO_SUPPLIER} ${STATUS_UNPAID}`);
+    await click('.modal-card [data-acc-invoice-pay="7502"]');
+    assert.equal(await text('.modal-card .acc-note'),
+                 `فاکتور # ۷۵۰۲ (${NO_SUPPLIER}) — ${REMAINING_LABEL}: ${money('145,000')}`);
+    await sent();
+
+    // Above the remainder, however typed: refused in the dialog, nothing sent, the draft kept.
+    for (const typed of ['145001', '۱,۴۴۵,۰۰۰', '1٬445٬000']) {
+      await page.fill('#acc-pay-amount', typed);
+      await page.fill('#acc-pay-note', 'too much');
+      await click('#acc-payment-save');
+      assert.deepEqual([await toast(), await modal(), await value('#acc-pay-amount'), await value('#acc-pay-note')],
+                       [[`${PAYMENT_ABOVE_REMAINING}${money('145,000')}`, 'error'], 'acc-payment', typed, 'too much'],
+                       typed);
+      assert.deepEqual(await sent(), [], typed);
+    }
+    await session.screenshots('panel-accounting-payment-above-remaining');
+
+    // The whole remainder settles it, at 0 and never below.
+    await page.fill('#acc-pay-amount', '۱۴۵,۰۰۰');
+    await click('#acc-payment-save');
+    assert.deepEqual((await sent())[0][1].amount, 145000);
+    assert.deepEqual([await toast(), await modal()], [[PAYMENT_SAVED, 'ok'], 'acc-invoice-detail']);
+    assert.equal(await text('.modal-card .acc-badge.paid'), STATUS_PAID);
+    assert.ok((await text('[data-acc-invoice="7502"]')).endsWith(`${REMAINING_MIDDLE}${money('0')}جزئیات فاکتور`));
+
+    // Nothing left: any amount is refused, the remainder named as 0.
+    await inPage(page, (m) => m.currentPanel().accOpenPayment(7502));
+    await settled();
+    await page.fill('#acc-pay-amount', '1000');
+    await click('#acc-payment-save');
+    assert.deepEqual([await toast(), await sent()], [[`${PAYMENT_ABOVE_REMAINING}${money('0')}`, 'error'], []]);
+    await click('.modal-card .ghost[data-modal-close]');
+
+    // Its deletion names it the same way.
+    await click('[data-acc-invoice-detail="7502"]');
+    await click('[data-acc-invoice-delete="7502"]');
+    assert.equal(await text('.modal-card p'), `فاکتور # ۷۵۰۲ از ${NO_SUPPLIER}${INVOICE_DELETE_SUFFIX}`);
+    await click('.modal-card .ghost[data-modal-close]');
   });
 
   test('a new invoice: lines matched and renamed, checked, refused, saved, paid twice, deleted', async () => {

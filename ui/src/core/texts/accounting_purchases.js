@@ -112,6 +112,7 @@ export const LINES_REQUIRED = "حداقل یک قلم با مقدار برای �
 export const DISCOUNT_TOO_LARGE = "تخفیف نمی\u200cتواند از جمع فاکتور بیشتر باشد.";
 export const INVOICE_SAVED = "فاکتور ثبت و به انبار وارد شد.";
 export const PAYMENT_POSITIVE = "مبلغ پرداختی باید بیشتر از صفر باشد.";
+export const PAYMENT_ABOVE_REMAINING = "مبلغ پرداخت نمی\u200cتواند از باقی\u200cماندهٔ فاکتور بیشتر باشد؛ باقی\u200cمانده: ";
 export const PAYMENT_SAVED = "پرداخت ثبت شد.";
 export const PAYMENT_DELETE_TITLE = "حذف پرداخت";
 export const PAYMENT_DELETE_MESSAGE = "این پرداخت حذف شود؟";

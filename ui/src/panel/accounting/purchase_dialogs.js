@@ -12,7 +12,7 @@ import {
   text, number, accActions, accCancelButton, accCloseButton, accDateField, accField, accModal,
   accMoney, accQty, accSaveButton,
 } from './shared.js';
-import { invoiceNumber, invoiceSummaryText, statusBadge } from './purchases.js';
+import { invoiceNumber, invoiceSummaryText, statusBadge, supplierName } from './purchases.js';
 import { jalaliToday } from './calendar.js';
 
 function select(label, id, options) {
@@ -87,7 +87,7 @@ function detailDialog(panel) {
   const items = listOf(detail.items).filter(isRecord);
   const payments = listOf(detail.payments).filter(isRecord);
   const rows = [
-    row(T.SUPPLIER, html`${text(invoice.supplier_name)} ${statusBadge(invoice.status)}`),
+    row(T.SUPPLIER, html`${supplierName(invoice)} ${statusBadge(invoice.status)}`),
     row(T.INVOICE_NO, invoiceNumber(invoice)),
     row(T.DATE, persianDigits(text(invoice.date))),
     text(invoice.warehouse_name) === '' ? null : row(T.DETAIL_WAREHOUSE, text(invoice.warehouse_name)),
@@ -131,7 +131,7 @@ function paymentDialog(panel, draft) {
   const invoice = isRecord(panel.accInvoiceDetail) && isRecord(panel.accInvoiceDetail.invoice)
     ? panel.accInvoiceDetail.invoice
     : { id: draft.invoiceId };
-  const head = T.INVOICE_WORD + invoiceNumber(invoice) + T.OPEN_PAREN + text(invoice.supplier_name) +
+  const head = T.INVOICE_WORD + invoiceNumber(invoice) + T.OPEN_PAREN + supplierName(invoice) +
     T.PAYMENT_REMAINING_MIDDLE + accMoney(invoice.remaining);
   const methods = paymentMethodChoices(panel).map(([key, label]) => option(key, label, key === text(draft.method)));
   return accModal({
@@ -197,8 +197,17 @@ export const paymentMethods = {
   async accSavePayment() {
     const draft = this.accPaymentDraft;
     if (!this.accCap('paymentManage') || !isRecord(draft)) return false;
-    if (!(wholeFrom(draft.amount) > 0)) {
+    const amount = wholeFrom(draft.amount);
+    if (!(amount > 0)) {
       this.host?.toast?.(T.PAYMENT_POSITIVE, 'error');
+      return false;
+    }
+    // A supplier is never paid more than the invoice still owes: the excess would read as a
+    // negative remainder on a settled invoice.
+    const invoice = this.accInvoiceDetail?.invoice;
+    const remaining = Math.max(0, number(invoice?.remaining));
+    if (isRecord(invoice) && number(invoice.id) === number(draft.invoiceId) && amount > remaining) {
+      this.host?.toast?.(T.PAYMENT_ABOVE_REMAINING + accMoney(remaining), 'error');
       return false;
     }
     const done = await this.whileBusy(async () => {

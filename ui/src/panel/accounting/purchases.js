@@ -37,6 +37,13 @@ export function invoiceNumber(invoice, persian = true) {
   return T.ID_PREFIX + (persian ? persianDigits(id) : id);
 }
 
+// Whom an invoice was bought from: the supplier's name, or, for a cash purchase without a
+// supplier, the words the invoice dialog offers for one.
+export function supplierName(invoice) {
+  const name = text(invoice?.supplier_name);
+  return name.trim() === '' ? T.NO_SUPPLIER : name;
+}
+
 const STATUS_CHIPS = [['', T.CHIP_ALL], ['paid', T.STATUS_PAID], ['partial', T.STATUS_PARTIAL],
                       ['unpaid', T.STATUS_UNPAID]];
 
@@ -61,7 +68,7 @@ function invoiceCard(panel, invoice) {
   const pay = number(invoice.remaining) > 0 && panel.accCap('paymentManage')
     ? html`<button type="button" class="primary" data-acc-invoice-pay="${id}">${T.PAY_SUPPLIER}</button>`
     : null;
-  return html`<article class="acc-purchase" data-acc-invoice="${id}"><div class="acc-purchase-head"><strong>${text(invoice.supplier_name)}</strong>${statusBadge(invoice.status)}</div><div class="acc-inv-meta">${facts.map((fact) => html`<span>${fact}</span>`)}</div><div class="acc-purchase-money">${T.TOTAL_PREFIX}${accMoney(invoice.total_amount)}${T.PAID_MIDDLE}${accMoney(invoice.paid_amount)}${T.REMAINING_MIDDLE}${accMoney(invoice.remaining)}</div><div class="acc-inv-actions"><button type="button" class="ghost" data-acc-invoice-detail="${id}">${T.INVOICE_DETAIL}</button>${pay}</div></article>`;
+  return html`<article class="acc-purchase" data-acc-invoice="${id}"><div class="acc-purchase-head"><strong>${supplierName(invoice)}</strong>${statusBadge(invoice.status)}</div><div class="acc-inv-meta">${facts.map((fact) => html`<span>${fact}</span>`)}</div><div class="acc-purchase-money">${T.TOTAL_PREFIX}${accMoney(invoice.total_amount)}${T.PAID_MIDDLE}${accMoney(invoice.paid_amount)}${T.REMAINING_MIDDLE}${accMoney(invoice.remaining)}</div><div class="acc-inv-actions"><button type="button" class="ghost" data-acc-invoice-detail="${id}">${T.INVOICE_DETAIL}</button>${pay}</div></article>`;
 }
 
 export function renderPurchasesBody(panel) {
@@ -225,7 +232,7 @@ export const purchaseMethods = {
     const id = number(invoice.id);
     this.accConfirm(
       T.INVOICE_DELETE_TITLE,
-      T.INVOICE_WORD + invoiceNumber(invoice) + T.FROM_MIDDLE + text(invoice.supplier_name) + T.INVOICE_DELETE_SUFFIX,
+      T.INVOICE_WORD + invoiceNumber(invoice) + T.FROM_MIDDLE + supplierName(invoice) + T.INVOICE_DELETE_SUFFIX,
       T.INVOICE_DELETE,
       true,
       async () => {
