@@ -32,6 +32,11 @@ const PREVIEW_NO_ITEM = 'بهای ضایعات از میانگین بهای خر
 const PREVIEW_STOCK = 'موجودی فعلی: ';
 const PREVIEW_COST_MIDDLE = ' · بهای میانگین: ';
 const PREVIEW_ESTIMATE_MIDDLE = ' · بهای تخمینی ضایعات: ';
+const SHORTFALL_TITLE = 'کسری موجودی';
+const SHORTFALL_CONFIRM = 'ثبت با وجود کسری';
+const shortfallMessage = (name, stock, taken, missing) =>
+  `موجودی فعلی «${name}»: ${stock}؛ مقدار این ثبت: ${taken}؛ کسری: ${missing}. ` +
+  'با این ثبت موجودی منفی می\u200cشود؛ ثبت شود؟';
 const SUP_REQUIRED = 'نام فروشنده الزامی است.';
 const SUP_SAVED = 'فروشنده ذخیره شد.';
 const SUP_DELETED = 'فروشنده حذف شد.';
@@ -342,6 +347,81 @@ describe('accounting stock pages', () => {
     assert.deepEqual(await toast(), [WASTE_DELETED, 'ok']);
     const cups = (await server.control('panel/state')).accounting.inventory.find((i) => i.id === 7003);
     assert.equal(cups.stock, 400);
+  });
+
+  // Waste and a stock-out above the stock on hand: the shortfall is named and asked about before
+  // anything is sent; declining (by the cancel button or the close icon) returns to the dialog as
+  // typed and sends nothing; confirming sends the request as it stands. Less than the stock asks
+  // nothing; the stock weighed is the current one, and a stock below 0 covers nothing.
+  test('taking out more than is on hand names the shortfall and asks first', async () => {
+    const dialogs = [
+      { sub: 'waste', open: '[data-acc-waste-new]', dialog: 'acc-waste', save: '#acc-waste-save',
+        choose: () => page.selectOption('#acc-waste-item', '7002'), amount: '#acc-waste-qty',
+        note: '#acc-waste-note', saved: WASTE_SAVED, path: '/accounting/waste/register', item: 7002,
+        name: 'Coffee beans', unit: 'kg', part: ['3', 0.5], over: ['۲', 2], left: -1.5, missing: '۱.۵',
+        body: (today) => ({ item_id: 7002, qty: 2, reason: 'broken', date: today, note: 'mould' }) },
+      { sub: 'inventory', open: '[data-acc-stock="7001"][data-acc-stock-mode="out"]', dialog: 'acc-stock',
+        save: '#acc-stock-save', choose: async () => {}, amount: '#acc-stock-amount', note: '#acc-stock-note',
+        saved: STOCK_SAVED, path: '/accounting/inventory/stock', item: 7001, name: 'Milk', unit: 'l',
+        part: ['10', 2], over: ['5', 5], left: -3, missing: '۳',
+        body: () => ({ item_id: 7001, mode: 'out', amount: 5, unit_price: 0, note: 'mould' }) },
+    ];
+    const declines = ['.modal-card .ghost[data-modal-close]', '.modal-card .modal-close'];
+    const qty = (n, unit) => `${n < 0 ? '-' : ''}${fa(String(Math.abs(n)))} ${unit}`;
+    const stockOf = async (id) => (await server.control('panel/state')).accounting.inventory.find((i) => i.id === id).stock;
+    const openDialog = async (d, amount) => {
+      await click(d.open);
+      await d.choose();
+      await page.fill(d.amount, amount);
+      await settled();
+    };
+    for (const d of dialogs) {
+      // Less than the stock: sent at once.
+      await openSub(d.sub);
+      await openDialog(d, d.part[0]);
+      await click(d.save);
+      assert.deepEqual([await modal(), (await sent()).filter(([path]) => path === d.path).length], [null, 1], d.sub);
+      assert.equal(await stockOf(d.item), d.part[1]);
+
+      await openDialog(d, d.over[0]);
+      await page.fill(d.note, 'mould');
+      await click(d.save);
+      assert.deepEqual([await modal(), await text('.modal-card h2')], ['confirm', SHORTFALL_TITLE], d.sub);
+      assert.deepEqual((await sent()).filter(([path]) => path === d.path), []);
+      assert.equal(await text('.modal-card p'),
+                   shortfallMessage(d.name, qty(d.part[1], d.unit), qty(d.over[1], d.unit), `${d.missing} ${d.unit}`));
+      assert.equal(await text('.modal-card strong.bad'), `${d.missing} ${d.unit}`);
+      assert.equal(await text('#panel-confirm-run'), SHORTFALL_CONFIRM);
+      await session.screenshots(`panel-accounting-shortfall-${d.sub}`);
+
+      // Declined either way: back in the dialog with everything typed, nothing sent.
+      for (const decline of declines) {
+        await click(decline);
+        assert.equal(await modal(), d.dialog, `${d.sub} ${decline}`);
+        assert.deepEqual([await value(d.amount), await value(d.note)], [d.over[0], 'mould']);
+        if (d.sub === 'waste') assert.equal(await value('#acc-waste-item'), '7002');
+        await click(d.save);
+        assert.equal(await modal(), 'confirm');
+      }
+      assert.deepEqual(await sent(), []);
+
+      // Confirmed: sent as it stands, and the dialog closes as any save does.
+      const today = await inPage(page, (m) => m.currentPanel().accWasteDraft?.date ?? null);
+      await click('#panel-confirm-run');
+      assert.deepEqual((await sent())[0], [d.path, d.body(today)], d.sub);
+      assert.deepEqual([await toast(), await modal()], [[d.saved, 'ok'], null]);
+      assert.equal(await stockOf(d.item), d.left);
+
+      // The next take-out is weighed against the stock now below 0: all of it is missing.
+      await openDialog(d, '1');
+      await click(d.save);
+      assert.equal(await modal(), 'confirm');
+      assert.equal(await text('.modal-card p'),
+                   shortfallMessage(d.name, qty(d.left, d.unit), qty(1, d.unit), qty(1, d.unit)));
+      await click(declines[0]);
+      await click(declines[0]);
+      assert.deepEqual([await modal(), (await sent()).filter(([path]) => path === d.path)], [null, []]);
+    }
   });
 
   test('suppliers: the list, search on Enter, saved, refused and deleted', async () => {

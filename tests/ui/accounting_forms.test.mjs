@@ -1,8 +1,10 @@
 // The accounting section's quantity form: three decimals at most, "," between thousands, "." as
-// the decimal sign, Persian digits, and "۰" for anything that is not a number.
+// the decimal sign, Persian digits, and "۰" for anything that is not a number; and what taking an
+// amount out of a stock item leaves missing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { accQty } from '../../ui/src/panel/accounting/shared.js';
+import { stockShortfall } from '../../ui/src/panel/accounting/inventory.js';
 
 test('quantities', () => {
   const cases = [
@@ -24,4 +26,24 @@ test('quantities', () => {
     [Infinity, '۰'],
   ];
   for (const [value, shown] of cases) assert.equal(accQty(value), shown, String(value));
+});
+
+test('the shortfall of taking an amount out of the stock on hand', () => {
+  const cases = [
+    // stock on hand, amount taken out, missing
+    [12, 15, 3],
+    [12, 12, 0],
+    [12, 2.5, 0],
+    [3.5, 3.6, 0.1], // not 0.10000000000000009
+    [3.5, 3.5004, 0], // below the third decimal a quantity is shown with
+    [0, 0.5, 0.5],
+    [-2, 1, 1], // a stock already below 0 covers nothing
+    ['4.5', 5, 0.5],
+    [null, 2, 2],
+    ['abc', 2, 2],
+  ];
+  for (const [quantity, taken, missing] of cases) {
+    assert.equal(stockShortfall({ quantity }, taken), missing, `${quantity} − ${taken}`);
+  }
+  assert.equal(stockShortfall(null, 1), 1);
 });

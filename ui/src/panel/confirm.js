@@ -8,7 +8,8 @@ const DIALOG_DRAFTS = ['discountDraft', 'settleDraft', 'trashDraft', 'assignDraf
                        'confirmDraft'];
 
 export const confirmMethods = {
-  // draft: {title, message, label, danger, run}
+  // draft: {title, message, label, danger, run, back}. `back`, when given, is the dialog the
+  // question was asked from: closing the confirmation returns to it, with its draft as it was.
   openConfirm(draft) {
     this.confirmDraft = draft;
     this.modal = 'confirm';
@@ -25,6 +26,11 @@ export const confirmMethods = {
       this.modal = this.accCalendarReturn;
       this.accCalendarReturn = null;
       this.accCalendar = null;
+      return;
+    }
+    if (this.modal === 'confirm' && typeof this.confirmDraft?.back === 'string') {
+      this.modal = this.confirmDraft.back;
+      this.confirmDraft = null;
       return;
     }
     this.modal = null;

@@ -31,6 +31,21 @@ export function itemStockLine(item) {
   return text(item?.name) + T.CURRENT_STOCK_MIDDLE + quantityWithUnit(item?.quantity, item?.unit);
 }
 
+// What taking `qty` out of an item leaves missing: the part above its stock on hand (a stock
+// already below 0 covers nothing), to the three decimals a quantity is shown with; 0 when the
+// stock covers it.
+export function stockShortfall(item, qty) {
+  const onHand = Math.max(0, number(item?.quantity));
+  return Math.max(0, Math.round((number(qty) - onHand) * 1000) / 1000);
+}
+
+// The question before taking out more than is on hand: the stock, the amount and what is missing.
+// The name and each quantity are isolated, so a name or unit in Latin letters keeps its place
+// in the Persian sentence.
+function shortfallMessage(item, qty, missing) {
+  return html`${T.SHORTFALL_STOCK_PREFIX}<bdi>${text(item.name)}</bdi>${T.SHORTFALL_STOCK_MIDDLE}<bdi>${quantityWithUnit(item.quantity, item.unit)}</bdi>${T.SHORTFALL_QTY_MIDDLE}<bdi>${quantityWithUnit(qty, item.unit)}</bdi>${T.SHORTFALL_MISSING_MIDDLE}<strong class="bad"><bdi>${quantityWithUnit(missing, item.unit)}</bdi></strong>${T.SHORTFALL_QUESTION}`;
+}
+
 function toolbar(panel) {
   const add = when(
     panel.accCap('inventoryManage'),
@@ -154,6 +169,30 @@ export const inventoryMethods = {
     this.rerender();
   },
 
+  // Taking `qty` of an item out beyond its stock on hand asks first, naming the shortfall. The
+  // confirmation's button returns to the dialog `back` and sends from there (`send`), so a refusal
+  // keeps that dialog and its draft; declining returns to it with what was typed, nothing sent.
+  // False when the stock covers it or the item is not known: nothing was asked.
+  accAskShortfall(itemId, qty, back, send) {
+    const item = this.accFindItem(itemId);
+    const missing = item ? stockShortfall(item, qty) : 0;
+    if (!(missing > 0)) return false;
+    this.openConfirm({
+      title: T.SHORTFALL_TITLE,
+      message: shortfallMessage(item, qty, missing),
+      label: T.SHORTFALL_CONFIRM,
+      danger: false,
+      back,
+      run: async () => {
+        this.confirmDraft = null;
+        this.modal = back;
+        await send();
+      },
+    });
+    this.rerender();
+    return true;
+  },
+
   accOpenItem(id) {
     if (!this.accCap('inventoryManage')) return;
     const item = number(id) === 0 ? null : this.accFindItem(id);
@@ -222,7 +261,7 @@ export const inventoryMethods = {
       this.host?.toast?.(T.AMOUNT_POSITIVE, 'error');
       return false;
     }
-    return this.accSubmit(
+    const send = () => this.accSubmit(
       () => this.postAccStock({
         itemId: draft.itemId,
         mode: draft.mode,
@@ -233,6 +272,8 @@ export const inventoryMethods = {
       T.STOCK_SAVED,
       'inventory',
     );
+    if (draft.mode === 'out' && this.accAskShortfall(draft.itemId, amount, 'acc-stock', send)) return false;
+    return send();
   },
 
   // Fetches an item's movements, then opens their dialog; a failure shows its message only.

@@ -86,7 +86,9 @@ export const wasteMethods = {
     };
     this.modal = 'acc-waste';
     this.rerender();
-    if (!isRecord(this.accInventory)) {
+    // The stock the dialog shows and weighs the waste against is the current one: an answer
+    // from before a change of stock loads afresh.
+    if (!isRecord(this.accInventory) || !this.accLoaded.has('inventory')) {
       await this.accLoad('inventory');
       this.rerender();
     }
@@ -103,20 +105,24 @@ export const wasteMethods = {
       this.host?.toast?.(T.WASTE_REASON_REQUIRED, 'error');
       return false;
     }
-    const saved = await this.accSubmit(
-      () => this.postAccWasteRegister({
-        itemId: number(draft.itemId),
-        qty: draft.qty,
-        reason: draft.reason,
-        date: draft.date,
-        note: draft.note,
-      }),
-      T.WASTE_SAVED,
-      'waste',
-    );
-    // The stock fell: the inventory loads afresh when it is shown next.
-    if (saved) this.accLoaded.delete('inventory');
-    return saved;
+    const send = async () => {
+      const saved = await this.accSubmit(
+        () => this.postAccWasteRegister({
+          itemId: number(draft.itemId),
+          qty: draft.qty,
+          reason: draft.reason,
+          date: draft.date,
+          note: draft.note,
+        }),
+        T.WASTE_SAVED,
+        'waste',
+      );
+      // The stock fell: the inventory loads afresh when it is shown or weighed next.
+      if (saved) this.accLoaded.delete('inventory');
+      return saved;
+    };
+    if (this.accAskShortfall(draft.itemId, decimalFrom(draft.qty), 'acc-waste', send)) return false;
+    return send();
   },
 
   accDeleteWaste(id) {
