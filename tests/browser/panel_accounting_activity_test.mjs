@@ -109,7 +109,9 @@ describe('accounting drawer overview and activity log', () => {
   });
 
   test('a manager who is not the receiver reassigns a pending handover; refusals keep the draft', async () => {
-    await openSub('cash');
+    // The receivers the business has: the handover's sender (8) among them.
+    await openSub('cash', { drawer: { receivers: [{ id: 8, name: 'Second Cashier' }, { id: 12, name: 'Sara' },
+                                                  { id: 14, name: 'Night Cashier' }] } });
     // A detail that fails to load opens no dialog.
     await refuseNext('/cash-drawer/detail', 'صندوق یافت نشد');
     await click('[data-acc-drawer-detail="6201"]');
@@ -132,22 +134,28 @@ describe('accounting drawer overview and activity log', () => {
     assert.equal(await text('.modal-card tbody tr:first-child td:nth-child(3)'), 'نقدی');
     await session.screenshots('panel-accounting-drawer-detail');
 
+    // The sender is never offered as the receiver of their own drawer.
+    assert.deepEqual(await page.locator('#acc-drawer-reassign option').evaluateAll(
+      (options) => options.map((o) => [o.value, o.textContent])), [['0', '— انتخاب —'], ['12', 'Sara'], ['14', 'Night Cashier']]);
     await click('#acc-drawer-reassign-save');
     assert.deepEqual([await toast(), await sent()], [[RECEIVER_REQUIRED, 'error'], []]);
-    await page.selectOption('#acc-drawer-reassign', '8');
+    await page.selectOption('#acc-drawer-reassign', '14');
     await refuseNext('/cash-drawer/reassign');
     await click('#acc-drawer-reassign-save');
     assert.deepEqual([await toast(), await modal(), await page.inputValue('#acc-drawer-reassign')],
-                     [[REFUSED, 'error'], 'acc-drawer-detail', '8']);
+                     [[REFUSED, 'error'], 'acc-drawer-detail', '14']);
     await sent();
     await click('#acc-drawer-reassign-save');
     assert.deepEqual(await sent(), [
-      ['/cash-drawer/reassign', { handover_id: 6301, receiver_user_id: 8 }],
+      ['/cash-drawer/reassign', { handover_id: 6301, receiver_user_id: 14 }],
       ['/cash-drawer/detail', { drawer_id: 6201 }],
       ['/cash-drawer/overview', { status: '', from: '', to: '', only_diff: 0 }]]);
     assert.deepEqual(await toast(), [RECEIVER_CHANGED, 'ok']);
-    assert.ok((await text('.modal-card .acc-details')).includes('بهSecond Cashier'));
-    assert.equal((await texts('[data-acc-drawer-row="6201"] td'))[7], 'Second Cashier');
+    assert.ok((await text('.modal-card .acc-details')).includes('بهNight Cashier'));
+    assert.equal((await texts('[data-acc-drawer-row="6201"] td'))[7], 'Night Cashier');
+    // Still pending: the sender is still left out of the choices.
+    assert.deepEqual(await page.locator('#acc-drawer-reassign option').evaluateAll(
+      (options) => options.map((o) => o.value)), ['0', '12', '14']);
   });
 
   test('a settled handover takes the manager review note', async () => {

@@ -13,7 +13,7 @@ import { METHOD_LABELS } from '../order_cards.js';
 import {
   text, number, recordOf, accActions, accCloseButton, accModal, accMoney, accSaveButton,
 } from './shared.js';
-import { detailHandover, isPendingReceiver } from './drawer_overview.js';
+import { detailHandover, isPendingReceiver, reassignReceivers } from './drawer_overview.js';
 
 const HANDOVER_LABELS = Object.freeze({
   pending: T.HANDOVER_PENDING,
@@ -65,9 +65,9 @@ function confirmBlock(panel, draft) {
   return html`<h4 class="acc-block-title">${T.CONFIRM_TITLE}</h4><div class="acc-three">${fields}</div><div class="acc-filters acc-drawer-action"><label class="acc-field"><span>${T.RECEIVER_NOTE_FIELD}</span><input type="text" id="acc-drawer-receiver-note" autocomplete="off" value="${text(draft.receiverNote)}"></label>${accSaveButton(panel, 'acc-drawer-confirm', T.CONFIRM_BUTTON)}</div>`;
 }
 
-function reassignBlock(panel, draft) {
+function reassignBlock(panel, draft, handover) {
   const chosen = text(draft.reassignTo);
-  const options = listOf(panel.accDrawerReceivers).filter(isRecord).map((receiver) => {
+  const options = reassignReceivers(panel, handover).map((receiver) => {
     const id = text(receiver.id);
     return html`<option value="${id}" ${id === chosen ? 'selected' : ''}>${text(receiver.name)}</option>`;
   });
@@ -107,7 +107,7 @@ function drawerDetailDialog(panel, draft) {
   const times = drawerStatusLabel(drawer.status) + T.OPENED_MIDDLE + serverDateLabel(drawer.opened_at, true) +
     T.CLOSED_MIDDLE + serverDateLabel(drawer.closed_at, true);
   const orders = listOf(answer.orders).filter(isRecord);
-  const content = html`<p class="acc-note acc-detail-head">${times}</p><div class="acc-summary">${methodGroup(T.GROUP_EXPECTED, drawer.expected)}${methodGroup(T.GROUP_SENDER_COUNT, drawer.counted)}${methodGroup(T.GROUP_SENDER_DIFF, drawer.diff)}</div>${when(handover, () => handoverBlock(handover))}${when(isPendingReceiver(panel, handover), () => confirmBlock(panel, draft))}${when(pending && manager, () => reassignBlock(panel, draft))}${when(handover && !pending && manager, () => resolveBlock(panel, draft))}${ordersBlock(panel, orders)}${accActions(accCloseButton())}`;
+  const content = html`<p class="acc-note acc-detail-head">${times}</p><div class="acc-summary">${methodGroup(T.GROUP_EXPECTED, drawer.expected)}${methodGroup(T.GROUP_SENDER_COUNT, drawer.counted)}${methodGroup(T.GROUP_SENDER_DIFF, drawer.diff)}</div>${when(handover, () => handoverBlock(handover))}${when(isPendingReceiver(panel, handover), () => confirmBlock(panel, draft))}${when(pending && manager, () => reassignBlock(panel, draft, handover))}${when(handover && !pending && manager, () => resolveBlock(panel, draft))}${ordersBlock(panel, orders)}${accActions(accCloseButton())}`;
   return accModal({
     title: T.DETAIL_TITLE_PREFIX + persianDigits(text(drawer.id)) + T.DASH_JOIN + text(drawer.holder_name),
     wide: true,

@@ -98,6 +98,18 @@ function detailDraft(drawerId, handover) {
   };
 }
 
+// The receivers a handover may be given to: everyone but its sender, who cannot receive their
+// own drawer. The sender is known by the handover's sender id, else by the drawer holder's id,
+// and only when neither is given by name.
+export function reassignReceivers(panel, handover) {
+  const drawer = recordOf(recordOf(panel.accDrawerDetail).drawer);
+  const senderId = text(handover?.from_user_id ?? drawer.user_id);
+  const senderName = text(handover?.from_name ?? drawer.holder_name);
+  const isSender = (receiver) => (senderId !== '' ? text(receiver.id) === senderId
+                                                  : senderName !== '' && text(receiver.name) === senderName);
+  return listOf(panel.accDrawerReceivers).filter((receiver) => isRecord(receiver) && !isSender(receiver));
+}
+
 // Whether the signed-in user is the receiver of the shown detail's pending handover.
 export function isPendingReceiver(panel, handover) {
   const user = recordOf(panel.bootstrap?.user);
