@@ -10,7 +10,7 @@ import { commands } from '../core/commands.js';
 import * as T from '../core/texts/panel_actions.js';
 import {
   LOCAL_DOCUMENT_MISSING, LOCAL_ORDER_EDITED, OFFLINE_MIXED_REFUSED, OFFLINE_CUSTOM_PREFIX,
-  OFFLINE_CUSTOM_SUFFIX,
+  OFFLINE_CUSTOM_SUFFIX, OFFLINE_LINE_TRASH_REFUSED,
 } from '../core/texts/panel.js';
 import { asList, isRecord, decimalFrom, wholeFrom, paymentAmounts } from './requests.js';
 import { cartSalesLines } from './offline.js';
@@ -238,6 +238,8 @@ export const orderActionMethods = {
   async submitTrash() {
     const draft = this.trashDraft;
     if (this.busy || !draft) return false;
+    // Removing needs the server; the register has no local counterpart.
+    if (!this.online) return this.refuse(OFFLINE_LINE_TRASH_REFUSED);
     const order = draft.order;
     const line = draft.itemIndex >= 0 ? asList(order?.items)[draft.itemIndex] : null;
     const settled = order?.settled === true;

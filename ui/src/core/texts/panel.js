@@ -15,6 +15,7 @@ export const LOCAL_DOCUMENT_MISSING = "سند محلی پیدا نشد.";
 export const LOCAL_SETTLED = "تسویهٔ محلی ثبت شد و در انتظار تأیید سرور است.";
 export const OFFLINE_CUSTOM_PREFIX = "آیتم دلخواه «";
 export const OFFLINE_CUSTOM_SUFFIX = "» در آفلاین ثبت نمی\u200cشود؛ آن را از سبد بردارید.";
+export const OFFLINE_LINE_TRASH_REFUSED = "حذف قلم به اتصال سرور نیاز دارد.";
 export const OFFLINE_MIXED_REFUSED = "تسویهٔ ترکیبی در آفلاین پشتیبانی نمی\u200cشود.";
 export const LOCAL_EXPENSE_CREATED = "هزینه محلی ثبت شد و در صف سینک است.";
 export const LOCAL_ITEM_TOGGLED = "وضعیت آیتم محلی تغییر کرد.";
