@@ -1,12 +1,14 @@
 #include "service/panel_commands.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "api/api_texts.h"
 #include "api/panel_path.h"
 #include "core/json_text.h"
+#include "core/operation_catalog.h"
 #include "core/text.h"
 #include "storage/session_store.h"
 
@@ -104,18 +106,28 @@ Result<json> handle_panel_bootstrap(PanelLink& link) {
 Result<json> build_panel_bootstrap(json description, const DeviceSession& session, bool online) {
   const json* offline = member(description, "offline");
   const std::vector<std::string> permissions = string_elements(member(description, "permissions"));
+  const json* permit_allowlist = member(session.lease_json, "offline_allowlist");
+  const json* permit_profile = member(session.lease_json, "offline_profile");
   std::vector<std::string> allowlist =
       string_elements(offline != nullptr ? member(*offline, "allowlist") : nullptr);
-  if (allowlist.empty()) {
-    allowlist = string_elements(member(session.lease_json, "offline_allowlist"));
-  }
+  if (allowlist.empty()) allowlist = string_elements(permit_allowlist);
   std::string profile;
   const json* given = offline != nullptr ? member(*offline, "profile") : nullptr;
-  const json* stored = member(session.lease_json, "offline_profile");
-  if (given != nullptr && given->is_string()) {
+  if (online && given != nullptr && given->is_string()) {
     profile = given->get<std::string>();
-  } else if (stored != nullptr && stored->is_string()) {
-    profile = stored->get<std::string>();
+  } else if (permit_profile != nullptr && permit_profile->is_string()) {
+    profile = permit_profile->get<std::string>();
+  }
+  if (!online) {
+    // On the stored copy the register's own offline operations run under the stored permit,
+    // whatever the description said when it was fetched: each of them is offered only when the
+    // permit names it, so a control that the register would refuse is never shown as usable.
+    std::erase_if(allowlist, [](const std::string& entry) {
+      return offline_operation_from_name(entry).has_value();
+    });
+    for (std::string& entry : string_elements(permit_allowlist)) {
+      if (offline_operation_from_name(entry)) allowlist.push_back(std::move(entry));
+    }
   }
   if (!description.is_object()) return description;
   json controls = json::array();

@@ -48,6 +48,9 @@ Result<nlohmann::json> handle_panel_form_request(PanelLink& link, std::string_vi
 Result<nlohmann::json> handle_panel_bootstrap(PanelLink& link);
 
 // Adds "controls", "online" and "cached" to an object description; anything else unchanged.
+// The description's offline allowlist and profile decide the controls, the stored permit filling
+// in what it lacks; offline, on the stored copy, the stored permit alone decides the profile and
+// which of the register's own offline operations are offered.
 Result<nlohmann::json> build_panel_bootstrap(nlohmann::json description,
                                              const DeviceSession& session, bool online);
 

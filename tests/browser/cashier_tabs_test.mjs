@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSession, fa, inPage as runInPage } from './support/harness.mjs';
 
-const TABS = { cashier: 'فاکتور', orders: 'سفارش', menu: 'منو', history: 'امروز' };
+const TABS = { cashier: 'فاکتور', orders: 'سفارش', expense: 'هزینه', menu: 'منو', history: 'امروز' };
 const QUICK_INVOICE = 'فاکتور فروش سریع';
 const EXPENSE_HEADING = 'ثبت هزینه';
 const INVOICE_BLOCKED = 'ثبت فاکتور در مجوز آفلاین این دستگاه نیست.';
@@ -121,17 +121,20 @@ after(async () => {
 
 test('the tabs each permit offers, and what stands in for a refused form', async () => {
   const cases = [
-    { name: 'invoice, order and expense', lease: { profile: 'food_full',
+    { name: 'the full food profile refuses the invoice it names', lease: { profile: 'food_full',
         allowlist: ['invoice.create', 'order.create', 'expense.create'] },
-      tabs: ['*' + TABS.cashier, TABS.orders, TABS.menu, TABS.history],
-      headings: [QUICK_INVOICE, EXPENSE_HEADING], blocked: [] },
+      tabs: ['*' + TABS.orders, TABS.expense, TABS.menu, TABS.history], view: 'orders' },
+    { name: 'the full food profile with the expense alone opens on it', lease: {
+        profile: 'food_full', allowlist: ['invoice.create', 'expense.create'] },
+      tabs: ['*' + TABS.expense, TABS.menu, TABS.history], headings: [EXPENSE_HEADING],
+      blocked: [], view: 'expense' },
     { name: 'invoice without expense', lease: { profile: 'universal_min',
         allowlist: ['invoice.create'] },
       tabs: ['*' + TABS.cashier, TABS.menu, TABS.history],
       headings: [QUICK_INVOICE, EXPENSE_HEADING], blocked: [EXPENSE_BLOCKED] },
     { name: 'orders without invoice open on the orders tab', lease: { profile: 'food_full',
         allowlist: ['order.create', 'expense.create'] },
-      tabs: ['*' + TABS.orders, TABS.menu, TABS.history], view: 'orders' },
+      tabs: ['*' + TABS.orders, TABS.expense, TABS.menu, TABS.history], view: 'orders' },
     { name: 'neither: the orders tab explains', lease: { profile: 'food_full', allowlist: [] },
       tabs: [TABS.menu, TABS.history], blocked: [ORDERS_BLOCKED], view: 'orders' },
     { name: 'no permit at all', lease: null,
@@ -315,8 +318,14 @@ test('logout drops unsent lines; the next sign-in starts with none', async () =>
   await page.click('#logout-confirm');
   await page.waitForSelector('#login-form');
   assert.equal((await readTabs()).toast?.text, LOGGED_OUT);
-  await login(FOOD_PERMIT);
+  await login(INVOICE_PERMIT);
   assert.deepEqual((await readLines()).rows, [[NO_LINES]]);
+  // The menu is changed under the full food profile, which opens on its orders.
+  await page.click('#logout');
+  await page.click('#logout-confirm');
+  await page.waitForSelector('#login-form');
+  await login(FOOD_PERMIT);
+  assert.deepEqual((await readTabs()).tabs, ['*' + TABS.orders, TABS.menu, TABS.history]);
 });
 
 test('menu tab: a price and a toggle are queued; an emptied or zero price is refused', async () => {

@@ -182,9 +182,10 @@ async function quickInvoice(page) {
   return (number) => INVOICE_PREFIX + number + INVOICE_PRINTED;
 }
 
-// Records one expense through the invoice tab's expense card.
-async function recordExpense(page) {
-  await page.click('nav.tabs [data-view="cashier"]');
+// Records one expense through its card: beside the quick invoice, or on a tab of its own under
+// the full food profile, which offers no quick invoice.
+async function recordExpense(page, tab) {
+  await page.click(`nav.tabs [data-view="${tab}"]`);
   await page.fill('#expense-form input[name=amount]', '۲۵۰۰۰');
   await page.fill('#expense-form input[name=category]', 'خرید');
   await page.fill('#expense-form input[name=description]', 'شیر');
@@ -196,7 +197,7 @@ async function recordExpense(page) {
 }
 
 // Records the sale and an expense as the cashier does; gives the new documents (sale first).
-async function recordSaleAndExpense(session, sale) {
+async function recordSaleAndExpense(session, sale, expenseTab) {
   const { page } = session;
   const known = new Set((await session.command('today')).documents.map((d) => d.client_uuid));
   await clearToast(page);
@@ -209,7 +210,7 @@ async function recordSaleAndExpense(session, sale) {
   assert.equal(await toastText(page), expected(saleDoc.local_number));
   known.add(saleDoc.client_uuid);
 
-  await recordExpense(page);
+  await recordExpense(page, expenseTab);
   const [expense] = await freshDocuments(session, known);
   assert.equal(expense?.kind, 'expense');
   return [saleDoc, expense];
@@ -223,9 +224,9 @@ async function pushedFor(server, documents) {
 }
 
 const SALES = [
-  { profile: 'food_full', serverArgs: [], sale: takeOrder, kind: 'order' },
+  { profile: 'food_full', serverArgs: [], sale: takeOrder, kind: 'order', expenseTab: 'expense' },
   { profile: 'universal_min', serverArgs: ['--profile', 'universal_min'], sale: quickInvoice,
-    kind: 'invoice' },
+    kind: 'invoice', expenseTab: 'cashier' },
 ];
 
 for (const c of SALES) {
@@ -240,7 +241,7 @@ for (const c of SALES) {
       await waitForHeld(server, 1);
       assert.equal(calls.sent('heartbeat'), 1);
 
-      const [sale, expense] = await recordSaleAndExpense(session, c.sale);
+      const [sale, expense] = await recordSaleAndExpense(session, c.sale, c.expenseTab);
       assert.equal(sale.kind, c.kind);
       const [job] = await printer.waitForJobs(1);
       assert.ok(job && job.length > 0, 'the sale\'s receipt reached the printer');
@@ -282,7 +283,7 @@ test('three unanswered heartbeats show the register offline; once the server ans
   try {
     const calls = watchCommands(page);
     await server.control('hang', {});
-    const recorded = await recordSaleAndExpense(session, takeOrder);
+    const recorded = await recordSaleAndExpense(session, takeOrder, 'expense');
 
     // Each poll's heartbeat runs out on the hung server; the third failed contact is the one
     // that turns the chip offline.

@@ -520,7 +520,7 @@ test('without an active menu item the editor says so, and today\'s orders can st
 
 test('a permit without orders shows only its notice', async () => {
   await session.server.control('settings',
-    { permit: { offline_allowlist: ['expense.create', 'menu.toggle', 'menu.price'] } });
+    { permit: { offline_allowlist: ['menu.toggle', 'menu.price'] } });
   const status = await session.command('sync_now');
   assert.equal(status.rejected, undefined, JSON.stringify(status));
   assert.ok(!status.lease.allowlist.includes('order.create'), JSON.stringify(status.lease));

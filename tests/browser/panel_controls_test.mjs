@@ -58,12 +58,14 @@ const LOAD_PATHS = ['/work/panel', '/menu', '/menu/manage', '/orders', '/expense
                     '/cash-drawer/current'];
 
 // What each variant's description gives: the user's permissions (all or none), the offline
-// profile, and whether it was fetched now.
+// profile, and whether it was fetched now. On the stored copy the stored permit's profile (the
+// fixture's full food profile) stands for the description's.
 const VARIANTS = [
   { name: 'all_active', permissions: true, profile: 'universal_min', online: true,
     tabs: ALL_TABS, loads: LOAD_PATHS },
   { name: 'settings_only', permissions: false, profile: 'food_full', online: true, tabs: ['settings'], loads: [] },
-  { name: 'stored_copy', permissions: true, profile: 'universal_min', online: false, tabs: ALL_TABS, loads: [] },
+  { name: 'stored_copy', permissions: true, profile: 'food_full', online: false,
+    tabs: ALL_TABS.filter((key) => key !== 'invoice'), loads: [] },
 ];
 
 function expectedControl([key, policy, permission, reason, profile], variant) {

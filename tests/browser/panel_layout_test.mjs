@@ -130,8 +130,10 @@ test('each description variant gives its tab bar, banner and locked controls', a
       work: 'active' },
     { variant: 'settings_only', banner: null, tabs: ['settings'], view: 'order', text: ORDER_NO_ACCESS,
       work: null },
-    // Served once online, then only as the stored copy: every server-only control disabled.
-    { variant: 'stored_copy', reloads: 2, banner: STORED_COPY, tabs: ALL_TABS, view: 'order',
+    // Served once online, then only as the stored copy: every server-only control disabled, and
+    // no quick invoice under the stored permit's full food profile.
+    { variant: 'stored_copy', reloads: 2, banner: STORED_COPY,
+      tabs: ALL_TABS.filter((key) => key !== 'invoice'), view: 'order',
       heading: 'ثبت سفارش', work: 'disabled', workStatus: WORK_NEEDS_SERVER },
   ];
   try {

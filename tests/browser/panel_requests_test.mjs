@@ -18,7 +18,7 @@ let page;
 let server;
 let business;
 
-const OPEN = 'pending,confirmed,preparing,ready,awaiting_settlement';
+const OPEN = 'pending,confirmed,preparing,ready,awaiting_settlement,completed';
 const CART = [
   { name: 'قهوه ترک', price: 45000, qty: 2, unit: 'فنجان' },
   { name: 'کیک "خانگی"', price: 30000, qty: 1, custom: true },

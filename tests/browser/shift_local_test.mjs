@@ -3,16 +3,23 @@
 // is typed or chosen survives every redraw (a toast, the poll, a line added, another tab), a
 // pressed button shows at once that it runs, the offline report counts what was just recorded,
 // the browser's English bubbles never show, a double click queues one menu change, and logout
-// ends every draft of the session.
+// ends every draft of the session. The quick invoice is worked under a permit of the minimal
+// profile, the orders and the menu under one of the full food profile (which refuses every quick
+// invoice); the cashier signs in again when the permit changes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   startSession, inPage as runInPage, quiet, holdAnswer, fa,
 } from './support/harness.mjs';
 
-const PERMIT = {
+const INVOICE_PERMIT = {
+  offline_profile: 'universal_min',
+  offline_allowlist: ['invoice.create', 'expense.create'],
+};
+const FOOD_PERMIT = {
   offline_profile: 'food_full',
-  offline_allowlist: ['invoice.create', 'order.create', 'expense.create', 'menu.price', 'menu.toggle'],
+  offline_allowlist: ['order.create', 'order.update', 'order.settle', 'order.status',
+                      'expense.create', 'menu.price', 'menu.toggle'],
 };
 const FIELD_REQUIRED = 'این فیلد را پر کنید.';
 const EXPENSE_SAVED = 'هزینه ثبت شد.';
@@ -66,6 +73,15 @@ async function signIn() {
   await page.waitForSelector('nav.tabs');
 }
 
+// Signs out and in again under `permit`, as after the server issued the device another one.
+async function signInUnder(permit) {
+  await click('#logout');
+  await click('#logout-confirm');
+  await page.waitForSelector('#login-form');
+  await session.server.control('settings', { permit });
+  await signIn();
+}
+
 async function addInvoiceLine(name, price) {
   await page.fill(LINE.name, name);
   await page.fill(LINE.price, price);
@@ -88,7 +104,7 @@ before(async () => {
   });
   await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
     status: 503, code: 'unavailable', message: 'down', sticky: true });
-  await session.server.control('settings', { permit: PERMIT });
+  await session.server.control('settings', { permit: INVOICE_PERMIT });
   await page.waitForSelector('#login-form');
   await page.clock.pauseAt(Date.now() + 60_000);
 });
@@ -134,8 +150,10 @@ test('typing goes to the first field: the first login, the lock screen, the name
                    { typedAtOnce: 'cash', nameAfterLine: 'کیک', lines: 1, pinFocused: true });
 });
 
-// Every field and choice of the local tabs, with a value a cashier would type or pick.
-const FIELDS = [
+// Every field and choice of the local tabs, with a value a cashier would type or pick: those of
+// the quick-invoice tab under the minimal profile, then those of the orders, expense and menu
+// tabs under the full food profile.
+const INVOICE_FIELDS = [
   { tab: 'cashier', selector: LINE.name, value: 'نان', inLineForm: true },
   { tab: 'cashier', selector: LINE.qty, value: '۲', inLineForm: true },
   { tab: 'cashier', selector: LINE.price, value: '5000', inLineForm: true },
@@ -144,6 +162,9 @@ const FIELDS = [
   { tab: 'cashier', selector: EXPENSE.amount, value: '۲۰۰۰۰' },
   { tab: 'cashier', selector: EXPENSE.category, value: 'اجاره' },
   { tab: 'cashier', selector: EXPENSE.description, value: 'ماه دوم' },
+];
+const FOOD_FIELDS = [
+  { tab: 'expense', selector: EXPENSE.amount, value: '۲۰۰۰۰' },
   { tab: 'orders', selector: '#order-table', value: '12' },
   { tab: 'orders', selector: '#order-note', value: 'بدون شکر' },
   { tab: 'orders', selector: ORDER_QTY, value: '۳', inLineForm: true },
@@ -173,10 +194,10 @@ const SOURCES = {
   async 'a line added'(tab) {
     if (tab === 'cashier') await addInvoiceLine('آب', '1000');
     if (tab === 'orders') await addOrderLine();
-    if (tab === 'menu') {
-      await showTab('cashier');
-      await addInvoiceLine('آب', '1000');
-      await showTab('menu');
+    if (tab === 'menu' || tab === 'expense') {
+      await showTab('orders');
+      await addOrderLine();
+      await showTab(tab);
     }
   },
 };
@@ -185,14 +206,9 @@ async function fieldValue(selector) {
   return page.locator(selector).first().inputValue();
 }
 
-test('every typed field and choice keeps its value through every redraw', async () => {
-  // One order of today, for the row's choices.
-  await showTab('orders');
-  await addOrderLine();
-  await click('#submit-order');
-  await page.waitForSelector('.order-row');
-
-  for (const field of FIELDS) {
+// Fills each field and redraws the page under it in every way; the field keeps its value.
+async function keptThroughRedraws(fields) {
+  for (const field of fields) {
     await showTab(field.tab);
     const element = page.locator(field.selector).first();
     let expected = field.value;
@@ -212,6 +228,19 @@ test('every typed field and choice keeps its value through every redraw', async 
       assert.equal(await fieldValue(field.selector), expected, `${field.selector} after ${source}`);
     }
   }
+}
+
+test('every typed field and choice keeps its value through every redraw', async () => {
+  await keptThroughRedraws(INVOICE_FIELDS);
+  await inPage((m) => { m.uiState.lines = []; m.renderApp(); });
+
+  await signInUnder(FOOD_PERMIT);
+  // One order of today, for the row's choices.
+  await showTab('orders');
+  await addOrderLine();
+  await click('#submit-order');
+  await page.waitForSelector('.order-row');
+  await keptThroughRedraws(FOOD_FIELDS);
 
   // What the fields hold is what is sent: the table typed before the items reaches the order.
   await showTab('orders');
@@ -267,6 +296,7 @@ async function disabledWhileHeld(command, selector) {
 }
 
 test('a pressed button shows at once that its action runs: the invoice and the unlock', async () => {
+  await signInUnder(INVOICE_PERMIT);
   await showTab('cashier');
   await addInvoiceLine('چای', '40000');
   const invoice = await disabledWhileHeld('create_invoice', '#submit-invoice');
@@ -291,11 +321,12 @@ test('the offline report counts a new expense and a new order at once', async ()
     return stat?.querySelector('strong')?.textContent ?? null;
   }, label);
   const next = (shown) => fa(Number(shown.replace(/[۰-۹]/g, (d) => d.charCodeAt(0) - 0x06f0)) + 1);
+  await signInUnder(FOOD_PERMIT);
   await showTab('history');
   const expenses = await figure('هزینه');
   const orders = await figure('سفارش');
 
-  await showTab('cashier');
+  await showTab('expense');
   await page.fill(EXPENSE.amount, '15000');
   await page.fill(EXPENSE.category, 'حمل');
   await click('#expense-form button[type=submit]');
@@ -312,6 +343,7 @@ test('the offline report counts a new expense and a new order at once', async ()
 });
 
 test('no browser bubble: an empty quantity gives one, an empty field is named in Persian', async () => {
+  await signInUnder(INVOICE_PERMIT);
   await showTab('cashier');
   const forms = await page.evaluate(() => [...document.querySelectorAll('form')]
     .filter((f) => !f.noValidate).map((f) => f.id || f.className));
@@ -336,6 +368,7 @@ test('no browser bubble: an empty quantity gives one, an empty field is named in
 });
 
 test('a double click on a menu toggle or price queues one change', async () => {
+  await signInUnder(FOOD_PERMIT);
   await showTab('menu');
   const toggles = commandsSent('toggle_menu_item').length;
   const prices = commandsSent('update_menu_price').length;
@@ -351,11 +384,26 @@ test('a double click on a menu toggle or price queues one change', async () => {
 });
 
 test('logout ends every draft of the session', async () => {
+  // The quick invoice's drafts, under the minimal profile.
+  await signInUnder(INVOICE_PERMIT);
   await showTab('cashier');
   await addInvoiceLine('چای', '40000');
   await page.fill(LINE.name, 'نیمه\u200cکاره');
   await page.fill(EXPENSE.amount, '1000');
   await page.selectOption('#payment-method', 'transfer');
+  await click('#logout');
+  await click('#logout-confirm');
+  await page.waitForSelector('#login-form');
+  await signIn();
+  assert.equal(await inPage((m) => m.uiState.lines.length), 0);
+  await showTab('cashier');
+  assert.deepEqual([await page.inputValue(LINE.name), await page.inputValue(EXPENSE.amount),
+                    await page.inputValue('#payment-method')], ['', '', 'cash']);
+
+  // The orders' drafts, under the full food profile.
+  await signInUnder(FOOD_PERMIT);
+  await showTab('expense');
+  await page.fill(EXPENSE.amount, '1000');
   await showTab('orders');
   await page.fill('#order-table', '7');
   // An order of today taken into the editor.
@@ -369,12 +417,10 @@ test('logout ends every draft of the session', async () => {
   await page.waitForSelector('#login-form');
   await signIn();
 
-  assert.equal(await inPage((m) => m.uiState.lines.length), 0);
   await showTab('orders');
   assert.equal(await page.textContent('.order-grid .card-head h2'), NEW_ORDER);
   assert.equal(await page.inputValue('#order-table'), '');
   assert.equal(await page.locator('.order-row [data-settle-method]').first().inputValue(), 'cash');
-  await showTab('cashier');
-  assert.deepEqual([await page.inputValue(LINE.name), await page.inputValue(EXPENSE.amount),
-                    await page.inputValue('#payment-method')], ['', '', 'cash']);
+  await showTab('expense');
+  assert.equal(await page.inputValue(EXPENSE.amount), '');
 });

@@ -203,8 +203,8 @@ TEST_F(PanelRelay, DescriptionIsCachedAndServedOfflineForTheSameServiceOnly) {
   ASSERT_TRUE(stored && *stored);
   EXPECT_EQ(**stored, settings.panel_description.dump());
 
-  // The server refuses: the stored copy answers, with controls computed offline and the
-  // stored permit's allowlist standing in for the description's empty one.
+  // The server refuses: the stored copy answers, with controls computed offline from the
+  // stored permit's allowlist.
   server().script(
       ts::EndpointScript::refusal(ts::Endpoint::panel_bootstrap, 500, "down", "x").always());
   json offline = echo(handle_panel_bootstrap(link()));
@@ -258,25 +258,48 @@ TEST(PanelDescription, AllowlistAndProfileFallBackToTheStoredPermit) {
   const json permissions = {"order_create"};
   struct Case {
     json offline;
+    bool online;
     std::string invoice_state;
+    std::string order_state;
   };
   const std::vector<Case> cases = {
-      // No offline member: the permit's allowlist and profile.
-      {json(), "active"},
+      // Online without an offline member: the permit's allowlist and profile.
+      {json(), true, "active", "active"},
       // An allowlist without a string element does not count; the permit's stands in.
-      {json{{"allowlist", {1, 2}}}, "active"},
-      // The description's own profile wins, even when empty.
-      {json{{"profile", ""}}, "hidden"},
-      {json{{"profile", "universal_min"}, {"allowlist", {"order.create"}}}, "disabled"},
+      {json{{"allowlist", {1, 2}}}, true, "active", "active"},
+      // Online the description's own profile wins, even when empty.
+      {json{{"profile", ""}}, true, "hidden", "active"},
+      // Offline the stored permit alone decides: what the description allows but the permit
+      // refuses is not offered, and the permit's profile stands.
+      {json(), false, "active", "disabled"},
+      {json{{"profile", "food_full"}, {"allowlist", {"order.create"}}}, false, "active",
+       "disabled"},
+      {json{{"profile", ""}}, false, "active", "disabled"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.offline.dump());
+    SCOPED_TRACE(c.offline.dump() + (c.online ? " online" : " offline"));
     json description = {{"permissions", permissions}};
     if (!c.offline.is_null()) description["offline"] = c.offline;
-    auto built = build_panel_bootstrap(description, session, false);
+    auto built = build_panel_bootstrap(description, session, c.online);
     ASSERT_TRUE(built);
     EXPECT_EQ(controls_by_key(*built)["invoice.create"]["state"], c.invoice_state);
+    EXPECT_EQ(controls_by_key(*built)["order.create"]["state"], c.order_state);
   }
+  // Offline with a "food_full" permit that names the invoice: hidden, as the register refuses
+  // every invoice under that profile; the orders it names are offered.
+  session.lease_json = {{"offline_allowlist", {"invoice.create", "order.create"}},
+                        {"offline_profile", "food_full"}};
+  // What the register does not run through its offline operations (printing) keeps the
+  // description's word.
+  auto food = build_panel_bootstrap(
+      json{{"permissions", permissions},
+           {"offline",
+            {{"profile", "universal_min"}, {"allowlist", {"invoice.create", "receipt.print"}}}}},
+      session, false);
+  ASSERT_TRUE(food);
+  EXPECT_EQ(controls_by_key(*food)["invoice.create"]["state"], "hidden");
+  EXPECT_EQ(controls_by_key(*food)["order.create"]["state"], "active");
+  EXPECT_EQ(controls_by_key(*food)["receipt.print"]["state"], "active");
   auto text = build_panel_bootstrap(json("plain"), session, true);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, json("plain"));

@@ -79,9 +79,13 @@ test('a product: the same name three times is one line of three; a new line take
   assert.deepEqual(cart[1], { name: 'Latte', price: 75001, qty: 1, unit: '' });
   assert.equal(withProduct([], MENU, 'ناشناس', null)[0].price, 0);
   assert.equal(withProduct([], MENU, 'ناشناس', 'abc')[0].price, 0);
-  // A custom line of the same name grows and keeps its price.
+  // A custom line of the same name is another item: the menu's product takes a line of its own
+  // at the menu's price, and a second press grows that line, never the custom one.
   const custom = [{ name: 'آب', price: 5000, qty: 1, unit: '', custom: true }];
-  assert.deepEqual(withProduct(custom, MENU, 'آب', 10000), [{ ...custom[0], qty: 2 }]);
+  const menuLine = { name: 'آب', price: 10000, qty: 1, unit: '' };
+  cart = withProduct(custom, MENU, 'آب', 10000);
+  assert.deepEqual(cart, [custom[0], menuLine]);
+  assert.deepEqual(withProduct(cart, MENU, 'آب', 10000), [custom[0], { ...menuLine, qty: 2 }]);
 });
 
 test('the custom item: name and price checks in order, names folded and measured', () => {

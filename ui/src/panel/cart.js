@@ -79,11 +79,12 @@ export function pickerView(menu, category, search) {
   };
 }
 
-// The cart after a menu product is picked: a line of that name (a custom one included) grows by
-// one and keeps its price; otherwise a new line with the unit of the first menu item so named.
+// The cart after a menu product is picked: the menu line of that name grows by one and keeps its
+// price; otherwise a new line with the unit of the first menu item so named. A custom line of
+// the same name is another item at its own price and is never joined.
 export function withProduct(cart, menu, name, price) {
   const lines = listOf(cart);
-  const index = lines.findIndex((line) => line.name === name);
+  const index = lines.findIndex((line) => line.custom !== true && line.name === name);
   if (index >= 0) {
     return lines.map((line, at) => (at === index ? { ...line, qty: line.qty + 1 } : line));
   }

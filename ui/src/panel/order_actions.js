@@ -9,7 +9,8 @@
 import { commands } from '../core/commands.js';
 import * as T from '../core/texts/panel_actions.js';
 import {
-  LOCAL_DOCUMENT_MISSING, LOCAL_ORDER_EDITED, OFFLINE_MIXED_REFUSED,
+  LOCAL_DOCUMENT_MISSING, LOCAL_ORDER_EDITED, OFFLINE_MIXED_REFUSED, OFFLINE_CUSTOM_PREFIX,
+  OFFLINE_CUSTOM_SUFFIX, OFFLINE_LINE_TRASH_REFUSED,
 } from '../core/texts/panel.js';
 import { asList, isRecord, decimalFrom, wholeFrom, paymentAmounts } from './requests.js';
 import { cartSalesLines } from './offline.js';
@@ -60,6 +61,12 @@ export const orderActionMethods = {
     const refusal = this.orderFormRefusal();
     if (refusal !== null) return this.refuse(refusal);
     if (!this.online) {
+      // The register records a local order from its menu only (a custom line loaded with an
+      // order being changed would be refused when it is recorded).
+      const custom = asList(this.cart).find((line) => line?.custom === true);
+      if (custom) {
+        return this.refuse(OFFLINE_CUSTOM_PREFIX + String(custom.name ?? '') + OFFLINE_CUSTOM_SUFFIX);
+      }
       // A server order being changed is changed through its local document; without one the
       // change would record a second, new order.
       if (present(this.editingOrderId) && !present(this.editingUuid)) {
@@ -231,6 +238,8 @@ export const orderActionMethods = {
   async submitTrash() {
     const draft = this.trashDraft;
     if (this.busy || !draft) return false;
+    // Removing needs the server; the register has no local counterpart.
+    if (!this.online) return this.refuse(OFFLINE_LINE_TRASH_REFUSED);
     const order = draft.order;
     const line = draft.itemIndex >= 0 ? asList(order?.items)[draft.itemIndex] : null;
     const settled = order?.settled === true;

@@ -17,8 +17,9 @@ function lineIndexOf(element) {
   return Number.isInteger(index) ? index : -1;
 }
 
-// Loads an order into the order form. A pending order's lines become the cart; a sent order
-// starts with an empty cart, and what is added goes to the order as new items.
+// Loads an order into the order form. A pending order's lines become the cart, a custom line
+// still marked custom (it is sent back as one); a sent order starts with an empty cart, and what
+// is added goes to the order as new items.
 export function loadOrderForEdit(panel, order) {
   const id = Number(order.id);
   panel.editingOrderId = Number.isFinite(id) && id > 0 ? order.id : null;
@@ -35,6 +36,7 @@ export function loadOrderForEdit(panel, order) {
       price: line.price,
       qty: line.qty,
       unit: line.unit ?? '',
+      ...(line.custom === true ? { custom: true } : {}),
     }))
     : [];
   panel.view = 'order';

@@ -172,7 +172,9 @@ function lineTools(panel, order, index, line) {
   if (!settled && panel.can('order.discount')) {
     tools.push(html`<button type="button" class="icon-btn" data-item-discount="${key}" data-item-index="${index}" title="${T.LINE_DISCOUNT_TITLE}">${T.LINE_DISCOUNT}</button>`);
   }
-  if ((!settled && line.prepared !== true) || panel.can('order.delete')) {
+  // Removing a line needs the server: offline the tool is not offered (a local order's lines
+  // are changed by editing it).
+  if (panel.online && ((!settled && line.prepared !== true) || panel.can('order.delete'))) {
     tools.push(trashTool(key, index));
   }
   return tools.length === 0 ? null : html`<span class="line-tools">${tools}</span>`;

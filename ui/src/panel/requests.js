@@ -12,7 +12,9 @@ import { asciiDigits } from '../core/digits.js';
 import { invalidNumber } from '../core/texts/commands.js';
 import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../core/texts/panel.js';
 
-export const OPEN_ORDER_STATUSES = 'pending,confirmed,preparing,ready,awaiting_settlement';
+// A completed order stays open until it is settled: completed directly from the pending list it
+// is still owed, and only the open list offers its settlement.
+export const OPEN_ORDER_STATUSES = 'pending,confirmed,preparing,ready,awaiting_settlement,completed';
 export const WORK_ACTIONS = Object.freeze(['start', 'pause', 'resume', 'end']);
 const MONEY_CHANNELS = ['cash', 'card', 'transfer'];
 
@@ -213,8 +215,11 @@ export const requestMethods = {
   },
 
   // Orders.
-  fetchOrders() {
-    return this.requestList('/orders', { status: OPEN_ORDER_STATUSES });
+  // The open orders: a completed order that is already paid belongs to the settled list.
+  async fetchOrders() {
+    const list = await this.requestList('/orders', { status: OPEN_ORDER_STATUSES });
+    return list.filter((order) => !isRecord(order) || order.status !== 'completed' ||
+      (order.settled !== true && order.paid_online !== true));
   },
 
   fetchSettled() {

@@ -3,6 +3,7 @@
 
 export const TAB_INVOICE = "فاکتور";
 export const TAB_ORDERS = "سفارش";
+export const TAB_EXPENSE = "هزینه";
 export const TAB_MENU = "منو";
 export const TAB_TODAY = "امروز";
 export const QUICK_INVOICE_HEADING = "فاکتور فروش سریع";

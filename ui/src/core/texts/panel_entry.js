@@ -9,6 +9,7 @@ export const CUSTOM_HINT = "عنوان و قیمت را وارد کنید؛ ای
 export const CUSTOM_NAME_PLACEHOLDER = "عنوان آیتم";
 export const CUSTOM_PRICE_PLACEHOLDER = "قیمت (تومان)";
 export const CUSTOM_ADD = "افزودن به سبد";
+export const CUSTOM_OFFLINE = "در آفلاین فقط اقلام منوی آفلاین ثبت می\u200cشوند؛ آیتم دلخواه را پس از اتصال به سرور اضافه کنید.";
 export const PHONE_LABEL = "شمارهٔ موبایل مشتری";
 export const PHONE_REQUIRED_SUFFIX = " (اجباری)";
 export const PHONE_OPTIONAL_SUFFIX = " (اختیاری در آفلاین)";

@@ -28,9 +28,15 @@ function formTitle(panel, word) {
   return (addingItems(panel) ? T.ORDER_ADD_ITEMS_PREFIX : T.ORDER_EDIT_PREFIX) + word;
 }
 
+// Offline a local order takes its lines from the local menu only: the register refuses a custom
+// item when the order is recorded, so the card says so instead of offering its fields.
 function customItemCard(panel) {
+  const head = html`<div class="custom-item-head">${raw(icon('sparkles', 16))}<strong>${T.CUSTOM_TITLE}</strong></div>`;
+  if (!panel.online) {
+    return html`<div class="custom-item-card">${head}<div class="blocked" id="panel-custom-offline">${raw(icon('alert-circle', 18))}<span>${T.CUSTOM_OFFLINE}</span></div></div>`;
+  }
   const error = typeof panel.customItemError === 'string' ? panel.customItemError : '';
-  return html`<div class="custom-item-card"><div class="custom-item-head">${raw(icon('sparkles', 16))}<strong>${T.CUSTOM_TITLE}</strong></div><p class="custom-item-hint">${T.CUSTOM_HINT}</p><div class="custom-item-fields"><input id="panel-custom-name" maxlength="${CUSTOM_NAME_MAX}" placeholder="${T.CUSTOM_NAME_PLACEHOLDER}" value="${panel.customItemName}"><input id="panel-custom-price" inputmode="numeric" placeholder="${T.CUSTOM_PRICE_PLACEHOLDER}" value="${panel.customItemPrice}"><button type="button" class="secondary" id="panel-custom-add">${T.CUSTOM_ADD}</button></div><div class="custom-item-error${error === '' ? ' hidden' : ''}" id="panel-custom-error" role="alert">${error}</div></div>`;
+  return html`<div class="custom-item-card">${head}<p class="custom-item-hint">${T.CUSTOM_HINT}</p><div class="custom-item-fields"><input id="panel-custom-name" maxlength="${CUSTOM_NAME_MAX}" placeholder="${T.CUSTOM_NAME_PLACEHOLDER}" value="${panel.customItemName}"><input id="panel-custom-price" inputmode="numeric" placeholder="${T.CUSTOM_PRICE_PLACEHOLDER}" value="${panel.customItemPrice}"><button type="button" class="secondary" id="panel-custom-add">${T.CUSTOM_ADD}</button></div><div class="custom-item-error${error === '' ? ' hidden' : ''}" id="panel-custom-error" role="alert">${error}</div></div>`;
 }
 
 function customerFields(panel) {

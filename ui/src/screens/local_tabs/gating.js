@@ -10,6 +10,7 @@ import * as T from '../../core/texts/local_tabs.js';
 
 export const VIEW_CASHIER = 'cashier';
 export const VIEW_ORDERS = 'orders';
+export const VIEW_EXPENSE = 'expense';
 export const VIEW_MENU = 'menu';
 export const VIEW_HISTORY = 'history';
 
@@ -44,18 +45,36 @@ export function blockedNotice(text) {
   return html`<div class="blocked">${raw(icon('alert-circle', 18))}<span>${text}</span></div>`;
 }
 
+// The register's own profile rule: orders and menu changes run only under the full food
+// profile, a quick invoice never does. A tab whose every action the register would refuse is
+// not offered.
+export const FULL_FOOD_PROFILE = 'food_full';
+
 export function ordersAllowed() {
-  return leaseAllowlist().includes('order.create');
+  return leaseProfile() === FULL_FOOD_PROFILE && leaseAllowlist().includes('order.create');
 }
 
 export function invoiceAllowed() {
-  return controlState('invoice.create') === 'active';
+  return leaseProfile() !== FULL_FOOD_PROFILE && controlState('invoice.create') === 'active';
 }
 
-// The tab to draw. A view the permit took away falls back to the orders tab, which explains
-// itself when orders are refused too.
+// The expense form has a tab of its own only while the quick-invoice tab, which holds it
+// otherwise, is not offered.
+export function expenseTabAllowed() {
+  return !invoiceAllowed() && controlState('expense.create') === 'active';
+}
+
+// The tab to draw. A view the permit took away falls back to a tab that works: the orders tab,
+// else the expense tab, else the orders tab, which explains itself when orders are refused too.
 export function gatedView() {
-  if (!invoiceAllowed() && uiState.view === VIEW_CASHIER) uiState.view = VIEW_ORDERS;
+  const view = uiState.view;
+  const lost = (view === VIEW_CASHIER && !invoiceAllowed()) ||
+    (view === VIEW_EXPENSE && !expenseTabAllowed());
+  if (lost) {
+    if (invoiceAllowed()) uiState.view = VIEW_CASHIER;
+    else if (!ordersAllowed() && expenseTabAllowed()) uiState.view = VIEW_EXPENSE;
+    else uiState.view = VIEW_ORDERS;
+  }
   return uiState.view;
 }
 
@@ -67,6 +86,7 @@ export function tabBar(current) {
   return html`<nav class="tabs">${[
     invoiceAllowed() ? tabButton(VIEW_CASHIER, 'receipt', T.TAB_INVOICE, current) : null,
     ordersAllowed() ? tabButton(VIEW_ORDERS, 'utensils', T.TAB_ORDERS, current) : null,
+    expenseTabAllowed() ? tabButton(VIEW_EXPENSE, 'wallet', T.TAB_EXPENSE, current) : null,
     tabButton(VIEW_MENU, 'utensils', T.TAB_MENU, current),
     tabButton(VIEW_HISTORY, 'history', T.TAB_TODAY, current),
   ]}</nav>`;

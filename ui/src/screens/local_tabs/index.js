@@ -7,15 +7,18 @@ import { html } from '../../core/html.js';
 import { ordersTab, bindOrdersTab } from '../local_orders.js';
 import {
   VIEW_ORDERS,
+  VIEW_EXPENSE,
   VIEW_MENU,
   VIEW_HISTORY,
   gatedView,
   invoiceAllowed,
   ordersAllowed,
+  expenseTabAllowed,
   tabBar,
   bindTabBar,
 } from './gating.js';
-import { quickInvoiceTab, bindQuickInvoice } from './quick_invoice.js';
+import { quickInvoiceTab, bindQuickInvoice, expenseTab } from './quick_invoice.js';
+import { bindExpenseForm } from './expense_form.js';
 import { menuTab, bindMenuTab } from './menu_tab.js';
 import { todayTab, ledgerBody, bindLedgerActions } from './ledger.js';
 
@@ -26,6 +29,7 @@ export { controlState, blockedNotice } from './gating.js';
 // orders tab's own notice when the invoice is refused as well.
 function currentTab(view) {
   if (view === VIEW_ORDERS && ordersAllowed()) return VIEW_ORDERS;
+  if (view === VIEW_EXPENSE && expenseTabAllowed()) return VIEW_EXPENSE;
   if (view === VIEW_MENU || view === VIEW_HISTORY) return view;
   return invoiceAllowed() ? 'cashier' : VIEW_ORDERS;
 }
@@ -33,6 +37,7 @@ function currentTab(view) {
 const TABS = {
   cashier: [quickInvoiceTab, bindQuickInvoice],
   orders: [ordersTab, bindOrdersTab],
+  expense: [expenseTab, bindExpenseForm],
   menu: [menuTab, bindMenuTab],
   history: [todayTab, bindLedgerActions],
 };

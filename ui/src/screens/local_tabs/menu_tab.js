@@ -7,9 +7,7 @@ import { commands } from '../../core/commands.js';
 import { icon, persianDigits, parseInteger, reportError } from '../../core/format.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
-import { blockedNotice, leaseProfile } from './gating.js';
-
-const FULL_FOOD_PROFILE = 'food_full';
+import { FULL_FOOD_PROFILE, blockedNotice, leaseProfile } from './gating.js';
 
 // The items whose change is being queued: their buttons are drawn disabled, and a second press
 // (a double click) meanwhile queues nothing more.

@@ -96,6 +96,11 @@ export function quickInvoiceTab() {
   return html`<div class="grid-two"><section class="card"><div class="card-head"><h2>${T.QUICK_INVOICE_HEADING}</h2></div>${editor}</section><section class="card"><h2>${T.EXPENSE_HEADING}</h2>${expense}</section></div>`;
 }
 
+// The expense card alone, for a register whose permit refuses the quick invoice.
+export function expenseTab() {
+  return html`<section class="card"><h2>${T.EXPENSE_HEADING}</h2>${expenseForm()}</section>`;
+}
+
 function fieldText(form, name, absent) {
   const field = form.elements.namedItem(name);
   return field && typeof field.value === 'string' ? field.value : absent;
