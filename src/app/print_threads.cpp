@@ -33,8 +33,10 @@ Expected<std::unique_ptr<PrintThreads>, std::string> PrintThreads::start(
     if (server) {
       threads->server_port_ = (*server)->port();
       threads->server_ = std::move(*server);
+      if (options.status) options.status->note_serving();
     } else {
       log(server.error());
+      if (options.status) options.status->note_failure(PrintServerFailure{port, server.error()});
       threads->server_failure_ = std::move(server.error());
     }
     PrintThreads* self = threads.get();

@@ -6,7 +6,8 @@
 // one PrintThreads to the end of the process, which ends without running destructors, so the
 // threads are never stopped under the program's feet; tests start and stop them freely.
 // A print server that cannot bind its port is not a failure of the start: the register works
-// without it, the failure line goes to standard error and is kept for the printer settings.
+// without it, the failure line goes to standard error and is kept for the printer settings
+// (server_failure, and the shared status the print settings commands read).
 // Thread contract: start, stop and the destructor from one thread at a time; server_failure and
 // server_port from any thread.
 #pragma once
@@ -20,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "app/print_server_status.h"
 #include "core/result.h"
 #include "print_server/local_print_server.h"
 #include "printing/raw_printer.h"
@@ -35,6 +37,9 @@ struct PrintThreadsOptions {
   std::shared_ptr<RawPrinter> printer;
   // Where the failure lines go; standard error when empty.
   std::function<void(std::string_view)> log;
+  // Told whether the print server serves or could not bind; by start_print_threads the command
+  // services' status.
+  std::shared_ptr<PrintServerStatus> status;
 };
 
 class PrintThreads {

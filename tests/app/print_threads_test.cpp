@@ -117,5 +117,55 @@ TEST_F(PrintThreadsTest, StartAndStopAgainAndAgainWithThePortFreeAndTakenWhileCo
   commands.join();
 }
 
+// A port another program holds: the print server does not start, the register goes on, and the
+// printer settings answers (read and save alike) say which port could not be bound and why; a
+// later start that binds takes the failure away again.
+TEST_F(PrintThreadsTest, APortTakenIsToldByThePrinterSettingsAndTheRegisterGoesOn) {
+  login();
+  const TakenPort taken;
+  ASSERT_NE(taken.port(), 0);
+  EXPECT_EQ(ok("print_settings")["local_print_failure"], json(nullptr)) << "not started yet";
+
+  struct Case {
+    std::uint16_t port;
+    bool fails;
+  };
+  for (const Case& c : {Case{taken.port(), true}, Case{0, false}, Case{taken.port(), true}}) {
+    SCOPED_TRACE(c.port);
+    PrintThreadsOptions options;
+    options.api_base = server_->base_url();
+    options.port = c.port;
+    options.printer = printer_;
+    options.log = [](std::string_view) {};
+    auto started = start_print_threads(registry_, options);
+    ASSERT_TRUE(started) << started.error().text;
+    std::unique_ptr<PrintThreads> threads = std::move(*started);
+    ASSERT_TRUE(threads);
+
+    const json settings = ok("print_settings");
+    const json saved = ok("save_print_settings", {{"settings", settings}});
+    for (const json& answer : {settings, saved}) {
+      // The stored members come first, as they always did; the failure is one member more.
+      ASSERT_TRUE(answer.contains("local_print_token"));
+      EXPECT_EQ(answer.size(), 10u);
+      const json& failure = answer["local_print_failure"];
+      if (!c.fails) {
+        EXPECT_EQ(failure, json(nullptr));
+        continue;
+      }
+      ASSERT_TRUE(failure.is_object()) << answer.dump();
+      EXPECT_EQ(failure["port"], taken.port());
+      EXPECT_EQ(failure["detail"], *threads->server_failure());
+      EXPECT_NE(failure["detail"].get<std::string>().find(std::to_string(taken.port())),
+                std::string::npos);
+    }
+    // The register goes on without its print server: an expense is recorded.
+    const json expense =
+        ok("create_expense", {{"amount", 25000}, {"category", "خرید"}, {"description", ""}});
+    EXPECT_EQ(expense["kind"], "expense") << expense.dump();
+    threads->stop();
+  }
+}
+
 }  // namespace
 }  // namespace zelkor::app_test
