@@ -76,8 +76,12 @@ CommandAnswer save_print_settings(CommandServices& services, CommandArguments& a
   auto settings = args.print_settings("settings");
   if (!settings) return refused(settings);
   AppState& state = *services.state;
-  return answer_settings(apply_print_settings(state.store(), std::move(*settings), state.random()),
-                         services.print_server.get());
+  Result<PrintSettings> saved =
+      apply_print_settings(state.store(), std::move(*settings), state.random());
+  // A print server that could not bind its port is started on the port just saved; one that
+  // serves keeps its port until the next start.
+  if (saved && services.print_server) services.print_server->retry(saved->local_print_port);
+  return answer_settings(saved, services.print_server.get());
 }
 
 CommandAnswer set_printer_name(CommandServices& services, CommandArguments& args) {

@@ -19,4 +19,19 @@ std::optional<PrintServerFailure> PrintServerStatus::failure() const {
   return failure_;
 }
 
+void PrintServerStatus::set_retry(std::function<void(std::uint16_t)> retry) {
+  std::lock_guard lock(mutex_);
+  retry_ = std::move(retry);
+}
+
+void PrintServerStatus::retry(std::uint16_t port) const {
+  std::function<void(std::uint16_t)> retry;
+  {
+    std::lock_guard lock(mutex_);
+    if (!failure_) return;
+    retry = retry_;
+  }
+  if (retry) retry(port);
+}
+
 }  // namespace zelkor

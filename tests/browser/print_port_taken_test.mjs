@@ -1,15 +1,17 @@
 // The local print server's port taken by another program, in Chromium against the browser host
 // started with its print services on that port: the register opens and works as always, and the
 // printer settings card says in Persian that the port is taken and another must be chosen, the
-// system's words in a smaller left-to-right line under it. With the port free nothing is said.
+// system's words in a smaller left-to-right line under it. The manager types a free port and
+// saves: the server runs on it at once and the warning is gone. With the port free nothing is
+// said.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import net from 'node:net';
-import { fa } from './support/harness.mjs';
+import { fa, quiet } from './support/harness.mjs';
 import { openPanelSession, callPanel } from './support/panel_session.mjs';
 
 const PORT_TAKEN_PREFIX = 'سرور چاپ محلی اجرا نشد؛ پورت ';
-const PORT_TAKEN_SUFFIX = ' در اختیار برنامهٔ دیگری است. پورت دیگری انتخاب و ذخیره کنید و برنامه را یک\u200cبار ببندید و دوباره باز کنید.';
+const PORT_TAKEN_SUFFIX = ' در اختیار برنامهٔ دیگری است. پورت دیگری انتخاب و ذخیره کنید.';
 
 // A listener of this test's own on a free loopback port, as another program holding it would.
 function takePort() {
@@ -80,6 +82,16 @@ for (const c of cases) {
       const saved = await callPanel(session.page, 'loadPrintSettings', true);
       assert.ok(!('rejected' in saved), JSON.stringify(saved));
       assert.equal((await openSettings(session)).message, said.message);
+
+      // Another port typed and saved: the print server answers on it and nothing is said.
+      const other = await freePort();
+      await session.page.fill('#panel-print-port', String(other));
+      await session.page.click('#panel-print-settings button[type=submit]');
+      await quiet(session.page);
+      assert.equal(await session.page.$('.print-port-taken'), null);
+      assert.equal((await session.command('print_settings')).local_print_failure, null);
+      const health = await fetch(`http://127.0.0.1:${other}/health`);
+      assert.equal(health.status, 200);
       assert.deepEqual(session.consoleErrors, []);
     } finally {
       await session.stop();
