@@ -41,6 +41,9 @@ inline constexpr std::string_view kSecureLinkFailedText = "ارتباط امن �
 inline constexpr std::string_view kLinkCutText = "ارتباط با سرور در میانهٔ کار قطع شد.";
 inline constexpr std::string_view kServerAddressInvalidText = "نشانی سرور معتبر نیست.";
 inline constexpr std::string_view kRequestNotSentText = "درخواست به سرور فرستاده نشد.";
+// no stored panel description of this business service
+inline constexpr std::string_view kPanelCacheMissingText =
+    "نسخهٔ ذخیره\u200cشدهٔ پنل صندوق روی این دستگاه نیست.";
 // the stored panel description does not parse
 inline constexpr std::string_view kPanelCacheUnreadableText = "نسخهٔ محلی پنل صندوق خوانده نشد.";
 

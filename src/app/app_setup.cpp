@@ -103,6 +103,7 @@ Expected<std::unique_ptr<PrintThreads>, SetupFailure> start_print_threads(
     StateRegistry& registry, PrintThreadsOptions options) {
   CommandServices* services = registry.services();
   if (services == nullptr || !services->state) return std::unique_ptr<PrintThreads>();
+  if (!options.status) options.status = services->print_server;
   auto started = PrintThreads::start(services->state->shared_store(), std::move(options));
   if (!started) return fail(SetupFailure{SetupFailureKind::thread_spawn, started.error()});
   return std::move(*started);

@@ -48,6 +48,7 @@ CommandAnswer open_backup_folder(CommandServices& services, CommandArguments& ar
 CommandAnswer backup_status(CommandServices& services, CommandArguments& args);
 CommandAnswer server_snapshot(CommandServices& services, CommandArguments& args);
 CommandAnswer panel_bootstrap(CommandServices& services, CommandArguments& args);
+CommandAnswer panel_stored_copy(CommandServices& services, CommandArguments& args);
 CommandAnswer panel_request(CommandServices& services, CommandArguments& args);
 CommandAnswer panel_form_request(CommandServices& services, CommandArguments& args);
 

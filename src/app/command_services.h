@@ -1,6 +1,7 @@
 // CommandServices: what every command receives: the application state and the platform parts
 // that some operations reach through small interfaces (the user's known folders and the file
-// manager for backups, the raw printer for printing). StateRegistry is the registry of managed
+// manager for backups, the raw printer for printing) and the local print server's status, which
+// the print threads write when they start it. StateRegistry is the registry of managed
 // state that application setup fills once and every command reads.
 // Ownership: the registry owns the state and the platform parts for the rest of the process once
 // they are registered; commands borrow them for the length of one call.
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/print_server_status.h"
 #include "platform/folder_opener.h"
 #include "platform/known_folders.h"
 #include "printing/raw_printer.h"
@@ -23,6 +25,7 @@ struct CommandServices {
   std::shared_ptr<const KnownFolders> folders;
   std::shared_ptr<FolderOpener> folder_opener;
   std::shared_ptr<RawPrinter> printer;
+  std::shared_ptr<PrintServerStatus> print_server = std::make_shared<PrintServerStatus>();
 };
 
 class StateRegistry {

@@ -44,6 +44,9 @@ constexpr CommandEntry kCommandTable[] = {
     {"backup_status", commands::backup_status, CommandLane::server},
     {"server_snapshot", commands::server_snapshot, CommandLane::server},
     {"panel_bootstrap", commands::panel_bootstrap, CommandLane::server},
+    // Reads the store only: a panel that lost its server gets its copy without queueing behind
+    // the server's calls.
+    {"panel_stored_copy", commands::panel_stored_copy, CommandLane::local},
     {"panel_request", commands::panel_request, CommandLane::server},
     {"panel_form_request", commands::panel_form_request, CommandLane::server},
     // Print settings and printing.

@@ -76,6 +76,11 @@ CommandAnswer panel_bootstrap(CommandServices& services, CommandArguments&) {
   return answer_value(handle_panel_bootstrap(link));
 }
 
+CommandAnswer panel_stored_copy(CommandServices& services, CommandArguments&) {
+  PanelLink link = panel_link(*services.state);
+  return answer_value(handle_panel_stored_copy(link));
+}
+
 CommandAnswer panel_request(CommandServices& services, CommandArguments& args) {
   auto method = args.text("method");
   if (!method) return refused(method);

@@ -1,11 +1,13 @@
 // The print settings and printing commands.
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "app/command_routines.h"
 #include "app/print_operations.h"
+#include "app/print_server_status.h"
 #include "printing/raster_print.h"
 #include "printing/storage_print_settings.h"
 #include "surface/command_answers.h"
@@ -13,11 +15,24 @@
 namespace zelkor {
 namespace {
 
-CommandAnswer answer_settings(const Result<PrintSettings>& settings) {
+// The settings as stored, their members in their own order, and after them
+// "local_print_failure": null while the local print server serves (or has not started), else
+// {"port": the port it could not bind, "detail": the failure line}, so that the printer
+// settings can say the port is taken.
+CommandAnswer answer_settings(const Result<PrintSettings>& settings,
+                              const PrintServerStatus* status) {
   if (!settings) return answer_error(settings.error());
   auto text = print_settings_json_text(*settings);
   if (!text) return CommandAnswer::reject_text(text.error());
-  return CommandAnswer::resolve(std::move(*text));
+  nlohmann::ordered_json answer = nlohmann::ordered_json::parse(*text, nullptr, false);
+  if (!answer.is_object()) return CommandAnswer::resolve(std::move(*text));
+  const std::optional<PrintServerFailure> failure =
+      status != nullptr ? status->failure() : std::nullopt;
+  answer["local_print_failure"] =
+      failure ? nlohmann::ordered_json{{"port", failure->port}, {"detail", failure->detail}}
+              : nlohmann::ordered_json();
+  return CommandAnswer::resolve(
+      answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 // Where a cashier's print goes. The saved printer when the print service knows it. A saved name
@@ -53,14 +68,20 @@ namespace commands {
 
 CommandAnswer print_settings(CommandServices& services, CommandArguments&) {
   AppState& state = *services.state;
-  return answer_settings(load_print_settings(state.store(), state.random()));
+  return answer_settings(load_print_settings(state.store(), state.random()),
+                         services.print_server.get());
 }
 
 CommandAnswer save_print_settings(CommandServices& services, CommandArguments& args) {
   auto settings = args.print_settings("settings");
   if (!settings) return refused(settings);
   AppState& state = *services.state;
-  return answer_settings(apply_print_settings(state.store(), std::move(*settings), state.random()));
+  Result<PrintSettings> saved =
+      apply_print_settings(state.store(), std::move(*settings), state.random());
+  // A print server that could not bind its port is started on the port just saved; one that
+  // serves keeps its port until the next start.
+  if (saved && services.print_server) services.print_server->retry(saved->local_print_port);
+  return answer_settings(saved, services.print_server.get());
 }
 
 CommandAnswer set_printer_name(CommandServices& services, CommandArguments& args) {

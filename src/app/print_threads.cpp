@@ -10,6 +10,66 @@
 
 namespace zelkor {
 
+// The local print server's place: its first start, a start again on another port after a failed
+// bind, and its stop. The server is started and stopped outside the lock; a start that finds the
+// place taken or stopping meanwhile stops the server it made.
+struct PrintThreads::ServerSlot {
+  std::shared_ptr<PrintSettingsSource> settings;
+  std::shared_ptr<RawPrinter> printer;
+  LocalPrintServerOptions options;
+  std::function<void(std::string_view)> log;
+  std::shared_ptr<PrintServerStatus> status;
+
+  mutable std::mutex mutex;
+  std::unique_ptr<LocalPrintServer> server;  // guarded by mutex
+  std::optional<std::string> failure;        // guarded by mutex
+  bool stopping = false;                     // guarded by mutex
+
+  void start(std::uint16_t port) {
+    auto started = LocalPrintServer::start(port, settings, printer, options);
+    std::unique_ptr<LocalPrintServer> unused;
+    bool serving = false;
+    {
+      std::lock_guard lock(mutex);
+      if (!started) {
+        if (!server) failure = started.error();
+      } else if (stopping || server) {
+        unused = std::move(*started);
+      } else {
+        server = std::move(*started);
+        failure.reset();
+        serving = true;
+      }
+    }
+    if (unused) unused->stop();
+    if (!started) {
+      log(started.error());
+      if (status) status->note_failure(PrintServerFailure{port, started.error()});
+    } else if (serving && status) {
+      status->note_serving();
+    }
+  }
+
+  // A start on `port`, only while no server runs and the threads have not stopped.
+  void retry(std::uint16_t port) {
+    {
+      std::lock_guard lock(mutex);
+      if (server || stopping) return;
+    }
+    start(port);
+  }
+
+  void stop() {
+    std::unique_ptr<LocalPrintServer> running;
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      running = std::move(server);
+    }
+    if (running) running->stop();
+  }
+};
+
 Expected<std::unique_ptr<PrintThreads>, std::string> PrintThreads::start(
     std::shared_ptr<Storage> store, PrintThreadsOptions options) {
   std::unique_ptr<PrintThreads> threads(new PrintThreads());
@@ -27,15 +87,17 @@ Expected<std::unique_ptr<PrintThreads>, std::string> PrintThreads::start(
     port = (loaded ? *loaded : default_print_settings()).local_print_port;
   }
   try {
-    LocalPrintServerOptions server_options;
-    server_options.log = log;
-    auto server = LocalPrintServer::start(port, settings, printer, server_options);
-    if (server) {
-      threads->server_port_ = (*server)->port();
-      threads->server_ = std::move(*server);
-    } else {
-      log(server.error());
-      threads->server_failure_ = std::move(server.error());
+    auto slot = std::make_shared<ServerSlot>();
+    slot->settings = settings;
+    slot->printer = printer;
+    slot->options.log = log;
+    slot->log = log;
+    slot->status = options.status;
+    threads->server_ = slot;
+    threads->status_ = options.status;
+    slot->start(port);
+    if (options.status) {
+      options.status->set_retry([slot](std::uint16_t again) { slot->retry(again); });
     }
     PrintThreads* self = threads.get();
     threads->cloud_worker_ = std::thread(
@@ -53,6 +115,7 @@ Expected<std::unique_ptr<PrintThreads>, std::string> PrintThreads::start(
 PrintThreads::~PrintThreads() { stop(); }
 
 void PrintThreads::stop() {
+  if (status_) status_->set_retry({});
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -68,8 +131,17 @@ bool PrintThreads::pause(std::chrono::seconds length) {
   return !stopping_;
 }
 
-std::optional<std::string> PrintThreads::server_failure() const { return server_failure_; }
+std::optional<std::string> PrintThreads::server_failure() const {
+  if (!server_) return std::nullopt;
+  std::lock_guard lock(server_->mutex);
+  return server_->failure;
+}
 
-std::optional<std::uint16_t> PrintThreads::server_port() const { return server_port_; }
+std::optional<std::uint16_t> PrintThreads::server_port() const {
+  if (!server_) return std::nullopt;
+  std::lock_guard lock(server_->mutex);
+  if (!server_->server) return std::nullopt;
+  return server_->server->port();
+}
 
 }  // namespace zelkor

@@ -6,9 +6,12 @@
 // one PrintThreads to the end of the process, which ends without running destructors, so the
 // threads are never stopped under the program's feet; tests start and stop them freely.
 // A print server that cannot bind its port is not a failure of the start: the register works
-// without it, the failure line goes to standard error and is kept for the printer settings.
-// Thread contract: start, stop and the destructor from one thread at a time; server_failure and
-// server_port from any thread.
+// without it, the failure line goes to standard error and is kept for the printer settings
+// (server_failure, and the shared status the print settings commands read). While the threads
+// run, the status can start the server again on another port (a manager saved one); the server's
+// place is shared with that retry, so the retry never outlives it, and stop() ends both.
+// Thread contract: start, stop and the destructor from one thread at a time; server_failure,
+// server_port and the status's retry from any thread.
 #pragma once
 
 #include <chrono>
@@ -20,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "app/print_server_status.h"
 #include "core/result.h"
 #include "print_server/local_print_server.h"
 #include "printing/raw_printer.h"
@@ -35,6 +39,9 @@ struct PrintThreadsOptions {
   std::shared_ptr<RawPrinter> printer;
   // Where the failure lines go; standard error when empty.
   std::function<void(std::string_view)> log;
+  // Told whether the print server serves or could not bind; by start_print_threads the command
+  // services' status.
+  std::shared_ptr<PrintServerStatus> status;
 };
 
 class PrintThreads {
@@ -57,13 +64,14 @@ class PrintThreads {
   std::optional<std::uint16_t> server_port() const;
 
  private:
+  struct ServerSlot;
+
   PrintThreads() = default;
   // The cloud print worker's pause: false once stop() has begun.
   bool pause(std::chrono::seconds length);
 
-  std::unique_ptr<LocalPrintServer> server_;   // set by start, reset by stop (its thread)
-  std::optional<std::string> server_failure_;  // set by start only
-  std::optional<std::uint16_t> server_port_;   // set by start only
+  std::shared_ptr<ServerSlot> server_;  // set by start; shared with the status's retry
+  std::shared_ptr<PrintServerStatus> status_;
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -57,6 +57,20 @@ void store_panel_cache(Storage& storage, std::string_view service, const json& d
   static_cast<void>(set_meta(storage, kPanelCacheServiceKey, service));
 }
 
+// The stored description of the granted service completed as offline; without one (or with one
+// kept for another business service), `missing`.
+Result<json> stored_panel_bootstrap(PanelLink& link, const PanelGrant& grant, AppError missing) {
+  const std::optional<std::string> stored = ZELKOR_TRY(get_meta(link.storage, kPanelCacheKey));
+  if (!stored) return fail(std::move(missing));
+  const std::optional<std::string> stored_service =
+      ZELKOR_TRY(get_meta(link.storage, kPanelCacheServiceKey));
+  // A description kept for another business service is never shown for this one.
+  if (!stored_service || *stored_service != grant.service) return fail(std::move(missing));
+  Result<json> cached = read_json_text(*stored);
+  if (!cached) return fail(panel_cache_unreadable());
+  return build_panel_bootstrap(std::move(*cached), grant.session, false);
+}
+
 }  // namespace
 
 AppError panel_cache_unreadable() {
@@ -92,15 +106,13 @@ Result<json> handle_panel_bootstrap(PanelLink& link) {
     store_panel_cache(link.storage, grant.service, *fetched);
     return build_panel_bootstrap(std::move(*fetched), grant.session, true);
   }
-  const std::optional<std::string> stored = ZELKOR_TRY(get_meta(link.storage, kPanelCacheKey));
-  if (!stored) return fail(std::move(fetched.error()));
-  const std::optional<std::string> stored_service =
-      ZELKOR_TRY(get_meta(link.storage, kPanelCacheServiceKey));
-  // A description kept for another business service is never shown for this one.
-  if (!stored_service || *stored_service != grant.service) return fail(std::move(fetched.error()));
-  Result<json> cached = read_json_text(*stored);
-  if (!cached) return fail(panel_cache_unreadable());
-  return build_panel_bootstrap(std::move(*cached), grant.session, false);
+  return stored_panel_bootstrap(link, grant, std::move(fetched.error()));
+}
+
+Result<json> handle_panel_stored_copy(PanelLink& link) {
+  const PanelGrant grant = ZELKOR_TRY(run_guards(link));
+  return stored_panel_bootstrap(link, grant,
+                                AppError::validation(std::string(kPanelCacheMissingText)));
 }
 
 Result<json> build_panel_bootstrap(json description, const DeviceSession& session, bool online) {

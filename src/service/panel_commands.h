@@ -3,6 +3,7 @@
 // stored business service that is one safe path segment. Also the panel description with its
 // operation controls, cached in the store's meta (with the business service it came from) for
 // use without a connection.
+// The stored copy is also answered on its own, without a request to the server.
 // Ownership: PanelLink borrows the store, the API client and the unlocked-cashier check from the
 // application state for one call.
 // Thread contract: commands run these on the main thread; the unlocked-cashier check takes its
@@ -46,6 +47,10 @@ Result<nlohmann::json> handle_panel_form_request(PanelLink& link, std::string_vi
                                                  nlohmann::ordered_json body,
                                                  const PanelPicture& picture);
 Result<nlohmann::json> handle_panel_bootstrap(PanelLink& link);
+// The stored copy of the description alone, without asking the server: for a panel that has just
+// met a lost connection and should not wait on the server again. Without a stored copy of this
+// business service: validation with the missing-copy text.
+Result<nlohmann::json> handle_panel_stored_copy(PanelLink& link);
 
 // Adds "controls", "online" and "cached" to an object description; anything else unchanged.
 // The description's offline allowlist and profile decide the controls, the stored permit filling

@@ -117,5 +117,78 @@ TEST_F(PrintThreadsTest, StartAndStopAgainAndAgainWithThePortFreeAndTakenWhileCo
   commands.join();
 }
 
+// A free loopback port: held by a listener of the test's own for a moment, then given back.
+std::uint16_t free_port() {
+  const TakenPort probe;
+  return probe.port();
+}
+
+// The stored local print port held by another program: the print server does not start, the
+// register goes on, and the printer settings answers (read and save alike) say which port could
+// not be bound and why. Saving the taken port again changes nothing; saving a free one starts
+// the server on it at once. A start on a free stored port says nothing.
+TEST_F(PrintThreadsTest, APortTakenIsToldByThePrinterSettingsAndAFreeOneSavedTakesEffect) {
+  login();
+  const TakenPort taken;
+  ASSERT_NE(taken.port(), 0);
+  EXPECT_EQ(ok("print_settings")["local_print_failure"], json(nullptr)) << "not started yet";
+  const auto save_port = [this](std::uint16_t port) {
+    json settings = ok("print_settings");
+    settings["local_print_port"] = port;
+    return ok("save_print_settings", {{"settings", settings}});
+  };
+
+  for (const bool port_taken : {true, false, true}) {
+    SCOPED_TRACE(port_taken);
+    const std::uint16_t stored = port_taken ? taken.port() : free_port();
+    save_port(stored);
+    PrintThreadsOptions options;
+    options.api_base = server_->base_url();
+    options.printer = printer_;
+    options.log = [](std::string_view) {};
+    auto started = start_print_threads(registry_, options);
+    ASSERT_TRUE(started) << started.error().text;
+    std::unique_ptr<PrintThreads> threads = std::move(*started);
+    ASSERT_TRUE(threads);
+
+    const json settings = ok("print_settings");
+    const json saved = save_port(stored);
+    for (const json& answer : {settings, saved}) {
+      // The stored members come first, as they always did; the failure is one member more.
+      ASSERT_TRUE(answer.contains("local_print_token"));
+      EXPECT_EQ(answer.size(), 10u);
+      EXPECT_EQ(answer["local_print_port"], stored);
+      const json& failure = answer["local_print_failure"];
+      if (!port_taken) {
+        EXPECT_EQ(failure, json(nullptr));
+        continue;
+      }
+      ASSERT_TRUE(failure.is_object()) << answer.dump();
+      EXPECT_EQ(failure["port"], stored);
+      EXPECT_EQ(failure["detail"], *threads->server_failure());
+      EXPECT_NE(failure["detail"].get<std::string>().find(std::to_string(stored)),
+                std::string::npos);
+    }
+    // The register goes on without its print server: an expense is recorded.
+    const json expense =
+        ok("create_expense", {{"amount", 25000}, {"category", "خرید"}, {"description", ""}});
+    EXPECT_EQ(expense["kind"], "expense") << expense.dump();
+
+    // Another port saved: the server runs on it (or, already serving, keeps its port until the
+    // next start).
+    const std::uint16_t other = free_port();
+    const json moved = save_port(other);
+    EXPECT_EQ(moved["local_print_port"], other);
+    EXPECT_EQ(moved["local_print_failure"], json(nullptr));
+    EXPECT_FALSE(threads->server_failure());
+    const std::uint16_t serving = port_taken ? other : stored;
+    EXPECT_EQ(threads->server_port(), serving);
+    auto health = ts::raw_http_exchange(serving, "GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    threads->stop();
+  }
+}
+
 }  // namespace
 }  // namespace zelkor::app_test

@@ -3,11 +3,13 @@
 // can drive the page in Chromium. A test tool, not part of the cashier program.
 //
 // Usage: zelkor-browser-host --data-folder DIR [--master-key FILE] [--api-base URL] [--port N]
-//                            [--assets DIR] [--http-timeout-ms N]
+//                            [--assets DIR] [--http-timeout-ms N] [--print-port N]
 // Without --assets the page comes from the table embedded in this program; with it, from a built
 // front-end folder (the ui/dist layout) read once at start, the policy's script digests computed
 // from those files, so a front-end build is tested without relinking. --http-timeout-ms shortens
 // the server client's time-outs (total and connect), so a test meets a hung server quickly.
+// --print-port starts the print services as the program does, the local print server on that
+// port, so that a test can find the port taken and read what the printer settings say of it.
 // Prints "ZELKOR_BROWSER_HOST_URL=http://127.0.0.1:<port>/" once it listens, then serves until
 // SIGTERM or SIGINT. Besides the commands it answers two calls of its own: the version
 // (browser_test::kVersionCall) and the command table's names ("__command_names").
@@ -51,6 +53,7 @@ struct Arguments {
   std::optional<std::string> api_base;
   std::optional<std::filesystem::path> assets;
   std::optional<std::chrono::milliseconds> http_timeout;
+  std::optional<std::uint16_t> print_port;
   std::uint16_t port = 0;
 };
 
@@ -71,6 +74,10 @@ std::optional<Arguments> parse_arguments(int argc, char** argv) {
       const long milliseconds = std::strtol(value.c_str(), nullptr, 10);
       if (milliseconds <= 0) return std::nullopt;
       out.http_timeout = std::chrono::milliseconds(milliseconds);
+    } else if (flag == "--print-port") {
+      const long port = std::strtol(value.c_str(), nullptr, 10);
+      if (port <= 0 || port > 65535) return std::nullopt;
+      out.print_port = static_cast<std::uint16_t>(port);
     } else if (flag == "--port") {
       const long port = std::strtol(value.c_str(), nullptr, 10);
       if (port < 0 || port > 65535) return std::nullopt;
@@ -91,7 +98,8 @@ int main(int argc, char** argv) {
   if (!arguments) {
     std::fprintf(stderr,
                  "usage: zelkor-browser-host --data-folder DIR [--master-key FILE] "
-                 "[--api-base URL] [--port N] [--assets DIR] [--http-timeout-ms N]\n");
+                 "[--api-base URL] [--port N] [--assets DIR] [--http-timeout-ms N] "
+                 "[--print-port N]\n");
     return 2;
   }
   // The signals are taken by sigwait below, never by a handler.
@@ -133,6 +141,18 @@ int main(int argc, char** argv) {
     if (auto setup = setup_app(registry, options); !setup) {
       std::fprintf(stderr, "zelkor-browser-host: setup failed: %s\n", setup.error().text.c_str());
       return 1;
+    }
+    std::unique_ptr<PrintThreads> print_threads;
+    if (arguments->print_port) {
+      PrintThreadsOptions print_options;
+      print_options.api_base = arguments->api_base.value_or("http://127.0.0.1:9");
+      print_options.port = arguments->print_port;
+      auto started = start_print_threads(registry, std::move(print_options));
+      if (!started) {
+        std::fprintf(stderr, "zelkor-browser-host: %s\n", started.error().text.c_str());
+        return 1;
+      }
+      print_threads = std::move(*started);
     }
 
     const std::string version(context.identity.version);
@@ -183,6 +203,7 @@ int main(int argc, char** argv) {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
     (*host)->stop();
+    if (print_threads) print_threads->stop();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zelkor-browser-host: %s\n", e.what());
     return 1;

@@ -233,6 +233,45 @@ TEST_F(PanelRelay, DescriptionIsCachedAndServedOfflineForTheSameServiceOnly) {
   EXPECT_EQ(unreadable.error(), panel_cache_unreadable());
 }
 
+TEST_F(PanelRelay, StoredCopyAloneIsAnsweredWithoutAskingTheServer) {
+  sign_in();
+  const AppError missing = AppError::validation(std::string(kPanelCacheMissingText));
+  auto before_any = handle_panel_stored_copy(link());
+  ASSERT_FALSE(before_any);
+  EXPECT_EQ(before_any.error(), missing);
+
+  json online = echo(handle_panel_bootstrap(link()));
+  ASSERT_EQ(online["online"], true);
+  const std::size_t asked = server().requests_to(ts::Endpoint::panel_bootstrap).size();
+  // A server that has stopped answering is not asked: the copy comes from the store at once.
+  server().hang();
+  json stored = echo(handle_panel_stored_copy(link()));
+  server().resume();
+  EXPECT_EQ(server().requests_to(ts::Endpoint::panel_bootstrap).size(), asked);
+  EXPECT_EQ(stored["online"], false);
+  EXPECT_EQ(stored["cached"], true);
+  for (const char* name : {"online", "cached", "controls"}) {
+    online.erase(name);
+    stored.erase(name);
+  }
+  EXPECT_EQ(stored, online);
+
+  // The guards and the business service as for the description itself.
+  set_service("bistro");
+  auto other = handle_panel_stored_copy(link());
+  ASSERT_FALSE(other);
+  EXPECT_EQ(other.error(), missing);
+  set_service("cafe");
+  ASSERT_TRUE(set_meta(*store_, kPanelCacheKey, "{\"unclosed\":"));
+  auto unreadable = handle_panel_stored_copy(link());
+  ASSERT_FALSE(unreadable);
+  EXPECT_EQ(unreadable.error(), panel_cache_unreadable());
+  unlocked_ = false;
+  auto locked = handle_panel_stored_copy(link());
+  ASSERT_FALSE(locked);
+  EXPECT_EQ(locked.error(), AppError::unauthorized());
+}
+
 TEST_F(PanelRelay, WithoutACopyTheFailureAnswers) {
   sign_in();
   server().script(ts::EndpointScript::dropped(ts::Endpoint::panel_bootstrap));

@@ -46,6 +46,7 @@ const image = { base64: 'AAAA', name: 'a.png', mime: 'image/png' };
 const TABLE = [
   ['bootstrap', [], 'bootstrap', {}],
   ['panelBootstrap', [], 'panel_bootstrap', {}],
+  ['panelStoredCopy', [], 'panel_stored_copy', {}],
   ['panelRequest', ['POST', '/orders', { a: 1 }], 'panel_request',
    { method: 'POST', path: '/orders', body: { a: 1 } }],
   ['panelRequest', ['POST', '/orders'], 'panel_request', { method: 'POST', path: '/orders', body: null }],
@@ -98,8 +99,8 @@ const TABLE = [
   ['printRaster', [48, 2, [0, 255], 1], 'print_raster', { widthBytes: 48, height: 2, data: [0, 255], copies: 1 }],
 ];
 
-test('each of the 42 methods sends its own command with its own keys and resolves with the answer', async () => {
-  assert.equal(Object.keys(commands).length, 42);
+test('each of the 43 methods sends its own command with its own keys and resolves with the answer', async () => {
+  assert.equal(Object.keys(commands).length, 43);
   assert.deepEqual(new Set(TABLE.map(([method]) => method)), new Set(Object.keys(commands)));
   for (const [method, params, name, args] of TABLE) {
     calls = [];

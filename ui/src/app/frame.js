@@ -114,7 +114,9 @@ export function queueCard(status, open, body) {
 
 export function toastMarkup(toast) {
   if (!toast) return null;
-  return html`<div class="toast ${text(toast.kind)}">${text(toast.text)}</div>`;
+  const detail = text(toast.detail);
+  if (detail === '') return html`<div class="toast ${text(toast.kind)}">${text(toast.text)}</div>`;
+  return html`<div class="toast ${text(toast.kind)}">${text(toast.text)}<bdi class="toast-detail" dir="ltr">${detail}</bdi></div>`;
 }
 
 // Stands in for a screen that threw while drawing or binding, so the rest of the page lives on.

@@ -15,7 +15,8 @@ export function usePanelController(controllerClass) {
 }
 
 // The host's services: `toast`, `refreshStatus`, `refreshLedger` (today's ledger, the status,
-// the sync issues and the offline report, without a redraw) and `rerender`.
+// the sync issues and the offline report, without a redraw), `rerender` and `useStoredPanel`
+// (the stored copy put in at once after a lost connection, with a redraw).
 export function setPanelHost(host) {
   panelHost = host;
 }

@@ -12,6 +12,7 @@ import {
   updatePanelStatus,
   setPanelHost,
   panelBusinessOf,
+  currentPanel,
 } from './panel_slot.js';
 import { commands, appVersion } from '../core/commands.js';
 import { reportError } from '../core/format.js';
@@ -102,6 +103,52 @@ export async function refreshLockedState() {
   renderApp();
 }
 
+// The panel met a lost connection (panel/outage.js): its stored copy is put in at once, read
+// from the register's store without a server request, and the panel reloads from the register's
+// own data. A field being typed in or an open panel modal is not redrawn from under the cashier.
+async function useStoredPanel() {
+  let stored = null;
+  try {
+    stored = panelOrNull(await commands.panelStoredCopy());
+  } catch {
+    // Without a stored copy the panel keeps its description; its outage stays noted.
+  }
+  if (stored === null || uiState.status?.unlocked !== true) return;
+  uiState.panel = stored;
+  ensurePanel();
+  await reloadPanel();
+  if (!isRenderSuspended()) renderApp();
+}
+
+// While the panel shows its stored copy because of an outage it met, each poll asks for the
+// description again, one request at a time and without holding up the poll, until the server
+// gives it; the panel then reloads from the server and the page is redrawn. A change of the sync
+// state asks anyway.
+let outageRetryRunning = false;
+
+function panelAwaitsServer() {
+  const panel = currentPanel();
+  return panel !== null && panel.outage === true && uiState.panel?.cached === true;
+}
+
+async function retryPanelDescription() {
+  if (outageRetryRunning) return;
+  outageRetryRunning = true;
+  try {
+    const description = panelOrNull(await commands.panelBootstrap());
+    if (description?.online === true && uiState.status?.unlocked === true) {
+      uiState.panel = description;
+      ensurePanel();
+      await reloadPanel();
+      if (!isRenderSuspended()) renderApp();
+    }
+  } catch {
+    // The next poll asks again.
+  } finally {
+    outageRetryRunning = false;
+  }
+}
+
 async function pollOnce() {
   if (uiState.status?.unlocked !== true) return;
   uiState.status = await commands.heartbeat();
@@ -120,6 +167,8 @@ async function pollOnce() {
     uiState.notifOpen = false;
     uiState.notifPrefs = null;
     uiState.notifPrefsOpen = false;
+  } else if (panelAwaitsServer()) {
+    retryPanelDescription().catch(() => {});
   }
   if (!uiState.notifOpen) await refreshUnreadCount();
   // A field being typed in or an open panel modal is never redrawn from under the cashier;
@@ -157,7 +206,8 @@ export function installAppActions() {
     renderApp();
   };
   setAppActions({ toast: showToast, loadUnlockedData, refreshLedger, refreshLockedState });
-  setPanelHost({ toast: showToast, refreshStatus, refreshLedger, rerender: renderApp });
+  setPanelHost({ toast: showToast, refreshStatus, refreshLedger, rerender: renderApp,
+                 useStoredPanel });
 }
 
 function requestVersion() {

@@ -57,6 +57,7 @@ const orNull = (value) => (value === undefined ? null : value);
 export const commands = {
   bootstrap: () => call('bootstrap'),
   panelBootstrap: () => call('panel_bootstrap'),
+  panelStoredCopy: () => call('panel_stored_copy'),
   panelRequest: (method, path, body) =>
     call('panel_request', () => ({ method, path, body: orNull(body) })),
   panelFormRequest: (path, body, image) =>

@@ -141,9 +141,16 @@ export function readQuantity(text) {
   return Number(cleaned === '' ? '1' : cleaned);
 }
 
+// The HTTP client's own words on a request that got no answer, kept beside the Persian message
+// for whoever looks into the failure; empty for every other error.
+export function errorDetail(error) {
+  if (!error || error.code !== 'network') return '';
+  return typeof error.detail === 'string' ? error.detail.trim() : '';
+}
+
 export function reportError(error, toast) {
   const message = error && typeof error.message === 'string' ? error.message : '';
-  toast(message !== '' ? message : T.UNKNOWN_ERROR, 'error');
+  toast(message !== '' ? message : T.UNKNOWN_ERROR, 'error', errorDetail(error));
 }
 
 let clockFormat = null;

@@ -15,6 +15,7 @@ import { requestMethods, isRecord } from './requests.js';
 import { accountingRequestMethods } from './accounting_requests.js';
 import { loaderMethods, emptyDrawerDraft } from './loaders.js';
 import { offlineMethods } from './offline.js';
+import { outageMethods } from './outage.js';
 import { confirmMethods } from './confirm.js';
 import { cartMethods } from './cart.js';
 import { quickInvoiceMethods, emptyInvoiceForm } from './quick_invoice.js';
@@ -35,6 +36,7 @@ import { pricingMethods } from './accounting/pricing.js';
 import { drawerOverviewMethods, accActivityFields } from './accounting/drawer_overview.js';
 import { payrollMethods, accPayrollFields } from './accounting/payroll.js';
 import { errorText } from './format.js';
+import { errorDetail } from '../core/format.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
 import * as T from '../core/texts/panel.js';
 
@@ -79,6 +81,8 @@ export class CashierPanel {
     this.changedDrafts = new WeakSet();
     this.openCards = new Set();
     this.disposed = false;
+    // A lost connection met by a load, until the server answers again (outage.js).
+    this.outage = false;
     // Lists.
     this.today = null;
     this.menu = [];
@@ -201,7 +205,7 @@ export class CashierPanel {
   }
 
   fail(error) {
-    this.host?.toast?.(errorText(error), 'error');
+    this.host?.toast?.(errorText(error), 'error', errorDetail(error));
   }
 
   rerender() {
@@ -266,6 +270,7 @@ Object.assign(
   accountingRequestMethods,
   loaderMethods,
   offlineMethods,
+  outageMethods,
   confirmMethods,
   orderActionMethods,
   menuActionMethods,

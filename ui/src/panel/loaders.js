@@ -1,6 +1,7 @@
 // The loaders that fill the panel's lists. Online each asks the server; offline each takes the
-// register's own data (offline.js) or keeps what it held. A failed load is shown with `fail`
-// where the panel reports it, and keeps the previous list, except the drawer, which empties.
+// register's own data (offline.js) or keeps what it held. A failed load keeps the previous list,
+// except the drawer, which empties; where the panel reports it, a lost connection begins an
+// outage (outage.js) and any other failure is shown with `fail`.
 
 import { commands } from '../core/commands.js';
 import { isRecord, asList } from './requests.js';
@@ -53,14 +54,16 @@ export const loaderMethods = {
     if (!this.online) return this.loadMenuLocal();
     try {
       this.menu = await this.fetchMenu();
+      this.serverAnswered();
     } catch (error) {
-      this.fail(error);
+      this.loadFailed(error);
     }
     if (this.bootstrap?.flags?.show_menu_management !== true) return undefined;
     try {
       this.manageMenu = await this.fetchManageMenu();
+      this.serverAnswered();
     } catch (error) {
-      this.fail(error);
+      this.loadFailed(error);
     }
     return undefined;
   },
@@ -69,8 +72,9 @@ export const loaderMethods = {
     if (!this.online) return this.loadOrdersLocal();
     try {
       this.pending = await this.fetchOrders();
+      this.serverAnswered();
     } catch (error) {
-      this.fail(error);
+      this.loadFailed(error);
     }
     return undefined;
   },
@@ -79,8 +83,9 @@ export const loaderMethods = {
     if (!this.online) return;
     try {
       this.expenses = await this.fetchExpenses();
+      this.serverAnswered();
     } catch (error) {
-      this.fail(error);
+      this.loadFailed(error);
     }
   },
 
@@ -89,6 +94,7 @@ export const loaderMethods = {
     if (!this.online) return;
     try {
       const list = await this.fetchSettled();
+      this.serverAnswered();
       this.settled = list.filter(isRecord).map((order) => ({
         ...order,
         settled: true,
@@ -97,7 +103,7 @@ export const loaderMethods = {
           : order.status,
       }));
     } catch (error) {
-      this.fail(error);
+      this.loadFailed(error);
     }
   },
 

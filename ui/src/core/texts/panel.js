@@ -24,6 +24,8 @@ export const OFFLINE_MENU_SAVE_REFUSED = "افزودن یا ویرایش منو 
 export const OFFLINE_MENU_DELETE_REFUSED = "حذف آیتم منو در آفلاین غیرفعال است.";
 export const OFFLINE_DRAWER_OPEN_REFUSED = "باز کردن کشو در آفلاین از طریق چاپ رسید انجام می\u200cشود.";
 export const EXPENSE_CATEGORY_OTHER = "سایر";
+// The second line of the one notice of an outage, under the failure's own text.
+export const OUTAGE_STORED_COPY = "پنل تا بازگشت اتصال، آخرین نسخهٔ ذخیره\u200cشده روی همین دستگاه را نشان می\u200cدهد.";
 
 // Names of the numbers that a server path carries, for the refusal of one that is not a
 // whole number in range (see invalidNumber in texts/commands.js).

@@ -44,5 +44,8 @@ export const TOKEN_COPY_FAILED = "کپی توکن ناموفق بود.";
 export const WINDOWS_PRINTERS_PATH = 'Settings > Bluetooth & devices > Printers & scanners';
 export const SEPARATOR = ' - ';
 export const FULL_STOP = '.';
+// The local print server could not bind its port: before and after the port in Persian digits.
+export const PORT_TAKEN_PREFIX = "سرور چاپ محلی اجرا نشد؛ پورت ";
+export const PORT_TAKEN_SUFFIX = " در اختیار برنامهٔ دیگری است. پورت دیگری انتخاب و ذخیره کنید.";
 // Saved on this device, but the server's copy of the receipt fields could not be written.
 export const SERVER_COPY_NOT_SAVED = "تنظیمات چاپگر روی همین دستگاه ذخیره شد، اما نسخهٔ سرور به\u200cروز نشد.";

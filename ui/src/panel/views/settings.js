@@ -1,6 +1,7 @@
 // The printer settings tab, shown for every register: the loading card until the device's print
 // settings are read, then three cards: the settings form with the test page and the printer list's
-// refresh, the guide to cloud printing, and the local print server's address and token. While the
+// refresh, the guide to cloud printing, and the local print server's address and token. A local
+// print server that could not bind its port is told at the head of the settings card. While the
 // server forbids editing on this register, the form is shown with every field and the save
 // button disabled; the test page, the refresh and the token copy still work.
 
@@ -48,6 +49,16 @@ function warning(textValue) {
   return html`<div class="warning warning print-settings-warning">${raw(icon('alert-circle', 16))}<span>${textValue}</span></div>`;
 }
 
+// The local print server could not bind its port: the port is taken and another must be chosen;
+// the system's own words follow in a smaller left-to-right line.
+function portTakenWarning(settings) {
+  const failure = settings.local_print_failure;
+  if (!isRecord(failure)) return null;
+  const message = T.PORT_TAKEN_PREFIX + persianDigits(text(failure.port)) + T.PORT_TAKEN_SUFFIX;
+  const detail = text(failure.detail);
+  return html`<div class="warning danger print-settings-warning print-port-taken">${raw(icon('alert-circle', 16))}<span>${message}${detail ? html`<bdi class="warning-detail" dir="ltr">${detail}</bdi>` : null}</span></div>`;
+}
+
 function printerField(panel, settings, off) {
   const configured = text(settings.printer_name);
   const options = offeredPrinters(panel.printers, configured).map(
@@ -81,7 +92,7 @@ function settingsCard(panel, settings) {
   const unsaved = panel.printServerUnsaved === true ? warning(T.SERVER_COPY_NOT_SAVED) : null;
   // The form shows what the cashier changed and has not saved over the settings held.
   const typed = isRecord(panel.printSettingsForm) ? panel.printSettingsForm : {};
-  return html`<section class="card print-settings-card">${cardHead(L.SETTINGS_TITLE, L.SETTINGS_LOCAL_NOTE)}${deviceLine(panel)}${lockNote}${unsaved}${settingsForm(panel, { ...settings, ...typed }, locked)}</section>`;
+  return html`<section class="card print-settings-card">${cardHead(L.SETTINGS_TITLE, L.SETTINGS_LOCAL_NOTE)}${deviceLine(panel)}${portTakenWarning(settings)}${lockNote}${unsaved}${settingsForm(panel, { ...settings, ...typed }, locked)}</section>`;
 }
 
 function guideCard() {

@@ -1,0 +1,149 @@
+// The management panel when its server stops answering, in Chromium against the browser host and
+// the hung test server, on Playwright's clock with the host's short time-out: the first orders
+// tick that gets no answer shows one notice (the failure in Persian, the HTTP client's words in a
+// smaller left-to-right line) and puts in the stored copy at once; the ticks and polls after it
+// show nothing more; once the server answers, the poll brings the online panel back, and the
+// next outage has a notice of its own.
+//
+// Nothing waits a fixed time: the clock moves only when the test moves it, and quiet() waits for
+// every command the page started (a call to the hung server ends with the host's time-out).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startPanelSession } from './support/panel_session.mjs';
+
+const TIMED_OUT = 'ارتباط با سرور برقرار نشد: سرور در زمان مقرر پاسخ نداد.';
+const STORED_COPY_LINE =
+  'پنل تا بازگشت اتصال، آخرین نسخهٔ ذخیره\u200cشده روی همین دستگاه را نشان می\u200cدهد.';
+const NOTICE = `${TIMED_OUT}\n${STORED_COPY_LINE}`;
+const TICK_MS = 10000;
+const POLL_MS = 15000;
+
+let flow;
+let page;
+let server;
+
+before(async () => {
+  flow = await startPanelSession({ hostArgs: ['--http-timeout-ms', '1500'] });
+  page = flow.page;
+  server = flow.session.server;
+});
+
+after(async () => {
+  await server?.control('resume', {}).catch(() => {});
+  await flow?.session.stop();
+});
+
+// Every toast the page shows from now on, as {text, kind, detail}: the page's state is watched
+// where the toast is put, so a toast that the next one replaces is counted too.
+const watchToasts = () => flow.inPage((m) => {
+  window.__toasts = [];
+  let shown = m.uiState.toast;
+  Object.defineProperty(m.uiState, 'toast', {
+    configurable: true,
+    get: () => shown,
+    set: (value) => {
+      shown = value;
+      if (value) window.__toasts.push({ text: value.text, kind: value.kind ?? null,
+                                        detail: value.detail ?? null });
+    },
+  });
+});
+const toasts = () => page.evaluate(() => window.__toasts.slice());
+
+const panelState = () => flow.inPage((m) => {
+  const panel = m.currentPanel();
+  return { online: panel.online, cached: panel.bootstrap?.cached === true, outage: panel.outage,
+           ordersTimer: panel.ordersRefreshTimer !== null,
+           banner: document.querySelector('.panel-shell .stored-copy') !== null };
+});
+
+const ONLINE = { online: true, cached: false, outage: false, ordersTimer: true, banner: false };
+const STORED = { online: false, cached: true, outage: true, ordersTimer: false, banner: true };
+
+function assertNotice(toast, label) {
+  assert.equal(toast.text, NOTICE, label);
+  assert.equal(toast.kind, 'error', label);
+  assert.match(toast.detail ?? '', /^[\x20-\x7e]+$/, `${label}: the HTTP client's own words`);
+  assert.match(toast.detail, /time/i, label);
+}
+
+test('one notice per outage and the stored copy from the first failed tick; the server back brings the panel back', async () => {
+  await flow.openPanel();
+  assert.deepEqual(await panelState(), ONLINE);
+  await flow.clearToast();
+  await watchToasts();
+
+  await server.control('hang', {});
+  await flow.advance(TICK_MS);
+  let shown = await toasts();
+  assert.equal(shown.length, 1, JSON.stringify(shown));
+  assertNotice(shown[0], 'the first failed tick');
+  assert.deepEqual(await panelState(), STORED, 'the stored copy from the first failed tick');
+  // The notice as drawn: the Persian message, its detail in a left-to-right line of its own.
+  const drawn = await page.evaluate(() => {
+    const node = document.querySelector('.toast');
+    const detail = node?.querySelector('.toast-detail');
+    return node && { first: node.firstChild.textContent, detail: detail?.textContent ?? null,
+                     dir: detail?.getAttribute('dir') ?? null,
+                     size: detail ? getComputedStyle(detail).fontSize : null };
+  });
+  assert.deepEqual([drawn.first, drawn.detail, drawn.dir], [NOTICE, shown[0].detail, 'ltr']);
+  assert.ok(parseFloat(drawn.size) < 13.5, `a smaller line: ${drawn.size}`);
+  await flow.session.screenshots('panel-outage-notice');
+
+  // Several ticks and polls later: the register's status turns offline on the third unanswered
+  // heartbeat and the panel asks for its description again, but nothing more is shown.
+  for (let turn = 0; turn < 5; turn += 1) await flow.advance(TICK_MS);
+  assert.equal((await toasts()).length, 1, JSON.stringify(await toasts()));
+  assert.deepEqual(await panelState(), STORED);
+  assert.equal(await flow.inPage((m) => m.uiState.status.state), 'offline_pending');
+
+  // The server answers again: the next poll's heartbeat is answered and the panel is online.
+  await server.control('resume', {});
+  await flow.advance(POLL_MS);
+  assert.deepEqual(await panelState(), ONLINE);
+  const mark = await flow.mark();
+  await flow.advance(TICK_MS);
+  assert.ok((await flow.pathsSince(mark)).includes('/orders'), 'the orders tick runs again');
+  assert.equal((await toasts()).length, 1);
+
+  // The next outage is a new one: its own notice, and the stored copy again.
+  await server.control('hang', {});
+  await flow.advance(TICK_MS);
+  shown = await toasts();
+  assert.equal(shown.length, 2, JSON.stringify(shown));
+  assertNotice(shown[1], 'the second outage');
+  assert.deepEqual(await panelState(), STORED);
+  await server.control('resume', {});
+  assert.deepEqual(flow.session.consoleErrors, []);
+});
+
+test('an outage that begins before the register has noticed it: the poll brings the panel back', async () => {
+  // The server is back before three heartbeats went unanswered, so the register's sync state
+  // never changed: the panel's own retry of the description ends the outage.
+  await server.control('resume', {});
+  await flow.openPanel();
+  await flow.clearToast();
+  await watchToasts();
+  const before = await flow.inPage((m) => m.uiState.status.state);
+  await server.control('hang', {});
+  await flow.advance(TICK_MS);
+  assert.deepEqual(await panelState(), STORED);
+  await server.control('resume', {});
+  await flow.advance(POLL_MS);
+  await flow.advance(POLL_MS);
+  assert.equal(await flow.inPage((m) => m.uiState.status.state), before);
+  assert.deepEqual(await panelState(), ONLINE);
+  assert.equal((await toasts()).length, 1);
+});
+
+test('a refusal by the server is no outage: it is shown as before and the panel stays online', async () => {
+  await flow.openPanel();
+  await flow.clearToast();
+  await watchToasts();
+  await flow.refuseNext('/orders', 'سرور این درخواست را نپذیرفت');
+  await flow.advance(TICK_MS);
+  assert.deepEqual(await toasts(), [{ text: 'سرور این درخواست را نپذیرفت', kind: 'error',
+                                      detail: null }]);
+  assert.deepEqual(await panelState(), ONLINE);
+});
