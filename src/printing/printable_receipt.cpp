@@ -1,27 +1,40 @@
 #include "printing/printable_receipt.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 #include "core/json_read.h"
-#include "core/json_text.h"
+#include "core/json_writer.h"
 
 namespace zelkor {
 namespace {
 
 using json = nlohmann::json;
 
-void append_text(std::string& out, const std::string& text) {
-  out += write_json_text_replacing(json(text));
+// The receipt's reals keep their shortest form (exponents such as 1e+20 included) and a text
+// that is not valid UTF-8 is written with U+FFFD rather than refused, so a receipt always prints.
+JsonWriter receipt_writer() {
+  return JsonWriter(JsonWriter::BadText::replace, JsonWriter::RealForm::shortest);
 }
 
-void append_member(std::string& out, const char* name) {
-  if (out.back() != '{') out += ',';
-  out += '"';
-  out += name;
-  out += "\":";
+void write_line(JsonWriter& out, const PrintableLine& line) {
+  out.begin_object();
+  out.member("name", [&] { out.text(line.name); });
+  out.member("qty", [&] { out.real(line.qty); });
+  out.member("unit_price", [&] { out.integer(line.unit_price); });
+  out.member("discount", [&] { out.integer(line.discount); });
+  out.end_object();
+}
+
+void write_charges(JsonWriter& out, const PrintableCharges& c) {
+  out.begin_object();
+  out.member("subtotal", [&] { out.integer(c.subtotal); });
+  out.member("service_fee_percent", [&] { out.real(c.service_fee_percent); });
+  out.member("service_fee_amount", [&] { out.integer(c.service_fee_amount); });
+  out.member("discount_amount", [&] { out.integer(c.discount_amount); });
+  out.member("tax_percent", [&] { out.real(c.tax_percent); });
+  out.member("tax_amount", [&] { out.integer(c.tax_amount); });
+  out.member("total", [&] { out.integer(c.total); });
+  out.end_object();
 }
 
 // The charges as an object by member name or an array by position; every member optional.
@@ -42,82 +55,49 @@ const RecordReader<PrintableCharges>& charges_reader() {
 
 }  // namespace
 
-std::string json_real_text(double value) {
-  if (!std::isfinite(value)) return "null";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
-  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-  return text;
-}
+std::string json_real_text(double value) { return shortest_real_text(value); }
 
 std::string printable_line_json(const PrintableLine& line) {
-  std::string out = "{";
-  append_member(out, "name");
-  append_text(out, line.name);
-  append_member(out, "qty");
-  out += json_real_text(line.qty);
-  append_member(out, "unit_price");
-  out += std::to_string(line.unit_price);
-  append_member(out, "discount");
-  out += std::to_string(line.discount);
-  return out + "}";
+  JsonWriter out = receipt_writer();
+  write_line(out, line);
+  return std::move(out).take();
 }
 
-std::string printable_charges_json(const PrintableCharges& c) {
-  std::string out = "{";
-  append_member(out, "subtotal");
-  out += std::to_string(c.subtotal);
-  append_member(out, "service_fee_percent");
-  out += json_real_text(c.service_fee_percent);
-  append_member(out, "service_fee_amount");
-  out += std::to_string(c.service_fee_amount);
-  append_member(out, "discount_amount");
-  out += std::to_string(c.discount_amount);
-  append_member(out, "tax_percent");
-  out += json_real_text(c.tax_percent);
-  append_member(out, "tax_amount");
-  out += std::to_string(c.tax_amount);
-  append_member(out, "total");
-  out += std::to_string(c.total);
-  return out + "}";
+std::string printable_charges_json(const PrintableCharges& charges) {
+  JsonWriter out = receipt_writer();
+  write_charges(out, charges);
+  return std::move(out).take();
 }
 
-// The receipt's own member-by-member writing is an intentional twin of the surface's ordered
-// record writer (ViewJsonWriter): the printing layer sits below the surface, a receipt's reals
-// keep their shortest std::to_chars form (exponents such as 1e+20 included) and a text that is
-// not valid UTF-8 is written with U+FFFD rather than refused, so a receipt always prints.
 std::string printable_receipt_json(const PrintableReceipt& r) {
-  std::string out = "{";
-  const auto text = [&](const char* name, const std::string& value) {
-    append_member(out, name);
-    append_text(out, value);
-  };
-  text("local_number", r.local_number);
-  text("title", r.title);
-  text("business_name", r.business_name);
-  text("cashier_name", r.cashier_name);
-  text("issued_at_local", r.issued_at_local);
-  append_member(out, "items");
-  out += '[';
-  for (std::size_t i = 0; i < r.items.size(); ++i) {
-    if (i > 0) out += ',';
-    out += printable_line_json(r.items[i]);
-  }
-  out += ']';
-  append_member(out, "pending_sync");
-  out += r.pending_sync ? "true" : "false";
-  append_member(out, "server_id");
-  out += r.server_id ? std::to_string(*r.server_id) : "null";
-  append_member(out, "charges");
-  out += r.charges ? printable_charges_json(*r.charges) : "null";
-  text("table_number", r.table_number);
-  text("customer_phone", r.customer_phone);
-  text("delivery_code", r.delivery_code);
-  text("pager_number", r.pager_number);
-  append_member(out, "is_takeaway");
-  out += r.is_takeaway ? "true" : "false";
-  return out + "}";
+  JsonWriter out = receipt_writer();
+  out.begin_object();
+  out.member("local_number", [&] { out.text(r.local_number); });
+  out.member("title", [&] { out.text(r.title); });
+  out.member("business_name", [&] { out.text(r.business_name); });
+  out.member("cashier_name", [&] { out.text(r.cashier_name); });
+  out.member("issued_at_local", [&] { out.text(r.issued_at_local); });
+  out.member("items", [&] {
+    out.begin_array();
+    for (const PrintableLine& line : r.items) write_line(out, line);
+    out.end_array();
+  });
+  out.member("pending_sync", [&] { out.boolean(r.pending_sync); });
+  out.member("server_id", [&] { out.optional_integer(r.server_id); });
+  out.member("charges", [&] {
+    if (r.charges) {
+      write_charges(out, *r.charges);
+    } else {
+      out.null();
+    }
+  });
+  out.member("table_number", [&] { out.text(r.table_number); });
+  out.member("customer_phone", [&] { out.text(r.customer_phone); });
+  out.member("delivery_code", [&] { out.text(r.delivery_code); });
+  out.member("pager_number", [&] { out.text(r.pager_number); });
+  out.member("is_takeaway", [&] { out.boolean(r.is_takeaway); });
+  out.end_object();
+  return std::move(out).take();
 }
 
 nlohmann::ordered_json printable_receipt_value(const PrintableReceipt& receipt) {

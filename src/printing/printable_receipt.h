@@ -34,16 +34,17 @@ struct PrintableReceipt {
   bool operator==(const PrintableReceipt&) const = default;
 };
 
-// Compact JSON texts, members in declaration order. Reals always carry a fraction or an
-// exponent (2 is "2.0"); a real that is not finite is null; absent values are null.
+// Compact JSON texts by the core's record writer, members in declaration order. Reals take
+// their shortest form and always carry a fraction or an exponent (2 is "2.0"); a real that is
+// not finite is null; absent values are null; a text that is not valid UTF-8 is written with
+// U+FFFD, so these never fail.
 std::string printable_line_json(const PrintableLine& line);
 std::string printable_charges_json(const PrintableCharges& charges);
 std::string printable_receipt_json(const PrintableReceipt& receipt);
 // The receipt as an ordered JSON value, for view records that nest it (same text when dumped).
 nlohmann::ordered_json printable_receipt_value(const PrintableReceipt& receipt);
 
-// A real number as the receipt's JSON writes it: shortest text that reads back the same
-// value, with ".0" added to a whole number; "null" when not finite.
+// A real number as the receipt's JSON writes it (the core's shortest_real_text).
 std::string json_real_text(double value);
 
 // Reads a charges block: an object by member name (missing members 0) or an array by

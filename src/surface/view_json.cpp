@@ -2,14 +2,14 @@
 
 namespace zelkor {
 
-void write_view(ViewJsonWriter& out, const CurrentUser& v) {
+void write_view(JsonWriter& out, const CurrentUser& v) {
   out.begin_object();
   out.member("user_id", [&] { out.integer(v.user_id); });
   out.member("user_name", [&] { out.text(v.user_name); });
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const StatusWarning& v) {
+void write_view(JsonWriter& out, const StatusWarning& v) {
   out.begin_object();
   out.member("level", [&] { out.text(v.level); });
   out.member("code", [&] { out.text(v.code); });
@@ -17,7 +17,7 @@ void write_view(ViewJsonWriter& out, const StatusWarning& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const LeaseView& v) {
+void write_view(JsonWriter& out, const LeaseView& v) {
   out.begin_object();
   out.member("profile", [&] { out.text(v.profile); });
   out.member("allowlist", [&] { out.text_list(v.allowlist); });
@@ -26,7 +26,7 @@ void write_view(ViewJsonWriter& out, const LeaseView& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const StatusView& v) {
+void write_view(JsonWriter& out, const StatusView& v) {
   out.begin_object();
   out.member("state", [&] { out.text(sync_state_text(v.state)); });
   out.member("state_label", [&] { out.text(v.state_label); });
@@ -61,7 +61,7 @@ void write_view(ViewJsonWriter& out, const StatusView& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const CashierView& v) {
+void write_view(JsonWriter& out, const CashierView& v) {
   out.begin_object();
   out.member("user_id", [&] { out.integer(v.user_id); });
   out.member("user_name", [&] { out.text(v.user_name); });
@@ -69,7 +69,7 @@ void write_view(ViewJsonWriter& out, const CashierView& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const DeviceBootstrap& v) {
+void write_view(JsonWriter& out, const DeviceBootstrap& v) {
   out.begin_object();
   out.member("device_uuid", [&] { out.text(v.device_uuid); });
   out.member("status", [&] { write_view(out, v.status); });
@@ -78,7 +78,7 @@ void write_view(ViewJsonWriter& out, const DeviceBootstrap& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const LocalDocument& v) {
+void write_view(JsonWriter& out, const LocalDocument& v) {
   out.begin_object();
   out.member("client_uuid", [&] { out.text(v.client_uuid); });
   out.member("business_id", [&] { out.integer(v.business_id); });
@@ -96,7 +96,7 @@ void write_view(ViewJsonWriter& out, const LocalDocument& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const MenuItem& v) {
+void write_view(JsonWriter& out, const MenuItem& v) {
   out.begin_object();
   out.member("id", [&] { out.integer(v.id); });
   out.member("name", [&] { out.text(v.name); });
@@ -107,7 +107,7 @@ void write_view(ViewJsonWriter& out, const MenuItem& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const InvoiceResult& v) {
+void write_view(JsonWriter& out, const InvoiceResult& v) {
   out.begin_object();
   out.member("document", [&] { write_view(out, v.document); });
   // The receipt is one JSON object made by printing's own writer.
@@ -115,7 +115,7 @@ void write_view(ViewJsonWriter& out, const InvoiceResult& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const DocumentLineView& v) {
+void write_view(JsonWriter& out, const DocumentLineView& v) {
   out.begin_object();
   out.member("menu_item_id", [&] { out.optional_integer(v.menu_item_id); });
   out.member("name", [&] { out.text(v.name); });
@@ -127,7 +127,7 @@ void write_view(ViewJsonWriter& out, const DocumentLineView& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const DocumentSummary& v) {
+void write_view(JsonWriter& out, const DocumentSummary& v) {
   out.begin_object();
   out.member("client_uuid", [&] { out.text(v.client_uuid); });
   out.member("local_number", [&] { out.text(v.local_number); });
@@ -145,7 +145,7 @@ void write_view(ViewJsonWriter& out, const DocumentSummary& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const DailyReport& v) {
+void write_view(JsonWriter& out, const DailyReport& v) {
   out.begin_object();
   out.member("date_label", [&] { out.text(v.date_label); });
   out.member("invoice_count", [&] { out.integer(v.invoice_count); });
@@ -159,7 +159,7 @@ void write_view(ViewJsonWriter& out, const DailyReport& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const AuditEntryView& v) {
+void write_view(JsonWriter& out, const AuditEntryView& v) {
   out.begin_object();
   out.member("event", [&] { out.text(v.event); });
   out.member("event_label", [&] { out.text(v.event_label); });
@@ -168,7 +168,7 @@ void write_view(ViewJsonWriter& out, const AuditEntryView& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const OfflineReport& v) {
+void write_view(JsonWriter& out, const OfflineReport& v) {
   out.begin_object();
   out.member("documents_total", [&] { out.integer(v.documents_total); });
   out.member("documents_amount_label", [&] { out.text(v.documents_amount_label); });
@@ -185,7 +185,7 @@ void write_view(ViewJsonWriter& out, const OfflineReport& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const SyncIssue& v) {
+void write_view(JsonWriter& out, const SyncIssue& v) {
   out.begin_object();
   out.member("client_uuid", [&] { out.text(v.client_uuid); });
   out.member("kind", [&] { out.text(v.kind); });
@@ -198,7 +198,7 @@ void write_view(ViewJsonWriter& out, const SyncIssue& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const BackupInfo& v) {
+void write_view(JsonWriter& out, const BackupInfo& v) {
   out.begin_object();
   out.member("file_name", [&] { out.text(v.file_name); });
   out.member("documents", [&] { out.integer(v.documents); });
@@ -208,7 +208,7 @@ void write_view(ViewJsonWriter& out, const BackupInfo& v) {
   out.end_object();
 }
 
-void write_view(ViewJsonWriter& out, const BackupDirectory& v) {
+void write_view(JsonWriter& out, const BackupDirectory& v) {
   out.begin_object();
   out.member("path", [&] { out.text(v.path); });
   out.member("is_default", [&] { out.boolean(v.is_default); });

@@ -11,34 +11,34 @@
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/json_writer.h"
 #include "service/view_records.h"
 #include "storage/backup.h"
-#include "surface/view_json_writer.h"
 
 namespace zelkor {
 
 // Appending writers, one per record.
-void write_view(ViewJsonWriter& out, const CurrentUser& value);
-void write_view(ViewJsonWriter& out, const StatusWarning& value);
-void write_view(ViewJsonWriter& out, const LeaseView& value);
-void write_view(ViewJsonWriter& out, const StatusView& value);
-void write_view(ViewJsonWriter& out, const CashierView& value);
-void write_view(ViewJsonWriter& out, const DeviceBootstrap& value);
-void write_view(ViewJsonWriter& out, const LocalDocument& value);
-void write_view(ViewJsonWriter& out, const MenuItem& value);
-void write_view(ViewJsonWriter& out, const InvoiceResult& value);
-void write_view(ViewJsonWriter& out, const DocumentLineView& value);
-void write_view(ViewJsonWriter& out, const DocumentSummary& value);
-void write_view(ViewJsonWriter& out, const DailyReport& value);
-void write_view(ViewJsonWriter& out, const AuditEntryView& value);
-void write_view(ViewJsonWriter& out, const OfflineReport& value);
-void write_view(ViewJsonWriter& out, const SyncIssue& value);
-void write_view(ViewJsonWriter& out, const BackupInfo& value);
-void write_view(ViewJsonWriter& out, const BackupDirectory& value);
+void write_view(JsonWriter& out, const CurrentUser& value);
+void write_view(JsonWriter& out, const StatusWarning& value);
+void write_view(JsonWriter& out, const LeaseView& value);
+void write_view(JsonWriter& out, const StatusView& value);
+void write_view(JsonWriter& out, const CashierView& value);
+void write_view(JsonWriter& out, const DeviceBootstrap& value);
+void write_view(JsonWriter& out, const LocalDocument& value);
+void write_view(JsonWriter& out, const MenuItem& value);
+void write_view(JsonWriter& out, const InvoiceResult& value);
+void write_view(JsonWriter& out, const DocumentLineView& value);
+void write_view(JsonWriter& out, const DocumentSummary& value);
+void write_view(JsonWriter& out, const DailyReport& value);
+void write_view(JsonWriter& out, const AuditEntryView& value);
+void write_view(JsonWriter& out, const OfflineReport& value);
+void write_view(JsonWriter& out, const SyncIssue& value);
+void write_view(JsonWriter& out, const BackupInfo& value);
+void write_view(JsonWriter& out, const BackupDirectory& value);
 
 // A list of records as a JSON array, in the given order.
 template <class T>
-void write_view(ViewJsonWriter& out, const std::vector<T>& values) {
+void write_view(JsonWriter& out, const std::vector<T>& values) {
   out.begin_array();
   for (const T& value : values) write_view(out, value);
   out.end_array();
@@ -47,7 +47,7 @@ void write_view(ViewJsonWriter& out, const std::vector<T>& values) {
 // The complete JSON text of a command's answer (a record or a list of records).
 template <class T>
 Result<std::string> view_json(const T& value) {
-  ViewJsonWriter out;
+  JsonWriter out;
   write_view(out, value);
   return std::move(out).finish();
 }

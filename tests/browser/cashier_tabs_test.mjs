@@ -238,8 +238,8 @@ test('the invoice is recorded, listed and printed from its own answer even when 
   assert.equal(doc.kind, 'invoice');
   assert.equal(doc.total_label, '۱۴۰,۰۰۰' + TOMAN);
 
-  // The receipt of this document reached the printer.
-  assert.deepEqual(commandsSent('receipt').map((c) => c.args.clientUuid), [doc.client_uuid]);
+  // The receipt the answer carried reached the printer; it was not asked for a second time.
+  assert.deepEqual(commandsSent('receipt'), []);
   assert.equal((await session.printer.waitForJobs(1)).length, 1);
   assert.deepEqual((await readTabs()).toast,
     { text: 'فاکتور ' + doc.local_number + PRINTED, error: false });
@@ -257,7 +257,11 @@ test('the invoice is recorded, listed and printed from its own answer even when 
   assert.equal(await page.getAttribute('.ledger [data-print]', 'data-print'), doc.client_uuid);
   assert.deepEqual(await toastAfter(() => page.click('.ledger [data-print]')),
     { text: PRINT_SENT, error: false });
-  assert.equal((await session.printer.waitForJobs(2)).length, 2);
+  // The reprint asks for the document's receipt and prints the very same job.
+  assert.deepEqual(commandsSent('receipt').map((c) => c.args.clientUuid), [doc.client_uuid]);
+  const jobs = await session.printer.waitForJobs(2);
+  assert.equal(jobs.length, 2);
+  assert.ok(jobs[1].equals(jobs[0]), 'the reprint matches the receipt printed at the sale');
 });
 
 test('an invoice recorded while the printer fails keeps its record and names its number', async () => {

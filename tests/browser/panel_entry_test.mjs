@@ -278,11 +278,13 @@ test('the quick invoice: lines read as typed, recorded, printed before the sync,
   assert.deepEqual(invoice.args, { paymentMethod: 'card', items: [
     { name: 'دفتر', qty: 1.5, unit_price: 10000, discount: 0 },
     { name: 'اسپرسو', qty: 1, unit_price: 60000, discount: 0 }] });
-  // Recorded, its receipt printed, and only then the sync.
+  // Recorded, the receipt its answer carried printed (not asked for again), and only then the
+  // sync.
   const order = sent.slice(before).map((c) => c.name);
   const at = (name) => order.indexOf(name);
-  assert.ok(at('create_invoice') < at('receipt') && at('receipt') < at('print_raster') &&
-            at('print_raster') < at('sync_now'), order.join(' '));
+  assert.ok(at('create_invoice') >= 0 && at('receipt') === -1 &&
+            at('create_invoice') < at('print_raster') && at('print_raster') < at('sync_now'),
+            order.join(' '));
   const [job] = await session.printer.waitForJobs(1);
   assert.ok(job.includes(RASTER_80), 'an 80 mm raster job');
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace zelkor {
@@ -51,6 +52,55 @@ TEST(PrintableReceiptJson, WritesEveryMemberInOrderWithNullsForAbsentValues) {
                       "\"tax_amount\":9900,\"total\":119900},"),
             std::string::npos)
       << text;
+}
+
+// Persian texts, every escape the writer makes, a text that is not valid UTF-8 and the
+// integer and real extremes, in one receipt.
+PrintableReceipt escaped_receipt() {
+  PrintableReceipt r = order_receipt();
+  r.business_name += "\\\t\n\b\f\r";
+  r.cashier_name += "\x01\x1f\x7f";
+  const std::string coffee = r.items[0].name;
+  const std::string cake = r.items[1].name;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  r.items = {{coffee + "\u200c" + cake, 2.0, 50000, 0},
+             {cake + " \xC3\x28", 0.1, -120000, std::numeric_limits<std::int64_t>::max()},
+             {"a", 1e21, std::numeric_limits<std::int64_t>::min(), 0},
+             {"b", 1.5e-7, 1, 2},
+             {"c", nan, 3, 4},
+             {"d", 1e15, 5, 6},
+             {"e", 0.0001, 7, 8},
+             {"f", -0.0, 9, 10}};
+  r.server_id = -9007199254740993;
+  r.charges = PrintableCharges{100000, 12.5, 12500, -3, 1e-5, 9900, 119900};
+  r.delivery_code = "\xE2\x82";
+  r.is_takeaway = false;
+  return r;
+}
+
+TEST(PrintableReceiptJson, PinsTheBytesOfPersianTextEscapesAndNumbers) {
+  const std::string expected =
+      "{\"local_number\":\"ORD-3f2a-000012\",\"title\":\"سفارش میز 4\","
+      "\"business_name\":\"کافه \\\"نارنج\\\"\\\\\\t\\n\\b\\f\\r\","
+      "\"cashier_name\":\"سارا\\u0001\\u001f\x7f\","
+      "\"issued_at_local\":\"۱۴۰۳/۰۹/۲۳ ۱۰:۱۵\","
+      "\"items\":[{\"name\":\"قهوه\u200cکیک\",\"qty\":2.0,\"unit_price\":50000,"
+      "\"discount\":0},{\"name\":\"کیک \uFFFD(\",\"qty\":0.1,"
+      "\"unit_price\":-120000,\"discount\":9223372036854775807},"
+      "{\"name\":\"a\",\"qty\":1e+21,\"unit_price\":-9223372036854775808,"
+      "\"discount\":0},{\"name\":\"b\",\"qty\":1.5e-07,\"unit_price\":1,"
+      "\"discount\":2},{\"name\":\"c\",\"qty\":null,\"unit_price\":3,"
+      "\"discount\":4},{\"name\":\"d\",\"qty\":1e+15,\"unit_price\":5,"
+      "\"discount\":6},{\"name\":\"e\",\"qty\":1e-04,\"unit_price\":7,"
+      "\"discount\":8},{\"name\":\"f\",\"qty\":-0.0,\"unit_price\":9,"
+      "\"discount\":10}],\"pending_sync\":true,"
+      "\"server_id\":-9007199254740993,\"charges\":{\"subtotal\":100000,"
+      "\"service_fee_percent\":12.5,\"service_fee_amount\":12500,"
+      "\"discount_amount\":-3,\"tax_percent\":1e-05,\"tax_amount\":9900,"
+      "\"total\":119900},\"table_number\":\"4\","
+      "\"customer_phone\":\"09120000000\",\"delivery_code\":\"\uFFFD\","
+      "\"pager_number\":\"17\",\"is_takeaway\":false}";
+  EXPECT_EQ(printable_receipt_json(escaped_receipt()), expected);
 }
 
 TEST(PrintableReceiptJson, RealsAlwaysCarryAFractionOrExponent) {

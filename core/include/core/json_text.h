@@ -4,8 +4,9 @@
 // whole text. Both report the JSON library's message as AppError internal: a value holding a text
 // that is not valid UTF-8 cannot be written, and a text that is not one JSON value cannot be read.
 // write_json_text_replacing is the writer for the answers that must never fail.
-// The records the commands answer with are written by the ordered record writer (JsonWriter) and
-// the bytes signatures are made over by canonical_json.h.
+// The records the commands answer with and the printable receipt are written by the ordered
+// record writer (JsonWriter, core/json_writer.h) and the bytes signatures are made over by
+// canonical_json.h.
 // Pure functions; safe from any thread.
 #pragma once
 

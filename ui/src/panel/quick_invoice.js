@@ -7,7 +7,7 @@
 
 import { commands } from '../core/commands.js';
 import { parseDecimal, parseInteger } from '../core/format.js';
-import { printDocumentReceipt } from '../print/receipt_print.js';
+import { printReceiptImage } from '../print/receipt_print.js';
 import { lineAmount } from '../print/receipt_canvas.js';
 import * as T from '../core/texts/panel_entry.js';
 import { isRecord } from './requests.js';
@@ -92,7 +92,7 @@ export const quickInvoiceMethods = {
     await this.loadToday();
     this.rerender();
     try {
-      await printDocumentReceipt(result?.document?.client_uuid);
+      await printReceiptImage(result?.receipt);
     } catch {
       this.host?.toast?.(T.INVOICE_NOT_PRINTED, 'error');
     }

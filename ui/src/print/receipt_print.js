@@ -109,7 +109,8 @@ async function printWithSettings(receipt, settings) {
   return answer;
 }
 
-// Prints a receipt record built by the caller (the panel's receipts, or one from `receipt`).
+// Prints a receipt record built by the caller (the panel's receipts, the one a `create_invoice`
+// answer carries, or one from `receipt`).
 export async function printReceiptImage(receipt) {
   const settings = await commands.printSettings();
   return printWithSettings(receipt, settings);

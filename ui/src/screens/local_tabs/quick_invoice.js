@@ -13,7 +13,7 @@ import {
   roundHalfUp,
   reportError,
 } from '../../core/format.js';
-import { printDocumentReceipt } from '../../print/receipt_print.js';
+import { printReceiptImage } from '../../print/receipt_print.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import { blockedNotice, controlState, invoiceAllowed } from './gating.js';
@@ -135,12 +135,12 @@ async function reloadLedgerAndStatus(actions) {
   }
 }
 
-// Prints the new invoice from the invoice's own answer, so a recorded invoice is never left
-// unprinted because a list failed to reload.
+// Prints the new invoice from the receipt its own answer carries, so a recorded invoice is never
+// left unprinted because a list failed to reload, and its receipt is not built a second time.
 async function printNewInvoice(result, actions) {
   const number = result?.receipt?.local_number ?? result?.document?.local_number ?? '';
   try {
-    await printDocumentReceipt(result?.document?.client_uuid);
+    await printReceiptImage(result?.receipt);
     actions.toast(T.INVOICE_PREFIX + number + T.INVOICE_PRINTED);
   } catch {
     actions.toast(T.INVOICE_PREFIX + number + T.INVOICE_NOT_PRINTED, 'error');

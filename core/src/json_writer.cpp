@@ -1,14 +1,20 @@
-#include "surface/view_json_writer.h"
+#include "core/json_writer.h"
 
+#include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "core/json_read.h"
+#include "core/json_text.h"
 #include "core/text.h"
 
 namespace zelkor {
 
-void ViewJsonWriter::before_value() {
+JsonWriter::JsonWriter(BadText bad_text, RealForm real_form)
+    : bad_text_(bad_text), real_form_(real_form) {}
+
+void JsonWriter::before_value() {
   if (after_key_) {
     after_key_ = false;
     return;
@@ -19,29 +25,29 @@ void ViewJsonWriter::before_value() {
   }
 }
 
-void ViewJsonWriter::begin_object() {
+void JsonWriter::begin_object() {
   before_value();
   out_ += '{';
   first_.push_back(true);
 }
 
-void ViewJsonWriter::end_object() {
+void JsonWriter::end_object() {
   out_ += '}';
   first_.pop_back();
 }
 
-void ViewJsonWriter::begin_array() {
+void JsonWriter::begin_array() {
   before_value();
   out_ += '[';
   first_.push_back(true);
 }
 
-void ViewJsonWriter::end_array() {
+void JsonWriter::end_array() {
   out_ += ']';
   first_.pop_back();
 }
 
-void ViewJsonWriter::key(std::string_view name) {
+void JsonWriter::key(std::string_view name) {
   before_value();
   current_key_ = std::string(name);
   out_ += '"';
@@ -50,9 +56,14 @@ void ViewJsonWriter::key(std::string_view name) {
   after_key_ = true;
 }
 
-void ViewJsonWriter::text(std::string_view value) {
+void JsonWriter::text(std::string_view value) {
   before_value();
   if (!is_valid_utf8(value)) {
+    if (bad_text_ == BadText::replace) {
+      // The JSON library's replacement, so a receipt keeps the bytes it always had.
+      out_ += write_json_text_replacing(nlohmann::json(value));
+      return;
+    }
     if (!fault_) fault_ = "the text of member `" + current_key_ + "` is not valid UTF-8";
     out_ += "\"\"";
     return;
@@ -96,37 +107,41 @@ void ViewJsonWriter::text(std::string_view value) {
   out_ += '"';
 }
 
-void ViewJsonWriter::integer(std::int64_t value) {
+void JsonWriter::integer(std::int64_t value) {
   before_value();
   out_ += std::to_string(value);
 }
 
-void ViewJsonWriter::unsigned_integer(std::uint64_t value) {
+void JsonWriter::unsigned_integer(std::uint64_t value) {
   before_value();
   out_ += std::to_string(value);
 }
 
-void ViewJsonWriter::real(double value) {
+void JsonWriter::real(double value) {
   before_value();
-  out_ += std::isfinite(value) ? json_read::float_text(value) : "null";
+  if (real_form_ == RealForm::shortest) {
+    out_ += shortest_real_text(value);
+  } else {
+    out_ += std::isfinite(value) ? json_read::float_text(value) : "null";
+  }
 }
 
-void ViewJsonWriter::boolean(bool value) {
+void JsonWriter::boolean(bool value) {
   before_value();
   out_ += value ? "true" : "false";
 }
 
-void ViewJsonWriter::null() {
+void JsonWriter::null() {
   before_value();
   out_ += "null";
 }
 
-void ViewJsonWriter::raw(std::string_view json_text) {
+void JsonWriter::raw(std::string_view json_text) {
   before_value();
   out_ += json_text;
 }
 
-void ViewJsonWriter::optional_text(const std::optional<std::string>& value) {
+void JsonWriter::optional_text(const std::optional<std::string>& value) {
   if (value) {
     text(*value);
   } else {
@@ -134,7 +149,7 @@ void ViewJsonWriter::optional_text(const std::optional<std::string>& value) {
   }
 }
 
-void ViewJsonWriter::optional_integer(const std::optional<std::int64_t>& value) {
+void JsonWriter::optional_integer(const std::optional<std::int64_t>& value) {
   if (value) {
     integer(*value);
   } else {
@@ -142,15 +157,26 @@ void ViewJsonWriter::optional_integer(const std::optional<std::int64_t>& value) 
   }
 }
 
-void ViewJsonWriter::text_list(const std::vector<std::string>& values) {
+void JsonWriter::text_list(const std::vector<std::string>& values) {
   begin_array();
   for (const std::string& value : values) text(value);
   end_array();
 }
 
-Result<std::string> ViewJsonWriter::finish() && {
+Result<std::string> JsonWriter::finish() && {
   if (fault_) return fail(AppError::internal(std::move(*fault_)));
   return std::move(out_);
+}
+
+std::string JsonWriter::take() && { return std::move(out_); }
+
+std::string shortest_real_text(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, result.ptr);
+  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+  return text;
 }
 
 }  // namespace zelkor
