@@ -102,7 +102,10 @@ function cashier(session) {
     }),
     // The clock stands still, so a toast never expires on its own: an earlier step's toast is
     // taken away as its expiry would, and the toast after a step is that step's.
-    dismissToast: () => inPage(page, (m) => { m.uiState.toast = null; m.renderApp(); }),
+    dismissToast: () => inPage(page, (m) => {
+      m.uiState.toast = null;
+      for (const node of document.querySelectorAll('.toast')) node.remove();
+    }),
     // Runs `action` from a clean toast; gives the toast it left and the requests it sent, as
     // [path, body].
     async step(action) {
@@ -494,8 +497,9 @@ describe('online, against the panel fixture', () => {
     const [order, settled] = await c.newOrders(
       { items: [line('tea', 45000, 3), line('cake', 120000, 1, { prepared: true })] },
       { settled: true, status: 'completed', items: [line('cake', 120000, 2)] });
-    // The settled list is loaded when the panel opens.
-    await c.reopen();
+    // The open one shows at the next refresh; the settled one once the settled list is loaded
+    // again, which every removal below does.
+    await c.refreshTick();
     const card = ['۶۰۳۷ ۹۹۱۲ ۳۴۵۶ ۷۸۹۰', ' سارا ', 'کریمی'];
     const lineOf = (o, index) => `[data-item-trash=${q(o.id)}][data-item-index="${index}"]`;
     // `view` is the tab the card is on; `open` presses its button (a dialog still open is
