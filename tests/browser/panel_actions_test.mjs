@@ -200,6 +200,33 @@ function cashier(session) {
   return c;
 }
 
+// Submits the order form once per case from a form holding one tea (added when the cart is
+// empty), with the case's mobile and, when the description has tables on, its table: a refusal
+// keeps the form as typed and sends nothing; a recorded order empties the form.
+async function orderFormCases(c, tables, cases) {
+  for (const k of cases) {
+    const label = JSON.stringify(k);
+    if ((await c.form()).cart.length === 0) await c.add(TEA.name);
+    await c.type('#panel-phone', k.phone);
+    if (tables) await c.type('#panel-table', k.table);
+    const step = await c.step(() => c.press('#panel-submit-order'));
+    const form = await c.form();
+    if (k.refusal) {
+      assert.deepEqual([step.toast, step.sent], [[k.refusal, ERROR], []], label);
+      assert.deepEqual([form.cart, form.phone, form.table, form.submit],
+                       [[[TEA.name, fa(1)]], k.shown ?? k.phone, tables ? k.table : null,
+                        [NEW_TITLE, false]], label);
+      continue;
+    }
+    assert.deepEqual(step.toast, [CREATED, OK], label);
+    const [, body] = step.sent.find(([path]) => path === '/staff-order');
+    assert.deepEqual([body.phone, body.table, body.is_takeaway], [k.sent, k.table ?? '', false],
+                     label);
+    assert.deepEqual(JSON.parse(body.items), [{ name: TEA.name, price: TEA.price, qty: 1 }], label);
+    assert.deepEqual([form.cart, form.phone, form.table], [[], '', tables ? '' : null], label);
+  }
+}
+
 describe('online, against the panel fixture', () => {
   let session;
   let c;
@@ -213,9 +240,9 @@ describe('online, against the panel fixture', () => {
     await session?.stop();
   });
 
-  test('order form: the mobile and table checks; Persian digits sent as ASCII', async () => {
+  test('order form: the mobile checks; Persian digits sent as ASCII', async () => {
     // `shown` is what the field holds after the typing: it takes eleven characters.
-    const cases = [
+    await orderFormCases(c, false, [
       { phone: '09123456789', sent: '09123456789' },
       { phone: '۰۹۱۲۳۴۵۶۷۸۹', sent: '09123456789' },
       { phone: '٠٩١٢٣٤٥٦٧٨٩', sent: '09123456789' },
@@ -223,44 +250,7 @@ describe('online, against the panel fixture', () => {
       { phone: '۰۹۱۲۳۴۵۶۷۸', refusal: PHONE_INVALID },
       { phone: '', refusal: PHONE_INVALID },
       { phone: '091234567890', shown: '09123456789', sent: '09123456789' },
-      { tables: true, phone: '09123456789', table: '', refusal: TABLE_REQUIRED },
-      { tables: true, phone: '09123456789', table: '۵', sent: '09123456789' },
-    ];
-    const base = await c.description();
-    let tables = false;
-    try {
-      for (const k of cases) {
-        const label = JSON.stringify(k);
-        if ((k.tables === true) !== tables) {
-          tables = k.tables === true;
-          await c.serve(tables ? { ...base, flags: { ...base.flags, tables_enabled: true } } : null);
-          await c.reopen();
-        }
-        if ((await c.form()).cart.length === 0) await c.add(TEA.name);
-        await c.type('#panel-phone', k.phone);
-        if (tables) await c.type('#panel-table', k.table);
-        const step = await c.step(() => c.press('#panel-submit-order'));
-        const form = await c.form();
-        const shown = k.shown ?? k.phone;
-        if (k.refusal) {
-          assert.deepEqual([step.toast, step.sent], [[k.refusal, ERROR], []], label);
-          assert.deepEqual([form.cart, form.phone, form.table, form.submit],
-                           [[[TEA.name, fa(1)]], shown, tables ? k.table : null,
-                            [NEW_TITLE, false]], label);
-          continue;
-        }
-        assert.deepEqual(step.toast, [CREATED, OK], label);
-        const [, body] = step.sent.find(([path]) => path === '/staff-order');
-        assert.deepEqual([body.phone, body.table, body.is_takeaway], [k.sent, k.table ?? '', false],
-                         label);
-        assert.deepEqual(JSON.parse(body.items), [{ name: TEA.name, price: TEA.price, qty: 1 }],
-                         label);
-        assert.deepEqual([form.cart, form.phone, form.table], [[], '', tables ? '' : null], label);
-      }
-    } finally {
-      await c.serve(null);
-      if (tables) await c.reopen();
-    }
+    ]);
   });
 
   test('create, edit a pending order, add items to a sent one; warnings; a failure keeps the form', async () => {
@@ -668,13 +658,13 @@ describe('online, against the panel fixture', () => {
   });
 });
 
-describe('offline, on the register\'s own commands', () => {
+describe('tables on: online, then offline on the register\'s own commands', () => {
   let session;
   let c;
 
   before(async () => {
-    // The register's stored description has tables on: the description served while the panel
-    // was last online.
+    // The description served now has tables on; the register keeps it as its stored copy, which
+    // it serves once the server no longer gives one.
     session = await openPanelSession('stored_copy');
     c = cashier(session);
     const base = await c.description();
@@ -686,12 +676,20 @@ describe('offline, on the register\'s own commands', () => {
     await session?.stop();
   });
 
+  test('online, the table is needed and sent as typed', async () => {
+    await orderFormCases(c, true, [
+      { phone: '09123456789', table: '', refusal: TABLE_REQUIRED },
+      { phone: '', table: '3', refusal: PHONE_INVALID },
+      { phone: '09123456789', table: '۵', sent: '09123456789' },
+    ]);
+  });
+
   const todayOrders = async () =>
     (await session.command('today')).documents.filter((doc) => doc.kind === 'order');
 
   test('a new order needs no phone but a table when tables are on; edit; settle without mixed', async () => {
-    // A server order being changed when the server goes away: the retry is not recorded as a
-    // second, new order.
+    // A server order being changed when the server goes away: the retry offline is not recorded
+    // as a second, new order.
     await c.press('[data-edit="3001"]');
     await c.refuseNext('/orders/3001/items', 'منو تغییر کرده است', 409);
     await c.serve(null);
