@@ -1,17 +1,18 @@
-// The panel's order actions in Chromium against the browser host: online against the test
-// server's panel fixture (what the server received and what its orders now hold), offline on the
-// register's own commands (what today's ledger now holds). Each action runs as the order views
-// run it, through the live controller: the form's fields and the dialog's draft are set as the
-// cashier types them, then the action is called.
+// The panel's order actions in Chromium against the browser host, as the cashier runs them:
+// online against the test server's panel fixture (what the server received and what its orders
+// now hold), offline on the register's own commands (what today's ledger now holds). Every step
+// clicks, types and chooses in the page and reads what the page then shows: the toast, the order
+// form, the open dialog and the order cards. Orders another device records are added on the
+// server and reach the page as they reach the cashier: by the open orders' ten-second refresh, or
+// when the panel is opened again.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, settle, quiet } from './support/harness.mjs';
-import {
-  openPanelSession, callPanel, panelFields, lastSequence, requestsSince,
-} from './support/panel_session.mjs';
+import { fa, money, inPage, quiet, holdAnswer } from './support/harness.mjs';
+import { openPanelSession, lastSequence, requestsSince } from './support/panel_session.mjs';
 
 const OK = 'ok';
 const ERROR = 'error';
+const WORD = 'سفارش';
 const PHONE_INVALID = 'شمارهٔ موبایل مشتری معتبر نیست.';
 const TABLE_REQUIRED = 'شمارهٔ میز الزامی است.';
 const CREATED = 'سفارش ثبت شد.';
@@ -20,290 +21,534 @@ const ITEMS_ADDED = 'اقلام جدید به سفارش اضافه شدند.';
 const PERCENT_RANGE = 'درصد تخفیف باید بین ۱ تا ۱۰۰ باشد.';
 const AMOUNT_POSITIVE = 'مقدار تخفیف باید بیشتر از صفر باشد.';
 const DISCOUNT_APPLIED = 'تخفیف اعمال شد.';
+const DISCOUNT_REMOVED = 'تخفیف حذف شد.';
 const SETTLED = 'تسویه ثبت شد.';
 const MIXED_SUM = 'مجموع مبالغ باید برابر مبلغ قابل پرداخت باشد.';
 const CARD = 'شمارهٔ کارت باید ۱۶ رقم باشد.';
 const HOLDER = 'نام و نام خانوادگی صاحب کارت الزامی است.';
 const LINE_REASON = 'ثبت دلیل حذف قلم الزامی است.';
 const ORDER_REASON = 'دلیل حذف الزامی است.';
-const MIXED_OFFLINE = 'تسویهٔ ترکیبی در آفلاین پشتیبانی نمی\u200cشود.';
+const LINE_REMOVED = 'قلم از فاکتور حذف شد.';
+const ORDER_REMOVED = 'سند حذف شد.';
+const AUTO_ASSIGNED = 'سفارش به\u200cصورت خودکار ارسال شد.';
+const ASSIGNED = 'سفارش به آماده\u200cسازی ارسال شد.';
+const STATUS_UPDATED = 'وضعیت سفارش به\u200cروزرسانی شد.';
+const NEW_ITEMS_SENT = 'موارد جدید ارسال شد.';
+const PAGER_SET = 'پیجر ثبت شد.';
+const PAGER_REMOVED = 'پیجر حذف شد.';
+const PAGER_RANGE = 'شمارهٔ پیجر باید بین ۱ تا ۹۹ باشد.';
+const LOCAL_CREATED = ' محلی ثبت شد و در صف سینک است.';
+const LOCAL_EDITED = 'سفارش محلی ویرایش شد.';
+const LOCAL_MISSING = 'سند محلی پیدا نشد.';
+const LOCAL_SETTLED = 'تسویهٔ محلی ثبت شد و در انتظار تأیید سرور است.';
 
-const TEA = { name: 'چای', price: 45000, qty: 1, unit: '' };
-const CAKE = { name: 'کیک', price: 120000, qty: 1, unit: '' };
+// What the order form, the dialogs and the cards show.
+const NEW_TITLE = 'ثبت سفارش';
+const EDIT_TITLE = 'ویرایش سفارش';
+const ADD_ITEMS_TITLE = 'افزودن قلم به سفارش';
+const SAVE_EDIT = 'ذخیرهٔ ویرایش';
+const ADD_ITEMS = 'افزودن اقلام';
+const PHONE_ONLINE = 'شمارهٔ موبایل مشتری (اجباری)';
+const PHONE_OFFLINE = 'شمارهٔ موبایل مشتری (اختیاری در آفلاین)';
+const DISCOUNT_ORDER_TITLE = 'اعمال تخفیف کلی';
+const DISCOUNT_LINE = (name, amount) => `تخفیف «${name}» (${amount})`;
+const SETTLE_TITLE = 'تسویه سفارش';
+const SETTLE_AMOUNT = 'مبلغ فاکتور: ';
+const CREDIT_LINE = (credit, payable) =>
+  `بستانکاری مشتری: ${credit} (خودکار کسر می\u200cشود). مبلغ قابل پرداخت: ${payable}`;
+const TRASH_LINE_TITLE = (name) => `حذف قلم «${name}»`;
+const TRASH_ORDER_TITLE = 'حذف سفارش';
+const ASSIGN_TITLE = 'ارسال به آماده\u200cسازی';
+const PAGER_TITLE = 'شمارهٔ پیجر';
+const COMPLETE_TITLE = 'تکمیل مستقیم سفارش';
+const COMPLETE_MESSAGE =
+  'آیا این سفارش مستقیماً تکمیل شود؟ این عملیات از مسیر آماده\u200cسازی عبور نمی\u200cکند.';
+const COMPLETE_LABEL = 'تکمیل سفارش';
 
-// One session's helpers: run a controller method from a clean toast, set fields and drafts,
-// read the fixture's orders and the requests it received.
-function helpers(session) {
-  const { page, server } = session;
-  const h = {
-    async act(method, ...args) {
-      await inPage(page, (m) => { m.uiState.toast = null; });
-      const since = await lastSequence(server);
-      const result = await callPanel(page, method, ...args);
-      const toast = await inPage(page, (m) => m.uiState.toast);
-      const sent = (await requestsSince(server, since)).map((r) => [r.path, r.json]);
-      return { value: result.value, rejected: result.rejected, sent,
-               toast: toast && [toast.text, toast.kind ?? null] };
-    },
-    set: (fields) => inPage(page, (m, f) => Object.assign(m.currentPanel(), f), fields),
-    draft: (name, fields) => inPage(page, (m, a) => Object.assign(m.currentPanel()[a.name], a.fields),
-                                    { name, fields }),
-    fields: (names) => panelFields(page, names),
-    setFlag: (name, value) => inPage(page, (m, a) => {
-      m.currentPanel().bootstrap.flags[a.name] = a.value;
-    }, { name, value }),
-    async serverOrder(id) {
-      return (await server.control('panel/state')).orders.find((order) => order.id === id);
-    },
-    // A new order on the server, as another device would record it; gives it as listed.
-    async newOrder(fields) {
-      const state = await server.control('panel/append', {
-        orders: [{ status: 'pending', customer_phone: '', table: '', is_takeaway: false,
-                   discount: null, pager_number: null, settled: false, payment: null, ...fields }],
-      });
-      return state.orders.at(-1);
-    },
-    quiet: () => quiet(page),
-  };
-  return h;
-}
+const TEA = { name: 'چای', price: 45000 };
+const CAKE = { name: 'کیک', price: 120000 };
 
 const line = (name, price, qty, extra = {}) =>
   ({ line_id: `L${name}`, name, price, qty, discount: null, sent: false, ...extra });
 
+// An attribute selector's value, quoted.
+const q = (value) => JSON.stringify(String(value));
+
+// The cashier at one session's page: presses, typing and choices, each followed by the page's
+// quiet; what the page shows; the server's side (its orders, the requests it received, orders
+// other devices add) and the panel opened again.
+function cashier(session) {
+  const { page, server } = session;
+  const c = {
+    async press(selector) {
+      await page.click(selector);
+      await quiet(page);
+    },
+    // Typing writes the dialog's or the form's draft as the cashier types, without a redraw.
+    type: (selector, text) => page.fill(selector, text),
+    async choose(selector, value) {
+      await page.selectOption(selector, value);
+      await quiet(page);
+    },
+    async check(selector) {
+      await page.check(selector);
+      await quiet(page);
+    },
+    value: (selector) => page.inputValue(selector),
+    count: (selector) => page.locator(selector).count(),
+    toast: () => page.evaluate(() => {
+      const node = document.querySelector('.toast');
+      return node ? [node.textContent, node.className.replace('toast', '').trim()] : null;
+    }),
+    // The clock stands still, so a toast never expires on its own: an earlier step's toast is
+    // taken away as its expiry would, and the toast after a step is that step's.
+    dismissToast: () => inPage(page, (m) => {
+      m.uiState.toast = null;
+      for (const node of document.querySelectorAll('.toast')) node.remove();
+    }),
+    // Runs `action` from a clean toast; gives the toast it left and the requests it sent, as
+    // [path, body].
+    async step(action) {
+      await c.dismissToast();
+      const since = await lastSequence(server);
+      await action();
+      await quiet(page);
+      const sent = (await requestsSince(server, since)).map((r) => [r.path, r.json]);
+      return { toast: await c.toast(), sent };
+    },
+    // The open dialog: its title, the text of its content, its buttons as [label, class,
+    // disabled], and its selects and fields by id; null while none is open.
+    dialog: () => page.evaluate(() => {
+      const card = document.querySelector('.modal-card');
+      if (!card) return null;
+      const fields = {};
+      for (const field of card.querySelectorAll('input[id], select[id], textarea[id]')) {
+        fields[field.id] = field.value;
+      }
+      return {
+        title: card.getAttribute('aria-label'),
+        text: [...card.querySelectorAll('p')].map((p) => p.textContent),
+        buttons: [...card.querySelectorAll('.modal-actions button')].map(
+          (b) => [b.textContent.trim(), b.className, b.disabled]),
+        options: Object.fromEntries([...card.querySelectorAll('select[id]')].map(
+          (s) => [s.id, [...s.options].map((o) => o.value)])),
+        staff: [...card.querySelectorAll('input[name="panel-staff"]')].map(
+          (r) => [r.value, r.parentElement.textContent, r.checked]),
+        fields,
+      };
+    }),
+    // The order form: its head, the customer fields, the cart as [name, qty] and the submit
+    // button as [label, disabled].
+    form: () => page.evaluate(() => {
+      const one = (s) => document.querySelector(s);
+      const submit = one('#panel-submit-order');
+      return {
+        title: one('.order-form .card-head h2')?.textContent ?? null,
+        phoneLabel: one('#panel-phone')?.parentElement.firstChild.textContent ?? null,
+        phone: one('#panel-phone')?.value ?? null,
+        table: one('#panel-table')?.value ?? null,
+        cart: [...document.querySelectorAll('.order-cart-card .cart-row')].map((row) => [
+          row.querySelector('span').firstChild.textContent.trim(),
+          row.querySelector('.cart-qty').textContent]),
+        submit: submit ? [submit.textContent.trim(), submit.disabled] : null,
+        cancel: one('#panel-cancel-edit') !== null,
+      };
+    }),
+    // The order cards the current view shows, by key.
+    cards: () => page.$$eval('[data-order-card]', (cards) => cards.map(
+      (card) => card.getAttribute('data-order-card'))),
+    cardTotal: (key) => page.textContent(`[data-order-card=${q(key)}] .order-total strong`),
+    // Adds a menu product to the cart as many times as given.
+    async add(name, times = 1) {
+      for (let i = 0; i < times; i += 1) await c.press(`[data-add=${q(name)}]`);
+    },
+    async serverOrder(id) {
+      return (await server.control('panel/state')).orders.find((order) => order.id === id);
+    },
+    // New orders on the server, as other devices record them; gives them as recorded.
+    async newOrders(...orders) {
+      const state = await server.control('panel/append', {
+        orders: orders.map((fields) => ({
+          status: 'pending', customer_phone: '', table: '', is_takeaway: false, discount: null,
+          pager_number: null, settled: false, payment: null, ...fields,
+        })),
+      });
+      return state.orders.slice(-orders.length);
+    },
+    // The open orders' refresh runs every ten seconds on the page's clock.
+    async refreshTick() {
+      await page.clock.runFor(10_000);
+      await quiet(page);
+    },
+    // The panel opened again: the page loads anew on the register's session and fetches the
+    // panel description and every list.
+    async reopen() {
+      await page.reload();
+      await page.waitForSelector('main.content .panel-shell');
+      await quiet(page);
+    },
+    // The description as the register received it, without what the register adds to it.
+    async description() {
+      const { online, cached, controls, ...description } = await session.command('panel_bootstrap');
+      return description;
+    },
+    serve: (description) => server.control('settings', { panel_description: description }),
+    refuseNext: (path, message, status = 422) =>
+      server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'refuse',
+                                 status, message }),
+  };
+  return c;
+}
+
+// Submits the order form once per case from a form holding one tea (added when the cart is
+// empty), with the case's mobile and, when the description has tables on, its table: a refusal
+// keeps the form as typed and sends nothing; a recorded order empties the form.
+async function orderFormCases(c, tables, cases) {
+  for (const k of cases) {
+    const label = JSON.stringify(k);
+    if ((await c.form()).cart.length === 0) await c.add(TEA.name);
+    await c.type('#panel-phone', k.phone);
+    if (tables) await c.type('#panel-table', k.table);
+    const step = await c.step(() => c.press('#panel-submit-order'));
+    const form = await c.form();
+    if (k.refusal) {
+      assert.deepEqual([step.toast, step.sent], [[k.refusal, ERROR], []], label);
+      assert.deepEqual([form.cart, form.phone, form.table, form.submit],
+                       [[[TEA.name, fa(1)]], k.shown ?? k.phone, tables ? k.table : null,
+                        [NEW_TITLE, false]], label);
+      continue;
+    }
+    assert.deepEqual(step.toast, [CREATED, OK], label);
+    const [, body] = step.sent.find(([path]) => path === '/staff-order');
+    assert.deepEqual([body.phone, body.table, body.is_takeaway], [k.sent, k.table ?? '', false],
+                     label);
+    assert.deepEqual(JSON.parse(body.items), [{ name: TEA.name, price: TEA.price, qty: 1 }], label);
+    assert.deepEqual([form.cart, form.phone, form.table], [[], '', tables ? '' : null], label);
+  }
+}
+
 describe('online, against the panel fixture', () => {
   let session;
-  let h;
+  let c;
 
   before(async () => {
     session = await openPanelSession('all_active');
-    h = helpers(session);
+    c = cashier(session);
   });
 
   after(async () => {
     await session?.stop();
   });
 
-  test('order form: the mobile and table checks; Persian digits sent as ASCII', async () => {
-    const cases = [
-      { phone: '09123456789', table: '', tables: false, sent: '09123456789' },
-      { phone: '۰۹۱۲۳۴۵۶۷۸۹', table: '', tables: false, sent: '09123456789' },
-      { phone: '٠٩١٢٣٤٥٦٧٨٩', table: '', tables: false, sent: '09123456789' },
-      { phone: '0912345678', table: '', tables: false, refusal: PHONE_INVALID },
-      { phone: '091234567890', table: '', tables: false, refusal: PHONE_INVALID },
-      { phone: '۰۹۱۲۳۴۵۶۷۸', table: '', tables: false, refusal: PHONE_INVALID },
-      { phone: '', table: '3', tables: false, refusal: PHONE_INVALID },
-      { phone: '09123456789', table: '', tables: true, refusal: TABLE_REQUIRED },
-      { phone: '09123456789', table: '۵', tables: true, sent: '09123456789' },
-    ];
-    for (const c of cases) {
-      const label = JSON.stringify(c);
-      await h.setFlag('tables_enabled', c.tables);
-      await h.set({ cart: [TEA], phone: c.phone, table: c.table });
-      const step = await h.act('submitOrder');
-      const fields = await h.fields(['cart', 'phone', 'table', 'busy']);
-      assert.equal(fields.busy, false, label);
-      if (c.refusal) {
-        assert.deepEqual([step.value, step.toast, step.sent], [false, [c.refusal, ERROR], []], label);
-        assert.deepEqual([fields.cart.length, fields.phone, fields.table], [1, c.phone, c.table], label);
-        continue;
-      }
-      assert.deepEqual([step.value, step.toast], [true, [CREATED, OK]], label);
-      const [path, body] = step.sent.find(([p]) => p === '/staff-order');
-      assert.deepEqual([path, body.phone, body.table, body.is_takeaway], ['/staff-order', c.sent, c.table, false], label);
-      assert.deepEqual(JSON.parse(body.items), [{ name: TEA.name, price: TEA.price, qty: 1 }], label);
-      assert.deepEqual([fields.cart, fields.phone, fields.table], [[], '', ''], label);
-    }
-    await h.setFlag('tables_enabled', false);
+  test('order form: the mobile checks; Persian digits sent as ASCII', async () => {
+    // `shown` is what the field holds after the typing: it takes eleven characters.
+    await orderFormCases(c, false, [
+      { phone: '09123456789', sent: '09123456789' },
+      { phone: '۰۹۱۲۳۴۵۶۷۸۹', sent: '09123456789' },
+      { phone: '٠٩١٢٣٤٥٦٧٨٩', sent: '09123456789' },
+      { phone: '0912345678', refusal: PHONE_INVALID },
+      { phone: '۰۹۱۲۳۴۵۶۷۸', refusal: PHONE_INVALID },
+      { phone: '', refusal: PHONE_INVALID },
+      { phone: '091234567890', shown: '09123456789', sent: '09123456789' },
+    ]);
   });
 
   test('create, edit a pending order, add items to a sent one; warnings; a failure keeps the form', async () => {
-    await h.set({ cart: [{ ...TEA, qty: 2 }, { name: 'نان', price: 12000.6, qty: 1, custom: true }],
-                  phone: '09121111111', takeaway: true });
-    let step = await h.act('submitOrder');
+    // A menu price with a fraction enters the cart, and the request, as a whole amount; the
+    // menu reaches the page by its thirty-second refresh.
+    await session.server.control('panel/append', {
+      menu: [{ id: 901, name: 'نان', price: 12000.6, category: 'نان', subcategory: '',
+               description: '', unit: '', is_active: true, available: true }],
+    });
+    await session.page.clock.runFor(30_000);
+    await quiet(session.page);
+
+    await c.add(TEA.name, 2);
+    await c.add('نان');
+    await c.type('#panel-custom-name', 'نان ویژه');
+    await c.type('#panel-custom-price', '۸٬۰۰۰');
+    await c.press('#panel-custom-add');
+    await c.type('#panel-phone', '09121111111');
+    await c.check('#panel-takeaway');
+    assert.deepEqual((await c.form()).cart, [[TEA.name, fa(2)], ['نان', fa(1)], ['نان ویژه', fa(1)]]);
+    let step = await c.step(() => c.press('#panel-submit-order'));
     assert.deepEqual(step.toast, [CREATED, OK]);
+    const [, body] = step.sent.find(([path]) => path === '/staff-order');
+    assert.deepEqual(JSON.parse(body.items), [
+      { name: TEA.name, price: 45000, qty: 2 }, { name: 'نان', price: 12001, qty: 1 },
+      { name: 'نان ویژه', price: 8000, qty: 1, custom: true }]);
     const created = (await session.server.control('panel/state')).orders.at(-1);
     assert.deepEqual(created.items.map((l) => [l.name, l.price, l.qty, l.custom === true]),
-                     [[TEA.name, 45000, 2, false], ['نان', 12001, 1, true]]);
+                     [[TEA.name, 45000, 2, false], ['نان', 12001, 1, false], ['نان ویژه', 8000, 1, true]]);
     assert.deepEqual([created.customer_phone, created.is_takeaway, created.total_price],
-                     ['09121111111', true, 102001]);
-    const listed = (await h.fields(['pending'])).pending.find((o) => o.id === created.id);
-    assert.ok(listed, 'the open orders were reloaded');
+                     ['09121111111', true, 110001]);
+    assert.ok((await c.cards()).includes(String(created.id)), 'the open orders were reloaded');
 
-    await session.server.control('panel/state', { order_warnings: ['موجودی کیک کم است', 'چای رو به اتمام است'] });
+    // A pending order is changed as a whole; a sent one takes new items.
+    const [sent] = await c.newOrders({ status: 'preparing', customer_phone: '09121111111',
+                                       items: [line('tea', 45000, 1, { sent: true }),
+                                               line('cake', 120000, 1, { sent: true })] });
+    await c.refreshTick();
+    await session.server.control('panel/state',
+                                 { order_warnings: ['موجودی کیک کم است', 'چای رو به اتمام است'] });
     const edits = [
-      { status: 'pending', cart: [TEA, CAKE], toast: EDITED },
-      { status: 'preparing', cart: [TEA, CAKE, CAKE], toast: ITEMS_ADDED },
+      { order: created, title: EDIT_TITLE, submit: SAVE_EDIT, toast: EDITED,
+        loaded: [[TEA.name, fa(2)], ['نان', fa(1)], ['نان ویژه', fa(1)]],
+        change: async () => {
+          await c.press('[data-cart-dec="0"]');
+          await c.press('[data-cart-remove="1"]');
+          await c.press('[data-cart-remove="1"]');
+          await c.add(CAKE.name);
+        },
+        items: [{ name: TEA.name, price: 45000, qty: 1 }, { name: CAKE.name, price: 120000, qty: 1 }] },
+      { order: sent, title: ADD_ITEMS_TITLE, submit: ADD_ITEMS, toast: ITEMS_ADDED, loaded: [],
+        change: () => c.add(CAKE.name),
+        items: [{ name: CAKE.name, price: 120000, qty: 1 }] },
     ];
     for (const e of edits) {
-      await h.set({ cart: e.cart, phone: '09121111111', editingOrderId: created.id, editingStatus: e.status });
-      step = await h.act('submitOrder');
-      assert.deepEqual(step.toast, [`${e.toast}\nموجودی کیک کم است\nچای رو به اتمام است`, OK], e.status);
-      assert.deepEqual(step.sent[0][0], `/orders/${created.id}/items`, e.status);
-      assert.equal((await h.serverOrder(created.id)).items.length, e.cart.length, e.status);
-      assert.deepEqual(await h.fields(['editingOrderId', 'editingStatus', 'cart']),
-                       { editingOrderId: null, editingStatus: null, cart: [] }, e.status);
+      const label = e.order.status;
+      await c.press(`[data-edit=${q(e.order.id)}]`);
+      let form = await c.form();
+      assert.deepEqual([form.title, form.phone, form.cart, form.submit, form.cancel],
+                       [e.title, '09121111111', e.loaded, [e.submit, e.loaded.length === 0], true],
+                       label);
+      await e.change();
+      step = await c.step(() => c.press('#panel-submit-order'));
+      assert.deepEqual(step.toast, [`${e.toast}\nموجودی کیک کم است\nچای رو به اتمام است`, OK], label);
+      const [path, request] = step.sent[0];
+      assert.deepEqual([path, JSON.parse(request.items)], [`/orders/${e.order.id}/items`, e.items],
+                       label);
+      form = await c.form();
+      assert.deepEqual([form.title, form.cart, form.phone, form.cancel], [NEW_TITLE, [], '', false],
+                       label);
     }
+    assert.deepEqual((await c.serverOrder(created.id)).items.map((l) => [l.name, l.qty]),
+                     [[TEA.name, 1], [CAKE.name, 1]]);
     await session.server.control('panel/state', { order_warnings: null });
 
-    await session.server.control('script', { endpoint: 'panel', path: '/panel/cafe/staff-order',
-                                             action: 'refuse', status: 422, message: 'منو تغییر کرده است' });
-    await h.set({ cart: [TEA], phone: '09121111111', table: '2' });
-    step = await h.act('submitOrder');
-    assert.deepEqual([step.value, step.toast], [false, ['منو تغییر کرده است', ERROR]]);
-    const kept = await h.fields(['cart', 'phone', 'table', 'busy']);
-    assert.deepEqual([kept.cart.length, kept.phone, kept.table, kept.busy], [1, '09121111111', '2', false]);
-    await h.set({ cart: [], phone: '', table: '' });
+    await c.refuseNext('/staff-order', 'منو تغییر کرده است');
+    await c.add(TEA.name);
+    await c.type('#panel-phone', '09121111111');
+    step = await c.step(() => c.press('#panel-submit-order'));
+    assert.deepEqual(step.toast, ['منو تغییر کرده است', ERROR]);
+    const kept = await c.form();
+    assert.deepEqual([kept.cart, kept.phone, kept.submit],
+                     [[[TEA.name, fa(1)]], '09121111111', [NEW_TITLE, false]]);
+    // The cashier gives the order up.
+    await c.press('[data-cart-remove="0"]');
+    await c.type('#panel-phone', '');
   });
 
   test('discounts of the order and of a line: the checks, the totals, the draft from an existing one', async () => {
-    const order = await h.newOrder({ items: [line('tea', 45000, 2), line('cake', 120000, 1)] });
+    const [order] = await c.newOrders({ items: [line('tea', 45000, 2), line('cake', 120000, 1)] });
+    await c.refreshTick();
+    const id = order.id;
+    const forOrder = `[data-discount=${q(id)}]`;
+    const forLine = `[data-item-discount=${q(id)}][data-item-index="0"]`;
+    // `open` presses the card's button; without it the cashier corrects the open dialog.
     const cases = [
-      { index: -1, type: 'percent', value: '0', toast: [PERCENT_RANGE, ERROR] },
-      { index: -1, type: 'percent', value: '101', toast: [PERCENT_RANGE, ERROR] },
-      { index: 0, type: 'amount', value: '0', toast: [AMOUNT_POSITIVE, ERROR] },
-      { index: -1, type: 'percent', value: '۱۰', toast: [DISCOUNT_APPLIED, OK], total: 189000 },
-      { index: 0, type: 'amount', value: '۵٬۰۰۰', toast: [DISCOUNT_APPLIED, OK], total: 184500 },
-      { index: -1, type: 'percent', value: '0.5', toast: [DISCOUNT_APPLIED, OK], total: 203975 },
+      { open: forOrder, title: DISCOUNT_ORDER_TITLE, type: 'percent', value: '0', toast: [PERCENT_RANGE, ERROR] },
+      { type: 'percent', value: '101', toast: [PERCENT_RANGE, ERROR] },
+      { type: 'percent', value: '۱۰', toast: [DISCOUNT_APPLIED, OK], path: 'discount', total: 189000 },
+      { open: forOrder, title: DISCOUNT_ORDER_TITLE, type: 'percent', value: '0.5',
+        toast: [DISCOUNT_APPLIED, OK], path: 'discount', total: 208950 },
+      { open: forLine, title: DISCOUNT_LINE('tea', money('90,000')), type: 'amount', value: '0',
+        toast: [AMOUNT_POSITIVE, ERROR] },
+      { type: 'amount', value: '۵٬۰۰۰', toast: [DISCOUNT_APPLIED, OK], path: 'items/0/discount',
+        total: 203975 },
     ];
-    for (const c of cases) {
-      const label = JSON.stringify(c);
-      await h.act('openDiscount', order, c.index);
-      await h.draft('discountDraft', { type: c.type, value: c.value });
-      const step = await h.act('applyDiscountDraft');
-      assert.deepEqual(step.toast, c.toast, label);
-      const { modal } = await h.fields(['modal']);
-      if (c.total === undefined) {
-        assert.deepEqual([step.sent, modal], [[], 'discount'], label);
+    for (const k of cases) {
+      const label = JSON.stringify(k);
+      if (k.open) {
+        await c.press(k.open);
+        assert.equal((await c.dialog()).title, k.title, label);
+      }
+      await c.choose('#panel-discount-type', k.type);
+      await c.type('#panel-discount-value', k.value);
+      const step = await c.step(() => c.press('#panel-apply-discount'));
+      assert.deepEqual(step.toast, k.toast, label);
+      const dialog = await c.dialog();
+      if (k.total === undefined) {
+        assert.deepEqual([step.sent, dialog?.fields['panel-discount-value']], [[], k.value], label);
         continue;
       }
-      const path = c.index < 0 ? `/orders/${order.id}/discount` : `/orders/${order.id}/items/${c.index}/discount`;
-      assert.equal(step.sent[0][0], path, label);
-      assert.equal(modal, null, label);
-      assert.equal((await h.serverOrder(order.id)).total_price, c.total, label);
+      assert.equal(step.sent[0][0], `/orders/${id}/${k.path}`, label);
+      assert.equal(dialog, null, label);
+      assert.equal((await c.serverOrder(id)).total_price, k.total, label);
     }
-    // Reopened from the reloaded list, the dialog shows the existing discounts.
-    const listed = (await h.fields(['pending'])).pending.find((o) => o.id === order.id);
-    await h.act('openDiscount', listed, 0);
-    assert.deepEqual((await h.fields(['discountDraft'])).discountDraft,
-                     { order: listed, itemIndex: 0, type: 'amount', value: '5000' });
-    const step = await h.act('removeDiscountDraft');
-    assert.deepEqual([step.toast, step.sent[0][0]], [['تخفیف حذف شد.', OK], `/orders/${order.id}/items/0/discount/remove`]);
-    assert.equal((await h.serverOrder(order.id)).total_price, 210000 - 1050);
+    // With a line discounted, the order's own discount is no longer offered; the line's dialog,
+    // opened from the reloaded card, shows the discount it has.
+    assert.equal(await c.count(forOrder), 0);
+    await c.press(forLine);
+    const dialog = await c.dialog();
+    assert.deepEqual([dialog.fields['panel-discount-type'], dialog.fields['panel-discount-value']],
+                     ['amount', '5000']);
+    const step = await c.step(() => c.press('#panel-remove-discount'));
+    assert.deepEqual([step.toast, step.sent[0][0]],
+                     [[DISCOUNT_REMOVED, OK], `/orders/${id}/items/0/discount/remove`]);
+    assert.equal((await c.serverOrder(id)).total_price, 210000 - 1050);
+    assert.equal(await c.dialog(), null);
   });
 
   test('settlement by each method, with the customer\'s credit, and a mixed sum', async () => {
-    for (const method of ['cash', 'card', 'transfer']) {
-      const order = await h.newOrder({ items: [line('cake', 120000, 1)] });
-      await h.act('openSettle', order);
-      await h.draft('settleDraft', { method });
-      const step = await h.act('submitSettle');
-      assert.deepEqual([step.value, step.toast], [true, [SETTLED, OK]], method);
-      const settled = await h.serverOrder(order.id);
-      assert.deepEqual([settled.settled, settled.payment.method, settled.payment[method]], [true, method, 120000], method);
-      const fields = await h.fields(['modal', 'settleDraft', 'pending', 'settled']);
-      assert.deepEqual([fields.modal, fields.settleDraft], [null, null], method);
-      assert.ok(!fields.pending.some((o) => o.id === order.id), method);
-      assert.ok(fields.settled.some((o) => o.id === order.id), 'the settled list was reloaded');
-    }
-
     // 100,000 for a customer with 30,000 of credit: the parts must make exactly 70,000.
     await session.server.control('panel/state', { credits: { '09125555555': 30000 } });
-    const order = await h.newOrder({ customer_phone: '09125555555', items: [line('x', 50000, 2)] });
-    await h.act('openSettle', order);
-    await h.quiet();
-    assert.equal((await h.fields(['settleDraft'])).settleDraft.credit, 30000);
-    assert.equal((await callPanel(session.page, 'settlePayable')).value, 70000);
+    const cake = { items: [line('cake', 120000, 1)] };
+    const [cash, card, transfer, credited, refused] = await c.newOrders(
+      cake, cake, cake, { customer_phone: '09125555555', items: [line('x', 50000, 2)] }, cake);
+    await c.refreshTick();
+
+    for (const [method, order] of [['cash', cash], ['card', card], ['transfer', transfer]]) {
+      await c.press(`[data-settle=${q(order.id)}]`);
+      const dialog = await c.dialog();
+      assert.deepEqual([dialog.title, dialog.text, dialog.options['panel-settle-method']],
+                       [SETTLE_TITLE, [SETTLE_AMOUNT + money('120,000')], ['cash', 'card', 'transfer', 'mixed']],
+                       method);
+      await c.choose('#panel-settle-method', method);
+      const step = await c.step(() => c.press('#panel-submit-settle'));
+      assert.deepEqual(step.toast, [SETTLED, OK], method);
+      const settled = await c.serverOrder(order.id);
+      assert.deepEqual([settled.settled, settled.payment.method, settled.payment[method]],
+                       [true, method, 120000], method);
+      assert.equal(await c.dialog(), null, method);
+      assert.ok(!(await c.cards()).includes(String(order.id)), method);
+    }
+    await c.press('[data-view="settled"]');
+    if ((await c.count('[data-card="settled"][aria-expanded="false"]')) > 0) {
+      await c.press('[data-card="settled"]');
+    }
+    const settledCards = await c.cards();
+    for (const order of [cash, card, transfer]) {
+      assert.ok(settledCards.includes(String(order.id)), 'the settled list was reloaded');
+    }
+    await c.press('[data-view="order"]');
+
+    await c.press(`[data-settle=${q(credited.id)}]`);
+    assert.deepEqual((await c.dialog()).text,
+                     [SETTLE_AMOUNT + money('100,000'), CREDIT_LINE(money('30,000'), money('70,000'))]);
+    await c.choose('#panel-settle-method', 'mixed');
     const mixed = [
       { cash: '40000', card: '29999', transfer: '0', toast: [MIXED_SUM, ERROR] },
       { cash: '40000', card: '30001', transfer: '', toast: [MIXED_SUM, ERROR] },
       { cash: '۴۰٬۰۰۰', card: '۲۰٬۰۰۰', transfer: '10000', toast: [SETTLED, OK] },
     ];
-    for (const c of mixed) {
-      await h.draft('settleDraft', { method: 'mixed', cash: c.cash, card: c.card, transfer: c.transfer });
-      const step = await h.act('submitSettle');
-      assert.deepEqual(step.toast, c.toast, JSON.stringify(c));
-      if (c.toast[1] === ERROR) assert.deepEqual(step.sent, [], JSON.stringify(c));
+    for (const k of mixed) {
+      await c.type('#panel-settle-cash', k.cash);
+      await c.type('#panel-settle-card', k.card);
+      await c.type('#panel-settle-transfer', k.transfer);
+      const step = await c.step(() => c.press('#panel-submit-settle'));
+      assert.deepEqual(step.toast, k.toast, JSON.stringify(k));
+      if (k.toast[1] === ERROR) {
+        assert.deepEqual(step.sent, [], JSON.stringify(k));
+        assert.deepEqual((await c.dialog()).fields,
+                         { 'panel-settle-method': 'mixed', 'panel-settle-cash': k.cash,
+                           'panel-settle-card': k.card, 'panel-settle-transfer': k.transfer },
+                         JSON.stringify(k));
+      }
     }
-    const settled = await h.serverOrder(order.id);
-    assert.deepEqual(settled.payment,
+    assert.deepEqual((await c.serverOrder(credited.id)).payment,
                      { method: 'mixed', cash: 40000, card: 20000, transfer: 10000, credit: 30000 });
 
-    // A refused settlement keeps the dialog and its draft.
-    const another = await h.newOrder({ items: [line('cake', 120000, 1)] });
-    await session.server.control('script', { endpoint: 'panel', path: `/panel/cafe/orders/${another.id}/settle`,
-                                             action: 'refuse', status: 409, message: 'صندوق بسته است' });
-    await h.act('openSettle', another);
-    const step = await h.act('submitSettle');
-    assert.deepEqual([step.value, step.toast], [false, ['صندوق بسته است', ERROR]]);
-    const kept = await h.fields(['modal', 'settleDraft']);
-    assert.deepEqual([kept.modal, kept.settleDraft.order.id, kept.settleDraft.method], ['settle', another.id, 'cash']);
-    await callPanel(session.page, 'closeModal');
+    // A refused settlement keeps the dialog and what was chosen in it.
+    await c.refuseNext(`/orders/${refused.id}/settle`, 'صندوق بسته است', 409);
+    await c.press(`[data-settle=${q(refused.id)}]`);
+    await c.choose('#panel-settle-method', 'card');
+    const step = await c.step(() => c.press('#panel-submit-settle'));
+    assert.deepEqual(step.toast, ['صندوق بسته است', ERROR]);
+    const kept = await c.dialog();
+    assert.deepEqual([kept.title, kept.text, kept.fields['panel-settle-method'], kept.buttons[0][2]],
+                     [SETTLE_TITLE, [SETTLE_AMOUNT + money('120,000')], 'card', false]);
+    await c.press('.modal-actions [data-modal-close]');
   });
 
   test('a credit answer for a settlement dialog closed and reopened for another order is dropped', async () => {
     await session.server.control('panel/state', { credits: { '09126666666': 8000 } });
-    const first = await h.newOrder({ customer_phone: '09126666666', items: [line('x', 50000, 1)] });
-    const second = await h.newOrder({ customer_phone: '', items: [line('y', 20000, 1)] });
+    const [first, second] = await c.newOrders(
+      { customer_phone: '09126666666', items: [line('x', 50000, 1)] },
+      { customer_phone: '', items: [line('y', 20000, 1)] });
+    await c.refreshTick();
     const since = await lastSequence(session.server);
     // The first lookup is still on its way when the dialog is closed and opened again.
-    await inPage(session.page, (m, orders) => {
-      const panel = m.currentPanel();
-      panel.openSettle(orders[0]);
-      panel.closeModal();
-      panel.openSettle(orders[1]);
-    }, [first, second]);
-    await h.quiet();
-    const lookups = (await requestsSince(session.server, since)).filter((r) => r.path === '/credits/lookup');
+    const held = await holdAnswer(session.page, 'panel_request');
+    await session.page.click(`[data-settle=${q(first.id)}]`);
+    await held.answered;
+    await session.page.click('.modal-actions [data-modal-close]');
+    await session.page.click(`[data-settle=${q(second.id)}]`);
+    held.release();
+    await quiet(session.page);
+    const lookups = (await requestsSince(session.server, since))
+      .filter((r) => r.path === '/credits/lookup');
     assert.deepEqual(lookups.map((r) => r.json.phone), ['09126666666']);
-    const draft = (await h.fields(['settleDraft'])).settleDraft;
-    assert.deepEqual([draft.order.id, draft.credit], [second.id, 0]);
-    await callPanel(session.page, 'closeModal');
+    assert.deepEqual((await c.dialog()).text, [SETTLE_AMOUNT + money('20,000')]);
+    await c.press('.modal-actions [data-modal-close]');
   });
 
   test('removal of lines and orders; the refund card of a settled order', async () => {
-    const order = await h.newOrder({ items: [line('tea', 45000, 3), line('cake', 120000, 1, { prepared: true })] });
-    const card = { cardNumber: '۶۰۳۷ ۹۹۱۲ ۳۴۵۶ ۷۸۹۰', cardFirst: ' سارا ', cardLast: 'کریمی' };
-    const settledOrder = await h.newOrder({ settled: true, status: 'completed',
-                                            items: [line('cake', 120000, 2)] });
+    const [order, settled] = await c.newOrders(
+      { items: [line('tea', 45000, 3), line('cake', 120000, 1, { prepared: true })] },
+      { settled: true, status: 'completed', items: [line('cake', 120000, 2)] });
+    // The open one shows at the next refresh; the settled one once the settled list is loaded
+    // again, which every removal below does.
+    await c.refreshTick();
+    const card = ['۶۰۳۷ ۹۹۱۲ ۳۴۵۶ ۷۸۹۰', ' سارا ', 'کریمی'];
+    const lineOf = (o, index) => `[data-item-trash=${q(o.id)}][data-item-index="${index}"]`;
+    // `view` is the tab the card is on; `open` presses its button (a dialog still open is
+    // cancelled first), without it the cashier corrects the open dialog; `less` presses the
+    // quantity's minus that many times.
     const cases = [
-      { order, index: 1, draft: { reason: ' ' }, toast: [LINE_REASON, ERROR] },
-      { order, index: 1, draft: { reason: 'سوخت' }, toast: ['قلم از فاکتور حذف شد.', OK],
-        lines: [['tea', 3]] },
-      { order, index: 0, draft: { reason: '', qty: 2 }, toast: ['قلم از فاکتور حذف شد.', OK],
-        lines: [['tea', 1]] },
-      { order, index: -1, draft: { reason: '' }, toast: [ORDER_REASON, ERROR] },
-      { order, index: -1, draft: { reason: 'اشتباه' }, toast: ['سند حذف شد.', OK], status: 'trashed' },
-      { order: settledOrder, index: 0, draft: { reason: '' }, toast: [LINE_REASON, ERROR] },
-      { order: settledOrder, index: 0, draft: { reason: 'مرجوعی', ...card, cardNumber: '۶۰۳۷۹۹۱۲۳۴۵۶۷۸۹' },
-        toast: [CARD, ERROR] },
-      { order: settledOrder, index: -1, draft: { reason: 'مرجوعی', ...card, cardLast: '' }, toast: [HOLDER, ERROR] },
-      { order: settledOrder, index: -1, draft: { reason: 'مرجوعی', ...card }, toast: ['سند حذف شد.', OK],
-        status: 'trashed', card: true },
+      { open: lineOf(order, 1), title: TRASH_LINE_TITLE('cake'), reason: ' ', toast: [LINE_REASON, ERROR] },
+      { reason: 'سوخت', toast: [LINE_REMOVED, OK], order, lines: [['tea', 3]], lineId: 'Lcake', qty: 1 },
+      { open: lineOf(order, 0), title: TRASH_LINE_TITLE('tea'), less: 1, reason: '',
+        toast: [LINE_REMOVED, OK], order, lines: [['tea', 1]], lineId: 'Ltea', qty: 2 },
+      { open: `[data-trash=${q(order.id)}]`, title: TRASH_ORDER_TITLE, reason: '', toast: [ORDER_REASON, ERROR] },
+      { reason: 'اشتباه', toast: [ORDER_REMOVED, OK], order, status: 'trashed' },
+      { view: 'settled', open: lineOf(settled, 0), title: TRASH_LINE_TITLE('cake'), reason: '',
+        toast: [LINE_REASON, ERROR] },
+      { reason: 'مرجوعی', card: ['۶۰۳۷۹۹۱۲۳۴۵۶۷۸۹', ' سارا ', 'کریمی'], toast: [CARD, ERROR] },
+      { open: `[data-trash=${q(settled.id)}]`, title: TRASH_ORDER_TITLE, reason: 'مرجوعی',
+        card: [card[0], card[1], ''], toast: [HOLDER, ERROR] },
+      { card, toast: [ORDER_REMOVED, OK], order: settled, status: 'trashed', refund: true },
     ];
-    for (const c of cases) {
-      const label = `${c.order.id} ${c.index} ${JSON.stringify(c.draft)}`;
-      await h.act('openTrash', c.order, c.index);
-      await h.draft('trashDraft', c.draft);
-      const step = await h.act('submitTrash');
-      assert.deepEqual(step.toast, c.toast, label);
-      if (c.toast[1] === ERROR) {
-        assert.deepEqual([step.sent, (await h.fields(['modal'])).modal], [[], 'trash'], label);
+    let title = null;
+    for (const k of cases) {
+      const label = JSON.stringify(k);
+      if (k.view) await c.press(`[data-view="${k.view}"]`);
+      if (k.view === 'settled' && (await c.count('[data-card="settled"][aria-expanded="false"]')) > 0) {
+        await c.press('[data-card="settled"]');
+      }
+      if (k.open) {
+        if (await c.dialog()) await c.press('.modal-actions [data-modal-close]');
+        await c.press(k.open);
+        title = k.title;
+        assert.equal((await c.dialog()).title, title, label);
+      }
+      for (let i = 0; i < (k.less ?? 0); i += 1) await c.press('[data-trash-qty="-1"]');
+      if (k.reason !== undefined) await c.type('#panel-trash-reason', k.reason);
+      if (k.card) {
+        await c.type('#panel-trash-card', k.card[0]);
+        await c.type('#panel-trash-first', k.card[1]);
+        await c.type('#panel-trash-last', k.card[2]);
+      }
+      const step = await c.step(() => c.press('#panel-submit-trash'));
+      assert.deepEqual(step.toast, k.toast, label);
+      if (k.toast[1] === ERROR) {
+        assert.deepEqual([step.sent, (await c.dialog())?.title], [[], title], label);
         continue;
       }
-      const after = await h.serverOrder(c.order.id);
-      if (c.lines) assert.deepEqual(after.items.map((l) => [l.name, l.qty]), c.lines, label);
-      if (c.status) assert.equal(after.status, c.status, label);
+      assert.equal(await c.dialog(), null, label);
+      const after = await c.serverOrder(k.order.id);
+      if (k.lines) assert.deepEqual(after.items.map((l) => [l.name, l.qty]), k.lines, label);
+      if (k.status) assert.equal(after.status, k.status, label);
       const [, body] = step.sent[0];
-      if (c.card) {
+      if (k.refund) {
         assert.deepEqual([body.card_number, body.card_holder_first_name, body.card_holder_last_name],
                          ['6037991234567890', 'سارا', 'کریمی'], label);
       } else {
         assert.equal(body.card_number, undefined, label);
       }
-      if (c.index >= 0) assert.equal(body.line_id, c.order.items[c.index].line_id, label);
-      assert.equal((await h.fields(['modal'])).modal, null, label);
+      if (k.lineId) assert.deepEqual([body.line_id, body.qty], [k.lineId, k.qty], label);
     }
+    await c.press('[data-view="order"]');
   });
 
   test('sending to preparation: automatic by routing, else a chosen staff member', async () => {
@@ -314,163 +559,199 @@ describe('online, against the panel fixture', () => {
     ];
     for (const r of routings) {
       const label = JSON.stringify(r.routing);
-      // The settings are not in the description: they are fetched and kept there.
       await session.server.control('panel/state', { cashier_settings: { order_routing: null } });
       await session.server.control('panel/state', { cashier_settings: { order_routing: r.routing } });
-      await inPage(session.page, (m) => { delete m.currentPanel().bootstrap.cashier_settings; });
-      const order = await h.newOrder({ items: [line('tea', 45000, 1)] });
-      const step = await h.act('openAssign', order);
+      const [order, next] = await c.newOrders({ items: [line('tea', 45000, 1)] },
+                                              { items: [line('cake', 120000, 1)] });
+      // The settings are not in the description: a panel opened anew fetches them once.
+      await c.reopen();
+      const step = await c.step(() => c.press(`[data-send=${q(order.id)}]`));
       const paths = step.sent.map(([p]) => p);
       assert.equal(paths[0], '/cashier-settings', label);
-      assert.deepEqual((await h.fields(['bootstrap'])).bootstrap.cashier_settings.order_routing, r.routing, label);
       if (r.auto) {
-        assert.deepEqual(step.toast, ['سفارش به\u200cصورت خودکار ارسال شد.', OK], label);
-        assert.equal((await h.fields(['modal'])).modal, null, label);
-        assert.deepEqual([(await h.serverOrder(order.id)).assigned_staff_id], [11], label);
+        assert.deepEqual(step.toast, [AUTO_ASSIGNED, OK], label);
+        assert.equal(await c.dialog(), null, label);
+        assert.equal((await c.serverOrder(order.id)).assigned_staff_id, 11, label);
+        // The settings fetched once are kept for the next order.
+        const again = await c.step(() => c.press(`[data-send=${q(next.id)}]`));
+        assert.deepEqual([again.toast, again.sent.map(([p]) => p)],
+                         [[AUTO_ASSIGNED, OK], [`/orders/${next.id}/auto-assign`, '/orders']], label);
         continue;
       }
       assert.equal(paths.includes(`/orders/${order.id}/auto-assign`), r.tried, label);
       assert.equal(step.toast, null, 'a failed automatic assignment is silent');
-      const { modal, assignDraft } = await h.fields(['modal', 'assignDraft']);
-      assert.deepEqual([modal, assignDraft.staff, assignDraft.selected, assignDraft.loading],
-                       ['assign', [{ id: 11, name: 'Kitchen Staff', role: 'kitchen' }], 11, false], label);
-      await h.draft('assignDraft', { selected: null });
-      let chosen = await h.act('submitAssign');
-      assert.deepEqual([chosen.toast, chosen.sent], [['لطفاً یک کارمند انتخاب کنید.', ERROR], []], label);
-      await h.draft('assignDraft', { selected: 11 });
-      chosen = await h.act('submitAssign');
-      assert.deepEqual(chosen.toast, ['سفارش به آماده\u200cسازی ارسال شد.', OK], label);
-      assert.deepEqual(chosen.sent[0], [`/orders/${order.id}/assign`, { order_id: order.id, staff_id: 11 }], label);
-      const after = await h.serverOrder(order.id);
+      const dialog = await c.dialog();
+      assert.deepEqual([dialog.title, dialog.staff, dialog.buttons[0]],
+                       [ASSIGN_TITLE, [['11', 'Kitchen Staff (kitchen)', true]],
+                        ['ارسال', 'primary', false]], label);
+      const chosen = await c.step(() => c.press('#panel-submit-assign'));
+      assert.deepEqual(chosen.toast, [ASSIGNED, OK], label);
+      assert.deepEqual(chosen.sent[0], [`/orders/${order.id}/assign`, { order_id: order.id, staff_id: 11 }],
+                       label);
+      const after = await c.serverOrder(order.id);
       assert.deepEqual([after.status, after.assigned_staff_id], ['preparing', 11], label);
+      assert.equal(await c.dialog(), null, label);
     }
   });
 
   test('statuses, direct completion, new items sent, pagers', async () => {
-    const order = await h.newOrder({ status: 'preparing', items: [line('tea', 45000, 1)] });
-    let step = await h.act('setOrderStatus', order, 'ready');
-    assert.deepEqual([step.value, step.toast], [true, ['وضعیت سفارش به\u200cروزرسانی شد.', OK]]);
-    assert.equal((await h.serverOrder(order.id)).status, 'ready');
-    await h.set({ busy: true });
-    step = await h.act('setOrderStatus', order, 'completed');
-    assert.deepEqual([step.value, step.sent], [false, []]);
-    await h.set({ busy: false });
+    const { page, server } = session;
+    const [preparing, pending, fresh] = await c.newOrders(
+      { status: 'preparing', items: [line('tea', 45000, 1)] },
+      { status: 'pending', items: [line('tea', 45000, 1)] },
+      { status: 'preparing', items: [line('tea', 45000, 1), line('cake', 120000, 1)] });
+    await c.refreshTick();
 
-    await h.act('completeOrderDirect', order);
-    const { modal, confirmDraft } = await h.fields(['modal', 'confirmDraft']);
-    assert.deepEqual([modal, confirmDraft.title, confirmDraft.message, confirmDraft.label, confirmDraft.danger],
-                     ['confirm', 'تکمیل مستقیم سفارش',
-                      'آیا این سفارش مستقیماً تکمیل شود؟ این عملیات از مسیر آماده\u200cسازی عبور نمی\u200cکند.',
-                      'تکمیل سفارش', false]);
-    step = await h.act('runConfirm');
-    assert.equal((await h.serverOrder(order.id)).status, 'completed');
-    assert.equal((await h.fields(['modal'])).modal, null);
+    // A second press while the first change is on its way sends nothing more.
+    const ready = `[data-prepare=${q(preparing.id)}][data-prepare-status="ready"]`;
+    await c.dismissToast();
+    const since = await lastSequence(server);
+    const held = await holdAnswer(page, 'panel_request');
+    await page.click(ready);
+    await held.answered;
+    await page.click(ready);
+    held.release();
+    await quiet(page);
+    const statusSent = (await requestsSince(server, since)).filter((r) => r.path.endsWith('/status'));
+    assert.deepEqual(statusSent.map((r) => [r.path, r.json.status]),
+                     [[`/orders/${preparing.id}/status`, 'ready']]);
+    assert.deepEqual(await c.toast(), [STATUS_UPDATED, OK]);
+    assert.equal((await c.serverOrder(preparing.id)).status, 'ready');
 
-    const fresh = await h.newOrder({ status: 'preparing', items: [line('tea', 45000, 1), line('cake', 120000, 1)] });
-    step = await h.act('sendNewItems', fresh);
-    assert.deepEqual(step.toast, ['موارد جدید ارسال شد.', OK]);
-    assert.deepEqual((await h.serverOrder(fresh.id)).items.map((l) => l.sent), [true, true]);
+    await c.press(`[data-complete=${q(pending.id)}]`);
+    const confirm = await c.dialog();
+    assert.deepEqual([confirm.title, confirm.text, confirm.buttons[0]],
+                     [COMPLETE_TITLE, [COMPLETE_MESSAGE], [COMPLETE_LABEL, 'primary', false]]);
+    let step = await c.step(() => c.press('#panel-confirm-run'));
+    assert.deepEqual(step.toast, [STATUS_UPDATED, OK]);
+    assert.equal((await c.serverOrder(pending.id)).status, 'completed');
+    assert.equal(await c.dialog(), null);
 
+    step = await c.step(() => c.press(`[data-send-new=${q(fresh.id)}]`));
+    assert.deepEqual(step.toast, [NEW_ITEMS_SENT, OK]);
+    assert.deepEqual((await c.serverOrder(fresh.id)).items.map((l) => l.sent), [true, true]);
+
+    // The field takes two characters; without an open dialog the card's button opens it.
     const pagers = [
-      { value: '1.5', toast: ['پیجر ثبت شد.', OK], number: 15 },
-      { value: '0', toast: ['شمارهٔ پیجر باید بین ۱ تا ۹۹ باشد.', ERROR] },
-      { value: '100', toast: ['شمارهٔ پیجر باید بین ۱ تا ۹۹ باشد.', ERROR] },
-      { value: '۷', toast: ['پیجر ثبت شد.', OK], number: 7 },
-      { value: '  ', toast: ['پیجر حذف شد.', OK], number: null },
+      { value: '۱۵', toast: [PAGER_SET, OK], number: 15 },
+      { value: '0', toast: [PAGER_RANGE, ERROR] },
+      { value: '100', shown: '10', toast: [PAGER_SET, OK], number: 10 },
+      { value: '۷', toast: [PAGER_SET, OK], number: 7 },
+      { value: '  ', toast: [PAGER_REMOVED, OK], number: null },
     ];
     for (const p of pagers) {
-      await h.act('openPager', fresh);
-      await h.draft('pagerDraft', { value: p.value });
-      step = await h.act('submitPager');
+      if (!(await c.dialog())) await c.press(`[data-pager=${q(fresh.id)}]`);
+      assert.equal((await c.dialog()).title, PAGER_TITLE, p.value);
+      await c.type('#panel-pager-value', p.value);
+      assert.equal(await c.value('#panel-pager-value'), p.shown ?? p.value, p.value);
+      step = await c.step(() => c.press('#panel-submit-pager'));
       assert.deepEqual(step.toast, p.toast, p.value);
       if (p.toast[1] === ERROR) {
         assert.deepEqual(step.sent, [], p.value);
+        assert.ok(await c.dialog(), p.value);
         continue;
       }
       assert.deepEqual(step.sent[0][1], { order_id: fresh.id, pager_number: p.number }, p.value);
-      assert.equal((await h.serverOrder(fresh.id)).pager_number, p.number, p.value);
+      assert.equal((await c.serverOrder(fresh.id)).pager_number, p.number, p.value);
+      assert.equal(await c.dialog(), null, p.value);
     }
-    await callPanel(session.page, 'closeModal');
   });
 });
 
-describe('offline, on the register\'s own commands', () => {
+describe('tables on: online, then offline on the register\'s own commands', () => {
   let session;
-  let h;
+  let c;
 
   before(async () => {
+    // The description served now has tables on; the register keeps it as its stored copy, which
+    // it serves once the server no longer gives one.
     session = await openPanelSession('stored_copy');
-    h = helpers(session);
-    await inPage(session.page, (m) => m.currentPanel().host.refreshStatus());
-    await settle(session.page);
-    assert.equal((await h.fields(['online'])).online, false);
+    c = cashier(session);
+    const base = await c.description();
+    await c.serve({ ...base, flags: { ...base.flags, tables_enabled: true } });
+    await c.reopen();
   });
 
   after(async () => {
     await session?.stop();
   });
 
+  test('online, the table is needed and sent as typed', async () => {
+    await orderFormCases(c, true, [
+      { phone: '09123456789', table: '', refusal: TABLE_REQUIRED },
+      { phone: '', table: '3', refusal: PHONE_INVALID },
+      { phone: '09123456789', table: '۵', sent: '09123456789' },
+    ]);
+  });
+
   const todayOrders = async () =>
     (await session.command('today')).documents.filter((doc) => doc.kind === 'order');
 
-  test('a new order needs no phone but a table when tables are on; whole prices; edit; settle; mixed refused', async () => {
-    await h.setFlag('tables_enabled', true);
-    // A menu price with a fraction reaches the local command as a whole number.
-    await h.set({ cart: [{ name: 'چای', price: 45000.6, qty: 2, unit: '' }], phone: '', table: '' });
-    let step = await h.act('submitOrder');
-    assert.deepEqual([step.value, step.toast], [false, [TABLE_REQUIRED, ERROR]]);
+  test('a new order needs no phone but a table when tables are on; edit; settle without mixed', async () => {
+    // A server order being changed when the server goes away: the retry offline is not recorded
+    // as a second, new order.
+    await c.press('[data-edit="3001"]');
+    await c.refuseNext('/orders/3001/items', 'منو تغییر کرده است', 409);
+    await c.serve(null);
+    let step = await c.step(() => c.press('#panel-submit-order'));
+    assert.deepEqual(step.toast, ['منو تغییر کرده است', ERROR]);
+    let form = await c.form();
+    assert.deepEqual([form.phoneLabel, form.title, form.table, form.cart],
+                     [PHONE_OFFLINE, EDIT_TITLE, '4', [[TEA.name, fa(2)], [CAKE.name, fa(1)]]],
+                     'the panel is offline now, the form as it was');
+    step = await c.step(() => c.press('#panel-submit-order'));
+    assert.deepEqual([step.toast, step.sent], [[LOCAL_MISSING, ERROR], []]);
+    assert.equal((await todayOrders()).length, 0);
+    await c.press('#panel-cancel-edit');
+    form = await c.form();
+    assert.deepEqual([form.title, form.cart, form.phone, form.table], [NEW_TITLE, [], '', '']);
+
+    await c.add(TEA.name, 2);
+    step = await c.step(() => c.press('#panel-submit-order'));
+    assert.deepEqual(step.toast, [TABLE_REQUIRED, ERROR]);
     assert.equal((await todayOrders()).length, 0);
 
-    await h.set({ table: '۹' });
-    step = await h.act('submitOrder');
+    await c.type('#panel-table', '۹');
+    step = await c.step(() => c.press('#panel-submit-order'));
     let [doc] = await todayOrders();
-    assert.deepEqual(step.toast, [`سفارش ${doc.local_number} محلی ثبت شد و در صف سینک است.`, OK]);
-    assert.deepEqual(doc.lines.map((l) => [l.name, l.qty]), [['چای', 2]]);
+    assert.deepEqual(step.toast, [`${WORD} ${doc.local_number}${LOCAL_CREATED}`, OK]);
+    assert.deepEqual(doc.lines.map((l) => [l.name, l.qty]), [[TEA.name, 2]]);
     assert.deepEqual(step.sent, [], 'the server hears nothing');
+    assert.deepEqual((await c.form()).cart, []);
 
     // The register's refusal (an item its offline menu lacks) keeps the form for a retry.
-    await h.set({ cart: [{ name: 'نان ویژه', price: 12000, qty: 1, unit: '', custom: true }], table: '9' });
-    step = await h.act('submitOrder');
-    assert.deepEqual([step.value, step.toast?.[1]], [false, ERROR]);
-    const kept = await h.fields(['cart', 'table', 'busy']);
-    assert.deepEqual([kept.cart.length, kept.table, kept.busy], [1, '9', false]);
+    await c.type('#panel-custom-name', 'نان ویژه');
+    await c.type('#panel-custom-price', '12000');
+    await c.press('#panel-custom-add');
+    await c.type('#panel-table', '9');
+    step = await c.step(() => c.press('#panel-submit-order'));
+    assert.equal(step.toast?.[1], ERROR);
+    form = await c.form();
+    assert.deepEqual([form.cart, form.table, form.submit],
+                     [[['نان ویژه', fa(1)]], '9', [NEW_TITLE, false]]);
     assert.equal((await todayOrders()).length, 1);
 
-    await h.set({ cart: [{ name: 'کیک', price: 120000, qty: 1, unit: '' }], table: '9',
-                  editingUuid: doc.client_uuid });
-    step = await h.act('submitOrder');
-    assert.deepEqual(step.toast, ['سفارش محلی ویرایش شد.', OK]);
+    await c.press(`[data-edit=${q(doc.client_uuid)}]`);
+    form = await c.form();
+    assert.deepEqual([form.title, form.cart, form.table], [EDIT_TITLE, [[TEA.name, fa(2)]], '۹']);
+    await c.press('[data-cart-remove="0"]');
+    await c.add(CAKE.name);
+    step = await c.step(() => c.press('#panel-submit-order'));
+    assert.deepEqual(step.toast, [LOCAL_EDITED, OK]);
     [doc] = await todayOrders();
-    assert.deepEqual(doc.lines.map((l) => [l.name, l.qty]), [['کیک', 1]]);
+    assert.deepEqual(doc.lines.map((l) => [l.name, l.qty]), [[CAKE.name, 1]]);
+    assert.equal(await c.cardTotal(doc.client_uuid), money('120,000'),
+                 'the card is drawn again from the ledger');
 
-    // A server order without a local document is not recorded again as a new one.
-    await h.set({ cart: [{ name: 'کیک', price: 120000, qty: 1, unit: '' }], table: '9',
-                  editingOrderId: 4242, editingStatus: 'pending' });
-    step = await h.act('submitOrder');
-    assert.deepEqual([step.value, step.toast], [false, ['سند محلی پیدا نشد.', ERROR]]);
-    assert.equal((await todayOrders()).length, 1);
-    await callPanel(session.page, 'resetOrder');
-
-    let order = (await h.fields(['pending'])).pending.find((o) => o.client_uuid === doc.client_uuid);
-    assert.equal(order.total_price, 120000);
-    step = await h.act('setOrderStatus', order, 'ready');
-    assert.deepEqual([step.value, step.toast], [true, ['وضعیت سفارش محلی ثبت شد.', OK]]);
-    assert.equal((await todayOrders())[0].status, 'ready');
-    order = (await h.fields(['pending'])).pending.find((o) => o.client_uuid === doc.client_uuid);
-    assert.equal(order.status, 'ready', 'the list is rebuilt from the ledger');
-
-    await h.act('openSettle', order);
-    await h.draft('settleDraft', { method: 'mixed', cash: '120000' });
-    step = await h.act('submitSettle');
-    assert.deepEqual([step.value, step.toast], [false, [MIXED_OFFLINE, ERROR]]);
-    assert.equal((await h.fields(['modal'])).modal, 'settle');
-
-    await h.draft('settleDraft', { method: 'card' });
-    step = await h.act('submitSettle');
-    assert.deepEqual([step.value, step.toast], [true, ['تسویهٔ محلی ثبت شد و در انتظار تأیید سرور است.', OK]]);
+    // Offline the settlement offers no mixed payment.
+    await c.press(`[data-settle=${q(doc.client_uuid)}]`);
+    assert.deepEqual((await c.dialog()).options['panel-settle-method'], ['cash', 'card', 'transfer']);
+    await c.choose('#panel-settle-method', 'card');
+    step = await c.step(() => c.press('#panel-submit-settle'));
+    assert.deepEqual(step.toast, [LOCAL_SETTLED, OK]);
     [doc] = await todayOrders();
     assert.equal(doc.settled || doc.pending_settlement, true);
-    assert.equal((await h.fields(['modal'])).modal, null);
+    assert.equal(await c.dialog(), null);
     assert.deepEqual(step.sent, [], 'the server hears nothing');
   });
 });

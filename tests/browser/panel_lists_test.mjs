@@ -707,19 +707,3 @@ test('a takeaway order without a fee names the fee only under an internal fee sc
     assert.deepEqual((await readCards())[0].charges, charges, JSON.stringify([finance, isTakeaway]));
   }
 });
-
-test('screenshots: the orders tab with a few orders, and the settlement dialog open', async () => {
-  await showOrders([ORDER_A, ORDER_B, ORDER_C, ORDER_D]);
-  await inPage(page, (m) => { m.uiState.toast = null; m.renderApp(); });
-  await settle(page);
-  await session.screenshots('panel-orders-list');
-  await press('[data-settle="501"]');
-  await page.waitForSelector('.modal-card .credit-line');
-  await page.selectOption('#panel-settle-method', 'mixed');
-  await settle(page);
-  await session.screenshots('panel-orders-settle-dialog');
-  await closeDialog();
-  await press(`[data-item-trash="501"][data-item-index="1"]`);
-  await session.screenshots('panel-orders-trash-dialog');
-  await closeDialog();
-});

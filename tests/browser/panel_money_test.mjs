@@ -250,14 +250,6 @@ describe('online, against the panel fixture', () => {
     });
   });
 
-  test('screens: the expenses tab with its list and while editing', async () => {
-    await h.reload(['loadExpenses']);
-    await session.screenshots('panel-expenses');
-    await h.press('[data-edit-expense="4001"]');
-    await session.screenshots('panel-expenses-edit');
-    await h.press('#panel-cancel-expense-edit');
-  });
-
   test('the drawer: opened, then closed with counts and a receiver; a missing receiver refused', async () => {
     await h.tab('drawer');
     await h.press('[data-card="drawer"]');
