@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test suite: the release build, the front end's
 # formatter and linter check, the browser tests, the fuzz targets for a bounded time, then every
-# test again under AddressSanitizer and UndefinedBehaviorSanitizer. Each stage's time is printed, so a slow stage shows in the CI log.
+# test again under AddressSanitizer and UndefinedBehaviorSanitizer. Each stage's time is printed,
+# so a slow stage shows in the CI log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
