@@ -17,7 +17,7 @@ import {
 } from './gating.js';
 import { quickInvoiceTab, bindQuickInvoice } from './quick_invoice.js';
 import { menuTab, bindMenuTab } from './menu_tab.js';
-import { todayTab, ledgerBody, bindLedgerActions } from './ledger.js';
+import { todayTab, bindLedgerActions } from './ledger.js';
 
 export { ledgerBody, bindLedgerActions } from './ledger.js';
 export { controlState, blockedNotice } from './gating.js';
