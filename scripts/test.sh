@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test suite: the release build with the browser
-# tests, the fuzz targets for a bounded time, then every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Each stage's time is printed, so a slow stage shows in the CI log.
+# Installs what is needed, builds, and runs every test suite: the release build, the front end's
+# formatter and linter check, the browser tests, the fuzz targets for a bounded time, then every
+# test again under AddressSanitizer and UndefinedBehaviorSanitizer. Each stage's time is printed,
+# so a slow stage shows in the CI log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,8 @@ jobs=$(nproc)
 stage "release build"
 ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 600
 stage "release tests"
+./scripts/lint_ui.sh
+stage "front-end format and lint"
 ./scripts/test_browser.sh build/release
 stage "browser tests"
 ./scripts/fuzz.sh 30

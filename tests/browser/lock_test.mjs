@@ -163,7 +163,9 @@ test('a second submission of the unlock form while the first runs is ignored', a
 });
 
 test('logout asks first; cancel and Escape keep the session, confirm ends it', async () => {
-  const dialogs = () => page.evaluate(() => document.querySelectorAll('dialog').length);
+  // What the cashier sees: an open dialog. A closed one leaves the page on its `close` event,
+  // which the browser delivers a moment later.
+  const dialogs = () => page.evaluate(() => document.querySelectorAll('dialog[open]').length);
   await page.click('#logout');
   const dialog = await page.evaluate(() => {
     const d = document.querySelector('dialog.status-dialog');

@@ -19,43 +19,7 @@ import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
 import { ACC_PURCHASE_BINDERS } from './accounting/purchase_binders.js';
 import { ACC_ACTIVITY_BINDERS } from './accounting/activity_binders.js';
 import { ACC_PAYROLL_BINDERS } from './accounting/payroll_binders.js';
-
-// The panel's one re-render request: a bubbling event on the root, which the page answers with
-// its full redraw (and this binder then runs again).
-export function requestRender(root) {
-  root.dispatchEvent(new CustomEvent('panel-render', { bubbles: true }));
-}
-
-// The lookups the binders of every area share: each match of `selector` inside the root, or the
-// first one when there is one.
-export function each(root, selector, bind) {
-  for (const element of root.querySelectorAll(selector)) bind(element);
-}
-
-export function one(root, selector, bind) {
-  const element = root.querySelector(selector);
-  if (element) bind(element);
-}
-
-// Runs the action and lets its failure go: every action shows its own failures.
-export function run(action) {
-  return Promise.resolve().then(action).catch(() => {});
-}
-
-// A click on each match runs `action` with that element, its failure let go.
-export function onClick(root, selector, action) {
-  each(root, selector, (element) => {
-    element.addEventListener('click', () => run(() => action(element)));
-  });
-}
-
-// Runs an action and asks for a redraw once it has ended, whichever way.
-export function thenRender(root, action) {
-  return Promise.resolve()
-    .then(action)
-    .catch(() => {})
-    .finally(() => requestRender(root));
-}
+import { requestRender, each, one, thenRender } from './shared/dom.js';
 
 function bindWorkTimer(_panel, root) {
   startWorkTimerTick(root);

@@ -1,7 +1,7 @@
 // The events of the order form and of the quick invoice. Like every panel binder, each looks
 // its controls up inside the root and skips what the current markup lacks.
 
-import { requestRender, each, one } from './binder.js';
+import { requestRender, each, one } from './shared/dom.js';
 
 const indexOf = (element, name) => Number(element.getAttribute(name));
 

@@ -2,7 +2,7 @@
 // its controls up inside the root and skips what the current markup lacks. Typing in the
 // editor copies the text into the draft without a redraw, so the caret stays where it is.
 
-import { requestRender, each, one, thenRender } from './binder.js';
+import { requestRender, each, one, thenRender } from './shared/dom.js';
 import { parseInteger } from '../core/format.js';
 import { html } from '../core/html.js';
 import { pictureRefusal, subcategorySuggestions, suggestionOptions } from './menu_editor.js';

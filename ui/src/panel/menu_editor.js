@@ -6,7 +6,7 @@
 import { html, raw } from '../core/html.js';
 import { icon } from '../core/format.js';
 import * as T from '../core/texts/panel_menu.js';
-import { modalFrame } from './modal.js';
+import { modalFrame } from './shared/dialog_frame.js';
 
 export const MAX_PICTURE_BYTES = 5 * 1024 * 1024;
 export const PICTURE_TYPES = Object.freeze(['image/jpeg', 'image/png', 'image/webp', 'image/gif']);

@@ -1,10 +1,8 @@
-// The panel's modal layer: the one open dialog, chosen by the controller's `modal` key, in the
-// frame every dialog shares (dark backdrop, card, close icon, title, content, actions ending in
-// the cancel button), and the confirmation dialog through which destructive actions run.
+// The panel's modal layer: the one open dialog, chosen by the controller's `modal` key, drawn in
+// the shared dialog frame, and the confirmation dialog through which destructive actions run.
 
-import { html, raw } from '../core/html.js';
-import { icon } from '../core/format.js';
-import * as T from '../core/texts/panel_layout.js';
+import { html } from '../core/html.js';
+import { modalFrame } from './shared/dialog_frame.js';
 import { ORDER_DIALOGS } from './order_dialogs.js';
 import { MENU_DIALOGS } from './menu_editor.js';
 import { ACC_CALENDAR_DIALOGS } from './accounting/date_picker.js';
@@ -13,16 +11,6 @@ import { ACC_PURCHASE_DIALOGS } from './accounting/purchase_dialogs.js';
 import { ACC_PRICING_DIALOGS } from './accounting/pricing.js';
 import { ACC_ACTIVITY_DIALOGS } from './accounting/activity_dialogs.js';
 import { ACC_PAYROLL_DIALOGS } from './accounting/payroll_dialogs.js';
-
-export function modalCloseButton() {
-  return html`<button type="button" class="modal-close" data-modal-close aria-label="${T.CLOSE}">${raw(icon('close', 16))}</button>`;
-}
-
-// One dialog in the shared frame. `content` and each of `actions` are `html` results; the
-// cancel button is added after the actions. `wide` widens the card.
-export function modalFrame({ title, content = null, actions = [], wide = false }) {
-  return html`<div class="modal-backdrop" data-modal-close><div class="modal-card${wide ? ' modal-wide' : ''}" data-modal-panel role="dialog" aria-modal="true" aria-label="${title}">${modalCloseButton()}<h2>${title}</h2>${content}<div class="modal-actions">${actions}<button type="button" class="ghost" data-modal-close>${T.CANCEL}</button></div></div></div>`;
-}
 
 function confirmDialog(panel, draft) {
   // A draft whose action runs keeps its button disabled through any render meanwhile.
@@ -41,8 +29,7 @@ function confirmDialog(panel, draft) {
 // drawing. A key whose draft is missing draws nothing.
 const DIALOGS = [{ key: 'confirm', draft: 'confirmDraft', draw: confirmDialog }];
 
-// The entry of the open dialog in the tables, or null. The order dialogs come first; read at
-// call time, as some of these modules import this one.
+// The entry of the open dialog in the tables, or null. The order dialogs come first.
 function openDialog(panel) {
   const key = panel.modal;
   if (key === null || key === undefined) return null;

@@ -4,7 +4,7 @@
 // A button names its record by id; the binder hands the record (or its id) to the action and
 // does nothing when the record has gone.
 
-import { requestRender, each, one, thenRender } from './binder.js';
+import { requestRender, each, one, thenRender } from './shared/dom.js';
 
 const text = (value) => (value === undefined || value === null ? '' : String(value));
 

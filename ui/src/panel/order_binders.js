@@ -4,7 +4,7 @@
 // their draft as the cashier types, without a redraw, so the caret stays where it is; the
 // dialogs' buttons run the controller's submitting methods, which redraw when they end.
 
-import { requestRender, each, run } from './binder.js';
+import { requestRender, each, run } from './shared/dom.js';
 import { findOrder } from './order_cards.js';
 import { discountPlaceholder, draftLine } from './order_dialogs.js';
 

@@ -7,7 +7,7 @@ import { html } from '../core/html.js';
 import { formatDecimal } from '../core/format.js';
 import * as T from '../core/texts/panel_lists.js';
 import { moneyText } from './format.js';
-import { modalFrame } from './modal.js';
+import { modalFrame } from './shared/dialog_frame.js';
 import { METHOD_LABELS, amountOf, chargeRows, itemDiscountOf, lineAmount } from './order_cards.js';
 
 const text = (value) => (value === undefined || value === null ? '' : String(value));

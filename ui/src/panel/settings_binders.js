@@ -2,7 +2,7 @@
 // refresh and the token copy. Like every panel binder, each looks its control up inside the root
 // and skips what the current markup lacks.
 
-import { requestRender, one } from './binder.js';
+import { requestRender, one } from './shared/dom.js';
 import { settingsFromForm } from './print_settings.js';
 
 // What the form's fields hold, as typed: texts, and the ticks of its boxes.

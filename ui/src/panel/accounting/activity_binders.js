@@ -3,7 +3,7 @@
 // (focus and caret stay); only the apply buttons, Enter in the search, a group chip and the pager
 // reload a list. Buttons run the controller's methods, which redraw when they end.
 
-import { each, one, onClick, run } from '../binder.js';
+import { each, one, onClick, run } from '../shared/dom.js';
 import { emptyActivityFilters } from './drawer_overview.js';
 
 function filterMember(panel, field, member, value) {

@@ -2,7 +2,7 @@
 // shown sub-section's first load), the sub-section chips, the date fields and the date picker.
 // Each binder looks its controls up inside the root and skips what the current markup lacks.
 
-import { requestRender, each, run } from '../binder.js';
+import { requestRender, each, run } from '../shared/dom.js';
 
 // Loads the shown sub-section the first time the section is drawn, then redraws.
 function bindAccountingEntry(panel, root) {

@@ -2,7 +2,7 @@
 // write into their draft without a redraw, so focus and caret stay where they are; buttons run
 // the controller's methods, which redraw when they end.
 
-import { each, onClick, one } from '../binder.js';
+import { each, onClick, one } from '../shared/dom.js';
 
 // The plan field of a staff member, found by its id among the page's plan fields.
 function planField(root, staffId) {

@@ -5,7 +5,7 @@
 
 import { emptyInvoiceLine, invoiceSummaryText, keepLineItem, matchLineItem } from './purchases.js';
 import { emptyRecipeRow, pricingPreview } from './pricing.js';
-import { each, one, onClick } from '../binder.js';
+import { each, one, onClick } from '../shared/dom.js';
 
 const indexOf = (element, attribute) => Number(element.getAttribute(attribute));
 

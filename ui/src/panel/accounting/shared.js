@@ -7,7 +7,7 @@
 import { html, raw } from '../../core/html.js';
 import { formatDecimal, icon, persianDigits } from '../../core/format.js';
 import { moneyText } from '../format.js';
-import { modalCloseButton } from '../modal.js';
+import { modalCloseButton } from '../shared/dialog_frame.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/accounting.js';
 import { isRecord } from '../requests.js';

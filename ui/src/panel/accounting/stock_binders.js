@@ -3,7 +3,7 @@
 // where they are; the waste dialog's preview is redrawn in place, alone. Buttons run the
 // controller's methods, which redraw when they end; a list's search or filter reloads its list.
 
-import { each, one, onClick, run } from '../binder.js';
+import { one, onClick, run } from '../shared/dom.js';
 import { wastePreviewText } from './waste.js';
 
 // Each field of a dialog's draft: the field's id and the draft member it sets.

@@ -65,10 +65,10 @@ function orderActions(order, settled, editable) {
     ? html`<button type="button" class="ghost" data-edit-order="${order.client_uuid}">${raw(icon('refresh', 14))}${T.EDIT_ITEMS}</button>`
     : null;
   const method = draftOf(methodDraft(order), SETTLE_METHODS[0].key);
-  const settle = settled
+  const settleControls = settled
     ? null
     : html`<select data-settle-method="${order.client_uuid}" data-draft="${methodDraft(order)}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select><button type="button" class="primary" data-settle-order="${order.client_uuid}">${raw(icon('wallet', 14))}${T.SETTLE}</button>`;
-  return html`<div class="order-actions">${edit}<button type="button" class="ghost" data-print="${order.client_uuid}">${raw(icon('receipt', 14))}${T.PRINT}</button>${settle}</div>`;
+  return html`<div class="order-actions">${edit}<button type="button" class="ghost" data-print="${order.client_uuid}">${raw(icon('receipt', 14))}${T.PRINT}</button>${settleControls}</div>`;
 }
 
 function orderRow(order) {

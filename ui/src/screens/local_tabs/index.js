@@ -20,7 +20,7 @@ import {
 import { quickInvoiceTab, bindQuickInvoice, expenseTab } from './quick_invoice.js';
 import { bindExpenseForm } from './expense_form.js';
 import { menuTab, bindMenuTab } from './menu_tab.js';
-import { todayTab, ledgerBody, bindLedgerActions } from './ledger.js';
+import { todayTab, bindLedgerActions } from './ledger.js';
 
 export { ledgerBody, bindLedgerActions } from './ledger.js';
 export { controlState, blockedNotice } from './gating.js';

@@ -34,10 +34,10 @@ function stat(label, value, note) {
 }
 
 function documentRow(doc) {
-  const reprint = doc?.kind === 'invoice'
+  const reprintButton = doc?.kind === 'invoice'
     ? html`<button type="button" class="icon-btn" data-print="${doc.client_uuid}" title="${T.REPRINT}">${raw(icon('receipt', 16))}</button>`
     : null;
-  return html`<tr><td>${doc?.local_number}</td><td>${kindLabel(doc?.kind)}</td><td>${doc?.total_label}</td><td>${doc?.time_label}</td><td><span class="pill ${doc?.state}">${documentStateLabel(doc?.state)}</span></td><td>${reprint}</td></tr>`;
+  return html`<tr><td>${doc?.local_number}</td><td>${kindLabel(doc?.kind)}</td><td>${doc?.total_label}</td><td>${doc?.time_label}</td><td><span class="pill ${doc?.state}">${documentStateLabel(doc?.state)}</span></td><td>${reprintButton}</td></tr>`;
 }
 
 export function ledgerBody() {
