@@ -15,6 +15,8 @@ const ORDER_REASON = 'دلیل حذف الزامی است.';
 const LINE_REASON = 'ثبت دلیل حذف قلم الزامی است.';
 const CARD = 'شمارهٔ کارت باید ۱۶ رقم باشد.';
 const HOLDER = 'نام و نام خانوادگی صاحب کارت الزامی است.';
+const STAFF_REQUIRED = 'لطفاً یک کارمند انتخاب کنید.';
+const MIXED_OFFLINE = 'تسویهٔ ترکیبی در آفلاین پشتیبانی نمی\u200cشود.';
 
 test('mobile: "09" and nine digits, Persian and Arabic-Indic digits read as ASCII', () => {
   const cases = [
@@ -124,5 +126,29 @@ test('warnings follow the toast, one per line', () => {
   ];
   for (const [answer, text] of cases) {
     assert.equal(orderActionMethods.withWarnings('سفارش ثبت شد.', answer), text, JSON.stringify(answer));
+  }
+});
+
+// The page never leads here (the dialog chooses the first staff member, the offline settlement
+// offers no mixed payment), but the actions refuse on their own, sending nothing.
+test('refused by the action itself: no staff member chosen, a mixed payment offline', async () => {
+  const cases = [
+    ['submitAssign', { online: true, assignDraft: { order: { id: 1 }, staff: [], selected: null } },
+     STAFF_REQUIRED],
+    ['submitSettle', { online: false, settleDraft: { order: { id: 1, total_price: 1000 }, method: 'mixed',
+                                                     cash: '1000', card: '0', transfer: '0', credit: 0 } },
+     MIXED_OFFLINE],
+  ];
+  for (const [method, fields, text] of cases) {
+    const shown = [];
+    const sent = [];
+    const panel = {
+      ...orderActionMethods, busy: false, ...fields,
+      host: { toast: (message, kind) => shown.push([message, kind]) },
+      postAssign: (...args) => sent.push(args),
+      postSettle: (...args) => sent.push(args),
+    };
+    assert.equal(await panel[method](), false, method);
+    assert.deepEqual([shown, sent], [[[text, 'error']], []], method);
   }
 });
