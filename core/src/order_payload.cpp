@@ -141,8 +141,9 @@ nlohmann::json order_payload_value(const OrderPayload& payload) {
   return value;
 }
 
-std::string order_status_of(const OrderPayload& payload) {
-  return payload.status ? *payload.status : std::string(kOrderStatusPending);
+std::optional<OrderStatus> order_status_of(const OrderPayload& payload) {
+  if (!payload.status) return OrderStatus::pending;
+  return order_status_from_text(*payload.status);
 }
 
 bool order_is_settled(const OrderPayload& payload) { return payload.settled.value_or(false); }

@@ -1,10 +1,12 @@
 // The routines of the command table, one per command, each named as its command. They live in
 // the commands_*.cpp files by area; the table (command_table.cpp) is the only caller, through
-// dispatch_command. Each reads its arguments in the order of its row, runs its one operation and
-// answers. Thread contract: the lane of its row (see command_lane.h and dispatch_command.h).
+// dispatch_command. Each reads its arguments in the order of its row through one ArgumentReader,
+// answers the first refused one or runs its one operation and answers. Thread contract: the lane of
+// its row (see command_lane.h and dispatch_command.h).
 #pragma once
 
 #include "app/command_services.h"
+#include "surface/argument_reader.h"
 #include "surface/command_arguments.h"
 #include "surface/command_call.h"
 

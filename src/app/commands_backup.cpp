@@ -39,9 +39,10 @@ CommandAnswer backup_directory(CommandServices& services, CommandArguments&) {
 }
 
 CommandAnswer set_backup_directory(CommandServices& services, CommandArguments& args) {
-  auto directory = args.text("directory");
-  if (!directory) return refused(directory);
-  return answer_view(change_backup_directory(services.state->store(), *directory));
+  ArgumentReader read(args);
+  auto directory = read.text("directory");
+  if (read.refused()) return refused(read);
+  return answer_view(change_backup_directory(services.state->store(), directory));
 }
 
 CommandAnswer backup_exit_preference(CommandServices& services, CommandArguments&) {
@@ -51,9 +52,10 @@ CommandAnswer backup_exit_preference(CommandServices& services, CommandArguments
 }
 
 CommandAnswer set_backup_exit_preference(CommandServices& services, CommandArguments& args) {
-  auto preference = args.text("preference");
-  if (!preference) return refused(preference);
-  auto stored = store_backup_exit_preference(services.state->store(), *preference);
+  ArgumentReader read(args);
+  auto preference = read.text("preference");
+  if (read.refused()) return refused(read);
+  auto stored = store_backup_exit_preference(services.state->store(), preference);
   if (!stored) return answer_error(stored.error());
   return answer_text(*stored);
 }
@@ -82,31 +84,27 @@ CommandAnswer panel_stored_copy(CommandServices& services, CommandArguments&) {
 }
 
 CommandAnswer panel_request(CommandServices& services, CommandArguments& args) {
-  auto method = args.text("method");
-  if (!method) return refused(method);
-  auto path = args.text("path");
-  if (!path) return refused(path);
-  auto body = args.optional_value("body");
-  if (!body) return refused(body);
+  ArgumentReader read(args);
+  auto method = read.text("method");
+  auto path = read.text("path");
+  auto body = read.optional_value("body");
+  if (read.refused()) return refused(read);
   PanelLink link = panel_link(*services.state);
-  return answer_value(handle_panel_request(link, *method, *path, body->value_or(nlohmann::json())));
+  return answer_value(handle_panel_request(link, method, path, body.value_or(nlohmann::json())));
 }
 
 CommandAnswer panel_form_request(CommandServices& services, CommandArguments& args) {
-  auto path = args.text("path");
-  if (!path) return refused(path);
-  auto body = args.optional_ordered_value("body");
-  if (!body) return refused(body);
-  auto image_base64 = args.optional_text("imageBase64");
-  if (!image_base64) return refused(image_base64);
-  auto image_name = args.optional_text("imageName");
-  if (!image_name) return refused(image_name);
-  auto image_mime = args.optional_text("imageMime");
-  if (!image_mime) return refused(image_mime);
+  ArgumentReader read(args);
+  auto path = read.text("path");
+  auto body = read.optional_ordered_value("body");
+  auto image_base64 = read.optional_text("imageBase64");
+  auto image_name = read.optional_text("imageName");
+  auto image_mime = read.optional_text("imageMime");
+  if (read.refused()) return refused(read);
   PanelLink link = panel_link(*services.state);
-  PanelPicture picture{std::move(*image_base64), std::move(*image_name), std::move(*image_mime)};
+  PanelPicture picture{std::move(image_base64), std::move(image_name), std::move(image_mime)};
   return answer_value(
-      handle_panel_form_request(link, *path, body->value_or(nlohmann::ordered_json()), picture));
+      handle_panel_form_request(link, path, body.value_or(nlohmann::ordered_json()), picture));
 }
 
 }  // namespace commands

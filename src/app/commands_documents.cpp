@@ -31,47 +31,45 @@ Result<std::vector<MenuItem>> session_menu(Storage& store) {
 namespace commands {
 
 CommandAnswer create_order(CommandServices& services, CommandArguments& args) {
-  auto table = args.text("table");
-  if (!table) return refused(table);
-  auto items = args.invoice_lines("items");
-  if (!items) return refused(items);
-  auto note = args.text("note");
-  if (!note) return refused(note);
-  return answer_view(create_local_order(*services.state, *table, *items, *note));
+  ArgumentReader read(args);
+  auto table = read.text("table");
+  auto items = read.invoice_lines("items");
+  auto note = read.text("note");
+  if (read.refused()) return refused(read);
+  return answer_view(create_local_order(*services.state, table, items, note));
 }
 
 CommandAnswer update_order(CommandServices& services, CommandArguments& args) {
-  auto client_uuid = args.text("clientUuid");
-  if (!client_uuid) return refused(client_uuid);
-  auto items = args.invoice_lines("items");
-  if (!items) return refused(items);
-  return answer_view(update_local_order(*services.state, *client_uuid, *items));
+  ArgumentReader read(args);
+  auto client_uuid = read.text("clientUuid");
+  auto items = read.invoice_lines("items");
+  if (read.refused()) return refused(read);
+  return answer_view(update_local_order(*services.state, client_uuid, items));
 }
 
 CommandAnswer settle_order(CommandServices& services, CommandArguments& args) {
-  auto client_uuid = args.text("clientUuid");
-  if (!client_uuid) return refused(client_uuid);
-  auto method = args.text("paymentMethod");
-  if (!method) return refused(method);
-  return answer_view(settle_local_order(*services.state, *client_uuid, *method));
+  ArgumentReader read(args);
+  auto client_uuid = read.text("clientUuid");
+  auto method = read.text("paymentMethod");
+  if (read.refused()) return refused(read);
+  return answer_view(settle_local_order(*services.state, client_uuid, method));
 }
 
 CommandAnswer set_order_status(CommandServices& services, CommandArguments& args) {
-  auto client_uuid = args.text("clientUuid");
-  if (!client_uuid) return refused(client_uuid);
-  auto status = args.text("status");
-  if (!status) return refused(status);
-  return answer_view(set_local_order_status(*services.state, *client_uuid, *status));
+  ArgumentReader read(args);
+  auto client_uuid = read.text("clientUuid");
+  auto status = read.text("status");
+  if (read.refused()) return refused(read);
+  return answer_view(set_local_order_status(*services.state, client_uuid, status));
 }
 
 CommandAnswer create_expense(CommandServices& services, CommandArguments& args) {
-  auto amount = args.integer("amount");
-  if (!amount) return refused(amount);
-  auto category = args.text("category");
-  if (!category) return refused(category);
-  auto description = args.text("description");
-  if (!description) return refused(description);
-  return answer_view(create_local_expense(*services.state, *amount, *category, *description));
+  ArgumentReader read(args);
+  auto amount = read.integer("amount");
+  auto category = read.text("category");
+  auto description = read.text("description");
+  if (read.refused()) return refused(read);
+  return answer_view(create_local_expense(*services.state, amount, category, description));
 }
 
 CommandAnswer menu(CommandServices& services, CommandArguments&) {
@@ -79,33 +77,34 @@ CommandAnswer menu(CommandServices& services, CommandArguments&) {
 }
 
 CommandAnswer toggle_menu_item(CommandServices& services, CommandArguments& args) {
-  auto item_id = args.integer("itemId");
-  if (!item_id) return refused(item_id);
-  auto is_active = args.boolean("isActive");
-  if (!is_active) return refused(is_active);
-  return answer_view(set_menu_item_active(*services.state, *item_id, *is_active));
+  ArgumentReader read(args);
+  auto item_id = read.integer("itemId");
+  auto is_active = read.boolean("isActive");
+  if (read.refused()) return refused(read);
+  return answer_view(set_menu_item_active(*services.state, item_id, is_active));
 }
 
 CommandAnswer update_menu_price(CommandServices& services, CommandArguments& args) {
-  auto item_id = args.integer("itemId");
-  if (!item_id) return refused(item_id);
-  auto price = args.integer("price");
-  if (!price) return refused(price);
-  return answer_view(set_menu_item_price(*services.state, *item_id, *price));
+  ArgumentReader read(args);
+  auto item_id = read.integer("itemId");
+  auto price = read.integer("price");
+  if (read.refused()) return refused(read);
+  return answer_view(set_menu_item_price(*services.state, item_id, price));
 }
 
 CommandAnswer create_invoice(CommandServices& services, CommandArguments& args) {
-  auto items = args.invoice_lines("items");
-  if (!items) return refused(items);
-  auto method = args.text("paymentMethod");
-  if (!method) return refused(method);
-  return answer_view(create_local_invoice(*services.state, *items, *method));
+  ArgumentReader read(args);
+  auto items = read.invoice_lines("items");
+  auto method = read.text("paymentMethod");
+  if (read.refused()) return refused(read);
+  return answer_view(create_local_invoice(*services.state, items, method));
 }
 
 CommandAnswer receipt(CommandServices& services, CommandArguments& args) {
-  auto client_uuid = args.text("clientUuid");
-  if (!client_uuid) return refused(client_uuid);
-  auto built = build_printable_receipt(*services.state, *client_uuid);
+  ArgumentReader read(args);
+  auto client_uuid = read.text("clientUuid");
+  if (read.refused()) return refused(read);
+  auto built = build_printable_receipt(*services.state, client_uuid);
   if (!built) return answer_error(built.error());
   return answer_json_text(printable_receipt_json(*built));
 }
@@ -127,9 +126,10 @@ CommandAnswer sync_issues(CommandServices& services, CommandArguments&) {
 }
 
 CommandAnswer retry_issue(CommandServices& services, CommandArguments& args) {
-  auto client_uuid = args.text("clientUuid");
-  if (!client_uuid) return refused(client_uuid);
-  auto retried = retry_failed_entry(*services.state, *client_uuid);
+  ArgumentReader read(args);
+  auto client_uuid = read.text("clientUuid");
+  if (read.refused()) return refused(read);
+  auto retried = retry_failed_entry(*services.state, client_uuid);
   if (!retried) return answer_error(retried.error());
   return answer_bool(*retried);
 }

@@ -73,11 +73,12 @@ CommandAnswer print_settings(CommandServices& services, CommandArguments&) {
 }
 
 CommandAnswer save_print_settings(CommandServices& services, CommandArguments& args) {
-  auto settings = args.print_settings("settings");
-  if (!settings) return refused(settings);
+  ArgumentReader read(args);
+  auto settings = read.print_settings("settings");
+  if (read.refused()) return refused(read);
   AppState& state = *services.state;
   Result<PrintSettings> saved =
-      apply_print_settings(state.store(), std::move(*settings), state.random());
+      apply_print_settings(state.store(), std::move(settings), state.random());
   // A print server that could not bind its port is started on the port just saved; one that
   // serves keeps its port until the next start.
   if (saved && services.print_server) services.print_server->retry(saved->local_print_port);
@@ -85,9 +86,10 @@ CommandAnswer save_print_settings(CommandServices& services, CommandArguments& a
 }
 
 CommandAnswer set_printer_name(CommandServices& services, CommandArguments& args) {
-  auto name = args.text("name");
-  if (!name) return refused(name);
-  return answer_done(change_printer_name(*services.state, *name));
+  ArgumentReader read(args);
+  auto name = read.text("name");
+  if (read.refused()) return refused(read);
+  return answer_done(change_printer_name(*services.state, name));
 }
 
 CommandAnswer list_printers(CommandServices& services, CommandArguments&) {
@@ -95,16 +97,14 @@ CommandAnswer list_printers(CommandServices& services, CommandArguments&) {
 }
 
 CommandAnswer print_raster(CommandServices& services, CommandArguments& args) {
-  auto width_bytes = args.u16("widthBytes");
-  if (!width_bytes) return refused(width_bytes);
-  auto height = args.u16("height");
-  if (!height) return refused(height);
-  auto data = args.bytes("data");
-  if (!data) return refused(data);
-  auto copies = args.u8("copies");
-  if (!copies) return refused(copies);
+  ArgumentReader read(args);
+  auto width_bytes = read.u16("widthBytes");
+  auto height = read.u16("height");
+  auto data = read.bytes("data");
+  auto copies = read.u8("copies");
+  if (read.refused()) return refused(read);
   // The image is checked before the settings are read or the printer is asked anything.
-  auto job = RasterJob::build(*width_bytes, *height, *data, *copies);
+  auto job = RasterJob::build(width_bytes, height, data, copies);
   if (!job) return answer_error(job.error());
   AppState& state = *services.state;
   auto settings = load_print_settings(state.store(), state.random());
@@ -115,10 +115,11 @@ CommandAnswer print_raster(CommandServices& services, CommandArguments& args) {
 }
 
 CommandAnswer print_receipt(CommandServices& services, CommandArguments& args) {
-  auto client_uuid = args.text("clientUuid");
-  if (!client_uuid) return refused(client_uuid);
+  ArgumentReader read(args);
+  auto client_uuid = read.text("clientUuid");
+  if (read.refused()) return refused(read);
   AppState& state = *services.state;
-  auto bytes = render_document_receipt(state, *client_uuid);
+  auto bytes = render_document_receipt(state, client_uuid);
   if (!bytes) return answer_error(bytes.error());
   auto settings = load_print_settings(state.store(), state.random());
   if (!settings) return answer_error(settings.error());
@@ -127,9 +128,10 @@ CommandAnswer print_receipt(CommandServices& services, CommandArguments& args) {
 }
 
 CommandAnswer render_receipt(CommandServices& services, CommandArguments& args) {
-  auto client_uuid = args.text("clientUuid");
-  if (!client_uuid) return refused(client_uuid);
-  auto bytes = render_document_receipt(*services.state, *client_uuid);
+  ArgumentReader read(args);
+  auto client_uuid = read.text("clientUuid");
+  if (read.refused()) return refused(read);
+  auto bytes = render_document_receipt(*services.state, client_uuid);
   if (!bytes) return answer_error(bytes.error());
   return answer_bytes(*bytes);
 }

@@ -29,30 +29,29 @@ CommandAnswer sync_now(CommandServices& services, CommandArguments&) {
 }
 
 CommandAnswer login(CommandServices& services, CommandArguments& args) {
-  auto username = args.text("username");
-  if (!username) return refused(username);
-  auto password = args.text("password");
-  if (!password) return refused(password);
-  auto pin = args.text("pin");
-  if (!pin) return refused(pin);
-  auto business_id = args.optional_integer("businessId");
-  if (!business_id) return refused(business_id);
-  SignInRequest request{*username, *password, *pin, *business_id};
+  ArgumentReader read(args);
+  auto username = read.text("username");
+  auto password = read.text("password");
+  auto pin = read.text("pin");
+  auto business_id = read.optional_integer("businessId");
+  if (read.refused()) return refused(read);
+  SignInRequest request{username, password, pin, business_id};
   return answer_view(sign_in_online(*services.state, request));
 }
 
 CommandAnswer unlock(CommandServices& services, CommandArguments& args) {
-  auto pin = args.text("pin");
-  if (!pin) return refused(pin);
-  return answer_view(unlock_session_user(*services.state, *pin));
+  ArgumentReader read(args);
+  auto pin = read.text("pin");
+  if (read.refused()) return refused(read);
+  return answer_view(unlock_session_user(*services.state, pin));
 }
 
 CommandAnswer unlock_user(CommandServices& services, CommandArguments& args) {
-  auto user_id = args.integer("userId");
-  if (!user_id) return refused(user_id);
-  auto pin = args.text("pin");
-  if (!pin) return refused(pin);
-  return answer_view(unlock_other_user(*services.state, *user_id, *pin));
+  ArgumentReader read(args);
+  auto user_id = read.integer("userId");
+  auto pin = read.text("pin");
+  if (read.refused()) return refused(read);
+  return answer_view(unlock_other_user(*services.state, user_id, pin));
 }
 
 CommandAnswer lock(CommandServices& services, CommandArguments&) {

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "core/json_text.h"
+#include "core/order_status.h"
 #include "core/text.h"
+#include "service/local_orders.h"
 #include "service/payload_members.h"
 #include "service/service_texts.h"
 #include "time_util/time_util.h"
@@ -74,15 +76,8 @@ std::optional<std::string> amount_detail(const nlohmann::json& payload) {
 }
 
 // The Persian label of a stored code, by the member it came from; a code without a label is
-// shown as stored.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kCodeLabels = {{
-    {"pending", kStatusLabelPending},
-    {"confirmed", kStatusLabelConfirmed},
-    {"preparing", kStatusLabelPreparing},
-    {"ready", kStatusLabelReady},
-    {"completed", kStatusLabelCompleted},
-    {"trashed", kStatusLabelTrashed},
-    {"awaiting_settlement", kStatusLabelAwaitingSettlement},
+// shown as stored. The order statuses are labelled as the orders list labels them.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kCodeLabels = {{
     {"settled", kStatusLabelSettled},
     {"cash", kAuditMethodCash},
     {"card", kAuditMethodCard},
@@ -94,6 +89,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kCodeLab
 std::string code_label(std::string_view member, const std::string& stored) {
   if (member == "name") return stored;
   const std::string_view code_text = trim_white_space(stored);
+  if (const std::optional<OrderStatus> status = order_status_from_text(code_text)) {
+    return std::string(order_status_label(*status));
+  }
   for (const auto& [code, label] : kCodeLabels) {
     if (code == code_text) return std::string(label);
   }

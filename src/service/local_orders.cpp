@@ -23,8 +23,6 @@ namespace zelkor {
 namespace {
 
 constexpr std::array<std::string_view, 3> kPaymentMethods = {"cash", "card", "transfer"};
-constexpr std::array<std::string_view, 4> kSettableStatuses = {"ready", "confirmed", "preparing",
-                                                               "completed"};
 
 template <std::size_t N>
 bool one_of(const std::array<std::string_view, N>& allowed, std::string_view value) {
@@ -45,8 +43,8 @@ Result<void> ensure_not_settled(const OrderPayload& payload) {
 }
 
 Result<void> ensure_editable(const OrderPayload& payload) {
-  const std::string status = order_status_of(payload);
-  if (order_is_settled(payload) || (status != kOrderStatusPending && status != "confirmed")) {
+  const std::optional<OrderStatus> status = order_status_of(payload);
+  if (order_is_settled(payload) || !status || !order_status_editable(*status)) {
     return fail(AppError::validation(std::string(kOrderNotEditableText)));
   }
   return {};
@@ -70,12 +68,16 @@ struct LoadedOrder {
   std::optional<OrderPayload> payload;
 };
 
+// Whether the queued edit carries the order's lines: an update sends them, in the server's
+// update form, as the payload holds them once changed; a settlement or a status does not.
+enum class QueuedItems { none, from_payload };
+
 // `change` updates the payload record (only when there is one); the base version is added to
-// it when one exists. items_from_payload asks for the update items of the payload as written.
+// it when one exists.
 template <class ChangeFn>
 Result<LocalDocument> write_order_edit(AppState& state, const OfflineGrant& grant,
                                        LoadedOrder loaded, OrderEdit edit, ChangeFn change,
-                                       bool items_from_payload) {
+                                       QueuedItems items) {
   LocalDocument order = std::move(loaded.document);
   const CurrentUser user = ZELKOR_TRY(require_unlocked_cashier(state));
   const std::int64_t business_id = grant.session.business_id;
@@ -92,7 +94,8 @@ Result<LocalDocument> write_order_edit(AppState& state, const OfflineGrant& gran
   nlohmann::json queued = std::move(edit.queued_members);
   queued["base_version"] = base_version_value(base);
   queued["local_uuid"] = order.client_uuid;
-  if (items_from_payload) queued["items"] = ZELKOR_TRY(order_update_items(payload_text));
+  if (items == QueuedItems::from_payload)
+    queued["items"] = ZELKOR_TRY(order_update_items(payload_text));
 
   OutboxEntry operation;
   operation.client_uuid = new_uuid_v4(state.random());
@@ -152,7 +155,7 @@ Result<LocalDocument> create_local_order(AppState& state, std::string_view table
   payload.items = order.lines;
   payload.note = trimmed(note);
   payload.settled = false;
-  payload.status = std::string(kOrderStatusPending);
+  payload.status = std::string(order_status_text(OrderStatus::pending));
   payload.table = trimmed(table);
   payload.total = order.total;
 
@@ -196,7 +199,7 @@ Result<LocalDocument> update_local_order(AppState& state, std::string_view clien
         payload.items = std::move(order.lines);
         payload.total = order.total;
       },
-      /*items_from_payload=*/true);
+      QueuedItems::from_payload);
 }
 
 Result<LocalDocument> settle_local_order(AppState& state, std::string_view client_uuid,
@@ -220,29 +223,30 @@ Result<LocalDocument> settle_local_order(AppState& state, std::string_view clien
       state, grant, std::move(loaded), std::move(edit),
       [&](OrderPayload& payload) {
         payload.settled = true;
-        payload.status = "completed";
+        payload.status = std::string(order_status_text(OrderStatus::completed));
         payload.payment_method = method;
         payload.pending_settlement = true;
       },
-      /*items_from_payload=*/false);
+      QueuedItems::none);
 }
 
 Result<LocalDocument> set_local_order_status(AppState& state, std::string_view client_uuid,
                                              std::string_view status) {
   const OfflineGrant grant = ZELKOR_TRY(
       enter_offline_frame(state, OfflineOperation::order_status, ProfileRule::food_full_only));
-  if (!one_of(kSettableStatuses, status)) {
+  const std::optional<OrderStatus> wanted = order_status_from_text(status);
+  if (!wanted || !order_status_settable(*wanted)) {
     return fail(AppError::validation(std::string(kOrderStatusInvalidText)));
   }
   LoadedOrder loaded = ZELKOR_TRY(load_order_for_edit(state, grant, client_uuid));
   const OrderPayload& current = payload_for_checks(loaded);
   ZELKOR_TRY_VOID(ensure_not_settled(current));
-  const std::string current_status = order_status_of(current);
-  if (current_status == "completed" || current_status == "trashed") {
+  const std::optional<OrderStatus> current_status = order_status_of(current);
+  if (current_status && order_status_final(*current_status)) {
     return fail(AppError::validation(std::string(kOrderStatusFinalText)));
   }
 
-  const std::string next(status);
+  const std::string next(order_status_text(*wanted));
   OrderEdit edit;
   edit.operation = OfflineOperation::order_status;
   edit.event = "offline_order_status";
@@ -251,8 +255,7 @@ Result<LocalDocument> set_local_order_status(AppState& state, std::string_view c
   edit.queued_members["status"] = next;
   return write_order_edit(
       state, grant, std::move(loaded), std::move(edit),
-      [&](OrderPayload& payload) { payload.status = next; },
-      /*items_from_payload=*/false);
+      [&](OrderPayload& payload) { payload.status = next; }, QueuedItems::none);
 }
 
 Result<LocalDocument> load_local_order(Storage& store, std::int64_t business_id,
@@ -297,16 +300,29 @@ Result<nlohmann::json> order_update_items(std::string_view payload_text) {
   return items;
 }
 
+std::string_view order_status_label(OrderStatus status) {
+  switch (status) {
+    case OrderStatus::pending:
+      return kStatusLabelPending;
+    case OrderStatus::confirmed:
+      return kStatusLabelConfirmed;
+    case OrderStatus::preparing:
+      return kStatusLabelPreparing;
+    case OrderStatus::ready:
+      return kStatusLabelReady;
+    case OrderStatus::completed:
+      return kStatusLabelCompleted;
+    case OrderStatus::trashed:
+      return kStatusLabelTrashed;
+    case OrderStatus::awaiting_settlement:
+      return kStatusLabelAwaitingSettlement;
+  }
+  return kStatusLabelPending;
+}
+
 std::string_view order_status_label(std::string_view status, bool settled) {
   if (settled) return kStatusLabelSettled;
-  if (status == kOrderStatusPending) return kStatusLabelPending;
-  if (status == "confirmed") return kStatusLabelConfirmed;
-  if (status == "preparing") return kStatusLabelPreparing;
-  if (status == "ready") return kStatusLabelReady;
-  if (status == "completed") return kStatusLabelCompleted;
-  if (status == "trashed") return kStatusLabelTrashed;
-  if (status == "awaiting_settlement") return kStatusLabelAwaitingSettlement;
-  return kStatusLabelPending;
+  return order_status_label(order_status_from_text(status).value_or(OrderStatus::pending));
 }
 
 }  // namespace zelkor

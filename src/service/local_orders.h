@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/order_status.h"
 #include "service/app_state.h"
 #include "service/invoice_line.h"
 #include "storage/records.h"
@@ -54,7 +55,10 @@ Result<void> ensure_order_not_settled(const nlohmann::json& payload);
 // The items an "order.update" sends: category, name, price (unit), qty, subcategory "" per
 // element of the payload's items; discounts and menu ids are not sent.
 Result<nlohmann::json> order_update_items(std::string_view payload_text);
-// The Persian label of an order status; a settled order is labelled settled whatever its status.
+// The Persian label of an order status.
+std::string_view order_status_label(OrderStatus status);
+// The label of a stored status text: a settled order is labelled settled whatever its status,
+// and a text the register does not know is labelled pending.
 std::string_view order_status_label(std::string_view status, bool settled);
 
 }  // namespace zelkor

@@ -8,6 +8,7 @@
 #include "core/json_read.h"
 #include "core/json_text.h"
 #include "core/order_payload.h"
+#include "core/order_status.h"
 #include "core/text.h"
 #include "storage/document_store.h"
 #include "storage/server_order_store.h"
@@ -106,7 +107,8 @@ Result<void> upsert_server_orders(Storage& store, std::int64_t business_id,
     row.business_id = business_id;
     row.client_uuid = *uuid;
     row.server_id = integer_member(order, "id").value_or(0);
-    row.status = text_member(order, "status").value_or(std::string(kOrderStatusPending));
+    row.status =
+        text_member(order, "status").value_or(std::string(order_status_text(OrderStatus::pending)));
     row.total = integer_member(order, "total").value_or(0);
     row.settled = settled_member(order);
     row.version = text_member(order, "version").value_or("");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/app_error.h"
-#include "surface/command_arguments.h"
+#include "surface/argument_reader.h"
 #include "surface/command_call.h"
 #include "surface/view_json.h"
 
@@ -32,10 +32,9 @@ CommandAnswer answer_bool(bool value);
 CommandAnswer answer_text(std::string_view text);
 CommandAnswer answer_bytes(const std::vector<std::uint8_t>& bytes);
 
-// A refused argument: the shell's own invalid-argument text.
-template <class T>
-CommandAnswer refused(const ArgResult<T>& argument) {
-  return CommandAnswer::reject_text(argument.error());
+// The first refused argument of a routine's reading: the shell's own invalid-argument text.
+inline CommandAnswer refused(const ArgumentReader& reader) {
+  return CommandAnswer::reject_text(reader.refusal());
 }
 
 // A view record (or a list of them), or the operation's error.

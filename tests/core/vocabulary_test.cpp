@@ -10,6 +10,7 @@
 
 #include "core/document_kind.h"
 #include "core/document_state.h"
+#include "core/order_status.h"
 #include "core/push_status.h"
 
 namespace zelkor {
@@ -54,6 +55,37 @@ TEST(DocumentStateText, EachStateReadsBackFromItsStoredText) {
   }
   EXPECT_EQ(document_state_from_text("sending"), std::nullopt);
   EXPECT_EQ(document_state_from_text("duplicate"), std::nullopt);
+}
+
+TEST(OrderStatusText, EachStatusReadsBackAndHasItsOwnRules) {
+  struct Case {
+    OrderStatus status;
+    std::string_view text;
+    bool settable;
+    bool final_status;
+    bool editable;
+  };
+  const std::vector<Case> table = {
+      {OrderStatus::pending, "pending", false, false, true},
+      {OrderStatus::confirmed, "confirmed", true, false, true},
+      {OrderStatus::preparing, "preparing", true, false, false},
+      {OrderStatus::ready, "ready", true, false, false},
+      {OrderStatus::completed, "completed", true, true, false},
+      {OrderStatus::trashed, "trashed", false, true, false},
+      {OrderStatus::awaiting_settlement, "awaiting_settlement", false, false, false},
+  };
+  for (const Case& c : table) {
+    EXPECT_EQ(order_status_text(c.status), c.text);
+    EXPECT_EQ(order_status_from_text(c.text), c.status) << c.text;
+    EXPECT_EQ(order_status_settable(c.status), c.settable) << c.text;
+    EXPECT_EQ(order_status_final(c.status), c.final_status) << c.text;
+    EXPECT_EQ(order_status_editable(c.status), c.editable) << c.text;
+  }
+  for (const std::string& text : kNearMisses) {
+    EXPECT_EQ(order_status_from_text(text), std::nullopt) << "'" << text << "'";
+  }
+  EXPECT_EQ(order_status_from_text("Ready"), std::nullopt);
+  EXPECT_EQ(order_status_from_text("settled"), std::nullopt);
 }
 
 TEST(PushStatusText, TheThreeOutcomesReadBackAndEverythingElseIsARefusal) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/order_status.h"
+
 namespace zelkor {
 
 // One accepted order line; its JSON object has the members in byte order of their names.
@@ -27,9 +29,6 @@ struct OrderLine {
 };
 nlohmann::json order_line_value(const OrderLine& line);
 
-// The order status a new order starts with, and the one an order without a status text has.
-inline constexpr std::string_view kOrderStatusPending = "pending";
-
 // Each member is present exactly when the object has it with the JSON type given here.
 struct OrderPayload {
   std::optional<std::string> base_version;  // the server version the last edit was based on
@@ -41,7 +40,7 @@ struct OrderPayload {
   std::optional<std::string> payment_method;  // set by the settlement
   std::optional<bool> pending_settlement;     // true after a settlement made on the register
   std::optional<bool> settled;
-  std::optional<std::string> status;
+  std::optional<std::string> status;  // the stored text; see order_status_of
   std::optional<std::string> table;
   std::optional<std::int64_t> total;  // a JSON integer within the signed 64-bit range
   nlohmann::json other_members = nlohmann::json::object();
@@ -52,8 +51,9 @@ OrderPayload read_order_payload(const nlohmann::json& value);
 // The JSON object: other_members with every present member written over them.
 nlohmann::json order_payload_value(const OrderPayload& payload);
 
-// The status when it is a text; "pending" otherwise.
-std::string order_status_of(const OrderPayload& payload);
+// The status: pending when the payload has no status text, none for a text the register does
+// not know.
+std::optional<OrderStatus> order_status_of(const OrderPayload& payload);
 // True only when `settled` is the JSON true.
 bool order_is_settled(const OrderPayload& payload);
 
