@@ -581,6 +581,10 @@ json toast(const std::string& text, bool error = false) {
   return {{"text", text}, {"error", error}};
 }
 
+// A local number as a toast sentence writes it: isolated left to right, so the Persian text around
+// it keeps its order.
+std::string isolated(const std::string& number) { return "\u2066" + number + "\u2069"; }
+
 // The front end's frame flows (window_flows/<name>.js): each must end with no console error, no
 // uncaught error or rejection and no policy violation, and its last step's result must hold the
 // expected members.
@@ -645,7 +649,7 @@ TEST_F(WindowFlowTest, TheFrameFlowsRenderCleanly) {
     Register register_kind = Register::panel;
   };
   const std::string cashier = std::string(kCashierPrefix) + kTestCashier;
-  const std::string order = std::string(kOrderPrefix) + "N";
+  const std::string order = std::string(kOrderPrefix) + isolated("N");
   const std::vector<Flow> flows = {
       {"locked_frame", {{"topbar", true}, {"form", true}, {"open_status", false}, {"lock", false}}},
       {"unlocked_frame", {{"topbar", true}, {"open_status", true}, {"lock", true}}},
@@ -882,7 +886,8 @@ TEST_F(WindowFlowTest, AQuickInvoiceTypedInTheFormPrintsItsReceiptOnARealQueue) 
   EXPECT_EQ(out["total_before"], std::string("۱۹۰,۰۰۰") + kToman);
   ASSERT_EQ(out["invoices"].size(), 1u) << out;
   const std::string number = out["invoices"][0]["number"];
-  EXPECT_EQ(out["toasts"], json::array({toast(kInvoicePrefix + number + kInvoicePrinted)}));
+  EXPECT_EQ(out["toasts"],
+            json::array({toast(kInvoicePrefix + isolated(number) + kInvoicePrinted)}));
   EXPECT_EQ(out["lines_after"], 0);
 
   // The invoice is in the store with the lines' total.

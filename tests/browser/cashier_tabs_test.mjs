@@ -19,6 +19,7 @@ const MENU_HEADING = 'منوی آفلاین';
 const TODAY_HEADING = 'دفتر امروز';
 const NO_LINES = 'هنوز قلمی افزوده نشده است.';
 const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
+const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
 const NOT_PRINTED = ' ثبت شد؛ چاپگر در دسترس نیست.';
 const PRINTED = ' ثبت و به چاپگر ارسال شد.';
 const EXPENSE_INVALID = 'مبلغ هزینه باید بیشتر از صفر باشد.';
@@ -180,7 +181,11 @@ test('quick invoice: lines typed in Persian and Arabic-Indic digits, checked, ke
 
   await addLine('چای', '۲.۵', '۴۰۰۰۰');
   await addLine('کیک', '٣', '15000', '٥٠٠٠');
-  await addLine('آب', undefined, '12.5');
+  // A price with a decimal point is refused, not read as 125.
+  assert.deepEqual(await toastAfter(() => addLine('آب', undefined, '12.5')),
+                   { text: WHOLE_ONLY, error: true });
+  assert.equal((await readLines()).rows.length, 2);
+  await addLine('آب', undefined, '۱۲۵');
   assert.deepEqual(await readLines(), {
     rows: [['چای', '۲٫۵', '۱۰۰,۰۰۰' + TOMAN], ['کیک', '۳', '۴۰,۰۰۰' + TOMAN],
            ['آب', '۱', '۱۲۵' + TOMAN]],
@@ -242,7 +247,7 @@ test('the invoice is recorded, listed and printed from its own answer even when 
   assert.deepEqual(commandsSent('receipt'), []);
   assert.equal((await session.printer.waitForJobs(1)).length, 1);
   assert.deepEqual((await readTabs()).toast,
-    { text: 'فاکتور ' + doc.local_number + PRINTED, error: false });
+    { text: 'فاکتور ' + '\u2066' + doc.local_number + '\u2069' + PRINTED, error: false });
   assert.deepEqual(await readLines(),
     { rows: [[NO_LINES]], total: fa(0) + TOMAN, submitDisabled: true });
   assert.equal(await page.inputValue('#payment-method'), 'cash');
@@ -278,7 +283,7 @@ test('an invoice recorded while the printer fails keeps its record and names its
   const { documents } = await session.command('today');
   assert.equal(documents.length, 2);
   const newest = documents.find((d) => d.total_label === '۵,۰۰۰' + TOMAN);
-  assert.deepEqual(toast, { text: 'فاکتور ' + newest.local_number + NOT_PRINTED, error: true });
+  assert.deepEqual(toast, { text: 'فاکتور ' + '\u2066' + newest.local_number + '\u2069' + NOT_PRINTED, error: true });
   assert.deepEqual((await readLines()).rows, [[NO_LINES]]);
   assert.equal(session.printer.jobs().length, 2);
 });
@@ -352,9 +357,10 @@ test('menu tab: a price and a toggle are queued; an emptied or zero price is ref
   await page.fill(priceField, '۴۵۰۰۰');
   assert.deepEqual(await toastAfter(() => page.click(priceButton)),
     { text: PRICE_QUEUED, error: false });
-  assert.equal(await page.inputValue(priceField), '۴۵۰۰۰');
+  // The saved price is drawn grouped, like every amount.
+  assert.equal(await page.inputValue(priceField), '۴۵,۰۰۰');
   assert.equal(await pending(), before + 1);
-  assert.match((await readTabs()).chip, new RegExp(`· ${fa(before + 1)} در صف$`));
+  assert.match((await readTabs()).chip, new RegExp(`، ${fa(before + 1)} در صف$`));
 
   const toggle = `[data-menu-toggle="${firstId}"]`;
   assert.equal(await page.getAttribute(toggle, 'data-active'), 'true');

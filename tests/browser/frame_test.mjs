@@ -181,7 +181,7 @@ test('status chip: class, icon and queue count per sync state; only a synced reg
         m.renderApp();
       }, { ...c, label });
       const frame = await readFrame();
-      const suffix = c.pending > 0 ? ' · ' + fa(c.pending) + QUEUE_SUFFIX : '';
+      const suffix = c.pending > 0 ? '، ' + fa(c.pending) + QUEUE_SUFFIX : '';
       assert.equal(frame.chip.text, label + suffix, c.state);
       assert.match(frame.chip.classes, new RegExp(`\\b${c.cls}\\b`), c.state);
       assert.equal(frame.chip.icon, `mi mi-${c.icon}`, c.state);
@@ -400,13 +400,13 @@ test('real sync states: a queued expense with the server gone, offline pending a
 
   await runPoll({ redraw: true });
   let frame = await readFrame();
-  assert.equal(frame.chip.text, LABELS.online_degraded + ' · ' + fa(1) + QUEUE_SUFFIX);
+  assert.equal(frame.chip.text, LABELS.online_degraded + '، ' + fa(1) + QUEUE_SUFFIX);
   assert.match(frame.chip.classes, /\bis-warn\b/);
   assert.equal(frame.chip.icon, 'mi mi-refresh');
   await runPoll({ redraw: true });
   await runPoll({ redraw: true });
   frame = await readFrame();
-  assert.equal(frame.chip.text, LABELS.offline_pending + ' · ' + fa(1) + QUEUE_SUFFIX);
+  assert.equal(frame.chip.text, LABELS.offline_pending + '، ' + fa(1) + QUEUE_SUFFIX);
   assert.match(frame.chip.classes, /\bis-offline\b/);
   assert.equal(frame.chip.icon, 'mi mi-cloud-off');
   assert.equal(frame.queue, QUEUE_HEADING + fa(1) + QUEUE_SUFFIX);

@@ -110,7 +110,7 @@ function readChip(page) {
   });
 }
 
-const queued = (label, count) => (count > 0 ? `${label} · ${fa(count)}${QUEUE_SUFFIX}` : label);
+const queued = (label, count) => (count > 0 ? `${label}، ${fa(count)}${QUEUE_SUFFIX}` : label);
 
 // Takes the toast away as its timer would (the page's clock stands still), so that the next
 // action's toast is its own.
@@ -169,7 +169,7 @@ async function takeOrder(page) {
   await page.click('#order-line-form button[type="submit"]');
   await page.fill('#order-table', '۵');
   await page.click('#submit-order');
-  return (number) => ORDER_PREFIX + number + ORDER_RECORDED_SUFFIX;
+  return (number) => ORDER_PREFIX + '\u2066' + number + '\u2069' + ORDER_RECORDED_SUFFIX;
 }
 
 async function quickInvoice(page) {
@@ -179,7 +179,7 @@ async function quickInvoice(page) {
   await page.fill('#line-form input[name=unit_price]', '۵۰۰۰');
   await page.click('#line-form button[type=submit]');
   await page.click('#submit-invoice');
-  return (number) => INVOICE_PREFIX + number + INVOICE_PRINTED;
+  return (number) => INVOICE_PREFIX + '\u2066' + number + '\u2069' + INVOICE_PRINTED;
 }
 
 // Records one expense through its card: beside the quick invoice, or on a tab of its own under
@@ -351,7 +351,7 @@ async function panelInvoice(session, known, name, price) {
   const [doc] = await freshDocuments(session, known);
   assert.equal(doc?.kind, 'invoice');
   known.add(doc.client_uuid);
-  assert.equal(await toastText(page), INVOICE_PREFIX + doc.local_number +
+  assert.equal(await toastText(page), INVOICE_PREFIX + '\u2066' + doc.local_number + '\u2069' +
                                       PANEL_INVOICE_RECORDED_SUFFIX);
   return doc;
 }

@@ -32,8 +32,9 @@ const EDIT_SAVED = 'ویرایش سفارش ثبت و در صف سینک قرا�
 const STATUS_QUEUED = 'تغییر وضعیت سفارش در صف سینک ثبت شد.';
 const SETTLED_LOCALLY = 'تسویه محلی ثبت شد و در انتظار تأیید سرور است.';
 const PRINT_SENT = 'رسید به چاپگر ارسال شد.';
-const recorded = (number) => `سفارش ${number} ثبت شد.`;
-const printerOff = (number) => `سفارش ${number} ثبت شد؛ چاپگر در دسترس نیست.`;
+// The local number is isolated left to right inside the sentence.
+const recorded = (number) => `سفارش \u2066${number}\u2069 ثبت شد.`;
+const printerOff = (number) => `سفارش \u2066${number}\u2069 ثبت شد؛ چاپگر در دسترس نیست.`;
 // The native side's own refusal of an edit past confirmation.
 const NOT_EDITABLE = 'این سفارش قابل ویرایش یا تغییر وضعیت آفلاین نیست.';
 const STATUS_OPTIONS = [
@@ -249,7 +250,7 @@ test('an order is taken from the menu with its table and note, printed and queue
   assert.equal(row.number, number);
   assert.equal(row.pill, 'در انتظار تأیید');
   assert.equal(row.pillClass, 'pill pending');
-  assert.equal(row.meta.split(' · ')[1], `${fa('277,500')} تومان`);
+  assert.equal(row.meta.split('، ')[1], `${fa('277,500')} تومان`);
   // The quantity labels are the native side's own.
   assert.deepEqual(row.lines, [`چای × ${fa('2')}`, `چای × ${fa('1.5')}`, `کیک × ${fa('1')}`]);
   assert.equal(row.pending, null);
@@ -262,7 +263,8 @@ test('an order is taken from the menu with its table and note, printed and queue
 
   const [create] = await pushedFor(uuid);
   assert.equal(create.type, 'order.create');
-  assert.equal(create.payload.table, '۱۲');
+  // The table typed in Persian digits is recorded in ASCII digits.
+  assert.equal(create.payload.table, '12');
   assert.equal(create.payload.note, 'بدون شکر');
   assert.deepEqual(create.payload.items.map((i) => [i.name, i.qty, i.price]),
     [['چای', 2, 45000], ['چای', 1.5, 45000], ['کیک', 1, 120000]]);
@@ -326,20 +328,20 @@ test('editing sends only the items and keeps the order\'s table and note', async
   await idle();
   // The store keeps the order's own table and note beside the new items.
   const payload = JSON.parse((await (await stored).json()).value.payload);
-  assert.deepEqual([payload.table, payload.note], ['۷', 'کنار پنجره']);
+  assert.deepEqual([payload.table, payload.note], ['7', 'کنار پنجره']);
   tab = await readTab();
   assert.equal(tab.toast.text, EDIT_SAVED);
   assert.equal(tab.heading, NEW_HEADING);
   assert.deepEqual(tab.lines, [[NO_LINES]]);
   const row = tab.orders.find((o) => o.number === number);
   assert.deepEqual(row.lines, [`کیک × ${fa('2')}`, `قهوه × ${fa('3')}`]);
-  assert.equal(row.meta.split(' · ')[1], `${fa('510,000')} تومان`);
+  assert.equal(row.meta.split('، ')[1], `${fa('510,000')} تومان`);
 
   const [update] = (await pushedFor(uuid)).filter((op) => op.type === 'order.update');
   assert.deepEqual(update.payload.items.map((i) => [i.name, i.qty]), [['کیک', 2], ['قهوه', 3]]);
   assert.ok(!('table' in update.payload) && !('note' in update.payload));
   const receipt = await session.command('receipt', { clientUuid: uuid });
-  assert.equal(receipt.table_number, '۷');
+  assert.equal(receipt.table_number, '7');
 });
 
 test('a refused edit keeps the editor; cancelling empties it', async () => {

@@ -73,7 +73,7 @@ describe('accounting payroll and report', () => {
 
     assert.equal(await text(`${card(11)} .acc-pay-head`), 'Kitchen StaffCook · 09120000011');
     assert.equal(await text(`${card(12)} .acc-pay-head small`), 'Cashier');
-    assert.equal(await value(`${card(11)} [data-acc-plan-input="11"]`), '۲۰۰۰۰۰۰۰');
+    assert.equal(await value(`${card(11)} [data-acc-plan-input="11"]`), '۲۰,۰۰۰,۰۰۰');
     // Commission shows only above 0; the remaining amount is marked bad above 0, good at 0.
     assert.deepEqual(await figures(12), {
       'حقوق پایه': [money('15,000,000'), ''], 'پاداش': [money('0'), ''],
@@ -155,14 +155,14 @@ describe('accounting payroll and report', () => {
     assert.deepEqual(await toast(), [PLAN_SAVED, 'ok']);
     const rows = (await server.control('panel/state')).accounting.payroll.rows;
     assert.equal(rows.find((r) => r.staff_id === 11).plan_salary, 22000000);
-    assert.equal(await value('[data-acc-plan-input="11"]'), '۲۲۰۰۰۰۰۰');
+    assert.equal(await value('[data-acc-plan-input="11"]'), '۲۲,۰۰۰,۰۰۰');
   });
 
   test('entry dialog: starting amounts, the date from the picker, refused, checked and saved', async () => {
     await openSub('payroll');
     // The remaining amount fills a salary payment.
     await click('[data-acc-payroll-open="12"][data-acc-payroll-type="salary"]');
-    assert.equal(await value('#acc-payroll-amount'), '۱۳۰۰۰۰۰۰');
+    assert.equal(await value('#acc-payroll-amount'), '۱۳,۰۰۰,۰۰۰');
     await click('.modal-card [data-modal-close]');
 
     // No base yet: the base entry starts with the plan.
@@ -170,7 +170,7 @@ describe('accounting payroll and report', () => {
     assert.equal(await modal(), 'acc-payroll');
     assert.equal(await text('.modal-card h2'), DIALOG_TITLE);
     assert.equal(await text('#acc-payroll-who'), 'Kitchen Staff (Cook) — ماه: ۱۴۰۳/۰۱');
-    assert.equal(await value('#acc-payroll-amount'), '۲۰۰۰۰۰۰۰');
+    assert.equal(await value('#acc-payroll-amount'), '۲۰,۰۰۰,۰۰۰');
     assert.equal(await value('#acc-payroll-type'), 'base');
     assert.deepEqual(await page.$$eval('#acc-payroll-type option', (o) => o.map((x) => x.value)),
                      ['advance', 'base', 'bonus', 'deduction', 'on_account', 'salary']);

@@ -268,7 +268,7 @@ describe('accounting purchases and pricing', () => {
     assert.equal(await modal(), 'acc-payment');
     assert.equal(await text('.modal-card h2'), PAYMENT_TITLE);
     assert.equal(await text('.modal-card .acc-note'), `فاکتور B-7 (Bean Roasters) — ${REMAINING_LABEL}: ${money('5,000,000')}`);
-    assert.equal(await value('#acc-pay-amount'), '5000000');
+    assert.equal(await value('#acc-pay-amount'), fa('5,000,000'));
     assert.deepEqual(await page.locator('#acc-pay-method option').allTextContents(), ['Card', 'Cash', 'Transfer']);
     assert.equal(await value('#acc-pay-method'), 'card', 'the first method of the server');
     await page.fill('#acc-pay-amount', '0');
@@ -294,7 +294,7 @@ describe('accounting purchases and pricing', () => {
     assert.ok((await text(`[data-acc-invoice="${invoice.id}"]`)).includes(`${REMAINING_MIDDLE}${money('3,000,000')}`));
 
     await click(`.modal-card [data-acc-invoice-pay="${invoice.id}"]`);
-    assert.equal(await value('#acc-pay-amount'), '3000000');
+    assert.equal(await value('#acc-pay-amount'), fa('3,000,000'));
     await click('#acc-payment-save');
     assert.equal(await modal(), 'acc-invoice-detail');
     assert.equal(await text('.modal-card .acc-badge.paid'), STATUS_PAID);

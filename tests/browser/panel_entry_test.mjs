@@ -291,7 +291,7 @@ test('the quick invoice: lines read as typed, recorded, printed before the sync,
   const { documents } = await session.command('today');
   const doc = documents.find((d) => d.kind === 'invoice');
   assert.equal(doc.state, 'synced');
-  assert.deepEqual(await toast(), { text: `فاکتور ${doc.local_number} ثبت شد.`, kind: 'ok' });
+  assert.deepEqual(await toast(), { text: `فاکتور \u2066${doc.local_number}\u2069 ثبت شد.`, kind: 'ok' });
   view = await readInvoice();
   assert.deepEqual([view.rows, view.submitDisabled], [[[NO_LINES]], true]);
   const pushed = await server.control('requests?endpoint=sync_push');

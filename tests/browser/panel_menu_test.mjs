@@ -163,7 +163,7 @@ describe('online, against the panel fixture', () => {
     assert.equal(await h.row(3).locator('[data-toggle-index]').getAttribute('title'), 'فعال\u200cسازی');
     assert.equal(await h.row(0).locator('[data-toggle-index]').getAttribute('title'), 'غیرفعال\u200cسازی');
     assert.equal(await h.row(0).locator('.tag.subcat').textContent(), 'گرم');
-    assert.equal(await h.row(0).locator('form input').inputValue(), '۴۵۰۰۰');
+    assert.equal(await h.row(0).locator('form input').inputValue(), '۴۵,۰۰۰');
     assert.equal(await h.row(0).locator('form input').getAttribute('aria-label'), 'قیمت چای');
     await h.screenshots('panel-menu-view');
 
@@ -313,7 +313,7 @@ describe('online, against the panel fixture', () => {
     assert.equal(await page.textContent('#panel-save-menu-item'), 'ذخیره تغییرات');
     assert.deepEqual([await page.inputValue('#panel-menu-name'), await page.inputValue('#panel-menu-price'),
                       await page.inputValue('#panel-menu-subcategory'), await page.inputValue('#panel-menu-description')],
-                     ['قهوه', '90000', 'گرم', 'اسپرسو']);
+                     ['قهوه', '۹۰,۰۰۰', 'گرم', 'اسپرسو']);
     assert.equal(await page.getAttribute('.menu-image-current img', 'alt'), 'تصویر فعلی محصول');
     assert.equal(await page.textContent('#panel-menu-image-name'), 'فایلی انتخاب نشده');
     await h.screenshots('panel-menu-editor-edit');
@@ -568,7 +568,7 @@ describe('offline, on the register\'s own menu', () => {
     assert.deepEqual(await h.toast(), [LOCAL_PRICE, OK]);
     stored = (await session.command('menu')).find((entry) => entry.id === target.id);
     assert.equal(stored.price, 65000);
-    assert.equal(await h.row(index).locator('form input').inputValue(), '۶۵۰۰۰');
+    assert.equal(await h.row(index).locator('form input').inputValue(), '۶۵,۰۰۰');
 
     await h.clearToast();
     await h.submitPrice(index, '');

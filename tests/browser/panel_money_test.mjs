@@ -5,7 +5,7 @@
 // register's command and an edit is refused with the form kept.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet } from './support/harness.mjs';
+import { inPage, quiet, fa } from './support/harness.mjs';
 import {
   openOfflinePanelSession, panelFields, panelFlow, panelSuite,
 } from './support/panel_session.mjs';
@@ -161,7 +161,7 @@ describe('online, against the panel fixture', () => {
     await h.clearToast();
     await h.press('[data-edit-expense="4001"]');
     let form = await h.expenseForm();
-    assert.deepEqual(form, { title: 'ویرایش هزینه', amount: '50000', category: 'supplies', description: 'cups',
+    assert.deepEqual(form, { title: 'ویرایش هزینه', amount: fa('50,000'), category: 'supplies', description: 'cups',
                              submit: 'ذخیره تغییرات', cancel: true, locked: null });
     await h.fillExpense({ amount: '۶۵٬۰۰۰' });
     const since = await h.mark();
@@ -359,13 +359,14 @@ describe('online, against the panel fixture', () => {
     } });
     await h.reload(['loadDrawer']);
     const figures = await page.evaluate(() => [...document.querySelectorAll('.drawer-dl > div')].map((d) => d.textContent));
-    assert.deepEqual(figures, ['وضعیتباز', 'عنوان شیفتعصر', 'شروع۱۴۰۳/۰۱/۰۱ ۰۸:۳۰', 'مبلغ مورد انتظار۲۵۰,۰۰۰ تومان',
+    // 08:30 UTC is 12:00 in Tehran.
+    assert.deepEqual(figures, ['وضعیتباز', 'عنوان شیفتعصر', 'شروع۱۴۰۳/۰۱/۰۱ ۱۲:۰۰', 'مبلغ مورد انتظار۲۵۰,۰۰۰ تومان',
                                'شمارش\u200cشده۰ تومان', 'مغایرت-۲۵۰,۰۰۰ تومان']);
     const box = await page.evaluate(() => {
       const el = document.querySelector('.drawer-handover');
       return [el.querySelector('.drawer-handover-head strong').textContent, el.querySelector('.drawer-line').textContent];
     });
-    assert.deepEqual(box, ['از -', '۱۴۰۳/۰۱/۰۱ ۰۹:۰۰ — تحویل عصر']);
+    assert.deepEqual(box, ['از -', '۱۴۰۳/۰۱/۰۱ ۱۲:۳۰ — تحویل عصر']);
     await page.evaluate(() => document.querySelector('[data-card="drawer"]').scrollIntoView());
     await session.screenshots('panel-drawer');
     await page.evaluate(() => document.querySelector('.drawer-incoming').scrollIntoView());
@@ -455,7 +456,7 @@ describe('offline, on the register\'s stored copy', () => {
     assert.deepEqual(await h.toast(), [OFFLINE_EDIT, ERROR]);
     assert.equal((await session.command('today')).documents.filter((d) => d.kind === 'expense').length, 1);
     assert.deepEqual((await panelFields(page, ['expenseDraft'])).expenseDraft,
-                     { id: 4001, amount: '50000', category: 'supplies', description: 'cups' });
+                     { id: 4001, amount: fa('50,000'), category: 'supplies', description: 'cups' });
     await inPage(page, (m) => { m.currentPanel().resetExpenseForm(); m.renderApp(); });
   });
 

@@ -54,7 +54,7 @@ test('orders: a new local order, its edit, a status, a settlement; a foreign ord
   await setFields({ cart: [{ name: first.name, price: first.price, qty: 2, unit: '' }], table: '7' });
   let step = await act('localSubmitOrder');
   let [doc] = await todayOrders();
-  assert.deepEqual(step.toast, [`${orderWord} ${doc.local_number} محلی ثبت شد و در صف سینک است.`, 'ok']);
+  assert.deepEqual(step.toast, [`${orderWord} \u2066${doc.local_number}\u2069 محلی ثبت شد و در صف سینک است.`, 'ok']);
   assert.deepEqual([doc.table_number, doc.lines.map((l) => [l.name, l.qty])], ['7', [[first.name, 2]]]);
   let fields = await panelFields(page, ['cart', 'table', 'pending', 'online']);
   assert.deepEqual([fields.cart, fields.table, fields.online], [[], '', false]);

@@ -4,7 +4,7 @@
 // the tests read what the device's store, the server's copy and the printer's queue received.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage as runInPage, quiet } from './support/harness.mjs';
+import { inPage as runInPage, quiet, fa } from './support/harness.mjs';
 import { openPanelSession, lastSequence, requestsSince } from './support/panel_session.mjs';
 
 const SAVED = 'تنظیمات چاپگر ذخیره شد.';
@@ -121,7 +121,8 @@ test('the tab lists the private cupsd queue, the server copy laid over the devic
   // The server's receipt fields win over the device's on loading; the port stays the device's.
   assert.deepEqual([form.paper, form.copies, form.port], ['58', '3', '17817']);
   assert.equal(await page.textContent('#panel-print-settings [name=paper] option:checked'), PAPER_58);
-  assert.equal(form.device, 'دستگاه: Windows 11 - آنلاین - نسخهٔ 1.0.10');
+  // The version in Persian digits, as the header draws the register's own.
+  assert.equal(form.device, `دستگاه: Windows 11 - آنلاین - نسخهٔ ${fa('1.0.10')}`);
   assert.equal(form.locked, null);
 
   const steps = await page.$$eval('.print-guide-steps li', (items) => items.map((li) => li.textContent));
@@ -310,7 +311,7 @@ test('printer names and texts from the store and the server are drawn as text', 
   await refresh();
   const form = await shown();
   assert.deepEqual([form.printers[0], form.printer, form.footer], [hostile, hostile, hostile]);
-  assert.equal(form.device, `دستگاه: ${hostile} - آنلاین - نسخهٔ ${hostile}`);
+  assert.equal(form.device, `دستگاه: ${hostile} - آنلاین - نسخهٔ ${fa(hostile)}`);
   assert.equal(await page.$$eval('#planted', (nodes) => nodes.length), 0);
   await storeOnDevice({ printer_name: session.printer.queue });
   await server.control('panel/state', { print_settings: seed });

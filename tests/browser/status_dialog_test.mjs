@@ -138,7 +138,7 @@ test('the dialog shows the register as it was when opened: never synced, then sy
     [ROWS[0], status.state_label, null],
     [ROWS[1], NEVER_SYNCED, null],
     [ROWS[2], status.lease.offline_until, null],
-    [ROWS[3], '۰ · تعارض ۰', null],
+    [ROWS[3], '۰، تعارض ۰', null],
     [ROWS[4], status.device_uuid, 'ltr'],
   ]);
   assert.equal(shown.folder, folder);
@@ -313,7 +313,7 @@ test('sync issues: a failed operation is queued again, a conflict waits, a stale
   assert.deepEqual(shown.rows, issues.map((issue) => ({
     kind: issue.kind_label,
     pill: [`pill ${issue.status}`, issue.status_label],
-    meta: issue.created_at_label + ' · تلاش ' + fa(issue.attempts),
+    meta: issue.created_at_label + '، تلاش ' + fa(issue.attempts),
     message: issue.message === '' ? null : issue.message,
     retry: issue.status === 'failed' ? [issue.client_uuid, RETRY] : null,
   })));
@@ -371,7 +371,7 @@ test('offline report card: five figures, the audit trail and an encrypted local 
   const shown = await readReport();
   assert.equal(shown.heading, ' گزارش تغییرات آفلاین');
   assert.match(shown.icon, /\bmi-chart-line\b/);
-  assert.equal(shown.scope, 'فقط همین کسب\u200cوکار · ' + fa(report.documents_total) + ' سند');
+  assert.equal(shown.scope, 'فقط همین کسب\u200cوکار، ' + fa(report.documents_total) + ' سند');
   assert.deepEqual(shown.stats, [
     ['سفارش', '۱', RECORDED_OFFLINE],
     ['فاکتور', fa(report.invoices_total), RECORDED_OFFLINE],

@@ -82,14 +82,16 @@ json overview_row(const json& drawer) {
   return row;
 }
 
-// Jalali day `day` of Dey 1404 and its Gregorian date and time ("2025-12-22T09:30:00Z" for the
-// first day at 09:30).
+// Jalali day `day` of Dey 1404 and its Gregorian date and time on the clock in Tehran
+// ("2025-12-22T09:30:00+03:30" for the first day at 09:30): the time carries Iran's offset, so a
+// page that shows times in Iran shows it as it stands here.
 std::pair<std::string, std::string> dey_1404(int day, int minutes) {
   const int gregorian = 21 + day;  // Dey 1 is December 22
   char jalali[32];
   char at[64];
   std::snprintf(jalali, sizeof jalali, "1404/10/%02d", day);
-  std::snprintf(at, sizeof at, "%s-%02dT%02d:%02d:00Z", gregorian <= 31 ? "2025-12" : "2026-01",
+  std::snprintf(at, sizeof at, "%s-%02dT%02d:%02d:00+03:30",
+                gregorian <= 31 ? "2025-12" : "2026-01",
                 gregorian <= 31 ? gregorian : gregorian - 31, minutes / 60, minutes % 60);
   return {jalali, at};
 }

@@ -22,11 +22,11 @@ function panelWith(rows, { caps = ['payrollManage', 'payrollAdvance'], period = 
 
 test('starting amounts by type', () => {
   const cases = [
-    // row, type, amount as the dialog's field shows it
-    [{ staff_id: 1, base: 0, plan_salary: 20000000 }, 'base', '۲۰۰۰۰۰۰۰'],
-    [{ staff_id: 1, base: 18000000, plan_salary: 20000000 }, 'base', '۱۸۰۰۰۰۰۰'],
+    // row, type, amount as the dialog's field shows it: grouped like the amounts around it
+    [{ staff_id: 1, base: 0, plan_salary: 20000000 }, 'base', '۲۰,۰۰۰,۰۰۰'],
+    [{ staff_id: 1, base: 18000000, plan_salary: 20000000 }, 'base', '۱۸,۰۰۰,۰۰۰'],
     [{ staff_id: 1, base: 0, plan_salary: 0 }, 'base', '۰'],
-    [{ staff_id: 1, remaining: 13000000 }, 'salary', '۱۳۰۰۰۰۰۰'],
+    [{ staff_id: 1, remaining: 13000000 }, 'salary', '۱۳,۰۰۰,۰۰۰'],
     [{ staff_id: 1, remaining: 0 }, 'salary', ''],
     [{ staff_id: 1, remaining: -500 }, 'salary', ''],
     [{ staff_id: 1, remaining: 13000000, base: 5 }, 'advance', ''],

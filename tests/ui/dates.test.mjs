@@ -66,11 +66,11 @@ test('year ends and leap days on both sides', () => {
 
 test('server date labels: Jalali date, time as written, unusable texts shown as they are', () => {
   const cases = [
-    [['2024-03-20T08:30:00Z', true], fa('1403/01/01 08:30')],
-    [['2024-03-20T23:59:00Z', true], fa('1403/01/01 23:59')], // no time-zone shift
+    [['2024-03-20T08:30:00'], fa('1403/01/01')],
+    [['2024-03-20T08:30:00', true], fa('1403/01/01 08:30')], // no offset: the shop's own clock
+    [['2024-03-20 23:59:00', true], fa('1403/01/01 23:59')],
     [['2024-03-20'], fa('1403/01/01')],
     [['2024-03-20', false], fa('1403/01/01')],
-    [['2023-03-21T00:00:00+03:30'], fa('1402/01/01')],
     [[''], '\u2014'],
     [[null], '\u2014'],
     [[undefined, true], '\u2014'],
@@ -84,5 +84,30 @@ test('server date labels: Jalali date, time as written, unusable texts shown as 
   ];
   for (const [args, label] of cases) {
     assert.equal(serverDateLabel(...args), label, JSON.stringify(args));
+  }
+});
+
+test('server times with an offset are shown on the clock in Iran, +03:30 all year', () => {
+  const cases = [
+    // A drawer opened at 01:08 in Tehran on 1405/09/23, sent in UTC.
+    ['2026-12-13T21:38:00Z', fa('1405/09/23 01:08')],
+    ['2026-12-13T21:38:00.123456Z', fa('1405/09/23 01:08')],
+    ['2026-12-13t21:38:59z', fa('1405/09/23 01:08')],
+    ['2026-12-14T01:08:00+03:30', fa('1405/09/23 01:08')],
+    ['2026-12-14T01:08:00+0330', fa('1405/09/23 01:08')],
+    ['2026-12-13T16:38:00-05:00', fa('1405/09/23 01:08')],
+    ['2026-12-13 21:38Z', fa('1405/09/23 01:08')],
+    // Summer: no daylight saving since 1401, so still +03:30.
+    ['2025-07-01T12:00:00Z', fa('1404/04/10 15:30')],
+    // The new year begins at 20:30 UTC the evening before.
+    ['2025-03-20T20:29:00Z', fa('1403/12/30 23:59')],
+    ['2025-03-20T20:30:00Z', fa('1404/01/01 00:00')],
+    ['2024-12-31T23:00:00Z', fa('1403/10/12 02:30')],
+    // A time out of range says nothing about a moment: shown by its date part, as written.
+    ['2024-03-20T25:00:00Z', fa('1403/01/01 25:00')],
+  ];
+  for (const [value, label] of cases) {
+    assert.equal(serverDateLabel(value, true), label, value);
+    assert.equal(serverDateLabel(value), label.split(' ')[0], value);
   }
 });

@@ -82,6 +82,63 @@ test('typed whole numbers: any digit script, everything else dropped', () => {
   for (const [text, n] of cases) assert.equal(F.parseInteger(text), n, JSON.stringify(text));
 });
 
+test('typed whole amounts: a decimal point is refused, group separators are dropped', () => {
+  const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
+  const cases = [
+    ['12.5', null],
+    ['120000.0', null],
+    ['\u06f1\u06f2\u066b\u06f5', null], // ۱۲٫۵: the Persian decimal separator
+    ['7.', null],
+    ['.5', null],
+    ['1.200.000', null],
+    ['120000', 120000],
+    ['1,200', 1200],
+    ['\u06f1\u060c\u06f2\u06f0\u06f0', 1200], // "،" between groups
+    ['\u06f1\u066c\u06f2\u06f0\u06f0', 1200], // "٬", the Arabic thousands separator
+    ['\u06f4\u06f7\u06f0\u06f0\u06f0\u06f0\u06f0', 4700000],
+    [F.amountFieldText(20000000), 20000000], // a prefilled field reads back as its amount
+    ['', 0],
+    [null, 0],
+    [42, 42],
+  ];
+  for (const [typed, n] of cases) {
+    const label = JSON.stringify(typed);
+    if (n === null) {
+      assert.equal(F.wholeNumberRefusal(typed), WHOLE_ONLY, label);
+      assert.throws(() => F.readWholeNumber(typed), { message: WHOLE_ONLY, code: 'validation' },
+                    label);
+    } else {
+      assert.equal(F.wholeNumberRefusal(typed), '', label);
+      assert.equal(F.readWholeNumber(typed), n, label);
+    }
+  }
+});
+
+test('prefilled amount fields: grouped in Persian digits like the amounts, empty for none', () => {
+  const cases = [
+    [20000000, fa('20,000,000')],
+    ['4700000', fa('4,700,000')],
+    [120000, fa('120,000')],
+    [0, fa('0')],
+    ['', ''],
+    [null, ''],
+    [undefined, ''],
+    ['abc', ''],
+  ];
+  for (const [value, shown] of cases) assert.equal(F.amountFieldText(value), shown, String(value));
+});
+
+test('search texts: digits of any script read as ASCII', () => {
+  const cases = [
+    ['\u06f9\u06f9', '99'],
+    ['\u0669\u0669', '99'],
+    ['  Cup \u06f1\u06f2 ', 'cup 12'],
+    ['\u0634\u06cc\u0631', '\u0634\u06cc\u0631'],
+    [null, ''],
+  ];
+  for (const [typed, key] of cases) assert.equal(F.searchText(typed), key, String(typed));
+});
+
 test('typed decimals: three separators read as the point, the longest leading number', () => {
   const cases = [
     ['1,5', 1.5],

@@ -25,6 +25,7 @@ const NAME_EMPTY = 'عنوان آیتم را وارد کنید.';
 const NAME_LONG = 'عنوان آیتم بیش از حد مجاز طولانی است.';
 const PRICE_LOW = 'قیمت را به تومان و بزرگ\u200cتر از صفر وارد کنید.';
 const PRICE_HIGH = 'قیمت حداکثر ۱٬۰۰۰٬۰۰۰٬۰۰۰ تومان است.';
+const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
 
 const MENU = [
   { name: 'اسپرسو', price: 60000, category: 'نوشیدنی گرم', subcategory: 'قهوه', unit: 'فنجان' },
@@ -71,6 +72,25 @@ test('the picker: tiles in order of first active item with counts that ignore th
   }
 });
 
+test('the picker\'s search reads Persian and Arabic-Indic digits as ASCII, on both sides', () => {
+  const menu = [
+    { name: 'Cup 99', category: 'ظرف' },
+    { name: 'شیر ۲ لیتری', category: 'لبنیات' },
+    { name: 'Cup 12', category: 'ظرف' },
+  ];
+  const cases = [
+    ['۹۹', ['Cup 99']],
+    ['٩٩', ['Cup 99']],
+    ['cup ۱', ['Cup 12']],
+    ['2', ['شیر ۲ لیتری', 'Cup 12']],
+    ['۲ لیتری', ['شیر ۲ لیتری']],
+  ];
+  for (const [search, names] of cases) {
+    const view = pickerView(menu, '', search);
+    assert.deepEqual(view.groups.flatMap((g) => g.items.map((i) => i.name)), names, search);
+  }
+});
+
 test('a product: the same name three times is one line of three; a new line takes the unit and a whole price', () => {
   let cart = [];
   for (let i = 0; i < 3; i += 1) cart = withProduct(cart, MENU, 'اسپرسو', '60000');
@@ -99,6 +119,9 @@ test('the custom item: name and price checks in order, names folded and measured
     ['کیک', '1000000001', { error: PRICE_HIGH, field: 'price' }],
     ['کیک', '۱٬۰۰۰٬۰۰۰٬۰۰۰', { name: 'کیک', price: 1000000000 }],
     ['  کیک   خانگی ', '۴۵,۰۰۰', { name: 'کیک خانگی', price: 45000 }],
+    ['کیک', '12.5', { error: WHOLE_ONLY, field: 'price' }],
+    ['کیک', '۱۲٫۵', { error: WHOLE_ONLY, field: 'price' }],
+    ['کیک', '۴۵،۰۰۰', { name: 'کیک', price: 45000 }],
   ];
   for (const [name, price, expected] of cases) {
     assert.deepEqual(readCustomItem(name, price), expected, `${name.length}/${price}`);

@@ -45,6 +45,15 @@ test('search and groups: name, category or subcategory, any case; positions kept
   assert.deepEqual(menuGroups(null, '', OTHER), []);
 });
 
+test('search by digits: Persian and Arabic-Indic digits match ASCII ones and each other', () => {
+  const menu = [{ id: 1, name: 'Cup 99', category: 'ظرف' }, { id: 2, name: 'چای ۲', category: '' }];
+  const cases = [['۹۹', [0]], ['٩٩', [0]], ['99', [0]], ['2', [1]], ['٢', [1]], ['۳', []]];
+  for (const [search, indexes] of cases) {
+    const found = menuGroups(menu, search, OTHER).flatMap((g) => g.entries.map((e) => e.index));
+    assert.deepEqual(found, indexes, search);
+  }
+});
+
 test('the picture check: at most 5 MiB, one of the four media types', () => {
   const cases = [
     [{ size: 5 * MiB, type: 'image/jpeg' }, null],
@@ -87,11 +96,11 @@ test('suggestions: distinct trimmed categories; the subcategories of the typed c
   assert.deepEqual(categorySuggestions(undefined), []);
 });
 
-test('the editor\'s draft: texts of the item, counts as text, no picture chosen', () => {
+test('the editor\'s draft: texts of the item, the price grouped, counts as text, no picture', () => {
   const item = { id: 7, name: 'آب', price: 15000, category: 'نوشیدنی', unit: 'بطری', pack_quantity: 6,
                  carton_packs: 4, image_url: 'https://cdn.example/a.png' };
   assert.deepEqual(menuDraftOf(item, 3), {
-    ...emptyMenuDraft(), index: 3, name: 'آب', price: '15000', category: 'نوشیدنی', unit: 'بطری',
+    ...emptyMenuDraft(), index: 3, name: 'آب', price: '۱۵,۰۰۰', category: 'نوشیدنی', unit: 'بطری',
     packQuantity: '6', cartonPacks: '4', currentImageUrl: 'https://cdn.example/a.png',
     identity: { id: 7, name: 'آب' },
   });

@@ -5,6 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { paymentAmounts, receiverOf } from '../../ui/src/panel/drawer_actions.js';
+import { paymentRefusal } from '../../ui/src/panel/requests.js';
 import {
   expenseCategories, expenseRefusal, namesInvoiceNumber,
 } from '../../ui/src/panel/expense_actions.js';
@@ -19,14 +20,22 @@ test('paymentAmounts: whole amounts by channel from typed texts', () => {
     [{ cash: '١٢٠٬٠٠٠', card: '۵۰۰', transfer: '7,500' }, { cash: 120000, card: 500, transfer: 7500 }],
     [{ cash: '-5', card: 'منفی', transfer: '  ۳ ' }, { cash: 5, card: 0, transfer: 3 }],
     [{ cash: -5, card: 2.6, transfer: Number.NaN }, { cash: 0, card: 3, transfer: 0 }],
-    [{ cash: '12.5' }, { cash: 125, card: 0, transfer: 0 }],
     [{}, { cash: 0, card: 0, transfer: 0 }],
     [null, { cash: 0, card: 0, transfer: 0 }],
     ['۱۰۰', { cash: 0, card: 0, transfer: 0 }],
     [{ cash: null, card: undefined, transfer: '۰۰۷' }, { cash: 0, card: 0, transfer: 7 }],
   ];
   for (const [texts, expected] of cases) {
+    assert.deepEqual(paymentRefusal(texts), '', JSON.stringify(texts));
     assert.deepEqual(paymentAmounts(texts), expected, JSON.stringify(texts));
+  }
+});
+
+test('a typed channel amount with a decimal point is refused, never read ten times too high', () => {
+  const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
+  for (const texts of [{ cash: '12.5' }, { card: '۱۲٫۵' }, { cash: '100', transfer: '7.' }]) {
+    assert.equal(paymentRefusal(texts), WHOLE_ONLY, JSON.stringify(texts));
+    assert.throws(() => paymentAmounts(texts), { message: WHOLE_ONLY, code: 'validation' });
   }
 });
 
@@ -62,7 +71,9 @@ test('the expense form\'s refusals: the amount first, then the cancellation rule
     ['0', 'سایر', '', AMOUNT_INVALID],
     ['۰', CANCELLATION, '', AMOUNT_INVALID],
     ['abc', 'سایر', '', AMOUNT_INVALID],
+    ['12.5', 'سایر', '', 'مبلغ باید عدد صحیح و بدون ممیز باشد.'],
     ['۵۰٬۰۰۰', 'سایر', '', null],
+    ['۵۰,۰۰۰', 'سایر', '', null],
     ['٥٠٠', 'حقوق', 'ماه قبل', null],
     ['1000', CANCELLATION, 'مشتری انصراف داد', CANCELLATION_REFUSED],
     ['1000', CANCELLATION, '  شماره فاکتور ۴۲ مشتری انصراف داد  ', null],

@@ -59,7 +59,7 @@ function stateIcon(status) {
 
 function statusChip(status) {
   const pending = count(status?.pending_operations);
-  const queue = pending > 0 ? [' · ', persianDigits(pending), T.QUEUE_SUFFIX] : null;
+  const queue = pending > 0 ? [T.LIST_SEPARATOR, persianDigits(pending), T.QUEUE_SUFFIX] : null;
   return html`<button type="button" class="status-chip ${stateClass(status)}" id="open-status">${iconMarkup(
     stateIcon(status),
     16,

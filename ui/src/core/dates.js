@@ -60,12 +60,47 @@ export function jalaliToGregorian(jy, jm, jd) {
 const pad2 = (n) => String(n).padStart(2, '0');
 const DIGITS = /^\d+$/;
 
-// "2024-03-20T08:30:00Z" reads ۱۴۰۳/۰۱/۰۱, with the time ۱۴۰۳/۰۱/۰۱ ۰۸:۳۰ (the hours and
-// minutes as written, no time-zone conversion). Empty reads "—". A text whose date part is not
-// a year, a month 1-12 and a day 1-31 is shown as it is rather than as a made-up date.
+// Iran's offset from UTC in minutes: +03:30 all year (no daylight saving since 1401).
+const IRAN_OFFSET_MINUTES = 210;
+// A date and time that says where it stands: "Z" or a numeric offset ("+03:30", "-0500").
+const WITH_OFFSET =
+  /^(\d{4})-(\d{2})-(\d{2})[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?(?:([Zz])|([+-])(\d{2}):?(\d{2}))$/;
+
+// The Gregorian date and the hours and minutes in Iran of a time that carries an offset, as
+// [year, month, day, "hh:mm"]; null for any other text or for a field out of its range.
+function iranWallClock(value) {
+  const m = WITH_OFFSET.exec(value);
+  if (!m) return null;
+  const [year, month, day, hour, minute] = m.slice(1, 6).map(Number);
+  const second = m[6] === undefined ? 0 : Number(m[6]);
+  const offsetHours = m[7] ? 0 : Number(m[9]);
+  const offsetMinutes = m[7] ? 0 : Number(m[10]);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+      second > 60 || offsetHours > 23 || offsetMinutes > 59) {
+    return null;
+  }
+  const offset = (m[8] === '-' ? -1 : 1) * (offsetHours * 60 + offsetMinutes);
+  const utc = Date.UTC(year, month - 1, day, hour, minute) - offset * 60_000;
+  const iran = new Date(utc + IRAN_OFFSET_MINUTES * 60_000);
+  return [iran.getUTCFullYear(), iran.getUTCMonth() + 1, iran.getUTCDate(),
+          `${pad2(iran.getUTCHours())}:${pad2(iran.getUTCMinutes())}`];
+}
+
+// The one label of a date or time the server sent, for every panel view. A time that carries an
+// offset ("Z" or "+hh:mm") is a moment: it is shown as the clock in Iran read it then
+// ("2025-12-13T21:38:00Z" reads ۱۴۰۴/۰۹/۲۳ ۰۱:۰۸, the date moving with the time). A time without
+// an offset is already the shop's own clock and is shown as written ("2024-03-20 08:30:00" reads
+// ۱۴۰۳/۰۱/۰۱ ۰۸:۳۰), and so is a bare date. Empty reads "—". A text whose date part is not a
+// year, a month 1-12 and a day 1-31 is shown as it is rather than as a made-up date.
 export function serverDateLabel(text, withTime = false) {
   if (text === null || text === undefined || text === '') return '\u2014';
   const value = String(text);
+  const moment = iranWallClock(value.trim());
+  if (moment) {
+    const [jy, jm, jd] = gregorianToJalali(moment[0], moment[1], moment[2]);
+    const date = `${jy}/${pad2(jm)}/${pad2(jd)}`;
+    return persianDigits(withTime ? `${date} ${moment[3]}` : date);
+  }
   const parts = value.slice(0, 10).split('-');
   if (parts.length !== 3 || !parts.every((p) => DIGITS.test(p))) return value;
   const [gy, gm, gd] = parts.map(Number);

@@ -7,7 +7,7 @@
 import * as T from './texts/frame.js';
 import { persianDigits, asciiDigits } from './digits.js';
 
-export { persianDigits, codeText, isolateLeftToRight } from './digits.js';
+export { persianDigits, asciiDigits, codeText, isolateLeftToRight } from './digits.js';
 export { gregorianToJalali, jalaliToGregorian, serverDateLabel } from './dates.js';
 export { icon, hydrateIcons } from './icons.js';
 export { escapeHtml } from './html.js';
@@ -72,6 +72,15 @@ export function formatAmount(value) {
   return persianDigits(grouped(roundHalfUp(finiteOrZero(value))));
 }
 
+// The text an amount field starts with when it is filled in for the person (a saved price, a
+// plan, what remains to pay): grouped in Persian digits like the amounts around it; the readers
+// drop the group separators again. Empty for no value.
+export function amountFieldText(value) {
+  if (value === undefined || value === null || value === '') return '';
+  const n = typeof value === 'number' ? value : Number(value);
+  return Number.isFinite(n) ? formatAmount(n) : '';
+}
+
 export function formatMoney(value) {
   return formatAmount(value) + T.CURRENCY_SUFFIX;
 }
@@ -115,6 +124,28 @@ export function documentStateLabel(state) {
 export function parseInteger(text) {
   const digits = asciiDigits(text).replace(/[^0-9]/g, '');
   return digits === '' ? 0 : Number(digits);
+}
+
+// A whole amount is never read from a text with a decimal point ("." or the Persian "٫"):
+// dropping the point would read "12.5" as 125. Gives the refusal's text, or '' when the text
+// may be read; a number (not typed) always may. "،", "٬" and "," stay group separators.
+export function wholeNumberRefusal(value) {
+  if (typeof value === 'number') return '';
+  return /[.\u066b]/.test(String(value ?? '')) ? T.WHOLE_NUMBER_ONLY : '';
+}
+
+// Reads a typed whole amount as parseInteger does, after refusing one with a decimal point:
+// throws the page's error value ({message, code: "validation"}) then.
+export function readWholeNumber(value) {
+  const refusal = wholeNumberRefusal(value);
+  if (refusal !== '') throw { message: refusal, code: 'validation' };
+  return parseInteger(value);
+}
+
+// A search text as it is compared: Persian and Arabic-Indic digits as ASCII, lower case, no
+// surrounding blanks, so "۹۹" finds "99" and the server is asked for what it stores.
+export function searchText(value) {
+  return asciiDigits(value).trim().toLowerCase();
 }
 
 // Reads a typed decimal number: "٫", "،" and "," are points, other characters are dropped,

@@ -3,10 +3,14 @@
 // texts or numbers) and builds the body members the server reads; whether the user may send
 // it (the section's view rule, the capability of a save) is the calling action's concern.
 
+import { asciiDigits } from '../core/digits.js';
 import { wholeFrom, decimalFrom, asList, isRecord } from './requests.js';
 
 const text = (value) => (value === undefined || value === null ? '' : String(value));
 const trimmed = (value) => text(value).trim();
+// What a person typed to search by or to dial: Persian and Arabic-Indic digits go to the server
+// as the ASCII digits it stores and matches.
+const typedDigits = (value) => asciiDigits(text(value));
 const numberOf = (value) => {
   const n = Number(value);
   return Number.isFinite(n) ? n : 0;
@@ -21,7 +25,7 @@ export const accountingRequestMethods = {
   // Inventory, stock movements and waste.
   fetchAccInventory({ search, category } = {}) {
     return this.request('/accounting/inventory/list', {
-      search: text(search),
+      search: typedDigits(search),
       category: text(category),
     });
   },
@@ -80,7 +84,7 @@ export const accountingRequestMethods = {
 
   // Suppliers.
   fetchAccSuppliers(search) {
-    return this.request('/accounting/suppliers/list', { search: text(search) });
+    return this.request('/accounting/suppliers/list', { search: typedDigits(search) });
   },
 
   postAccSupplierSave(values) {
@@ -88,7 +92,7 @@ export const accountingRequestMethods = {
       id: numberOf(values?.id),
       name: trimmed(values?.name),
       company: trimmed(values?.company),
-      phone: trimmed(values?.phone),
+      phone: typedDigits(values?.phone).trim(),
       description: trimmed(values?.description),
     });
   },
@@ -236,7 +240,7 @@ export const accountingRequestMethods = {
       user_id: numberOf(userId),
       from: text(from),
       to: text(to),
-      q: text(q),
+      q: typedDigits(q),
       page: numberOf(page) || 1,
     });
   },

@@ -4,7 +4,7 @@
 // controller's fields. Prices enter the cart as whole amounts, since a local order command
 // takes whole prices only.
 
-import { parseInteger, roundHalfUp } from '../core/format.js';
+import { parseInteger, roundHalfUp, searchText, wholeNumberRefusal } from '../core/format.js';
 import * as T from '../core/texts/panel_entry.js';
 import { isRecord } from './requests.js';
 
@@ -52,7 +52,7 @@ function matchesSearch(item, needle) {
   if (needle === '') return true;
   return [item.name, item.category, item.subcategory]
     .filter((value) => value !== undefined && value !== null && value !== '')
-    .some((value) => String(value).toLowerCase().includes(needle));
+    .some((value) => searchText(value).includes(needle));
 }
 
 // What the picker shows: {tiles, selected, groups}. `selected` is the chosen category when it
@@ -61,7 +61,7 @@ function matchesSearch(item, needle) {
 export function pickerView(menu, category, search) {
   const tiles = menuCategories(menu);
   const selected = tiles.some((tile) => tile.key === category) ? category : '';
-  const needle = text(search).trim().toLowerCase();
+  const needle = searchText(search);
   const groups = new Map();
   for (const item of activeMenuItems(menu)) {
     if (selected !== '' && categoryKey(item) !== selected) continue;
@@ -100,6 +100,8 @@ export function readCustomItem(nameText, priceText) {
   const price = parseInteger(text(priceText));
   if (name === '') return { error: T.CUSTOM_NAME_EMPTY, field: 'name' };
   if ([...name].length > CUSTOM_NAME_MAX) return { error: T.CUSTOM_NAME_TOO_LONG, field: 'name' };
+  const refusal = wholeNumberRefusal(text(priceText));
+  if (refusal !== '') return { error: refusal, field: 'price' };
   if (price < 1) return { error: T.CUSTOM_PRICE_LOW, field: 'price' };
   if (price > CUSTOM_PRICE_MAX) return { error: T.CUSTOM_PRICE_HIGH, field: 'price' };
   return { name, price };

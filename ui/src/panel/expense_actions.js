@@ -7,7 +7,8 @@
 
 import * as T from '../core/texts/panel_money.js';
 import { asciiDigits } from '../core/digits.js';
-import { isRecord, wholeFrom } from './requests.js';
+import { amountFieldText } from '../core/format.js';
+import { isRecord, wholeFrom, wholeRefusal } from './requests.js';
 
 const text = (value) => (value === undefined || value === null ? '' : String(value));
 
@@ -35,6 +36,8 @@ export function namesInvoiceNumber(description) {
 
 // The expense form's refusal text for the typed values, or null when they may be recorded.
 export function expenseRefusal(amount, category, description) {
+  const whole = wholeRefusal(amount);
+  if (whole !== '') return whole;
   if (wholeFrom(amount) <= 0) return T.AMOUNT_INVALID;
   if (category === T.CANCELLATION_CATEGORY && !namesInvoiceNumber(text(description).trim())) {
     return T.CANCELLATION_REFUSED;
@@ -101,7 +104,7 @@ export const expenseActionMethods = {
     if (!isRecord(expense)) return;
     this.expenseDraft = {
       id: expense.id,
-      amount: text(expense.amount),
+      amount: amountFieldText(expense.amount),
       category: text(expense.category),
       description: text(expense.description),
     };

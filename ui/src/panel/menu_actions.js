@@ -7,8 +7,9 @@
 // list as it now stands. Offline, price and availability change the register's own items by id
 // (offline.js) and everything else is refused.
 
+import { amountFieldText } from '../core/format.js';
 import * as T from '../core/texts/panel_menu.js';
-import { isRecord, asList, wholeFrom, pictureArgument } from './requests.js';
+import { isRecord, asList, wholeFrom, wholeRefusal, pictureArgument } from './requests.js';
 
 const text = (value) => (value === undefined || value === null ? '' : String(value));
 const trimmed = (value) => text(value).trim();
@@ -29,7 +30,7 @@ export function menuDraftOf(item, index) {
     ...emptyMenuDraft(),
     index,
     name: text(item.name),
-    price: text(item.price),
+    price: amountFieldText(item.price),
     category: text(item.category),
     subcategory: text(item.subcategory),
     description: text(item.description),
@@ -133,6 +134,7 @@ export const menuActionMethods = {
     if (this.busy) return false;
     const item = this.menuItemAt(index);
     if (!item) return false;
+    if (wholeRefusal(price) !== '') return this.refuse(wholeRefusal(price));
     if (wholeFrom(price) <= 0) return this.refuse(T.PRICE_NOT_POSITIVE);
     const saved = !this.online
       ? await this.whileBusy(() => this.localUpdateMenuPrice(item, price))
@@ -179,6 +181,7 @@ export const menuActionMethods = {
     const draft = this.menuDraft ?? emptyMenuDraft();
     const source = editor ? draft : values;
     if (trimmed(source.name) === '') return this.refuse(T.NAME_REQUIRED);
+    if (wholeRefusal(source.price) !== '') return this.refuse(wholeRefusal(source.price));
     if (wholeFrom(source.price) <= 0) return this.refuse(T.PRICE_NOT_POSITIVE);
     if (!this.online) return this.localSaveMenuItem();
     if (this.busy) return false;

@@ -3,7 +3,6 @@
 // editor copies the text into the draft without a redraw, so the caret stays where it is.
 
 import { requestRender, each, one, thenRender } from './shared/dom.js';
-import { parseInteger } from '../core/format.js';
 import { html } from '../core/html.js';
 import { pictureRefusal, subcategorySuggestions, suggestionOptions } from './menu_editor.js';
 
@@ -18,8 +17,9 @@ function bindMenuRows(panel, root) {
   each(root, 'form[data-price-index]', (form) => form.addEventListener('submit', (event) => {
     event.preventDefault();
     const field = form.elements.namedItem('price');
-    const amount = parseInteger(field && typeof field.value === 'string' ? field.value : '');
-    thenRender(root, () => panel.updateMenuPrice(indexOf(form, 'data-price-index'), amount));
+    // The typed text goes to the action, which refuses a price with a decimal point.
+    const typed = field && typeof field.value === 'string' ? field.value : '';
+    thenRender(root, () => panel.updateMenuPrice(indexOf(form, 'data-price-index'), typed));
   }));
   each(root, '[data-toggle-index]', (button) => button.addEventListener('click', () => {
     thenRender(root, () => panel.toggleMenuItem(indexOf(button, 'data-toggle-index')));

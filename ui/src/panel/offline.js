@@ -5,6 +5,7 @@
 // their controls arrive disabled.
 
 import { commands } from '../core/commands.js';
+import { asciiDigits, codeText } from '../core/digits.js';
 import { menuItemsFromLocal } from '../core/panel_data.js';
 import * as T from '../core/texts/panel.js';
 import { asList, isRecord, wholeFrom, decimalFrom } from './requests.js';
@@ -99,8 +100,8 @@ export const offlineMethods = {
         await commands.updateOrder(this.editingUuid, items);
         this.host?.toast?.(this.word('order') + T.LOCAL_ORDER_EDITED);
       } else {
-        const doc = await commands.createOrder(String(this.table ?? ''), items, '');
-        this.host?.toast?.(`${this.word('order')} ${doc?.local_number ?? ''}${T.LOCAL_ORDER_CREATED}`);
+        const doc = await commands.createOrder(asciiDigits(this.table ?? ''), items, '');
+        this.host?.toast?.(`${this.word('order')} ${codeText(doc?.local_number ?? '')}${T.LOCAL_ORDER_CREATED}`);
       }
     } catch (error) {
       this.fail(error);

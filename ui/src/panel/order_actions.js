@@ -7,12 +7,15 @@
 // draft, so the cashier may correct and retry. The dialogs' markup is drawn by the order views.
 
 import { commands } from '../core/commands.js';
+import { asciiDigits } from '../core/digits.js';
 import * as T from '../core/texts/panel_actions.js';
 import {
   LOCAL_DOCUMENT_MISSING, LOCAL_ORDER_EDITED, OFFLINE_MIXED_REFUSED, OFFLINE_CUSTOM_PREFIX,
   OFFLINE_CUSTOM_SUFFIX, OFFLINE_LINE_TRASH_REFUSED,
 } from '../core/texts/panel.js';
-import { asList, isRecord, decimalFrom, wholeFrom, paymentAmounts } from './requests.js';
+import {
+  asList, isRecord, decimalFrom, wholeFrom, paymentAmounts, paymentRefusal,
+} from './requests.js';
 import { cartSalesLines } from './offline.js';
 import {
   present, typed, normalizedPhone, validMobile, pagerNumberOf, discountDraftOf, discountRefusal,
@@ -112,7 +115,7 @@ export const orderActionMethods = {
     }
     const answer = await this.postStaffOrder({
       phone: normalizedPhone(this.phone),
-      table: this.table,
+      table: asciiDigits(typed(this.table)),
       cart: this.cart,
       takeaway: this.takeaway,
     });
@@ -189,6 +192,7 @@ export const orderActionMethods = {
     if (!this.online && method === 'mixed') return this.refuse(OFFLINE_MIXED_REFUSED);
     const body = { order_id: draft.order?.id, method };
     if (method === 'mixed') {
+      if (paymentRefusal(draft) !== '') return this.refuse(paymentRefusal(draft));
       const amounts = paymentAmounts(draft);
       if (amounts.cash + amounts.card + amounts.transfer !== this.settlePayable()) {
         return this.refuse(T.MIXED_SUM_MISMATCH);

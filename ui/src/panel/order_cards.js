@@ -99,8 +99,11 @@ function numberText(order) {
   return T.NO_NUMBER;
 }
 
+// Numbers on a card (table, phone, pager) are drawn in Persian digits like its amounts.
 function tableText(panel, order) {
-  return present(order.table_number) ? `${panel.word('table')} ${text(order.table_number)}` : '';
+  return present(order.table_number)
+    ? `${panel.word('table')} ${persianDigits(text(order.table_number))}`
+    : '';
 }
 
 // The quantity and its unit, and before them the sold packages when the line was sold so.
@@ -144,7 +147,7 @@ function codesLine(panel, order) {
     parts.push(T.DELIVERY_CODE_PREFIX + text(order.delivery_code));
   }
   if (panel.feature('pager') && present(order.pager_number)) {
-    parts.push(T.PAGER_PREFIX + text(order.pager_number));
+    parts.push(T.PAGER_PREFIX + persianDigits(text(order.pager_number)));
   }
   return parts.length === 0 ? null : html`<div class="muted">${parts.join(T.SEPARATOR)}</div>`;
 }
@@ -318,7 +321,7 @@ export function renderOrderCard(panel, order) {
     : null;
   return html`<article class="order-row" data-order-card="${orderKey(order)}"><div class="order-row-head"><strong>${numberText(order)}</strong><span class="pill${pill ? ` ${pill}` : ''}">${statusLabel(order)}</span></div>${mutedLine([
     text(order.date_label),
-    text(order.customer_phone),
+    persianDigits(text(order.customer_phone)),
     tableText(panel, order),
     order.is_takeaway === true ? T.TAKEAWAY : '',
   ])}${customerBadges(order)}${codesLine(panel, order)}${stationBadges(panel, order)}${orderLines(panel, order)}${totals(panel, order)}${note('muted', settlementText(order))}${note('discount-info', discountText(order.discount))}${pending}${actionButtons(panel, order)}</article>`;
@@ -338,7 +341,7 @@ export function renderSettledCard(panel, order) {
                               T.ACTION_TRASH);
   return html`<article class="order-row" data-order-card="${key}"><div class="order-row-head"><strong>${persianDigits(T.NUMBER_SIGN + key)}</strong><span class="pill synced">${T.SETTLED}</span></div>${mutedLine([
     text(order.date_label),
-    text(order.customer_phone),
+    persianDigits(text(order.customer_phone)),
     tables ? tableText(panel, order) : '',
   ])}<ul class="order-lines">${lines}</ul>${totalRow('order-total', T.SETTLED_AMOUNT, order.total_price)}${note('muted', text(order.payment_info))}<div class="order-actions">${print}${trash}</div></article>`;
 }

@@ -5,12 +5,12 @@
 // clipboard. The device's store is the one that counts: the server's copy only lays its receipt
 // fields over it when loading, and is brought up to date after each save.
 
-import { DEFAULT_PRINT_SETTINGS } from '../core/format.js';
+import { DEFAULT_PRINT_SETTINGS, parseInteger } from '../core/format.js';
 import { commands } from '../core/commands.js';
 import { printReceiptImage } from '../print/receipt_print.js';
 import * as T from '../core/texts/panel_settings.js';
 import { TEST_PAGE_SENT } from '../core/texts/panel_entry.js';
-import { isRecord, wholeFrom } from './requests.js';
+import { isRecord } from './requests.js';
 import { mergeServerPrintSettings, testPageReceipt } from './receipts.js';
 
 const text = (value) => (value === undefined || value === null ? '' : String(value));
@@ -24,9 +24,10 @@ export function offeredPrinters(installed, configured) {
 }
 
 // A whole number typed into a field (Persian and Arabic-Indic digits read as digits), or
-// `fallback` when it is empty, 0 or has no digit.
+// `fallback` when it is empty, 0 or has no digit. A count or a port, not an amount: the native
+// store bounds it when it saves.
 function typedNumber(value, fallback) {
-  const n = wholeFrom(text(value));
+  const n = parseInteger(text(value));
   return n !== 0 ? n : fallback;
 }
 

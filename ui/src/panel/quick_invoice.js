@@ -6,7 +6,7 @@
 // queue and is not reported here.
 
 import { commands } from '../core/commands.js';
-import { parseDecimal, parseInteger } from '../core/format.js';
+import { codeText, parseDecimal, parseInteger, wholeNumberRefusal } from '../core/format.js';
 import { printReceiptImage } from '../print/receipt_print.js';
 import { lineAmount } from '../print/receipt_canvas.js';
 import * as T from '../core/texts/panel_entry.js';
@@ -53,6 +53,12 @@ export const quickInvoiceMethods = {
   // refused one shows the error toast and keeps what was typed. An added line starts the form
   // again. Gives whether a line was added.
   addInvoiceLine(values = this.invoiceForm) {
+    const refusal = wholeNumberRefusal(text(values?.unit_price)) ||
+      wholeNumberRefusal(text(values?.discount));
+    if (refusal !== '') {
+      this.host?.toast?.(refusal, 'error');
+      return false;
+    }
     const line = readInvoiceLine(values, this.menu);
     if (!line) {
       this.host?.toast?.(T.LINE_INCOMPLETE, 'error');
@@ -87,7 +93,7 @@ export const quickInvoiceMethods = {
       return false;
     }
     this.invoiceLines = [];
-    const number = text(result?.receipt?.local_number ?? result?.document?.local_number);
+    const number = codeText(text(result?.receipt?.local_number ?? result?.document?.local_number));
     this.host?.toast?.(T.INVOICE_PREFIX + number + T.INVOICE_RECORDED_SUFFIX);
     await this.loadToday();
     this.rerender();

@@ -7,7 +7,7 @@
 // The accounting section's requests are in accounting_requests.js.
 
 import { commands } from '../core/commands.js';
-import { parseInteger, parseDecimal, normalizeStaff } from '../core/format.js';
+import { readWholeNumber, wholeNumberRefusal, parseDecimal, normalizeStaff } from '../core/format.js';
 import { asciiDigits } from '../core/digits.js';
 import { invalidNumber } from '../core/texts/commands.js';
 import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../core/texts/panel.js';
@@ -31,9 +31,27 @@ const text = (value) => (value === undefined || value === null ? '' : String(val
 const trimmed = (value) => text(value).trim();
 
 // A typed whole number (a number passes as it is, rounded; a text is read by the page's reader).
+// A text with a decimal point is refused with the page's error value rather than read ten
+// times too high: the actions check `wholeNumberRefusal` first, and a request that still gets
+// one fails with that refusal.
 export function wholeFrom(value) {
   if (typeof value === 'number') return Number.isFinite(value) ? Math.round(value) : 0;
-  return parseInteger(text(value));
+  return readWholeNumber(text(value));
+}
+
+// The same reading for a figure drawn while it is typed (a running sum): a text with a decimal
+// point counts as 0 until it is corrected.
+export function wholePreview(value) {
+  return wholeNumberRefusal(value) === '' ? wholeFrom(value) : 0;
+}
+
+// The refusal of the first of `values` that holds a decimal point, or ''.
+export function wholeRefusal(...values) {
+  for (const value of values) {
+    const refusal = wholeNumberRefusal(value);
+    if (refusal !== '') return refusal;
+  }
+  return '';
 }
 
 export function decimalFrom(value) {
@@ -48,6 +66,11 @@ export function paymentAmounts(texts) {
     out[key] = Math.max(0, wholeFrom(isRecord(texts) ? texts[key] : ''));
   }
   return out;
+}
+
+// The refusal of the first typed channel amount that holds a decimal point, or ''.
+export function paymentRefusal(texts) {
+  return wholeRefusal(...MONEY_CHANNELS.map((key) => (isRecord(texts) ? texts[key] : '')));
 }
 
 // A number that goes into a path: a whole number not below `min`, written in decimal. Anything

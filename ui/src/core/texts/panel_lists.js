@@ -16,7 +16,9 @@ export const METHOD_ONLINE = "پرداخت آنلاین";
 export const SETTLED = "تسویه\u200cشده";
 export const NUMBER_SIGN = "#";
 export const NO_NUMBER = "-";
-export const SEPARATOR = " · ";
+// Between the parts of a card's line (date, phone, table, pager): a middle dot beside a
+// number reads as a Persian zero, a comma cannot.
+export const SEPARATOR = "، ";
 export const TAKEAWAY = "بیرون\u200cبر";
 export const CUSTOMER = "مشتری";
 export const DISTANCE_UNKNOWN = "فاصله نامعلوم";

@@ -2,7 +2,8 @@
 // Zero-width non-joiners are written as \u200c so a reader can see them.
 
 export const REPORT_HEADING = " گزارش تغییرات آفلاین";
-export const REPORT_SCOPE = "فقط همین کسب\u200cوکار · ";
+// A comma, not a middle dot, beside a count: the dot reads as a Persian zero.
+export const REPORT_SCOPE = "فقط همین کسب\u200cوکار، ";
 export const REPORT_DOCUMENTS = " سند";
 export const STAT_ORDERS = "سفارش";
 export const STAT_RECORDED_OFFLINE = "آفلاین ثبت\u200cشده";
@@ -24,7 +25,7 @@ export const BACKUP_MADE_HEALTH = " سند، سلامت ";
 export const ISSUES_HEADING = " عملیات نیازمند بررسی";
 export const ISSUES_COUNT = " مورد";
 export const ISSUES_NOTE = "تعارض\u200cها بدون تصمیم سرور دوباره ارسال نمی\u200cشوند؛ فقط عملیات ناموفق قابل تلاش دوباره است.";
-export const ISSUE_ATTEMPTS = " · تلاش ";
+export const ISSUE_ATTEMPTS = "، تلاش ";
 export const ISSUE_RETRY = " تلاش دوباره";
 export const RETRY_QUEUED = "عملیات ناموفق برای تلاش دوباره در صف قرار گرفت.";
 export const DIALOG_HEADING = "جزئیات وضعیت";
@@ -33,7 +34,7 @@ export const ROW_LAST_SYNC = "آخرین سینک";
 export const NEVER_SYNCED = "هنوز سینک نشده";
 export const ROW_PERMIT_END = "پایان مجوز آفلاین";
 export const ROW_QUEUE = "صف عملیات";
-export const ROW_CONFLICTS = " · تعارض ";
+export const ROW_CONFLICTS = "، تعارض ";
 export const ROW_DEVICE = "دستگاه";
 export const BACKUP_DIR_LABEL = "پوشهٔ پشتیبان محلی";
 export const BACKUP_DIR_SAVE = "ذخیرهٔ مسیر";

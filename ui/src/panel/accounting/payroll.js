@@ -5,9 +5,9 @@
 // the plans. A refused request leaves its dialog, draft or typed plan as it was.
 
 import { html } from '../../core/html.js';
-import { persianDigits } from '../../core/format.js';
+import { amountFieldText, persianDigits } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_payroll.js';
-import { isRecord, wholeFrom } from '../requests.js';
+import { isRecord, wholeFrom, wholeRefusal } from '../requests.js';
 import { listOf } from '../views/common.js';
 import { text, number, accLoadState, accMoney } from './shared.js';
 import { currentJalaliMonth, jalaliToday, shiftJalaliMonth } from './calendar.js';
@@ -92,7 +92,7 @@ function entryLine(panel, entry) {
 // The plan field shows what the user typed since the last answer, else the plan salary.
 function planText(panel, row) {
   const typed = isRecord(panel.accPlanDrafts) ? panel.accPlanDrafts[text(row.staff_id)] : undefined;
-  return typeof typed === 'string' ? typed : persianDigits(String(number(row.plan_salary)));
+  return typeof typed === 'string' ? typed : amountFieldText(number(row.plan_salary));
 }
 
 function staffCard(panel, row) {
@@ -127,9 +127,9 @@ export function renderPayrollBody(panel) {
 function startingAmount(row, type) {
   if (type === 'base') {
     const base = number(row.base) > 0 ? number(row.base) : number(row.plan_salary);
-    return persianDigits(String(base));
+    return amountFieldText(base);
   }
-  if (type === 'salary') return number(row.remaining) > 0 ? persianDigits(String(number(row.remaining))) : '';
+  if (type === 'salary') return number(row.remaining) > 0 ? amountFieldText(number(row.remaining)) : '';
   return '';
 }
 
@@ -172,6 +172,11 @@ export const payrollMethods = {
     const draft = this.accPayrollDraft;
     if (!isRecord(draft) || !payrollTypeAllowed(this, text(draft.type))) return false;
     if (number(draft.staffId) <= 0) return false;
+    const refusal = wholeRefusal(draft.amount);
+    if (refusal !== '') {
+      this.host?.toast?.(refusal, 'error');
+      return false;
+    }
     if (!(wholeFrom(draft.amount) > 0)) {
       this.host?.toast?.(T.AMOUNT_POSITIVE, 'error');
       return false;

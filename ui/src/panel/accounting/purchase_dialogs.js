@@ -4,9 +4,9 @@
 // changes, the detail and the list load afresh and the detail dialog shows again.
 
 import { html } from '../../core/html.js';
-import { persianDigits } from '../../core/format.js';
+import { amountFieldText, persianDigits } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_purchases.js';
-import { isRecord, wholeFrom } from '../requests.js';
+import { isRecord, wholeFrom, wholeRefusal } from '../requests.js';
 import { listOf } from '../views/common.js';
 import {
   text, number, accActions, accCancelButton, accCloseButton, accDateField, accField, accModal,
@@ -175,7 +175,7 @@ export const paymentMethods = {
     const remaining = number(this.accInvoiceDetail?.invoice?.remaining);
     this.accPaymentDraft = {
       invoiceId: number(id),
-      amount: remaining > 0 ? String(remaining) : '',
+      amount: remaining > 0 ? amountFieldText(remaining) : '',
       method: paymentMethodChoices(this)[0][0],
       date: jalaliToday(this.accNow()),
       note: '',
@@ -197,6 +197,11 @@ export const paymentMethods = {
   async accSavePayment() {
     const draft = this.accPaymentDraft;
     if (!this.accCap('paymentManage') || !isRecord(draft)) return false;
+    const refusal = wholeRefusal(draft.amount);
+    if (refusal !== '') {
+      this.host?.toast?.(refusal, 'error');
+      return false;
+    }
     const amount = wholeFrom(draft.amount);
     if (!(amount > 0)) {
       this.host?.toast?.(T.PAYMENT_POSITIVE, 'error');

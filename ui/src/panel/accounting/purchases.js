@@ -6,7 +6,7 @@
 import { html, raw } from '../../core/html.js';
 import { icon, persianDigits } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_purchases.js';
-import { decimalFrom, isRecord, wholeFrom } from '../requests.js';
+import { decimalFrom, isRecord, wholeFrom, wholePreview, wholeRefusal } from '../requests.js';
 import { listOf } from '../views/common.js';
 import { text, number, count, accLoadState, accMoney } from './shared.js';
 import { jalaliToday } from './calendar.js';
@@ -89,8 +89,8 @@ export const emptyInvoiceLine = () => ({ inventoryItemId: 0, name: '', unit: '',
 // after the discount, never below 0.
 export function invoiceSums(draft) {
   const sum = listOf(draft?.lines).reduce(
-    (total, line) => total + decimalFrom(line?.quantity) * wholeFrom(line?.unitPrice), 0);
-  return { sum, final: Math.max(0, sum - wholeFrom(draft?.discount)) };
+    (total, line) => total + decimalFrom(line?.quantity) * wholePreview(line?.unitPrice), 0);
+  return { sum, final: Math.max(0, sum - wholePreview(draft?.discount)) };
 }
 
 export function invoiceSummaryText(draft) {
@@ -190,6 +190,11 @@ export const purchaseMethods = {
     const lines = keptInvoiceLines(draft, this.accInvoiceItems);
     if (lines.length === 0) {
       this.host?.toast?.(T.LINES_REQUIRED, 'error');
+      return false;
+    }
+    const refusal = wholeRefusal(draft.discount, ...lines.map((line) => line.unitPrice));
+    if (refusal !== '') {
+      this.host?.toast?.(refusal, 'error');
       return false;
     }
     // The discount is weighed against the lines that are sent.

@@ -5,7 +5,7 @@
 // which is what the menu actions address.
 
 import { html, raw } from '../../core/html.js';
-import { icon, persianDigits } from '../../core/format.js';
+import { icon, amountFieldText, searchText } from '../../core/format.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_menu.js';
 import { renderCard, renderControl } from '../widgets.js';
@@ -19,12 +19,12 @@ const isRecord = (value) => value !== null && typeof value === 'object' && !Arra
 // each entry keeps its position in the full list. `otherTitle` names the group of items
 // without a category.
 export function menuGroups(items, search, otherTitle) {
-  const needle = text(search).trim().toLowerCase();
+  const needle = searchText(search);
   const groups = new Map();
   listOf(items).forEach((item, index) => {
     if (!isRecord(item)) return;
     const matches = needle === '' ||
-      [item.name, item.category, item.subcategory].some((value) => text(value).toLowerCase().includes(needle));
+      [item.name, item.category, item.subcategory].some((value) => searchText(value).includes(needle));
     if (!matches) return;
     const title = text(item.category).trim() || otherTitle;
     if (!groups.has(title)) groups.set(title, []);
@@ -49,7 +49,7 @@ function tags(item) {
 function priceControl(panel, item, index) {
   if (!panel.can('menu.price')) return html`<span class="menu-price">${moneyText(item.price)}</span>`;
   const typed = typeof panel.menuPriceDraft === 'function' ? panel.menuPriceDraft(item) : null;
-  const shown = typed ?? persianDigits(text(item.price));
+  const shown = typed ?? amountFieldText(item.price);
   return html`<form class="menu-price-form" data-price-index="${index}" novalidate><input id="panel-menu-price-${index}" name="price" inputmode="numeric" autocomplete="off" value="${shown}" aria-label="${T.PRICE_LABEL_PREFIX + text(item.name)}"><button type="submit" class="icon-btn" title="${T.PRICE_SUBMIT}" aria-label="${T.PRICE_SUBMIT}">${raw(icon('check', 16))}</button></form>`;
 }
 

@@ -41,7 +41,9 @@ function deviceLine(panel) {
   const platform = text(device.platform) || T.PLATFORM_DEFAULT;
   const state = device.online === true ? T.ONLINE : T.OFFLINE;
   const version = text(device.app_version);
-  const line = T.DEVICE_PREFIX + platform + T.SEPARATOR + state + (version ? T.VERSION_PREFIX + version : '');
+  // The version in Persian digits, as the header draws the register's own.
+  const line = T.DEVICE_PREFIX + platform + T.SEPARATOR + state +
+    (version ? T.VERSION_PREFIX + persianDigits(version) : '');
   return html`<p class="print-device">${line}</p>`;
 }
 

@@ -8,6 +8,8 @@ import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
 import {
+  asciiDigits,
+  codeText,
   formatDecimal,
   formatMoney,
   icon,
@@ -98,10 +100,11 @@ function addLine(form, actions) {
 }
 
 // Prints the new order's receipt; a printer that fails leaves the order recorded and says so
-// with the order's number.
+// with the order's number, isolated so the sentence keeps its order around it. A table typed
+// in Persian digits is recorded in ASCII digits.
 async function recordNewOrder(table, note, actions) {
-  const order = await commands.createOrder(table, uiState.orderLines, note);
-  const number = order?.local_number ?? '';
+  const order = await commands.createOrder(asciiDigits(table), uiState.orderLines, note);
+  const number = codeText(order?.local_number ?? '');
   actions.toast(T.ORDER_PREFIX + number + T.ORDER_RECORDED_SUFFIX);
   try {
     await printDocumentReceipt(order?.client_uuid);

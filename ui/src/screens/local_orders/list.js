@@ -9,6 +9,7 @@ import { documentStateLabel, icon, reportError } from '../../core/format.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
+import { LIST_SEPARATOR } from '../../core/texts/frame.js';
 import { startEdit } from './editor.js';
 
 // The preparation order of an order's statuses; an order without one is "pending".
@@ -83,7 +84,7 @@ function orderRow(order) {
     : null;
   const row = !settled && OPEN_STATUSES.includes(status) ? statusRow(order) : null;
   const editable = !settled && EDITABLE_STATUSES.includes(status);
-  return html`<article class="order-row"><div class="order-row-head"><strong>${order.local_number}</strong><span class="pill ${order.state}">${label}</span></div><div class="muted">${order.time_label} · ${order.total_label}</div>${lines}${pending}${row}${orderActions(order, settled, editable)}</article>`;
+  return html`<article class="order-row"><div class="order-row-head"><strong>${order.local_number}</strong><span class="pill ${order.state}">${label}</span></div><div class="muted">${order.time_label}${LIST_SEPARATOR}${order.total_label}</div>${lines}${pending}${row}${orderActions(order, settled, editable)}</article>`;
 }
 
 export function orderList() {

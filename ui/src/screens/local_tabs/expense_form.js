@@ -4,7 +4,7 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
-import { icon, parseInteger, reportError } from '../../core/format.js';
+import { icon, parseInteger, reportError, wholeNumberRefusal } from '../../core/format.js';
 import { requiredFilled } from '../../core/forms.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
@@ -26,9 +26,10 @@ async function submitExpense(event, actions) {
   if (uiState.busy) return;
   const form = event.currentTarget;
   const amount = parseInteger(fieldText(form, 'amount'));
-  if (amount <= 0) {
+  const refusal = wholeNumberRefusal(fieldText(form, 'amount'));
+  if (refusal !== '' || amount <= 0) {
     form.elements.namedItem('amount')?.focus();
-    actions.toast(T.EXPENSE_AMOUNT_INVALID, 'error');
+    actions.toast(refusal || T.EXPENSE_AMOUNT_INVALID, 'error');
     return;
   }
   if (!requiredFilled(form, actions.toast)) return;

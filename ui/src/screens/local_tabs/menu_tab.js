@@ -4,7 +4,9 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
-import { icon, persianDigits, parseInteger, reportError } from '../../core/format.js';
+import {
+  icon, amountFieldText, parseInteger, reportError, wholeNumberRefusal,
+} from '../../core/format.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import { FULL_FOOD_PROFILE, blockedNotice, leaseProfile } from './gating.js';
@@ -19,7 +21,7 @@ function menuRow(item) {
   const active = item?.is_active === true;
   const id = item?.id;
   const off = changing.has(id) ? raw(' disabled') : null;
-  const price = draftOf(priceDraft(id), persianDigits(item?.price ?? 0));
+  const price = draftOf(priceDraft(id), amountFieldText(item?.price ?? 0));
   return html`<tr class="${active ? '' : 'inactive'}"><td>${item?.name}</td><td>${item?.category}</td><td><form class="price-form" data-menu-price="${id}" novalidate><input name="price" inputmode="numeric" autocomplete="off" data-draft="${priceDraft(id)}" value="${price}"><button type="submit" class="icon-btn" title="${T.SAVE_PRICE}"${off}>${raw(icon('check', 16))}</button></form></td><td><button type="button" class="toggle${active ? ' on' : ''}" data-menu-toggle="${id}" data-active="${active ? 'true' : 'false'}"${off}>${active ? T.ITEM_ACTIVE : T.ITEM_INACTIVE}</button></td></tr>`;
 }
 
@@ -70,10 +72,13 @@ async function submitPrice(event, actions) {
   const form = event.currentTarget;
   const itemId = Number(form.getAttribute('data-menu-price'));
   const field = form.elements.namedItem('price');
-  const price = parseInteger(field && typeof field.value === 'string' ? field.value : '');
-  // An emptied or zero price would sell the item for nothing: refused before anything is queued.
-  if (price <= 0) {
-    actions.toast(T.PRICE_INVALID, 'error');
+  const typed = field && typeof field.value === 'string' ? field.value : '';
+  const price = parseInteger(typed);
+  // An emptied or zero price would sell the item for nothing, and "12.5" is no price of 125:
+  // both are refused before anything is queued.
+  const refusal = wholeNumberRefusal(typed);
+  if (refusal !== '' || price <= 0) {
+    actions.toast(refusal || T.PRICE_INVALID, 'error');
     return;
   }
   if (await changeItem(itemId, () => commands.updateMenuPrice(itemId, price), actions)) {

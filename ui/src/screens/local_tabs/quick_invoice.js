@@ -12,6 +12,8 @@ import {
   readQuantity,
   roundHalfUp,
   reportError,
+  wholeNumberRefusal,
+  codeText,
 } from '../../core/format.js';
 import { printReceiptImage } from '../../print/receipt_print.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
@@ -110,6 +112,12 @@ function addLine(event, actions) {
   event.preventDefault();
   const form = event.currentTarget;
   const name = fieldText(form, 'name', '').trim();
+  const refusal = wholeNumberRefusal(fieldText(form, 'unit_price', '')) ||
+    wholeNumberRefusal(fieldText(form, 'discount', ''));
+  if (refusal !== '') {
+    actions.toast(refusal, 'error');
+    return;
+  }
   const unitPrice = parseInteger(fieldText(form, 'unit_price', ''));
   const discount = parseInteger(fieldText(form, 'discount', '0'));
   const qty = readQuantity(fieldText(form, 'qty', '1'));
@@ -138,7 +146,7 @@ async function reloadLedgerAndStatus(actions) {
 // Prints the new invoice from the receipt its own answer carries, so a recorded invoice is never
 // left unprinted because a list failed to reload, and its receipt is not built a second time.
 async function printNewInvoice(result, actions) {
-  const number = result?.receipt?.local_number ?? result?.document?.local_number ?? '';
+  const number = codeText(result?.receipt?.local_number ?? result?.document?.local_number ?? '');
   try {
     await printReceiptImage(result?.receipt);
     actions.toast(T.INVOICE_PREFIX + number + T.INVOICE_PRINTED);
