@@ -163,7 +163,7 @@ test('panel on its stored copy, the full food profile: menu orders only, no cust
     const [doc] = (await session.command('today')).documents.filter((d) => d.kind === 'order');
     assert.ok(doc, 'a local order');
     const toast = await inPage(page, (m) => m.uiState.toast?.text ?? null);
-    assert.equal(toast, `سفارش ${doc.local_number}${LOCAL_CREATED}`);
+    assert.equal(toast, `سفارش \u2066${doc.local_number}\u2069${LOCAL_CREATED}`);
   } finally {
     await session.stop();
   }

@@ -40,6 +40,8 @@ const PAGER_RANGE = 'شمارهٔ پیجر باید بین ۱ تا ۹۹ باشد
 const LOCAL_CREATED = ' محلی ثبت شد و در صف سینک است.';
 const LOCAL_EDITED = 'سفارش محلی ویرایش شد.';
 const LOCAL_MISSING = 'سند محلی پیدا نشد.';
+const CUSTOM_OFFLINE =
+  'در آفلاین فقط اقلام منوی آفلاین ثبت می\u200cشوند؛ آیتم دلخواه را پس از اتصال به سرور اضافه کنید.';
 const LOCAL_SETTLED = 'تسویهٔ محلی ثبت شد و در انتظار تأیید سرور است.';
 
 // What the order form, the dialogs and the cards show.
@@ -220,7 +222,7 @@ async function orderFormCases(c, tables, cases) {
     }
     assert.deepEqual(step.toast, [CREATED, OK], label);
     const [, body] = step.sent.find(([path]) => path === '/staff-order');
-    assert.deepEqual([body.phone, body.table, body.is_takeaway], [k.sent, k.table ?? '', false],
+    assert.deepEqual([body.phone, body.table, body.is_takeaway], [k.sent, k.sentTable ?? k.table ?? '', false],
                      label);
     assert.deepEqual(JSON.parse(body.items), [{ name: TEA.name, price: TEA.price, qty: 1 }], label);
     assert.deepEqual([form.cart, form.phone, form.table], [[], '', tables ? '' : null], label);
@@ -676,11 +678,11 @@ describe('tables on: online, then offline on the register\'s own commands', () =
     await session?.stop();
   });
 
-  test('online, the table is needed and sent as typed', async () => {
+  test('online, the table is needed and sent in ASCII digits', async () => {
     await orderFormCases(c, true, [
       { phone: '09123456789', table: '', refusal: TABLE_REQUIRED },
       { phone: '', table: '3', refusal: PHONE_INVALID },
-      { phone: '09123456789', table: '۵', sent: '09123456789' },
+      { phone: '09123456789', table: '۵', sentTable: '5', sent: '09123456789' },
     ]);
   });
 
@@ -714,26 +716,20 @@ describe('tables on: online, then offline on the register\'s own commands', () =
     await c.type('#panel-table', '۹');
     step = await c.step(() => c.press('#panel-submit-order'));
     let [doc] = await todayOrders();
-    assert.deepEqual(step.toast, [`${WORD} ${doc.local_number}${LOCAL_CREATED}`, OK]);
+    assert.deepEqual(step.toast, [`${WORD} \u2066${doc.local_number}\u2069${LOCAL_CREATED}`, OK]);
     assert.deepEqual(doc.lines.map((l) => [l.name, l.qty]), [[TEA.name, 2]]);
     assert.deepEqual(step.sent, [], 'the server hears nothing');
     assert.deepEqual((await c.form()).cart, []);
 
-    // The register's refusal (an item its offline menu lacks) keeps the form for a retry.
-    await c.type('#panel-custom-name', 'نان ویژه');
-    await c.type('#panel-custom-price', '12000');
-    await c.press('#panel-custom-add');
-    await c.type('#panel-table', '9');
-    step = await c.step(() => c.press('#panel-submit-order'));
-    assert.equal(step.toast?.[1], ERROR);
-    form = await c.form();
-    assert.deepEqual([form.cart, form.table, form.submit],
-                     [[['نان ویژه', fa(1)]], '9', [NEW_TITLE, false]]);
+    // Offline the custom item card has no fields: it says the register's own menu is all it can
+    // record, before anything is put in the cart.
+    assert.equal(await session.page.locator('#panel-custom-name').count(), 0);
+    assert.equal(await session.page.textContent('#panel-custom-offline'), CUSTOM_OFFLINE);
     assert.equal((await todayOrders()).length, 1);
 
     await c.press(`[data-edit=${q(doc.client_uuid)}]`);
     form = await c.form();
-    assert.deepEqual([form.title, form.cart, form.table], [EDIT_TITLE, [[TEA.name, fa(2)]], '۹']);
+    assert.deepEqual([form.title, form.cart, form.table], [EDIT_TITLE, [[TEA.name, fa(2)]], '9']);
     await c.press('[data-cart-remove="0"]');
     await c.add(CAKE.name);
     step = await c.step(() => c.press('#panel-submit-order'));
