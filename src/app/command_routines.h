@@ -7,8 +7,8 @@
 
 #include "app/command_services.h"
 #include "surface/argument_reader.h"
+#include "surface/command_answer.h"
 #include "surface/command_arguments.h"
-#include "surface/command_call.h"
 
 namespace zelkor::commands {
 

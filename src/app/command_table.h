@@ -8,8 +8,8 @@
 
 #include "app/command_lane.h"
 #include "app/command_services.h"
+#include "surface/command_answer.h"
 #include "surface/command_arguments.h"
-#include "surface/command_call.h"
 
 namespace zelkor {
 

@@ -3,7 +3,7 @@
 #include "app/command_routines.h"
 #include "service/panel_commands.h"
 #include "storage/backup.h"
-#include "surface/command_answers.h"
+#include "surface/answers_from_results.h"
 
 namespace zelkor {
 namespace {

@@ -14,7 +14,7 @@
 #include "service/sync_issues.h"
 #include "storage/menu_store.h"
 #include "storage/session_store.h"
-#include "surface/command_answers.h"
+#include "surface/answers_from_results.h"
 
 namespace zelkor {
 namespace {

@@ -8,9 +8,9 @@
 #include "app/command_routines.h"
 #include "app/print_operations.h"
 #include "app/print_server_status.h"
+#include "printing/print_settings_storage.h"
 #include "printing/raster_print.h"
-#include "printing/storage_print_settings.h"
-#include "surface/command_answers.h"
+#include "surface/answers_from_results.h"
 
 namespace zelkor {
 namespace {

@@ -7,7 +7,7 @@
 #include "service/sign_in.h"
 #include "service/status_builder.h"
 #include "service/sync_run.h"
-#include "surface/command_answers.h"
+#include "surface/answers_from_results.h"
 
 namespace zelkor {
 namespace commands {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "surface/command_answers.h"
+#include "surface/answers_from_results.h"
 
 namespace zelkor {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "app/command_services.h"
 #include "app/command_table.h"
+#include "surface/command_answer.h"
 #include "surface/command_arguments.h"
-#include "surface/command_call.h"
 
 namespace zelkor {
 

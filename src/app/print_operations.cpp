@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/receipt_text.h"
-#include "printing/storage_print_settings.h"
+#include "printing/print_settings_storage.h"
 #include "service/printable_receipt_builder.h"
 
 namespace zelkor {

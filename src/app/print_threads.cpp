@@ -6,7 +6,7 @@
 
 #include "cloud_print/cloud_print_worker.h"
 #include "printing/cups_raw_printer.h"
-#include "printing/storage_print_settings.h"
+#include "printing/print_settings_storage.h"
 
 namespace zelkor {
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "surface/command_call.h"
+#include "surface/command_answer.h"
 
 namespace zelkor {
 

@@ -9,7 +9,7 @@
 #include "cloud_print/cloud_print_texts.h"
 #include "core/base64.h"
 #include "printing/cups_raw_printer.h"
-#include "printing/storage_print_settings.h"
+#include "printing/print_settings_storage.h"
 #include "printing/text_bounds.h"
 #include "storage/session_store.h"
 

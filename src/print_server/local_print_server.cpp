@@ -17,7 +17,7 @@
 
 #include "print_server/print_exchange.h"
 #include "printing/cups_raw_printer.h"
-#include "printing/storage_print_settings.h"
+#include "printing/print_settings_storage.h"
 
 namespace zelkor {
 namespace {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "print_server/print_slots.h"
-#include "printing/print_settings_store.h"
+#include "printing/print_settings_meta.h"
 #include "printing/raw_printer.h"
 #include "storage/storage.h"
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "print_server/print_answer.h"
-#include "printing/print_settings_store.h"
+#include "printing/print_settings_meta.h"
 #include "printing/raw_printer.h"
 
 namespace zelkor {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/pin.h"
-#include "printing/storage_print_settings.h"
+#include "printing/print_settings_storage.h"
 #include "service/device_identity.h"
 #include "service/printable_receipt_builder.h"
 #include "service/status_builder.h"

@@ -1,5 +1,5 @@
 // InvoiceLine: one sales line of an order or invoice as the operations take it. The command
-// surface reads it from the front end's `items` argument (surface/command_args.h); the
+// surface reads it from the front end's `items` argument (surface/argument_records.h); the
 // operations check the business rules on it.
 // Thread contract: a plain value; safe from any thread.
 #pragma once

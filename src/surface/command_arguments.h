@@ -28,7 +28,7 @@
 
 #include "core/result.h"
 #include "printing/print_settings.h"
-#include "surface/command_args.h"
+#include "surface/argument_records.h"
 
 namespace zelkor {
 

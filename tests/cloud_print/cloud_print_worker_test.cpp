@@ -5,7 +5,7 @@
 
 #include "api/http_library.h"
 #include "core/base64.h"
-#include "printing/storage_print_settings.h"
+#include "printing/print_settings_storage.h"
 #include "storage/session_store.h"
 #include "test_server.h"
 #include "testing/fake_raw_printer.h"

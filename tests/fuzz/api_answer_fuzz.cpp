@@ -16,7 +16,7 @@
 #include "api/panel_path.h"
 #include "api/server_records.h"
 #include "core/text.h"
-#include "surface/command_args.h"
+#include "surface/argument_records.h"
 #include "surface/view_json.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "printing/print_settings_store.h"
+#include "printing/print_settings_meta.h"
 
 namespace zelkor::test_support {
 

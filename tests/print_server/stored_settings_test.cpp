@@ -3,7 +3,7 @@
 
 #include "loopback_client.h"
 #include "print_server/local_print_server.h"
-#include "printing/storage_print_settings.h"
+#include "printing/print_settings_storage.h"
 #include "testing/fake_raw_printer.h"
 #include "testing/temp_store_fixture.h"
 

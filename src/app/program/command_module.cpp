@@ -9,7 +9,7 @@
 #include "api/http_library.h"
 #include "app/app_setup.h"
 #include "app/dispatch_command.h"
-#include "printing/storage_print_settings.h"
+#include "printing/print_settings_storage.h"
 #include "project/version.h"
 
 namespace zelkor {

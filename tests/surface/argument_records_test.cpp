@@ -1,6 +1,6 @@
 // The strict reading of the sales lines the `items` argument carries: both forms, strict member
 // types, the array form's counts, and a list refused whole for one bad line.
-#include "surface/command_args.h"
+#include "surface/argument_records.h"
 
 #include <gtest/gtest.h>
 

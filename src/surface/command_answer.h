@@ -1,6 +1,7 @@
 // CommandAnswer: the one answer of a command call, as the page's script interface receives it:
 // resolved with a JSON value, or rejected with a JSON value (an error object, or a plain text
-// when the shell itself refuses the call). The value travels as its complete JSON text.
+// when the shell itself refuses the call). The value travels as its complete JSON text. The
+// answers made from the routines' results and errors are answers_from_results.h.
 // Plain values; safe to move between threads.
 #pragma once
 

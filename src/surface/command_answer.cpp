@@ -1,4 +1,4 @@
-#include "surface/command_call.h"
+#include "surface/command_answer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,5 @@
-// The answers of the command routines: a result serialised to its JSON text and resolved, or an
+// The answers of the command routines made from their results (the answer value itself is
+// CommandAnswer, command_answer.h): a result serialised to its JSON text and resolved, or an
 // AppError serialised to its JSON object and rejected. When a result or an error cannot be
 // serialised (a text that is not valid UTF-8), the call is rejected with a JSON string holding
 // the serialiser's own text instead.
@@ -13,7 +14,7 @@
 
 #include "core/app_error.h"
 #include "surface/argument_reader.h"
-#include "surface/command_call.h"
+#include "surface/command_answer.h"
 #include "surface/view_json.h"
 
 namespace zelkor {

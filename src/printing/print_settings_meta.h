@@ -1,4 +1,5 @@
-// Loading and storing the print settings in the store's meta table: "print_settings" holds
+// Loading and storing the print settings in the store's meta table, through the MetaStore seam
+// (its binding to the shared Storage is print_settings_storage.h): "print_settings" holds
 // the record's JSON text and "printer_name" mirrors its printer name. MetaStore is the small
 // seam of the two meta statements these need, so the loading rules can run against the real
 // store or, in tests, against a map.

@@ -5,7 +5,7 @@
 #include <set>
 #include <thread>
 
-#include "printing/storage_print_settings.h"
+#include "printing/print_settings_storage.h"
 #include "testing/temp_store_fixture.h"
 
 namespace zelkor {

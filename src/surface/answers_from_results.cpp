@@ -1,4 +1,4 @@
-#include "surface/command_answers.h"
+#include "surface/answers_from_results.h"
 
 #include "core/json_text.h"
 

@@ -1,4 +1,4 @@
-#include "printing/print_settings_store.h"
+#include "printing/print_settings_meta.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "surface/command_args.h"
+#include "surface/argument_records.h"
 
 #include <utility>
 

@@ -1,4 +1,5 @@
-// The print settings on the shared Storage: the meta statements behind MetaStore, the loading
+// The print settings on the shared Storage (the loading rules themselves are
+// print_settings_meta.h): the meta statements behind MetaStore, the loading
 // and storing of the settings, the settings source of the print threads, and the save of the
 // settings command, which stores the settings and their audit row in one transaction.
 // Thread contract: every function takes the process-wide print settings lock first and the
@@ -7,7 +8,7 @@
 
 #include <memory>
 
-#include "printing/print_settings_store.h"
+#include "printing/print_settings_meta.h"
 #include "storage/storage.h"
 
 namespace zelkor {

@@ -1,4 +1,5 @@
-// The records that command arguments carry, read with the strict record rule: the sales lines
+// The records that command arguments carry (the argument object itself and its plain members
+// are CommandArguments, command_arguments.h), read with the strict record rule: the sales lines
 // of an order or invoice (the `items` argument). The print settings argument is read by the
 // printing layer's reader (printing/print_settings.h).
 // Reading checks form and JSON types only; the operations check the business rules afterwards.

@@ -1,4 +1,4 @@
-#include "printing/storage_print_settings.h"
+#include "printing/print_settings_storage.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
