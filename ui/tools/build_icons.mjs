@@ -15,7 +15,21 @@ const LUCIDE_DIR = path.resolve(here, '../node_modules/lucide-static/icons');
 
 const SHAPES = new Set(['path', 'circle', 'rect', 'line', 'polyline', 'polygon', 'ellipse']);
 const GEOMETRY = new Set([
-  'd', 'cx', 'cy', 'r', 'rx', 'ry', 'x', 'y', 'x1', 'y1', 'x2', 'y2', 'width', 'height', 'points',
+  'd',
+  'cx',
+  'cy',
+  'r',
+  'rx',
+  'ry',
+  'x',
+  'y',
+  'x1',
+  'y1',
+  'x2',
+  'y2',
+  'width',
+  'height',
+  'points',
 ]);
 // A few drawings paint one shape differently (a filled eye of a tag); only the text colour.
 const PAINT = new Map([
@@ -84,8 +98,10 @@ async function build(sourceDir, output) {
     }
   }
   if (missing.length > 0) {
-    fail(`Lucide files missing in ${LUCIDE_DIR} (is lucide-static installed?):\n  ` +
-         missing.join('\n  '));
+    fail(
+      `Lucide files missing in ${LUCIDE_DIR} (is lucide-static installed?):\n  ` +
+        missing.join('\n  '),
+    );
   }
   for (const [name, markup] of Object.entries(OWN_DRAWINGS)) {
     add(name, checkedMarkup(markup, `own drawing "${name}"`));

@@ -79,7 +79,10 @@ function holdOpen(dialog) {
 }
 
 function showProgressDialog() {
-  const dialog = showDialog('progress', html`<h2>${T.PROGRESS_HEADING}</h2><p class="muted">${T.PROGRESS_NOTE}</p><p class="muted" id="exit-progress-note">${T.PROGRESS_WAIT}</p>`);
+  const dialog = showDialog(
+    'progress',
+    html`<h2>${T.PROGRESS_HEADING}</h2><p class="muted">${T.PROGRESS_NOTE}</p><p class="muted" id="exit-progress-note">${T.PROGRESS_WAIT}</p>`,
+  );
   holdOpen(dialog);
   return dialog;
 }
@@ -88,8 +91,10 @@ function showProgressDialog() {
 // settles an already-settled promise and so changes nothing.
 function snapshotWithinLimit() {
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject({ message: T.SNAPSHOT_TIMEOUT, code: 'timeout' }),
-                             SNAPSHOT_TIMEOUT_MS);
+    const timer = setTimeout(
+      () => reject({ message: T.SNAPSHOT_TIMEOUT, code: 'timeout' }),
+      SNAPSHOT_TIMEOUT_MS,
+    );
     commands.serverSnapshot().then(
       (answer) => {
         clearTimeout(timer);
@@ -111,7 +116,10 @@ function failureText(failure) {
 }
 
 function showFailureDialog(text) {
-  const dialog = showDialog('failure', html`<h2>${T.FAILURE_HEADING}</h2><p class="muted">${text}</p><p class="muted">${T.FAILURE_NOTE}</p><div class="actions"><button type="button" class="secondary" id="exit-fail-cancel">${T.CANCEL}</button><button type="button" class="secondary" id="exit-fail-skip">${T.EXIT_WITHOUT_BACKUP}</button><button type="button" class="primary" id="exit-fail-retry">${raw(icon('refresh', 16))}${T.RETRY}</button></div>`);
+  const dialog = showDialog(
+    'failure',
+    html`<h2>${T.FAILURE_HEADING}</h2><p class="muted">${text}</p><p class="muted">${T.FAILURE_NOTE}</p><div class="actions"><button type="button" class="secondary" id="exit-fail-cancel">${T.CANCEL}</button><button type="button" class="secondary" id="exit-fail-skip">${T.EXIT_WITHOUT_BACKUP}</button><button type="button" class="primary" id="exit-fail-retry">${raw(icon('refresh', 16))}${T.RETRY}</button></div>`,
+  );
   cancelOnEscape(dialog);
   dialog.querySelector('#exit-fail-cancel').addEventListener('click', () => {
     removeDialog(dialog);
@@ -176,7 +184,10 @@ function showQuota(dialog, answer) {
 }
 
 function showChoiceDialog() {
-  const dialog = showDialog('choice', html`<h2>${T.CHOICE_HEADING}</h2><p class="muted">${T.CHOICE_NOTE}</p><p class="muted" id="exit-quota">${T.QUOTA_CHECKING}</p><label class="exit-remember"><input type="checkbox" id="exit-remember">${T.REMEMBER_CHOICE}</label><div class="actions"><button type="button" class="secondary" id="exit-choice-cancel">${T.CANCEL}</button><button type="button" class="secondary" id="exit-choice-skip">${T.EXIT_WITHOUT_BACKUP}</button><button type="button" class="primary" id="exit-choice-backup" disabled>${T.BACKUP_AND_EXIT}</button></div>`);
+  const dialog = showDialog(
+    'choice',
+    html`<h2>${T.CHOICE_HEADING}</h2><p class="muted">${T.CHOICE_NOTE}</p><p class="muted" id="exit-quota">${T.QUOTA_CHECKING}</p><label class="exit-remember"><input type="checkbox" id="exit-remember">${T.REMEMBER_CHOICE}</label><div class="actions"><button type="button" class="secondary" id="exit-choice-cancel">${T.CANCEL}</button><button type="button" class="secondary" id="exit-choice-skip">${T.EXIT_WITHOUT_BACKUP}</button><button type="button" class="primary" id="exit-choice-backup" disabled>${T.BACKUP_AND_EXIT}</button></div>`,
+  );
   cancelOnEscape(dialog);
   commands.backupStatus().then(
     (answer) => showQuota(dialog, answer),
@@ -197,10 +208,12 @@ function showChoiceDialog() {
     removeDialog(dialog);
     exitFlowRunning = false;
   });
-  dialog.querySelector('#exit-choice-skip').addEventListener('click', () =>
-    runFlowStep(decide('never', closeWindow)));
-  dialog.querySelector('#exit-choice-backup').addEventListener('click', () =>
-    runFlowStep(decide('always', backupOnServerAndClose)));
+  dialog
+    .querySelector('#exit-choice-skip')
+    .addEventListener('click', () => runFlowStep(decide('never', closeWindow)));
+  dialog
+    .querySelector('#exit-choice-backup')
+    .addEventListener('click', () => runFlowStep(decide('always', backupOnServerAndClose)));
 }
 
 async function handleCloseRequest() {

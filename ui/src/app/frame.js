@@ -15,7 +15,11 @@ export function iconMarkup(name, size) {
 }
 
 function text(value) {
-  return typeof value === 'string' ? value : value === null || value === undefined ? '' : String(value);
+  return typeof value === 'string'
+    ? value
+    : value === null || value === undefined
+      ? ''
+      : String(value);
 }
 
 function count(value) {
@@ -80,8 +84,13 @@ export function header(status, unlocked, version, bell) {
 }
 
 function printerNoticeText(notice) {
-  return T.PRINTER_UNKNOWN_HEAD + text(notice.unknown) + T.PRINTER_UNKNOWN_MIDDLE + text(notice.used) +
-    T.PRINTER_UNKNOWN_TAIL;
+  return (
+    T.PRINTER_UNKNOWN_HEAD +
+    text(notice.unknown) +
+    T.PRINTER_UNKNOWN_MIDDLE +
+    text(notice.used) +
+    T.PRINTER_UNKNOWN_TAIL
+  );
 }
 
 // `printerNotice`: where the last receipt went when the saved printer was unknown, or null.
@@ -89,11 +98,15 @@ export function warnings(status, unlocked, printerNotice = null) {
   if (!unlocked) return null;
   const parts = [];
   if (printerNotice) {
-    parts.push(html`<div class="warnings printer-notice"><div class="warning warning">${iconMarkup('printer', 16)}<span>${printerNoticeText(printerNotice)}</span></div></div>`);
+    parts.push(
+      html`<div class="warnings printer-notice"><div class="warning warning">${iconMarkup('printer', 16)}<span>${printerNoticeText(printerNotice)}</span></div></div>`,
+    );
   }
   if (status.update_required === true) {
     const min = text(status.min_app_version);
-    parts.push(html`<div class="warnings"><div class="warning danger">${iconMarkup('alert-circle', 16)}<span>${T.UPDATE_REQUIRED}${min ? T.MIN_VERSION_PREFIX + persianDigits(min) : ''}</span></div></div>`);
+    parts.push(
+      html`<div class="warnings"><div class="warning danger">${iconMarkup('alert-circle', 16)}<span>${T.UPDATE_REQUIRED}${min ? T.MIN_VERSION_PREFIX + persianDigits(min) : ''}</span></div></div>`,
+    );
   }
   const list = Array.isArray(status.warnings) ? status.warnings : [];
   if (list.length > 0) {

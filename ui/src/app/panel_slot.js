@@ -43,7 +43,7 @@ export function currentPanel() {
 }
 
 export function currentPanelView() {
-  return panel ? panel.view ?? null : null;
+  return panel ? (panel.view ?? null) : null;
 }
 
 // A register left without a description (the server stopped offering one) drops its panel

@@ -8,16 +8,16 @@ import { captureView, restoreView } from './view_snapshot.js';
 import { watchDraftFields } from './drafts.js';
 import { startClock } from './clock.js';
 import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './frame.js';
-import {
-  ensurePanel,
-  currentPanelView,
-  hasPanelDescription,
-  disposePanel,
-} from './panel_slot.js';
+import { ensurePanel, currentPanelView, hasPanelDescription, disposePanel } from './panel_slot.js';
 import { commands } from '../core/commands.js';
 import { hydrateIcons } from '../core/format.js';
 import { lockScreen, bindLockScreen, confirmLogout } from '../screens/lock.js';
-import { cashierTabs, bindLocalTabs, ledgerBody, bindLedgerActions } from '../screens/local_tabs/index.js';
+import {
+  cashierTabs,
+  bindLocalTabs,
+  ledgerBody,
+  bindLedgerActions,
+} from '../screens/local_tabs/index.js';
 import { notificationBell, bindBell } from '../screens/bell.js';
 import { openStatusDialog } from '../screens/status_dialog.js';
 
@@ -92,7 +92,9 @@ function bindHeader(withBell) {
     await actions.refreshLockedState();
   });
   pageRoot.querySelector('#logout')?.addEventListener('click', () => confirmLogout(actions));
-  pageRoot.querySelector('#open-status')?.addEventListener('click', () => openStatusDialog(actions));
+  pageRoot
+    .querySelector('#open-status')
+    ?.addEventListener('click', () => openStatusDialog(actions));
   if (!withBell) return;
   try {
     bindBell(pageRoot, actions);

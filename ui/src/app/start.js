@@ -206,8 +206,13 @@ export function installAppActions() {
     renderApp();
   };
   setAppActions({ toast: showToast, loadUnlockedData, refreshLedger, refreshLockedState });
-  setPanelHost({ toast: showToast, refreshStatus, refreshLedger, rerender: renderApp,
-                 useStoredPanel });
+  setPanelHost({
+    toast: showToast,
+    refreshStatus,
+    refreshLedger,
+    rerender: renderApp,
+    useStoredPanel,
+  });
 }
 
 function requestVersion() {

@@ -5,12 +5,7 @@
 // them, except that whole-number arguments are rounded and range-checked first
 // (core/command_args.js): a refused one rejects with code "validation" and nothing is sent.
 
-import {
-  invokeNative,
-  shellVersion,
-  shellOnCloseRequested,
-  shellDestroyWindow,
-} from './bridge.js';
+import { invokeNative, shellVersion, shellOnCloseRequested, shellDestroyWindow } from './bridge.js';
 import { checkedArgs, checkedLines } from './command_args.js';
 import { UNKNOWN_ERROR } from './texts/frame.js';
 

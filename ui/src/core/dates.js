@@ -9,8 +9,13 @@ const MONTH_START = [0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334];
 export function gregorianToJalali(gy, gm, gd) {
   const y2 = gm > 2 ? gy + 1 : gy;
   let days =
-    355666 + 365 * gy + Math.floor((y2 + 3) / 4) - Math.floor((y2 + 99) / 100) +
-    Math.floor((y2 + 399) / 400) + gd + MONTH_START[gm - 1];
+    355666 +
+    365 * gy +
+    Math.floor((y2 + 3) / 4) -
+    Math.floor((y2 + 99) / 100) +
+    Math.floor((y2 + 399) / 400) +
+    gd +
+    MONTH_START[gm - 1];
   let jy = -1595 + 33 * Math.floor(days / 12053);
   days %= 12053;
   jy += 4 * Math.floor(days / 1461);
@@ -31,7 +36,11 @@ function gregorianLeap(year) {
 export function jalaliToGregorian(jy, jm, jd) {
   const y = jy + 1595;
   let days =
-    -355668 + 365 * y + 8 * Math.floor(y / 33) + Math.floor(((y % 33) + 3) / 4) + jd +
+    -355668 +
+    365 * y +
+    8 * Math.floor(y / 33) +
+    Math.floor(((y % 33) + 3) / 4) +
+    jd +
     (jm < 7 ? 31 * (jm - 1) : 30 * (jm - 7) + 186);
   let gy = 400 * Math.floor(days / 146097);
   days %= 146097;
@@ -75,15 +84,28 @@ function iranWallClock(value) {
   const second = m[6] === undefined ? 0 : Number(m[6]);
   const offsetHours = m[7] ? 0 : Number(m[9]);
   const offsetMinutes = m[7] ? 0 : Number(m[10]);
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
-      second > 60 || offsetHours > 23 || offsetMinutes > 59) {
+  if (
+    month < 1 ||
+    month > 12 ||
+    day < 1 ||
+    day > 31 ||
+    hour > 23 ||
+    minute > 59 ||
+    second > 60 ||
+    offsetHours > 23 ||
+    offsetMinutes > 59
+  ) {
     return null;
   }
   const offset = (m[8] === '-' ? -1 : 1) * (offsetHours * 60 + offsetMinutes);
   const utc = Date.UTC(year, month - 1, day, hour, minute) - offset * 60_000;
   const iran = new Date(utc + IRAN_OFFSET_MINUTES * 60_000);
-  return [iran.getUTCFullYear(), iran.getUTCMonth() + 1, iran.getUTCDate(),
-          `${pad2(iran.getUTCHours())}:${pad2(iran.getUTCMinutes())}`];
+  return [
+    iran.getUTCFullYear(),
+    iran.getUTCMonth() + 1,
+    iran.getUTCDate(),
+    `${pad2(iran.getUTCHours())}:${pad2(iran.getUTCMinutes())}`,
+  ];
 }
 
 // The one label of a date or time the server sent, for every panel view. A time that carries an

@@ -3,9 +3,7 @@
 
 function iconScript() {
   const icons = globalThis.VeskIcons;
-  return icons && typeof icons.svg === 'function' && typeof icons.has === 'function'
-    ? icons
-    : null;
+  return icons && typeof icons.svg === 'function' && typeof icons.has === 'function' ? icons : null;
 }
 
 // The icon's SVG markup as text; pass it into `html` through `raw`.

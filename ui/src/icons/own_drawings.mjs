@@ -14,7 +14,7 @@ export const OWN_DRAWINGS = {
     '<path d="M12 2c-1 1 1 2.5 0 4"/>',
   ].join(''),
   // a serving dome with a knob and a highlight, on a plate and a tray
-  'cloche': [
+  cloche: [
     '<path d="M3 18a9 9 0 0 1 18 0"/>',
     '<path d="M2 18h20"/>',
     '<path d="M4 21h16"/>',
@@ -22,7 +22,7 @@ export const OWN_DRAWINGS = {
     '<path d="M7.5 13.5a5 5 0 0 1 2.5-2.5"/>',
   ].join(''),
   // three chunks of meat on a diagonal skewer
-  'skewer': [
+  skewer: [
     '<path d="M2 22 22 2"/>',
     '<rect x="5" y="14" width="5" height="5" rx="1.5"/>',
     '<rect x="9.5" y="9.5" width="5" height="5" rx="1.5"/>',
@@ -44,9 +44,7 @@ export const OWN_DRAWINGS = {
     '<path d="m13 8 3-6h2.5"/>',
   ].join(''),
   // the fallback: a filled circle of radius 4 at the centre
-  'dot': [
-    '<circle cx="12" cy="12" r="4"/>',
-  ].join(''),
+  dot: ['<circle cx="12" cy="12" r="4"/>'].join(''),
 };
 
 // Painted with a fill in the text colour and no stroke; every other drawing is stroked.

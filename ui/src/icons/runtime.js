@@ -42,9 +42,17 @@
     var key = has(name) ? name : 'dot';
     var px = pixels(size);
     return (
-      '<svg class="mi mi-' + attributeText(name) + '" width="' + px + '" height="' + px +
-      '" viewBox="0 0 24 24" ' + (FILLED[key] ? FILL_PAINT : STROKE_PAINT) +
-      ' aria-hidden="true" focusable="false">' + DRAWINGS[key] + '</svg>'
+      '<svg class="mi mi-' +
+      attributeText(name) +
+      '" width="' +
+      px +
+      '" height="' +
+      px +
+      '" viewBox="0 0 24 24" ' +
+      (FILLED[key] ? FILL_PAINT : STROKE_PAINT) +
+      ' aria-hidden="true" focusable="false">' +
+      DRAWINGS[key] +
+      '</svg>'
     );
   }
 

@@ -52,7 +52,8 @@ function bindModalClosing(panel, root) {
   each(root, '[data-modal-close]', (element) => {
     element.addEventListener('click', (event) => {
       if (element.classList.contains('modal-backdrop')) {
-        const inside = event.target instanceof Element && event.target.closest('[data-modal-panel]');
+        const inside =
+          event.target instanceof Element && event.target.closest('[data-modal-panel]');
         if (inside && element.contains(inside)) return;
         const draft = openDialogDraft(panel);
         if (draft && panel.changedDrafts.has(draft)) return;

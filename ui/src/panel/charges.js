@@ -14,7 +14,9 @@ export function previewPercent(value) {
   const clamped = Math.min(100, Math.max(0, n));
   // Rounded on the decimal digits, so 12.345 gives 12.35 although its binary value is below.
   const text = String(clamped);
-  return text.includes('e') ? roundHalfUp(clamped * 100) / 100 : roundHalfUp(Number(`${text}e2`)) / 100;
+  return text.includes('e')
+    ? roundHalfUp(clamped * 100) / 100
+    : roundHalfUp(Number(`${text}e2`)) / 100;
 }
 
 function finite(value) {
@@ -36,9 +38,10 @@ export function chargesPreview(finance, cart, takeaway) {
   const subtotal = cartSubtotal(cart);
   const present = isRecord(finance);
   const feeEnabled = present && finance.service_fee_enabled === true;
-  const scope = present && finance.service_fee_scope !== undefined && finance.service_fee_scope !== null
-    ? finance.service_fee_scope
-    : 'all';
+  const scope =
+    present && finance.service_fee_scope !== undefined && finance.service_fee_scope !== null
+      ? finance.service_fee_scope
+      : 'all';
   const feeApplies = feeEnabled && (scope === 'all' || takeaway !== true);
   const feePercent = present ? previewPercent(finance.service_fee_percent) : 0;
   const fee = feeApplies ? roundHalfUp((subtotal * feePercent) / 100) : 0;
@@ -48,6 +51,16 @@ export function chargesPreview(finance, cart, takeaway) {
   const lines = Array.isArray(cart) ? cart : [];
   const shown = present && lines.length > 0 && (feeEnabled || taxEnabled || takeaway === true);
   const total = shown ? subtotal + fee + tax : subtotal;
-  return { subtotal, feeEnabled, feeApplies, feePercent, fee, taxEnabled, taxPercent, tax, total,
-           shown };
+  return {
+    subtotal,
+    feeEnabled,
+    feeApplies,
+    feePercent,
+    fee,
+    taxEnabled,
+    taxPercent,
+    tax,
+    total,
+    shown,
+  };
 }

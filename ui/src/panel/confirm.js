@@ -4,8 +4,14 @@
 
 // The drafts that belong to a dialog and go with it; the menu, expense, drawer and accounting
 // drafts outlive their dialogs.
-const DIALOG_DRAFTS = ['discountDraft', 'settleDraft', 'trashDraft', 'assignDraft', 'pagerDraft',
-                       'confirmDraft'];
+const DIALOG_DRAFTS = [
+  'discountDraft',
+  'settleDraft',
+  'trashDraft',
+  'assignDraft',
+  'pagerDraft',
+  'confirmDraft',
+];
 
 export const confirmMethods = {
   // draft: {title, message, label, danger, run, back}. `back`, when given, is the dialog the

@@ -33,8 +33,10 @@ export const drawerActionMethods = {
     if (receiverOf(this.drawerDraft) === 0) return this.refuse(T.RECEIVER_REQUIRED);
     this.drawerDraft.busy = true;
     this.rerender();
-    const done = await this.sendShowing(() => this.postDrawerClose(this.drawerDraft),
-                                        T.DRAWER_CLOSED);
+    const done = await this.sendShowing(
+      () => this.postDrawerClose(this.drawerDraft),
+      T.DRAWER_CLOSED,
+    );
     this.drawerDraft.busy = false;
     if (!done) return false;
     this.drawerDraft = emptyDrawerDraft();

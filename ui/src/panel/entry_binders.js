@@ -26,19 +26,27 @@ function addCustomItem(panel, root) {
 }
 
 function bindOrderFields(panel, root) {
-  one(root, '#panel-phone', (field) => field.addEventListener('input', () => {
-    panel.phone = field.value;
-  }));
-  one(root, '#panel-table', (field) => field.addEventListener('input', () => {
-    panel.table = field.value;
-  }));
-  one(root, '#panel-takeaway', (box) => box.addEventListener('change', () => {
-    panel.takeaway = box.checked;
-    requestRender(root);
-  }));
-  one(root, '#panel-custom-name', (field) => field.addEventListener('input', () => {
-    panel.customItemName = field.value;
-  }));
+  one(root, '#panel-phone', (field) =>
+    field.addEventListener('input', () => {
+      panel.phone = field.value;
+    }),
+  );
+  one(root, '#panel-table', (field) =>
+    field.addEventListener('input', () => {
+      panel.table = field.value;
+    }),
+  );
+  one(root, '#panel-takeaway', (box) =>
+    box.addEventListener('change', () => {
+      panel.takeaway = box.checked;
+      requestRender(root);
+    }),
+  );
+  one(root, '#panel-custom-name', (field) =>
+    field.addEventListener('input', () => {
+      panel.customItemName = field.value;
+    }),
+  );
   one(root, '#panel-custom-price', (field) => {
     field.addEventListener('input', () => {
       panel.customItemPrice = field.value;
@@ -49,40 +57,58 @@ function bindOrderFields(panel, root) {
       addCustomItem(panel, root);
     });
   });
-  one(root, '#panel-custom-add', (button) => button.addEventListener('click', () => {
-    addCustomItem(panel, root);
-  }));
+  one(root, '#panel-custom-add', (button) =>
+    button.addEventListener('click', () => {
+      addCustomItem(panel, root);
+    }),
+  );
 }
 
 function bindOrderPicker(panel, root) {
-  one(root, '#panel-menu-search', (field) => field.addEventListener('input', () => {
-    searchInput(panel, root, field);
-  }));
-  each(root, '[data-menu-category]', (tile) => tile.addEventListener('click', () => {
-    panel.menuCategory = tile.getAttribute('data-menu-category');
-    requestRender(root);
-  }));
-  each(root, '[data-add]', (button) => button.addEventListener('click', () => {
-    panel.addMenuProduct(button.getAttribute('data-add'), button.getAttribute('data-price') ?? 0);
-    requestRender(root);
-  }));
+  one(root, '#panel-menu-search', (field) =>
+    field.addEventListener('input', () => {
+      searchInput(panel, root, field);
+    }),
+  );
+  each(root, '[data-menu-category]', (tile) =>
+    tile.addEventListener('click', () => {
+      panel.menuCategory = tile.getAttribute('data-menu-category');
+      requestRender(root);
+    }),
+  );
+  each(root, '[data-add]', (button) =>
+    button.addEventListener('click', () => {
+      panel.addMenuProduct(button.getAttribute('data-add'), button.getAttribute('data-price') ?? 0);
+      requestRender(root);
+    }),
+  );
 }
 
 function bindOrderCart(panel, root) {
-  const changes = [['data-cart-inc', 'inc'], ['data-cart-dec', 'dec'], ['data-cart-remove', 'remove']];
+  const changes = [
+    ['data-cart-inc', 'inc'],
+    ['data-cart-dec', 'dec'],
+    ['data-cart-remove', 'remove'],
+  ];
   for (const [name, change] of changes) {
-    each(root, `[${name}]`, (button) => button.addEventListener('click', () => {
-      panel.changeCartLine(indexOf(button, name), change);
-      requestRender(root);
-    }));
+    each(root, `[${name}]`, (button) =>
+      button.addEventListener('click', () => {
+        panel.changeCartLine(indexOf(button, name), change);
+        requestRender(root);
+      }),
+    );
   }
-  one(root, '#panel-submit-order', (button) => button.addEventListener('click', () => {
-    Promise.resolve(panel.submitOrder?.()).catch(() => {});
-  }));
-  one(root, '#panel-cancel-edit', (button) => button.addEventListener('click', () => {
-    panel.resetOrder();
-    requestRender(root);
-  }));
+  one(root, '#panel-submit-order', (button) =>
+    button.addEventListener('click', () => {
+      Promise.resolve(panel.submitOrder?.()).catch(() => {});
+    }),
+  );
+  one(root, '#panel-cancel-edit', (button) =>
+    button.addEventListener('click', () => {
+      panel.resetOrder();
+      requestRender(root);
+    }),
+  );
 }
 
 function bindQuickInvoice(panel, root) {
@@ -101,19 +127,25 @@ function bindQuickInvoice(panel, root) {
       root.ownerDocument.getElementById('panel-invoice-name')?.focus();
     });
   });
-  each(root, '[data-invoice-remove]', (button) => button.addEventListener('click', () => {
-    panel.removeInvoiceLine(indexOf(button, 'data-invoice-remove'));
-    requestRender(root);
-  }));
+  each(root, '[data-invoice-remove]', (button) =>
+    button.addEventListener('click', () => {
+      panel.removeInvoiceLine(indexOf(button, 'data-invoice-remove'));
+      requestRender(root);
+    }),
+  );
   // The chosen method survives redraws before the invoice is recorded.
-  one(root, '#panel-invoice-payment', (select) => select.addEventListener('change', () => {
-    panel.invoicePayment = select.value;
-  }));
-  one(root, '#panel-submit-invoice', (button) => button.addEventListener('click', () => {
-    const select = root.querySelector('#panel-invoice-payment');
-    if (select) panel.invoicePayment = select.value;
-    Promise.resolve(panel.submitInvoice()).catch(() => {});
-  }));
+  one(root, '#panel-invoice-payment', (select) =>
+    select.addEventListener('change', () => {
+      panel.invoicePayment = select.value;
+    }),
+  );
+  one(root, '#panel-submit-invoice', (button) =>
+    button.addEventListener('click', () => {
+      const select = root.querySelector('#panel-invoice-payment');
+      if (select) panel.invoicePayment = select.value;
+      Promise.resolve(panel.submitInvoice()).catch(() => {});
+    }),
+  );
 }
 
 // The order entry's binders in the order they run.

@@ -16,11 +16,15 @@ const text = (value) => (value === undefined || value === null ? '' : String(val
 // is offered only when the business names its ingredients, under that name; its stored value
 // stays the same.
 export function expenseCategories(vocabulary) {
-  const word = isRecord(vocabulary) && typeof vocabulary.ingredient === 'string'
-    ? vocabulary.ingredient
-    : '';
-  const fixed = [T.CATEGORY_SALARIES, T.CATEGORY_UTILITIES, T.CATEGORY_REPAIRS,
-                 T.CANCELLATION_CATEGORY, T.CATEGORY_OTHER].map((value) => [value, value]);
+  const word =
+    isRecord(vocabulary) && typeof vocabulary.ingredient === 'string' ? vocabulary.ingredient : '';
+  const fixed = [
+    T.CATEGORY_SALARIES,
+    T.CATEGORY_UTILITIES,
+    T.CATEGORY_REPAIRS,
+    T.CANCELLATION_CATEGORY,
+    T.CATEGORY_OTHER,
+  ].map((value) => [value, value]);
   return word === '' ? fixed : [[T.CATEGORY_INGREDIENTS, word], ...fixed];
 }
 
@@ -74,8 +78,11 @@ export const expenseActionMethods = {
       this.host?.toast?.(refusal, 'error');
       return false;
     }
-    return this.addExpense(wholeFrom(draft.amount), text(draft.category),
-                           text(draft.description).trim());
+    return this.addExpense(
+      wholeFrom(draft.amount),
+      text(draft.category),
+      text(draft.description).trim(),
+    );
   },
 
   // Records the form's expense: online a new one, or the edited one saved; offline a local
@@ -90,7 +97,8 @@ export const expenseActionMethods = {
     return this.whileBusy(async () => {
       const done = await this.sendShowing(
         () => this.postExpense({ id, amount, category, description }),
-        id > 0 ? T.EXPENSE_UPDATED : T.EXPENSE_CREATED);
+        id > 0 ? T.EXPENSE_UPDATED : T.EXPENSE_CREATED,
+      );
       if (!done) return false;
       this.resetExpenseForm();
       await this.loadExpenses();
@@ -119,14 +127,15 @@ export const expenseActionMethods = {
       message: T.DELETE_MESSAGE,
       label: T.DELETE_LABEL,
       danger: true,
-      run: () => this.whileBusy(async () => {
-        if (!(await this.sendShowing(() => this.postExpenseDelete(id), T.EXPENSE_DELETED))) {
-          return false;
-        }
-        await this.loadExpenses();
-        this.closeModal();
-        return true;
-      }),
+      run: () =>
+        this.whileBusy(async () => {
+          if (!(await this.sendShowing(() => this.postExpenseDelete(id), T.EXPENSE_DELETED))) {
+            return false;
+          }
+          await this.loadExpenses();
+          this.closeModal();
+          return true;
+        }),
     });
   },
 };

@@ -18,7 +18,9 @@ export function moneyText(value) {
 function roundToHundredths(n) {
   if (Math.abs(n) >= 2 ** 52) return n;
   const text = String(n);
-  const rounded = text.includes('e') ? Math.round(n * 100) / 100 : Math.round(Number(`${text}e2`)) / 100;
+  const rounded = text.includes('e')
+    ? Math.round(n * 100) / 100
+    : Math.round(Number(`${text}e2`)) / 100;
   return rounded === 0 ? 0 : rounded; // no "-0"
 }
 
@@ -27,7 +29,8 @@ function roundToHundredths(n) {
 export function formatPercent(value) {
   const n = Number(value);
   const shown = roundToHundredths(Number.isFinite(n) ? n : 0);
-  const text = Math.abs(shown) >= 1e21 ? BigInt(shown).toString() : shown.toFixed(2).replace(/\.?0+$/, '');
+  const text =
+    Math.abs(shown) >= 1e21 ? BigInt(shown).toString() : shown.toFixed(2).replace(/\.?0+$/, '');
   return persianDigits(text) + PERCENT_SIGN;
 }
 

@@ -31,17 +31,34 @@ const shownUnlessHidden =
 // lets it show.
 export const PANEL_TABS = [
   tab('invoice', () => T.TAB_INVOICE, 'receipt', shownUnlessHidden('invoice.create')),
-  tab('order', (p) => T.TAB_ORDER_PREFIX + p.word('order'), 'receipt',
-      shownUnlessHidden('order.create')),
-  tab('orders', (p) => p.word('order') + T.TAB_ORDERS_SUFFIX, 'utensils',
-      shownUnlessHidden('order.view')),
-  tab('expenses', () => T.TAB_EXPENSES, 'wallet',
-      shownUnlessHidden('expense.create', 'expense.view')),
+  tab(
+    'order',
+    (p) => T.TAB_ORDER_PREFIX + p.word('order'),
+    'receipt',
+    shownUnlessHidden('order.create'),
+  ),
+  tab(
+    'orders',
+    (p) => p.word('order') + T.TAB_ORDERS_SUFFIX,
+    'utensils',
+    shownUnlessHidden('order.view'),
+  ),
+  tab(
+    'expenses',
+    () => T.TAB_EXPENSES,
+    'wallet',
+    shownUnlessHidden('expense.create', 'expense.view'),
+  ),
   tab('settled', () => T.TAB_SETTLED, 'check-circle', shownUnlessHidden('settled.view')),
   tab('drawer', () => T.TAB_DRAWER, 'lock', shownUnlessHidden('drawer.view')),
   tab('accounting', () => T.TAB_ACCOUNTING, 'chart-line', shownUnlessHidden('accounting')),
   tab('menu', (p) => p.word('menu'), 'layout-grid', shownUnlessHidden('menu.view')),
-  tab('settings', () => T.TAB_SETTINGS, 'printer', () => true),
+  tab(
+    'settings',
+    () => T.TAB_SETTINGS,
+    'printer',
+    () => true,
+  ),
 ];
 
 // The view drawn for each value of `view`; any other value draws the order form. The view is

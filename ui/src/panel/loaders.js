@@ -98,9 +98,10 @@ export const loaderMethods = {
       this.settled = list.filter(isRecord).map((order) => ({
         ...order,
         settled: true,
-        status: order.status === undefined || order.status === null || order.status === ''
-          ? 'completed'
-          : order.status,
+        status:
+          order.status === undefined || order.status === null || order.status === ''
+            ? 'completed'
+            : order.status,
       }));
     } catch (error) {
       this.loadFailed(error);
@@ -125,8 +126,12 @@ export const loaderMethods = {
   },
 
   syncDrawerDrafts() {
-    const synced = syncedDrawerDrafts(this.drawer, this.drawerData?.pending_incoming,
-                                      this.drawerDraft, this.handoverDrafts);
+    const synced = syncedDrawerDrafts(
+      this.drawer,
+      this.drawerData?.pending_incoming,
+      this.drawerDraft,
+      this.handoverDrafts,
+    );
     this.drawerDraft = synced.drawerDraft;
     this.handoverDrafts = synced.handoverDrafts;
   },

@@ -18,9 +18,21 @@ const trimmed = (value) => text(value).trim();
 // draft was opened from, for the check before its save.
 export function emptyMenuDraft() {
   return {
-    index: -1, name: '', price: '', category: '', subcategory: '', description: '', unit: '',
-    packQuantity: '', cartonPacks: '', imageBase64: '', imageName: '', imageMime: '',
-    removeImage: false, currentImageUrl: '', identity: null,
+    index: -1,
+    name: '',
+    price: '',
+    category: '',
+    subcategory: '',
+    description: '',
+    unit: '',
+    packQuantity: '',
+    cartonPacks: '',
+    imageBase64: '',
+    imageName: '',
+    imageMime: '',
+    removeImage: false,
+    currentImageUrl: '',
+    identity: null,
   };
 }
 
@@ -48,8 +60,12 @@ export function identityOf(item) {
 
 // Whether a list entry is still the item an action was aimed at.
 export function sameItem(entry, identity) {
-  return isRecord(entry) && identity !== null && (entry.id ?? null) === identity.id &&
-    text(entry.name) === identity.name;
+  return (
+    isRecord(entry) &&
+    identity !== null &&
+    (entry.id ?? null) === identity.id &&
+    text(entry.name) === identity.name
+  );
 }
 
 // The position of the item in a list, or -1.
@@ -117,7 +133,9 @@ export const menuActionMethods = {
       try {
         const answer = await this.postMenuToggle(index);
         const message = isRecord(answer) ? answer.message : null;
-        this.host?.toast?.(typeof message === 'string' && message !== '' ? message : T.ITEM_TOGGLED);
+        this.host?.toast?.(
+          typeof message === 'string' && message !== '' ? message : T.ITEM_TOGGLED,
+        );
       } catch (error) {
         this.fail(error);
         return false;
@@ -139,12 +157,12 @@ export const menuActionMethods = {
     const saved = !this.online
       ? await this.whileBusy(() => this.localUpdateMenuPrice(item, price))
       : await this.saveMenuItem(index, {
-        name: text(item.name),
-        price: String(wholeFrom(price)),
-        category: text(item.category),
-        subcategory: text(item.subcategory),
-        description: text(item.description),
-      });
+          name: text(item.name),
+          price: String(wholeFrom(price)),
+          category: text(item.category),
+          subcategory: text(item.subcategory),
+          description: text(item.description),
+        });
     if (saved === true) {
       const others = { ...this.menuPriceDrafts };
       delete others[priceKey(item)];
@@ -163,8 +181,12 @@ export const menuActionMethods = {
 
   // The picture the editor's picker has read (already checked), as a data URL.
   setMenuPicture(dataUrl, name, mime) {
-    Object.assign(this.menuDraft, { imageBase64: dataUrl, imageName: text(name),
-                                    imageMime: text(mime), removeImage: false });
+    Object.assign(this.menuDraft, {
+      imageBase64: dataUrl,
+      imageName: text(name),
+      imageMime: text(mime),
+      removeImage: false,
+    });
   },
 
   setMenuPictureRemoval(remove) {
@@ -193,10 +215,17 @@ export const menuActionMethods = {
     if (editor) {
       kept = { unit: draft.unit, packQuantity: draft.packQuantity, cartonPacks: draft.cartonPacks };
     } else if (item) {
-      kept = { unit: text(item.unit), packQuantity: text(item.pack_quantity),
-               cartonPacks: text(item.carton_packs) };
+      kept = {
+        unit: text(item.unit),
+        packQuantity: text(item.pack_quantity),
+        cartonPacks: text(item.carton_packs),
+      };
     } else {
-      kept = { unit: values.unit, packQuantity: values.packQuantity, cartonPacks: values.cartonPacks };
+      kept = {
+        unit: values.unit,
+        packQuantity: values.packQuantity,
+        cartonPacks: values.cartonPacks,
+      };
     }
     const identity = editor ? draft.identity : identityOf(item);
     return this.whileBusy(async () => {
@@ -204,12 +233,17 @@ export const menuActionMethods = {
         if (editor) this.retargetMenuDraft(draft);
         return false;
       }
-      const picture = editor && trimmed(draft.imageBase64) !== ''
-        ? pictureArgument(draft.imageBase64, draft.imageName, draft.imageMime)
-        : null;
+      const picture =
+        editor && trimmed(draft.imageBase64) !== ''
+          ? pictureArgument(draft.imageBase64, draft.imageName, draft.imageMime)
+          : null;
       const body = {
-        name: source.name, price: source.price, category: source.category,
-        subcategory: source.subcategory, description: source.description, ...kept,
+        name: source.name,
+        price: source.price,
+        category: source.category,
+        subcategory: source.subcategory,
+        description: source.description,
+        ...kept,
         removeImage: editor && existing && draft.removeImage === true,
       };
       try {
@@ -249,17 +283,18 @@ export const menuActionMethods = {
       label: T.DELETE_LABEL,
       danger: true,
       // A failure is thrown to the confirmation, which shows it and stays open for a retry.
-      run: () => this.whileBusy(async () => {
-        if (!(await this.menuEntryHolds(index, identity))) {
+      run: () =>
+        this.whileBusy(async () => {
+          if (!(await this.menuEntryHolds(index, identity))) {
+            this.closeModal();
+            return false;
+          }
+          await this.postMenuDelete(index);
+          this.host?.toast?.(T.ITEM_DELETED);
           this.closeModal();
-          return false;
-        }
-        await this.postMenuDelete(index);
-        this.host?.toast?.(T.ITEM_DELETED);
-        this.closeModal();
-        await this.loadMenu();
-        return true;
-      }),
+          await this.loadMenu();
+          return true;
+        }),
     });
     return true;
   },

@@ -9,51 +9,71 @@ import { pictureRefusal, subcategorySuggestions, suggestionOptions } from './men
 const indexOf = (element, name) => Number(element.getAttribute(name));
 
 function bindMenuRows(panel, root) {
-  each(root, 'form[data-price-index]', (form) => form.addEventListener('input', (event) => {
-    if (event.target?.name === 'price') {
-      panel.typeMenuPrice(indexOf(form, 'data-price-index'), event.target.value);
-    }
-  }));
-  each(root, 'form[data-price-index]', (form) => form.addEventListener('submit', (event) => {
-    event.preventDefault();
-    const field = form.elements.namedItem('price');
-    // The typed text goes to the action, which refuses a price with a decimal point.
-    const typed = field && typeof field.value === 'string' ? field.value : '';
-    thenRender(root, () => panel.updateMenuPrice(indexOf(form, 'data-price-index'), typed));
-  }));
-  each(root, '[data-toggle-index]', (button) => button.addEventListener('click', () => {
-    thenRender(root, () => panel.toggleMenuItem(indexOf(button, 'data-toggle-index')));
-  }));
-  one(root, '#panel-add-menu-item', (button) => button.addEventListener('click', () => {
-    panel.openMenuItem();
-    requestRender(root);
-  }));
-  each(root, '[data-edit-menu]', (button) => button.addEventListener('click', () => {
-    panel.openMenuItem(indexOf(button, 'data-edit-menu'));
-    requestRender(root);
-  }));
-  each(root, '[data-delete-menu]', (button) => button.addEventListener('click', () => {
-    panel.openDeleteMenuItem(indexOf(button, 'data-delete-menu'));
-    requestRender(root);
-  }));
-  one(root, '#panel-menu-manage-search', (field) => field.addEventListener('input', () => {
-    panel.menuSearch = field.value;
-    requestRender(root);
-  }));
+  each(root, 'form[data-price-index]', (form) =>
+    form.addEventListener('input', (event) => {
+      if (event.target?.name === 'price') {
+        panel.typeMenuPrice(indexOf(form, 'data-price-index'), event.target.value);
+      }
+    }),
+  );
+  each(root, 'form[data-price-index]', (form) =>
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const field = form.elements.namedItem('price');
+      // The typed text goes to the action, which refuses a price with a decimal point.
+      const typed = field && typeof field.value === 'string' ? field.value : '';
+      thenRender(root, () => panel.updateMenuPrice(indexOf(form, 'data-price-index'), typed));
+    }),
+  );
+  each(root, '[data-toggle-index]', (button) =>
+    button.addEventListener('click', () => {
+      thenRender(root, () => panel.toggleMenuItem(indexOf(button, 'data-toggle-index')));
+    }),
+  );
+  one(root, '#panel-add-menu-item', (button) =>
+    button.addEventListener('click', () => {
+      panel.openMenuItem();
+      requestRender(root);
+    }),
+  );
+  each(root, '[data-edit-menu]', (button) =>
+    button.addEventListener('click', () => {
+      panel.openMenuItem(indexOf(button, 'data-edit-menu'));
+      requestRender(root);
+    }),
+  );
+  each(root, '[data-delete-menu]', (button) =>
+    button.addEventListener('click', () => {
+      panel.openDeleteMenuItem(indexOf(button, 'data-delete-menu'));
+      requestRender(root);
+    }),
+  );
+  one(root, '#panel-menu-manage-search', (field) =>
+    field.addEventListener('input', () => {
+      panel.menuSearch = field.value;
+      requestRender(root);
+    }),
+  );
 }
 
 const DRAFT_FIELDS = [
-  ['#panel-menu-name', 'name'], ['#panel-menu-price', 'price'],
-  ['#panel-menu-category', 'category'], ['#panel-menu-subcategory', 'subcategory'],
-  ['#panel-menu-description', 'description'], ['#panel-menu-unit', 'unit'],
-  ['#panel-menu-pack', 'packQuantity'], ['#panel-menu-carton', 'cartonPacks'],
+  ['#panel-menu-name', 'name'],
+  ['#panel-menu-price', 'price'],
+  ['#panel-menu-category', 'category'],
+  ['#panel-menu-subcategory', 'subcategory'],
+  ['#panel-menu-description', 'description'],
+  ['#panel-menu-unit', 'unit'],
+  ['#panel-menu-pack', 'packQuantity'],
+  ['#panel-menu-carton', 'cartonPacks'],
 ];
 
 // The subcategories offered follow the category being typed, without a redraw.
 function refreshSubcategories(panel, root) {
   const list = root.querySelector('#panel-menu-subcategory-list');
   if (!list) return;
-  list.innerHTML = String(html`${suggestionOptions(subcategorySuggestions(panel.manageMenu, panel.menuDraft.category))}`);
+  list.innerHTML = String(
+    html`${suggestionOptions(subcategorySuggestions(panel.manageMenu, panel.menuDraft.category))}`,
+  );
 }
 
 function readDataUrl(file) {
@@ -93,21 +113,29 @@ async function choosePicture(panel, root, input) {
 function bindMenuEditor(panel, root) {
   if (panel.modal !== 'menu-item' || !panel.menuDraft) return;
   for (const [selector, key] of DRAFT_FIELDS) {
-    one(root, selector, (field) => field.addEventListener('input', () => {
-      panel.menuDraft[key] = field.value;
-      if (key === 'category') refreshSubcategories(panel, root);
-    }));
+    one(root, selector, (field) =>
+      field.addEventListener('input', () => {
+        panel.menuDraft[key] = field.value;
+        if (key === 'category') refreshSubcategories(panel, root);
+      }),
+    );
   }
-  one(root, '#panel-menu-image', (input) => input.addEventListener('change', () => {
-    choosePicture(panel, root, input).catch(() => {});
-  }));
-  one(root, '#panel-menu-remove-image', (box) => box.addEventListener('change', () => {
-    panel.setMenuPictureRemoval(box.checked);
-    requestRender(root);
-  }));
-  one(root, '#panel-save-menu-item', (button) => button.addEventListener('click', () => {
-    thenRender(root, () => panel.saveMenuItem(panel.menuDraft.index));
-  }));
+  one(root, '#panel-menu-image', (input) =>
+    input.addEventListener('change', () => {
+      choosePicture(panel, root, input).catch(() => {});
+    }),
+  );
+  one(root, '#panel-menu-remove-image', (box) =>
+    box.addEventListener('change', () => {
+      panel.setMenuPictureRemoval(box.checked);
+      requestRender(root);
+    }),
+  );
+  one(root, '#panel-save-menu-item', (button) =>
+    button.addEventListener('click', () => {
+      thenRender(root, () => panel.saveMenuItem(panel.menuDraft.index));
+    }),
+  );
 }
 
 // The menu's binders in the order they run.

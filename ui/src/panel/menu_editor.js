@@ -45,8 +45,10 @@ export function categorySuggestions(manageMenu) {
 // The subcategories already used under the category typed so far.
 export function subcategorySuggestions(manageMenu, category) {
   const wanted = text(category).trim();
-  return distinct(listOf(manageMenu).filter((item) => text(item?.category).trim() === wanted),
-                  (item) => item?.subcategory);
+  return distinct(
+    listOf(manageMenu).filter((item) => text(item?.category).trim() === wanted),
+    (item) => item?.subcategory,
+  );
 }
 
 export function suggestionOptions(values) {
@@ -63,16 +65,18 @@ function textField(label, id, value, options = {}) {
 
 function pictureBlock(draft, existing) {
   const chosen = drawablePicture(draft.imageBase64);
-  const current = existing && draft.removeImage !== true ? drawablePicture(draft.currentImageUrl) : '';
+  const current =
+    existing && draft.removeImage !== true ? drawablePicture(draft.currentImageUrl) : '';
   let shown = null;
   if (chosen !== '') {
     shown = html`<div class="menu-image-preview"><img src="${chosen}" alt="${T.PICTURE_PREVIEW}"></div>`;
   } else if (current !== '') {
     shown = html`<div class="menu-image-current"><img src="${current}" alt="${T.PICTURE_CURRENT}"></div>`;
   }
-  const removal = existing && text(draft.currentImageUrl) !== ''
-    ? html`<label class="menu-image-remove"><input type="checkbox" id="panel-menu-remove-image"${draft.removeImage === true ? raw(' checked') : null}><span>${T.PICTURE_REMOVE}</span></label>`
-    : null;
+  const removal =
+    existing && text(draft.currentImageUrl) !== ''
+      ? html`<label class="menu-image-remove"><input type="checkbox" id="panel-menu-remove-image"${draft.removeImage === true ? raw(' checked') : null}><span>${T.PICTURE_REMOVE}</span></label>`
+      : null;
   const name = text(draft.imageName) || T.PICTURE_NONE;
   return html`<div class="menu-picture-field"><span class="menu-picture-caption">${T.PICTURE}</span><div class="file-field"><input type="file" id="panel-menu-image" accept="${PICTURE_TYPES.join(',')}"><label class="file-btn" for="panel-menu-image">${raw(icon('camera', 16))}<span>${T.PICTURE_CHOOSE}</span></label><span id="panel-menu-image-name" class="file-name">${name}</span></div></div>${shown}${removal}`;
 }
@@ -83,25 +87,38 @@ export function menuItemDialog(panel, draft) {
   const busy = panel.busy === true ? raw('disabled') : null;
   const content = html`<div class="form-row">${[
     textField(T.CATEGORY, 'panel-menu-category', draft.category, {
-      maxlength: 100, placeholder: T.CATEGORY_PLACEHOLDER,
+      maxlength: 100,
+      placeholder: T.CATEGORY_PLACEHOLDER,
       list: suggestionOptions(categorySuggestions(manage)),
     }),
     textField(T.SUBCATEGORY, 'panel-menu-subcategory', draft.subcategory, {
-      maxlength: 100, placeholder: T.SUBCATEGORY_PLACEHOLDER,
+      maxlength: 100,
+      placeholder: T.SUBCATEGORY_PLACEHOLDER,
       list: suggestionOptions(subcategorySuggestions(manage, draft.category)),
     }),
   ]}</div><div class="form-row">${[
     textField(T.NAME, 'panel-menu-name', draft.name, { maxlength: 160 }),
     textField(T.PRICE, 'panel-menu-price', draft.price, { inputmode: 'numeric' }),
   ]}</div><div class="form-row">${[
-    textField(T.UNIT, 'panel-menu-unit', draft.unit, { maxlength: 24, placeholder: T.UNIT_PLACEHOLDER }),
-    textField(T.PACK, 'panel-menu-pack', draft.packQuantity, { placeholder: T.OPTIONAL, inputmode: 'decimal' }),
-    textField(T.CARTON, 'panel-menu-carton', draft.cartonPacks, { placeholder: T.OPTIONAL, inputmode: 'decimal' }),
+    textField(T.UNIT, 'panel-menu-unit', draft.unit, {
+      maxlength: 24,
+      placeholder: T.UNIT_PLACEHOLDER,
+    }),
+    textField(T.PACK, 'panel-menu-pack', draft.packQuantity, {
+      placeholder: T.OPTIONAL,
+      inputmode: 'decimal',
+    }),
+    textField(T.CARTON, 'panel-menu-carton', draft.cartonPacks, {
+      placeholder: T.OPTIONAL,
+      inputmode: 'decimal',
+    }),
   ]}</div><label>${T.DESCRIPTION}<textarea id="panel-menu-description" rows="3" maxlength="2000">${draft.description}</textarea></label>${pictureBlock(draft, existing)}<p class="muted menu-editor-note">${T.PICTURE_NOTE}</p>`;
   return modalFrame({
     title: existing ? T.EDITOR_TITLE_EDIT : T.EDITOR_TITLE_ADD,
     content,
-    actions: [html`<button type="button" class="primary" id="panel-save-menu-item" ${busy}>${existing ? T.SAVE_EDIT : T.SAVE_ADD}</button>`],
+    actions: [
+      html`<button type="button" class="primary" id="panel-save-menu-item" ${busy}>${existing ? T.SAVE_EDIT : T.SAVE_ADD}</button>`,
+    ],
     wide: true,
   });
 }

@@ -33,7 +33,17 @@ const DIALOGS = [{ key: 'confirm', draft: 'confirmDraft', draw: confirmDialog }]
 function openDialog(panel) {
   const key = panel.modal;
   if (key === null || key === undefined) return null;
-  for (const dialog of [...ORDER_DIALOGS, ...MENU_DIALOGS, ...DIALOGS, ...ACC_CALENDAR_DIALOGS, ...ACC_PAYROLL_DIALOGS, ...ACC_STOCK_DIALOGS, ...ACC_PURCHASE_DIALOGS, ...ACC_PRICING_DIALOGS, ...ACC_ACTIVITY_DIALOGS]) {
+  for (const dialog of [
+    ...ORDER_DIALOGS,
+    ...MENU_DIALOGS,
+    ...DIALOGS,
+    ...ACC_CALENDAR_DIALOGS,
+    ...ACC_PAYROLL_DIALOGS,
+    ...ACC_STOCK_DIALOGS,
+    ...ACC_PURCHASE_DIALOGS,
+    ...ACC_PRICING_DIALOGS,
+    ...ACC_ACTIVITY_DIALOGS,
+  ]) {
     if (dialog.key === key) return dialog;
   }
   return null;

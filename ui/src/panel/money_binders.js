@@ -10,8 +10,10 @@ const text = (value) => (value === undefined || value === null ? '' : String(val
 
 function expenseById(panel, id) {
   const list = Array.isArray(panel.expenses) ? panel.expenses : [];
-  return list.find((entry) => entry !== null && typeof entry === 'object' && text(entry.id) === id)
-    ?? null;
+  return (
+    list.find((entry) => entry !== null && typeof entry === 'object' && text(entry.id) === id) ??
+    null
+  );
 }
 
 // The form's values into the draft; the draft keeps the id of the expense being edited.
@@ -112,7 +114,8 @@ function bindDrawer(panel, root) {
   });
   each(root, '[data-confirm-handover]', (button) => {
     button.addEventListener('click', () =>
-      thenRender(root, () => panel.confirmHandover(button.getAttribute('data-confirm-handover'))));
+      thenRender(root, () => panel.confirmHandover(button.getAttribute('data-confirm-handover'))),
+    );
   });
 }
 

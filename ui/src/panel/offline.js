@@ -101,7 +101,9 @@ export const offlineMethods = {
         this.host?.toast?.(this.word('order') + T.LOCAL_ORDER_EDITED);
       } else {
         const doc = await commands.createOrder(asciiDigits(this.table ?? ''), items, '');
-        this.host?.toast?.(`${this.word('order')} ${codeText(doc?.local_number ?? '')}${T.LOCAL_ORDER_CREATED}`);
+        this.host?.toast?.(
+          `${this.word('order')} ${codeText(doc?.local_number ?? '')}${T.LOCAL_ORDER_CREATED}`,
+        );
       }
     } catch (error) {
       this.fail(error);
@@ -163,7 +165,11 @@ export const offlineMethods = {
   // before it gets here, so this always records a new one.
   async localAddExpense(amount, category, description) {
     try {
-      await commands.createExpense(wholeFrom(amount), String(category ?? ''), String(description ?? ''));
+      await commands.createExpense(
+        wholeFrom(amount),
+        String(category ?? ''),
+        String(description ?? ''),
+      );
     } catch (error) {
       this.fail(error);
       return false;
@@ -178,14 +184,18 @@ export const offlineMethods = {
 
   async localToggleMenuItem(item) {
     if (!present(item?.id)) return false;
-    return this.localMenuChange(() => commands.toggleMenuItem(item.id, item.is_active === false),
-                                T.LOCAL_ITEM_TOGGLED);
+    return this.localMenuChange(
+      () => commands.toggleMenuItem(item.id, item.is_active === false),
+      T.LOCAL_ITEM_TOGGLED,
+    );
   },
 
   async localUpdateMenuPrice(item, price) {
     if (!present(item?.id)) return false;
-    return this.localMenuChange(() => commands.updateMenuPrice(item.id, wholeFrom(price)),
-                                T.LOCAL_PRICE_UPDATED);
+    return this.localMenuChange(
+      () => commands.updateMenuPrice(item.id, wholeFrom(price)),
+      T.LOCAL_PRICE_UPDATED,
+    );
   },
 
   // A change of the local menu, then the menu reloaded from it and the page redrawn.

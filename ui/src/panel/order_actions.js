@@ -10,15 +10,30 @@ import { commands } from '../core/commands.js';
 import { asciiDigits } from '../core/digits.js';
 import * as T from '../core/texts/panel_actions.js';
 import {
-  LOCAL_DOCUMENT_MISSING, LOCAL_ORDER_EDITED, OFFLINE_MIXED_REFUSED, OFFLINE_CUSTOM_PREFIX,
-  OFFLINE_CUSTOM_SUFFIX, OFFLINE_LINE_TRASH_REFUSED,
+  LOCAL_DOCUMENT_MISSING,
+  LOCAL_ORDER_EDITED,
+  OFFLINE_MIXED_REFUSED,
+  OFFLINE_CUSTOM_PREFIX,
+  OFFLINE_CUSTOM_SUFFIX,
+  OFFLINE_LINE_TRASH_REFUSED,
 } from '../core/texts/panel.js';
 import {
-  asList, isRecord, decimalFrom, wholeFrom, paymentAmounts, paymentRefusal,
+  asList,
+  isRecord,
+  decimalFrom,
+  wholeFrom,
+  paymentAmounts,
+  paymentRefusal,
 } from './requests.js';
 import { cartSalesLines } from './offline.js';
 import {
-  present, typed, normalizedPhone, validMobile, pagerNumberOf, discountDraftOf, discountRefusal,
+  present,
+  typed,
+  normalizedPhone,
+  validMobile,
+  pagerNumberOf,
+  discountDraftOf,
+  discountRefusal,
   trashRefusal,
 } from './order_checks.js';
 
@@ -68,7 +83,9 @@ export const orderActionMethods = {
       // order being changed would be refused when it is recorded).
       const custom = asList(this.cart).find((line) => line?.custom === true);
       if (custom) {
-        return this.refuse(OFFLINE_CUSTOM_PREFIX + String(custom.name ?? '') + OFFLINE_CUSTOM_SUFFIX);
+        return this.refuse(
+          OFFLINE_CUSTOM_PREFIX + String(custom.name ?? '') + OFFLINE_CUSTOM_SUFFIX,
+        );
       }
       // A server order being changed is changed through its local document; without one the
       // change would record a second, new order.
@@ -105,8 +122,10 @@ export const orderActionMethods = {
     if (present(this.editingOrderId)) {
       const answer = await this.postOrderItems(this.editingOrderId, this.cart, this.takeaway);
       const sent = present(this.editingStatus) && this.editingStatus !== 'pending';
-      return this.withWarnings(sent ? T.NEW_ITEMS_ADDED : this.word('order') + T.EDITED_SUFFIX,
-                               answer);
+      return this.withWarnings(
+        sent ? T.NEW_ITEMS_ADDED : this.word('order') + T.EDITED_SUFFIX,
+        answer,
+      );
     }
     if (present(this.editingUuid)) {
       // A local order the server does not know yet is changed on the register.
@@ -148,17 +167,25 @@ export const orderActionMethods = {
     if (this.busy || !draft) return false;
     const refusal = discountRefusal(draft.type, draft.value);
     if (refusal !== null) return this.refuse(refusal);
-    return this.whileBusy(() => this.dialogRequest(
-      () => this.postDiscount(draft.order?.id, draft.itemIndex, draft.type, draft.value),
-      T.DISCOUNT_APPLIED, [this.loadOrders]));
+    return this.whileBusy(() =>
+      this.dialogRequest(
+        () => this.postDiscount(draft.order?.id, draft.itemIndex, draft.type, draft.value),
+        T.DISCOUNT_APPLIED,
+        [this.loadOrders],
+      ),
+    );
   },
 
   async removeDiscountDraft() {
     const draft = this.discountDraft;
     if (!draft) return false;
-    return this.whileBusy(() => this.dialogRequest(
-      () => this.postDiscountRemove(draft.order?.id, draft.itemIndex),
-      T.DISCOUNT_REMOVED, [this.loadOrders]));
+    return this.whileBusy(() =>
+      this.dialogRequest(
+        () => this.postDiscountRemove(draft.order?.id, draft.itemIndex),
+        T.DISCOUNT_REMOVED,
+        [this.loadOrders],
+      ),
+    );
   },
 
   openSettle(order) {
@@ -234,8 +261,15 @@ export const orderActionMethods = {
   openTrash(order, itemIndex = -1) {
     const line = itemIndex >= 0 ? asList(order?.items)[itemIndex] : null;
     const qty = decimalFrom(line?.qty);
-    this.trashDraft = { order, itemIndex, qty: qty > 0 ? qty : 1, reason: '', cardNumber: '',
-                        cardFirst: '', cardLast: '' };
+    this.trashDraft = {
+      order,
+      itemIndex,
+      qty: qty > 0 ? qty : 1,
+      reason: '',
+      cardNumber: '',
+      cardFirst: '',
+      cardLast: '',
+    };
     this.modal = 'trash';
   },
 
@@ -250,11 +284,19 @@ export const orderActionMethods = {
     const refusal = trashRefusal(draft, settled, line?.prepared === true);
     if (refusal !== null) return this.refuse(refusal);
     const reloads = [this.loadOrders, this.loadSettled];
-    return this.whileBusy(() => (draft.itemIndex >= 0
-      ? this.dialogRequest(() => this.postLineDelete(order?.id, draft, settled, line),
-                           T.LINE_REMOVED, reloads)
-      : this.dialogRequest(() => this.postTrash(order?.id, draft, settled), T.ORDER_REMOVED,
-                           reloads)));
+    return this.whileBusy(() =>
+      draft.itemIndex >= 0
+        ? this.dialogRequest(
+            () => this.postLineDelete(order?.id, draft, settled, line),
+            T.LINE_REMOVED,
+            reloads,
+          )
+        : this.dialogRequest(
+            () => this.postTrash(order?.id, draft, settled),
+            T.ORDER_REMOVED,
+            reloads,
+          ),
+    );
   },
 
   // Sends the order to preparation: by the business's routing when it has one (a failure of it
@@ -300,8 +342,11 @@ export const orderActionMethods = {
     const draft = this.assignDraft;
     if (this.busy || !draft) return false;
     if (!present(draft.selected)) return this.refuse(T.STAFF_REQUIRED);
-    return this.whileBusy(() => this.dialogRequest(
-      () => this.postAssign(draft.order?.id, draft.selected), T.ASSIGNED, [this.loadOrders]));
+    return this.whileBusy(() =>
+      this.dialogRequest(() => this.postAssign(draft.order?.id, draft.selected), T.ASSIGNED, [
+        this.loadOrders,
+      ]),
+    );
   },
 
   async setOrderStatus(order, status) {
@@ -355,8 +400,12 @@ export const orderActionMethods = {
     if (this.busy || !draft) return false;
     const number = pagerNumberOf(draft.value);
     if (number === undefined) return this.refuse(T.PAGER_RANGE);
-    return this.whileBusy(() => this.dialogRequest(
-      () => this.postPager(draft.order?.id, number),
-      number === null ? T.PAGER_REMOVED : T.PAGER_SET, [this.loadOrders]));
+    return this.whileBusy(() =>
+      this.dialogRequest(
+        () => this.postPager(draft.order?.id, number),
+        number === null ? T.PAGER_REMOVED : T.PAGER_SET,
+        [this.loadOrders],
+      ),
+    );
   },
 };

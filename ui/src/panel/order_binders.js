@@ -30,15 +30,18 @@ export function loadOrderForEdit(panel, order) {
   panel.table = text(order.table_number);
   panel.takeaway = order.is_takeaway === true;
   const lines = Array.isArray(order.items) ? order.items : [];
-  panel.cart = order.status === 'pending'
-    ? lines.filter((line) => line && typeof line === 'object').map((line) => ({
-      name: line.name,
-      price: line.price,
-      qty: line.qty,
-      unit: line.unit ?? '',
-      ...(line.custom === true ? { custom: true } : {}),
-    }))
-    : [];
+  panel.cart =
+    order.status === 'pending'
+      ? lines
+          .filter((line) => line && typeof line === 'object')
+          .map((line) => ({
+            name: line.name,
+            price: line.price,
+            qty: line.qty,
+            unit: line.unit ?? '',
+            ...(line.custom === true ? { custom: true } : {}),
+          }))
+      : [];
   panel.view = 'order';
 }
 
@@ -48,14 +51,26 @@ const CARD_ACTIONS = [
   ['data-send', (panel, order) => panel.openAssign(order), true],
   ['data-complete', (panel, order) => panel.completeOrderDirect(order), true],
   ['data-send-new', (panel, order) => panel.sendNewItems(order), false],
-  ['data-prepare', (panel, order, element) =>
-    panel.setOrderStatus(order, element.getAttribute('data-prepare-status') ?? 'ready'), false],
+  [
+    'data-prepare',
+    (panel, order, element) =>
+      panel.setOrderStatus(order, element.getAttribute('data-prepare-status') ?? 'ready'),
+    false,
+  ],
   ['data-pager', (panel, order) => panel.openPager(order), true],
   ['data-discount', (panel, order) => panel.openDiscount(order), true],
-  ['data-item-discount', (panel, order, element) => panel.openDiscount(order, lineIndexOf(element)), true],
+  [
+    'data-item-discount',
+    (panel, order, element) => panel.openDiscount(order, lineIndexOf(element)),
+    true,
+  ],
   ['data-edit', (panel, order) => loadOrderForEdit(panel, order), true],
   ['data-trash', (panel, order) => panel.openTrash(order), true],
-  ['data-item-trash', (panel, order, element) => panel.openTrash(order, lineIndexOf(element)), true],
+  [
+    'data-item-trash',
+    (panel, order, element) => panel.openTrash(order, lineIndexOf(element)),
+    true,
+  ],
   // The receipt's printing shows its own failure.
   ['data-print-order', (panel, order) => panel.printPanelOrder(order), false],
 ];
@@ -94,7 +109,9 @@ function bindDiscountDialog(panel, root) {
     const value = root.querySelector('#panel-discount-value');
     if (value) value.placeholder = discountPlaceholder(draft.type);
   });
-  typing(root, '#panel-discount-value', (value) => { draft.value = value; });
+  typing(root, '#panel-discount-value', (value) => {
+    draft.value = value;
+  });
   pressing(root, '#panel-apply-discount', () => panel.applyDiscountDraft());
   pressing(root, '#panel-remove-discount', () => panel.removeDiscountDraft());
 }
@@ -108,9 +125,15 @@ function bindSettleDialog(panel, root) {
       requestRender(root);
     });
   });
-  typing(root, '#panel-settle-cash', (value) => { draft.cash = value; });
-  typing(root, '#panel-settle-card', (value) => { draft.card = value; });
-  typing(root, '#panel-settle-transfer', (value) => { draft.transfer = value; });
+  typing(root, '#panel-settle-cash', (value) => {
+    draft.cash = value;
+  });
+  typing(root, '#panel-settle-card', (value) => {
+    draft.card = value;
+  });
+  typing(root, '#panel-settle-transfer', (value) => {
+    draft.transfer = value;
+  });
   pressing(root, '#panel-submit-settle', () => panel.submitSettle());
 }
 
@@ -125,10 +148,18 @@ function bindTrashDialog(panel, root) {
       requestRender(root);
     });
   });
-  typing(root, '#panel-trash-reason', (value) => { draft.reason = value; });
-  typing(root, '#panel-trash-card', (value) => { draft.cardNumber = value; });
-  typing(root, '#panel-trash-first', (value) => { draft.cardFirst = value; });
-  typing(root, '#panel-trash-last', (value) => { draft.cardLast = value; });
+  typing(root, '#panel-trash-reason', (value) => {
+    draft.reason = value;
+  });
+  typing(root, '#panel-trash-card', (value) => {
+    draft.cardNumber = value;
+  });
+  typing(root, '#panel-trash-first', (value) => {
+    draft.cardFirst = value;
+  });
+  typing(root, '#panel-trash-last', (value) => {
+    draft.cardLast = value;
+  });
   pressing(root, '#panel-submit-trash', () => panel.submitTrash());
 }
 
@@ -136,7 +167,9 @@ function bindAssignDialog(panel, root) {
   const draft = panel.assignDraft;
   if (panel.modal !== 'assign' || !draft) return;
   each(root, 'input[name="panel-staff"]', (radio) => {
-    radio.addEventListener('change', () => { draft.selected = Number(radio.value); });
+    radio.addEventListener('change', () => {
+      draft.selected = Number(radio.value);
+    });
   });
   pressing(root, '#panel-submit-assign', () => panel.submitAssign());
 }
@@ -144,7 +177,9 @@ function bindAssignDialog(panel, root) {
 function bindPagerDialog(panel, root) {
   const draft = panel.pagerDraft;
   if (panel.modal !== 'pager' || !draft) return;
-  typing(root, '#panel-pager-value', (value) => { draft.value = value; });
+  typing(root, '#panel-pager-value', (value) => {
+    draft.value = value;
+  });
   pressing(root, '#panel-submit-pager', () => panel.submitPager());
 }
 

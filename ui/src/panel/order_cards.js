@@ -7,7 +7,12 @@
 
 import { html, raw } from '../core/html.js';
 import {
-  icon, formatDecimal, persianDigits, codeText, isolateLeftToRight, documentStateLabel,
+  icon,
+  formatDecimal,
+  persianDigits,
+  codeText,
+  isolateLeftToRight,
+  documentStateLabel,
 } from '../core/format.js';
 import * as T from '../core/texts/panel_lists.js';
 import { moneyText, formatPercent } from './format.js';
@@ -71,7 +76,8 @@ export function findOrder(panel, value) {
   const wanted = text(value);
   for (const order of [...listOf(panel.pending), ...listOf(panel.settled)]) {
     if (!isRecord(order)) continue;
-    if (orderKey(order) === wanted || (present(order.id) && text(order.id) === wanted)) return order;
+    if (orderKey(order) === wanted || (present(order.id) && text(order.id) === wanted))
+      return order;
   }
   return null;
 }
@@ -120,8 +126,9 @@ export const lineAmount = (line) => amountOf(line?.price) * amountOf(line?.qty);
 // The discount of the line at `index`, when the order carries one.
 export function itemDiscountOf(order, index) {
   return (
-    listOf(order?.item_discounts).find((entry) => isRecord(entry) && Number(entry.item_index) === index) ??
-    null
+    listOf(order?.item_discounts).find(
+      (entry) => isRecord(entry) && Number(entry.item_index) === index,
+    ) ?? null
   );
 }
 
@@ -131,9 +138,10 @@ function customerBadges(order) {
   const known = distance !== null && distance !== '' && Number.isFinite(Number(distance));
   let shown = html`<span class="customer-distance unknown">${cardIcon('navigation', 12)}${T.DISTANCE_UNKNOWN}</span>`;
   if (known) {
-    const limit = Number.isFinite(Number(order.distance_alert_m)) && present(order.distance_alert_m)
-      ? Number(order.distance_alert_m)
-      : DEFAULT_DISTANCE_ALERT_M;
+    const limit =
+      Number.isFinite(Number(order.distance_alert_m)) && present(order.distance_alert_m)
+        ? Number(order.distance_alert_m)
+        : DEFAULT_DISTANCE_ALERT_M;
     const far = Number(distance) > limit ? ' far' : '';
     const metres = persianDigits(String(Math.round(Number(distance)))) + T.METRES_SUFFIX;
     shown = html`<span class="customer-distance${far}">${cardIcon('navigation', 12)}${metres}</span>`;
@@ -173,7 +181,9 @@ function lineTools(panel, order, index, line) {
   const settled = order.settled === true;
   const tools = [];
   if (!settled && panel.can('order.discount')) {
-    tools.push(html`<button type="button" class="icon-btn" data-item-discount="${key}" data-item-index="${index}" title="${T.LINE_DISCOUNT_TITLE}">${T.LINE_DISCOUNT}</button>`);
+    tools.push(
+      html`<button type="button" class="icon-btn" data-item-discount="${key}" data-item-index="${index}" title="${T.LINE_DISCOUNT_TITLE}">${T.LINE_DISCOUNT}</button>`,
+    );
   }
   // Removing a line needs the server: offline the tool is not offered (a local order's lines
   // are changed by editing it).
@@ -187,7 +197,8 @@ const trashTool = (key, index) =>
   html`<button type="button" class="icon-btn danger" data-item-trash="${key}" data-item-index="${index}" title="${T.LINE_TRASH_TITLE}">${cardIcon('close', 12)}</button>`;
 
 function lineRow(line, tools, amount) {
-  const prepared = line.prepared === true ? html` <span class="item-prep-badge">${T.PREPARED}</span>` : null;
+  const prepared =
+    line.prepared === true ? html` <span class="item-prep-badge">${T.PREPARED}</span>` : null;
   return html`<li><span>${text(line.name)} (${quantityLabel(line)})${prepared}${tools}</span><span class="line-amount">${amount}</span></li>`;
 }
 
@@ -204,7 +215,8 @@ function orderLines(panel, order) {
   return html`<ul class="order-lines">${rows}</ul>`;
 }
 
-const chargeRow = (label, value) => html`<div class="charge-row"><span>${label}</span><span>${value}</span></div>`;
+const chargeRow = (label, value) =>
+  html`<div class="charge-row"><span>${label}</span><span>${value}</span></div>`;
 
 // The order's charges without its final total; empty when the order carries no subtotal.
 export function chargeRows(panel, order) {
@@ -215,18 +227,29 @@ export function chargeRows(panel, order) {
   }
   const finance = panel.bootstrap?.finance;
   if (amountOf(order.service_fee_percent) > 0 || amountOf(order.service_fee_amount) > 0) {
-    rows.push(chargeRow(T.CHARGE_FEE_PREFIX + formatPercent(order.service_fee_percent) + T.CLOSE_PAREN,
-                        moneyText(order.service_fee_amount)));
-  } else if (finance?.service_fee_enabled === true && finance.service_fee_scope === 'internal' &&
-             order.is_takeaway === true) {
+    rows.push(
+      chargeRow(
+        T.CHARGE_FEE_PREFIX + formatPercent(order.service_fee_percent) + T.CLOSE_PAREN,
+        moneyText(order.service_fee_amount),
+      ),
+    );
+  } else if (
+    finance?.service_fee_enabled === true &&
+    finance.service_fee_scope === 'internal' &&
+    order.is_takeaway === true
+  ) {
     rows.push(chargeRow(T.CHARGE_FEE, T.CHARGE_FEE_TAKEAWAY));
   }
   if (amountOf(order.discount_amount) > 0) {
     rows.push(chargeRow(T.CHARGE_DISCOUNT, moneyText(order.discount_amount)));
   }
   if (amountOf(order.tax_percent) > 0 || amountOf(order.tax_amount) > 0) {
-    rows.push(chargeRow(T.CHARGE_TAX_PREFIX + formatPercent(order.tax_percent) + T.CLOSE_PAREN,
-                        moneyText(order.tax_amount)));
+    rows.push(
+      chargeRow(
+        T.CHARGE_TAX_PREFIX + formatPercent(order.tax_percent) + T.CLOSE_PAREN,
+        moneyText(order.tax_amount),
+      ),
+    );
   }
   return html`<div class="order-charges">${rows}</div>`;
 }
@@ -244,10 +267,14 @@ export function settlementText(order) {
   const settlement = order.settlement;
   if (order.settled !== true || !isRecord(settlement)) return '';
   const label = labelOf(METHOD_LABELS, settlement.method) ?? text(settlement.method);
-  if (settlement.method !== 'mixed') return label + T.METHOD_TOTAL_JOIN + moneyText(order.total_price);
+  if (settlement.method !== 'mixed')
+    return label + T.METHOD_TOTAL_JOIN + moneyText(order.total_price);
   const details = isRecord(settlement.details) ? settlement.details : {};
-  const parts = [[T.MIXED_CASH, details.cash], [T.MIXED_CARD, details.card],
-                 [T.MIXED_TRANSFER, details.transfer]]
+  const parts = [
+    [T.MIXED_CASH, details.cash],
+    [T.MIXED_CARD, details.card],
+    [T.MIXED_TRANSFER, details.transfer],
+  ]
     .filter(([, value]) => amountOf(value) !== 0)
     .map(([prefix, value]) => prefix + moneyText(value));
   return `${label} (${parts.join(T.MIXED_JOIN)})`;
@@ -256,7 +283,11 @@ export function settlementText(order) {
 export function discountText(discount) {
   if (!isRecord(discount)) return '';
   if (discount.type === 'permanent') {
-    return T.DISCOUNT_PERMANENT_PREFIX + formatDecimal(amountOf(discount.percent)) + T.DISCOUNT_PERCENT_SUFFIX;
+    return (
+      T.DISCOUNT_PERMANENT_PREFIX +
+      formatDecimal(amountOf(discount.percent)) +
+      T.DISCOUNT_PERCENT_SUFFIX
+    );
   }
   if (discount.type === 'percent') {
     const value = present(discount.value) ? discount.value : discount.percent;
@@ -279,30 +310,57 @@ function actionButtons(panel, order) {
   const manager = panel.bootstrap?.user?.is_manager === true && panel.can('order.status');
   const assign = panel.can('order.assign');
   const out = [];
-  if (open && panel.can('order.settle')) out.push(button('primary', 'data-settle', key, T.ACTION_SETTLE, 'wallet'));
-  if (pending && assign) out.push(button('secondary', 'data-send', key, T.ACTION_SEND, 'arrow-left'));
-  if (pending && assign) out.push(button('secondary', 'data-complete', key, T.ACTION_COMPLETE, 'check'));
+  if (open && panel.can('order.settle'))
+    out.push(button('primary', 'data-settle', key, T.ACTION_SETTLE, 'wallet'));
+  if (pending && assign)
+    out.push(button('secondary', 'data-send', key, T.ACTION_SEND, 'arrow-left'));
+  if (pending && assign)
+    out.push(button('secondary', 'data-complete', key, T.ACTION_COMPLETE, 'check'));
   if (assign && listOf(order.items).some((line) => isRecord(line) && line.sent === false)) {
     out.push(button('secondary', 'data-send-new', key, T.ACTION_SEND_NEW));
   }
   if (manager && order.status === 'confirmed') {
-    out.push(button('secondary', 'data-prepare', key, T.ACTION_PREPARE, 'utensils',
-                    raw('data-prepare-status="preparing"')));
+    out.push(
+      button(
+        'secondary',
+        'data-prepare',
+        key,
+        T.ACTION_PREPARE,
+        'utensils',
+        raw('data-prepare-status="preparing"'),
+      ),
+    );
   }
   if (manager && (order.status === 'confirmed' || order.status === 'preparing')) {
-    out.push(button('secondary', 'data-prepare', key, T.ACTION_READY, 'check',
-                    raw('data-prepare-status="ready"')));
+    out.push(
+      button(
+        'secondary',
+        'data-prepare',
+        key,
+        T.ACTION_READY,
+        'check',
+        raw('data-prepare-status="ready"'),
+      ),
+    );
   }
-  if (open && panel.can('order.update')) out.push(button('ghost', 'data-edit', key, T.ACTION_EDIT, 'refresh'));
+  if (open && panel.can('order.update'))
+    out.push(button('ghost', 'data-edit', key, T.ACTION_EDIT, 'refresh'));
   const permanent = isRecord(order.discount) && order.discount.type === 'permanent';
-  if (open && panel.can('order.discount') && listOf(order.item_discounts).length === 0 && !permanent) {
+  if (
+    open &&
+    panel.can('order.discount') &&
+    listOf(order.item_discounts).length === 0 &&
+    !permanent
+  ) {
     out.push(button('ghost', 'data-discount', key, T.ACTION_DISCOUNT));
   }
   if (open && panel.feature('pager') && panel.can('order.pager')) {
     out.push(button('ghost', 'data-pager', key, T.ACTION_PAGER));
   }
-  if (panel.can('order.delete')) out.push(button('ghost danger', 'data-trash', key, T.ACTION_TRASH, 'close'));
-  if (panel.feature('print')) out.push(button('ghost', 'data-print-order', key, T.ACTION_PRINT, 'receipt'));
+  if (panel.can('order.delete'))
+    out.push(button('ghost danger', 'data-trash', key, T.ACTION_TRASH, 'close'));
+  if (panel.feature('print'))
+    out.push(button('ghost', 'data-print-order', key, T.ACTION_PRINT, 'receipt'));
   return html`<div class="order-actions">${out}</div>`;
 }
 
@@ -316,15 +374,18 @@ const note = (kind, value) => (value === '' ? null : html`<div class="${kind}">$
 export function renderOrderCard(panel, order) {
   if (!isRecord(order)) return null;
   const pill = statusClass(order);
-  const pending = order.pending_settlement === true
-    ? html`<p class="settlement-pending">${T.SETTLEMENT_PENDING}</p>`
-    : null;
-  return html`<article class="order-row" data-order-card="${orderKey(order)}"><div class="order-row-head"><strong>${numberText(order)}</strong><span class="pill${pill ? ` ${pill}` : ''}">${statusLabel(order)}</span></div>${mutedLine([
-    text(order.date_label),
-    persianDigits(text(order.customer_phone)),
-    tableText(panel, order),
-    order.is_takeaway === true ? T.TAKEAWAY : '',
-  ])}${customerBadges(order)}${codesLine(panel, order)}${stationBadges(panel, order)}${orderLines(panel, order)}${totals(panel, order)}${note('muted', settlementText(order))}${note('discount-info', discountText(order.discount))}${pending}${actionButtons(panel, order)}</article>`;
+  const pending =
+    order.pending_settlement === true
+      ? html`<p class="settlement-pending">${T.SETTLEMENT_PENDING}</p>`
+      : null;
+  return html`<article class="order-row" data-order-card="${orderKey(order)}"><div class="order-row-head"><strong>${numberText(order)}</strong><span class="pill${pill ? ` ${pill}` : ''}">${statusLabel(order)}</span></div>${mutedLine(
+    [
+      text(order.date_label),
+      persianDigits(text(order.customer_phone)),
+      tableText(panel, order),
+      order.is_takeaway === true ? T.TAKEAWAY : '',
+    ],
+  )}${customerBadges(order)}${codesLine(panel, order)}${stationBadges(panel, order)}${orderLines(panel, order)}${totals(panel, order)}${note('muted', settlementText(order))}${note('discount-info', discountText(order.discount))}${pending}${actionButtons(panel, order)}</article>`;
 }
 
 export function renderSettledCard(panel, order) {
@@ -332,16 +393,26 @@ export function renderSettledCard(panel, order) {
   const key = text(order.id);
   const lines = listOf(order.items).map((line, index) => {
     if (!isRecord(line)) return null;
-    const tools = panel.can('order.delete') ? html`<span class="line-tools">${trashTool(key, index)}</span>` : null;
+    const tools = panel.can('order.delete')
+      ? html`<span class="line-tools">${trashTool(key, index)}</span>`
+      : null;
     return lineRow(line, tools, moneyText(lineAmount(line)));
   });
   const tables = panel.bootstrap?.flags?.tables_enabled === true;
-  const print = panel.feature('print') ? button('ghost', 'data-print-order', key, T.ACTION_PRINT, 'receipt') : null;
-  const trash = renderControl(panel, 'order.delete', button('ghost danger', 'data-trash', key, T.ACTION_TRASH, 'close'),
-                              T.ACTION_TRASH);
-  return html`<article class="order-row" data-order-card="${key}"><div class="order-row-head"><strong>${persianDigits(T.NUMBER_SIGN + key)}</strong><span class="pill synced">${T.SETTLED}</span></div>${mutedLine([
-    text(order.date_label),
-    persianDigits(text(order.customer_phone)),
-    tables ? tableText(panel, order) : '',
-  ])}<ul class="order-lines">${lines}</ul>${totalRow('order-total', T.SETTLED_AMOUNT, order.total_price)}${note('muted', text(order.payment_info))}<div class="order-actions">${print}${trash}</div></article>`;
+  const print = panel.feature('print')
+    ? button('ghost', 'data-print-order', key, T.ACTION_PRINT, 'receipt')
+    : null;
+  const trash = renderControl(
+    panel,
+    'order.delete',
+    button('ghost danger', 'data-trash', key, T.ACTION_TRASH, 'close'),
+    T.ACTION_TRASH,
+  );
+  return html`<article class="order-row" data-order-card="${key}"><div class="order-row-head"><strong>${persianDigits(T.NUMBER_SIGN + key)}</strong><span class="pill synced">${T.SETTLED}</span></div>${mutedLine(
+    [
+      text(order.date_label),
+      persianDigits(text(order.customer_phone)),
+      tables ? tableText(panel, order) : '',
+    ],
+  )}<ul class="order-lines">${lines}</ul>${totalRow('order-total', T.SETTLED_AMOUNT, order.total_price)}${note('muted', text(order.payment_info))}<div class="order-actions">${print}${trash}</div></article>`;
 }

@@ -42,8 +42,11 @@ export function pagerNumberOf(text) {
 // The discount already given to the order (index −1) or to one of its lines.
 export function existingDiscount(order, itemIndex) {
   if (itemIndex >= 0) {
-    return asList(order?.item_discounts)
-      .find((entry) => isRecord(entry) && Number(entry.item_index) === itemIndex) ?? null;
+    return (
+      asList(order?.item_discounts).find(
+        (entry) => isRecord(entry) && Number(entry.item_index) === itemIndex,
+      ) ?? null
+    );
   }
   const discount = order?.discount;
   return isRecord(discount) && DISCOUNT_TYPES.includes(discount.type) ? discount : null;
@@ -53,9 +56,12 @@ export function existingDiscount(order, itemIndex) {
 export function discountDraftOf(order, itemIndex) {
   const existing = existingDiscount(order, itemIndex);
   const type = existing?.type === 'amount' ? 'amount' : 'percent';
-  const shown = type === 'amount'
-    ? (present(existing?.amount) ? existing.amount : existing?.value)
-    : existing?.value;
+  const shown =
+    type === 'amount'
+      ? present(existing?.amount)
+        ? existing.amount
+        : existing?.value
+      : existing?.value;
   return { order, itemIndex, type, value: Number(shown) > 0 ? String(shown) : '' };
 }
 

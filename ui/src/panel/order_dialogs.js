@@ -29,7 +29,9 @@ function existingDiscount(draft) {
   const index = Number(draft.itemIndex);
   if (Number.isInteger(index) && index >= 0) return itemDiscountOf(draft.order, index);
   const discount = draft.order?.discount;
-  return isRecord(discount) && (discount.type === 'percent' || discount.type === 'amount') ? discount : null;
+  return isRecord(discount) && (discount.type === 'percent' || discount.type === 'amount')
+    ? discount
+    : null;
 }
 
 export const discountPlaceholder = (type) =>
@@ -38,13 +40,21 @@ export const discountPlaceholder = (type) =>
 function discountDialog(panel, draft) {
   const line = draftLine(draft);
   const title = line
-    ? T.DISCOUNT_LINE_PREFIX + text(line.name) + T.DISCOUNT_LINE_MIDDLE + moneyText(lineAmount(line)) + T.CLOSE_PAREN
+    ? T.DISCOUNT_LINE_PREFIX +
+      text(line.name) +
+      T.DISCOUNT_LINE_MIDDLE +
+      moneyText(lineAmount(line)) +
+      T.CLOSE_PAREN
     : T.DISCOUNT_ORDER_TITLE;
   const amount = draft.type === 'amount';
   const busy = disabledWhen(panel.busy === true);
-  const actions = [html`<button type="button" class="primary" id="panel-apply-discount" ${busy}>${T.DISCOUNT_APPLY}</button>`];
+  const actions = [
+    html`<button type="button" class="primary" id="panel-apply-discount" ${busy}>${T.DISCOUNT_APPLY}</button>`,
+  ];
   if (existingDiscount(draft)) {
-    actions.push(html`<button type="button" class="danger" id="panel-remove-discount" ${busy}>${T.DISCOUNT_REMOVE}</button>`);
+    actions.push(
+      html`<button type="button" class="danger" id="panel-remove-discount" ${busy}>${T.DISCOUNT_REMOVE}</button>`,
+    );
   }
   return modalFrame({
     title,
@@ -68,20 +78,27 @@ function settleDialog(panel, draft) {
   const amount = charges
     ? html`${charges}<div class="order-grand-total"><span>${T.SETTLE_AMOUNT}</span><strong>${moneyText(order.total_price)}</strong></div>`
     : html`<p class="muted">${T.SETTLE_AMOUNT_PREFIX}${moneyText(order.total_price)}</p>`;
-  const credit = amountOf(draft.credit) > 0
-    ? html`<p class="credit-line">${T.SETTLE_CREDIT_PREFIX}${moneyText(draft.credit)}${T.SETTLE_CREDIT_MIDDLE}${moneyText(payable(panel, draft))}</p>`
-    : null;
-  const methods = panel.online ? ['cash', 'card', 'transfer', 'mixed'] : ['cash', 'card', 'transfer'];
+  const credit =
+    amountOf(draft.credit) > 0
+      ? html`<p class="credit-line">${T.SETTLE_CREDIT_PREFIX}${moneyText(draft.credit)}${T.SETTLE_CREDIT_MIDDLE}${moneyText(payable(panel, draft))}</p>`
+      : null;
+  const methods = panel.online
+    ? ['cash', 'card', 'transfer', 'mixed']
+    : ['cash', 'card', 'transfer'];
   const options = methods.map(
-    (key) => html`<option value="${key}" ${draft.method === key ? 'selected' : ''}>${METHOD_LABELS[key]}</option>`,
+    (key) =>
+      html`<option value="${key}" ${draft.method === key ? 'selected' : ''}>${METHOD_LABELS[key]}</option>`,
   );
-  const parts = draft.method === 'mixed'
-    ? html`<div class="form-row">${field(T.SETTLE_FIELD_CASH, 'panel-settle-cash', draft.cash)}${field(T.SETTLE_FIELD_CARD, 'panel-settle-card', draft.card)}${field(T.SETTLE_FIELD_TRANSFER, 'panel-settle-transfer', draft.transfer)}</div>`
-    : null;
+  const parts =
+    draft.method === 'mixed'
+      ? html`<div class="form-row">${field(T.SETTLE_FIELD_CASH, 'panel-settle-cash', draft.cash)}${field(T.SETTLE_FIELD_CARD, 'panel-settle-card', draft.card)}${field(T.SETTLE_FIELD_TRANSFER, 'panel-settle-transfer', draft.transfer)}</div>`
+      : null;
   return modalFrame({
     title: T.SETTLE_TITLE_PREFIX + panel.word('order'),
     content: html`${amount}${credit}<label>${T.SETTLE_METHOD}<select id="panel-settle-method">${options}</select></label>${parts}`,
-    actions: [html`<button type="button" class="primary" id="panel-submit-settle" ${disabledWhen(panel.busy === true)}>${T.SETTLE_SUBMIT}</button>`],
+    actions: [
+      html`<button type="button" class="primary" id="panel-submit-settle" ${disabledWhen(panel.busy === true)}>${T.SETTLE_SUBMIT}</button>`,
+    ],
   });
 }
 
@@ -102,7 +119,9 @@ function trashDialog(panel, draft) {
   return modalFrame({
     title,
     content: html`${quantity}<label>${T.TRASH_REASON}${required ? T.TRASH_REQUIRED : T.TRASH_OPTIONAL}<textarea id="panel-trash-reason" rows="3" maxlength="300">${text(draft.reason)}</textarea></label>${refund}`,
-    actions: [html`<button type="button" class="danger" id="panel-submit-trash" ${disabledWhen(panel.busy === true)}>${T.TRASH_SUBMIT}</button>`],
+    actions: [
+      html`<button type="button" class="danger" id="panel-submit-trash" ${disabledWhen(panel.busy === true)}>${T.TRASH_SUBMIT}</button>`,
+    ],
   });
 }
 
@@ -125,7 +144,9 @@ function assignDialog(panel, draft) {
   return modalFrame({
     title: T.ASSIGN_TITLE,
     content,
-    actions: [html`<button type="button" class="primary" id="panel-submit-assign" ${disabledWhen(blocked)}>${T.ASSIGN_SUBMIT}</button>`],
+    actions: [
+      html`<button type="button" class="primary" id="panel-submit-assign" ${disabledWhen(blocked)}>${T.ASSIGN_SUBMIT}</button>`,
+    ],
   });
 }
 
@@ -133,7 +154,9 @@ function pagerDialog(panel, draft) {
   return modalFrame({
     title: T.PAGER_TITLE,
     content: html`<p class="muted">${T.PAGER_HINT}</p><label>${T.PAGER_FIELD}<input id="panel-pager-value" inputmode="numeric" maxlength="2" autocomplete="off" placeholder="${T.PAGER_PLACEHOLDER}" value="${text(draft.value)}"></label>`,
-    actions: [html`<button type="button" class="primary" id="panel-submit-pager" ${disabledWhen(panel.busy === true)}>${T.PAGER_SUBMIT}</button>`],
+    actions: [
+      html`<button type="button" class="primary" id="panel-submit-pager" ${disabledWhen(panel.busy === true)}>${T.PAGER_SUBMIT}</button>`,
+    ],
   });
 }
 

@@ -18,7 +18,9 @@ const text = (value) => (value === undefined || value === null ? '' : String(val
 // The printer names to offer: the installed ones in their order, with the configured printer put
 // first when it is not among them (a printer that was removed stays selectable and selected).
 export function offeredPrinters(installed, configured) {
-  const names = (Array.isArray(installed) ? installed : []).filter((name) => typeof name === 'string');
+  const names = (Array.isArray(installed) ? installed : []).filter(
+    (name) => typeof name === 'string',
+  );
   const wanted = text(configured);
   return wanted !== '' && !names.includes(wanted) ? [wanted, ...names] : [...names];
 }

@@ -53,8 +53,8 @@ export const quickInvoiceMethods = {
   // refused one shows the error toast and keeps what was typed. An added line starts the form
   // again. Gives whether a line was added.
   addInvoiceLine(values = this.invoiceForm) {
-    const refusal = wholeNumberRefusal(text(values?.unit_price)) ||
-      wholeNumberRefusal(text(values?.discount));
+    const refusal =
+      wholeNumberRefusal(text(values?.unit_price)) || wholeNumberRefusal(text(values?.discount));
     if (refusal !== '') {
       this.host?.toast?.(refusal, 'error');
       return false;

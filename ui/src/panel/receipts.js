@@ -23,7 +23,10 @@ const listOf = (value) => (Array.isArray(value) ? value : []);
 // The discount of line `index`: the sum of the order's line discounts that name it.
 function lineDiscount(order, index) {
   return listOf(order.item_discounts)
-    .filter((entry) => isRecord(entry) && numberOr0(entry.item_index) === index && present(entry.item_index))
+    .filter(
+      (entry) =>
+        isRecord(entry) && numberOr0(entry.item_index) === index && present(entry.item_index),
+    )
     .reduce((sum, entry) => sum + numberOr0(entry.amount), 0);
 }
 
@@ -82,8 +85,11 @@ const two = (n) => String(n).padStart(2, '0');
 // The printer's test page, dated in Iran's standard time (UTC + 3:30) on the Persian calendar.
 export function testPageReceipt(panel, now = new Date()) {
   const moved = new Date(now.getTime() + (3 * 60 + 30) * 60 * 1000);
-  const [year, month, day] = gregorianToJalali(moved.getUTCFullYear(), moved.getUTCMonth() + 1,
-                                               moved.getUTCDate());
+  const [year, month, day] = gregorianToJalali(
+    moved.getUTCFullYear(),
+    moved.getUTCMonth() + 1,
+    moved.getUTCDate(),
+  );
   const stamp = `${year}/${two(month)}/${two(day)} ${two(moved.getUTCHours())}:${two(moved.getUTCMinutes())}`;
   return {
     local_number: 'TEST-0001',

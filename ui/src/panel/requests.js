@@ -7,14 +7,20 @@
 // The accounting section's requests are in accounting_requests.js.
 
 import { commands } from '../core/commands.js';
-import { readWholeNumber, wholeNumberRefusal, parseDecimal, normalizeStaff } from '../core/format.js';
+import {
+  readWholeNumber,
+  wholeNumberRefusal,
+  parseDecimal,
+  normalizeStaff,
+} from '../core/format.js';
 import { asciiDigits } from '../core/digits.js';
 import { invalidNumber } from '../core/texts/commands.js';
 import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../core/texts/panel.js';
 
 // A completed order stays open until it is settled: completed directly from the pending list it
 // is still owed, and only the open list offers its settlement.
-export const OPEN_ORDER_STATUSES = 'pending,confirmed,preparing,ready,awaiting_settlement,completed';
+export const OPEN_ORDER_STATUSES =
+  'pending,confirmed,preparing,ready,awaiting_settlement,completed';
 export const WORK_ACTIONS = Object.freeze(['start', 'pause', 'resume', 'end']);
 const MONEY_CHANNELS = ['cash', 'card', 'transfer'];
 
@@ -110,8 +116,11 @@ export function menuItemBody(customerId, index, values) {
   body.category = trimmed(values?.category);
   body.subcategory = trimmed(values?.subcategory);
   body.description = trimmed(values?.description);
-  const optional = [['unit', values?.unit], ['pack_quantity', values?.packQuantity],
-                    ['carton_packs', values?.cartonPacks]];
+  const optional = [
+    ['unit', values?.unit],
+    ['pack_quantity', values?.packQuantity],
+    ['carton_packs', values?.cartonPacks],
+  ];
   for (const [key, value] of optional) {
     if (trimmed(value) !== '') body[key] = trimmed(value);
   }
@@ -241,8 +250,12 @@ export const requestMethods = {
   // The open orders: a completed order that is already paid belongs to the settled list.
   async fetchOrders() {
     const list = await this.requestList('/orders', { status: OPEN_ORDER_STATUSES });
-    return list.filter((order) => !isRecord(order) || order.status !== 'completed' ||
-      (order.settled !== true && order.paid_online !== true));
+    return list.filter(
+      (order) =>
+        !isRecord(order) ||
+        order.status !== 'completed' ||
+        (order.settled !== true && order.paid_online !== true),
+    );
   },
 
   fetchSettled() {
@@ -284,8 +297,10 @@ export const requestMethods = {
       return this.request(`/orders/${id}/discount/remove`, { order_id: id });
     }
     const index = lineNumber(itemIndex);
-    return this.request(`/orders/${id}/items/${index}/discount/remove`,
-                        { order_id: id, item_index: index });
+    return this.request(`/orders/${id}/items/${index}/discount/remove`, {
+      order_id: id,
+      item_index: index,
+    });
   },
 
   // The customer's credit; below 0, or a failure, counts as 0.
@@ -314,8 +329,11 @@ export const requestMethods = {
 
   async postLineDelete(orderId, draft, settled, line) {
     const id = orderNumber(orderId);
-    const body = { ...trashBody(id, draft, settled), item_index: lineNumber(draft?.itemIndex),
-                   qty: decimalFrom(draft?.qty) };
+    const body = {
+      ...trashBody(id, draft, settled),
+      item_index: lineNumber(draft?.itemIndex),
+      qty: decimalFrom(draft?.qty),
+    };
     if (line?.line_id !== undefined && line?.line_id !== null && line?.line_id !== '') {
       body.line_id = line.line_id;
     }

@@ -97,7 +97,8 @@ function walletNotice(data) {
   const wallet = data?.wallet_warning;
   const message = text(wallet?.message);
   if (wallet?.negative !== true || message === '') return '';
-  const classes = wallet.blocked === true ? 'ws-wallet-warning ws-wallet-blocked' : 'ws-wallet-warning';
+  const classes =
+    wallet.blocked === true ? 'ws-wallet-warning ws-wallet-blocked' : 'ws-wallet-warning';
   return html`<div class="${classes}">${raw(icon('alert-circle', 16))}<span>${message}${T.WALLET_BALANCE}${formatMoney(wallet.balance)}</span></div>`;
 }
 

@@ -6,7 +6,11 @@
 // same proportions.
 
 import {
-  persianDigits, codeText, formatAmount, formatReceiptNumber, roundHalfUp,
+  persianDigits,
+  codeText,
+  formatAmount,
+  formatReceiptNumber,
+  roundHalfUp,
 } from '../core/format.js';
 import * as T from '../core/texts/print.js';
 
@@ -53,7 +57,8 @@ const ZWNJ = '\u200c';
 function characters(text) {
   if (typeof Intl?.Segmenter === 'function') {
     return [...new Intl.Segmenter('fa', { granularity: 'grapheme' }).segment(text)].map(
-      (part) => part.segment);
+      (part) => part.segment,
+    );
   }
   return Array.from(text);
 }
@@ -128,7 +133,10 @@ function finite(value) {
 
 // The amount a line contributes: its rounded gross less its discount, never below zero.
 export function lineAmount(item) {
-  return Math.max(0, roundHalfUp(finite(item?.qty) * finite(item?.unit_price)) - finite(item?.discount));
+  return Math.max(
+    0,
+    roundHalfUp(finite(item?.qty) * finite(item?.unit_price)) - finite(item?.discount),
+  );
 }
 
 // The title, with the table at its end drawn as the detail line draws it, and the document's
@@ -256,8 +264,11 @@ export function layoutReceipt(receipt, settings, width, measure, tableWord = T.T
     const taxPercent = finite(charges.tax_percent);
     const taxAmount = finite(charges.tax_amount);
     if (taxAmount !== 0 || taxPercent > 0) {
-      totalsRow(T.TAX_OPEN + formatReceiptNumber(taxPercent) + T.PERCENT_CLOSE, money(taxAmount),
-                T_SIZE);
+      totalsRow(
+        T.TAX_OPEN + formatReceiptNumber(taxPercent) + T.PERCENT_CLOSE,
+        money(taxAmount),
+        T_SIZE,
+      );
     }
   }
   rule();

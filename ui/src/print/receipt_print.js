@@ -90,11 +90,14 @@ export function onPrintDestination(listener) {
 }
 
 function tellDestination(answer) {
-  const fallback = answer !== null && typeof answer === 'object' &&
-    typeof answer.fallback_printer === 'string';
+  const fallback =
+    answer !== null && typeof answer === 'object' && typeof answer.fallback_printer === 'string';
   try {
-    printedOn(fallback ? { unknown: String(answer.unknown_printer ?? ''), used: answer.fallback_printer }
-                       : null);
+    printedOn(
+      fallback
+        ? { unknown: String(answer.unknown_printer ?? ''), used: answer.fallback_printer }
+        : null,
+    );
   } catch {
     // the receipt is printed whatever its notice does
   }
@@ -103,8 +106,12 @@ function tellDestination(answer) {
 async function printWithSettings(receipt, settings) {
   await loadReceiptFonts();
   const raster = rasterizeReceipt(receipt, settings);
-  const answer = await commands.printRaster(raster.widthBytes, raster.height, raster.data,
-                                            settings?.copies);
+  const answer = await commands.printRaster(
+    raster.widthBytes,
+    raster.height,
+    raster.data,
+    settings?.copies,
+  );
   tellDestination(answer);
   return answer;
 }

@@ -48,21 +48,23 @@ export function bellUsable() {
 }
 
 function notificationsActive() {
-  const controls = isRecord(uiState.panel) && Array.isArray(uiState.panel.controls)
-    ? uiState.panel.controls
-    : [];
+  const controls =
+    isRecord(uiState.panel) && Array.isArray(uiState.panel.controls) ? uiState.panel.controls : [];
   const control = controls.find((entry) => isRecord(entry) && entry.key === 'notification');
   return control?.state === 'active';
 }
 
 function bellLabel(count) {
-  return count > 0 ? B.LABEL_PREFIX + persianDigits(String(count)) + B.LABEL_UNREAD_SUFFIX : B.LABEL;
+  return count > 0
+    ? B.LABEL_PREFIX + persianDigits(String(count)) + B.LABEL_UNREAD_SUFFIX
+    : B.LABEL;
 }
 
 function itemMarkup(item) {
   const read = item.read === true;
   const title = text(item.title) || text(item.label);
-  const critical = item.priority === 'critical' ? html`<span class="notif-critical">${B.CRITICAL}</span>` : null;
+  const critical =
+    item.priority === 'critical' ? html`<span class="notif-critical">${B.CRITICAL}</span>` : null;
   return html`<button type="button" class="notif-item ${read ? 'is-read' : 'is-unread'}" data-notif-read="${text(item.uuid)}"><span class="notif-item-top"><strong>${title}</strong>${critical}</span><span class="notif-body">${text(item.body)}</span><span class="notif-time">${text(item.created_label)}</span></button>`;
 }
 
@@ -84,7 +86,8 @@ function prefsMarkup() {
   const open = uiState.notifPrefsOpen === true;
   let body;
   if (uiState.notifPrefs === null) body = html`<div class="notif-empty">${B.PREFS_LOADING}</div>`;
-  else if (uiState.notifPrefs.length === 0) body = html`<div class="notif-empty">${B.PREFS_EMPTY}</div>`;
+  else if (uiState.notifPrefs.length === 0)
+    body = html`<div class="notif-empty">${B.PREFS_EMPTY}</div>`;
   else body = uiState.notifPrefs.map(prefMarkup);
   return html`<div class="notif-card"><button type="button" class="notif-card-head" id="notif-prefs-toggle" aria-expanded="${open ? 'true' : 'false'}"><span>${B.PREFS_TITLE}</span>${raw(icon(open ? 'minus' : 'plus', 18))}</button><div class="notif-card-body" ${open ? '' : 'hidden'}>${body}</div></div>`;
 }
@@ -194,7 +197,9 @@ export function bindBell(root, actions) {
   });
   root.querySelector('#notif-read-all')?.addEventListener('click', () => markAllRead(actions));
   for (const item of root.querySelectorAll('[data-notif-read]')) {
-    item.addEventListener('click', () => markRead(item.getAttribute('data-notif-read') ?? '', actions));
+    item.addEventListener('click', () =>
+      markRead(item.getAttribute('data-notif-read') ?? '', actions),
+    );
   }
   root.querySelector('#notif-prefs-toggle')?.addEventListener('click', () => {
     uiState.notifPrefsOpen = !uiState.notifPrefsOpen;

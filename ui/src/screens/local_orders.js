@@ -9,7 +9,8 @@ import { orderEditor, bindOrderEditor } from './local_orders/editor.js';
 import { orderList, bindOrderList } from './local_orders/list.js';
 
 export function ordersTab() {
-  if (!ordersAllowed()) return html`<section class="card">${blockedNotice(T.ORDERS_NOT_ALLOWED)}</section>`;
+  if (!ordersAllowed())
+    return html`<section class="card">${blockedNotice(T.ORDERS_NOT_ALLOWED)}</section>`;
   return html`<div class="grid-two order-grid">${orderEditor()}${orderList()}</div>`;
 }
 

@@ -33,13 +33,12 @@ function cashierList() {
 export function selectedCashierId() {
   if (uiState.selectedCashier !== null) return uiState.selectedCashier;
   const cashiers = cashierList();
-  return cashiers.length > 0 ? cashiers[0]?.user_id ?? null : null;
+  return cashiers.length > 0 ? (cashiers[0]?.user_id ?? null) : null;
 }
 
 function cashierButton(cashier, selected) {
-  const lockNote = cashier?.locked === true
-    ? html`<small>${raw(icon('lock', 14))}${T.TEMP_LOCK}</small>`
-    : null;
+  const lockNote =
+    cashier?.locked === true ? html`<small>${raw(icon('lock', 14))}${T.TEMP_LOCK}</small>` : null;
   return html`<button type="button" class="cashier${selected ? ' selected' : ''}" data-cashier="${cashier?.user_id}">${raw(icon('user', 18))}<span>${cashier?.user_name}</span>${lockNote}</button>`;
 }
 
@@ -80,9 +79,10 @@ export async function submitUnlock(event, actions) {
   uiState.busy = true;
   actions.rerender();
   try {
-    uiState.status = userId === uiState.status?.current_user?.user_id
-      ? await commands.unlock(pin)
-      : await commands.unlockUser(userId, pin);
+    uiState.status =
+      userId === uiState.status?.current_user?.user_id
+        ? await commands.unlock(pin)
+        : await commands.unlockUser(userId, pin);
     dropDrafts(...UNLOCK_SECRETS);
     await actions.loadUnlockedData();
   } catch (error) {

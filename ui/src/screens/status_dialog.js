@@ -9,7 +9,12 @@ import { currentPanel } from '../app/panel_slot.js';
 import { html, raw } from '../core/html.js';
 import { commands } from '../core/commands.js';
 import {
-  DEFAULT_PRINT_SETTINGS, icon, hydrateIcons, persianDigits, parseInteger, reportError,
+  DEFAULT_PRINT_SETTINGS,
+  icon,
+  hydrateIcons,
+  persianDigits,
+  parseInteger,
+  reportError,
 } from '../core/format.js';
 import * as T from '../core/texts/status.js';
 import * as P from '../core/texts/panel_settings.js';
@@ -37,8 +42,10 @@ function details(status) {
 }
 
 function exitPreferenceOptions() {
-  return EXIT_PREFERENCES.map(([value, label]) =>
-    html`<option value="${value}" ${value === uiState.backupExit ? 'selected' : ''}>${label}</option>`);
+  return EXIT_PREFERENCES.map(
+    ([value, label]) =>
+      html`<option value="${value}" ${value === uiState.backupExit ? 'selected' : ''}>${label}</option>`,
+  );
 }
 
 function exitSettings() {
@@ -120,10 +127,15 @@ async function manualSync(dialog, actions) {
 // The printer names offered: the print service's, its default marked, with the saved name
 // first when the service does not know it (so that it stays selected until changed).
 function printerOptions(saved, list) {
-  const names = Array.isArray(list?.printers) ? list.printers.filter((n) => typeof n === 'string') : [];
+  const names = Array.isArray(list?.printers)
+    ? list.printers.filter((n) => typeof n === 'string')
+    : [];
   const fallback = typeof list?.default === 'string' ? list.default : null;
   const all = saved !== '' && !names.includes(saved) ? [saved, ...names] : names;
-  return all.map((name) => html`<option value="${name}"${name === saved ? raw(' selected') : null}>${name}${name === fallback ? T.PRINTER_DEFAULT_SUFFIX : ''}</option>`);
+  return all.map(
+    (name) =>
+      html`<option value="${name}"${name === saved ? raw(' selected') : null}>${name}${name === fallback ? T.PRINTER_DEFAULT_SUFFIX : ''}</option>`,
+  );
 }
 
 // Reads the saved settings and the printers, then fills the fields; a failure is shown and
@@ -138,7 +150,8 @@ async function loadPrinterChoice(dialog, actions) {
     return null;
   }
   const saved = String(settings?.printer_name ?? '');
-  dialog.querySelector('#status-printer-name').innerHTML = html`${printerOptions(saved, list)}`.text;
+  dialog.querySelector('#status-printer-name').innerHTML =
+    html`${printerOptions(saved, list)}`.text;
   dialog.querySelector('#status-paper').value = settings?.paper === '58' ? '58' : '80';
   dialog.querySelector('#status-copies').value = persianDigits(settings?.copies ?? 1);
   // A business that keeps this device's printer settings to its manager keeps them here too.
@@ -193,8 +206,12 @@ function bindDialog(dialog, actions) {
   bindPrinterChoice(dialog, actions);
   const input = dialog.querySelector('#backup-dir');
   dialog.querySelector('#status-close').addEventListener('click', () => dialog.close());
-  dialog.querySelector('#backup-dir-save').addEventListener('click', () => saveFolder(input, actions));
-  dialog.querySelector('#backup-dir-open').addEventListener('click', () => openFolder(input, actions));
+  dialog
+    .querySelector('#backup-dir-save')
+    .addEventListener('click', () => saveFolder(input, actions));
+  dialog
+    .querySelector('#backup-dir-open')
+    .addEventListener('click', () => openFolder(input, actions));
   const select = dialog.querySelector('#backup-exit-pref');
   select.addEventListener('change', () => changeExitPreference(select, actions));
   // A second click while a sync runs would only start the same sync again.

@@ -40,9 +40,16 @@ export function offlineReportCard() {
     stat(T.STAT_ORDERS, count(report.orders_total), T.STAT_RECORDED_OFFLINE),
     stat(T.STAT_INVOICES, count(report.invoices_total), T.STAT_RECORDED_OFFLINE),
     stat(T.STAT_EXPENSES, count(report.expenses_total), report.documents_amount_label),
-    stat(T.STAT_QUEUE, persianDigits(queueCount(report)), T.STAT_SYNCED + count(report.documents_synced)),
-    stat(T.STAT_MENU, count(report.menu_changes_total),
-         count(report.menu_changes_pending) + T.STAT_QUEUED_SUFFIX),
+    stat(
+      T.STAT_QUEUE,
+      persianDigits(queueCount(report)),
+      T.STAT_SYNCED + count(report.documents_synced),
+    ),
+    stat(
+      T.STAT_MENU,
+      count(report.menu_changes_total),
+      count(report.menu_changes_pending) + T.STAT_QUEUED_SUFFIX,
+    ),
   ];
   // A folder path reads left to right inside the Persian sentence.
   const folder = uiState.backupDir?.path ?? '';
@@ -53,9 +60,10 @@ export function offlineReportCard() {
 function issueRow(issue) {
   const message = issue?.message ? html`<p class="issue-message">${issue.message}</p>` : null;
   // Conflicts wait for the server's decision; only a failed operation can be sent again.
-  const retry = issue?.status === 'failed'
-    ? html`<button type="button" class="ghost" data-retry-issue="${issue.client_uuid}">${raw(icon('refresh', 14))}${T.ISSUE_RETRY}</button>`
-    : null;
+  const retry =
+    issue?.status === 'failed'
+      ? html`<button type="button" class="ghost" data-retry-issue="${issue.client_uuid}">${raw(icon('refresh', 14))}${T.ISSUE_RETRY}</button>`
+      : null;
   return html`<article class="issue-row"><div class="issue-head"><strong>${issue?.kind_label}</strong><span class="pill ${issue?.status}">${issue?.status_label}</span></div><div class="muted">${issue?.created_at_label}${T.ISSUE_ATTEMPTS}${count(issue?.attempts)}</div>${message}${retry}</article>`;
 }
 
@@ -81,9 +89,17 @@ async function retryIssue(clientUuid, actions) {
 // The file name, the folder and the check's answer are isolated left to right: a path in
 // Persian text would otherwise show its leading slash at the wrong end.
 function backupToast(info) {
-  return T.BACKUP_MADE + isolateLeftToRight(info?.file_name) + T.BACKUP_MADE_IN +
-    isolateLeftToRight(info?.directory) + T.BACKUP_MADE_COUNT + count(info?.documents) +
-    T.BACKUP_MADE_HEALTH + isolateLeftToRight(info?.integrity) + '.';
+  return (
+    T.BACKUP_MADE +
+    isolateLeftToRight(info?.file_name) +
+    T.BACKUP_MADE_IN +
+    isolateLeftToRight(info?.directory) +
+    T.BACKUP_MADE_COUNT +
+    count(info?.documents) +
+    T.BACKUP_MADE_HEALTH +
+    isolateLeftToRight(info?.integrity) +
+    '.'
+  );
 }
 
 async function createLocalBackup(actions) {

@@ -1,10 +1,10 @@
 // Persian texts of the page frame's own parts (queue card, error card, logout toast).
 // Zero-width non-joiners are written as \u200c so a reader can see them.
 
-export const QUEUE_HEADING = "دفتر امروز و صف سینک";
-export const PRINT_SENT = "رسید به چاپگر ارسال شد.";
-export const LOGGED_OUT = "از حساب خارج شدید.";
-export const RENDER_FAILED = "نمایش این بخش ممکن نشد.";
+export const QUEUE_HEADING = 'دفتر امروز و صف سینک';
+export const PRINT_SENT = 'رسید به چاپگر ارسال شد.';
+export const LOGGED_OUT = 'از حساب خارج شدید.';
+export const RENDER_FAILED = 'نمایش این بخش ممکن نشد.';
 // The page's own word for a required field left empty; forms are drawn without the browser's
 // checks, whose bubbles are in English.
-export const FIELD_REQUIRED = "این فیلد را پر کنید.";
+export const FIELD_REQUIRED = 'این فیلد را پر کنید.';

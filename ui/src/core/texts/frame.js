@@ -1,33 +1,34 @@
 // Persian texts shown by the page, kept in one place so screens share them.
 // Zero-width non-joiners are written as \u200c so a reader can see them.
 
-export const PAY_CASH = "نقد";
-export const PAY_CARD = "کارت\u200cخوان";
-export const PAY_TRANSFER = "کارت به کارت";
-export const UNKNOWN_ERROR = "خطای نامشخص رخ داد.";
-export const CURRENCY_SUFFIX = " تومان";
-export const STATE_SYNCED = "سینک\u200cشده";
-export const STATE_CONFLICT = "تعارض";
-export const STATE_FAILED = "ناموفق";
-export const STATE_PENDING = "در انتظار سینک";
-export const APP_TITLE = "صندوق فروش زلکور";
-export const CASHIER_PREFIX = "صندوق\u200cدار: ";
-export const LOCKED = "قفل";
-export const VERSION_TITLE = "نسخهٔ نصب\u200cشده";
-export const VERSION_PREFIX = "نسخهٔ ";
-export const CLOCK_TITLE = "تاریخ و ساعت رسمی ایران";
-export const LOCK_BUTTON = " قفل";
-export const LOGOUT_BUTTON = " خروج از حساب";
-export const UPDATE_REQUIRED = "نسخهٔ این برنامه قدیمی است؛ ثبت سند جدید تا به\u200cروزرسانی مسدود است.";
-export const MIN_VERSION_PREFIX = " حداقل نسخه: ";
-export const QUEUE_SUFFIX = " در صف";
+export const PAY_CASH = 'نقد';
+export const PAY_CARD = 'کارت\u200cخوان';
+export const PAY_TRANSFER = 'کارت به کارت';
+export const UNKNOWN_ERROR = 'خطای نامشخص رخ داد.';
+export const CURRENCY_SUFFIX = ' تومان';
+export const STATE_SYNCED = 'سینک\u200cشده';
+export const STATE_CONFLICT = 'تعارض';
+export const STATE_FAILED = 'ناموفق';
+export const STATE_PENDING = 'در انتظار سینک';
+export const APP_TITLE = 'صندوق فروش زلکور';
+export const CASHIER_PREFIX = 'صندوق\u200cدار: ';
+export const LOCKED = 'قفل';
+export const VERSION_TITLE = 'نسخهٔ نصب\u200cشده';
+export const VERSION_PREFIX = 'نسخهٔ ';
+export const CLOCK_TITLE = 'تاریخ و ساعت رسمی ایران';
+export const LOCK_BUTTON = ' قفل';
+export const LOGOUT_BUTTON = ' خروج از حساب';
+export const UPDATE_REQUIRED =
+  'نسخهٔ این برنامه قدیمی است؛ ثبت سند جدید تا به\u200cروزرسانی مسدود است.';
+export const MIN_VERSION_PREFIX = ' حداقل نسخه: ';
+export const QUEUE_SUFFIX = ' در صف';
 // Between two parts of a line where a number may stand beside the separator: a middle dot there
 // reads as a Persian zero ("· ۱ در صف" as "۱۰ در صف"), a comma cannot.
-export const LIST_SEPARATOR = "، ";
+export const LIST_SEPARATOR = '، ';
 // A typed whole amount (a price, a payment) that holds a decimal point.
-export const WHOLE_NUMBER_ONLY = "مبلغ باید عدد صحیح و بدون ممیز باشد.";
+export const WHOLE_NUMBER_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
 // The notice after a receipt went to the print service's default destination because the saved
 // printer's name is unknown there: the head, the saved name, the middle, the destination, the tail.
-export const PRINTER_UNKNOWN_HEAD = "چاپگر «";
-export const PRINTER_UNKNOWN_MIDDLE = "» در این سیستم شناخته نیست؛ رسید روی چاپگر پیش\u200cفرض «";
-export const PRINTER_UNKNOWN_TAIL = "» چاپ شد. چاپگر را در پنجرهٔ وضعیت انتخاب کنید.";
+export const PRINTER_UNKNOWN_HEAD = 'چاپگر «';
+export const PRINTER_UNKNOWN_MIDDLE = '» در این سیستم شناخته نیست؛ رسید روی چاپگر پیش\u200cفرض «';
+export const PRINTER_UNKNOWN_TAIL = '» چاپ شد. چاپگر را در پنجرهٔ وضعیت انتخاب کنید.';

@@ -37,15 +37,19 @@ function toolbar(panel, answer) {
   const filters = filtersOf(panel);
   const group = text(filters.group);
   const user = text(filters.userId) || '0';
-  const groups = listOf(recordOf(answer.catalog).groups).filter(isRecord).map((entry) => {
-    const key = text(entry.key);
-    return html`<option value="${key}" ${key === group ? 'selected' : ''}>${text(entry.label)}</option>`;
-  });
-  const actors = listOf(answer.actors).filter(isRecord).map((actor) => {
-    const id = text(actor.user_id);
-    const role = text(actor.role_label);
-    return html`<option value="${id}" ${id === user ? 'selected' : ''}>${text(actor.name)}${role === '' ? '' : T.DASH_JOIN + role}</option>`;
-  });
+  const groups = listOf(recordOf(answer.catalog).groups)
+    .filter(isRecord)
+    .map((entry) => {
+      const key = text(entry.key);
+      return html`<option value="${key}" ${key === group ? 'selected' : ''}>${text(entry.label)}</option>`;
+    });
+  const actors = listOf(answer.actors)
+    .filter(isRecord)
+    .map((actor) => {
+      const id = text(actor.user_id);
+      const role = text(actor.role_label);
+      return html`<option value="${id}" ${id === user ? 'selected' : ''}>${text(actor.name)}${role === '' ? '' : T.DASH_JOIN + role}</option>`;
+    });
   return html`<div class="acc-toolbar acc-act-toolbar"><div class="acc-filters"><label class="acc-field"><span>${T.ACT_GROUP}</span><select id="acc-act-group"><option value="">${T.ACT_ALL_GROUPS}</option>${groups}</select></label><label class="acc-field"><span>${T.ACT_USER}</span><select id="acc-act-user"><option value="0">${T.ACT_ALL_USERS}</option>${actors}</select></label>${accDateField(panel, 'activityFrom', T.DATE_FROM, filters.from)}${accDateField(panel, 'activityTo', T.DATE_TO, filters.to)}</div><div class="acc-search"><input type="search" id="acc-act-q" autocomplete="off" placeholder="${T.ACT_SEARCH_PLACEHOLDER}" value="${text(filters.q)}"><button type="button" class="primary" data-acc-act-apply>${T.ACT_APPLY}</button><button type="button" class="ghost" data-acc-act-clear>${T.ACT_CLEAR}</button></div></div>`;
 }
 
@@ -57,18 +61,25 @@ function groupChips(panel, answer) {
     const active = key === chosen;
     return html`<button type="button" class="acc-chip${active ? ' active' : ''}" aria-pressed="${active ? 'true' : 'false'}" data-acc-act-group="${key}">${label}</button>`;
   };
-  const chips = listOf(recordOf(answer.catalog).groups).filter(isRecord).map((entry) => {
-    const key = text(entry.key);
-    const shown = Object.hasOwn(counts, key) ? counts[key] : 0;
-    return chip(key, text(entry.label) + T.OPEN_PAREN + count(shown) + T.CLOSE_PAREN);
-  });
+  const chips = listOf(recordOf(answer.catalog).groups)
+    .filter(isRecord)
+    .map((entry) => {
+      const key = text(entry.key);
+      const shown = Object.hasOwn(counts, key) ? counts[key] : 0;
+      return chip(key, text(entry.label) + T.OPEN_PAREN + count(shown) + T.CLOSE_PAREN);
+    });
   return html`<div class="acc-chips">${chip('', T.ACT_ALL_CHIP_PREFIX + count(sum) + T.CLOSE_PAREN)}${chips}</div>`;
 }
 
 function entryRow(entry) {
   const role = text(entry.actor_role_label);
-  const line = (text(entry.group_label) || text(entry.group)) + T.DOT_JOIN + text(entry.actor_name) +
-    (role === '' ? '' : T.DASH_JOIN + role) + T.DOT_JOIN + serverDateLabel(entry.at, true);
+  const line =
+    (text(entry.group_label) || text(entry.group)) +
+    T.DOT_JOIN +
+    text(entry.actor_name) +
+    (role === '' ? '' : T.DASH_JOIN + role) +
+    T.DOT_JOIN +
+    serverDateLabel(entry.at, true);
   return html`<div class="acc-act-row"><span class="acc-act-icon">${entryIcon(activityIconName(entry))}</span><div><div>${persianDigits(text(entry.summary))}</div><small>${line}</small></div></div>`;
 }
 
@@ -81,13 +92,19 @@ function pager(pagination) {
 
 export function renderActivityBody(panel) {
   const answer = panel.accActivity;
-  if (!isRecord(answer)) return html`${toolbar(panel, {})}${accLoadState(panel, 'activity', T.ACT_EMPTY)}`;
+  if (!isRecord(answer))
+    return html`${toolbar(panel, {})}${accLoadState(panel, 'activity', T.ACT_EMPTY)}`;
   const pagination = recordOf(answer.pagination);
   const logs = listOf(answer.logs).filter(isRecord);
-  const total = T.ACT_TOTAL_PREFIX + count(pagination.total) + T.ACT_TOTAL_MIDDLE +
-    count(answer.retention_days) + T.ACT_TOTAL_SUFFIX;
-  const list = logs.length === 0
-    ? html`<div class="acc-empty">${T.ACT_EMPTY}</div>`
-    : html`<div class="acc-activity">${logs.map(entryRow)}</div>`;
+  const total =
+    T.ACT_TOTAL_PREFIX +
+    count(pagination.total) +
+    T.ACT_TOTAL_MIDDLE +
+    count(answer.retention_days) +
+    T.ACT_TOTAL_SUFFIX;
+  const list =
+    logs.length === 0
+      ? html`<div class="acc-empty">${T.ACT_EMPTY}</div>`
+      : html`<div class="acc-activity">${logs.map(entryRow)}</div>`;
   return html`${toolbar(panel, answer)}${groupChips(panel, answer)}<p class="acc-note">${total}</p>${list}${pager(pagination)}`;
 }

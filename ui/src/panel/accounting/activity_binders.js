@@ -8,18 +8,27 @@ import { emptyActivityFilters } from './drawer_overview.js';
 
 function filterMember(panel, field, member, value) {
   const current = panel[field];
-  panel[field] = { ...(current !== null && typeof current === 'object' ? current : {}), [member]: value };
+  panel[field] = {
+    ...(current !== null && typeof current === 'object' ? current : {}),
+    [member]: value,
+  };
 }
 
 function bindDrawerOverview(panel, root) {
   one(root, '#acc-drawer-status', (select) => {
-    select.addEventListener('change', () => filterMember(panel, 'accDrawerFilter', 'status', select.value));
+    select.addEventListener('change', () =>
+      filterMember(panel, 'accDrawerFilter', 'status', select.value),
+    );
   });
   one(root, '#acc-drawer-only-diff', (box) => {
-    box.addEventListener('change', () => filterMember(panel, 'accDrawerFilter', 'onlyDiff', box.checked));
+    box.addEventListener('change', () =>
+      filterMember(panel, 'accDrawerFilter', 'onlyDiff', box.checked),
+    );
   });
   onClick(root, '[data-acc-drawer-apply]', () => panel.accReload('cash'));
-  onClick(root, '[data-acc-drawer-detail]', (b) => panel.accOpenDrawerDetail(b.getAttribute('data-acc-drawer-detail')));
+  onClick(root, '[data-acc-drawer-detail]', (b) =>
+    panel.accOpenDrawerDetail(b.getAttribute('data-acc-drawer-detail')),
+  );
 }
 
 function bindDrawerDetail(panel, root) {
@@ -29,7 +38,10 @@ function bindDrawerDetail(panel, root) {
     input.addEventListener('input', () => {
       const current = draft();
       if (!current) return;
-      current.received = { ...(current.received ?? {}), [input.getAttribute('data-acc-drawer-received')]: input.value };
+      current.received = {
+        ...(current.received ?? {}),
+        [input.getAttribute('data-acc-drawer-received')]: input.value,
+      };
     });
   });
   for (const [id, member, type] of [
@@ -56,13 +68,19 @@ function reloadActivity(panel) {
 
 function bindActivity(panel, root) {
   one(root, '#acc-act-group', (select) => {
-    select.addEventListener('change', () => filterMember(panel, 'accActivityFilters', 'group', select.value));
+    select.addEventListener('change', () =>
+      filterMember(panel, 'accActivityFilters', 'group', select.value),
+    );
   });
   one(root, '#acc-act-user', (select) => {
-    select.addEventListener('change', () => filterMember(panel, 'accActivityFilters', 'userId', select.value));
+    select.addEventListener('change', () =>
+      filterMember(panel, 'accActivityFilters', 'userId', select.value),
+    );
   });
   one(root, '#acc-act-q', (input) => {
-    input.addEventListener('input', () => filterMember(panel, 'accActivityFilters', 'q', input.value));
+    input.addEventListener('input', () =>
+      filterMember(panel, 'accActivityFilters', 'q', input.value),
+    );
     input.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter') return;
       event.preventDefault();
@@ -75,13 +93,21 @@ function bindActivity(panel, root) {
     return reloadActivity(panel);
   });
   onClick(root, '[data-acc-act-group]', (chip) => {
-    filterMember(panel, 'accActivityFilters', 'group', chip.getAttribute('data-acc-act-group') ?? '');
+    filterMember(
+      panel,
+      'accActivityFilters',
+      'group',
+      chip.getAttribute('data-acc-act-group') ?? '',
+    );
     return reloadActivity(panel);
   });
   onClick(root, '[data-acc-act-page]', (button) => {
     const step = Number(button.getAttribute('data-acc-act-page'));
     const page = Number(panel.accActivityPage);
-    panel.accActivityPage = Math.max(1, (Number.isFinite(page) ? page : 1) + (Number.isFinite(step) ? step : 0));
+    panel.accActivityPage = Math.max(
+      1,
+      (Number.isFinite(page) ? page : 1) + (Number.isFinite(step) ? step : 0),
+    );
     // The new page is read from its top, as a page turned in a book.
     return panel.accReload('activity').then(() => {
       root.querySelector('.acc-activity')?.scrollIntoView({ block: 'start' });

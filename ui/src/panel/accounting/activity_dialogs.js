@@ -11,7 +11,14 @@ import { listOf } from '../views/common.js';
 import { drawerStatusLabel } from '../views/drawer.js';
 import { METHOD_LABELS } from '../order_cards.js';
 import {
-  text, number, recordOf, accActions, accCloseButton, accModal, accMoney, accSaveButton,
+  text,
+  number,
+  recordOf,
+  accActions,
+  accCloseButton,
+  accModal,
+  accMoney,
+  accSaveButton,
 } from './shared.js';
 import { detailHandover, isPendingReceiver, reassignReceivers } from './drawer_overview.js';
 
@@ -42,8 +49,9 @@ function methodGroup(title, amounts) {
 // Each method's label and amount, joined by " · ".
 function methodAmounts(amounts) {
   const values = recordOf(amounts);
-  return PAYMENT_METHODS.map((method) => method.label + T.LABEL_JOIN + accMoney(values[method.key]))
-    .join(T.DOT_JOIN);
+  return PAYMENT_METHODS.map(
+    (method) => method.label + T.LABEL_JOIN + accMoney(values[method.key]),
+  ).join(T.DOT_JOIN);
 }
 
 function handoverBlock(handover) {
@@ -61,7 +69,10 @@ function handoverBlock(handover) {
 
 function confirmBlock(panel, draft) {
   const received = recordOf(draft.received);
-  const fields = PAYMENT_METHODS.map((method) => html`<label class="acc-field"><span>${method.label}</span><input type="text" inputmode="numeric" autocomplete="off" data-acc-drawer-received="${method.key}" value="${text(received[method.key])}"></label>`);
+  const fields = PAYMENT_METHODS.map(
+    (method) =>
+      html`<label class="acc-field"><span>${method.label}</span><input type="text" inputmode="numeric" autocomplete="off" data-acc-drawer-received="${method.key}" value="${text(received[method.key])}"></label>`,
+  );
   return html`<h4 class="acc-block-title">${T.CONFIRM_TITLE}</h4><div class="acc-three">${fields}</div><div class="acc-filters acc-drawer-action"><label class="acc-field"><span>${T.RECEIVER_NOTE_FIELD}</span><input type="text" id="acc-drawer-receiver-note" autocomplete="off" value="${text(draft.receiverNote)}"></label>${accSaveButton(panel, 'acc-drawer-confirm', T.CONFIRM_BUTTON)}</div>`;
 }
 
@@ -87,7 +98,10 @@ function settlementMethod(order) {
 function ordersBlock(panel, orders) {
   const title = html`<h4 class="acc-block-title">${T.ORDERS_PREFIX}${persianDigits(String(orders.length))}${T.CLOSE_PAREN}</h4>`;
   if (orders.length === 0) return html`${title}<div class="acc-empty">${T.ORDERS_NONE}</div>`;
-  const rows = orders.map((order) => html`<tr><td>${T.ID_PREFIX}${persianDigits(text(order.id))}</td><td>${accMoney(order.total_price)}</td><td>${settlementMethod(order)}</td><td>${serverDateLabel(order.settled_at, true)}</td></tr>`);
+  const rows = orders.map(
+    (order) =>
+      html`<tr><td>${T.ID_PREFIX}${persianDigits(text(order.id))}</td><td>${accMoney(order.total_price)}</td><td>${settlementMethod(order)}</td><td>${serverDateLabel(order.settled_at, true)}</td></tr>`,
+  );
   return html`${title}<div class="table-wrap"><table class="lines acc-table"><thead><tr><th>${panel.word('order')}</th><th>${T.COL_AMOUNT}</th><th>${T.COL_METHOD}</th><th>${T.COL_TIME}</th></tr></thead><tbody>${rows}</tbody></table></div>`;
 }
 
@@ -104,12 +118,20 @@ function drawerDetailDialog(panel, draft) {
   const handover = detailHandover(panel);
   const pending = handover?.status === 'pending';
   const manager = panel.accCap('drawerReport');
-  const times = drawerStatusLabel(drawer.status) + T.OPENED_MIDDLE + serverDateLabel(drawer.opened_at, true) +
-    T.CLOSED_MIDDLE + serverDateLabel(drawer.closed_at, true);
+  const times =
+    drawerStatusLabel(drawer.status) +
+    T.OPENED_MIDDLE +
+    serverDateLabel(drawer.opened_at, true) +
+    T.CLOSED_MIDDLE +
+    serverDateLabel(drawer.closed_at, true);
   const orders = listOf(answer.orders).filter(isRecord);
   const content = html`<p class="acc-note acc-detail-head">${times}</p><div class="acc-summary">${methodGroup(T.GROUP_EXPECTED, drawer.expected)}${methodGroup(T.GROUP_SENDER_COUNT, drawer.counted)}${methodGroup(T.GROUP_SENDER_DIFF, drawer.diff)}</div>${when(handover, () => handoverBlock(handover))}${when(isPendingReceiver(panel, handover), () => confirmBlock(panel, draft))}${when(pending && manager, () => reassignBlock(panel, draft, handover))}${when(handover && !pending && manager, () => resolveBlock(panel, draft))}${ordersBlock(panel, orders)}${accActions(accCloseButton())}`;
   return accModal({
-    title: T.DETAIL_TITLE_PREFIX + persianDigits(text(drawer.id)) + T.DASH_JOIN + text(drawer.holder_name),
+    title:
+      T.DETAIL_TITLE_PREFIX +
+      persianDigits(text(drawer.id)) +
+      T.DASH_JOIN +
+      text(drawer.holder_name),
     wide: true,
     content,
   });

@@ -17,10 +17,14 @@ function bindAccountingEntry(panel, root) {
 
 function bindAccountingSection(panel, root) {
   each(root, '[data-acc-sub]', (chip) => {
-    chip.addEventListener('click', () => run(() => panel.accSwitchSub(chip.getAttribute('data-acc-sub'))));
+    chip.addEventListener('click', () =>
+      run(() => panel.accSwitchSub(chip.getAttribute('data-acc-sub'))),
+    );
   });
   each(root, '[data-acc-date]', (field) => {
-    field.addEventListener('click', () => panel.accOpenCalendar(field.getAttribute('data-acc-date')));
+    field.addEventListener('click', () =>
+      panel.accOpenCalendar(field.getAttribute('data-acc-date')),
+    );
     field.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter' && event.key !== ' ') return;
       event.preventDefault();

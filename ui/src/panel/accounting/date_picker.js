@@ -60,8 +60,8 @@ export const accountingCalendarMethods = {
   // dialog open now, which it remembers.
   accOpenCalendar(key) {
     if (!Object.hasOwn(ACC_DATE_TARGETS, key)) return;
-    const current = parseJalaliDate(accDateValue(this, key)) ??
-      parseJalaliDate(jalaliToday(this.accNow()));
+    const current =
+      parseJalaliDate(accDateValue(this, key)) ?? parseJalaliDate(jalaliToday(this.accNow()));
     // Reopened from its own dialog (never in the markup), it keeps the dialog it came from.
     if (this.modal !== 'acc-calendar') this.accCalendarReturn = this.modal ?? null;
     this.accCalendar = { target: key, year: current[0], month: current[1] };
@@ -112,7 +112,8 @@ function calendarDialog(panel, calendar) {
   const { blanks, days } = jalaliMonthGrid(year, month);
   const selected = parseJalaliDate(accDateValue(panel, target));
   const today = parseJalaliDate(jalaliToday(panel.accNow()));
-  const same = (date, day) => date !== null && date[0] === year && date[1] === month && date[2] === day;
+  const same = (date, day) =>
+    date !== null && date[0] === year && date[1] === month && date[2] === day;
   const cells = [];
   for (let i = 0; i < blanks; i += 1) cells.push(html`<span class="acc-cal-blank"></span>`);
   for (let day = 1; day <= days; day += 1) {
@@ -123,9 +124,10 @@ function calendarDialog(panel, calendar) {
   }
   const label = `${T.MONTH_NAMES[month - 1] ?? ''} ${persianDigits(year)}`;
   // A list filter's date can be taken away again; a dialog's date is always needed.
-  const clear = Object.hasOwn(RELOAD_AFTER_PICK, target) && accDateValue(panel, target) !== ''
-    ? html`<div class="modal-actions"><button type="button" class="ghost" data-acc-cal-clear>${CALENDAR_CLEAR}</button></div>`
-    : null;
+  const clear =
+    Object.hasOwn(RELOAD_AFTER_PICK, target) && accDateValue(panel, target) !== ''
+      ? html`<div class="modal-actions"><button type="button" class="ghost" data-acc-cal-clear>${CALENDAR_CLEAR}</button></div>`
+      : null;
   const content = html`<div class="acc-cal"><div class="acc-cal-head"><button type="button" class="ghost acc-cal-prev" data-acc-cal-shift="-1">${raw(icon('arrow-left', 16))}</button><strong class="acc-cal-month">${label}</strong><button type="button" class="ghost" data-acc-cal-shift="1">${raw(icon('arrow-left', 16))}</button></div><div class="acc-cal-week">${T.WEEKDAYS.map((name) => html`<span>${name}</span>`)}</div><div class="acc-cal-grid">${cells}</div></div>${clear}`;
   return accModal({ title: T.CALENDAR_TITLE, content });
 }

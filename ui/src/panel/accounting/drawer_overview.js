@@ -50,7 +50,8 @@ function toolbar(panel) {
   const filter = isRecord(panel.accDrawerFilter) ? panel.accDrawerFilter : emptyDrawerFilter();
   const chosen = text(filter.status);
   const options = STATUS_CHOICES.map(
-    ([value, label]) => html`<option value="${value}" ${value === chosen ? 'selected' : ''}>${label}</option>`,
+    ([value, label]) =>
+      html`<option value="${value}" ${value === chosen ? 'selected' : ''}>${label}</option>`,
   );
   return html`<div class="acc-toolbar"><div class="acc-filters"><label class="acc-field"><span>${T.DRAWER_STATUS}</span><select id="acc-drawer-status">${options}</select></label>${accDateField(panel, 'drawerFrom', T.DATE_FROM, filter.from)}${accDateField(panel, 'drawerTo', T.DATE_TO, filter.to)}<label class="acc-check"><input type="checkbox" id="acc-drawer-only-diff" ${filter.onlyDiff === true ? 'checked' : ''}><span>${T.ONLY_DIFF}</span></label><button type="button" class="ghost acc-apply" data-acc-drawer-apply>${T.APPLY}</button></div></div><p class="acc-note">${T.DRAWER_NOTE}</p>`;
 }
@@ -70,14 +71,24 @@ function drawerRow(drawer) {
 
 export function renderDrawerOverviewBody(panel) {
   const answer = panel.accDrawerOverview;
-  if (!isRecord(answer)) return html`${toolbar(panel)}${accLoadState(panel, 'cash', T.DRAWER_EMPTY)}`;
+  if (!isRecord(answer))
+    return html`${toolbar(panel)}${accLoadState(panel, 'cash', T.DRAWER_EMPTY)}`;
   const drawers = listOf(answer.drawers).filter(isRecord);
   const totals = totalsBlock(recordOf(answer.totals));
   if (drawers.length === 0) {
     return html`${toolbar(panel)}${totals}${accLoadState(panel, 'cash', T.DRAWER_EMPTY)}`;
   }
-  const head = ['#', T.COL_HOLDER, T.COL_SHIFT, T.COL_STATUS, T.COL_EXPECTED, T.COL_COUNTED,
-                T.COL_DIFF, T.COL_RECEIVER, ''];
+  const head = [
+    '#',
+    T.COL_HOLDER,
+    T.COL_SHIFT,
+    T.COL_STATUS,
+    T.COL_EXPECTED,
+    T.COL_COUNTED,
+    T.COL_DIFF,
+    T.COL_RECEIVER,
+    '',
+  ];
   return html`${toolbar(panel)}${totals}<div class="table-wrap"><table class="lines acc-table acc-drawer-table"><thead><tr>${head.map((label) => html`<th>${label}</th>`)}</tr></thead><tbody>${drawers.map(drawerRow)}</tbody></table></div>`;
 }
 
@@ -105,16 +116,24 @@ export function reassignReceivers(panel, handover) {
   const drawer = recordOf(recordOf(panel.accDrawerDetail).drawer);
   const senderId = text(handover?.from_user_id ?? drawer.user_id);
   const senderName = text(handover?.from_name ?? drawer.holder_name);
-  const isSender = (receiver) => (senderId !== '' ? text(receiver.id) === senderId
-                                                  : senderName !== '' && text(receiver.name) === senderName);
-  return listOf(panel.accDrawerReceivers).filter((receiver) => isRecord(receiver) && !isSender(receiver));
+  const isSender = (receiver) =>
+    senderId !== ''
+      ? text(receiver.id) === senderId
+      : senderName !== '' && text(receiver.name) === senderName;
+  return listOf(panel.accDrawerReceivers).filter(
+    (receiver) => isRecord(receiver) && !isSender(receiver),
+  );
 }
 
 // Whether the signed-in user is the receiver of the shown detail's pending handover.
 export function isPendingReceiver(panel, handover) {
   const user = recordOf(panel.bootstrap?.user);
-  return isRecord(handover) && handover.status === 'pending' && text(user.id) !== '' &&
-    text(handover.to_user_id) === text(user.id);
+  return (
+    isRecord(handover) &&
+    handover.status === 'pending' &&
+    text(user.id) !== '' &&
+    text(handover.to_user_id) === text(user.id)
+  );
 }
 
 export const drawerOverviewMethods = {
@@ -132,7 +151,11 @@ export const drawerOverviewMethods = {
     }
     this.accDrawerDetail = isRecord(answer) ? answer : {};
     const handover = detailHandover(this);
-    if (handover?.status === 'pending' && this.accCap('drawerReport') && this.accDrawerReceivers === null) {
+    if (
+      handover?.status === 'pending' &&
+      this.accCap('drawerReport') &&
+      this.accDrawerReceivers === null
+    ) {
       this.accDrawerReceivers = await this.fetchAccReceivers();
     }
     this.accDrawerDetailDraft = detailDraft(drawerId, handover);
@@ -175,7 +198,11 @@ export const drawerOverviewMethods = {
     const draft = this.accDrawerDetailDraft;
     if (!isPendingReceiver(this, handover) || !isRecord(draft)) return false;
     return this.accDrawerChange(
-      () => this.postHandoverConfirm(handover.id, { received: draft.received, note: draft.receiverNote }),
+      () =>
+        this.postHandoverConfirm(handover.id, {
+          received: draft.received,
+          note: draft.receiverNote,
+        }),
       T.HANDOVER_RECEIVED,
     );
   },
@@ -186,15 +213,19 @@ export const drawerOverviewMethods = {
     if (!this.accCap('drawerReport') || !handover || !isRecord(draft)) return false;
     const receiver = number(draft.reassignTo);
     if (receiver <= 0) return this.refuse(T.RECEIVER_REQUIRED);
-    return this.accDrawerChange(() => this.postAccHandoverReassign(handover.id, receiver),
-                                T.RECEIVER_CHANGED);
+    return this.accDrawerChange(
+      () => this.postAccHandoverReassign(handover.id, receiver),
+      T.RECEIVER_CHANGED,
+    );
   },
 
   accResolveHandover() {
     const handover = detailHandover(this);
     const draft = this.accDrawerDetailDraft;
     if (!this.accCap('drawerReport') || !handover || !isRecord(draft)) return false;
-    return this.accDrawerChange(() => this.postAccHandoverResolve(handover.id, draft.managerNote),
-                                T.REVIEW_SAVED);
+    return this.accDrawerChange(
+      () => this.postAccHandoverResolve(handover.id, draft.managerNote),
+      T.REVIEW_SAVED,
+    );
   },
 };

@@ -80,30 +80,41 @@ function facts(item) {
 function itemCard(panel, item) {
   const id = text(item.id);
   const manage = panel.accCap('inventoryManage');
-  const badge = item.low === true
-    ? html`<span class="acc-badge bad">${T.BADGE_LOW}</span>`
-    : html`<span class="acc-badge ok">${T.BADGE_OK}</span>`;
+  const badge =
+    item.low === true
+      ? html`<span class="acc-badge bad">${T.BADGE_LOW}</span>`
+      : html`<span class="acc-badge ok">${T.BADGE_OK}</span>`;
   const stockButton = (mode, label) =>
     html`<button type="button" class="ghost" data-acc-stock="${id}" data-acc-stock-mode="${mode}">${label}</button>`;
   const actions = [];
   if (panel.accCap('inventoryStock')) {
-    actions.push(stockButton('in', T.STOCK_IN), stockButton('out', T.STOCK_OUT),
-                 stockButton('adjust', T.STOCK_ADJUST));
+    actions.push(
+      stockButton('in', T.STOCK_IN),
+      stockButton('out', T.STOCK_OUT),
+      stockButton('adjust', T.STOCK_ADJUST),
+    );
   }
-  if (manage) actions.push(html`<button type="button" class="ghost danger" data-acc-item-delete="${id}">${T.DELETE}</button>`);
+  if (manage)
+    actions.push(
+      html`<button type="button" class="ghost danger" data-acc-item-delete="${id}">${T.DELETE}</button>`,
+    );
   return html`<article class="acc-inv-card acc-stock-card" data-acc-item="${id}"><div class="acc-inv-head"><span class="acc-inv-name">${text(item.name)} ${badge}</span><span class="acc-inv-tools"><button type="button" class="ghost" data-acc-movements="${id}">${T.MOVEMENTS}</button>${when(manage, html`<button type="button" class="ghost" data-acc-item-edit="${id}">${T.EDIT}</button>`)}</span></div>${facts(item)}<div class="acc-inv-qty">${T.STOCK_PREFIX}${quantityWithUnit(item.quantity, item.unit)}${T.VALUE_MIDDLE}${accMoney(item.value)}</div>${when(actions.length > 0, html`<div class="acc-inv-actions">${actions}</div>`)}</article>`;
 }
 
 export function renderInventoryBody(panel) {
   const answer = panel.accInventory;
-  if (!isRecord(answer)) return html`${toolbar(panel)}${accLoadState(panel, 'inventory', T.INV_EMPTY)}`;
+  if (!isRecord(answer))
+    return html`${toolbar(panel)}${accLoadState(panel, 'inventory', T.INV_EMPTY)}`;
   const items = listOf(answer.items).filter(isRecord);
   const chips = categoryChips(panel, listOf(answer.categories));
   if (items.length === 0) {
     return html`${toolbar(panel)}${chips}${accLoadState(panel, 'inventory', T.INV_NONE_FOUND)}`;
   }
   const low = number(answer.low_count);
-  const line = persianDigits(String(items.length)) + T.INV_COUNT_MIDDLE + accMoney(answer.total_value) +
+  const line =
+    persianDigits(String(items.length)) +
+    T.INV_COUNT_MIDDLE +
+    accMoney(answer.total_value) +
     (low > 0 ? T.INV_LOW_MIDDLE + persianDigits(String(low)) + T.UNIT_ITEM : '');
   return html`${toolbar(panel)}${chips}<p class="acc-count-line">${line}</p><div class="acc-inv-grid">${items.map((item) => itemCard(panel, item))}</div>`;
 }
@@ -125,7 +136,15 @@ export function accStockFields() {
   };
 }
 
-export const emptyItemDraft = () => ({ id: 0, name: '', unit: '', category: '', grams: '', reorder: '', notes: '' });
+export const emptyItemDraft = () => ({
+  id: 0,
+  name: '',
+  unit: '',
+  category: '',
+  grams: '',
+  reorder: '',
+  notes: '',
+});
 
 export const inventoryMethods = {
   // An item by id: from the inventory answer, else from the purchase invoice's item list.
@@ -198,14 +217,14 @@ export const inventoryMethods = {
     const item = number(id) === 0 ? null : this.accFindItem(id);
     this.accItemDraft = item
       ? {
-        id: number(item.id),
-        name: text(item.name),
-        unit: text(item.unit),
-        category: text(item.category),
-        grams: fieldText(item.grams_per_unit),
-        reorder: fieldText(item.reorder_level),
-        notes: text(item.notes),
-      }
+          id: number(item.id),
+          name: text(item.name),
+          unit: text(item.unit),
+          category: text(item.category),
+          grams: fieldText(item.grams_per_unit),
+          reorder: fieldText(item.reorder_level),
+          notes: text(item.notes),
+        }
       : emptyItemDraft();
     this.modal = 'acc-item';
     this.rerender();
@@ -219,15 +238,16 @@ export const inventoryMethods = {
       return false;
     }
     return this.accSubmit(
-      () => this.postAccInventorySave({
-        id: draft.id,
-        name: draft.name,
-        unit: draft.unit,
-        category: draft.category,
-        gramsPerUnit: draft.grams,
-        reorderLevel: draft.reorder,
-        notes: draft.notes,
-      }),
+      () =>
+        this.postAccInventorySave({
+          id: draft.id,
+          name: draft.name,
+          unit: draft.unit,
+          category: draft.category,
+          gramsPerUnit: draft.grams,
+          reorderLevel: draft.reorder,
+          notes: draft.notes,
+        }),
       T.ITEM_SAVED,
       'inventory',
     );
@@ -248,7 +268,13 @@ export const inventoryMethods = {
 
   accOpenStock(id, mode = 'in') {
     if (!this.accCap('inventoryStock')) return;
-    this.accStockDraft = { itemId: number(id), mode: text(mode) || 'in', amount: '', price: '', note: '' };
+    this.accStockDraft = {
+      itemId: number(id),
+      mode: text(mode) || 'in',
+      amount: '',
+      price: '',
+      note: '',
+    };
     this.modal = 'acc-stock';
     this.rerender();
   },
@@ -261,18 +287,21 @@ export const inventoryMethods = {
       this.host?.toast?.(T.AMOUNT_POSITIVE, 'error');
       return false;
     }
-    const send = () => this.accSubmit(
-      () => this.postAccStock({
-        itemId: draft.itemId,
-        mode: draft.mode,
-        amount: draft.amount,
-        unitPrice: draft.price,
-        note: draft.note,
-      }),
-      T.STOCK_SAVED,
-      'inventory',
-    );
-    if (draft.mode === 'out' && this.accAskShortfall(draft.itemId, amount, 'acc-stock', send)) return false;
+    const send = () =>
+      this.accSubmit(
+        () =>
+          this.postAccStock({
+            itemId: draft.itemId,
+            mode: draft.mode,
+            amount: draft.amount,
+            unitPrice: draft.price,
+            note: draft.note,
+          }),
+        T.STOCK_SAVED,
+        'inventory',
+      );
+    if (draft.mode === 'out' && this.accAskShortfall(draft.itemId, amount, 'acc-stock', send))
+      return false;
     return send();
   },
 

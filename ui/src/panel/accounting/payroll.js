@@ -56,11 +56,20 @@ function monthBar(panel) {
 
 function totalsLine(panel, totals) {
   const commission = number(totals.commission);
-  const line = T.TOTALS_PREFIX + persianDigits(payrollMonth(panel)) + T.TOTALS_BASE + accMoney(totals.base) +
-    T.TOTALS_BONUS + accMoney(totals.bonus) +
+  const line =
+    T.TOTALS_PREFIX +
+    persianDigits(payrollMonth(panel)) +
+    T.TOTALS_BASE +
+    accMoney(totals.base) +
+    T.TOTALS_BONUS +
+    accMoney(totals.bonus) +
     (commission > 0 ? T.TOTALS_COMMISSION + accMoney(commission) : '') +
-    T.TOTALS_DEDUCTION + accMoney(totals.deduction) + T.TOTALS_GIVEN + accMoney(totals.given) +
-    T.TOTALS_REMAINING + accMoney(totals.remaining);
+    T.TOTALS_DEDUCTION +
+    accMoney(totals.deduction) +
+    T.TOTALS_GIVEN +
+    accMoney(totals.given) +
+    T.TOTALS_REMAINING +
+    accMoney(totals.remaining);
   return html`<p class="acc-count-line" id="acc-payroll-totals">${line}</p>`;
 }
 
@@ -98,26 +107,31 @@ function planText(panel, row) {
 function staffCard(panel, row) {
   const manage = panel.accCap('payrollManage');
   const id = text(row.staff_id);
-  const about = [text(row.role_name), text(row.phone)].filter((part) => part !== '').join(T.DOT_JOIN);
+  const about = [text(row.role_name), text(row.phone)]
+    .filter((part) => part !== '')
+    .join(T.DOT_JOIN);
   const remaining = number(row.remaining);
   const commission = number(row.commission);
   const entries = listOf(row.entries).filter(isRecord);
   const plan = html`<div class="acc-pay-plan"><label><span>${T.PLAN_LABEL}</span><input type="text" inputmode="numeric" autocomplete="off" data-acc-plan-input="${id}" value="${planText(panel, row)}" ${manage ? '' : 'disabled'}></label>${when(manage, html`<button type="button" class="primary" data-acc-plan-save="${id}">${T.PLAN_SAVE}</button>`)}</div>`;
   const figures = html`<div class="acc-pay-stats">${figure(T.FIG_BASE, row.base)}${figure(T.FIG_BONUS, row.bonus)}${when(commission > 0, figure(T.FIG_COMMISSION, commission))}${figure(T.FIG_DEDUCTION, row.deduction)}${figure(T.FIG_ADVANCE, row.advance)}${figure(T.FIG_ON_ACCOUNT, row.on_account)}${figure(T.FIG_SALARY, row.salary)}${figure(T.FIG_REMAINING, remaining, remainingMark(remaining), true)}</div>`;
   const buttons = html`<div class="acc-pay-actions">${when(manage, openButton(panel, row, 'base', T.FIG_BASE))}${openButton(panel, row, 'advance', T.OPEN_ADVANCE)}${openButton(panel, row, 'on_account', T.OPEN_ON_ACCOUNT)}${when(manage, html`${openButton(panel, row, 'bonus', T.OPEN_BONUS)}${openButton(panel, row, 'deduction', T.OPEN_DEDUCTION)}${openButton(panel, row, 'salary', T.OPEN_SALARY, remaining > 0)}`)}</div>`;
-  const list = entries.length === 0
-    ? html`<div class="acc-empty">${T.NO_ENTRIES}</div>`
-    : html`<div class="acc-pay-entries">${entries.map((entry) => entryLine(panel, entry))}</div>`;
+  const list =
+    entries.length === 0
+      ? html`<div class="acc-empty">${T.NO_ENTRIES}</div>`
+      : html`<div class="acc-pay-entries">${entries.map((entry) => entryLine(panel, entry))}</div>`;
   return html`<div class="acc-pay-staff" data-acc-payroll-row="${id}"><div class="acc-pay-head"><strong>${text(row.display_name)}</strong>${when(about !== '', html`<small>${about}</small>`)}</div>${plan}${figures}${buttons}${list}</div>`;
 }
 
 export function renderPayrollBody(panel) {
   const answer = panel.accPayroll;
-  if (!isRecord(answer)) return html`${monthBar(panel)}${accLoadState(panel, 'payroll', T.PAYROLL_EMPTY)}`;
+  if (!isRecord(answer))
+    return html`${monthBar(panel)}${accLoadState(panel, 'payroll', T.PAYROLL_EMPTY)}`;
   const rows = payrollRows(panel);
-  const list = rows.length === 0
-    ? html`<div class="acc-empty">${T.NO_STAFF}</div>`
-    : html`<div class="acc-pay-list">${rows.map((row) => staffCard(panel, row))}</div>`;
+  const list =
+    rows.length === 0
+      ? html`<div class="acc-empty">${T.NO_STAFF}</div>`
+      : html`<div class="acc-pay-list">${rows.map((row) => staffCard(panel, row))}</div>`;
   return html`${monthBar(panel)}${totalsLine(panel, isRecord(answer.totals) ? answer.totals : {})}${list}`;
 }
 
@@ -129,7 +143,8 @@ function startingAmount(row, type) {
     const base = number(row.base) > 0 ? number(row.base) : number(row.plan_salary);
     return amountFieldText(base);
   }
-  if (type === 'salary') return number(row.remaining) > 0 ? amountFieldText(number(row.remaining)) : '';
+  if (type === 'salary')
+    return number(row.remaining) > 0 ? amountFieldText(number(row.remaining)) : '';
   return '';
 }
 
@@ -140,16 +155,21 @@ export function accPayrollFields() {
 export const payrollMethods = {
   async accPayrollShift(months) {
     const now = this.accNow();
-    this.accPayrollPeriod = shiftJalaliMonth(this.accPayrollPeriod || currentJalaliMonth(now), months, now);
+    this.accPayrollPeriod = shiftJalaliMonth(
+      this.accPayrollPeriod || currentJalaliMonth(now),
+      months,
+      now,
+    );
     this.accPlanDrafts = {};
     await this.accReload('payroll');
   },
 
   accOpenPayroll(staffId, type) {
     // Without a type the dialog starts on the first type the user may book.
-    const chosen = text(type) !== ''
-      ? text(type)
-      : (payrollTypes(this).find(([key]) => payrollTypeAllowed(this, key))?.[0] ?? '');
+    const chosen =
+      text(type) !== ''
+        ? text(type)
+        : (payrollTypes(this).find(([key]) => payrollTypeAllowed(this, key))?.[0] ?? '');
     if (!payrollTypeAllowed(this, chosen)) return;
     const row = payrollRow(this, staffId);
     if (!row) {
@@ -212,8 +232,13 @@ export const payrollMethods = {
   accDeletePayrollEntry(id) {
     if (!this.accCap('payrollManage')) return;
     const entryId = number(id);
-    this.accConfirmDelete(T.DELETE_TITLE, T.DELETE_MESSAGE, () => this.postAccPayrollEntryDelete(entryId),
-                          T.ENTRY_DELETED, 'payroll');
+    this.accConfirmDelete(
+      T.DELETE_TITLE,
+      T.DELETE_MESSAGE,
+      () => this.postAccPayrollEntryDelete(entryId),
+      T.ENTRY_DELETED,
+      'payroll',
+    );
   },
 
   accApplyPayrollMonth() {

@@ -13,12 +13,18 @@ function planField(root, staffId) {
 
 function bindPayroll(panel, root) {
   onClick(root, '[data-acc-payroll-shift]', (b) =>
-    panel.accPayrollShift(Number(b.getAttribute('data-acc-payroll-shift'))));
+    panel.accPayrollShift(Number(b.getAttribute('data-acc-payroll-shift'))),
+  );
   onClick(root, '[data-acc-payroll-apply]', () => panel.accApplyPayrollMonth());
   onClick(root, '[data-acc-payroll-open]', (b) =>
-    panel.accOpenPayroll(b.getAttribute('data-acc-payroll-open'), b.getAttribute('data-acc-payroll-type') ?? ''));
+    panel.accOpenPayroll(
+      b.getAttribute('data-acc-payroll-open'),
+      b.getAttribute('data-acc-payroll-type') ?? '',
+    ),
+  );
   onClick(root, '[data-acc-payroll-delete]', (b) =>
-    panel.accDeletePayrollEntry(b.getAttribute('data-acc-payroll-delete')));
+    panel.accDeletePayrollEntry(b.getAttribute('data-acc-payroll-delete')),
+  );
   each(root, '[data-acc-plan-input]', (input) => {
     input.addEventListener('input', () => {
       if (!panel.accPlanDrafts || typeof panel.accPlanDrafts !== 'object') panel.accPlanDrafts = {};
@@ -40,7 +46,10 @@ function bindPayrollDialog(panel, root) {
       panel.rerender();
     });
   });
-  for (const [id, member] of [['acc-payroll-amount', 'amount'], ['acc-payroll-note', 'note']]) {
+  for (const [id, member] of [
+    ['acc-payroll-amount', 'amount'],
+    ['acc-payroll-note', 'note'],
+  ]) {
     one(root, `#${id}`, (input) => {
       input.addEventListener('input', () => {
         if (panel.accPayrollDraft) panel.accPayrollDraft[member] = input.value;

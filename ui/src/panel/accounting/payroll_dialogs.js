@@ -7,22 +7,34 @@ import { html } from '../../core/html.js';
 import { persianDigits } from '../../core/format.js';
 import * as T from '../../core/texts/accounting_payroll.js';
 import {
-  text, accActions, accCancelButton, accDateField, accModal, accSaveButton,
+  text,
+  accActions,
+  accCancelButton,
+  accDateField,
+  accModal,
+  accSaveButton,
 } from './shared.js';
 import { payrollRow, payrollTypeAllowed, payrollTypes } from './payroll.js';
 
 function whoLine(panel, draft) {
   const row = payrollRow(panel, draft.staffId);
   const role = text(row?.role_name);
-  return text(row?.display_name) + (role === '' ? '' : T.ROLE_OPEN + role + T.ROLE_CLOSE) + T.MONTH_MIDDLE +
-    persianDigits(text(draft.period));
+  return (
+    text(row?.display_name) +
+    (role === '' ? '' : T.ROLE_OPEN + role + T.ROLE_CLOSE) +
+    T.MONTH_MIDDLE +
+    persianDigits(text(draft.period))
+  );
 }
 
 function payrollDialog(panel, draft) {
   const chosen = text(draft.type);
   const options = payrollTypes(panel)
     .filter(([key]) => payrollTypeAllowed(panel, key))
-    .map(([key, label]) => html`<option value="${key}" ${key === chosen ? 'selected' : ''}>${label}</option>`);
+    .map(
+      ([key, label]) =>
+        html`<option value="${key}" ${key === chosen ? 'selected' : ''}>${label}</option>`,
+    );
   return accModal({
     title: T.DIALOG_TITLE,
     content: html`<p class="acc-note" id="acc-payroll-who">${whoLine(panel, draft)}</p><div class="acc-form"><label class="acc-field"><span>${T.TYPE}</span><select id="acc-payroll-type">${options}</select></label><div class="form-row"><label class="acc-field"><span>${T.AMOUNT}</span><input type="text" id="acc-payroll-amount" inputmode="numeric" autocomplete="off" placeholder="${T.AMOUNT_PLACEHOLDER}" value="${text(draft.amount)}"></label>${accDateField(panel, 'payrollDate', T.DATE, draft.date)}</div><label class="acc-field"><span>${T.PERIOD}</span><input type="text" id="acc-payroll-period" readonly value="${persianDigits(text(draft.period))}"></label><label class="acc-field"><span>${T.NOTE}</span><input type="text" id="acc-payroll-note" autocomplete="off" placeholder="${T.OPTIONAL}" value="${text(draft.note)}"></label></div>${accActions(accSaveButton(panel, 'acc-payroll-save', T.SAVE), accCancelButton())}`,

@@ -8,7 +8,14 @@ import * as T from '../../core/texts/accounting_purchases.js';
 import { decimalFrom, isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
 import {
-  text, number, accActions, accCancelButton, accLoadState, accModal, accMoney, accQty,
+  text,
+  number,
+  accActions,
+  accCancelButton,
+  accLoadState,
+  accModal,
+  accMoney,
+  accQty,
   accSaveButton,
 } from './shared.js';
 
@@ -40,11 +47,13 @@ function pricingRow(panel, item) {
   const category = text(item.category);
   const sub = text(item.subcategory);
   const place = category === '' ? '' : category + (sub === '' ? '' : ` / ${sub}`);
-  const ingredients = listOf(item.ingredients).filter(isRecord)
+  const ingredients = listOf(item.ingredients)
+    .filter(isRecord)
     .map((entry) => `${text(entry.name)} ${accQty(entry.grams)}${T.GRAMS_SUFFIX}`);
-  const costPrice = truthy(item.auto_price) && item.cost_price !== null && item.cost_price !== undefined
-    ? T.COST_PRICE_MIDDLE + accMoney(item.cost_price)
-    : '';
+  const costPrice =
+    truthy(item.auto_price) && item.cost_price !== null && item.cost_price !== undefined
+      ? T.COST_PRICE_MIDDLE + accMoney(item.cost_price)
+      : '';
   const edit = panel.accCap('recipeManage')
     ? html`<button type="button" class="ghost" data-acc-pricing="${text(item.id)}">${T.RECIPE_EDIT}</button>`
     : null;
@@ -53,9 +62,11 @@ function pricingRow(panel, item) {
 
 export function renderPricingBody(panel) {
   const intro = html`<p class="acc-note">${T.PRICING_INTRO}</p>`;
-  if (!isRecord(panel.accPricing)) return html`${intro}${accLoadState(panel, 'pricing', T.PRICING_EMPTY)}`;
+  if (!isRecord(panel.accPricing))
+    return html`${intro}${accLoadState(panel, 'pricing', T.PRICING_EMPTY)}`;
   const items = pricedItems(panel);
-  if (items.length === 0) return html`${intro}<div class="acc-empty" data-acc-state="empty">${T.PRICING_NO_ITEMS}</div>`;
+  if (items.length === 0)
+    return html`${intro}<div class="acc-empty" data-acc-state="empty">${T.PRICING_NO_ITEMS}</div>`;
   return html`${intro}<div class="acc-list">${items.map((item) => pricingRow(panel, item))}</div>`;
 }
 
@@ -88,18 +99,32 @@ export function pricingPreview(panel, draft) {
   if (counted === 0) return { text: T.PREVIEW_EMPTY, bad: false };
   if (missing.length > 0) {
     return {
-      text: T.PREVIEW_INCOMPLETE_PREFIX + missing.join(T.LIST_JOIN) + T.PREVIEW_INCOMPLETE_SUFFIX + T.NEW_LINE +
-        T.PREVIEW_RECORDED_COST + accMoney(cost),
+      text:
+        T.PREVIEW_INCOMPLETE_PREFIX +
+        missing.join(T.LIST_JOIN) +
+        T.PREVIEW_INCOMPLETE_SUFFIX +
+        T.NEW_LINE +
+        T.PREVIEW_RECORDED_COST +
+        accMoney(cost),
       bad: true,
     };
   }
-  if (!draft.autoPrice) return { text: T.PREVIEW_MANUAL_PREFIX + accMoney(cost) + T.PREVIEW_MANUAL_SUFFIX, bad: false };
+  if (!draft.autoPrice)
+    return { text: T.PREVIEW_MANUAL_PREFIX + accMoney(cost) + T.PREVIEW_MANUAL_SUFFIX, bad: false };
   const step = number(panel.accPricing.round_step) || 1000;
   const profit = decimalFrom(draft.profit);
   const price = cost > 0 ? roundUp((cost * (100 + profit)) / 100, step) : 0;
   return {
-    text: T.PREVIEW_COST + accMoney(cost) + T.PREVIEW_PROFIT_MIDDLE + persianDigits(String(profit)) +
-      T.PREVIEW_PRICE_MIDDLE + accMoney(price) + T.PREVIEW_STEP_MIDDLE + accMoney(step) + T.STEP_SUFFIX,
+    text:
+      T.PREVIEW_COST +
+      accMoney(cost) +
+      T.PREVIEW_PROFIT_MIDDLE +
+      persianDigits(String(profit)) +
+      T.PREVIEW_PRICE_MIDDLE +
+      accMoney(price) +
+      T.PREVIEW_STEP_MIDDLE +
+      accMoney(step) +
+      T.STEP_SUFFIX,
     bad: false,
   };
 }
@@ -107,7 +132,9 @@ export function pricingPreview(panel, draft) {
 function stockOption(item, chosen) {
   const unit = text(item.unit);
   const grams = number(item.grams_per_unit);
-  const label = text(item.name) + (unit === '' ? '' : T.OPEN_PAREN + unit + T.CLOSE_PAREN) +
+  const label =
+    text(item.name) +
+    (unit === '' ? '' : T.OPEN_PAREN + unit + T.CLOSE_PAREN) +
     (grams > 0 ? T.PER_UNIT_DASH + accQty(grams) + T.GRAMS_SUFFIX : '');
   return html`<option value="${text(item.id)}" ${number(item.id) === chosen ? 'selected' : ''}>${label}</option>`;
 }
@@ -133,7 +160,9 @@ function pricingDialog(panel, draft) {
   });
 }
 
-export const ACC_PRICING_DIALOGS = [{ key: 'acc-pricing', draft: 'accPricingDraft', draw: pricingDialog }];
+export const ACC_PRICING_DIALOGS = [
+  { key: 'acc-pricing', draft: 'accPricingDraft', draw: pricingDialog },
+];
 
 export const emptyRecipeRow = () => ({ itemId: 0, grams: '' });
 
@@ -143,8 +172,12 @@ export const pricingMethods = {
     const item = pricedItems(this).find((entry) => number(entry.id) === number(id));
     if (!item) return;
     const profit = number(item.profit_percent);
-    const rows = listOf(item.ingredients).filter(isRecord)
-      .map((entry) => ({ itemId: number(entry.id), grams: number(entry.grams) === 0 ? '' : String(number(entry.grams)) }));
+    const rows = listOf(item.ingredients)
+      .filter(isRecord)
+      .map((entry) => ({
+        itemId: number(entry.id),
+        grams: number(entry.grams) === 0 ? '' : String(number(entry.grams)),
+      }));
     this.accPricingDraft = {
       itemId: number(item.id),
       autoPrice: truthy(item.auto_price),
@@ -170,12 +203,13 @@ export const pricingMethods = {
       .filter((row) => number(row?.itemId) !== 0 && decimalFrom(row?.grams) > 0)
       .map((row) => ({ inventory_item_id: number(row.itemId), grams: decimalFrom(row.grams) }));
     return this.accSubmit(
-      () => this.postAccPricingSave({
-        menuItemId: draft.itemId,
-        autoPrice: draft.autoPrice === true,
-        profitPercent: draft.profit,
-        ingredients,
-      }),
+      () =>
+        this.postAccPricingSave({
+          menuItemId: draft.itemId,
+          autoPrice: draft.autoPrice === true,
+          profitPercent: draft.profit,
+          ingredients,
+        }),
       T.PRICING_SAVED,
       'pricing',
     );

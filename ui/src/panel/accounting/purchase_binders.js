@@ -15,10 +15,16 @@ function bindPurchases(panel, root) {
     return panel.accReload('purchases');
   });
   onClick(root, '[data-acc-invoice-new]', () => panel.accOpenInvoice());
-  onClick(root, '[data-acc-invoice-detail]', (b) => panel.accOpenInvoiceDetail(b.getAttribute('data-acc-invoice-detail')));
-  onClick(root, '[data-acc-invoice-pay]', (b) => panel.accOpenPayment(b.getAttribute('data-acc-invoice-pay')));
+  onClick(root, '[data-acc-invoice-detail]', (b) =>
+    panel.accOpenInvoiceDetail(b.getAttribute('data-acc-invoice-detail')),
+  );
+  onClick(root, '[data-acc-invoice-pay]', (b) =>
+    panel.accOpenPayment(b.getAttribute('data-acc-invoice-pay')),
+  );
   onClick(root, '[data-acc-invoice-delete]', () => panel.accDeleteInvoice());
-  onClick(root, '[data-acc-payment-delete]', (b) => panel.accDeletePayment(b.getAttribute('data-acc-payment-delete')));
+  onClick(root, '[data-acc-payment-delete]', (b) =>
+    panel.accDeletePayment(b.getAttribute('data-acc-payment-delete')),
+  );
 }
 
 function redrawInvoiceSummary(panel, root) {
@@ -39,17 +45,28 @@ function showLineFields(root, index, line) {
 function bindInvoiceDialog(panel, root) {
   if (panel.modal !== 'acc-invoice') return;
   const draft = () => panel.accInvoiceDraft;
-  for (const [id, member] of [['acc-inv-supplier', 'supplierId'], ['acc-inv-warehouse', 'warehouseId']]) {
-    one(root, `#${id}`, (select) => select.addEventListener('change', () => {
-      if (draft()) draft()[member] = select.value;
-    }));
+  for (const [id, member] of [
+    ['acc-inv-supplier', 'supplierId'],
+    ['acc-inv-warehouse', 'warehouseId'],
+  ]) {
+    one(root, `#${id}`, (select) =>
+      select.addEventListener('change', () => {
+        if (draft()) draft()[member] = select.value;
+      }),
+    );
   }
-  for (const [id, member] of [['acc-inv-no', 'invoiceNo'], ['acc-inv-note', 'note'], ['acc-inv-discount', 'discount']]) {
-    one(root, `#${id}`, (input) => input.addEventListener('input', () => {
-      if (!draft()) return;
-      draft()[member] = input.value;
-      if (member === 'discount') redrawInvoiceSummary(panel, root);
-    }));
+  for (const [id, member] of [
+    ['acc-inv-no', 'invoiceNo'],
+    ['acc-inv-note', 'note'],
+    ['acc-inv-discount', 'discount'],
+  ]) {
+    one(root, `#${id}`, (input) =>
+      input.addEventListener('input', () => {
+        if (!draft()) return;
+        draft()[member] = input.value;
+        if (member === 'discount') redrawInvoiceSummary(panel, root);
+      }),
+    );
   }
   each(root, '[data-acc-inv-field]', (input) => {
     const name = input.getAttribute('data-acc-inv-field');
@@ -67,7 +84,8 @@ function bindInvoiceDialog(panel, root) {
       const target = line();
       if (!target) return;
       target.name = input.value;
-      if (matchLineItem(target, panel.accInvoiceItems)) showLineFields(root, input.getAttribute('data-index'), target);
+      if (matchLineItem(target, panel.accInvoiceItems))
+        showLineFields(root, input.getAttribute('data-index'), target);
     });
   });
   onClick(root, '[data-acc-inv-add]', () => {
@@ -86,17 +104,24 @@ function bindInvoiceDialog(panel, root) {
 
 function bindPaymentDialog(panel, root) {
   if (panel.modal !== 'acc-payment') return;
-  for (const [id, member, type] of [['acc-pay-amount', 'amount', 'input'], ['acc-pay-note', 'note', 'input'],
-                                    ['acc-pay-method', 'method', 'change']]) {
-    one(root, `#${id}`, (input) => input.addEventListener(type, () => {
-      if (panel.accPaymentDraft) panel.accPaymentDraft[member] = input.value;
-    }));
+  for (const [id, member, type] of [
+    ['acc-pay-amount', 'amount', 'input'],
+    ['acc-pay-note', 'note', 'input'],
+    ['acc-pay-method', 'method', 'change'],
+  ]) {
+    one(root, `#${id}`, (input) =>
+      input.addEventListener(type, () => {
+        if (panel.accPaymentDraft) panel.accPaymentDraft[member] = input.value;
+      }),
+    );
   }
   onClick(root, '#acc-payment-save', () => panel.accSavePayment());
 }
 
 function bindPricing(panel, root) {
-  onClick(root, '[data-acc-pricing]', (b) => panel.accOpenPricing(b.getAttribute('data-acc-pricing')));
+  onClick(root, '[data-acc-pricing]', (b) =>
+    panel.accOpenPricing(b.getAttribute('data-acc-pricing')),
+  );
 }
 
 // Redraws the recipe preview and nothing else.
@@ -111,25 +136,33 @@ function redrawPricingPreview(panel, root) {
 function bindPricingDialog(panel, root) {
   if (panel.modal !== 'acc-pricing') return;
   const rows = () => panel.accPricingDraft?.rows;
-  onClick(root, '[data-acc-pricing-auto]', (b) => panel.accSetPricingMode(b.getAttribute('data-acc-pricing-auto') === '1'));
-  one(root, '#acc-pricing-profit', (input) => input.addEventListener('input', () => {
-    if (!panel.accPricingDraft) return;
-    panel.accPricingDraft.profit = input.value;
-    redrawPricingPreview(panel, root);
-  }));
-  each(root, '[data-acc-pricing-item]', (select) => select.addEventListener('change', () => {
-    const row = rows()?.[indexOf(select, 'data-acc-pricing-item')];
-    if (!row) return;
-    const id = Number(select.value);
-    row.itemId = Number.isFinite(id) ? id : 0;
-    redrawPricingPreview(panel, root);
-  }));
-  each(root, '[data-acc-pricing-grams]', (input) => input.addEventListener('input', () => {
-    const row = rows()?.[indexOf(input, 'data-acc-pricing-grams')];
-    if (!row) return;
-    row.grams = input.value;
-    redrawPricingPreview(panel, root);
-  }));
+  onClick(root, '[data-acc-pricing-auto]', (b) =>
+    panel.accSetPricingMode(b.getAttribute('data-acc-pricing-auto') === '1'),
+  );
+  one(root, '#acc-pricing-profit', (input) =>
+    input.addEventListener('input', () => {
+      if (!panel.accPricingDraft) return;
+      panel.accPricingDraft.profit = input.value;
+      redrawPricingPreview(panel, root);
+    }),
+  );
+  each(root, '[data-acc-pricing-item]', (select) =>
+    select.addEventListener('change', () => {
+      const row = rows()?.[indexOf(select, 'data-acc-pricing-item')];
+      if (!row) return;
+      const id = Number(select.value);
+      row.itemId = Number.isFinite(id) ? id : 0;
+      redrawPricingPreview(panel, root);
+    }),
+  );
+  each(root, '[data-acc-pricing-grams]', (input) =>
+    input.addEventListener('input', () => {
+      const row = rows()?.[indexOf(input, 'data-acc-pricing-grams')];
+      if (!row) return;
+      row.grams = input.value;
+      redrawPricingPreview(panel, root);
+    }),
+  );
   onClick(root, '[data-acc-pricing-add]', () => {
     if (!Array.isArray(rows())) return;
     rows().push(emptyRecipeRow());

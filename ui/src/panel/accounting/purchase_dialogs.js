@@ -9,8 +9,17 @@ import * as T from '../../core/texts/accounting_purchases.js';
 import { isRecord, wholeFrom, wholeRefusal } from '../requests.js';
 import { listOf } from '../views/common.js';
 import {
-  text, number, accActions, accCancelButton, accCloseButton, accDateField, accField, accModal,
-  accMoney, accQty, accSaveButton,
+  text,
+  number,
+  accActions,
+  accCancelButton,
+  accCloseButton,
+  accDateField,
+  accField,
+  accModal,
+  accMoney,
+  accQty,
+  accSaveButton,
 } from './shared.js';
 import { invoiceNumber, invoiceSummaryText, statusBadge, supplierName } from './purchases.js';
 import { jalaliToday } from './calendar.js';
@@ -23,19 +32,26 @@ const option = (value, label, selected) =>
   html`<option value="${text(value)}" ${selected ? 'selected' : ''}>${label}</option>`;
 
 function supplierOptions(panel, chosen) {
-  const suppliers = isRecord(panel.accSuppliers) ? listOf(panel.accSuppliers.suppliers).filter(isRecord) : [];
+  const suppliers = isRecord(panel.accSuppliers)
+    ? listOf(panel.accSuppliers.suppliers).filter(isRecord)
+    : [];
   return [
     option('0', T.NO_SUPPLIER, chosen === '0'),
     ...suppliers.map((supplier) => {
       const company = text(supplier.company);
-      const label = company === '' ? text(supplier.name) : text(supplier.name) + T.OPEN_PAREN + company + T.CLOSE_PAREN;
+      const label =
+        company === ''
+          ? text(supplier.name)
+          : text(supplier.name) + T.OPEN_PAREN + company + T.CLOSE_PAREN;
       return option(supplier.id, label, text(supplier.id) === chosen);
     }),
   ];
 }
 
 function warehouseOptions(panel, chosen) {
-  const warehouses = isRecord(panel.accInvoices) ? listOf(panel.accInvoices.warehouses).filter(isRecord) : [];
+  const warehouses = isRecord(panel.accInvoices)
+    ? listOf(panel.accInvoices.warehouses).filter(isRecord)
+    : [];
   if (warehouses.length === 0) return [option('0', T.DEFAULT_WAREHOUSE, true)];
   const none = chosen === '' || chosen === '0';
   return warehouses.map((warehouse) => {
@@ -56,16 +72,20 @@ const LINE_HEAD = html`<div class="acc-inv-line acc-inv-line-head" aria-hidden="
 
 function invoiceDialog(panel, draft) {
   const lines = listOf(draft.lines);
-  const names = listOf(panel.accInvoiceItems).filter(isRecord).map((item) => html`<option value="${text(item.name)}"></option>`);
+  const names = listOf(panel.accInvoiceItems)
+    .filter(isRecord)
+    .map((item) => html`<option value="${text(item.name)}"></option>`);
   const content = html`<div class="acc-form"><div class="form-row">${select(T.SUPPLIER, 'acc-inv-supplier', supplierOptions(panel, text(draft.supplierId)))}${accField(T.INVOICE_NO, 'acc-inv-no', draft.invoiceNo, T.OPTIONAL)}</div><div class="form-row">${select(T.WAREHOUSE, 'acc-inv-warehouse', warehouseOptions(panel, text(draft.warehouseId)))}${accDateField(panel, 'invoiceDate', T.INVOICE_DATE, draft.date)}</div>${accField(T.DISCOUNT_TOTAL, 'acc-inv-discount', draft.discount, T.ZERO_PLACEHOLDER, html`inputmode="numeric"`)}</div><p class="acc-hint">${T.LINES_HINT}</p><datalist id="acc-inv-names">${names}</datalist><div class="acc-inv-lines">${LINE_HEAD}${lines.map((line, index) => lineRow(line, index, lines.length <= 1))}</div><button type="button" class="ghost" data-acc-inv-add>${T.LINE_ADD}</button><div class="acc-form acc-inv-foot">${accField(T.NOTES, 'acc-inv-note', draft.note, '')}</div><p class="acc-inv-summary" id="acc-inv-summary" aria-live="polite">${invoiceSummaryText(draft)}</p>${accActions(accSaveButton(panel, 'acc-invoice-save', T.INVOICE_SAVE), accCancelButton())}`;
   return accModal({ title: T.INVOICE_NEW, content, wide: true });
 }
 
-const row = (label, value) => html`<div class="acc-details-item"><span>${label}</span><span>${value}</span></div>`;
+const row = (label, value) =>
+  html`<div class="acc-details-item"><span>${label}</span><span>${value}</span></div>`;
 
 function itemRow(item) {
   const grams = number(item.grams_per_unit);
-  const unit = text(item.unit) + (grams > 0 ? T.PER_UNIT_MIDDLE + accQty(grams) + T.GRAMS_SUFFIX : '');
+  const unit =
+    text(item.unit) + (grams > 0 ? T.PER_UNIT_MIDDLE + accQty(grams) + T.GRAMS_SUFFIX : '');
   return html`<div class="acc-line"><div class="acc-line-main"><strong>${text(item.name)}</strong><small>${unit}${T.DOT_JOIN}${accQty(item.quantity)}${T.TIMES}${accMoney(item.unit_price)}</small></div><div class="acc-line-side"><span>${accMoney(item.amount)}</span></div></div>`;
 }
 
@@ -80,8 +100,11 @@ function paymentRow(panel, payment) {
 function detailDialog(panel) {
   const detail = panel.accInvoiceDetail;
   if (!isRecord(detail) || !isRecord(detail.invoice)) {
-    return accModal({ title: T.DETAIL_TITLE, wide: true,
-                      content: html`<div class="acc-empty">${T.LOADING}</div>${accActions(accCloseButton())}` });
+    return accModal({
+      title: T.DETAIL_TITLE,
+      wide: true,
+      content: html`<div class="acc-empty">${T.LOADING}</div>${accActions(accCloseButton())}`,
+    });
   }
   const invoice = detail.invoice;
   const items = listOf(detail.items).filter(isRecord);
@@ -90,7 +113,9 @@ function detailDialog(panel) {
     row(T.SUPPLIER, html`${supplierName(invoice)} ${statusBadge(invoice.status)}`),
     row(T.INVOICE_NO, invoiceNumber(invoice)),
     row(T.DATE, persianDigits(text(invoice.date))),
-    text(invoice.warehouse_name) === '' ? null : row(T.DETAIL_WAREHOUSE, text(invoice.warehouse_name)),
+    text(invoice.warehouse_name) === ''
+      ? null
+      : row(T.DETAIL_WAREHOUSE, text(invoice.warehouse_name)),
     row(T.DETAIL_GROSS, accMoney(invoice.gross_amount)),
     row(T.DETAIL_DISCOUNT, T.MINUS + accMoney(invoice.discount_amount)),
     row(T.DETAIL_TOTAL, accMoney(invoice.total_amount)),
@@ -98,19 +123,25 @@ function detailDialog(panel) {
     row(T.DETAIL_REMAINING, html`<span class="bad">${accMoney(invoice.remaining)}</span>`),
     text(invoice.note) === '' ? null : row(T.NOTES, text(invoice.note)),
   ];
-  const itemList = items.length === 0
-    ? html`<div class="acc-empty">${T.DETAIL_NO_ITEMS}</div>`
-    : html`<div class="acc-list">${items.map(itemRow)}</div>`;
-  const paymentList = payments.length === 0
-    ? html`<div class="acc-empty">${T.DETAIL_NO_PAYMENTS}</div>`
-    : html`<div class="acc-list">${payments.map((payment) => paymentRow(panel, payment))}</div>`;
+  const itemList =
+    items.length === 0
+      ? html`<div class="acc-empty">${T.DETAIL_NO_ITEMS}</div>`
+      : html`<div class="acc-list">${items.map(itemRow)}</div>`;
+  const paymentList =
+    payments.length === 0
+      ? html`<div class="acc-empty">${T.DETAIL_NO_PAYMENTS}</div>`
+      : html`<div class="acc-list">${payments.map((payment) => paymentRow(panel, payment))}</div>`;
   const id = text(invoice.id);
   const buttons = [];
   if (panel.accCap('paymentManage')) {
-    buttons.push(html`<button type="button" class="primary" data-acc-invoice-pay="${id}" ${number(invoice.remaining) > 0 ? '' : 'disabled'}>${T.PAY}</button>`);
+    buttons.push(
+      html`<button type="button" class="primary" data-acc-invoice-pay="${id}" ${number(invoice.remaining) > 0 ? '' : 'disabled'}>${T.PAY}</button>`,
+    );
   }
   if (panel.accCap('invoiceManage')) {
-    buttons.push(html`<button type="button" class="danger" data-acc-invoice-delete="${id}">${T.INVOICE_DELETE}</button>`);
+    buttons.push(
+      html`<button type="button" class="danger" data-acc-invoice-delete="${id}">${T.INVOICE_DELETE}</button>`,
+    );
   }
   buttons.push(accCloseButton());
   return accModal({
@@ -123,17 +154,27 @@ function detailDialog(panel) {
 // The payment methods of the detail as [key, label] pairs; "cash" alone when it has none.
 export function paymentMethodChoices(panel) {
   const methods = isRecord(panel.accInvoiceDetail) ? panel.accInvoiceDetail.methods : null;
-  const pairs = isRecord(methods) ? Object.entries(methods).map(([key, label]) => [key, text(label)]) : [];
+  const pairs = isRecord(methods)
+    ? Object.entries(methods).map(([key, label]) => [key, text(label)])
+    : [];
   return pairs.length > 0 ? pairs : [['cash', T.METHOD_CASH]];
 }
 
 function paymentDialog(panel, draft) {
-  const invoice = isRecord(panel.accInvoiceDetail) && isRecord(panel.accInvoiceDetail.invoice)
-    ? panel.accInvoiceDetail.invoice
-    : { id: draft.invoiceId };
-  const head = T.INVOICE_WORD + invoiceNumber(invoice) + T.OPEN_PAREN + supplierName(invoice) +
-    T.PAYMENT_REMAINING_MIDDLE + accMoney(invoice.remaining);
-  const methods = paymentMethodChoices(panel).map(([key, label]) => option(key, label, key === text(draft.method)));
+  const invoice =
+    isRecord(panel.accInvoiceDetail) && isRecord(panel.accInvoiceDetail.invoice)
+      ? panel.accInvoiceDetail.invoice
+      : { id: draft.invoiceId };
+  const head =
+    T.INVOICE_WORD +
+    invoiceNumber(invoice) +
+    T.OPEN_PAREN +
+    supplierName(invoice) +
+    T.PAYMENT_REMAINING_MIDDLE +
+    accMoney(invoice.remaining);
+  const methods = paymentMethodChoices(panel).map(([key, label]) =>
+    option(key, label, key === text(draft.method)),
+  );
   return accModal({
     title: T.PAYMENT_TITLE,
     content: html`<p class="acc-note">${head}</p><div class="acc-form">${accField(T.PAYMENT_AMOUNT, 'acc-pay-amount', draft.amount, T.ZERO_PLACEHOLDER, html`inputmode="numeric"`)}${select(T.PAYMENT_METHOD, 'acc-pay-method', methods)}${accDateField(panel, 'paymentDate', T.DATE, draft.date)}${accField(T.NOTES, 'acc-pay-note', draft.note, '')}</div>${accActions(accSaveButton(panel, 'acc-payment-save', T.PAY), accCancelButton())}`,
@@ -169,7 +210,9 @@ export const paymentMethods = {
 
   async accOpenPayment(id) {
     if (!this.accCap('paymentManage')) return false;
-    const loaded = isRecord(this.accInvoiceDetail) && isRecord(this.accInvoiceDetail.invoice) &&
+    const loaded =
+      isRecord(this.accInvoiceDetail) &&
+      isRecord(this.accInvoiceDetail.invoice) &&
       number(this.accInvoiceDetail.invoice.id) === number(id);
     if (!loaded && !(await this.accFetchInvoiceDetail(id))) return false;
     const remaining = number(this.accInvoiceDetail?.invoice?.remaining);

@@ -44,8 +44,12 @@ export function supplierName(invoice) {
   return name.trim() === '' ? T.NO_SUPPLIER : name;
 }
 
-const STATUS_CHIPS = [['', T.CHIP_ALL], ['paid', T.STATUS_PAID], ['partial', T.STATUS_PARTIAL],
-                      ['unpaid', T.STATUS_UNPAID]];
+const STATUS_CHIPS = [
+  ['', T.CHIP_ALL],
+  ['paid', T.STATUS_PAID],
+  ['partial', T.STATUS_PARTIAL],
+  ['unpaid', T.STATUS_UNPAID],
+];
 
 function toolbar(panel) {
   const chosen = text(panel.accInvoiceStatus);
@@ -61,35 +65,51 @@ function toolbar(panel) {
 
 function invoiceCard(panel, invoice) {
   const id = text(invoice.id);
-  const facts = [T.NUMBER_PREFIX + invoiceNumber(invoice, false), T.DATE_PREFIX + persianDigits(text(invoice.date)),
-                 count(invoice.item_count) + T.UNIT_ITEM];
-  if (text(invoice.warehouse_name) !== '') facts.push(T.WAREHOUSE_PREFIX + text(invoice.warehouse_name));
+  const facts = [
+    T.NUMBER_PREFIX + invoiceNumber(invoice, false),
+    T.DATE_PREFIX + persianDigits(text(invoice.date)),
+    count(invoice.item_count) + T.UNIT_ITEM,
+  ];
+  if (text(invoice.warehouse_name) !== '')
+    facts.push(T.WAREHOUSE_PREFIX + text(invoice.warehouse_name));
   if (text(invoice.note) !== '') facts.push(text(invoice.note));
-  const pay = number(invoice.remaining) > 0 && panel.accCap('paymentManage')
-    ? html`<button type="button" class="primary" data-acc-invoice-pay="${id}">${T.PAY_SUPPLIER}</button>`
-    : null;
+  const pay =
+    number(invoice.remaining) > 0 && panel.accCap('paymentManage')
+      ? html`<button type="button" class="primary" data-acc-invoice-pay="${id}">${T.PAY_SUPPLIER}</button>`
+      : null;
   return html`<article class="acc-purchase" data-acc-invoice="${id}"><div class="acc-purchase-head"><strong>${supplierName(invoice)}</strong>${statusBadge(invoice.status)}</div><div class="acc-inv-meta">${facts.map((fact) => html`<span>${fact}</span>`)}</div><div class="acc-purchase-money">${T.TOTAL_PREFIX}${accMoney(invoice.total_amount)}${T.PAID_MIDDLE}${accMoney(invoice.paid_amount)}${T.REMAINING_MIDDLE}${accMoney(invoice.remaining)}</div><div class="acc-inv-actions"><button type="button" class="ghost" data-acc-invoice-detail="${id}">${T.INVOICE_DETAIL}</button>${pay}</div></article>`;
 }
 
 export function renderPurchasesBody(panel) {
   const answer = panel.accInvoices;
-  if (!isRecord(answer)) return html`${toolbar(panel)}${accLoadState(panel, 'purchases', T.PURCHASES_EMPTY)}`;
+  if (!isRecord(answer))
+    return html`${toolbar(panel)}${accLoadState(panel, 'purchases', T.PURCHASES_EMPTY)}`;
   const summary = isRecord(answer.summary) ? answer.summary : {};
   const line = html`<p class="acc-count-line">${count(summary.count)}${T.COUNT_MIDDLE}${accMoney(summary.total)}${T.PAID_MIDDLE}<span class="ok">${accMoney(summary.paid)}</span>${T.REMAINING_MIDDLE}<span class="bad">${accMoney(summary.remaining)}</span></p>`;
   const invoices = listOf(answer.invoices).filter(isRecord);
-  const list = invoices.length === 0
-    ? accLoadState(panel, 'purchases', T.NONE_IN_STATUS)
-    : html`<div class="acc-inv-grid">${invoices.map((invoice) => invoiceCard(panel, invoice))}</div>`;
+  const list =
+    invoices.length === 0
+      ? accLoadState(panel, 'purchases', T.NONE_IN_STATUS)
+      : html`<div class="acc-inv-grid">${invoices.map((invoice) => invoiceCard(panel, invoice))}</div>`;
   return html`${toolbar(panel)}${line}${list}`;
 }
 
-export const emptyInvoiceLine = () => ({ inventoryItemId: 0, name: '', unit: '', grams: '', quantity: '', unitPrice: '' });
+export const emptyInvoiceLine = () => ({
+  inventoryItemId: 0,
+  name: '',
+  unit: '',
+  grams: '',
+  quantity: '',
+  unitPrice: '',
+});
 
 // The invoice's sums: the lines' quantity (decimal) × unit price (whole), and what remains of it
 // after the discount, never below 0.
 export function invoiceSums(draft) {
   const sum = listOf(draft?.lines).reduce(
-    (total, line) => total + decimalFrom(line?.quantity) * wholePreview(line?.unitPrice), 0);
+    (total, line) => total + decimalFrom(line?.quantity) * wholePreview(line?.unitPrice),
+    0,
+  );
   return { sum, final: Math.max(0, sum - wholePreview(draft?.discount)) };
 }
 
@@ -104,7 +124,9 @@ const sameName = (a, b) => text(a).trim() === text(b).trim();
 // to anything else (or naming an item no longer listed) it has no stock item.
 export function keepLineItem(line, items) {
   if (number(line.inventoryItemId) === 0) return line;
-  const item = listOf(items).find((entry) => isRecord(entry) && number(entry.id) === number(line.inventoryItemId));
+  const item = listOf(items).find(
+    (entry) => isRecord(entry) && number(entry.id) === number(line.inventoryItemId),
+  );
   if (!item || !sameName(item.name, line.name)) line.inventoryItemId = 0;
   return line;
 }
@@ -113,8 +135,9 @@ export function keepLineItem(line, items) {
 // where those fields are empty (grams in Persian digits, ungrouped, so they read back the same).
 // Returns the matched item, or null.
 export function matchLineItem(line, items) {
-  const item = listOf(items).find((entry) => isRecord(entry) && text(line.name).trim() !== '' &&
-    sameName(entry.name, line.name));
+  const item = listOf(items).find(
+    (entry) => isRecord(entry) && text(line.name).trim() !== '' && sameName(entry.name, line.name),
+  );
   if (!item) {
     keepLineItem(line, items);
     return null;
@@ -130,13 +153,18 @@ export function matchLineItem(line, items) {
 export function keptInvoiceLines(draft, items) {
   return listOf(draft?.lines)
     .map((line) => keepLineItem({ ...line }, items))
-    .filter((line) => (text(line.name).trim() !== '' || number(line.inventoryItemId) !== 0) &&
-      decimalFrom(line.quantity) > 0);
+    .filter(
+      (line) =>
+        (text(line.name).trim() !== '' || number(line.inventoryItemId) !== 0) &&
+        decimalFrom(line.quantity) > 0,
+    );
 }
 
 // The warehouse a new invoice goes to: the default one, else the first, else 0.
 function defaultWarehouse(panel) {
-  const warehouses = isRecord(panel.accInvoices) ? listOf(panel.accInvoices.warehouses).filter(isRecord) : [];
+  const warehouses = isRecord(panel.accInvoices)
+    ? listOf(panel.accInvoices.warehouses).filter(isRecord)
+    : [];
   const chosen = warehouses.find((warehouse) => warehouse.is_default === true) ?? warehouses[0];
   return chosen ? text(chosen.id) : '0';
 }
@@ -204,22 +232,23 @@ export const purchaseMethods = {
       return false;
     }
     const saved = await this.accSubmit(
-      () => this.postAccInvoiceSave({
-        invoiceNo: draft.invoiceNo,
-        supplierId: draft.supplierId,
-        warehouseId: draft.warehouseId,
-        invoiceDate: draft.date,
-        discountAmount: draft.discount,
-        note: draft.note,
-        items: lines.map((line) => ({
-          inventory_item_id: number(line.inventoryItemId),
-          name: text(line.name).trim(),
-          unit: text(line.unit).trim(),
-          grams_per_unit: decimalFrom(line.grams),
-          quantity: decimalFrom(line.quantity),
-          unit_price: wholeFrom(line.unitPrice),
-        })),
-      }),
+      () =>
+        this.postAccInvoiceSave({
+          invoiceNo: draft.invoiceNo,
+          supplierId: draft.supplierId,
+          warehouseId: draft.warehouseId,
+          invoiceDate: draft.date,
+          discountAmount: draft.discount,
+          note: draft.note,
+          items: lines.map((line) => ({
+            inventory_item_id: number(line.inventoryItemId),
+            name: text(line.name).trim(),
+            unit: text(line.unit).trim(),
+            grams_per_unit: decimalFrom(line.grams),
+            quantity: decimalFrom(line.quantity),
+            unit_price: wholeFrom(line.unitPrice),
+          })),
+        }),
       T.INVOICE_SAVED,
       'purchases',
     );
@@ -237,7 +266,11 @@ export const purchaseMethods = {
     const id = number(invoice.id);
     this.accConfirm(
       T.INVOICE_DELETE_TITLE,
-      T.INVOICE_WORD + invoiceNumber(invoice) + T.FROM_MIDDLE + supplierName(invoice) + T.INVOICE_DELETE_SUFFIX,
+      T.INVOICE_WORD +
+        invoiceNumber(invoice) +
+        T.FROM_MIDDLE +
+        supplierName(invoice) +
+        T.INVOICE_DELETE_SUFFIX,
       T.INVOICE_DELETE,
       true,
       async () => {

@@ -19,7 +19,9 @@ const dateOf = (value, withTime = false) => persianDigits(serverDateLabel(text(v
 const optional = (prefix, value) => (text(value) === '' ? '' : prefix + text(value));
 
 function presetChips(panel) {
-  const chosen = DATE_PRESETS.some((p) => p.key === panel.accReportPreset) ? panel.accReportPreset : 'today';
+  const chosen = DATE_PRESETS.some((p) => p.key === panel.accReportPreset)
+    ? panel.accReportPreset
+    : 'today';
   const chips = DATE_PRESETS.map(({ key, label }) => {
     const active = key === chosen;
     return html`<button type="button" class="acc-chip${active ? ' active' : ''}" aria-pressed="${active ? 'true' : 'false'}" data-acc-report="${key}">${label}</button>`;
@@ -39,16 +41,24 @@ const FLOWS = [
     title: T.BOX_SALES,
     block: T.BLOCK_SALES,
     side: (panel, flow) => `${count(flow.count)} ${panel.word('order')}`,
-    line: (e) => [dateOf(e.date, true) + T.DASH_JOIN + text(e.source) + T.DOT_JOIN + statusLabel({ status: e.status }),
-                  e.total],
+    line: (e) => [
+      dateOf(e.date, true) +
+        T.DASH_JOIN +
+        text(e.source) +
+        T.DOT_JOIN +
+        statusLabel({ status: e.status }),
+      e.total,
+    ],
   },
   {
     name: 'expenses',
     title: T.BOX_EXPENSES,
     block: T.BLOCK_EXPENSES,
     side: (panel, flow) => count(flow.count) + T.UNIT_ENTRY,
-    line: (e) => [dateOf(e.date, true) + T.DASH_JOIN + text(e.category) + optional(T.DOT_JOIN, e.description),
-                  e.amount],
+    line: (e) => [
+      dateOf(e.date, true) + T.DASH_JOIN + text(e.category) + optional(T.DOT_JOIN, e.description),
+      e.amount,
+    ],
   },
   {
     name: 'purchases',
@@ -56,16 +66,25 @@ const FLOWS = [
     block: T.BLOCK_PURCHASES,
     only: 'purchases',
     side: (panel, flow) => count(flow.count) + T.UNIT_INVOICE,
-    line: (e) => [dateOf(e.date) + T.DASH_JOIN + text(e.supplier) + optional(T.INVOICE_MIDDLE, e.invoice_no),
-                  e.total],
+    line: (e) => [
+      dateOf(e.date) + T.DASH_JOIN + text(e.supplier) + optional(T.INVOICE_MIDDLE, e.invoice_no),
+      e.total,
+    ],
   },
   {
     name: 'payroll',
     title: T.BOX_PAYROLL,
     block: T.BLOCK_PAYROLL,
     side: (panel, flow) => count(flow.count) + T.UNIT_PAYMENT,
-    line: (e) => [dateOf(e.date) + T.DASH_JOIN + text(e.staff_name) + T.DOT_JOIN + text(e.type_label) +
-                  optional(T.DOT_JOIN, e.note), e.amount],
+    line: (e) => [
+      dateOf(e.date) +
+        T.DASH_JOIN +
+        text(e.staff_name) +
+        T.DOT_JOIN +
+        text(e.type_label) +
+        optional(T.DOT_JOIN, e.note),
+      e.amount,
+    ],
   },
 ];
 
@@ -81,10 +100,16 @@ function detailBlock(flow, answer) {
 
 export function renderReportBody(panel) {
   const answer = panel.accReport;
-  if (!isRecord(answer)) return html`${presetChips(panel)}${accLoadState(panel, 'report', T.REPORT_EMPTY)}`;
+  if (!isRecord(answer))
+    return html`${presetChips(panel)}${accLoadState(panel, 'report', T.REPORT_EMPTY)}`;
   const flows = FLOWS.filter((flow) => !flow.only || panel.accVisible(flow.only));
   const net = number(answer.net);
-  const range = T.RANGE_PREFIX + dateOf(answer.from) + T.RANGE_TO + dateOf(answer.to) + T.RANGE_CASH_OUT +
+  const range =
+    T.RANGE_PREFIX +
+    dateOf(answer.from) +
+    T.RANGE_TO +
+    dateOf(answer.to) +
+    T.RANGE_CASH_OUT +
     accMoney(answer.cash_out);
   const boxes = flows.map((flow) => {
     const part = recordOf(answer[flow.name]);

@@ -12,7 +12,8 @@ const SUB_LOADS = {
   summary: { field: 'accSummary', fetch: (p) => p.fetchAccSummary() },
   inventory: {
     field: 'accInventory',
-    fetch: (p) => p.fetchAccInventory({ search: p.accInventorySearch, category: p.accInventoryCategory }),
+    fetch: (p) =>
+      p.fetchAccInventory({ search: p.accInventorySearch, category: p.accInventoryCategory }),
   },
   waste: {
     field: 'accWaste',

@@ -41,7 +41,10 @@ export function accMoney(value) {
 export function accQty(value) {
   const n = typeof value === 'string' && value.trim() === '' ? NaN : Number(value ?? NaN);
   const [whole, fraction] = formatDecimal(n).split(DECIMAL_SIGN);
-  const grouped = whole.replace(/(?<=[\u06f0-\u06f9])(?=([\u06f0-\u06f9]{3})+(?![\u06f0-\u06f9]))/g, ',');
+  const grouped = whole.replace(
+    /(?<=[\u06f0-\u06f9])(?=([\u06f0-\u06f9]{3})+(?![\u06f0-\u06f9]))/g,
+    ',',
+  );
   return fraction === undefined ? grouped : `${grouped}.${fraction}`;
 }
 
@@ -49,7 +52,8 @@ export function accQty(value) {
 // has been loaded once; afterwards its last load failure (marked as an error), else `emptyText`.
 export function accLoadState(panel, key, emptyText) {
   const loaded = panel.accLoaded instanceof Set && panel.accLoaded.has(key);
-  if (!loaded) return html`<div class="acc-empty" data-acc-state="loading">${L.ACCOUNTING_LOADING}</div>`;
+  if (!loaded)
+    return html`<div class="acc-empty" data-acc-state="loading">${L.ACCOUNTING_LOADING}</div>`;
   const failure = panel.accError?.[key];
   if (typeof failure === 'string' && failure !== '') {
     return html`<div class="acc-empty-error" role="alert" data-acc-state="error">${failure}</div>`;

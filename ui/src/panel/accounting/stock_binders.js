@@ -41,11 +41,21 @@ function bindInventory(panel, root) {
     return panel.accReload('inventory');
   });
   onClick(root, '[data-acc-item-new]', () => panel.accOpenItem(0));
-  onClick(root, '[data-acc-item-edit]', (b) => panel.accOpenItem(b.getAttribute('data-acc-item-edit')));
-  onClick(root, '[data-acc-item-delete]', (b) => panel.accDeleteItem(b.getAttribute('data-acc-item-delete')));
+  onClick(root, '[data-acc-item-edit]', (b) =>
+    panel.accOpenItem(b.getAttribute('data-acc-item-edit')),
+  );
+  onClick(root, '[data-acc-item-delete]', (b) =>
+    panel.accDeleteItem(b.getAttribute('data-acc-item-delete')),
+  );
   onClick(root, '[data-acc-stock]', (b) =>
-    panel.accOpenStock(b.getAttribute('data-acc-stock'), b.getAttribute('data-acc-stock-mode') || 'in'));
-  onClick(root, '[data-acc-movements]', (b) => panel.accLoadMovements(b.getAttribute('data-acc-movements')));
+    panel.accOpenStock(
+      b.getAttribute('data-acc-stock'),
+      b.getAttribute('data-acc-stock-mode') || 'in',
+    ),
+  );
+  onClick(root, '[data-acc-movements]', (b) =>
+    panel.accLoadMovements(b.getAttribute('data-acc-movements')),
+  );
 }
 
 function bindItemDialog(panel, root) {
@@ -94,7 +104,9 @@ function bindWaste(panel, root) {
   });
   onClick(root, '[data-acc-waste-apply]', () => panel.accReload('waste'));
   onClick(root, '[data-acc-waste-new]', () => panel.accOpenWaste());
-  onClick(root, '[data-acc-waste-delete]', (b) => panel.accDeleteWaste(b.getAttribute('data-acc-waste-delete')));
+  onClick(root, '[data-acc-waste-delete]', (b) =>
+    panel.accDeleteWaste(b.getAttribute('data-acc-waste-delete')),
+  );
 }
 
 function bindWasteDialog(panel, root) {
@@ -114,8 +126,16 @@ function bindWasteDialog(panel, root) {
       redrawWastePreview(panel, root);
     });
   });
-  bindDraftFields(panel, root, 'accWasteDraft', [['acc-waste-note', 'note'], ['acc-waste-reason', 'reason']],
-                  ['input', 'change']);
+  bindDraftFields(
+    panel,
+    root,
+    'accWasteDraft',
+    [
+      ['acc-waste-note', 'note'],
+      ['acc-waste-reason', 'reason'],
+    ],
+    ['input', 'change'],
+  );
   onClick(root, '#acc-waste-save', () => panel.accSaveWaste());
 }
 
@@ -123,8 +143,12 @@ function bindSuppliers(panel, root) {
   bindSearch(panel, root, 'acc-sup-search', 'accSupplierSearch', 'suppliers');
   onClick(root, '[data-acc-sup-search]', () => panel.accReload('suppliers'));
   onClick(root, '[data-acc-sup-new]', () => panel.accOpenSupplier(0));
-  onClick(root, '[data-acc-sup-edit]', (b) => panel.accOpenSupplier(b.getAttribute('data-acc-sup-edit')));
-  onClick(root, '[data-acc-sup-delete]', (b) => panel.accDeleteSupplier(b.getAttribute('data-acc-sup-delete')));
+  onClick(root, '[data-acc-sup-edit]', (b) =>
+    panel.accOpenSupplier(b.getAttribute('data-acc-sup-edit')),
+  );
+  onClick(root, '[data-acc-sup-delete]', (b) =>
+    panel.accDeleteSupplier(b.getAttribute('data-acc-sup-delete')),
+  );
 }
 
 function bindSupplierDialog(panel, root) {

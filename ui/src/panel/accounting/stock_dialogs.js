@@ -8,8 +8,17 @@ import * as T from '../../core/texts/accounting_stock.js';
 import { isRecord } from '../requests.js';
 import { listOf } from '../views/common.js';
 import {
-  text, number, accActions, accCancelButton, accCloseButton, accDateField, accField, accModal,
-  accMoney, accQty, accSaveButton,
+  text,
+  number,
+  accActions,
+  accCancelButton,
+  accCloseButton,
+  accDateField,
+  accField,
+  accModal,
+  accMoney,
+  accQty,
+  accSaveButton,
 } from './shared.js';
 import { itemStockLine, quantityWithUnit } from './inventory.js';
 import { wasteItemChoices, wastePreviewText, wasteReasons } from './waste.js';
@@ -23,7 +32,11 @@ function itemDialog(panel, draft) {
   });
 }
 
-const STOCK_MODES = [['in', T.MODE_IN], ['out', T.MODE_OUT], ['adjust', T.STOCK_ADJUST]];
+const STOCK_MODES = [
+  ['in', T.MODE_IN],
+  ['out', T.MODE_OUT],
+  ['adjust', T.STOCK_ADJUST],
+];
 
 function stockDialog(panel, draft) {
   const item = panel.accFindItem(draft.itemId);
@@ -32,11 +45,23 @@ function stockDialog(panel, draft) {
     return html`<button type="button" class="acc-seg-btn${active ? ' active' : ''}" aria-pressed="${active ? 'true' : 'false'}" data-acc-stock-mode="${mode}">${label}</button>`;
   });
   const adjust = draft.mode === 'adjust';
-  const amount = accField(adjust ? T.ADJUST_AMOUNT : T.AMOUNT, 'acc-stock-amount', draft.amount,
-                       adjust ? T.ADJUST_PLACEHOLDER : T.AMOUNT_PLACEHOLDER, html`inputmode="decimal"`);
-  const price = draft.mode === 'out'
-    ? null
-    : accField(T.STOCK_PRICE, 'acc-stock-price', draft.price, T.STOCK_PRICE_PLACEHOLDER, html`inputmode="numeric"`);
+  const amount = accField(
+    adjust ? T.ADJUST_AMOUNT : T.AMOUNT,
+    'acc-stock-amount',
+    draft.amount,
+    adjust ? T.ADJUST_PLACEHOLDER : T.AMOUNT_PLACEHOLDER,
+    html`inputmode="decimal"`,
+  );
+  const price =
+    draft.mode === 'out'
+      ? null
+      : accField(
+          T.STOCK_PRICE,
+          'acc-stock-price',
+          draft.price,
+          T.STOCK_PRICE_PLACEHOLDER,
+          html`inputmode="numeric"`,
+        );
   return accModal({
     title: T.STOCK_TITLE,
     content: html`<p class="acc-note">${itemStockLine(item)}</p><div class="acc-seg">${segments}</div><div class="acc-form">${amount}${price}${accField(T.STOCK_NOTE, 'acc-stock-note', draft.note, '')}</div>${accActions(accSaveButton(panel, 'acc-stock-save', T.STOCK_SAVE), accCancelButton())}`,
@@ -57,12 +82,16 @@ function movementsDialog(panel) {
   } else {
     const item = isRecord(answer.item) ? answer.item : {};
     const movements = listOf(answer.movements).filter(isRecord);
-    const list = movements.length === 0
-      ? html`<div class="acc-empty">${T.MOVEMENTS_EMPTY}</div>`
-      : html`<div class="acc-list">${movements.map((movement) => movementRow(movement, item.unit))}</div>`;
+    const list =
+      movements.length === 0
+        ? html`<div class="acc-empty">${T.MOVEMENTS_EMPTY}</div>`
+        : html`<div class="acc-list">${movements.map((movement) => movementRow(movement, item.unit))}</div>`;
     content = html`<p class="acc-note">${itemStockLine(item)}</p>${list}`;
   }
-  return accModal({ title: T.MOVEMENTS_TITLE, content: html`${content}${accActions(accCloseButton())}` });
+  return accModal({
+    title: T.MOVEMENTS_TITLE,
+    content: html`${content}${accActions(accCloseButton())}`,
+  });
 }
 
 function wasteDialog(panel, draft) {
@@ -72,7 +101,8 @@ function wasteDialog(panel, draft) {
       html`<option value="${text(item.id)}" ${number(item.id) === chosen ? 'selected' : ''}>${text(item.name)}${T.OPEN_PAREN}${quantityWithUnit(item.quantity, item.unit)}${T.CLOSE_PAREN}</option>`,
   );
   const reasons = wasteReasons(panel).map(
-    ([key, label]) => html`<option value="${key}" ${key === text(draft.reason) ? 'selected' : ''}>${label}</option>`,
+    ([key, label]) =>
+      html`<option value="${key}" ${key === text(draft.reason) ? 'selected' : ''}>${label}</option>`,
   );
   const preview = wastePreviewText(panel, draft) ?? T.PREVIEW_NO_ITEM;
   return accModal({

@@ -21,7 +21,9 @@ function toolbar(panel) {
 
 function supplierRow(panel, supplier) {
   const id = text(supplier.id);
-  const contact = [text(supplier.company), text(supplier.phone)].filter((part) => part !== '').join(T.DOT_JOIN);
+  const contact = [text(supplier.company), text(supplier.phone)]
+    .filter((part) => part !== '')
+    .join(T.DOT_JOIN);
   const description = text(supplier.description);
   const small = description === '' ? contact : contact + T.DASH_JOIN + description;
   const buttons = panel.accCap('supplierManage')
@@ -32,16 +34,25 @@ function supplierRow(panel, supplier) {
 
 export function renderSuppliersBody(panel) {
   const answer = panel.accSuppliers;
-  if (!isRecord(answer)) return html`${toolbar(panel)}${accLoadState(panel, 'suppliers', T.SUP_EMPTY)}`;
+  if (!isRecord(answer))
+    return html`${toolbar(panel)}${accLoadState(panel, 'suppliers', T.SUP_EMPTY)}`;
   const suppliers = suppliersOf(panel);
-  const line = persianDigits(String(suppliers.length)) + T.SUP_COUNT_MIDDLE + accMoney(answer.total_payable);
-  const list = suppliers.length === 0
-    ? accLoadState(panel, 'suppliers', T.SUP_NONE_FOUND)
-    : html`<div class="acc-list">${suppliers.map((supplier) => supplierRow(panel, supplier))}</div>`;
+  const line =
+    persianDigits(String(suppliers.length)) + T.SUP_COUNT_MIDDLE + accMoney(answer.total_payable);
+  const list =
+    suppliers.length === 0
+      ? accLoadState(panel, 'suppliers', T.SUP_NONE_FOUND)
+      : html`<div class="acc-list">${suppliers.map((supplier) => supplierRow(panel, supplier))}</div>`;
   return html`${toolbar(panel)}<p class="acc-count-line">${line}</p>${list}`;
 }
 
-export const emptySupplierDraft = () => ({ id: 0, name: '', company: '', phone: '', description: '' });
+export const emptySupplierDraft = () => ({
+  id: 0,
+  name: '',
+  company: '',
+  phone: '',
+  description: '',
+});
 
 export const supplierMethods = {
   accFindSupplier(id) {
@@ -53,12 +64,12 @@ export const supplierMethods = {
     const supplier = number(id) === 0 ? null : this.accFindSupplier(id);
     this.accSupplierDraft = supplier
       ? {
-        id: number(supplier.id),
-        name: text(supplier.name),
-        company: text(supplier.company),
-        phone: text(supplier.phone),
-        description: text(supplier.description),
-      }
+          id: number(supplier.id),
+          name: text(supplier.name),
+          company: text(supplier.company),
+          phone: text(supplier.phone),
+          description: text(supplier.description),
+        }
       : emptySupplierDraft();
     this.modal = 'acc-supplier';
     this.rerender();

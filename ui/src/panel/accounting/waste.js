@@ -22,7 +22,8 @@ export const emptyWasteFilter = () => ({ reason: '', from: '', to: '' });
 function toolbar(panel) {
   const filter = isRecord(panel.accWasteFilter) ? panel.accWasteFilter : emptyWasteFilter();
   const options = wasteReasons(panel).map(
-    ([key, label]) => html`<option value="${key}" ${key === text(filter.reason) ? 'selected' : ''}>${label}</option>`,
+    ([key, label]) =>
+      html`<option value="${key}" ${key === text(filter.reason) ? 'selected' : ''}>${label}</option>`,
   );
   const add = panel.accCap('wasteRegister')
     ? html`<button type="button" class="primary" data-acc-waste-new>${raw(icon('plus', 16))}<span>${T.WASTE_NEW}</span></button>`
@@ -40,18 +41,31 @@ function wasteRow(panel, entry) {
 
 export function renderWasteBody(panel) {
   const answer = panel.accWaste;
-  if (!isRecord(answer)) return html`${toolbar(panel)}${accLoadState(panel, 'waste', T.WASTE_EMPTY)}`;
+  if (!isRecord(answer))
+    return html`${toolbar(panel)}${accLoadState(panel, 'waste', T.WASTE_EMPTY)}`;
   const summary = isRecord(answer.summary) ? answer.summary : {};
-  const line = count(summary.count) + T.WASTE_COUNT_MIDDLE + accQty(summary.qty) + T.WASTE_AMOUNT_MIDDLE +
+  const line =
+    count(summary.count) +
+    T.WASTE_COUNT_MIDDLE +
+    accQty(summary.qty) +
+    T.WASTE_AMOUNT_MIDDLE +
     accMoney(summary.amount);
-  const totals = listOf(answer.reason_totals).filter(isRecord).map(
-    (total) => text(total.label) + T.LABEL_JOIN + accMoney(total.amount) + T.OPEN_PAREN + count(total.count) +
-      T.CLOSE_PAREN,
-  );
+  const totals = listOf(answer.reason_totals)
+    .filter(isRecord)
+    .map(
+      (total) =>
+        text(total.label) +
+        T.LABEL_JOIN +
+        accMoney(total.amount) +
+        T.OPEN_PAREN +
+        count(total.count) +
+        T.CLOSE_PAREN,
+    );
   const entries = listOf(answer.items).filter(isRecord);
-  const list = entries.length === 0
-    ? accLoadState(panel, 'waste', T.WASTE_NONE_IN_RANGE)
-    : html`<div class="acc-list">${entries.map((entry) => wasteRow(panel, entry))}</div>`;
+  const list =
+    entries.length === 0
+      ? accLoadState(panel, 'waste', T.WASTE_NONE_IN_RANGE)
+      : html`<div class="acc-list">${entries.map((entry) => wasteRow(panel, entry))}</div>`;
   return html`${toolbar(panel)}<p class="acc-count-line">${line}<br><small class="muted">${totals.join(T.DOT_JOIN)}</small></p>${list}`;
 }
 
@@ -68,7 +82,10 @@ export function wastePreviewText(panel, draft) {
   const item = panel.accFindItem(draft.itemId);
   if (!item) return null;
   const qty = decimalFrom(draft.qty);
-  const base = T.PREVIEW_STOCK + quantityWithUnit(item.quantity, item.unit) + T.PREVIEW_COST_MIDDLE +
+  const base =
+    T.PREVIEW_STOCK +
+    quantityWithUnit(item.quantity, item.unit) +
+    T.PREVIEW_COST_MIDDLE +
     accMoney(item.unit_cost);
   return qty > 0 ? base + T.PREVIEW_ESTIMATE_MIDDLE + accMoney(qty * number(item.unit_cost)) : base;
 }
@@ -107,13 +124,14 @@ export const wasteMethods = {
     }
     const send = async () => {
       const saved = await this.accSubmit(
-        () => this.postAccWasteRegister({
-          itemId: number(draft.itemId),
-          qty: draft.qty,
-          reason: draft.reason,
-          date: draft.date,
-          note: draft.note,
-        }),
+        () =>
+          this.postAccWasteRegister({
+            itemId: number(draft.itemId),
+            qty: draft.qty,
+            reason: draft.reason,
+            date: draft.date,
+            note: draft.note,
+          }),
         T.WASTE_SAVED,
         'waste',
       );

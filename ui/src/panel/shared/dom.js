@@ -22,7 +22,9 @@ export function one(root, selector, bind) {
 
 // Runs the action and lets its failure go: every action shows its own failures.
 export function run(action) {
-  return Promise.resolve().then(action).catch(() => {});
+  return Promise.resolve()
+    .then(action)
+    .catch(() => {});
 }
 
 // A click on each match runs `action` with that element, its failure let go.

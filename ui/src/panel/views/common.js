@@ -25,7 +25,9 @@ export function countText(count, unit) {
 // A card with a plain head: the title and, when given, a muted note beside it.
 export function cardHead(title, note = null) {
   const side =
-    note === null || note === undefined || note === '' ? null : html`<span class="muted">${note}</span>`;
+    note === null || note === undefined || note === ''
+      ? null
+      : html`<span class="muted">${note}</span>`;
   return html`<div class="card-head"><h2>${title}</h2>${side}</div>`;
 }
 

@@ -51,13 +51,17 @@ function statusPart(panel, drawer) {
 function closeForm(panel) {
   const draft = panel.drawerDraft ?? {};
   const counted = isRecord(draft.counted) ? draft.counted : {};
-  const fields = PAYMENT_METHODS.map((method) =>
-    html`<label>${method.label}<input inputmode="numeric" autocomplete="off" placeholder="${T.COUNT_PLACEHOLDER}" data-drawer-counted="${method.key}" value="${text(counted[method.key])}"></label>`);
+  const fields = PAYMENT_METHODS.map(
+    (method) =>
+      html`<label>${method.label}<input inputmode="numeric" autocomplete="off" placeholder="${T.COUNT_PLACEHOLDER}" data-drawer-counted="${method.key}" value="${text(counted[method.key])}"></label>`,
+  );
   const chosen = text(draft.receiverId);
-  const receivers = listOf(panel.drawerData?.receivers).filter(isRecord).map((receiver) => {
-    const id = text(receiver.id);
-    return html`<option value="${id}"${id === chosen ? raw(' selected') : null}>${text(receiver.name)}</option>`;
-  });
+  const receivers = listOf(panel.drawerData?.receivers)
+    .filter(isRecord)
+    .map((receiver) => {
+      const id = text(receiver.id);
+      return html`<option value="${id}"${id === chosen ? raw(' selected') : null}>${text(receiver.name)}</option>`;
+    });
   const off = draft.busy === true ? raw(' disabled') : null;
   return html`<div class="drawer-form"><h3>${T.CLOSE_HEADING}</h3><div class="drawer-methods">${fields}</div><div class="form-grid drawer-close-fields"><label>${T.RECEIVER_LABEL}<select id="panel-drawer-receiver"><option value="">${T.RECEIVER_NONE}</option>${receivers}</select></label><label>${T.SHIFT_LABEL}<input id="panel-drawer-label" maxlength="60" autocomplete="off" placeholder="${T.SHIFT_PLACEHOLDER}" value="${text(draft.shiftLabel)}"></label><label>${T.NOTE_LABEL}<textarea id="panel-drawer-note" rows="2">${text(draft.note)}</textarea></label></div><div class="drawer-form-actions"><button type="button" class="primary" id="panel-close-drawer"${off}>${raw(icon('lock', 18))}${T.CLOSE_SUBMIT}</button></div></div>`;
 }
@@ -70,8 +74,9 @@ function closingPart(panel, drawer) {
 // The sender's count: each method's label and amount.
 function senderCount(counted) {
   const amounts = isRecord(counted) ? counted : {};
-  return PAYMENT_METHODS.map((method) => `${method.label} ${moneyText(amounts[method.key])}`)
-    .join(T.AMOUNTS_SEPARATOR);
+  return PAYMENT_METHODS.map((method) => `${method.label} ${moneyText(amounts[method.key])}`).join(
+    T.AMOUNTS_SEPARATOR,
+  );
 }
 
 function handoverCard(panel, handover) {
@@ -80,17 +85,21 @@ function handoverCard(panel, handover) {
   const draft = Object.hasOwn(drafts, id) && isRecord(drafts[id]) ? drafts[id] : {};
   const received = isRecord(draft.received) ? draft.received : {};
   const note = text(handover.sender_note);
-  const when = serverDateLabel(handover.created_at, true) + (note === '' ? '' : T.NOTE_SEPARATOR + note);
-  const fields = PAYMENT_METHODS.map((method) =>
-    html`<label>${method.label}<input inputmode="numeric" autocomplete="off" placeholder="${T.COUNT_PLACEHOLDER}" data-handover-received="${`${id}:${method.key}`}" value="${text(received[method.key])}"></label>`);
+  const when =
+    serverDateLabel(handover.created_at, true) + (note === '' ? '' : T.NOTE_SEPARATOR + note);
+  const fields = PAYMENT_METHODS.map(
+    (method) =>
+      html`<label>${method.label}<input inputmode="numeric" autocomplete="off" placeholder="${T.COUNT_PLACEHOLDER}" data-handover-received="${`${id}:${method.key}`}" value="${text(received[method.key])}"></label>`,
+  );
   return html`<div class="drawer-handover"><div class="drawer-handover-head"><strong>${T.INCOMING_FROM}${text(handover.from_name) || T.NO_NAME}</strong><span>${moneyText(handover.total_counted)}</span></div><div class="muted drawer-line">${when}</div><div class="muted drawer-line">${T.INCOMING_COUNTED}${senderCount(handover.counted)}</div><div class="drawer-methods">${fields}</div><label class="drawer-note">${T.RECEIVER_NOTE}<input autocomplete="off" data-handover-note="${id}" value="${text(draft.note)}"></label><div class="drawer-form-actions"><button type="button" class="primary" data-confirm-handover="${id}">${raw(icon('check', 16))}${T.CONFIRM_HANDOVER}</button></div></div>`;
 }
 
 function incomingPart(panel) {
   const incoming = panel.online ? listOf(panel.drawerData?.pending_incoming).filter(isRecord) : [];
-  const content = incoming.length === 0
-    ? html``
-    : html`<div class="drawer-incoming"><h3>${T.INCOMING_HEADING}</h3>${incoming.map((handover) => handoverCard(panel, handover))}</div>`;
+  const content =
+    incoming.length === 0
+      ? html``
+      : html`<div class="drawer-incoming"><h3>${T.INCOMING_HEADING}</h3>${incoming.map((handover) => handoverCard(panel, handover))}</div>`;
   if (panel.stateOf('drawer.receive') === 'active' && incoming.length === 0) return null;
   return renderControl(panel, 'drawer.receive', content, T.GATE_RECEIVE);
 }
@@ -98,7 +107,10 @@ function incomingPart(panel) {
 function recentRow(drawer) {
   const diff = Number(drawer.total_diff);
   const receiver = text(drawer.receiver_name);
-  const times = T.RECENT_OPENED + serverDateLabel(drawer.opened_at, true) + T.RECENT_CLOSED +
+  const times =
+    T.RECENT_OPENED +
+    serverDateLabel(drawer.opened_at, true) +
+    T.RECENT_CLOSED +
     serverDateLabel(drawer.closed_at, true);
   return html`<div class="drawer-recent-row"><div class="drawer-handover-head"><strong>${T.ID_PREFIX}${text(drawer.id)}</strong><span class="pill">${drawerStatusLabel(drawer.status)}</span></div><div class="muted drawer-line">${times}</div><div class="drawer-recent-total"><span>${T.RECENT_EXPECTED}</span><span>${moneyText(drawer.total_expected)}</span></div><div class="drawer-recent-total"><span>${T.RECENT_COUNTED}</span><span>${moneyText(drawer.total_counted)}</span></div><div class="drawer-recent-total${diff < 0 ? ' is-negative' : ''}"><span>${T.RECENT_DIFF}</span><span>${moneyText(drawer.total_diff)}</span></div>${receiver === '' ? null : html`<div class="muted drawer-line">${T.RECENT_RECEIVER}${receiver}</div>`}</div>`;
 }
@@ -113,9 +125,12 @@ function openingPart(panel, drawer) {
   if (!panel.online) return lockedNotice(L.DRAWER_OPEN_LABEL, L.DRAWER_OPEN_OFFLINE);
   if (drawer && drawer.status !== 'closed') return null;
   const off = panel.busy ? raw(' disabled') : null;
-  return renderControl(panel, 'drawer.open',
+  return renderControl(
+    panel,
+    'drawer.open',
     html`<div class="drawer-form-actions"><button type="button" class="primary" id="panel-open-drawer"${off}>${raw(icon('lock', 18))}${T.GATE_OPEN}</button></div>`,
-    T.GATE_OPEN);
+    T.GATE_OPEN,
+  );
 }
 
 export function renderDrawerView(panel) {

@@ -25,8 +25,10 @@ function categoryOptions(panel, selected) {
   if (selected !== '' && !categories.some(([value]) => value === selected)) {
     categories.push([selected, selected]);
   }
-  return categories.map(([value, label]) =>
-    html`<option value="${value}"${value === selected ? raw(' selected') : null}>${label}</option>`);
+  return categories.map(
+    ([value, label]) =>
+      html`<option value="${value}"${value === selected ? raw(' selected') : null}>${label}</option>`,
+  );
 }
 
 function expenseForm(panel, draft) {
@@ -41,8 +43,12 @@ function expenseForm(panel, draft) {
 function formCard(panel) {
   const draft = panel.expenseDraft ?? {};
   const edit = editing(draft);
-  const gate = renderControl(panel, edit ? 'expense.update' : 'expense.create',
-                             expenseForm(panel, draft), edit ? T.GATE_UPDATE : L.EXPENSE_GATE_CREATE);
+  const gate = renderControl(
+    panel,
+    edit ? 'expense.update' : 'expense.create',
+    expenseForm(panel, draft),
+    edit ? T.GATE_UPDATE : L.EXPENSE_GATE_CREATE,
+  );
   const body = gate.text === '' ? emptyNote(L.EXPENSE_NO_ACCESS) : gate;
   const title = edit ? T.FORM_EDIT_TITLE : L.EXPENSE_FORM_TITLE;
   return html`<section class="card" id="card-expenses-form">${cardHead(title)}${body}</section>`;
@@ -50,18 +56,26 @@ function formCard(panel) {
 
 function expenseRow(panel, expense) {
   const id = text(expense.id);
-  const edit = renderControl(panel, 'expense.update',
+  const edit = renderControl(
+    panel,
+    'expense.update',
     html`<button type="button" class="icon-btn" data-edit-expense="${id}" title="${T.EDIT_TITLE}" aria-label="${T.EDIT_TITLE}">${raw(icon('pencil', 16))}</button>`,
-    T.GATE_UPDATE);
-  const remove = renderControl(panel, 'expense.delete',
+    T.GATE_UPDATE,
+  );
+  const remove = renderControl(
+    panel,
+    'expense.delete',
     html`<button type="button" class="icon-btn danger" data-delete-expense="${id}" title="${T.DELETE_BUTTON_TITLE}" aria-label="${T.DELETE_BUTTON_TITLE}">${raw(icon('close', 16))}</button>`,
-    T.GATE_DELETE);
+    T.GATE_DELETE,
+  );
   return html`<tr><td class="expense-amount">${moneyText(expense.amount)}</td><td class="expense-category">${text(expense.category)}</td><td class="expense-description">${text(expense.description)}</td><td class="expense-tools"><div class="row-actions">${edit}${remove}</div></td></tr>`;
 }
 
 function listCard(panel) {
   if (panel.stateOf('expense.view') === 'hidden') return null;
-  const expenses = listOf(panel.expenses).filter((entry) => entry !== null && typeof entry === 'object');
+  const expenses = listOf(panel.expenses).filter(
+    (entry) => entry !== null && typeof entry === 'object',
+  );
   const body =
     expenses.length > 0
       ? html`<div class="table-wrap"><table class="lines expense-table"><thead><tr><th>${T.HEAD_AMOUNT}</th><th>${T.HEAD_CATEGORY}</th><th>${T.HEAD_DESCRIPTION}</th><th></th></tr></thead><tbody>${expenses.map((expense) => expenseRow(panel, expense))}</tbody></table></div>`

@@ -15,7 +15,9 @@ import { cardHead, listOf } from './common.js';
 
 // The line form draws what the cashier typed from the controller's `invoiceForm`.
 function lineForm(panel) {
-  const names = activeMenuItems(panel.menu).map((item) => html`<option value="${item.name}"></option>`);
+  const names = activeMenuItems(panel.menu).map(
+    (item) => html`<option value="${item.name}"></option>`,
+  );
   const typed = panel.invoiceForm ?? emptyInvoiceForm();
   return html`<form id="panel-invoice-form" class="line-form" novalidate><label>${T.LINE_NAME}<input id="panel-invoice-name" name="name" list="panel-invoice-names" autocomplete="off" value="${typed.name}"></label><datalist id="panel-invoice-names">${names}</datalist><label>${T.LINE_QTY}<input id="panel-invoice-qty" name="qty" inputmode="decimal" autocomplete="off" value="${typed.qty}"></label><label>${T.LINE_UNIT_PRICE}<input id="panel-invoice-price" name="unit_price" inputmode="numeric" autocomplete="off" value="${typed.unit_price}"></label><label>${T.LINE_DISCOUNT}<input id="panel-invoice-discount" name="discount" inputmode="numeric" autocomplete="off" value="${typed.discount}"></label><button type="submit" class="secondary">${raw(icon('plus', 16))}${T.LINE_ADD}</button></form>`;
 }
@@ -25,15 +27,18 @@ function lineRow(line, index) {
 }
 
 function lineTable(lines) {
-  const rows = lines.length > 0
-    ? lines.map(lineRow)
-    : html`<tr><td colspan="4" class="empty">${T.NO_LINES}</td></tr>`;
+  const rows =
+    lines.length > 0
+      ? lines.map(lineRow)
+      : html`<tr><td colspan="4" class="empty">${T.NO_LINES}</td></tr>`;
   return html`<div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_ITEM}</th><th>${T.HEAD_QTY}</th><th>${T.HEAD_AMOUNT}</th><th></th></tr></thead><tbody>${rows}</tbody></table></div><div class="total-row"><span>${T.INVOICE_TOTAL}</span><strong>${moneyText(invoiceTotal(lines))}</strong></div>`;
 }
 
 function paymentAndSubmit(panel, lines) {
-  const options = INVOICE_PAYMENTS.map(([key, label]) =>
-    html`<option value="${key}"${key === panel.invoicePayment ? raw(' selected') : null}>${label}</option>`);
+  const options = INVOICE_PAYMENTS.map(
+    ([key, label]) =>
+      html`<option value="${key}"${key === panel.invoicePayment ? raw(' selected') : null}>${label}</option>`,
+  );
   const off = panel.busy || lines.length === 0 ? raw(' disabled') : null;
   return html`<div class="actions"><label class="inline">${T.PAYMENT_LABEL}<select id="panel-invoice-payment">${options}</select></label><button type="button" class="primary" id="panel-submit-invoice"${off}>${raw(icon('check', 18))}${T.SUBMIT_INVOICE}</button></div>`;
 }

@@ -23,8 +23,11 @@ export function menuGroups(items, search, otherTitle) {
   const groups = new Map();
   listOf(items).forEach((item, index) => {
     if (!isRecord(item)) return;
-    const matches = needle === '' ||
-      [item.name, item.category, item.subcategory].some((value) => searchText(value).includes(needle));
+    const matches =
+      needle === '' ||
+      [item.name, item.category, item.subcategory].some((value) =>
+        searchText(value).includes(needle),
+      );
     if (!matches) return;
     const title = text(item.category).trim() || otherTitle;
     if (!groups.has(title)) groups.set(title, []);
@@ -47,7 +50,8 @@ function tags(item) {
 }
 
 function priceControl(panel, item, index) {
-  if (!panel.can('menu.price')) return html`<span class="menu-price">${moneyText(item.price)}</span>`;
+  if (!panel.can('menu.price'))
+    return html`<span class="menu-price">${moneyText(item.price)}</span>`;
   const typed = typeof panel.menuPriceDraft === 'function' ? panel.menuPriceDraft(item) : null;
   const shown = typed ?? amountFieldText(item.price);
   return html`<form class="menu-price-form" data-price-index="${index}" novalidate><input id="panel-menu-price-${index}" name="price" inputmode="numeric" autocomplete="off" value="${shown}" aria-label="${T.PRICE_LABEL_PREFIX + text(item.name)}"><button type="submit" class="icon-btn" title="${T.PRICE_SUBMIT}" aria-label="${T.PRICE_SUBMIT}">${raw(icon('check', 16))}</button></form>`;
@@ -63,21 +67,31 @@ function toggleControl(panel, item, index) {
 
 function itemRow(panel, item, index) {
   const off = item.is_active === false;
-  const edit = renderControl(panel, 'menu.structure',
+  const edit = renderControl(
+    panel,
+    'menu.structure',
     html`<button type="button" class="secondary" data-edit-menu="${index}">${raw(icon('refresh', 16))}<span>${T.EDIT}</span></button>`,
-    T.EDIT_ITEM);
-  const remove = renderControl(panel, 'menu.delete',
+    T.EDIT_ITEM,
+  );
+  const remove = renderControl(
+    panel,
+    'menu.delete',
     html`<button type="button" class="icon-btn danger" data-delete-menu="${index}" title="${T.DELETE}" aria-label="${T.DELETE}">${raw(icon('close', 16))}</button>`,
-    T.DELETE_LABEL);
+    T.DELETE_LABEL,
+  );
   return html`<div class="menu-manage-row${off ? ' inactive' : ''}" data-menu-row="${index}"><div class="menu-manage-info"><span class="menu-manage-name"><strong>${text(item.name)}</strong>${shortagePill(panel, item)}</span>${tags(item)}</div><div class="menu-manage-actions">${priceControl(panel, item, index)}${toggleControl(panel, item, index)}${edit}${remove}</div></div>`;
 }
 
 function cardBody(panel, items) {
   if (items.length === 0) return emptyNote(L.MENU_EMPTY);
   const groups = menuGroups(items, panel.menuSearch, T.NO_CATEGORY);
-  const list = groups.length === 0
-    ? emptyNote(T.SEARCH_EMPTY)
-    : groups.map((group) => html`<div class="menu-manage-group"><h3 class="menu-manage-group-title">${group.title}</h3>${group.entries.map(({ item, index }) => itemRow(panel, item, index))}</div>`);
+  const list =
+    groups.length === 0
+      ? emptyNote(T.SEARCH_EMPTY)
+      : groups.map(
+          (group) =>
+            html`<div class="menu-manage-group"><h3 class="menu-manage-group-title">${group.title}</h3>${group.entries.map(({ item, index }) => itemRow(panel, item, index))}</div>`,
+        );
   return html`<input id="panel-menu-manage-search" class="search-input" type="search" autocomplete="off" placeholder="${T.SEARCH_PLACEHOLDER}" value="${text(panel.menuSearch)}"><div class="menu-manage" data-scroll-key="menu-manage">${list}</div>`;
 }
 
@@ -86,10 +100,18 @@ export function renderMenuView(panel) {
   if (!panel.online && items.length === 0) return noteCard(L.MENU_OFFLINE_EMPTY);
   const word = panel.word('menu');
   const managed = panel.bootstrap?.flags?.show_menu_management === true;
-  const add = renderControl(panel, 'menu.add',
+  const add = renderControl(
+    panel,
+    'menu.add',
     html`<button type="button" class="primary" id="panel-add-menu-item">${raw(icon('plus', 16))}<span>${T.ADD_ITEM}</span></button>`,
-    T.ADD_ITEM);
-  const card = renderCard(panel, 'menu', managed ? L.MENU_MANAGE_PREFIX + word : word,
-    cardBody(panel, items), { subtitle: countText(items.length, L.MENU_COUNT_SUFFIX) });
+    T.ADD_ITEM,
+  );
+  const card = renderCard(
+    panel,
+    'menu',
+    managed ? L.MENU_MANAGE_PREFIX + word : word,
+    cardBody(panel, items),
+    { subtitle: countText(items.length, L.MENU_COUNT_SUFFIX) },
+  );
   return html`<div class="menu-view"><div class="menu-view-actions">${add}</div>${card}</div>`;
 }

@@ -20,7 +20,9 @@ const editing = (panel) => panel.editingOrderId !== null || panel.editingUuid !=
 
 // Adding items to an order that has left "pending" rather than changing it.
 const addingItems = (panel) =>
-  editing(panel) && panel.editingStatus !== null && panel.editingStatus !== undefined &&
+  editing(panel) &&
+  panel.editingStatus !== null &&
+  panel.editingStatus !== undefined &&
   panel.editingStatus !== 'pending';
 
 function formTitle(panel, word) {
@@ -40,21 +42,25 @@ function customItemCard(panel) {
 }
 
 function customerFields(panel) {
-  const phoneLabel = T.PHONE_LABEL + (panel.online ? T.PHONE_REQUIRED_SUFFIX : T.PHONE_OPTIONAL_SUFFIX);
+  const phoneLabel =
+    T.PHONE_LABEL + (panel.online ? T.PHONE_REQUIRED_SUFFIX : T.PHONE_OPTIONAL_SUFFIX);
   const phone = html`<label>${phoneLabel}<input id="panel-phone" type="tel" inputmode="tel" maxlength="11" placeholder="09xxxxxxxxx" value="${panel.phone}"></label>`;
-  const table = panel.bootstrap?.flags?.tables_enabled === true
-    ? html`<label>${T.TABLE_LABEL_PREFIX + panel.word('table') + T.PHONE_REQUIRED_SUFFIX}<input id="panel-table" inputmode="numeric" value="${panel.table}"></label>`
-    : null;
-  const takeaway = panel.bootstrap?.finance !== undefined && panel.bootstrap?.finance !== null
-    ? html`<label class="takeaway-field"><input type="checkbox" id="panel-takeaway"${panel.takeaway ? raw(' checked') : null}><span>${T.TAKEAWAY}</span></label>`
-    : null;
+  const table =
+    panel.bootstrap?.flags?.tables_enabled === true
+      ? html`<label>${T.TABLE_LABEL_PREFIX + panel.word('table') + T.PHONE_REQUIRED_SUFFIX}<input id="panel-table" inputmode="numeric" value="${panel.table}"></label>`
+      : null;
+  const takeaway =
+    panel.bootstrap?.finance !== undefined && panel.bootstrap?.finance !== null
+      ? html`<label class="takeaway-field"><input type="checkbox" id="panel-takeaway"${panel.takeaway ? raw(' checked') : null}><span>${T.TAKEAWAY}</span></label>`
+      : null;
   return html`<div class="form-grid order-customer">${phone}${table}${takeaway}</div>`;
 }
 
 function productButton(item) {
-  const unit = item.unit !== undefined && item.unit !== null && item.unit !== ''
-    ? html` <small>(${item.unit})</small>`
-    : null;
+  const unit =
+    item.unit !== undefined && item.unit !== null && item.unit !== ''
+      ? html` <small>(${item.unit})</small>`
+      : null;
   return html`<button type="button" class="product-row" data-add="${item.name}" data-price="${item.price ?? ''}"><span>${item.name}${unit}</span><span class="product-price">${moneyText(item.price)}</span><span class="qty-add">${raw(icon('plus', 16))}</span></button>`;
 }
 
@@ -67,11 +73,17 @@ function productPicker(panel) {
   const view = pickerView(panel.menu, panel.menuCategory, panel.menuSearch);
   const tiles = [
     categoryTile('', T.CATEGORY_ALL, view.total, view.selected === ''),
-    ...view.tiles.map((tile) => categoryTile(tile.key, tile.key, tile.count, tile.key === view.selected)),
+    ...view.tiles.map((tile) =>
+      categoryTile(tile.key, tile.key, tile.count, tile.key === view.selected),
+    ),
   ];
-  const tree = view.groups.length > 0
-    ? view.groups.map((group) => html`<div class="menu-group"><div class="menu-group-title">${group.title}</div>${group.items.map(productButton)}</div>`)
-    : emptyNote(panel.online ? T.MENU_EMPTY : T.MENU_OFFLINE_EMPTY);
+  const tree =
+    view.groups.length > 0
+      ? view.groups.map(
+          (group) =>
+            html`<div class="menu-group"><div class="menu-group-title">${group.title}</div>${group.items.map(productButton)}</div>`,
+        )
+      : emptyNote(panel.online ? T.MENU_EMPTY : T.MENU_OFFLINE_EMPTY);
   return html`<div class="menu-category-grid" role="tablist" aria-label="${T.CATEGORIES_LABEL}">${tiles}</div><input id="panel-menu-search" class="search-input" type="search" placeholder="${T.SEARCH_PLACEHOLDER}" value="${panel.menuSearch}"><div class="menu-tree" data-scroll-key="order-menu-tree">${tree}</div>`;
 }
 
@@ -86,12 +98,22 @@ function chargesBlock(preview) {
   if (!preview.shown) return null;
   const rows = [chargeRow(T.CHARGES_SUBTOTAL, moneyText(preview.subtotal))];
   if (preview.feeEnabled) {
-    rows.push(preview.feeApplies
-      ? chargeRow(T.SERVICE_FEE_OPEN + formatPercent(preview.feePercent) + T.CHARGE_CLOSE, moneyText(preview.fee))
-      : chargeRow(T.SERVICE_FEE, T.SERVICE_FEE_TAKEAWAY));
+    rows.push(
+      preview.feeApplies
+        ? chargeRow(
+            T.SERVICE_FEE_OPEN + formatPercent(preview.feePercent) + T.CHARGE_CLOSE,
+            moneyText(preview.fee),
+          )
+        : chargeRow(T.SERVICE_FEE, T.SERVICE_FEE_TAKEAWAY),
+    );
   }
   if (preview.taxEnabled) {
-    rows.push(chargeRow(T.VAT_OPEN + formatPercent(preview.taxPercent) + T.CHARGE_CLOSE, moneyText(preview.tax)));
+    rows.push(
+      chargeRow(
+        T.VAT_OPEN + formatPercent(preview.taxPercent) + T.CHARGE_CLOSE,
+        moneyText(preview.tax),
+      ),
+    );
   }
   return html`<div class="cart-charges">${rows}</div>`;
 }

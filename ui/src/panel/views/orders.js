@@ -26,7 +26,8 @@ export function orderList(panel) {
   const shown = panel.online
     ? pending.length > 0
     : listOf(panel.today?.documents).some(isOrderDocument);
-  if (shown) return html`<div class="order-list">${pending.map((order) => renderOrderCard(panel, order))}</div>`;
+  if (shown)
+    return html`<div class="order-list">${pending.map((order) => renderOrderCard(panel, order))}</div>`;
   return emptyNote(word + (panel.online ? T.ORDERS_EMPTY_SUFFIX : T.ORDERS_OFFLINE_EMPTY_SUFFIX));
 }
 

@@ -42,7 +42,11 @@ function deviceLine(panel) {
   const state = device.online === true ? T.ONLINE : T.OFFLINE;
   const version = text(device.app_version);
   // The version in Persian digits, as the header draws the register's own.
-  const line = T.DEVICE_PREFIX + platform + T.SEPARATOR + state +
+  const line =
+    T.DEVICE_PREFIX +
+    platform +
+    T.SEPARATOR +
+    state +
     (version ? T.VERSION_PREFIX + persianDigits(version) : '');
   return html`<p class="print-device">${line}</p>`;
 }
@@ -72,7 +76,8 @@ function printerField(panel, settings, off) {
 function paperField(settings, off) {
   const paper = settings.paper === '58' ? '58' : '80';
   const options = PAPERS.map(
-    ([value, label]) => html`<option value="${value}"${selectedIf(value === paper)}>${label}</option>`,
+    ([value, label]) =>
+      html`<option value="${value}"${selectedIf(value === paper)}>${label}</option>`,
   );
   return html`<label>${T.PAPER_LABEL}<select name="paper"${disabledIf(off)}>${options}</select></label>`;
 }

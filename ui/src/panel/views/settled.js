@@ -14,7 +14,8 @@ export function renderSettledView(panel) {
   let body;
   if (!panel.online) body = emptyNote(T.SETTLED_OFFLINE);
   else if (settled.length === 0) body = emptyNote(T.SETTLED_EMPTY);
-  else body = html`<div class="order-list">${settled.map((order) => renderSettledCard(panel, order))}</div>`;
+  else
+    body = html`<div class="order-list">${settled.map((order) => renderSettledCard(panel, order))}</div>`;
   return renderCard(panel, 'settled', T.SETTLED_TITLE, body, {
     subtitle: countText(settled.length, T.SETTLED_COUNT_SUFFIX),
   });

@@ -35,7 +35,6 @@ export function orderTotal(lines) {
   return lines.reduce((sum, line) => sum + lineAmount(line), 0);
 }
 
-
 const disabledIf = (condition) => (condition ? raw(' disabled') : null);
 
 function lineRows(lines) {
@@ -53,7 +52,10 @@ function editorBody(editing) {
   if (items.length === 0) return blockedNotice(T.NO_MENU);
   const lines = uiState.orderLines;
   const picked = String(draftOf('order.menu_item', ''));
-  const options = items.map((item) => html`<option value="${item.id}"${String(item.id) === picked ? raw(' selected') : null}>${item.name}</option>`);
+  const options = items.map(
+    (item) =>
+      html`<option value="${item.id}"${String(item.id) === picked ? raw(' selected') : null}>${item.name}</option>`,
+  );
   const submitText = editing ? T.SAVE_EDIT : T.SUBMIT_ORDER;
   const cancel = editing
     ? html`<button type="button" class="ghost" id="cancel-order-edit">${T.CANCEL_EDIT}</button>`

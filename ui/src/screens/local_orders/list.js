@@ -76,12 +76,14 @@ function orderRow(order) {
   const status = statusOf(order);
   const settled = order.settled === true;
   const label = order.status_label ? order.status_label : documentStateLabel(order.state);
-  const lines = Array.isArray(order.lines) && order.lines.length > 0
-    ? html`<ul class="order-lines">${order.lines.map((line) => html`<li>${line.name} × ${line.qty_label}</li>`)}</ul>`
-    : null;
-  const pending = order.pending_settlement === true
-    ? html`<p class="muted settlement-pending">${T.SETTLEMENT_PENDING}</p>`
-    : null;
+  const lines =
+    Array.isArray(order.lines) && order.lines.length > 0
+      ? html`<ul class="order-lines">${order.lines.map((line) => html`<li>${line.name} × ${line.qty_label}</li>`)}</ul>`
+      : null;
+  const pending =
+    order.pending_settlement === true
+      ? html`<p class="muted settlement-pending">${T.SETTLEMENT_PENDING}</p>`
+      : null;
   const row = !settled && OPEN_STATUSES.includes(status) ? statusRow(order) : null;
   const editable = !settled && EDITABLE_STATUSES.includes(status);
   return html`<article class="order-row"><div class="order-row-head"><strong>${order.local_number}</strong><span class="pill ${order.state}">${label}</span></div><div class="muted">${order.time_label}${LIST_SEPARATOR}${order.total_label}</div>${lines}${pending}${row}${orderActions(order, settled, editable)}</article>`;
@@ -89,9 +91,10 @@ function orderRow(order) {
 
 export function orderList() {
   const orders = todaysOrders();
-  const body = orders.length === 0
-    ? html`<p class="muted">${T.NO_ORDERS}</p>`
-    : html`<div class="order-list">${orders.map(orderRow)}</div>`;
+  const body =
+    orders.length === 0
+      ? html`<p class="muted">${T.NO_ORDERS}</p>`
+      : html`<div class="order-list">${orders.map(orderRow)}</div>`;
   return html`<section class="card"><div class="card-head"><h2>${T.TODAY_HEADING}</h2></div>${body}</section>`;
 }
 
@@ -122,15 +125,23 @@ async function guarded(run, draft, done, actions) {
 function applyStatus(root, clientUuid, actions) {
   const status = controlValue(root, 'data-order-status', clientUuid);
   if (!status || uiState.busy) return;
-  guarded(() => commands.setOrderStatus(clientUuid, status),
-          statusDraft({ client_uuid: clientUuid }), T.STATUS_QUEUED, actions);
+  guarded(
+    () => commands.setOrderStatus(clientUuid, status),
+    statusDraft({ client_uuid: clientUuid }),
+    T.STATUS_QUEUED,
+    actions,
+  );
 }
 
 function settle(root, clientUuid, actions) {
   if (uiState.busy) return;
   const method = controlValue(root, 'data-settle-method', clientUuid) || 'cash';
-  guarded(() => commands.settleOrder(clientUuid, method),
-          methodDraft({ client_uuid: clientUuid }), T.SETTLED_LOCALLY, actions);
+  guarded(
+    () => commands.settleOrder(clientUuid, method),
+    methodDraft({ client_uuid: clientUuid }),
+    T.SETTLED_LOCALLY,
+    actions,
+  );
 }
 
 async function reprint(clientUuid, actions) {
@@ -155,7 +166,9 @@ export function bindOrderList(root, actions) {
   if (!list) return;
   for (const [attribute, handler] of HANDLERS) {
     for (const button of list.querySelectorAll(`button[${attribute}]`)) {
-      button.addEventListener('click', () => handler(list, button.getAttribute(attribute), actions));
+      button.addEventListener('click', () =>
+        handler(list, button.getAttribute(attribute), actions),
+      );
     }
   }
 }

@@ -38,7 +38,11 @@ async function submitExpense(event, actions) {
   actions.rerender();
   try {
     try {
-      await commands.createExpense(amount, fieldText(form, 'category'), fieldText(form, 'description'));
+      await commands.createExpense(
+        amount,
+        fieldText(form, 'category'),
+        fieldText(form, 'description'),
+      );
     } catch (error) {
       reportError(error, actions.toast);
       return;

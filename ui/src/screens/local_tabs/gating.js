@@ -68,8 +68,8 @@ export function expenseTabAllowed() {
 // else the expense tab, else the orders tab, which explains itself when orders are refused too.
 export function gatedView() {
   const view = uiState.view;
-  const lost = (view === VIEW_CASHIER && !invoiceAllowed()) ||
-    (view === VIEW_EXPENSE && !expenseTabAllowed());
+  const lost =
+    (view === VIEW_CASHIER && !invoiceAllowed()) || (view === VIEW_EXPENSE && !expenseTabAllowed());
   if (lost) {
     if (invoiceAllowed()) uiState.view = VIEW_CASHIER;
     else if (!ordersAllowed() && expenseTabAllowed()) uiState.view = VIEW_EXPENSE;

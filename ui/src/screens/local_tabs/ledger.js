@@ -34,18 +34,20 @@ function stat(label, value, note) {
 }
 
 function documentRow(doc) {
-  const reprintButton = doc?.kind === 'invoice'
-    ? html`<button type="button" class="icon-btn" data-print="${doc.client_uuid}" title="${T.REPRINT}">${raw(icon('receipt', 16))}</button>`
-    : null;
+  const reprintButton =
+    doc?.kind === 'invoice'
+      ? html`<button type="button" class="icon-btn" data-print="${doc.client_uuid}" title="${T.REPRINT}">${raw(icon('receipt', 16))}</button>`
+      : null;
   return html`<tr><td>${doc?.local_number}</td><td>${kindLabel(doc?.kind)}</td><td>${doc?.total_label}</td><td>${doc?.time_label}</td><td><span class="pill ${doc?.state}">${documentStateLabel(doc?.state)}</span></td><td>${reprintButton}</td></tr>`;
 }
 
 export function ledgerBody() {
   const today = uiState.today ?? {};
   const documents = Array.isArray(today.documents) ? today.documents : [];
-  const rows = documents.length > 0
-    ? documents.map(documentRow)
-    : html`<tr><td colspan="6" class="empty">${T.NO_DOCUMENTS}</td></tr>`;
+  const rows =
+    documents.length > 0
+      ? documents.map(documentRow)
+      : html`<tr><td colspan="6" class="empty">${T.NO_DOCUMENTS}</td></tr>`;
   return html`<div class="ledger"><div class="stats">${[
     stat(T.STAT_INVOICES, count(today.invoice_count), moneyLabel(today.invoice_total_label)),
     stat(T.STAT_EXPENSES, count(today.expense_count), moneyLabel(today.expense_total_label)),

@@ -5,7 +5,11 @@ import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
 import {
-  icon, amountFieldText, parseInteger, reportError, wholeNumberRefusal,
+  icon,
+  amountFieldText,
+  parseInteger,
+  reportError,
+  wholeNumberRefusal,
 } from '../../core/format.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';

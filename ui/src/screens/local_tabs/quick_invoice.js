@@ -35,7 +35,6 @@ export function invoiceTotal(lines) {
   return lines.reduce((sum, line) => sum + lineAmount(line), 0);
 }
 
-
 function activeMenuNames() {
   const menu = Array.isArray(uiState.menu) ? uiState.menu : [];
   return menu.filter((item) => item?.is_active === true).map((item) => item.name);
@@ -67,9 +66,10 @@ function lineForm() {
 }
 
 function linesTable(lines) {
-  const rows = lines.length > 0
-    ? lines.map(lineRow)
-    : html`<tr><td colspan="4" class="empty">${T.NO_LINES}</td></tr>`;
+  const rows =
+    lines.length > 0
+      ? lines.map(lineRow)
+      : html`<tr><td colspan="4" class="empty">${T.NO_LINES}</td></tr>`;
   return html`<div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_ITEM}</th><th>${T.HEAD_QTY}</th><th>${T.HEAD_AMOUNT}</th><th></th></tr></thead><tbody>${rows}</tbody></table></div>`;
 }
 
@@ -79,8 +79,10 @@ function paymentAndSubmit(lines) {
   const chosen = PAYMENT_OPTIONS.some(([key]) => key === uiState.paymentMethod)
     ? uiState.paymentMethod
     : PAYMENT_OPTIONS[0][0];
-  const options = PAYMENT_OPTIONS.map(([key, label]) =>
-    html`<option value="${key}"${key === chosen ? raw(' selected') : null}>${label}</option>`);
+  const options = PAYMENT_OPTIONS.map(
+    ([key, label]) =>
+      html`<option value="${key}"${key === chosen ? raw(' selected') : null}>${label}</option>`,
+  );
   const submitOff = lines.length === 0 || uiState.busy ? raw(' disabled') : null;
   return html`<div class="actions"><label class="inline">${T.PAYMENT_METHOD}<select name="payment_method" id="payment-method" data-draft="paymentMethod">${options}</select></label><button type="button" class="primary" id="submit-invoice"${submitOff}>${raw(icon('check', 18))}${T.SUBMIT_INVOICE}</button></div>`;
 }
@@ -92,9 +94,8 @@ export function lineEditor() {
 
 export function quickInvoiceTab() {
   const editor = invoiceAllowed() ? lineEditor() : blockedNotice(T.INVOICE_BLOCKED);
-  const expense = controlState('expense.create') === 'active'
-    ? expenseForm()
-    : blockedNotice(T.EXPENSE_BLOCKED);
+  const expense =
+    controlState('expense.create') === 'active' ? expenseForm() : blockedNotice(T.EXPENSE_BLOCKED);
   return html`<div class="grid-two"><section class="card"><div class="card-head"><h2>${T.QUICK_INVOICE_HEADING}</h2></div>${editor}</section><section class="card"><h2>${T.EXPENSE_HEADING}</h2>${expense}</section></div>`;
 }
 
@@ -112,7 +113,8 @@ function addLine(event, actions) {
   event.preventDefault();
   const form = event.currentTarget;
   const name = fieldText(form, 'name', '').trim();
-  const refusal = wholeNumberRefusal(fieldText(form, 'unit_price', '')) ||
+  const refusal =
+    wholeNumberRefusal(fieldText(form, 'unit_price', '')) ||
     wholeNumberRefusal(fieldText(form, 'discount', ''));
   if (refusal !== '') {
     actions.toast(refusal, 'error');
