@@ -130,7 +130,7 @@ describe('accounting drawer overview and activity log', () => {
     assert.ok((await text('.modal-card .acc-details')).includes('یادداشت فرستنده: one extra note in the till'));
     // Settlements: a mixed one lists each method's amount.
     assert.deepEqual(await texts('.modal-card tbody tr:nth-child(2) td'),
-                     ['#۳۱۰۲', money('600,000'), `نقد: ${money('200,000')} · کارت\u200cخوان: ${money('400,000')} · کارت به کارت: ${money('0')}`, '۱۴۰۴/۱۰/۱۲ ۱۱:۰۰']);
+                     ['#۳۱۰۲', money('600,000'), `نقد: ${money('200,000')}، کارت\u200cخوان: ${money('400,000')}، کارت به کارت: ${money('0')}`, '۱۴۰۴/۱۰/۱۲ ۱۱:۰۰']);
     assert.equal(await text('.modal-card tbody tr:first-child td:nth-child(3)'), 'نقدی');
     await session.screenshots('panel-accounting-drawer-detail');
 
@@ -166,7 +166,7 @@ describe('accounting drawer overview and activity log', () => {
     assert.deepEqual((await texts('.modal-card .acc-block-title')).slice(0, 2),
                      [`برگهٔ تحویل #۶۳۰۲ — ${STATUS_DISPUTED}`, RESOLVE_TITLE]);
     const handover = await text('.modal-card .acc-details');
-    for (const part of [`شمارش گیرنده${`نقد: ${money('900,000')} · کارت\u200cخوان: ${money('300,000')} · کارت به کارت: ${money('0')}`}`,
+    for (const part of [`شمارش گیرنده${`نقد: ${money('900,000')}، کارت\u200cخوان: ${money('300,000')}، کارت به کارت: ${money('0')}`}`,
                         `مغایرت گیرنده-${money('50,000')}`, 'یادداشت گیرنده: one more note missing']) {
       assert.ok(handover.includes(part), `${part} in ${handover}`);
     }
@@ -255,7 +255,7 @@ describe('accounting drawer overview and activity log', () => {
     assert.equal(await text('.acc-body .acc-note'), 'مجموع ۵۰۰ رکورد — نگهداری ۹۰ روز اخیر.');
     assert.equal(await count('.acc-act-row'), 50);
     const first = await texts('.acc-act-row:first-child div, .acc-act-row:first-child small');
-    assert.deepEqual(first.slice(1), ['order ۱۰۰۰ settled', 'Orders · Cashier — Cashier · ۱۴۰۴/۱۰/۳۰ ۲۳:۵۰']);
+    assert.deepEqual(first.slice(1), ['order ۱۰۰۰ settled', 'Orders، Cashier — Cashier، ۱۴۰۴/۱۰/۳۰ ۲۳:۵۰']);
     assert.equal(await text('.acc-pager span'), PAGE(1, 10));
     assert.equal(await page.isDisabled('[data-acc-act-page="-1"]'), true);
     await session.screenshots('panel-accounting-activity');
@@ -269,7 +269,7 @@ describe('accounting drawer overview and activity log', () => {
     await click('[data-acc-act-apply]');
     assert.deepEqual(await actSent(), [['/activity-log', 'cash', 8, 'drawer', 1]]);
     const rows = await texts('.acc-act-row small');
-    assert.ok(rows.length > 0 && rows.every((line) => line.startsWith('Cash drawer · Second Cashier — Cashier · ')), rows.join('\n'));
+    assert.ok(rows.length > 0 && rows.every((line) => line.startsWith('Cash drawer، Second Cashier — Cashier، ')), rows.join('\n'));
 
     // Enter in the search applies it; the page goes back to 1.
     await inPage(page, (m) => { m.currentPanel().accActivityPage = 3; });

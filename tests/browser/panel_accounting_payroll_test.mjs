@@ -71,7 +71,7 @@ describe('accounting payroll and report', () => {
                  `${money('500,000')} · کسورات ${money('0')} · پرداختی ${money('2,000,000')} · مانده ` +
                  `${money('13,000,000')}`);
 
-    assert.equal(await text(`${card(11)} .acc-pay-head`), 'Kitchen StaffCook · 09120000011');
+    assert.equal(await text(`${card(11)} .acc-pay-head`), 'Kitchen StaffCook، 09120000011');
     assert.equal(await text(`${card(12)} .acc-pay-head small`), 'Cashier');
     assert.equal(await value(`${card(11)} [data-acc-plan-input="11"]`), '۲۰,۰۰۰,۰۰۰');
     // Commission shows only above 0; the remaining amount is marked bad above 0, good at 0.
@@ -265,27 +265,27 @@ describe('accounting payroll and report', () => {
     ['today', ['1403/01/10', '1403/01/10'],
      { sales: ['۲ سفارش', '1,650,000'], expenses: ['۱ مورد', '300,000'], purchases: ['۱ فاکتور', '600,000'],
        payroll: ['۰ پرداخت', '0'], net: ['', '750,000'] }, 'good',
-     { 'فروش (۲)': `۱۴۰۳/۰۱/۱۰ ۰۹:۳۰ — Counter · ${'تکمیل\u200cشده'}`,
+     { 'فروش (۲)': `۱۴۰۳/۰۱/۱۰ ۰۹:۳۰ — Counter، ${'تکمیل\u200cشده'}`,
        'هزینه\u200cهای جاری (۱)': '۱۴۰۳/۰۱/۱۰ ۱۰:۰۰ — Rent',
        'خرید اقلام (۱)': '۱۴۰۳/۰۱/۱۰ — Dairy Farm · فاکتور A-17' }, '900,000'],
     ['yesterday', ['1403/01/09', '1403/01/09'],
      { sales: ['۱ سفارش', '800,000'], expenses: ['۰ مورد', '0'], purchases: ['۰ فاکتور', '0'],
        payroll: ['۰ پرداخت', '0'], net: ['', '800,000'] }, 'good',
-     { 'فروش (۱)': `۱۴۰۳/۰۱/۰۹ ۲۰:۰۵ — Counter · ${'تکمیل\u200cشده'}` }, '0'],
+     { 'فروش (۱)': `۱۴۰۳/۰۱/۰۹ ۲۰:۰۵ — Counter، ${'تکمیل\u200cشده'}` }, '0'],
     ['last7', ['1403/01/04', '1403/01/10'],
      { sales: ['۳ سفارش', '2,450,000'], expenses: ['۲ مورد', '420,000'], purchases: ['۱ فاکتور', '600,000'],
        payroll: ['۱ پرداخت', '2,000,000'], net: ['', '-570,000'] }, 'bad',
-     { 'فروش (۳)': `۱۴۰۳/۰۱/۱۰ ۰۹:۳۰ — Counter · ${'تکمیل\u200cشده'}`,
+     { 'فروش (۳)': `۱۴۰۳/۰۱/۱۰ ۰۹:۳۰ — Counter، ${'تکمیل\u200cشده'}`,
        'هزینه\u200cهای جاری (۲)': '۱۴۰۳/۰۱/۱۰ ۱۰:۰۰ — Rent',
        'خرید اقلام (۱)': '۱۴۰۳/۰۱/۱۰ — Dairy Farm · فاکتور A-17',
-       'حقوق پرداختی (۱)': '۱۴۰۳/۰۱/۰۵ — Sara · Advance · Nowruz' }, '3,020,000'],
+       'حقوق پرداختی (۱)': '۱۴۰۳/۰۱/۰۵ — Sara، Advance، Nowruz' }, '3,020,000'],
     ['last30', ['1402/12/10', '1403/01/10'],
      { sales: ['۵ سفارش', '4,090,000'], expenses: ['۲ مورد', '420,000'], purchases: ['۲ فاکتور', '3,100,000'],
        payroll: ['۲ پرداخت', '20,000,000'], net: ['', '-19,430,000'] }, 'bad',
-     { 'فروش (۵)': `۱۴۰۳/۰۱/۱۰ ۰۹:۳۰ — Counter · ${'تکمیل\u200cشده'}`,
+     { 'فروش (۵)': `۱۴۰۳/۰۱/۱۰ ۰۹:۳۰ — Counter، ${'تکمیل\u200cشده'}`,
        'هزینه\u200cهای جاری (۲)': '۱۴۰۳/۰۱/۱۰ ۱۰:۰۰ — Rent',
        'خرید اقلام (۲)': '۱۴۰۳/۰۱/۱۰ — Dairy Farm · فاکتور A-17',
-       'حقوق پرداختی (۲)': '۱۴۰۳/۰۱/۰۵ — Sara · Advance · Nowruz' }, '23,520,000'],
+       'حقوق پرداختی (۲)': '۱۴۰۳/۰۱/۰۵ — Sara، Advance، Nowruz' }, '23,520,000'],
   ];
 
   test('report: each preset with its range, boxes and detail blocks', async () => {
@@ -315,10 +315,10 @@ describe('accounting payroll and report', () => {
     }
     // A status the order statuses know reads as its label, another one as it is.
     const sales = await texts('[data-acc-report-block="sales"] .acc-details-item span');
-    assert.ok(sales.includes(`۱۴۰۳/۰۱/۱۰ ۱۳:۱۰ — Table 4 · ${READY}`), sales.join('|'));
-    assert.ok(sales.includes('۱۴۰۳/۰۱/۰۲ ۱۱:۰۰ — Delivery · settled_late'), sales.join('|'));
+    assert.ok(sales.includes(`۱۴۰۳/۰۱/۱۰ ۱۳:۱۰ — Table 4، ${READY}`), sales.join('|'));
+    assert.ok(sales.includes('۱۴۰۳/۰۱/۰۲ ۱۱:۰۰ — Delivery، settled_late'), sales.join('|'));
     assert.deepEqual(await texts('[data-acc-report-block="expenses"] .acc-details-item span'),
-                     ['۱۴۰۳/۰۱/۱۰ ۱۰:۰۰ — Rent', '۱۴۰۳/۰۱/۰۸ ۱۶:۲۰ — Supplies · Cleaning']);
+                     ['۱۴۰۳/۰۱/۱۰ ۱۰:۰۰ — Rent', '۱۴۰۳/۰۱/۰۸ ۱۶:۲۰ — Supplies، Cleaning']);
   });
 
   test('report: 55 sales show 40 lines under a title counting 55; purchases only with their sub-tab', async () => {

@@ -257,7 +257,7 @@ describe('accounting purchases and pricing', () => {
     const detail = await text('.modal-card');
     for (const part of ['B-7', `جمع اقلام${money('5,025,000')}`, `تخفیف− ${money('25,000')}`,
                         `مبلغ نهایی${money('5,000,000')}`, `${REMAINING_LABEL}${money('5,000,000')}`,
-                        'توضیحاتweekly', `kg · هر واحد ۱,۰۰۰ گرم · ۲ × ${money('2,400,000')}`, NO_PAYMENTS]) {
+                        'توضیحاتweekly', `kg · هر واحد ۱,۰۰۰ گرم، ۲ × ${money('2,400,000')}`, NO_PAYMENTS]) {
       assert.ok(detail.includes(part), `${part} in ${detail}`);
     }
     assert.equal(await count('.modal-card .acc-list .acc-line'), 3);

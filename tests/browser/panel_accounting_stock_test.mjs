@@ -253,7 +253,7 @@ describe('accounting stock pages', () => {
     await openSub('waste');
     assert.equal(await text('.acc-count-line'),
                  `${fa(2)}${WASTE_COUNT_MIDDLE}۱۰.۵${WASTE_AMOUNT_MIDDLE}${money('1,265,000')}` +
-                 `Broken: ${money('15,000')} (۱) · Expired: ${money('1,250,000')} (۱)`);
+                 `Broken: ${money('15,000')} (۱)، Expired: ${money('1,250,000')} (۱)`);
     await session.screenshots('panel-accounting-waste');
     await page.selectOption('#acc-waste-reason-filter', 'broken');
     assert.deepEqual(await sent(), []);
@@ -428,7 +428,7 @@ describe('accounting stock pages', () => {
     await openSub('suppliers');
     assert.equal(await text('.acc-count-line'), `۲${SUP_COUNT_MIDDLE}${money('1,200,000')}`);
     assert.equal(await text('[data-acc-sup-row="7102"] .acc-line-main small'), '');
-    assert.equal(await text('[data-acc-sup-row="7101"] .acc-line-main small'), 'Dairy Co · 02100000000');
+    assert.equal(await text('[data-acc-sup-row="7101"] .acc-line-main small'), 'Dairy Co، 02100000000');
     await session.screenshots('panel-accounting-suppliers');
 
     await page.fill('#acc-sup-search', 'Bean');

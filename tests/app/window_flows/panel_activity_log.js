@@ -35,7 +35,7 @@ await waitFor(() => pageLabel() === null && document.querySelectorAll('.acc-act-
   document.querySelector('.acc-chip.active[data-acc-act-group]')?.dataset.accActGroup === 'cash');
 seen.filtered = {
   rows: document.querySelectorAll('.acc-act-row').length,
-  groups: [...new Set(texts('.acc-act-row small').map((line) => line.split(' · ')[0]))],
+  groups: [...new Set(texts('.acc-act-row small').map((line) => line.split('، ')[0]))],
 };
 click('[data-acc-act-clear]');
 await waitFor(() => pageLabel() === 'صفحه ۱ از ۱۰');

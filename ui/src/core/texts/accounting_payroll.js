@@ -77,6 +77,6 @@ export const APPLY_BUTTON = 'ثبت حقوق پایه';
 export const APPLY_DONE = 'حقوق پایه ماه ثبت شد.';
 export const ROLE_OPEN = ' (';
 export const ROLE_CLOSE = ')';
-export const DOT_JOIN = ' · ';
+export const COMMA_JOIN = '، ';
 export const DASH_JOIN = ' — ';
 export const BLOCK_CLOSE = ')';

@@ -125,7 +125,7 @@ export const SUP_DELETE_SUFFIX = '» حذف شود؟';
 export const SUP_DELETED = 'فروشنده حذف شد.';
 
 // Joiners of the list lines, the same in every language of the page.
-export const DOT_JOIN = ' · ';
+export const COMMA_JOIN = '، ';
 export const DASH_JOIN = ' — ';
 export const LABEL_JOIN = ': ';
 export const OPEN_PAREN = ' (';

@@ -75,10 +75,10 @@ function entryRow(entry) {
   const role = text(entry.actor_role_label);
   const line =
     (text(entry.group_label) || text(entry.group)) +
-    T.DOT_JOIN +
+    T.COMMA_JOIN +
     text(entry.actor_name) +
     (role === '' ? '' : T.DASH_JOIN + role) +
-    T.DOT_JOIN +
+    T.COMMA_JOIN +
     serverDateLabel(entry.at, true);
   return html`<div class="acc-act-row"><span class="acc-act-icon">${entryIcon(activityIconName(entry))}</span><div><div>${persianDigits(text(entry.summary))}</div><small>${line}</small></div></div>`;
 }

@@ -46,12 +46,12 @@ function methodGroup(title, amounts) {
   return html`<div class="acc-summary-group"><h4>${title}</h4>${PAYMENT_METHODS.map((method) => row(method.label, accMoney(values[method.key])))}</div>`;
 }
 
-// Each method's label and amount, joined by " · ".
+// Each method's label and amount, joined by "، ".
 function methodAmounts(amounts) {
   const values = recordOf(amounts);
   return PAYMENT_METHODS.map(
     (method) => method.label + T.LABEL_JOIN + accMoney(values[method.key]),
-  ).join(T.DOT_JOIN);
+  ).join(T.COMMA_JOIN);
 }
 
 function handoverBlock(handover) {

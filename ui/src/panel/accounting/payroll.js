@@ -109,7 +109,7 @@ function staffCard(panel, row) {
   const id = text(row.staff_id);
   const about = [text(row.role_name), text(row.phone)]
     .filter((part) => part !== '')
-    .join(T.DOT_JOIN);
+    .join(T.COMMA_JOIN);
   const remaining = number(row.remaining);
   const commission = number(row.commission);
   const entries = listOf(row.entries).filter(isRecord);

@@ -86,7 +86,7 @@ function itemRow(item) {
   const grams = number(item.grams_per_unit);
   const unit =
     text(item.unit) + (grams > 0 ? T.PER_UNIT_MIDDLE + accQty(grams) + T.GRAMS_SUFFIX : '');
-  return html`<div class="acc-line"><div class="acc-line-main"><strong>${text(item.name)}</strong><small>${unit}${T.DOT_JOIN}${accQty(item.quantity)}${T.TIMES}${accMoney(item.unit_price)}</small></div><div class="acc-line-side"><span>${accMoney(item.amount)}</span></div></div>`;
+  return html`<div class="acc-line"><div class="acc-line-main"><strong>${text(item.name)}</strong><small>${unit}${T.COMMA_JOIN}${accQty(item.quantity)}${T.TIMES}${accMoney(item.unit_price)}</small></div><div class="acc-line-side"><span>${accMoney(item.amount)}</span></div></div>`;
 }
 
 function paymentRow(panel, payment) {

@@ -45,7 +45,7 @@ const FLOWS = [
       dateOf(e.date, true) +
         T.DASH_JOIN +
         text(e.source) +
-        T.DOT_JOIN +
+        T.COMMA_JOIN +
         statusLabel({ status: e.status }),
       e.total,
     ],
@@ -56,7 +56,7 @@ const FLOWS = [
     block: T.BLOCK_EXPENSES,
     side: (panel, flow) => count(flow.count) + T.UNIT_ENTRY,
     line: (e) => [
-      dateOf(e.date, true) + T.DASH_JOIN + text(e.category) + optional(T.DOT_JOIN, e.description),
+      dateOf(e.date, true) + T.DASH_JOIN + text(e.category) + optional(T.COMMA_JOIN, e.description),
       e.amount,
     ],
   },
@@ -80,9 +80,9 @@ const FLOWS = [
       dateOf(e.date) +
         T.DASH_JOIN +
         text(e.staff_name) +
-        T.DOT_JOIN +
+        T.COMMA_JOIN +
         text(e.type_label) +
-        optional(T.DOT_JOIN, e.note),
+        optional(T.COMMA_JOIN, e.note),
       e.amount,
     ],
   },

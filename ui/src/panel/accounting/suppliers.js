@@ -23,7 +23,7 @@ function supplierRow(panel, supplier) {
   const id = text(supplier.id);
   const contact = [text(supplier.company), text(supplier.phone)]
     .filter((part) => part !== '')
-    .join(T.DOT_JOIN);
+    .join(T.COMMA_JOIN);
   const description = text(supplier.description);
   const small = description === '' ? contact : contact + T.DASH_JOIN + description;
   const buttons = panel.accCap('supplierManage')

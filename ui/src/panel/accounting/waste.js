@@ -36,7 +36,7 @@ function wasteRow(panel, entry) {
     ? html`<button type="button" class="ghost danger" data-acc-waste-delete="${text(entry.id)}">${T.DELETE}</button>`
     : null;
   const note = text(entry.note);
-  return html`<div class="acc-line" data-acc-waste-row="${text(entry.id)}"><div class="acc-line-main"><strong>${text(entry.item_name)}${T.DASH_JOIN}${text(entry.reason_label)}</strong>${note === '' ? null : html`<small>${note}</small>`}<small>${persianDigits(text(entry.date))}${T.UNIT_COST_MIDDLE}${accMoney(entry.unit_cost)}</small></div><div class="acc-line-side"><span>${quantityWithUnit(entry.qty, entry.item_unit)}${T.DOT_JOIN}${accMoney(entry.amount)}</span>${remove}</div></div>`;
+  return html`<div class="acc-line" data-acc-waste-row="${text(entry.id)}"><div class="acc-line-main"><strong>${text(entry.item_name)}${T.DASH_JOIN}${text(entry.reason_label)}</strong>${note === '' ? null : html`<small>${note}</small>`}<small>${persianDigits(text(entry.date))}${T.UNIT_COST_MIDDLE}${accMoney(entry.unit_cost)}</small></div><div class="acc-line-side"><span>${quantityWithUnit(entry.qty, entry.item_unit)}${T.COMMA_JOIN}${accMoney(entry.amount)}</span>${remove}</div></div>`;
 }
 
 export function renderWasteBody(panel) {
@@ -66,7 +66,7 @@ export function renderWasteBody(panel) {
     entries.length === 0
       ? accLoadState(panel, 'waste', T.WASTE_NONE_IN_RANGE)
       : html`<div class="acc-list">${entries.map((entry) => wasteRow(panel, entry))}</div>`;
-  return html`${toolbar(panel)}<p class="acc-count-line">${line}<br><small class="muted">${totals.join(T.DOT_JOIN)}</small></p>${list}`;
+  return html`${toolbar(panel)}<p class="acc-count-line">${line}<br><small class="muted">${totals.join(T.COMMA_JOIN)}</small></p>${list}`;
 }
 
 // The stock items the waste dialog offers: the inventory answer's, else the purchase invoice's.
