@@ -2,11 +2,7 @@
 // label of a server date.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  gregorianToJalali,
-  jalaliToGregorian,
-  serverDateLabel,
-} from '../../ui/src/core/format.js';
+import { gregorianToJalali, jalaliToGregorian, serverDateLabel } from '../../ui/src/core/dates.js';
 
 const fa = (text) => text.replace(/[0-9]/g, (d) => String.fromCharCode(0x06f0 + Number(d)));
 

@@ -1,7 +1,15 @@
 // Labels and typed-number reading as the cashier sees and types them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import * as F from '../../ui/src/core/format.js';
+import * as Labels from '../../ui/src/core/format.js';
+import * as Reading from '../../ui/src/core/reading.js';
+import * as Errors from '../../ui/src/core/errors.js';
+import * as Digits from '../../ui/src/core/digits.js';
+import * as Dates from '../../ui/src/core/dates.js';
+import * as Defaults from '../../ui/src/core/defaults.js';
+import * as PanelData from '../../ui/src/core/panel_data.js';
+
+const F = { ...Labels, ...Reading, ...Errors, ...Digits, ...Dates, ...Defaults, ...PanelData };
 
 // ASCII digits written as the page shows them.
 const fa = (text) => text.replace(/[0-9]/g, (d) => String.fromCharCode(0x06f0 + Number(d)));

@@ -2,8 +2,7 @@
 // inside the element they were put in and never add an attribute or a tag.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { html, raw, escapeHtml } from '../../ui/src/core/html.js';
-import { escapeHtml as escapeFromFormat } from '../../ui/src/core/format.js';
+import { html, raw, escapeHtml, escapeHtml as escapeFromFormat } from '../../ui/src/core/html.js';
 
 // The start tags of a fragment with their attribute names, read the way an HTML tokenizer
 // reads them (quoted and unquoted values).

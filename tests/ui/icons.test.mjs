@@ -130,15 +130,15 @@ test('hydrate fills each placeholder once, also when the document finishes loadi
   assert.equal(bell.innerHTML, first, 'a ready placeholder keeps its icon');
 });
 
-test('the page helpers ask the script for the icon or its dot, and stay empty without it', async () => {
-  const { icon, hydrateIcons } = await import('../../ui/src/core/format.js');
-  assert.equal(icon('check', 16), '');
+test('the page helper gives the script\'s icon or its dot as markup, and stays empty without it', async () => {
+  const { icon, hydrateIcons } = await import('../../ui/src/core/icons.js');
+  assert.equal(String(icon('check', 16)), '');
   hydrateIcons(); // no script: nothing happens
   const { icons } = runScript(script);
   globalThis.VeskIcons = icons;
   try {
-    assert.ok(icon('navigation', 16).startsWith('<svg class="mi mi-dot" width="16" height="16"'));
-    assert.ok(icon('check').startsWith('<svg class="mi mi-check" width="18" height="18"'));
+    assert.ok(String(icon('navigation', 16)).startsWith('<svg class="mi mi-dot" width="16" height="16"'));
+    assert.ok(String(icon('check')).startsWith('<svg class="mi mi-check" width="18" height="18"'));
     const el = new FakeElement({ 'data-icon': 'user' });
     hydrateIcons({ querySelectorAll: () => [el] });
     assert.ok(el.innerHTML.startsWith('<svg class="mi mi-user" width="20"'));

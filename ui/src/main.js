@@ -10,9 +10,16 @@ import { CashierPanel } from './panel/controller.js';
 
 export * from './core/commands.js';
 export * from './core/format.js';
+export * from './core/reading.js';
+export * from './core/errors.js';
+export * from './core/digits.js';
+export * from './core/dates.js';
+export * from './core/icons.js';
+export * from './core/defaults.js';
+export * from './core/panel_data.js';
 export * from './core/audio.js';
 export * from './print/receipt_print.js';
-export { html, raw } from './core/html.js';
+export { html, raw, escapeHtml } from './core/html.js';
 export * as texts from './core/texts/frame.js';
 export * as appTexts from './core/texts/app.js';
 export { uiState } from './app/state.js';

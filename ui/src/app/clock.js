@@ -2,7 +2,7 @@
 // one interval started by the first render keeps it current for the rest of the page's life.
 // While the register is locked the header has no clock element and the interval writes nothing.
 
-import { iranClockText } from '../core/format.js';
+import { iranClockText } from '../core/dates.js';
 
 const CLOCK_MS = 1000;
 let clockTimer = null;

@@ -5,9 +5,11 @@
 
 import { uiState } from './state.js';
 import { showToast } from './toast.js';
-import { html, raw } from '../core/html.js';
+import { html } from '../core/html.js';
 import { commands, onCloseRequested, destroyWindow } from '../core/commands.js';
-import { icon, hydrateIcons, persianDigits, reportError } from '../core/format.js';
+import { icon, hydrateIcons } from '../core/icons.js';
+import { persianDigits } from '../core/digits.js';
+import { reportError } from '../core/errors.js';
 import * as T from '../core/texts/exit.js';
 
 export const SNAPSHOT_TIMEOUT_MS = 120000;
@@ -118,7 +120,7 @@ function failureText(failure) {
 function showFailureDialog(text) {
   const dialog = showDialog(
     'failure',
-    html`<h2>${T.FAILURE_HEADING}</h2><p class="muted">${text}</p><p class="muted">${T.FAILURE_NOTE}</p><div class="actions"><button type="button" class="secondary" id="exit-fail-cancel">${T.CANCEL}</button><button type="button" class="secondary" id="exit-fail-skip">${T.EXIT_WITHOUT_BACKUP}</button><button type="button" class="primary" id="exit-fail-retry">${raw(icon('refresh', 16))}${T.RETRY}</button></div>`,
+    html`<h2>${T.FAILURE_HEADING}</h2><p class="muted">${text}</p><p class="muted">${T.FAILURE_NOTE}</p><div class="actions"><button type="button" class="secondary" id="exit-fail-cancel">${T.CANCEL}</button><button type="button" class="secondary" id="exit-fail-skip">${T.EXIT_WITHOUT_BACKUP}</button><button type="button" class="primary" id="exit-fail-retry">${icon('refresh', 16)}${T.RETRY}</button></div>`,
   );
   cancelOnEscape(dialog);
   dialog.querySelector('#exit-fail-cancel').addEventListener('click', () => {

@@ -4,23 +4,13 @@
 // `html`, class names and ids included.
 
 import { html, raw } from '../core/html.js';
-import { icon, persianDigits } from '../core/format.js';
+import { icon } from '../core/icons.js';
+import { persianDigits } from '../core/digits.js';
 import * as T from '../core/texts/frame.js';
 import * as A from '../core/texts/app.js';
+import { text } from '../core/values.js';
 
 const APP_ICON = '/assets/quvra-app-icon.svg';
-
-export function iconMarkup(name, size) {
-  return raw(icon(name, size));
-}
-
-function text(value) {
-  return typeof value === 'string'
-    ? value
-    : value === null || value === undefined
-      ? ''
-      : String(value);
-}
 
 function count(value) {
   const n = Number(value);
@@ -64,7 +54,7 @@ function stateIcon(status) {
 function statusChip(status) {
   const pending = count(status?.pending_operations);
   const queue = pending > 0 ? [T.LIST_SEPARATOR, persianDigits(pending), T.QUEUE_SUFFIX] : null;
-  return html`<button type="button" class="status-chip ${stateClass(status)}" id="open-status">${iconMarkup(
+  return html`<button type="button" class="status-chip ${stateClass(status)}" id="open-status">${icon(
     stateIcon(status),
     16,
   )}<span>${text(status?.state_label)}${queue}</span></button>`;
@@ -78,7 +68,7 @@ export function header(status, unlocked, version, bell) {
     ? html`<span class="version-badge" title="${T.VERSION_TITLE}">${T.VERSION_PREFIX}${persianDigits(version)}</span>`
     : null;
   const tools = unlocked
-    ? html`${statusChip(status)}<span class="iran-clock" id="iran-clock" title="${T.CLOCK_TITLE}"></span>${bell}<button type="button" class="ghost" id="lock">${iconMarkup('lock', 16)}${T.LOCK_BUTTON}</button><button type="button" class="ghost" id="logout">${iconMarkup('log-out', 16)}${T.LOGOUT_BUTTON}</button>`
+    ? html`${statusChip(status)}<span class="iran-clock" id="iran-clock" title="${T.CLOCK_TITLE}"></span>${bell}<button type="button" class="ghost" id="lock">${icon('lock', 16)}${T.LOCK_BUTTON}</button><button type="button" class="ghost" id="logout">${icon('log-out', 16)}${T.LOGOUT_BUTTON}</button>`
     : null;
   return html`<header class="topbar"><div class="brand"><img src="${APP_ICON}" alt="" width="34" height="34"><div><strong>${title}</strong><span>${who}</span></div>${badge}</div>${tools}</header>`;
 }
@@ -99,20 +89,20 @@ export function warnings(status, unlocked, printerNotice = null) {
   const parts = [];
   if (printerNotice) {
     parts.push(
-      html`<div class="warnings printer-notice"><div class="warning warning">${iconMarkup('printer', 16)}<span>${printerNoticeText(printerNotice)}</span></div></div>`,
+      html`<div class="warnings printer-notice"><div class="warning warning">${icon('printer', 16)}<span>${printerNoticeText(printerNotice)}</span></div></div>`,
     );
   }
   if (status.update_required === true) {
     const min = text(status.min_app_version);
     parts.push(
-      html`<div class="warnings"><div class="warning danger">${iconMarkup('alert-circle', 16)}<span>${T.UPDATE_REQUIRED}${min ? T.MIN_VERSION_PREFIX + persianDigits(min) : ''}</span></div></div>`,
+      html`<div class="warnings"><div class="warning danger">${icon('alert-circle', 16)}<span>${T.UPDATE_REQUIRED}${min ? T.MIN_VERSION_PREFIX + persianDigits(min) : ''}</span></div></div>`,
     );
   }
   const list = Array.isArray(status.warnings) ? status.warnings : [];
   if (list.length > 0) {
     const items = list.map(
       (warning) =>
-        html`<div class="warning ${text(warning?.level)}">${iconMarkup('warning', 16)}<span>${text(warning?.text)}</span></div>`,
+        html`<div class="warning ${text(warning?.level)}">${icon('warning', 16)}<span>${text(warning?.text)}</span></div>`,
     );
     parts.push(html`<div class="warnings">${items}</div>`);
   }
@@ -122,7 +112,7 @@ export function warnings(status, unlocked, printerNotice = null) {
 // The collapsible card under the panel with today's ledger and the sync queue.
 export function queueCard(status, open, body) {
   const queued = count(status?.pending_operations) + count(status?.conflicts);
-  return html`<section class="card"><div class="card-head collapsible" id="toggle-queue" role="button" tabindex="0" aria-expanded="${open ? 'true' : 'false'}"><h2>${A.QUEUE_HEADING}</h2><span class="card-head-meta"><span class="muted">${persianDigits(queued)}${T.QUEUE_SUFFIX}</span><span class="card-toggle">${iconMarkup(open ? 'minus' : 'plus', 18)}</span></span></div><div class="card-body" id="queue-body"${open ? '' : raw(' style="display:none"')}>${body}</div></section>`;
+  return html`<section class="card"><div class="card-head collapsible" id="toggle-queue" role="button" tabindex="0" aria-expanded="${open ? 'true' : 'false'}"><h2>${A.QUEUE_HEADING}</h2><span class="card-head-meta"><span class="muted">${persianDigits(queued)}${T.QUEUE_SUFFIX}</span><span class="card-toggle">${icon(open ? 'minus' : 'plus', 18)}</span></span></div><div class="card-body" id="queue-body"${open ? '' : raw(' style="display:none"')}>${body}</div></section>`;
 }
 
 export function toastMarkup(toast) {
@@ -135,7 +125,7 @@ export function toastMarkup(toast) {
 // Stands in for a screen that threw while drawing or binding, so the rest of the page lives on.
 export function errorCard(error) {
   const message = error && typeof error.message === 'string' ? error.message : text(error);
-  return html`<div class="card narrow render-error" role="alert"><div class="warning danger">${iconMarkup('alert-circle', 16)}<span>${A.RENDER_FAILED}</span></div>${message ? html`<p class="muted">${message}</p>` : null}</div>`;
+  return html`<div class="card narrow render-error" role="alert"><div class="warning danger">${icon('alert-circle', 16)}<span>${A.RENDER_FAILED}</span></div>${message ? html`<p class="muted">${message}</p>` : null}</div>`;
 }
 
 export function shell(head, banners, main, toast) {

@@ -10,7 +10,7 @@ import { startClock } from './clock.js';
 import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './frame.js';
 import { ensurePanel, currentPanelView, hasPanelDescription, disposePanel } from './panel_slot.js';
 import { commands } from '../core/commands.js';
-import { hydrateIcons } from '../core/format.js';
+import { hydrateIcons } from '../core/icons.js';
 import { lockScreen, bindLockScreen, confirmLogout } from '../screens/lock.js';
 import {
   cashierTabs,

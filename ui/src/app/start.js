@@ -15,7 +15,7 @@ import {
   currentPanel,
 } from './panel_slot.js';
 import { commands, appVersion } from '../core/commands.js';
-import { reportError } from '../core/format.js';
+import { reportError } from '../core/errors.js';
 import { refreshUnreadCount } from '../screens/bell.js';
 import { onPrintDestination } from '../print/receipt_print.js';
 

@@ -132,3 +132,26 @@ export function serverDateLabel(text, withTime = false) {
   if (withTime) label += ' ' + value.slice(11, 16);
   return persianDigits(label);
 }
+
+let clockFormat = null;
+
+// The header clock: Persian calendar, Tehran time, 24-hour; empty when the platform cannot.
+export function iranClockText(now = new Date()) {
+  try {
+    if (!clockFormat) {
+      clockFormat = new Intl.DateTimeFormat('fa-IR-u-ca-persian', {
+        timeZone: 'Asia/Tehran',
+        year: 'numeric',
+        month: '2-digit',
+        day: '2-digit',
+        hour: '2-digit',
+        minute: '2-digit',
+        second: '2-digit',
+        hour12: false,
+      });
+    }
+    return clockFormat.format(now);
+  } catch {
+    return '';
+  }
+}

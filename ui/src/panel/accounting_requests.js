@@ -4,9 +4,9 @@
 // it (the section's view rule, the capability of a save) is the calling action's concern.
 
 import { asciiDigits } from '../core/digits.js';
-import { wholeFrom, decimalFrom, asList, isRecord } from './requests.js';
+import { wholeFrom, decimalFrom } from './requests.js';
+import { isRecord, listOf, text } from '../core/values.js';
 
-const text = (value) => (value === undefined || value === null ? '' : String(value));
 const trimmed = (value) => text(value).trim();
 // What a person typed to search by or to dial: Persian and Arabic-Indic digits go to the server
 // as the ASCII digits it stores and matches.
@@ -118,7 +118,7 @@ export const accountingRequestMethods = {
       invoice_date: text(values?.invoiceDate),
       discount_amount: wholeFrom(values?.discountAmount),
       note: text(values?.note),
-      items: asList(values?.items).map((line) => ({
+      items: listOf(values?.items).map((line) => ({
         inventory_item_id: line?.inventory_item_id,
         name: line?.name,
         unit: line?.unit,
@@ -157,7 +157,7 @@ export const accountingRequestMethods = {
       menu_item_id: values?.menuItemId,
       auto_price: flag(values?.autoPrice),
       profit_percent: decimalFrom(values?.profitPercent),
-      ingredients: asList(values?.ingredients).map((entry) => ({
+      ingredients: listOf(values?.ingredients).map((entry) => ({
         inventory_item_id: entry?.inventory_item_id,
         grams: entry?.grams,
       })),
@@ -217,7 +217,7 @@ export const accountingRequestMethods = {
   async fetchAccReceivers() {
     try {
       const answer = await this.request('/cash-drawer/receivers');
-      return isRecord(answer) ? asList(answer.receivers) : [];
+      return isRecord(answer) ? listOf(answer.receivers) : [];
     } catch {
       return [];
     }

@@ -10,7 +10,7 @@ import {
   stopIdleCountdownTimer,
   takeActivitySeen,
 } from '../core/activity.js';
-import { WORK_DEFAULTS } from '../core/format.js';
+import { WORK_DEFAULTS } from '../core/defaults.js';
 import * as T from '../core/texts/work.js';
 import { tickAllowed } from './timers.js';
 import {
@@ -22,6 +22,7 @@ import {
   presenceNeeded,
   startWorkTimerTick,
 } from './work_bar.js';
+import { text } from '../core/values.js';
 
 const MIN_HEARTBEAT_SECONDS = 10;
 const POSITION_TIMEOUT_MS = 12000;
@@ -36,8 +37,6 @@ const POSITION_UNAVAILABLE = 2;
 export function emptyWork(role = '') {
   return { data: null, role, busy: false, idleRemaining: null };
 }
-
-const text = (value) => (value === null || value === undefined ? '' : String(value));
 
 // The device's position as {lat, lng, accuracy}, read afresh with high accuracy.
 export function readPosition() {

@@ -5,7 +5,7 @@
 // matters where one relies on another: the work timer first, the accounting entry before the
 // accounting controls, the icons last, once every piece of markup is in place.
 
-import { hydrateIcons } from '../core/format.js';
+import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { noteActivity } from '../core/activity.js';
 import { startWorkTimerTick } from './work_bar.js';

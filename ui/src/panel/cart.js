@@ -4,15 +4,13 @@
 // controller's fields. Prices enter the cart as whole amounts, since a local order command
 // takes whole prices only.
 
-import { parseInteger, roundHalfUp, searchText, wholeNumberRefusal } from '../core/format.js';
+import { parseInteger, searchText, wholeNumberRefusal } from '../core/reading.js';
+import { roundHalfUp } from '../core/format.js';
 import * as T from '../core/texts/panel_entry.js';
-import { isRecord } from './requests.js';
+import { isRecord, listOf, text } from '../core/values.js';
 
 export const CUSTOM_NAME_MAX = 160;
 export const CUSTOM_PRICE_MAX = 1_000_000_000;
-
-const listOf = (value) => (Array.isArray(value) ? value : []);
-const text = (value) => (value === undefined || value === null ? '' : String(value));
 
 // A price from the menu or from a product button's attribute as a whole amount; anything that
 // is not a number counts as 0.

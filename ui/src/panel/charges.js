@@ -4,7 +4,7 @@
 // order is takeaway; the server's own figures stay the ones that count.
 
 import { roundHalfUp } from '../core/format.js';
-import { isRecord } from './requests.js';
+import { isRecord } from '../core/values.js';
 
 // A percentage as the preview uses it: a number from 0 to 100 with two decimals at most; a
 // value that is not a number counts as 0.

@@ -11,7 +11,7 @@ import { panelLayoutMethods, renderPanelShell } from './layout.js';
 import { bindPanelEvents } from './binder.js';
 import { timerMethods } from './timers.js';
 import { attendanceMethods, emptyWork } from './attendance.js';
-import { requestMethods, isRecord } from './requests.js';
+import { requestMethods } from './requests.js';
 import { accountingRequestMethods } from './accounting_requests.js';
 import { loaderMethods, emptyDrawerDraft } from './loaders.js';
 import { offlineMethods } from './offline.js';
@@ -36,9 +36,10 @@ import { pricingMethods } from './accounting/pricing.js';
 import { drawerOverviewMethods, accActivityFields } from './accounting/drawer_overview.js';
 import { payrollMethods, accPayrollFields } from './accounting/payroll.js';
 import { errorText } from './format.js';
-import { errorDetail } from '../core/format.js';
+import { errorDetail } from '../core/errors.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
 import * as T from '../core/texts/panel.js';
+import { isRecord, listOf } from '../core/values.js';
 
 const CONTROL_STATES = ['active', 'disabled', 'hidden'];
 
@@ -66,8 +67,6 @@ export const ACCOUNTING_CAPABILITIES = Object.freeze({
   payrollAdvance: ['payroll_advance'],
   drawerReport: ['drawer_report'],
 });
-
-const listOf = (value) => (Array.isArray(value) ? value : []);
 
 export class CashierPanel {
   constructor(host, bootstrap, status) {

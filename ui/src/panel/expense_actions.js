@@ -8,9 +8,8 @@
 import * as T from '../core/texts/panel_money.js';
 import { asciiDigits } from '../core/digits.js';
 import { amountFieldText } from '../core/format.js';
-import { isRecord, wholeFrom, wholeRefusal } from './requests.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
+import { wholeFrom, wholeRefusal } from './requests.js';
+import { isRecord, text } from '../core/values.js';
 
 // The categories the form offers, in order, as [stored value, label]. The ingredients category
 // is offered only when the business names its ingredients, under that name; its stored value

@@ -2,7 +2,8 @@
 // All stateless; the views and the controller share them.
 
 import { escapeHtml } from '../core/html.js';
-import { formatMoney, persianDigits } from '../core/format.js';
+import { formatMoney } from '../core/format.js';
+import { persianDigits } from '../core/digits.js';
 import { UNKNOWN_ERROR } from '../core/texts/frame.js';
 import { PERCENT_SIGN } from '../core/texts/panel.js';
 

@@ -2,8 +2,8 @@
 // attendance bar, the tab bar, the selected view, the one open dialog and the idle dialog, in
 // this order. Every piece with nothing to show gives empty markup.
 
-import { html, raw } from '../core/html.js';
-import { icon } from '../core/format.js';
+import { html } from '../core/html.js';
+import { icon } from '../core/icons.js';
 import * as T from '../core/texts/panel_layout.js';
 import { renderModal } from './modal.js';
 import { renderWorkBar, renderIdleModal } from './work_bar.js';
@@ -77,7 +77,7 @@ const VIEWS = {
 export function renderPanelTabs(panel) {
   const buttons = PANEL_TABS.filter((entry) => entry.shown(panel)).map((entry) => {
     const active = entry.key === panel.view;
-    return html`<button type="button" class="tab${active ? ' active' : ''}" data-view="${entry.key}" aria-pressed="${active ? 'true' : 'false'}">${raw(icon(entry.icon, 16))}<span>${entry.label(panel)}</span></button>`;
+    return html`<button type="button" class="tab${active ? ' active' : ''}" data-view="${entry.key}" aria-pressed="${active ? 'true' : 'false'}">${icon(entry.icon, 16)}<span>${entry.label(panel)}</span></button>`;
   });
   return html`<nav class="tabs panel-tabs">${buttons}</nav>`;
 }
@@ -89,7 +89,7 @@ export function renderPanelView(panel) {
 
 function storedCopyBanner(panel) {
   if (panel.bootstrap?.cached !== true) return null;
-  return html`<div class="warnings stored-copy"><div class="warning">${raw(icon('alert-circle', 16))}<span>${T.STORED_COPY}</span></div></div>`;
+  return html`<div class="warnings stored-copy"><div class="warning">${icon('alert-circle', 16)}<span>${T.STORED_COPY}</span></div></div>`;
 }
 
 export function renderPanelShell(panel) {

@@ -4,7 +4,7 @@
 // outage (outage.js) and any other failure is shown with `fail`.
 
 import { commands } from '../core/commands.js';
-import { isRecord, asList } from './requests.js';
+import { isRecord, listOf } from '../core/values.js';
 
 const MONEY_CHANNELS = ['cash', 'card', 'transfer'];
 
@@ -32,7 +32,7 @@ export function syncedDrawerDrafts(drawer, pendingIncoming, drawerDraft, handove
     close = emptyDrawerDraft();
   }
   const handovers = {};
-  for (const entry of asList(pendingIncoming)) {
+  for (const entry of listOf(pendingIncoming)) {
     if (!isRecord(entry) || entry.id === undefined || entry.id === null) continue;
     const old = handoverDrafts?.[entry.id];
     handovers[entry.id] = old ?? { handoverId: entry.id, received: emptyReceived(), note: '' };

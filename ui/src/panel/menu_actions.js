@@ -9,9 +9,9 @@
 
 import { amountFieldText } from '../core/format.js';
 import * as T from '../core/texts/panel_menu.js';
-import { isRecord, asList, wholeFrom, wholeRefusal, pictureArgument } from './requests.js';
+import { wholeFrom, wholeRefusal, pictureArgument } from './requests.js';
+import { isRecord, listOf, text } from '../core/values.js';
 
-const text = (value) => (value === undefined || value === null ? '' : String(value));
 const trimmed = (value) => text(value).trim();
 
 // The editor with nothing typed: a new item. `identity` ({id, name}) names the item an existing
@@ -70,7 +70,7 @@ export function sameItem(entry, identity) {
 
 // The position of the item in a list, or -1.
 export function indexOfItem(list, identity) {
-  return asList(list).findIndex((entry) => sameItem(entry, identity));
+  return listOf(list).findIndex((entry) => sameItem(entry, identity));
 }
 
 // The key of an item's typed price: the item itself (id and name), not its position, which
@@ -94,7 +94,7 @@ export const menuActionMethods = {
   // menu: the management list is not read again while offline, so a local change would never
   // show in it.
   shownMenu() {
-    return this.online ? this.menuList() : asList(this.menu);
+    return this.online ? this.menuList() : listOf(this.menu);
   },
 
   menuItemAt(index) {
@@ -106,7 +106,7 @@ export const menuActionMethods = {
   // `index` is still the item named by `identity`; when it is not (or the list could not be
   // read), nothing may be sent: the cashier is told and the menu is shown as it now stands.
   async menuEntryHolds(index, identity) {
-    const managed = asList(this.manageMenu).length > 0;
+    const managed = listOf(this.manageMenu).length > 0;
     let list;
     try {
       list = managed ? await this.fetchManageMenu() : await this.fetchMenu();

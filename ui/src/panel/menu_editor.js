@@ -4,15 +4,13 @@
 // binders read it. Every value, the picture's data URL included, passes through `html`.
 
 import { html, raw } from '../core/html.js';
-import { icon } from '../core/format.js';
+import { icon } from '../core/icons.js';
 import * as T from '../core/texts/panel_menu.js';
 import { modalFrame } from './shared/dialog_frame.js';
+import { listOf, text } from '../core/values.js';
 
 export const MAX_PICTURE_BYTES = 5 * 1024 * 1024;
 export const PICTURE_TYPES = Object.freeze(['image/jpeg', 'image/png', 'image/webp', 'image/gif']);
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const listOf = (value) => (Array.isArray(value) ? value : []);
 
 // Why a chosen file cannot be the item's picture, or null when it can.
 export function pictureRefusal(file) {
@@ -78,7 +76,7 @@ function pictureBlock(draft, existing) {
       ? html`<label class="menu-image-remove"><input type="checkbox" id="panel-menu-remove-image"${draft.removeImage === true ? raw(' checked') : null}><span>${T.PICTURE_REMOVE}</span></label>`
       : null;
   const name = text(draft.imageName) || T.PICTURE_NONE;
-  return html`<div class="menu-picture-field"><span class="menu-picture-caption">${T.PICTURE}</span><div class="file-field"><input type="file" id="panel-menu-image" accept="${PICTURE_TYPES.join(',')}"><label class="file-btn" for="panel-menu-image">${raw(icon('camera', 16))}<span>${T.PICTURE_CHOOSE}</span></label><span id="panel-menu-image-name" class="file-name">${name}</span></div></div>${shown}${removal}`;
+  return html`<div class="menu-picture-field"><span class="menu-picture-caption">${T.PICTURE}</span><div class="file-field"><input type="file" id="panel-menu-image" accept="${PICTURE_TYPES.join(',')}"><label class="file-btn" for="panel-menu-image">${icon('camera', 16)}<span>${T.PICTURE_CHOOSE}</span></label><span id="panel-menu-image-name" class="file-name">${name}</span></div></div>${shown}${removal}`;
 }
 
 export function menuItemDialog(panel, draft) {

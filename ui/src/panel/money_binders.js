@@ -5,8 +5,7 @@
 // does nothing when the record has gone.
 
 import { requestRender, each, one, thenRender } from './shared/dom.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
+import { text } from '../core/values.js';
 
 function expenseById(panel, id) {
   const list = Array.isArray(panel.expenses) ? panel.expenses : [];

@@ -8,17 +8,18 @@ import { commands } from '../core/commands.js';
 import { asciiDigits, codeText } from '../core/digits.js';
 import { menuItemsFromLocal } from '../core/panel_data.js';
 import * as T from '../core/texts/panel.js';
-import { asList, isRecord, wholeFrom, decimalFrom } from './requests.js';
+import { wholeFrom, decimalFrom } from './requests.js';
+import { isRecord, listOf } from '../core/values.js';
 
 const present = (value) => value !== undefined && value !== null && value !== '';
 
 function orderDocuments(today) {
-  return asList(today?.documents).filter((doc) => isRecord(doc) && doc.kind === 'order');
+  return listOf(today?.documents).filter((doc) => isRecord(doc) && doc.kind === 'order');
 }
 
 // One order of the offline order list, from a ledger document of kind "order".
 export function offlineOrderOf(doc) {
-  const lines = asList(doc.lines).filter(isRecord);
+  const lines = listOf(doc.lines).filter(isRecord);
   const sent = doc.state === 'synced';
   const order = {
     id: present(doc.server_id) ? doc.server_id : 0,
@@ -61,7 +62,7 @@ export function localDocumentOf(today, order) {
 
 // The cart's lines as sales lines of the local order commands.
 export function cartSalesLines(cart) {
-  return asList(cart).map((line) => ({
+  return listOf(cart).map((line) => ({
     name: String(line?.name ?? ''),
     qty: decimalFrom(line?.qty),
     unit_price: wholeFrom(line?.price),

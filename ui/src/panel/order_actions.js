@@ -17,14 +17,7 @@ import {
   OFFLINE_CUSTOM_SUFFIX,
   OFFLINE_LINE_TRASH_REFUSED,
 } from '../core/texts/panel.js';
-import {
-  asList,
-  isRecord,
-  decimalFrom,
-  wholeFrom,
-  paymentAmounts,
-  paymentRefusal,
-} from './requests.js';
+import { decimalFrom, wholeFrom, paymentAmounts, paymentRefusal } from './requests.js';
 import { cartSalesLines } from './offline.js';
 import {
   present,
@@ -36,11 +29,12 @@ import {
   discountRefusal,
   trashRefusal,
 } from './order_checks.js';
+import { isRecord, listOf } from '../core/values.js';
 
 export const orderActionMethods = {
   // The text, then the answer's warnings, each on its own line.
   withWarnings(text, answer) {
-    const warnings = asList(isRecord(answer) ? answer.warnings : null);
+    const warnings = listOf(isRecord(answer) ? answer.warnings : null);
     return warnings.length > 0 ? `${text}\n${warnings.join('\n')}` : text;
   },
 
@@ -75,13 +69,13 @@ export const orderActionMethods = {
   },
 
   async submitOrder() {
-    if (this.busy || asList(this.cart).length === 0) return false;
+    if (this.busy || listOf(this.cart).length === 0) return false;
     const refusal = this.orderFormRefusal();
     if (refusal !== null) return this.refuse(refusal);
     if (!this.online) {
       // The register records a local order from its menu only (a custom line loaded with an
       // order being changed would be refused when it is recorded).
-      const custom = asList(this.cart).find((line) => line?.custom === true);
+      const custom = listOf(this.cart).find((line) => line?.custom === true);
       if (custom) {
         return this.refuse(
           OFFLINE_CUSTOM_PREFIX + String(custom.name ?? '') + OFFLINE_CUSTOM_SUFFIX,
@@ -259,7 +253,7 @@ export const orderActionMethods = {
   },
 
   openTrash(order, itemIndex = -1) {
-    const line = itemIndex >= 0 ? asList(order?.items)[itemIndex] : null;
+    const line = itemIndex >= 0 ? listOf(order?.items)[itemIndex] : null;
     const qty = decimalFrom(line?.qty);
     this.trashDraft = {
       order,
@@ -279,7 +273,7 @@ export const orderActionMethods = {
     // Removing needs the server; the register has no local counterpart.
     if (!this.online) return this.refuse(OFFLINE_LINE_TRASH_REFUSED);
     const order = draft.order;
-    const line = draft.itemIndex >= 0 ? asList(order?.items)[draft.itemIndex] : null;
+    const line = draft.itemIndex >= 0 ? listOf(order?.items)[draft.itemIndex] : null;
     const settled = order?.settled === true;
     const refusal = trashRefusal(draft, settled, line?.prepared === true);
     if (refusal !== null) return this.refuse(refusal);

@@ -7,8 +7,7 @@
 import { requestRender, each, run } from './shared/dom.js';
 import { findOrder } from './order_cards.js';
 import { discountPlaceholder, draftLine } from './order_dialogs.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
+import { text } from '../core/values.js';
 
 // The line index a button names, −1 (the whole order) when it names none.
 function lineIndexOf(element) {

@@ -6,17 +6,13 @@
 // the order's key; `findOrder` turns a pressed button's key back into the order.
 
 import { html, raw } from '../core/html.js';
-import {
-  icon,
-  formatDecimal,
-  persianDigits,
-  codeText,
-  isolateLeftToRight,
-  documentStateLabel,
-} from '../core/format.js';
+import { icon } from '../core/icons.js';
+import { formatDecimal, documentStateLabel } from '../core/format.js';
+import { persianDigits, codeText, isolateLeftToRight } from '../core/digits.js';
 import * as T from '../core/texts/panel_lists.js';
 import { moneyText, formatPercent } from './format.js';
 import { renderControl } from './widgets.js';
+import { isRecord, listOf, text } from '../core/values.js';
 
 const STATUS_LABELS = Object.freeze({
   pending: T.STATUS_PENDING,
@@ -39,24 +35,7 @@ const WARN_STATUSES = ['pending', 'preparing', 'awaiting_settlement'];
 const CUSTOMER_SOURCES = ['tirsola', 'showcase_qr'];
 const DEFAULT_DISTANCE_ALERT_M = 300;
 
-// Icon markup by name and size: a long list draws the same few icons on every card. Nothing is
-// kept while the icon script is missing, so its icons show once it is there.
-const iconMarkup = new Map();
-function cardIcon(name, size) {
-  const key = `${name}/${size}`;
-  let markup = iconMarkup.get(key);
-  if (markup === undefined) {
-    const svg = icon(name, size);
-    markup = raw(svg);
-    if (svg !== '') iconMarkup.set(key, markup);
-  }
-  return markup;
-}
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
 const present = (value) => value !== undefined && value !== null && value !== '';
-const listOf = (value) => (Array.isArray(value) ? value : []);
-const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 
 // A value read as a number; anything that is not one counts as 0.
 export function amountOf(value) {
@@ -136,7 +115,7 @@ function customerBadges(order) {
   if (!CUSTOMER_SOURCES.includes(order.source)) return null;
   const distance = order.distance_m;
   const known = distance !== null && distance !== '' && Number.isFinite(Number(distance));
-  let shown = html`<span class="customer-distance unknown">${cardIcon('navigation', 12)}${T.DISTANCE_UNKNOWN}</span>`;
+  let shown = html`<span class="customer-distance unknown">${icon('navigation', 12)}${T.DISTANCE_UNKNOWN}</span>`;
   if (known) {
     const limit =
       Number.isFinite(Number(order.distance_alert_m)) && present(order.distance_alert_m)
@@ -144,9 +123,9 @@ function customerBadges(order) {
         : DEFAULT_DISTANCE_ALERT_M;
     const far = Number(distance) > limit ? ' far' : '';
     const metres = persianDigits(String(Math.round(Number(distance)))) + T.METRES_SUFFIX;
-    shown = html`<span class="customer-distance${far}">${cardIcon('navigation', 12)}${metres}</span>`;
+    shown = html`<span class="customer-distance${far}">${icon('navigation', 12)}${metres}</span>`;
   }
-  return html`<div class="customer-badges"><span class="customer-pill">${cardIcon('user', 12)}${T.CUSTOMER}</span>${shown}</div>`;
+  return html`<div class="customer-badges"><span class="customer-pill">${icon('user', 12)}${T.CUSTOMER}</span>${shown}</div>`;
 }
 
 function codesLine(panel, order) {
@@ -194,7 +173,7 @@ function lineTools(panel, order, index, line) {
 }
 
 const trashTool = (key, index) =>
-  html`<button type="button" class="icon-btn danger" data-item-trash="${key}" data-item-index="${index}" title="${T.LINE_TRASH_TITLE}">${cardIcon('close', 12)}</button>`;
+  html`<button type="button" class="icon-btn danger" data-item-trash="${key}" data-item-index="${index}" title="${T.LINE_TRASH_TITLE}">${icon('close', 12)}</button>`;
 
 function lineRow(line, tools, amount) {
   const prepared =
@@ -301,7 +280,7 @@ export function discountText(discount) {
 }
 
 const button = (kind, attribute, key, label, iconName = null, extra = null) =>
-  html`<button type="button" class="${kind}" ${attribute}="${key}" ${extra}>${iconName ? cardIcon(iconName, 16) : null}<span>${label}</span></button>`;
+  html`<button type="button" class="${kind}" ${attribute}="${key}" ${extra}>${iconName ? icon(iconName, 16) : null}<span>${label}</span></button>`;
 
 function actionButtons(panel, order) {
   const key = orderKey(order);

@@ -4,9 +4,10 @@
 // or Arabic-Indic are read as ASCII before any check.
 
 import { asciiDigits } from '../core/digits.js';
-import { parseInteger } from '../core/format.js';
+import { parseInteger } from '../core/reading.js';
 import * as T from '../core/texts/panel_actions.js';
-import { asList, isRecord, decimalFrom } from './requests.js';
+import { decimalFrom } from './requests.js';
+import { isRecord, listOf } from '../core/values.js';
 
 // A customer mobile number: "09" and nine more digits.
 const MOBILE = /^09[0-9]{9}$/;
@@ -43,7 +44,7 @@ export function pagerNumberOf(text) {
 export function existingDiscount(order, itemIndex) {
   if (itemIndex >= 0) {
     return (
-      asList(order?.item_discounts).find(
+      listOf(order?.item_discounts).find(
         (entry) => isRecord(entry) && Number(entry.item_index) === itemIndex,
       ) ?? null
     );

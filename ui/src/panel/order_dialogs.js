@@ -9,10 +9,8 @@ import * as T from '../core/texts/panel_lists.js';
 import { moneyText } from './format.js';
 import { modalFrame } from './shared/dialog_frame.js';
 import { METHOD_LABELS, amountOf, chargeRows, itemDiscountOf, lineAmount } from './order_cards.js';
+import { isRecord, listOf, text } from '../core/values.js';
 
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const listOf = (value) => (Array.isArray(value) ? value : []);
-const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 const disabledWhen = (condition) => (condition ? 'disabled' : '');
 
 // The line a draft addresses, or null for the whole order.

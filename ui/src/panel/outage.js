@@ -6,7 +6,7 @@
 // does an online description: the page's poll asks for one while the outage lasts (app/start.js).
 // A refusal by the server is no outage: it is shown as every failure is.
 
-import { errorDetail } from '../core/format.js';
+import { errorDetail } from '../core/errors.js';
 import { OUTAGE_STORED_COPY } from '../core/texts/panel.js';
 import { errorText } from './format.js';
 

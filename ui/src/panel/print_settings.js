@@ -5,15 +5,14 @@
 // clipboard. The device's store is the one that counts: the server's copy only lays its receipt
 // fields over it when loading, and is brought up to date after each save.
 
-import { DEFAULT_PRINT_SETTINGS, parseInteger } from '../core/format.js';
+import { DEFAULT_PRINT_SETTINGS } from '../core/defaults.js';
+import { parseInteger } from '../core/reading.js';
 import { commands } from '../core/commands.js';
 import { printReceiptImage } from '../print/receipt_print.js';
 import * as T from '../core/texts/panel_settings.js';
 import { TEST_PAGE_SENT } from '../core/texts/panel_entry.js';
-import { isRecord } from './requests.js';
 import { mergeServerPrintSettings, testPageReceipt } from './receipts.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
+import { isRecord, text } from '../core/values.js';
 
 // The printer names to offer: the installed ones in their order, with the configured printer put
 // first when it is not among them (a printer that was removed stays selectable and selected).

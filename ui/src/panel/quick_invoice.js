@@ -6,21 +6,19 @@
 // queue and is not reported here.
 
 import { commands } from '../core/commands.js';
-import { codeText, parseDecimal, parseInteger, wholeNumberRefusal } from '../core/format.js';
+import { codeText } from '../core/digits.js';
+import { parseDecimal, parseInteger, wholeNumberRefusal } from '../core/reading.js';
 import { printReceiptImage } from '../print/receipt_print.js';
 import { lineAmount } from '../print/receipt_canvas.js';
 import * as T from '../core/texts/panel_entry.js';
-import { isRecord } from './requests.js';
 import { wholePrice } from './cart.js';
+import { isRecord, listOf, text } from '../core/values.js';
 
 export const INVOICE_PAYMENTS = Object.freeze([
   ['cash', T.PAY_CASH],
   ['card', T.PAY_CARD],
   ['transfer', T.PAY_TRANSFER],
 ]);
-
-const listOf = (value) => (Array.isArray(value) ? value : []);
-const text = (value) => (value === undefined || value === null ? '' : String(value));
 
 // One line from the line form's texts {name, qty, unit_price, discount}, or null when the name
 // or the price is missing. An empty or zero quantity is one; an empty price is that of the

@@ -3,12 +3,14 @@
 // of this device's print settings into the device's own. The records have the shape the receipt
 // drawing takes and are printed as raster images like every receipt of the page.
 
-import { gregorianToJalali, persianDigits, roundHalfUp } from '../core/format.js';
+import { gregorianToJalali } from '../core/dates.js';
+import { persianDigits } from '../core/digits.js';
+import { roundHalfUp } from '../core/format.js';
 import { printReceiptImage } from '../print/receipt_print.js';
 import { lineAmount } from '../print/receipt_canvas.js';
 import * as T from '../core/texts/panel_entry.js';
-import { isRecord } from './requests.js';
 import { errorText } from './format.js';
+import { isRecord, listOf } from '../core/values.js';
 
 const present = (value) => value !== undefined && value !== null;
 const textOr = (value, absent = '') => (present(value) ? String(value) : absent);
@@ -17,8 +19,6 @@ function numberOr0(value) {
   const n = typeof value === 'number' ? value : Number(value);
   return Number.isFinite(n) ? n : 0;
 }
-
-const listOf = (value) => (Array.isArray(value) ? value : []);
 
 // The discount of line `index`: the sum of the order's line discounts that name it.
 function lineDiscount(order, index) {

@@ -7,15 +7,12 @@
 // The accounting section's requests are in accounting_requests.js.
 
 import { commands } from '../core/commands.js';
-import {
-  readWholeNumber,
-  wholeNumberRefusal,
-  parseDecimal,
-  normalizeStaff,
-} from '../core/format.js';
+import { readWholeNumber, wholeNumberRefusal, parseDecimal } from '../core/reading.js';
+import { normalizeStaff } from '../core/panel_data.js';
 import { asciiDigits } from '../core/digits.js';
 import { invalidNumber } from '../core/texts/commands.js';
 import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../core/texts/panel.js';
+import { isRecord, listOf, text } from '../core/values.js';
 
 // A completed order stays open until it is settled: completed directly from the pending list it
 // is still owed, and only the open list offers its settlement.
@@ -24,16 +21,6 @@ export const OPEN_ORDER_STATUSES =
 export const WORK_ACTIONS = Object.freeze(['start', 'pause', 'resume', 'end']);
 const MONEY_CHANNELS = ['cash', 'card', 'transfer'];
 
-// A list answer, or an empty list for any other value.
-export function asList(answer) {
-  return Array.isArray(answer) ? answer : [];
-}
-
-export function isRecord(value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
-}
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
 const trimmed = (value) => text(value).trim();
 
 // A typed whole number (a number passes as it is, rounded; a text is read by the page's reader).
@@ -94,7 +81,7 @@ export const lineNumber = (index) => pathNumber(index, 0, LINE_INDEX_LABEL);
 // quantity per line, and `custom` only on a free item typed by the cashier.
 export function cartItemsText(cart) {
   return JSON.stringify(
-    asList(cart).map((line) => {
+    listOf(cart).map((line) => {
       const entry = {
         name: text(line?.name),
         price: wholeFrom(line?.price),
@@ -155,7 +142,7 @@ export const requestMethods = {
   },
 
   async requestList(path, body = {}) {
-    return asList(await this.request(path, body));
+    return listOf(await this.request(path, body));
   },
 
   formRequest(path, body, image = null) {

@@ -2,13 +2,10 @@
 // as it is, as a locked notice with its reason, or not at all, and the collapsible card, whose
 // open state the controller keeps in `openCards` across renders.
 
-import { html, raw } from '../core/html.js';
-import { icon } from '../core/format.js';
+import { html } from '../core/html.js';
+import { icon } from '../core/icons.js';
 import * as T from '../core/texts/panel_layout.js';
-
-function text(value) {
-  return value === null || value === undefined ? '' : String(value);
-}
+import { text } from '../core/values.js';
 
 // Draws `markup` (an `html` result) by the state of the control `key`: nothing while it is
 // hidden or missing; the locked notice headed by `label` with the control's reason while it is
@@ -20,7 +17,7 @@ export function renderControl(panel, key, markup, label) {
   const permission = text(control?.permission);
   if (state === 'disabled') {
     const reason = text(control.reason) || T.CONTROL_DISABLED;
-    return html`<div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled"><div class="control-disabled-head">${raw(icon('lock', 14))}<span>${label}</span></div><p>${reason}</p></div>`;
+    return html`<div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled"><div class="control-disabled-head">${icon('lock', 14)}<span>${label}</span></div><p>${reason}</p></div>`;
   }
   if (state === 'active') {
     return html`<div data-pos-permission="${permission}" data-pos-offline="active">${markup}</div>`;
@@ -36,5 +33,5 @@ export function renderCard(panel, key, title, body, options = {}) {
     options.subtitle === undefined || options.subtitle === null
       ? null
       : html`<span class="muted">${options.subtitle}</span>`;
-  return html`<section class="card"><div class="card-head collapsible" data-card="${key}" role="button" tabindex="0" aria-expanded="${open ? 'true' : 'false'}"><h2>${title}</h2><span class="card-head-meta">${subtitle}<span class="card-toggle">${raw(icon(open ? 'minus' : 'plus', 18))}</span></span></div><div class="card-body${open ? '' : ' hidden'}" id="card-${key}">${body}</div></section>`;
+  return html`<section class="card"><div class="card-head collapsible" data-card="${key}" role="button" tabindex="0" aria-expanded="${open ? 'true' : 'false'}"><h2>${title}</h2><span class="card-head-meta">${subtitle}<span class="card-toggle">${icon(open ? 'minus' : 'plus', 18)}</span></span></div><div class="card-body${open ? '' : ' hidden'}" id="card-${key}">${body}</div></section>`;
 }

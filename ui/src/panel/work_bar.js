@@ -4,11 +4,12 @@
 // their controls and calls `startWorkTimerTick` after each render. Also the duration and
 // "how long ago" texts they show.
 
-import { html, raw } from '../core/html.js';
+import { html } from '../core/html.js';
 import { icon } from '../core/icons.js';
 import { persianDigits } from '../core/digits.js';
 import { formatMoney } from '../core/format.js';
 import * as T from '../core/texts/work.js';
+import { text } from '../core/values.js';
 
 const MINUTE = 60;
 const HOUR = 3600;
@@ -91,20 +92,18 @@ export function startWorkTimerTick(root) {
   workTick = handle;
 }
 
-const text = (value) => (value === null || value === undefined ? '' : String(value));
-
 function walletNotice(data) {
   const wallet = data?.wallet_warning;
   const message = text(wallet?.message);
   if (wallet?.negative !== true || message === '') return '';
   const classes =
     wallet.blocked === true ? 'ws-wallet-warning ws-wallet-blocked' : 'ws-wallet-warning';
-  return html`<div class="${classes}">${raw(icon('alert-circle', 16))}<span>${message}${T.WALLET_BALANCE}${formatMoney(wallet.balance)}</span></div>`;
+  return html`<div class="${classes}">${icon('alert-circle', 16)}<span>${message}${T.WALLET_BALANCE}${formatMoney(wallet.balance)}</span></div>`;
 }
 
 function unavailableRow(control) {
   const reason = text(control.reason) || T.WORK_NEEDS_SERVER;
-  return html`<div class="ws-row"><span class="ws-status">${raw(icon('lock', 16))}${reason}</span></div>`;
+  return html`<div class="ws-row"><span class="ws-status">${icon('lock', 16)}${reason}</span></div>`;
 }
 
 function unreadRow(disabled) {
@@ -122,9 +121,9 @@ function idleRows(panel, data, disabled) {
     ? html`<select id="panel-work-role" class="ws-role-select" ${disabled}>${options}</select>`
     : '';
   const hint = presenceNeeded(data)
-    ? html`<div class="ws-hint">${raw(icon('location', 16))}${T.PRESENCE_HINT}</div>`
+    ? html`<div class="ws-hint">${icon('location', 16)}${T.PRESENCE_HINT}</div>`
     : '';
-  return html`<div class="ws-row"><span class="ws-status">${T.NOT_WORKING}</span>${list}<button type="button" class="primary" data-work-action="start" ${disabled}>${raw(icon('play', 16))}${T.START_LABEL}</button></div>${hint}`;
+  return html`<div class="ws-row"><span class="ws-status">${T.NOT_WORKING}</span>${list}<button type="button" class="primary" data-work-action="start" ${disabled}>${icon('play', 16)}${T.START_LABEL}</button></div>${hint}`;
 }
 
 function roleLabel(panel, data, session) {
@@ -139,18 +138,18 @@ function idleHint(panel, session) {
   const idle = Number(session.idle_seconds);
   if (!(idle >= panel.workConfig().idle_warn_seconds)) return '';
   const outcome = isWorking(session) ? T.PAUSED : T.IDLE_HINT_ENDS;
-  return html`<div class="ws-idle-hint">${raw(icon('clock', 16))}${T.IDLE_HINT_PREFIX}${formatAgo(idle)}${T.IDLE_HINT_MIDDLE}${outcome}${T.IDLE_HINT_SUFFIX}</div>`;
+  return html`<div class="ws-idle-hint">${icon('clock', 16)}${T.IDLE_HINT_PREFIX}${formatAgo(idle)}${T.IDLE_HINT_MIDDLE}${outcome}${T.IDLE_HINT_SUFFIX}</div>`;
 }
 
 function sessionRows(panel, data, session, disabled) {
   const working = isWorking(session);
   const seconds = elapsedSeconds(session);
   const toggle = working
-    ? html`<button type="button" class="ghost" data-work-action="pause" ${disabled}>${raw(icon('pause', 16))}${T.PAUSE_LABEL}</button>`
-    : html`<button type="button" class="primary" data-work-action="resume" ${disabled}>${raw(icon('play', 16))}${T.RESUME_LABEL}</button>`;
+    ? html`<button type="button" class="ghost" data-work-action="pause" ${disabled}>${icon('pause', 16)}${T.PAUSE_LABEL}</button>`
+    : html`<button type="button" class="primary" data-work-action="resume" ${disabled}>${icon('play', 16)}${T.RESUME_LABEL}</button>`;
   const status = html`<span class="ws-status ${working ? 'ws-active' : 'ws-paused'}">${working ? T.WORKING : T.PAUSED}${T.STATUS_SEPARATOR}${roleLabel(panel, data, session)}</span>`;
   const timer = html`<span class="ws-timer" data-work-timer="${seconds}">${durationText(seconds)}</span>`;
-  const end = html`<button type="button" class="ghost danger" data-work-action="end" ${disabled}>${raw(icon('log-out', 16))}${T.END_LABEL}</button>`;
+  const end = html`<button type="button" class="ghost danger" data-work-action="end" ${disabled}>${icon('log-out', 16)}${T.END_LABEL}</button>`;
   return html`<div class="ws-row">${status}${timer}${toggle}${end}</div>${idleHint(panel, session)}`;
 }
 
@@ -178,6 +177,6 @@ export function renderIdleModal(panel) {
   }
   const note = html`<p>${T.IDLE_TEXT_START}<b>${T.PAUSED}</b>${T.IDLE_TEXT_MIDDLE}${panel.word('order')}${T.IDLE_TEXT_END}</p>`;
   const left = html`<div class="ws-idle-countdown">${T.IDLE_REMAINING}<b data-idle-remaining>${durationText(remaining)}</b></div>`;
-  const confirm = html`<button type="button" class="primary" id="ws-idle-confirm">${raw(icon('check', 16))}${T.IDLE_CONFIRM}</button>`;
-  return html`<div class="ws-idle-modal active" id="ws-idle-modal" role="dialog" aria-modal="true" aria-label="${T.IDLE_TITLE}"><div class="ws-idle-card"><div class="ws-idle-icon">${raw(icon('hourglass', 28))}</div><h3>${T.IDLE_TITLE}</h3>${note}${left}${confirm}</div></div>`;
+  const confirm = html`<button type="button" class="primary" id="ws-idle-confirm">${icon('check', 16)}${T.IDLE_CONFIRM}</button>`;
+  return html`<div class="ws-idle-modal active" id="ws-idle-modal" role="dialog" aria-modal="true" aria-label="${T.IDLE_TITLE}"><div class="ws-idle-card"><div class="ws-idle-icon">${icon('hourglass', 28)}</div><h3>${T.IDLE_TITLE}</h3>${note}${left}${confirm}</div></div>`;
 }

@@ -5,13 +5,8 @@
 // context. Every size derives from the paper's dot width, so 58 mm and 80 mm receipts keep the
 // same proportions.
 
-import {
-  persianDigits,
-  codeText,
-  formatAmount,
-  formatReceiptNumber,
-  roundHalfUp,
-} from '../core/format.js';
+import { persianDigits, codeText } from '../core/digits.js';
+import { formatAmount, formatReceiptNumber, roundHalfUp } from '../core/format.js';
 import * as T from '../core/texts/print.js';
 
 const FONT_FAMILIES = '"Vazir", "Segoe UI", Tahoma, sans-serif';

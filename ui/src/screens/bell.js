@@ -5,24 +5,19 @@
 // bell's state lives in `uiState` (notifOpen, notifItems, notifUnread, notifPrefs,
 // notifPrefsOpen).
 
-import { html, raw } from '../core/html.js';
-import { icon, persianDigits, reportError } from '../core/format.js';
+import { html } from '../core/html.js';
+import { icon } from '../core/icons.js';
+import { persianDigits } from '../core/digits.js';
+import { reportError } from '../core/errors.js';
 import { commands } from '../core/commands.js';
 import { uiState } from '../app/state.js';
 import * as B from '../core/texts/bell.js';
+import { isRecord, text } from '../core/values.js';
 
 const LIST_LIMIT = 30;
 
 function request(path, body = {}) {
   return commands.panelRequest('POST', path, body);
-}
-
-function isRecord(value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
-}
-
-function text(value) {
-  return value === null || value === undefined ? '' : String(value);
 }
 
 // The answer's unread count, never below 0; `fallback` when the answer has none.
@@ -89,19 +84,19 @@ function prefsMarkup() {
   else if (uiState.notifPrefs.length === 0)
     body = html`<div class="notif-empty">${B.PREFS_EMPTY}</div>`;
   else body = uiState.notifPrefs.map(prefMarkup);
-  return html`<div class="notif-card"><button type="button" class="notif-card-head" id="notif-prefs-toggle" aria-expanded="${open ? 'true' : 'false'}"><span>${B.PREFS_TITLE}</span>${raw(icon(open ? 'minus' : 'plus', 18))}</button><div class="notif-card-body" ${open ? '' : 'hidden'}>${body}</div></div>`;
+  return html`<div class="notif-card"><button type="button" class="notif-card-head" id="notif-prefs-toggle" aria-expanded="${open ? 'true' : 'false'}"><span>${B.PREFS_TITLE}</span>${icon(open ? 'minus' : 'plus', 18)}</button><div class="notif-card-body" ${open ? '' : 'hidden'}>${body}</div></div>`;
 }
 
 function panelMarkup(usable) {
   const anyUnread = uiState.notifItems.some((item) => item.read !== true);
-  return html`<div class="notif-panel" role="dialog" aria-label="${B.PANEL_LABEL}"><div class="notif-head"><h3>${B.HEADING}</h3><div class="notif-head-actions"><button type="button" class="ghost" id="notif-read-all" ${anyUnread ? '' : 'disabled'}>${raw(icon('check-check', 16))}${B.READ_ALL}</button><button type="button" class="ghost" id="notif-close" aria-label="${B.CLOSE}">${raw(icon('close', 16))}</button></div></div>${listMarkup(usable)}${prefsMarkup()}</div>`;
+  return html`<div class="notif-panel" role="dialog" aria-label="${B.PANEL_LABEL}"><div class="notif-head"><h3>${B.HEADING}</h3><div class="notif-head-actions"><button type="button" class="ghost" id="notif-read-all" ${anyUnread ? '' : 'disabled'}>${icon('check-check', 16)}${B.READ_ALL}</button><button type="button" class="ghost" id="notif-close" aria-label="${B.CLOSE}">${icon('close', 16)}</button></div></div>${listMarkup(usable)}${prefsMarkup()}</div>`;
 }
 
 export function notificationBell() {
   const usable = bellUsable();
   const count = unreadFrom({ unread_count: uiState.notifUnread });
   const open = uiState.notifOpen === true;
-  return html`<div class="notif-bell"><button type="button" class="ghost notif-btn" id="open-notifs" aria-haspopup="dialog" aria-expanded="${open ? 'true' : 'false'}" aria-label="${bellLabel(count)}" ${usable ? '' : 'disabled'}>${raw(icon('bell', 18))}<span class="notif-badge" ${count > 0 ? '' : 'hidden'}>${persianDigits(String(count))}</span></button>${open ? panelMarkup(usable) : null}</div>`;
+  return html`<div class="notif-bell"><button type="button" class="ghost notif-btn" id="open-notifs" aria-haspopup="dialog" aria-expanded="${open ? 'true' : 'false'}" aria-label="${bellLabel(count)}" ${usable ? '' : 'disabled'}>${icon('bell', 18)}<span class="notif-badge" ${count > 0 ? '' : 'hidden'}>${persianDigits(String(count))}</span></button>${open ? panelMarkup(usable) : null}</div>`;
 }
 
 // Refreshes `uiState.notifUnread` when the user's notifications can be asked for. A failure

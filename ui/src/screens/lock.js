@@ -7,7 +7,8 @@
 import { uiState } from '../app/state.js';
 import { html, raw } from '../core/html.js';
 import { commands } from '../core/commands.js';
-import { icon, hydrateIcons, reportError } from '../core/format.js';
+import { icon, hydrateIcons } from '../core/icons.js';
+import { reportError } from '../core/errors.js';
 import { requiredFilled } from '../core/forms.js';
 import { draftOf, dropDrafts, clearSessionDrafts } from '../app/drafts.js';
 import * as T from '../core/texts/lock.js';
@@ -38,8 +39,8 @@ export function selectedCashierId() {
 
 function cashierButton(cashier, selected) {
   const lockNote =
-    cashier?.locked === true ? html`<small>${raw(icon('lock', 14))}${T.TEMP_LOCK}</small>` : null;
-  return html`<button type="button" class="cashier${selected ? ' selected' : ''}" data-cashier="${cashier?.user_id}">${raw(icon('user', 18))}<span>${cashier?.user_name}</span>${lockNote}</button>`;
+    cashier?.locked === true ? html`<small>${icon('lock', 14)}${T.TEMP_LOCK}</small>` : null;
+  return html`<button type="button" class="cashier${selected ? ' selected' : ''}" data-cashier="${cashier?.user_id}">${icon('user', 18)}<span>${cashier?.user_name}</span>${lockNote}</button>`;
 }
 
 export function lockScreen() {
@@ -149,7 +150,7 @@ export function bindLockScreen(root, actions) {
 }
 
 function logoutDialogMarkup() {
-  return html`<h2>${T.LOGOUT_HEADING}</h2><p class="muted">${T.LOGOUT_NOTE}</p><div class="actions"><button type="button" class="secondary" id="logout-cancel">${T.LOGOUT_CANCEL}</button><button type="button" class="danger" id="logout-confirm">${raw(icon('log-out', 16))}${T.LOGOUT_CONFIRM}</button></div>`;
+  return html`<h2>${T.LOGOUT_HEADING}</h2><p class="muted">${T.LOGOUT_NOTE}</p><div class="actions"><button type="button" class="secondary" id="logout-cancel">${T.LOGOUT_CANCEL}</button><button type="button" class="danger" id="logout-confirm">${icon('log-out', 16)}${T.LOGOUT_CONFIRM}</button></div>`;
 }
 
 async function logOut(dialog, actions) {

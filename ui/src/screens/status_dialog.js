@@ -8,14 +8,11 @@ import { uiState } from '../app/state.js';
 import { currentPanel } from '../app/panel_slot.js';
 import { html, raw } from '../core/html.js';
 import { commands } from '../core/commands.js';
-import {
-  DEFAULT_PRINT_SETTINGS,
-  icon,
-  hydrateIcons,
-  persianDigits,
-  parseInteger,
-  reportError,
-} from '../core/format.js';
+import { DEFAULT_PRINT_SETTINGS } from '../core/defaults.js';
+import { icon, hydrateIcons } from '../core/icons.js';
+import { persianDigits } from '../core/digits.js';
+import { parseInteger } from '../core/reading.js';
+import { reportError } from '../core/errors.js';
 import * as T from '../core/texts/status.js';
 import * as P from '../core/texts/panel_settings.js';
 
@@ -61,7 +58,7 @@ function printerSettings() {
 
 function dialogMarkup(status) {
   const blocked = status.offline_blocked === true ? 'disabled' : '';
-  return html`<h2>${T.DIALOG_HEADING}</h2>${details(status)}${exitSettings()}${printerSettings()}<div class="actions"><button type="button" class="secondary" id="status-close">${T.CLOSE}</button><button type="button" class="primary" id="status-sync" ${blocked}>${raw(icon('refresh', 16))}${T.MANUAL_SYNC}</button></div>`;
+  return html`<h2>${T.DIALOG_HEADING}</h2>${details(status)}${exitSettings()}${printerSettings()}<div class="actions"><button type="button" class="secondary" id="status-close">${T.CLOSE}</button><button type="button" class="primary" id="status-sync" ${blocked}>${icon('refresh', 16)}${T.MANUAL_SYNC}</button></div>`;
 }
 
 // Stores the typed folder when it differs from the one in use. True on success (also when

@@ -4,9 +4,11 @@
 // from `uiState.report` and `uiState.issues`, which the loads and the poll keep current.
 
 import { uiState } from '../app/state.js';
-import { html, raw } from '../core/html.js';
+import { html } from '../core/html.js';
 import { commands } from '../core/commands.js';
-import { icon, isolateLeftToRight, persianDigits, reportError } from '../core/format.js';
+import { icon } from '../core/icons.js';
+import { isolateLeftToRight, persianDigits } from '../core/digits.js';
+import { reportError } from '../core/errors.js';
 import * as T from '../core/texts/status.js';
 
 const count = (value) => persianDigits(Number.isFinite(Number(value)) ? Number(value) : 0);
@@ -54,7 +56,7 @@ export function offlineReportCard() {
   // A folder path reads left to right inside the Persian sentence.
   const folder = uiState.backupDir?.path ?? '';
   const busy = uiState.busy ? 'disabled' : '';
-  return html`<section class="card report-card"><div class="card-head"><h2>${raw(icon('chart-line', 18))}${T.REPORT_HEADING}</h2><span class="muted">${T.REPORT_SCOPE}${count(report.documents_total)}${T.REPORT_DOCUMENTS}</span></div><div class="stats">${stats}</div><h3 class="report-subtitle">${T.AUDIT_HEADING}</h3>${auditList(report.audits)}<div class="actions report-actions"><button type="button" class="secondary" id="create-backup" ${busy}>${raw(icon('download', 16))}${T.LOCAL_BACKUP}</button><span class="muted">${T.LOCAL_BACKUP_NOTE}<bdi dir="ltr">${folder}</bdi>${T.LOCAL_BACKUP_NOTE_END}</span></div></section>`;
+  return html`<section class="card report-card"><div class="card-head"><h2>${icon('chart-line', 18)}${T.REPORT_HEADING}</h2><span class="muted">${T.REPORT_SCOPE}${count(report.documents_total)}${T.REPORT_DOCUMENTS}</span></div><div class="stats">${stats}</div><h3 class="report-subtitle">${T.AUDIT_HEADING}</h3>${auditList(report.audits)}<div class="actions report-actions"><button type="button" class="secondary" id="create-backup" ${busy}>${icon('download', 16)}${T.LOCAL_BACKUP}</button><span class="muted">${T.LOCAL_BACKUP_NOTE}<bdi dir="ltr">${folder}</bdi>${T.LOCAL_BACKUP_NOTE_END}</span></div></section>`;
 }
 
 function issueRow(issue) {
@@ -62,7 +64,7 @@ function issueRow(issue) {
   // Conflicts wait for the server's decision; only a failed operation can be sent again.
   const retry =
     issue?.status === 'failed'
-      ? html`<button type="button" class="ghost" data-retry-issue="${issue.client_uuid}">${raw(icon('refresh', 14))}${T.ISSUE_RETRY}</button>`
+      ? html`<button type="button" class="ghost" data-retry-issue="${issue.client_uuid}">${icon('refresh', 14)}${T.ISSUE_RETRY}</button>`
       : null;
   return html`<article class="issue-row"><div class="issue-head"><strong>${issue?.kind_label}</strong><span class="pill ${issue?.status}">${issue?.status_label}</span></div><div class="muted">${issue?.created_at_label}${T.ISSUE_ATTEMPTS}${count(issue?.attempts)}</div>${message}${retry}</article>`;
 }
@@ -70,7 +72,7 @@ function issueRow(issue) {
 export function issuesCard() {
   const issues = Array.isArray(uiState.issues) ? uiState.issues : [];
   if (issues.length === 0) return null;
-  return html`<section class="card issues-card"><div class="card-head"><h2>${raw(icon('alert-circle', 18))}${T.ISSUES_HEADING}</h2><span class="muted">${persianDigits(issues.length)}${T.ISSUES_COUNT}</span></div><p class="muted">${T.ISSUES_NOTE}</p><div class="issue-list">${issues.map(issueRow)}</div></section>`;
+  return html`<section class="card issues-card"><div class="card-head"><h2>${icon('alert-circle', 18)}${T.ISSUES_HEADING}</h2><span class="muted">${persianDigits(issues.length)}${T.ISSUES_COUNT}</span></div><p class="muted">${T.ISSUES_NOTE}</p><div class="issue-list">${issues.map(issueRow)}</div></section>`;
 }
 
 // Puts one failed operation back in the queue; it goes out with the next sync. Only a true

@@ -2,31 +2,19 @@
 // group, user, date and text filter, with a chip per log group and its count. Each entry shows the
 // icon its group names, drawn only through the icon set: a name the set lacks shows its dot.
 
-import { html, raw } from '../../core/html.js';
-import { icon, persianDigits, serverDateLabel } from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
+import { serverDateLabel } from '../../core/dates.js';
 import * as T from '../../core/texts/accounting_activity.js';
-import { isRecord } from '../requests.js';
-import { listOf } from '../views/common.js';
-import { text, number, recordOf, count, accDateField, accLoadState } from './shared.js';
+import { number, recordOf, count, accDateField, accLoadState } from './shared.js';
 import { emptyActivityFilters } from './drawer_overview.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 // The icon an entry's group names; "activity" when it names none.
 export function activityIconName(entry) {
   const name = text(entry?.group_icon);
   return name === '' ? 'activity' : name;
-}
-
-// Icon markup by name: a page draws the same few icons on many rows.
-const iconMarkup = new Map();
-function entryIcon(name) {
-  let markup = iconMarkup.get(name);
-  if (markup === undefined) {
-    const svg = icon(name, 18);
-    markup = raw(svg);
-    // Nothing is kept while the icon script is missing, and only a bounded set of names.
-    if (svg !== '' && iconMarkup.size < 256) iconMarkup.set(name, markup);
-  }
-  return markup;
 }
 
 function filtersOf(panel) {
@@ -80,7 +68,7 @@ function entryRow(entry) {
     (role === '' ? '' : T.DASH_JOIN + role) +
     T.COMMA_JOIN +
     serverDateLabel(entry.at, true);
-  return html`<div class="acc-act-row"><span class="acc-act-icon">${entryIcon(activityIconName(entry))}</span><div><div>${persianDigits(text(entry.summary))}</div><small>${line}</small></div></div>`;
+  return html`<div class="acc-act-row"><span class="acc-act-icon">${icon(activityIconName(entry))}</span><div><div>${persianDigits(text(entry.summary))}</div><small>${line}</small></div></div>`;
 }
 
 function pager(pagination) {

@@ -4,14 +4,13 @@
 // manager's reassignment or review note) and the settlements booked to the drawer.
 
 import { html } from '../../core/html.js';
-import { PAYMENT_METHODS, persianDigits, serverDateLabel } from '../../core/format.js';
+import { PAYMENT_METHODS } from '../../core/defaults.js';
+import { persianDigits } from '../../core/digits.js';
+import { serverDateLabel } from '../../core/dates.js';
 import * as T from '../../core/texts/accounting_activity.js';
-import { isRecord } from '../requests.js';
-import { listOf } from '../views/common.js';
 import { drawerStatusLabel } from '../views/drawer.js';
 import { METHOD_LABELS } from '../order_cards.js';
 import {
-  text,
   number,
   recordOf,
   accActions,
@@ -21,6 +20,7 @@ import {
   accSaveButton,
 } from './shared.js';
 import { detailHandover, isPendingReceiver, reassignReceivers } from './drawer_overview.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 const HANDOVER_LABELS = Object.freeze({
   pending: T.HANDOVER_PENDING,

@@ -4,9 +4,9 @@
 // dialog's draft (or into a list filter) and returns to it; closing the picker without a pick
 // returns to it as well (the panel's modal closing), its draft untouched.
 
-import { html, raw } from '../../core/html.js';
-import { icon, persianDigits } from '../../core/format.js';
-import { isRecord } from '../requests.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting.js';
 import { ACT_CLEAR as CALENDAR_CLEAR } from '../../core/texts/accounting_activity.js';
 import { accModal } from './shared.js';
@@ -17,6 +17,7 @@ import {
   parseJalaliDate,
   shiftYearMonth,
 } from './calendar.js';
+import { isRecord } from '../../core/values.js';
 
 // Each date key and the controller field and member it sets.
 export const ACC_DATE_TARGETS = Object.freeze({
@@ -128,7 +129,7 @@ function calendarDialog(panel, calendar) {
     Object.hasOwn(RELOAD_AFTER_PICK, target) && accDateValue(panel, target) !== ''
       ? html`<div class="modal-actions"><button type="button" class="ghost" data-acc-cal-clear>${CALENDAR_CLEAR}</button></div>`
       : null;
-  const content = html`<div class="acc-cal"><div class="acc-cal-head"><button type="button" class="ghost acc-cal-prev" data-acc-cal-shift="-1">${raw(icon('arrow-left', 16))}</button><strong class="acc-cal-month">${label}</strong><button type="button" class="ghost" data-acc-cal-shift="1">${raw(icon('arrow-left', 16))}</button></div><div class="acc-cal-week">${T.WEEKDAYS.map((name) => html`<span>${name}</span>`)}</div><div class="acc-cal-grid">${cells}</div></div>${clear}`;
+  const content = html`<div class="acc-cal"><div class="acc-cal-head"><button type="button" class="ghost acc-cal-prev" data-acc-cal-shift="-1">${icon('arrow-left', 16)}</button><strong class="acc-cal-month">${label}</strong><button type="button" class="ghost" data-acc-cal-shift="1">${icon('arrow-left', 16)}</button></div><div class="acc-cal-week">${T.WEEKDAYS.map((name) => html`<span>${name}</span>`)}</div><div class="acc-cal-grid">${cells}</div></div>${clear}`;
   return accModal({ title: T.CALENDAR_TITLE, content });
 }
 

@@ -5,12 +5,11 @@
 // to the server; a refusal leaves the detail open with its draft as typed.
 
 import { html } from '../../core/html.js';
-import { persianDigits } from '../../core/format.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_activity.js';
-import { isRecord } from '../requests.js';
-import { listOf } from '../views/common.js';
 import { drawerStatusLabel } from '../views/drawer.js';
-import { text, number, recordOf, accDateField, accLoadState, accMoney } from './shared.js';
+import { number, recordOf, accDateField, accLoadState, accMoney } from './shared.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 export const emptyDrawerFilter = () => ({ status: '', from: '', to: '', onlyDiff: false });
 export const emptyActivityFilters = () => ({ group: '', userId: '0', from: '', to: '', q: '' });

@@ -3,12 +3,13 @@
 // count, an item's movements and the deletion of an item. Every change goes to the server; a
 // refused request leaves its dialog and draft as they were, so the user may correct and retry.
 
-import { html, raw } from '../../core/html.js';
-import { icon, persianDigits } from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_stock.js';
-import { decimalFrom, isRecord } from '../requests.js';
-import { listOf } from '../views/common.js';
-import { text, number, accLoadState, accMoney, accQty } from './shared.js';
+import { decimalFrom } from '../requests.js';
+import { number, accLoadState, accMoney, accQty } from './shared.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 // A number of a record as the text of a form field: empty when it is 0.
 // A number as its dialog field shows it (Persian digits), empty for 0: the draft holds what the
@@ -49,7 +50,7 @@ function shortfallMessage(item, qty, missing) {
 function toolbar(panel) {
   const add = when(
     panel.accCap('inventoryManage'),
-    html`<button type="button" class="primary" data-acc-item-new>${raw(icon('plus', 16))}<span>${T.ITEM_NEW}</span></button>`,
+    html`<button type="button" class="primary" data-acc-item-new>${icon('plus', 16)}<span>${T.ITEM_NEW}</span></button>`,
   );
   return html`<div class="acc-toolbar"><div class="acc-search"><input type="search" id="acc-inv-search" autocomplete="off" placeholder="${T.INV_SEARCH_PLACEHOLDER}" value="${text(panel.accInventorySearch)}"><button type="button" class="ghost" data-acc-inv-search>${T.SEARCH}</button></div>${add}</div><p class="acc-note">${T.INV_NOTE}</p>`;
 }

@@ -5,12 +5,13 @@
 // the plans. A refused request leaves its dialog, draft or typed plan as it was.
 
 import { html } from '../../core/html.js';
-import { amountFieldText, persianDigits } from '../../core/format.js';
+import { amountFieldText } from '../../core/format.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_payroll.js';
-import { isRecord, wholeFrom, wholeRefusal } from '../requests.js';
-import { listOf } from '../views/common.js';
-import { text, number, accLoadState, accMoney } from './shared.js';
+import { wholeFrom, wholeRefusal } from '../requests.js';
+import { number, accLoadState, accMoney } from './shared.js';
 import { currentJalaliMonth, jalaliToday, shiftJalaliMonth } from './calendar.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 const when = (condition, markup) => (condition ? markup : null);
 

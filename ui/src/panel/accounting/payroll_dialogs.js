@@ -4,17 +4,11 @@
 // carry fixed ids that the payroll binders read back into the draft.
 
 import { html } from '../../core/html.js';
-import { persianDigits } from '../../core/format.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_payroll.js';
-import {
-  text,
-  accActions,
-  accCancelButton,
-  accDateField,
-  accModal,
-  accSaveButton,
-} from './shared.js';
+import { accActions, accCancelButton, accDateField, accModal, accSaveButton } from './shared.js';
 import { payrollRow, payrollTypeAllowed, payrollTypes } from './payroll.js';
+import { text } from '../../core/values.js';
 
 function whoLine(panel, draft) {
   const row = payrollRow(panel, draft.staffId);

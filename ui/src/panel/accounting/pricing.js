@@ -3,12 +3,10 @@
 // user types, so the fields keep focus), and the controller methods that open and save a recipe.
 
 import { html } from '../../core/html.js';
-import { persianDigits } from '../../core/format.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_purchases.js';
-import { decimalFrom, isRecord } from '../requests.js';
-import { listOf } from '../views/common.js';
+import { decimalFrom } from '../requests.js';
 import {
-  text,
   number,
   accActions,
   accCancelButton,
@@ -18,6 +16,7 @@ import {
   accQty,
   accSaveButton,
 } from './shared.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 const truthy = (value) => value === true || value === 1 || value === '1';
 

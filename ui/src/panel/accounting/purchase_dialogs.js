@@ -4,12 +4,11 @@
 // changes, the detail and the list load afresh and the detail dialog shows again.
 
 import { html } from '../../core/html.js';
-import { amountFieldText, persianDigits } from '../../core/format.js';
+import { amountFieldText } from '../../core/format.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_purchases.js';
-import { isRecord, wholeFrom, wholeRefusal } from '../requests.js';
-import { listOf } from '../views/common.js';
+import { wholeFrom, wholeRefusal } from '../requests.js';
 import {
-  text,
   number,
   accActions,
   accCancelButton,
@@ -23,6 +22,7 @@ import {
 } from './shared.js';
 import { invoiceNumber, invoiceSummaryText, statusBadge, supplierName } from './purchases.js';
 import { jalaliToday } from './calendar.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 function select(label, id, options) {
   return html`<label class="acc-field"><span>${label}</span><select id="${id}">${options}</select></label>`;

@@ -3,13 +3,14 @@
 // record and delete an invoice. A line books its stock to an item only while it still names
 // that item; every change goes to the server, and a refusal keeps the dialog with its draft.
 
-import { html, raw } from '../../core/html.js';
-import { icon, persianDigits } from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_purchases.js';
-import { decimalFrom, isRecord, wholeFrom, wholePreview, wholeRefusal } from '../requests.js';
-import { listOf } from '../views/common.js';
-import { text, number, count, accLoadState, accMoney } from './shared.js';
+import { decimalFrom, wholeFrom, wholePreview, wholeRefusal } from '../requests.js';
+import { number, count, accLoadState, accMoney } from './shared.js';
 import { jalaliToday } from './calendar.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 const STATUS_LABELS = {
   paid: T.STATUS_PAID,
@@ -58,7 +59,7 @@ function toolbar(panel) {
     return html`<button type="button" class="acc-chip${active ? ' active' : ''}" aria-pressed="${active ? 'true' : 'false'}" data-acc-inv-status="${value}">${label}</button>`;
   });
   const add = panel.accCap('invoiceManage')
-    ? html`<button type="button" class="primary" data-acc-invoice-new>${raw(icon('plus', 16))}<span>${T.INVOICE_NEW}</span></button>`
+    ? html`<button type="button" class="primary" data-acc-invoice-new>${icon('plus', 16)}<span>${T.INVOICE_NEW}</span></button>`
     : null;
   return html`<div class="acc-toolbar"><div class="acc-chips">${chips}</div>${add}</div><p class="acc-note">${T.PURCHASES_NOTE}</p>`;
 }

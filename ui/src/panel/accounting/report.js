@@ -4,13 +4,13 @@
 // user without the purchases sub-section.
 
 import { html } from '../../core/html.js';
-import { persianDigits, serverDateLabel } from '../../core/format.js';
+import { persianDigits } from '../../core/digits.js';
+import { serverDateLabel } from '../../core/dates.js';
 import * as T from '../../core/texts/accounting_payroll.js';
-import { isRecord } from '../requests.js';
-import { listOf } from '../views/common.js';
 import { statusLabel } from '../order_cards.js';
-import { text, number, recordOf, count, accLoadState, accMoney } from './shared.js';
+import { number, recordOf, count, accLoadState, accMoney } from './shared.js';
 import { DATE_PRESETS } from './calendar.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 // A detail block lists at most this many entries; its title still counts them all.
 export const REPORT_BLOCK_LIMIT = 40;

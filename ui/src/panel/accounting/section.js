@@ -4,8 +4,8 @@
 // may be viewed (online, control not hidden); an answer stays until the sub-section loads again.
 
 import { errorText } from '../format.js';
-import { isRecord } from '../requests.js';
 import { currentJalaliMonth, presetRange } from './calendar.js';
+import { isRecord } from '../../core/values.js';
 
 // Where each sub-section's answer is kept, and how it is fetched from the panel's state.
 const SUB_LOADS = {

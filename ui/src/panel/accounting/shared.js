@@ -4,17 +4,18 @@
 // capabilities (`panel.accCap`) and the visible sub-sections (`panel.accVisible`) are the
 // controller's own methods, the section's loading (`accLoad`, `accReload`) lives in section.js.
 
-import { html, raw } from '../../core/html.js';
-import { formatDecimal, icon, persianDigits } from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { formatDecimal } from '../../core/format.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
 import { moneyText } from '../format.js';
 import { modalCloseButton } from '../shared/dialog_frame.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/accounting.js';
-import { isRecord } from '../requests.js';
+import { isRecord, text } from '../../core/values.js';
 
 // A server value as text ('' for none), as a number (0 for none or not a number), as a record
 // ({} for anything else), and as a count in Persian digits.
-export const text = (value) => (value === undefined || value === null ? '' : String(value));
 export const number = (value) => {
   const n = Number(value);
   return Number.isFinite(n) ? n : 0;
@@ -90,5 +91,5 @@ export function accCloseButton() {
 // ("1403/01/05") in Persian digits, with the calendar icon; a click opens the date picker.
 export function accDateField(panel, key, title, value) {
   const shown = value === null || value === undefined ? '' : persianDigits(String(value));
-  return html`<label class="acc-field"><span>${title}</span><span class="acc-date">${raw(icon('calendar', 16))}<input type="text" readonly id="acc-date-${key}" data-acc-date="${key}" placeholder="${T.DATE_PLACEHOLDER}" value="${shown}" /></span></label>`;
+  return html`<label class="acc-field"><span>${title}</span><span class="acc-date">${icon('calendar', 16)}<input type="text" readonly id="acc-date-${key}" data-acc-date="${key}" placeholder="${T.DATE_PLACEHOLDER}" value="${shown}" /></span></label>`;
 }

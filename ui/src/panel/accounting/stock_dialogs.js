@@ -3,12 +3,10 @@
 // the supplier form. The fields carry fixed ids that the binders read back into the drafts.
 
 import { html } from '../../core/html.js';
-import { persianDigits, serverDateLabel } from '../../core/format.js';
+import { persianDigits } from '../../core/digits.js';
+import { serverDateLabel } from '../../core/dates.js';
 import * as T from '../../core/texts/accounting_stock.js';
-import { isRecord } from '../requests.js';
-import { listOf } from '../views/common.js';
 import {
-  text,
   number,
   accActions,
   accCancelButton,
@@ -22,6 +20,7 @@ import {
 } from './shared.js';
 import { itemStockLine, quantityWithUnit } from './inventory.js';
 import { wasteItemChoices, wastePreviewText, wasteReasons } from './waste.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 function itemDialog(panel, draft) {
   const title = number(draft.id) === 0 ? T.ITEM_NEW_TITLE : T.ITEM_EDIT_TITLE;

@@ -3,11 +3,11 @@
 // sub-section the user is not granted (purchases, inventory, suppliers) are left out.
 
 import { html } from '../../core/html.js';
-import { persianDigits } from '../../core/format.js';
-import { isRecord } from '../requests.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting.js';
 import { recordOf, accLoadState, accMoney, accQty } from './shared.js';
 import { currentJalaliMonth } from './calendar.js';
+import { isRecord } from '../../core/values.js';
 
 const numberOf = (value) => {
   const n = Number(value ?? 0);

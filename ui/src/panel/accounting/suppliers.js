@@ -1,12 +1,12 @@
 // The accounting section's suppliers: the list with its search and what the business owes each
 // supplier, and the controller methods that add, change and delete a supplier.
 
-import { html, raw } from '../../core/html.js';
-import { icon, persianDigits } from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_stock.js';
-import { isRecord } from '../requests.js';
-import { listOf } from '../views/common.js';
-import { text, number, accLoadState, accMoney } from './shared.js';
+import { number, accLoadState, accMoney } from './shared.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 function suppliersOf(panel) {
   return isRecord(panel.accSuppliers) ? listOf(panel.accSuppliers.suppliers).filter(isRecord) : [];
@@ -14,7 +14,7 @@ function suppliersOf(panel) {
 
 function toolbar(panel) {
   const add = panel.accCap('supplierManage')
-    ? html`<button type="button" class="primary" data-acc-sup-new>${raw(icon('plus', 16))}<span>${T.SUP_NEW}</span></button>`
+    ? html`<button type="button" class="primary" data-acc-sup-new>${icon('plus', 16)}<span>${T.SUP_NEW}</span></button>`
     : null;
   return html`<div class="acc-toolbar"><div class="acc-search"><input type="search" id="acc-sup-search" autocomplete="off" placeholder="${T.SUP_SEARCH_PLACEHOLDER}" value="${text(panel.accSupplierSearch)}"><button type="button" class="ghost" data-acc-sup-search>${T.SEARCH}</button></div>${add}</div>`;
 }

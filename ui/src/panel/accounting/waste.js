@@ -2,14 +2,15 @@
 // the controller methods that record and delete waste, and the preview of the waste dialog,
 // which tells the stock and the estimated cost of what is being recorded.
 
-import { html, raw } from '../../core/html.js';
-import { icon, persianDigits } from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_stock.js';
-import { decimalFrom, isRecord } from '../requests.js';
-import { listOf } from '../views/common.js';
-import { text, number, count, accDateField, accLoadState, accMoney, accQty } from './shared.js';
+import { decimalFrom } from '../requests.js';
+import { number, count, accDateField, accLoadState, accMoney, accQty } from './shared.js';
 import { jalaliToday } from './calendar.js';
 import { quantityWithUnit } from './inventory.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 // The waste reasons of the answer as [key, label] pairs, in the server's order.
 export function wasteReasons(panel) {
@@ -26,7 +27,7 @@ function toolbar(panel) {
       html`<option value="${key}" ${key === text(filter.reason) ? 'selected' : ''}>${label}</option>`,
   );
   const add = panel.accCap('wasteRegister')
-    ? html`<button type="button" class="primary" data-acc-waste-new>${raw(icon('plus', 16))}<span>${T.WASTE_NEW}</span></button>`
+    ? html`<button type="button" class="primary" data-acc-waste-new>${icon('plus', 16)}<span>${T.WASTE_NEW}</span></button>`
     : null;
   return html`<div class="acc-toolbar"><div class="acc-filters"><label class="acc-field"><span>${T.WASTE_REASON_FILTER}</span><select id="acc-waste-reason-filter"><option value="">${T.WASTE_ALL_REASONS}</option>${options}</select></label>${accDateField(panel, 'wasteFrom', T.DATE_FROM, filter.from)}${accDateField(panel, 'wasteTo', T.DATE_TO, filter.to)}<button type="button" class="ghost acc-apply" data-acc-waste-apply>${T.APPLY}</button></div>${add}</div><p class="acc-note">${T.WASTE_NOTE}</p>`;
 }

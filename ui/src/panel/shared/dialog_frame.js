@@ -2,12 +2,12 @@
 // actions ending in the cancel button. A dialog module draws its content into it; which dialog is
 // open is decided by the modal layer (../modal.js), which imports the dialogs, never the reverse.
 
-import { html, raw } from '../../core/html.js';
-import { icon } from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
 import * as T from '../../core/texts/panel_layout.js';
 
 export function modalCloseButton() {
-  return html`<button type="button" class="modal-close" data-modal-close aria-label="${T.CLOSE}">${raw(icon('close', 16))}</button>`;
+  return html`<button type="button" class="modal-close" data-modal-close aria-label="${T.CLOSE}">${icon('close', 16)}</button>`;
 }
 
 // One dialog in the shared frame. `content` and each of `actions` are `html` results; the

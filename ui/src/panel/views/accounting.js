@@ -3,12 +3,13 @@
 // granted sub-section and the shown sub-section's body (its module's drawing, or the load state
 // for a sub-section without one).
 
-import { html, raw } from '../../core/html.js';
-import { icon } from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
 import * as T from '../../core/texts/panel_layout.js';
-import { cardHead, listOf, noteCard } from './common.js';
+import { cardHead, noteCard } from './common.js';
 import { ACC_BODIES } from '../accounting/bodies.js';
 import { accLoadState } from '../accounting/shared.js';
+import { listOf, text } from '../../core/values.js';
 
 // The sub-sections the panel knows, in the order it knows them, with their labels.
 export const ACCOUNTING_SUBS = [
@@ -26,10 +27,6 @@ export const ACCOUNTING_SUBS = [
 const SUB_LABELS = new Map(ACCOUNTING_SUBS);
 const DEFAULT_PERMISSION = 'report_view';
 
-function text(value) {
-  return value === null || value === undefined ? '' : String(value);
-}
-
 function title(panel) {
   return T.ACCOUNTING_TITLE_PREFIX + text(panel.bootstrap?.business?.vertical_name);
 }
@@ -38,10 +35,10 @@ function lockedSection(panel, control) {
   const permission = text(control?.permission) || DEFAULT_PERMISSION;
   const tiles = listOf(panel.bootstrap?.accounting_subs).map(
     (key) =>
-      html`<div class="accounting-sub" data-pos-permission="${permission}" data-pos-offline="disabled">${raw(icon('lock', 14))}<span>${SUB_LABELS.get(key) ?? text(key)}</span></div>`,
+      html`<div class="accounting-sub" data-pos-permission="${permission}" data-pos-offline="disabled">${icon('lock', 14)}<span>${SUB_LABELS.get(key) ?? text(key)}</span></div>`,
   );
   const reason = text(control?.reason) || T.ACCOUNTING_REASON_DEFAULT;
-  return html`<section class="card">${cardHead(title(panel))}<p class="muted">${T.ACCOUNTING_OFFLINE_NOTE}</p><div class="accounting-grid">${tiles}</div><div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled"><div class="control-disabled-head">${raw(icon('lock', 14))}<span>${T.ACCOUNTING_REASON_HEAD}</span></div><p>${reason}</p></div></section>`;
+  return html`<section class="card">${cardHead(title(panel))}<p class="muted">${T.ACCOUNTING_OFFLINE_NOTE}</p><div class="accounting-grid">${tiles}</div><div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled"><div class="control-disabled-head">${icon('lock', 14)}<span>${T.ACCOUNTING_REASON_HEAD}</span></div><p>${reason}</p></div></section>`;
 }
 
 function body(panel, key) {

@@ -1,13 +1,9 @@
 // Small pieces the panel's tab views share: reading a controller list, an empty-state line, a
 // card holding one note, a count followed by its unit, and a locked notice without a control.
 
-import { html, raw } from '../../core/html.js';
-import { icon, persianDigits } from '../../core/format.js';
-
-// The controller's list, or an empty one when it holds anything else.
-export function listOf(value) {
-  return Array.isArray(value) ? value : [];
-}
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
 
 export function emptyNote(text) {
   return html`<div class="empty">${text}</div>`;
@@ -34,5 +30,5 @@ export function cardHead(title, note = null) {
 // The locked look of a disabled control, for a piece that is locked by the panel's mode
 // rather than by a control of the description.
 export function lockedNotice(label, text) {
-  return html`<div class="control-disabled" data-pos-offline="disabled"><div class="control-disabled-head">${raw(icon('lock', 14))}<span>${label}</span></div><p>${text}</p></div>`;
+  return html`<div class="control-disabled" data-pos-offline="disabled"><div class="control-disabled-head">${icon('lock', 14)}<span>${label}</span></div><p>${text}</p></div>`;
 }

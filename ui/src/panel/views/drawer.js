@@ -4,12 +4,15 @@
 // the user's recent drawers, and the opening button (a locked notice offline).
 
 import { html, raw } from '../../core/html.js';
-import { icon, PAYMENT_METHODS, serverDateLabel } from '../../core/format.js';
+import { icon } from '../../core/icons.js';
+import { PAYMENT_METHODS } from '../../core/defaults.js';
+import { serverDateLabel } from '../../core/dates.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_money.js';
 import { renderCard, renderControl } from '../widgets.js';
 import { moneyText } from '../format.js';
-import { emptyNote, listOf, lockedNotice } from './common.js';
+import { emptyNote, lockedNotice } from './common.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 const STATUS_LABELS = Object.freeze({
   open: T.STATUS_OPEN,
@@ -18,8 +21,6 @@ const STATUS_LABELS = Object.freeze({
   disputed: T.STATUS_DISPUTED,
 });
 
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 const present = (value) => value !== undefined && value !== null;
 
 // The status table's label, or the status itself when the table has none.
@@ -63,7 +64,7 @@ function closeForm(panel) {
       return html`<option value="${id}"${id === chosen ? raw(' selected') : null}>${text(receiver.name)}</option>`;
     });
   const off = draft.busy === true ? raw(' disabled') : null;
-  return html`<div class="drawer-form"><h3>${T.CLOSE_HEADING}</h3><div class="drawer-methods">${fields}</div><div class="form-grid drawer-close-fields"><label>${T.RECEIVER_LABEL}<select id="panel-drawer-receiver"><option value="">${T.RECEIVER_NONE}</option>${receivers}</select></label><label>${T.SHIFT_LABEL}<input id="panel-drawer-label" maxlength="60" autocomplete="off" placeholder="${T.SHIFT_PLACEHOLDER}" value="${text(draft.shiftLabel)}"></label><label>${T.NOTE_LABEL}<textarea id="panel-drawer-note" rows="2">${text(draft.note)}</textarea></label></div><div class="drawer-form-actions"><button type="button" class="primary" id="panel-close-drawer"${off}>${raw(icon('lock', 18))}${T.CLOSE_SUBMIT}</button></div></div>`;
+  return html`<div class="drawer-form"><h3>${T.CLOSE_HEADING}</h3><div class="drawer-methods">${fields}</div><div class="form-grid drawer-close-fields"><label>${T.RECEIVER_LABEL}<select id="panel-drawer-receiver"><option value="">${T.RECEIVER_NONE}</option>${receivers}</select></label><label>${T.SHIFT_LABEL}<input id="panel-drawer-label" maxlength="60" autocomplete="off" placeholder="${T.SHIFT_PLACEHOLDER}" value="${text(draft.shiftLabel)}"></label><label>${T.NOTE_LABEL}<textarea id="panel-drawer-note" rows="2">${text(draft.note)}</textarea></label></div><div class="drawer-form-actions"><button type="button" class="primary" id="panel-close-drawer"${off}>${icon('lock', 18)}${T.CLOSE_SUBMIT}</button></div></div>`;
 }
 
 function closingPart(panel, drawer) {
@@ -91,7 +92,7 @@ function handoverCard(panel, handover) {
     (method) =>
       html`<label>${method.label}<input inputmode="numeric" autocomplete="off" placeholder="${T.COUNT_PLACEHOLDER}" data-handover-received="${`${id}:${method.key}`}" value="${text(received[method.key])}"></label>`,
   );
-  return html`<div class="drawer-handover"><div class="drawer-handover-head"><strong>${T.INCOMING_FROM}${text(handover.from_name) || T.NO_NAME}</strong><span>${moneyText(handover.total_counted)}</span></div><div class="muted drawer-line">${when}</div><div class="muted drawer-line">${T.INCOMING_COUNTED}${senderCount(handover.counted)}</div><div class="drawer-methods">${fields}</div><label class="drawer-note">${T.RECEIVER_NOTE}<input autocomplete="off" data-handover-note="${id}" value="${text(draft.note)}"></label><div class="drawer-form-actions"><button type="button" class="primary" data-confirm-handover="${id}">${raw(icon('check', 16))}${T.CONFIRM_HANDOVER}</button></div></div>`;
+  return html`<div class="drawer-handover"><div class="drawer-handover-head"><strong>${T.INCOMING_FROM}${text(handover.from_name) || T.NO_NAME}</strong><span>${moneyText(handover.total_counted)}</span></div><div class="muted drawer-line">${when}</div><div class="muted drawer-line">${T.INCOMING_COUNTED}${senderCount(handover.counted)}</div><div class="drawer-methods">${fields}</div><label class="drawer-note">${T.RECEIVER_NOTE}<input autocomplete="off" data-handover-note="${id}" value="${text(draft.note)}"></label><div class="drawer-form-actions"><button type="button" class="primary" data-confirm-handover="${id}">${icon('check', 16)}${T.CONFIRM_HANDOVER}</button></div></div>`;
 }
 
 function incomingPart(panel) {
@@ -128,7 +129,7 @@ function openingPart(panel, drawer) {
   return renderControl(
     panel,
     'drawer.open',
-    html`<div class="drawer-form-actions"><button type="button" class="primary" id="panel-open-drawer"${off}>${raw(icon('lock', 18))}${T.GATE_OPEN}</button></div>`,
+    html`<div class="drawer-form-actions"><button type="button" class="primary" id="panel-open-drawer"${off}>${icon('lock', 18)}${T.GATE_OPEN}</button></div>`,
     T.GATE_OPEN,
   );
 }

@@ -4,15 +4,14 @@
 // state online and offline.
 
 import { html, raw } from '../../core/html.js';
-import { icon } from '../../core/format.js';
+import { icon } from '../../core/icons.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_money.js';
 import { renderCard, renderControl } from '../widgets.js';
 import { moneyText } from '../format.js';
 import { expenseCategories } from '../expense_actions.js';
-import { cardHead, countText, emptyNote, listOf } from './common.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
+import { cardHead, countText, emptyNote } from './common.js';
+import { listOf, text } from '../../core/values.js';
 
 function editing(draft) {
   return Number(draft?.id) > 0;
@@ -37,7 +36,7 @@ function expenseForm(panel, draft) {
   const cancel = edit
     ? html`<button type="button" class="ghost" id="panel-cancel-expense-edit">${T.CANCEL_EDIT}</button>`
     : null;
-  return html`<form id="panel-expense-form" class="form-grid expense-form" novalidate><label>${T.FIELD_AMOUNT}<input name="amount" inputmode="numeric" autocomplete="off" required value="${text(draft.amount)}"></label><label>${T.FIELD_CATEGORY}<select name="category">${categoryOptions(panel, text(draft.category))}</select></label><label>${T.FIELD_DESCRIPTION}<textarea name="description" rows="2">${text(draft.description)}</textarea></label><div class="expense-form-actions"><button type="submit" class="primary"${off}>${raw(icon('wallet', 18))}${edit ? T.SUBMIT_EDIT : T.SUBMIT_NEW}</button>${cancel}</div></form>`;
+  return html`<form id="panel-expense-form" class="form-grid expense-form" novalidate><label>${T.FIELD_AMOUNT}<input name="amount" inputmode="numeric" autocomplete="off" required value="${text(draft.amount)}"></label><label>${T.FIELD_CATEGORY}<select name="category">${categoryOptions(panel, text(draft.category))}</select></label><label>${T.FIELD_DESCRIPTION}<textarea name="description" rows="2">${text(draft.description)}</textarea></label><div class="expense-form-actions"><button type="submit" class="primary"${off}>${icon('wallet', 18)}${edit ? T.SUBMIT_EDIT : T.SUBMIT_NEW}</button>${cancel}</div></form>`;
 }
 
 function formCard(panel) {
@@ -59,13 +58,13 @@ function expenseRow(panel, expense) {
   const edit = renderControl(
     panel,
     'expense.update',
-    html`<button type="button" class="icon-btn" data-edit-expense="${id}" title="${T.EDIT_TITLE}" aria-label="${T.EDIT_TITLE}">${raw(icon('pencil', 16))}</button>`,
+    html`<button type="button" class="icon-btn" data-edit-expense="${id}" title="${T.EDIT_TITLE}" aria-label="${T.EDIT_TITLE}">${icon('pencil', 16)}</button>`,
     T.GATE_UPDATE,
   );
   const remove = renderControl(
     panel,
     'expense.delete',
-    html`<button type="button" class="icon-btn danger" data-delete-expense="${id}" title="${T.DELETE_BUTTON_TITLE}" aria-label="${T.DELETE_BUTTON_TITLE}">${raw(icon('close', 16))}</button>`,
+    html`<button type="button" class="icon-btn danger" data-delete-expense="${id}" title="${T.DELETE_BUTTON_TITLE}" aria-label="${T.DELETE_BUTTON_TITLE}">${icon('close', 16)}</button>`,
     T.GATE_DELETE,
   );
   return html`<tr><td class="expense-amount">${moneyText(expense.amount)}</td><td class="expense-category">${text(expense.category)}</td><td class="expense-description">${text(expense.description)}</td><td class="expense-tools"><div class="row-actions">${edit}${remove}</div></td></tr>`;

@@ -3,7 +3,8 @@
 // button, then the collapsible help card that says when to use it.
 
 import { html, raw } from '../../core/html.js';
-import { formatDecimal, icon } from '../../core/format.js';
+import { formatDecimal } from '../../core/format.js';
+import { icon } from '../../core/icons.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_entry.js';
 import { renderCard } from '../widgets.js';
@@ -11,7 +12,8 @@ import { moneyText } from '../format.js';
 import { activeMenuItems } from '../cart.js';
 import { INVOICE_PAYMENTS, invoiceTotal, emptyInvoiceForm } from '../quick_invoice.js';
 import { lineAmount } from '../../print/receipt_canvas.js';
-import { cardHead, listOf } from './common.js';
+import { cardHead } from './common.js';
+import { listOf } from '../../core/values.js';
 
 // The line form draws what the cashier typed from the controller's `invoiceForm`.
 function lineForm(panel) {
@@ -19,11 +21,11 @@ function lineForm(panel) {
     (item) => html`<option value="${item.name}"></option>`,
   );
   const typed = panel.invoiceForm ?? emptyInvoiceForm();
-  return html`<form id="panel-invoice-form" class="line-form" novalidate><label>${T.LINE_NAME}<input id="panel-invoice-name" name="name" list="panel-invoice-names" autocomplete="off" value="${typed.name}"></label><datalist id="panel-invoice-names">${names}</datalist><label>${T.LINE_QTY}<input id="panel-invoice-qty" name="qty" inputmode="decimal" autocomplete="off" value="${typed.qty}"></label><label>${T.LINE_UNIT_PRICE}<input id="panel-invoice-price" name="unit_price" inputmode="numeric" autocomplete="off" value="${typed.unit_price}"></label><label>${T.LINE_DISCOUNT}<input id="panel-invoice-discount" name="discount" inputmode="numeric" autocomplete="off" value="${typed.discount}"></label><button type="submit" class="secondary">${raw(icon('plus', 16))}${T.LINE_ADD}</button></form>`;
+  return html`<form id="panel-invoice-form" class="line-form" novalidate><label>${T.LINE_NAME}<input id="panel-invoice-name" name="name" list="panel-invoice-names" autocomplete="off" value="${typed.name}"></label><datalist id="panel-invoice-names">${names}</datalist><label>${T.LINE_QTY}<input id="panel-invoice-qty" name="qty" inputmode="decimal" autocomplete="off" value="${typed.qty}"></label><label>${T.LINE_UNIT_PRICE}<input id="panel-invoice-price" name="unit_price" inputmode="numeric" autocomplete="off" value="${typed.unit_price}"></label><label>${T.LINE_DISCOUNT}<input id="panel-invoice-discount" name="discount" inputmode="numeric" autocomplete="off" value="${typed.discount}"></label><button type="submit" class="secondary">${icon('plus', 16)}${T.LINE_ADD}</button></form>`;
 }
 
 function lineRow(line, index) {
-  return html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${moneyText(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-invoice-remove="${index}" title="${T.REMOVE}">${raw(icon('close', 16))}</button></td></tr>`;
+  return html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${moneyText(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-invoice-remove="${index}" title="${T.REMOVE}">${icon('close', 16)}</button></td></tr>`;
 }
 
 function lineTable(lines) {
@@ -40,7 +42,7 @@ function paymentAndSubmit(panel, lines) {
       html`<option value="${key}"${key === panel.invoicePayment ? raw(' selected') : null}>${label}</option>`,
   );
   const off = panel.busy || lines.length === 0 ? raw(' disabled') : null;
-  return html`<div class="actions"><label class="inline">${T.PAYMENT_LABEL}<select id="panel-invoice-payment">${options}</select></label><button type="button" class="primary" id="panel-submit-invoice"${off}>${raw(icon('check', 18))}${T.SUBMIT_INVOICE}</button></div>`;
+  return html`<div class="actions"><label class="inline">${T.PAYMENT_LABEL}<select id="panel-invoice-payment">${options}</select></label><button type="button" class="primary" id="panel-submit-invoice"${off}>${icon('check', 18)}${T.SUBMIT_INVOICE}</button></div>`;
 }
 
 export function renderInvoiceView(panel) {

@@ -4,16 +4,16 @@
 // or the deletion, as the controls allow. Rows carry their item's position in the full list,
 // which is what the menu actions address.
 
-import { html, raw } from '../../core/html.js';
-import { icon, amountFieldText, searchText } from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
+import { amountFieldText } from '../../core/format.js';
+import { searchText } from '../../core/reading.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_menu.js';
 import { renderCard, renderControl } from '../widgets.js';
 import { moneyText } from '../format.js';
-import { countText, emptyNote, listOf, noteCard } from './common.js';
-
-const text = (value) => (value === undefined || value === null ? '' : String(value));
-const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+import { countText, emptyNote, noteCard } from './common.js';
+import { isRecord, listOf, text } from '../../core/values.js';
 
 // The items matching the search, grouped by trimmed category in the order of first appearance;
 // each entry keeps its position in the full list. `otherTitle` names the group of items
@@ -54,7 +54,7 @@ function priceControl(panel, item, index) {
     return html`<span class="menu-price">${moneyText(item.price)}</span>`;
   const typed = typeof panel.menuPriceDraft === 'function' ? panel.menuPriceDraft(item) : null;
   const shown = typed ?? amountFieldText(item.price);
-  return html`<form class="menu-price-form" data-price-index="${index}" novalidate><input id="panel-menu-price-${index}" name="price" inputmode="numeric" autocomplete="off" value="${shown}" aria-label="${T.PRICE_LABEL_PREFIX + text(item.name)}"><button type="submit" class="icon-btn" title="${T.PRICE_SUBMIT}" aria-label="${T.PRICE_SUBMIT}">${raw(icon('check', 16))}</button></form>`;
+  return html`<form class="menu-price-form" data-price-index="${index}" novalidate><input id="panel-menu-price-${index}" name="price" inputmode="numeric" autocomplete="off" value="${shown}" aria-label="${T.PRICE_LABEL_PREFIX + text(item.name)}"><button type="submit" class="icon-btn" title="${T.PRICE_SUBMIT}" aria-label="${T.PRICE_SUBMIT}">${icon('check', 16)}</button></form>`;
 }
 
 function toggleControl(panel, item, index) {
@@ -70,13 +70,13 @@ function itemRow(panel, item, index) {
   const edit = renderControl(
     panel,
     'menu.structure',
-    html`<button type="button" class="secondary" data-edit-menu="${index}">${raw(icon('refresh', 16))}<span>${T.EDIT}</span></button>`,
+    html`<button type="button" class="secondary" data-edit-menu="${index}">${icon('refresh', 16)}<span>${T.EDIT}</span></button>`,
     T.EDIT_ITEM,
   );
   const remove = renderControl(
     panel,
     'menu.delete',
-    html`<button type="button" class="icon-btn danger" data-delete-menu="${index}" title="${T.DELETE}" aria-label="${T.DELETE}">${raw(icon('close', 16))}</button>`,
+    html`<button type="button" class="icon-btn danger" data-delete-menu="${index}" title="${T.DELETE}" aria-label="${T.DELETE}">${icon('close', 16)}</button>`,
     T.DELETE_LABEL,
   );
   return html`<div class="menu-manage-row${off ? ' inactive' : ''}" data-menu-row="${index}"><div class="menu-manage-info"><span class="menu-manage-name"><strong>${text(item.name)}</strong>${shortagePill(panel, item)}</span>${tags(item)}</div><div class="menu-manage-actions">${priceControl(panel, item, index)}${toggleControl(panel, item, index)}${edit}${remove}</div></div>`;
@@ -103,7 +103,7 @@ export function renderMenuView(panel) {
   const add = renderControl(
     panel,
     'menu.add',
-    html`<button type="button" class="primary" id="panel-add-menu-item">${raw(icon('plus', 16))}<span>${T.ADD_ITEM}</span></button>`,
+    html`<button type="button" class="primary" id="panel-add-menu-item">${icon('plus', 16)}<span>${T.ADD_ITEM}</span></button>`,
     T.ADD_ITEM,
   );
   const card = renderCard(

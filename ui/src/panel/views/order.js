@@ -4,7 +4,9 @@
 // note or its locked notice instead.
 
 import { html, raw } from '../../core/html.js';
-import { formatDecimal, icon, persianDigits } from '../../core/format.js';
+import { formatDecimal } from '../../core/format.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_entry.js';
 import { renderControl } from '../widgets.js';
@@ -12,7 +14,8 @@ import { moneyText, formatPercent } from '../format.js';
 import { pickerView, CUSTOM_NAME_MAX } from '../cart.js';
 import { chargesPreview } from '../charges.js';
 import { orderList } from './orders.js';
-import { cardHead, countText, emptyNote, listOf, noteCard } from './common.js';
+import { cardHead, countText, emptyNote, noteCard } from './common.js';
+import { listOf } from '../../core/values.js';
 
 const disabledIf = (condition) => (condition ? raw(' disabled') : null);
 
@@ -33,9 +36,9 @@ function formTitle(panel, word) {
 // Offline a local order takes its lines from the local menu only: the register refuses a custom
 // item when the order is recorded, so the card says so instead of offering its fields.
 function customItemCard(panel) {
-  const head = html`<div class="custom-item-head">${raw(icon('sparkles', 16))}<strong>${T.CUSTOM_TITLE}</strong></div>`;
+  const head = html`<div class="custom-item-head">${icon('sparkles', 16)}<strong>${T.CUSTOM_TITLE}</strong></div>`;
   if (!panel.online) {
-    return html`<div class="custom-item-card">${head}<div class="blocked" id="panel-custom-offline">${raw(icon('alert-circle', 18))}<span>${T.CUSTOM_OFFLINE}</span></div></div>`;
+    return html`<div class="custom-item-card">${head}<div class="blocked" id="panel-custom-offline">${icon('alert-circle', 18)}<span>${T.CUSTOM_OFFLINE}</span></div></div>`;
   }
   const error = typeof panel.customItemError === 'string' ? panel.customItemError : '';
   return html`<div class="custom-item-card">${head}<p class="custom-item-hint">${T.CUSTOM_HINT}</p><div class="custom-item-fields"><input id="panel-custom-name" maxlength="${CUSTOM_NAME_MAX}" placeholder="${T.CUSTOM_NAME_PLACEHOLDER}" value="${panel.customItemName}"><input id="panel-custom-price" inputmode="numeric" placeholder="${T.CUSTOM_PRICE_PLACEHOLDER}" value="${panel.customItemPrice}"><button type="button" class="secondary" id="panel-custom-add">${T.CUSTOM_ADD}</button></div><div class="custom-item-error${error === '' ? ' hidden' : ''}" id="panel-custom-error" role="alert">${error}</div></div>`;
@@ -61,7 +64,7 @@ function productButton(item) {
     item.unit !== undefined && item.unit !== null && item.unit !== ''
       ? html` <small>(${item.unit})</small>`
       : null;
-  return html`<button type="button" class="product-row" data-add="${item.name}" data-price="${item.price ?? ''}"><span>${item.name}${unit}</span><span class="product-price">${moneyText(item.price)}</span><span class="qty-add">${raw(icon('plus', 16))}</span></button>`;
+  return html`<button type="button" class="product-row" data-add="${item.name}" data-price="${item.price ?? ''}"><span>${item.name}${unit}</span><span class="product-price">${moneyText(item.price)}</span><span class="qty-add">${icon('plus', 16)}</span></button>`;
 }
 
 function categoryTile(key, label, count, active) {
@@ -88,7 +91,7 @@ function productPicker(panel) {
 }
 
 function cartRow(line, index) {
-  return html`<div class="cart-row"><span>${line.name} <small>${moneyText(line.price)}</small></span><span class="qty-ctrl"><button type="button" class="icon-btn" data-cart-dec="${index}">${T.CART_DEC}</button><span class="cart-qty">${formatDecimal(line.qty)}</span><button type="button" class="icon-btn" data-cart-inc="${index}">${T.CART_INC}</button></span><strong>${moneyText(Number(line.price) * Number(line.qty))}</strong><button type="button" class="icon-btn danger" data-cart-remove="${index}" title="${T.REMOVE}">${raw(icon('close', 16))}</button></div>`;
+  return html`<div class="cart-row"><span>${line.name} <small>${moneyText(line.price)}</small></span><span class="qty-ctrl"><button type="button" class="icon-btn" data-cart-dec="${index}">${T.CART_DEC}</button><span class="cart-qty">${formatDecimal(line.qty)}</span><button type="button" class="icon-btn" data-cart-inc="${index}">${T.CART_INC}</button></span><strong>${moneyText(Number(line.price) * Number(line.qty))}</strong><button type="button" class="icon-btn danger" data-cart-remove="${index}" title="${T.REMOVE}">${icon('close', 16)}</button></div>`;
 }
 
 const chargeRow = (label, value) =>
@@ -130,7 +133,7 @@ function cartCard(panel, word) {
   const cancel = editing(panel)
     ? html`<button type="button" class="ghost" id="panel-cancel-edit">${L.CANCEL}</button>`
     : null;
-  return html`<section class="card order-cart-card">${cardHead(T.CART_TITLE, countText(cart.length, T.CART_COUNT_SUFFIX))}<div class="cart">${lines}</div>${chargesBlock(preview)}<div class="cart-total"><span>${T.GRAND_TOTAL}</span><strong>${moneyText(preview.total)}</strong></div><div class="actions"><button type="button" class="primary" id="panel-submit-order"${disabledIf(panel.busy || cart.length === 0)}>${raw(icon('check', 18))}${submitLabel(panel, word)}</button>${cancel}</div></section>`;
+  return html`<section class="card order-cart-card">${cardHead(T.CART_TITLE, countText(cart.length, T.CART_COUNT_SUFFIX))}<div class="cart">${lines}</div>${chargesBlock(preview)}<div class="cart-total"><span>${T.GRAND_TOTAL}</span><strong>${moneyText(preview.total)}</strong></div><div class="actions"><button type="button" class="primary" id="panel-submit-order"${disabledIf(panel.busy || cart.length === 0)}>${icon('check', 18)}${submitLabel(panel, word)}</button>${cancel}</div></section>`;
 }
 
 function todayCard(panel, word) {

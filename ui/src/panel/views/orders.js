@@ -4,8 +4,9 @@
 import { html } from '../../core/html.js';
 import * as T from '../../core/texts/panel_layout.js';
 import { renderControl } from '../widgets.js';
-import { cardHead, countText, emptyNote, listOf } from './common.js';
+import { cardHead, countText, emptyNote } from './common.js';
 import { renderOrderCard } from '../order_cards.js';
+import { listOf } from '../../core/values.js';
 
 // Order controls whose locked notice the offline tab shows, in this order.
 const OFFLINE_NOTICES = [

@@ -6,14 +6,14 @@
 // button disabled; the test page, the refresh and the token copy still work.
 
 import { html, raw } from '../../core/html.js';
-import { icon, persianDigits } from '../../core/format.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_settings.js';
-import { isRecord } from '../requests.js';
 import { offeredPrinters } from '../print_settings.js';
 import { cardHead, noteCard } from './common.js';
+import { isRecord, text } from '../../core/values.js';
 
-const text = (value) => (value === undefined || value === null ? '' : String(value));
 const disabledIf = (off) => (off ? raw(' disabled') : null);
 const checkedIf = (on) => (on ? raw(' checked') : null);
 const selectedIf = (on) => (on ? raw(' selected') : null);
@@ -52,7 +52,7 @@ function deviceLine(panel) {
 }
 
 function warning(textValue) {
-  return html`<div class="warning warning print-settings-warning">${raw(icon('alert-circle', 16))}<span>${textValue}</span></div>`;
+  return html`<div class="warning warning print-settings-warning">${icon('alert-circle', 16)}<span>${textValue}</span></div>`;
 }
 
 // The local print server could not bind its port: the port is taken and another must be chosen;
@@ -62,7 +62,7 @@ function portTakenWarning(settings) {
   if (!isRecord(failure)) return null;
   const message = T.PORT_TAKEN_PREFIX + persianDigits(text(failure.port)) + T.PORT_TAKEN_SUFFIX;
   const detail = text(failure.detail);
-  return html`<div class="warning danger print-settings-warning print-port-taken">${raw(icon('alert-circle', 16))}<span>${message}${detail ? html`<bdi class="warning-detail" dir="ltr">${detail}</bdi>` : null}</span></div>`;
+  return html`<div class="warning danger print-settings-warning print-port-taken">${icon('alert-circle', 16)}<span>${message}${detail ? html`<bdi class="warning-detail" dir="ltr">${detail}</bdi>` : null}</span></div>`;
 }
 
 function printerField(panel, settings, off) {
@@ -89,7 +89,7 @@ function checkbox(name, label, on, off) {
 function settingsForm(panel, settings, locked) {
   const off = locked;
   const fields = html`<div class="print-settings-grid">${printerField(panel, settings, off)}${paperField(settings, off)}<input type="hidden" name="print_mode" value="thermal"><label>${T.COPIES_LABEL}<input id="panel-print-copies" name="copies" inputmode="numeric" maxlength="3" autocomplete="off" dir="ltr" value="${text(settings.copies)}"${disabledIf(off)}></label><label>${T.PORT_LABEL}<input id="panel-print-port" name="local_print_port" inputmode="numeric" maxlength="5" autocomplete="off" dir="ltr" value="${text(settings.local_print_port)}"${disabledIf(off)}></label></div><div class="print-checks">${checkbox('auto_print', T.AUTO_PRINT_LABEL, settings.auto_print === true, off)}${checkbox('show_logo', T.SHOW_LOGO_LABEL, settings.show_logo !== false, off)}</div><label>${T.FOOTER_LABEL}<input id="panel-print-footer" name="footer_text" maxlength="200" autocomplete="off" placeholder="${T.FOOTER_PLACEHOLDER}" value="${text(settings.footer_text)}"${disabledIf(off)}></label>`;
-  const buttons = html`<div class="actions print-settings-actions"><button type="submit" class="primary"${disabledIf(panel.printSettingsBusy || locked)}>${raw(icon('check', 18))}${T.SAVE}</button><button type="button" class="secondary" id="panel-test-print">${raw(icon('printer', 18))}${T.TEST_PRINT}</button><button type="button" class="secondary" id="panel-refresh-printers">${raw(icon('refresh', 18))}${T.REFRESH}</button></div>`;
+  const buttons = html`<div class="actions print-settings-actions"><button type="submit" class="primary"${disabledIf(panel.printSettingsBusy || locked)}>${icon('check', 18)}${T.SAVE}</button><button type="button" class="secondary" id="panel-test-print">${icon('printer', 18)}${T.TEST_PRINT}</button><button type="button" class="secondary" id="panel-refresh-printers">${icon('refresh', 18)}${T.REFRESH}</button></div>`;
   return html`<form id="panel-print-settings" class="form-grid print-settings-form" novalidate>${fields}${buttons}</form>`;
 }
 
@@ -114,7 +114,7 @@ function guideCard() {
 function localServerCard(settings) {
   const address = `http://127.0.0.1:${persianDigits(text(settings.local_print_port))}`;
   const token = text(settings.local_print_token);
-  return html`<section class="card print-server-card">${cardHead(T.LOCAL_SERVER_TITLE)}<p class="muted">${T.LOCAL_SERVER_NOTE}</p><code class="print-token print-address" dir="ltr">${address}</code><label for="panel-print-token">${T.TOKEN_LABEL}</label><div class="print-token-row"><input id="panel-print-token" readonly dir="ltr" autocomplete="off" spellcheck="false" value="${token}"><button type="button" class="secondary" id="panel-copy-print-token">${raw(icon('copy', 18))}${T.COPY_TOKEN}</button></div><p class="muted">${T.PORT_CHANGE_NOTE}</p></section>`;
+  return html`<section class="card print-server-card">${cardHead(T.LOCAL_SERVER_TITLE)}<p class="muted">${T.LOCAL_SERVER_NOTE}</p><code class="print-token print-address" dir="ltr">${address}</code><label for="panel-print-token">${T.TOKEN_LABEL}</label><div class="print-token-row"><input id="panel-print-token" readonly dir="ltr" autocomplete="off" spellcheck="false" value="${token}"><button type="button" class="secondary" id="panel-copy-print-token">${icon('copy', 18)}${T.COPY_TOKEN}</button></div><p class="muted">${T.PORT_CHANGE_NOTE}</p></section>`;
 }
 
 export function renderSettingsView(panel) {

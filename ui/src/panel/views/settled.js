@@ -4,8 +4,9 @@
 import { html } from '../../core/html.js';
 import * as T from '../../core/texts/panel_layout.js';
 import { renderCard } from '../widgets.js';
-import { countText, emptyNote, listOf } from './common.js';
+import { countText, emptyNote } from './common.js';
 import { renderSettledCard } from '../order_cards.js';
+import { listOf } from '../../core/values.js';
 
 // The count in the card's head is that of the documents its body shows: offline it shows none
 // (the server's list of an earlier moment is not today's truth), and counts none.

@@ -7,16 +7,11 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
-import {
-  asciiDigits,
-  codeText,
-  formatDecimal,
-  formatMoney,
-  icon,
-  readQuantity,
-  reportError,
-  roundHalfUp,
-} from '../../core/format.js';
+import { asciiDigits, codeText } from '../../core/digits.js';
+import { formatDecimal, formatMoney, roundHalfUp } from '../../core/format.js';
+import { icon } from '../../core/icons.js';
+import { readQuantity } from '../../core/reading.js';
+import { reportError } from '../../core/errors.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
@@ -43,7 +38,7 @@ function lineRows(lines) {
   }
   return lines.map(
     (line, index) =>
-      html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${formatMoney(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-remove-order-line="${index}" title="${T.REMOVE_LINE}">${raw(icon('close', 16))}</button></td></tr>`,
+      html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${formatMoney(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-remove-order-line="${index}" title="${T.REMOVE_LINE}">${icon('close', 16)}</button></td></tr>`,
   );
 }
 
@@ -60,7 +55,7 @@ function editorBody(editing) {
   const cancel = editing
     ? html`<button type="button" class="ghost" id="cancel-order-edit">${T.CANCEL_EDIT}</button>`
     : null;
-  return html`<form id="order-line-form" class="line-form" novalidate><label>${T.MENU_ITEM}<select id="order-menu-item" name="menu_item" data-draft="order.menu_item">${options}</select></label><label>${T.QTY}<input id="order-qty" name="qty" inputmode="decimal" autocomplete="off" data-draft="order.qty" value="${draftOf('order.qty', T.QTY_INITIAL)}"></label><button type="submit" class="secondary">${T.ADD_LINE}</button></form><div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_ITEM}</th><th>${T.QTY}</th><th>${T.HEAD_AMOUNT}</th><th></th></tr></thead><tbody>${lineRows(lines)}</tbody></table></div><div class="total-row"><span>${T.ORDER_TOTAL}</span><strong>${formatMoney(orderTotal(lines))}</strong></div><div class="form-grid"><label>${T.TABLE_LABEL}<input id="order-table" autocomplete="off" data-draft="orderTable" value="${uiState.orderTable}"></label><label>${T.NOTE_LABEL}<input id="order-note" autocomplete="off" data-draft="orderNote" value="${uiState.orderNote}"></label></div><div class="actions"><button type="button" class="primary" id="submit-order"${disabledIf(lines.length === 0 || uiState.busy)}>${raw(icon('check', 18))} ${submitText}</button>${cancel}</div>`;
+  return html`<form id="order-line-form" class="line-form" novalidate><label>${T.MENU_ITEM}<select id="order-menu-item" name="menu_item" data-draft="order.menu_item">${options}</select></label><label>${T.QTY}<input id="order-qty" name="qty" inputmode="decimal" autocomplete="off" data-draft="order.qty" value="${draftOf('order.qty', T.QTY_INITIAL)}"></label><button type="submit" class="secondary">${T.ADD_LINE}</button></form><div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_ITEM}</th><th>${T.QTY}</th><th>${T.HEAD_AMOUNT}</th><th></th></tr></thead><tbody>${lineRows(lines)}</tbody></table></div><div class="total-row"><span>${T.ORDER_TOTAL}</span><strong>${formatMoney(orderTotal(lines))}</strong></div><div class="form-grid"><label>${T.TABLE_LABEL}<input id="order-table" autocomplete="off" data-draft="orderTable" value="${uiState.orderTable}"></label><label>${T.NOTE_LABEL}<input id="order-note" autocomplete="off" data-draft="orderNote" value="${uiState.orderNote}"></label></div><div class="actions"><button type="button" class="primary" id="submit-order"${disabledIf(lines.length === 0 || uiState.busy)}>${icon('check', 18)} ${submitText}</button>${cancel}</div>`;
 }
 
 export function orderEditor() {

@@ -5,7 +5,9 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
-import { documentStateLabel, icon, reportError } from '../../core/format.js';
+import { documentStateLabel } from '../../core/format.js';
+import { icon } from '../../core/icons.js';
+import { reportError } from '../../core/errors.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
@@ -58,18 +60,18 @@ function statusRow(order) {
     (status) =>
       html`<option value="${status.key}"${status.key === next ? raw(' selected') : null}>${status.label}</option>`,
   );
-  return html`<div class="order-status-row"><select data-order-status="${order.client_uuid}" data-draft="${statusDraft(order)}">${options}</select><button type="button" class="ghost" data-apply-order-status="${order.client_uuid}">${raw(icon('refresh', 14))}${T.APPLY_STATUS}</button></div>`;
+  return html`<div class="order-status-row"><select data-order-status="${order.client_uuid}" data-draft="${statusDraft(order)}">${options}</select><button type="button" class="ghost" data-apply-order-status="${order.client_uuid}">${icon('refresh', 14)}${T.APPLY_STATUS}</button></div>`;
 }
 
 function orderActions(order, settled, editable) {
   const edit = editable
-    ? html`<button type="button" class="ghost" data-edit-order="${order.client_uuid}">${raw(icon('refresh', 14))}${T.EDIT_ITEMS}</button>`
+    ? html`<button type="button" class="ghost" data-edit-order="${order.client_uuid}">${icon('refresh', 14)}${T.EDIT_ITEMS}</button>`
     : null;
   const method = draftOf(methodDraft(order), SETTLE_METHODS[0].key);
   const settleControls = settled
     ? null
-    : html`<select data-settle-method="${order.client_uuid}" data-draft="${methodDraft(order)}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select><button type="button" class="primary" data-settle-order="${order.client_uuid}">${raw(icon('wallet', 14))}${T.SETTLE}</button>`;
-  return html`<div class="order-actions">${edit}<button type="button" class="ghost" data-print="${order.client_uuid}">${raw(icon('receipt', 14))}${T.PRINT}</button>${settleControls}</div>`;
+    : html`<select data-settle-method="${order.client_uuid}" data-draft="${methodDraft(order)}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select><button type="button" class="primary" data-settle-order="${order.client_uuid}">${icon('wallet', 14)}${T.SETTLE}</button>`;
+  return html`<div class="order-actions">${edit}<button type="button" class="ghost" data-print="${order.client_uuid}">${icon('receipt', 14)}${T.PRINT}</button>${settleControls}</div>`;
 }
 
 function orderRow(order) {

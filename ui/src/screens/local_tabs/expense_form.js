@@ -4,7 +4,9 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
-import { icon, parseInteger, reportError, wholeNumberRefusal } from '../../core/format.js';
+import { icon } from '../../core/icons.js';
+import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
+import { reportError } from '../../core/errors.js';
 import { requiredFilled } from '../../core/forms.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
@@ -13,7 +15,7 @@ const EXPENSE_DRAFTS = ['expense.amount', 'expense.category', 'expense.descripti
 
 export function expenseForm() {
   const off = uiState.busy ? raw(' disabled') : null;
-  return html`<form id="expense-form" class="form-grid" novalidate><label>${T.EXPENSE_AMOUNT}<input id="expense-amount" name="amount" inputmode="numeric" autocomplete="off" required data-draft="expense.amount" value="${draftOf('expense.amount')}"></label><label>${T.EXPENSE_CATEGORY}<input id="expense-category" name="category" autocomplete="off" required data-draft="expense.category" value="${draftOf('expense.category')}"></label><label>${T.EXPENSE_DESCRIPTION}<input id="expense-description" name="description" autocomplete="off" data-draft="expense.description" value="${draftOf('expense.description')}"></label><button type="submit" class="primary"${off}>${raw(icon('wallet', 18))}${T.EXPENSE_SUBMIT}</button></form>`;
+  return html`<form id="expense-form" class="form-grid" novalidate><label>${T.EXPENSE_AMOUNT}<input id="expense-amount" name="amount" inputmode="numeric" autocomplete="off" required data-draft="expense.amount" value="${draftOf('expense.amount')}"></label><label>${T.EXPENSE_CATEGORY}<input id="expense-category" name="category" autocomplete="off" required data-draft="expense.category" value="${draftOf('expense.category')}"></label><label>${T.EXPENSE_DESCRIPTION}<input id="expense-description" name="description" autocomplete="off" data-draft="expense.description" value="${draftOf('expense.description')}"></label><button type="submit" class="primary"${off}>${icon('wallet', 18)}${T.EXPENSE_SUBMIT}</button></form>`;
 }
 
 function fieldText(form, name) {

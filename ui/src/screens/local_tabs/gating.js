@@ -4,8 +4,8 @@
 
 import { uiState } from '../../app/state.js';
 import { currentPanel } from '../../app/panel_slot.js';
-import { html, raw } from '../../core/html.js';
-import { icon } from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
 import * as T from '../../core/texts/local_tabs.js';
 
 export const VIEW_CASHIER = 'cashier';
@@ -42,7 +42,7 @@ export function controlState(key) {
 }
 
 export function blockedNotice(text) {
-  return html`<div class="blocked">${raw(icon('alert-circle', 18))}<span>${text}</span></div>`;
+  return html`<div class="blocked">${icon('alert-circle', 18)}<span>${text}</span></div>`;
 }
 
 // The register's own profile rule: orders and menu changes run only under the full food
@@ -79,7 +79,7 @@ export function gatedView() {
 }
 
 function tabButton(view, iconName, label, current) {
-  return html`<button type="button" class="tab${view === current ? ' active' : ''}" data-view="${view}">${raw(icon(iconName, 16))} ${label}</button>`;
+  return html`<button type="button" class="tab${view === current ? ' active' : ''}" data-view="${view}">${icon(iconName, 16)} ${label}</button>`;
 }
 
 export function tabBar(current) {

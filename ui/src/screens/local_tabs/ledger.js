@@ -3,14 +3,11 @@
 // does the queue card under the management panel.
 
 import { uiState } from '../../app/state.js';
-import { html, raw } from '../../core/html.js';
-import {
-  icon,
-  persianDigits,
-  formatMoney,
-  documentStateLabel,
-  reportError,
-} from '../../core/format.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
+import { persianDigits } from '../../core/digits.js';
+import { formatMoney, documentStateLabel } from '../../core/format.js';
+import { reportError } from '../../core/errors.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
 import { offlineReportCard, issuesCard, bindSyncCards } from '../sync_cards.js';
 import * as T from '../../core/texts/local_tabs.js';
@@ -36,7 +33,7 @@ function stat(label, value, note) {
 function documentRow(doc) {
   const reprintButton =
     doc?.kind === 'invoice'
-      ? html`<button type="button" class="icon-btn" data-print="${doc.client_uuid}" title="${T.REPRINT}">${raw(icon('receipt', 16))}</button>`
+      ? html`<button type="button" class="icon-btn" data-print="${doc.client_uuid}" title="${T.REPRINT}">${icon('receipt', 16)}</button>`
       : null;
   return html`<tr><td>${doc?.local_number}</td><td>${kindLabel(doc?.kind)}</td><td>${doc?.total_label}</td><td>${doc?.time_label}</td><td><span class="pill ${doc?.state}">${documentStateLabel(doc?.state)}</span></td><td>${reprintButton}</td></tr>`;
 }

@@ -4,13 +4,10 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
-import {
-  icon,
-  amountFieldText,
-  parseInteger,
-  reportError,
-  wholeNumberRefusal,
-} from '../../core/format.js';
+import { icon } from '../../core/icons.js';
+import { amountFieldText } from '../../core/format.js';
+import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
+import { reportError } from '../../core/errors.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import { FULL_FOOD_PROFILE, blockedNotice, leaseProfile } from './gating.js';
@@ -26,7 +23,7 @@ function menuRow(item) {
   const id = item?.id;
   const off = changing.has(id) ? raw(' disabled') : null;
   const price = draftOf(priceDraft(id), amountFieldText(item?.price ?? 0));
-  return html`<tr class="${active ? '' : 'inactive'}"><td>${item?.name}</td><td>${item?.category}</td><td><form class="price-form" data-menu-price="${id}" novalidate><input name="price" inputmode="numeric" autocomplete="off" data-draft="${priceDraft(id)}" value="${price}"><button type="submit" class="icon-btn" title="${T.SAVE_PRICE}"${off}>${raw(icon('check', 16))}</button></form></td><td><button type="button" class="toggle${active ? ' on' : ''}" data-menu-toggle="${id}" data-active="${active ? 'true' : 'false'}"${off}>${active ? T.ITEM_ACTIVE : T.ITEM_INACTIVE}</button></td></tr>`;
+  return html`<tr class="${active ? '' : 'inactive'}"><td>${item?.name}</td><td>${item?.category}</td><td><form class="price-form" data-menu-price="${id}" novalidate><input name="price" inputmode="numeric" autocomplete="off" data-draft="${priceDraft(id)}" value="${price}"><button type="submit" class="icon-btn" title="${T.SAVE_PRICE}"${off}>${icon('check', 16)}</button></form></td><td><button type="button" class="toggle${active ? ' on' : ''}" data-menu-toggle="${id}" data-active="${active ? 'true' : 'false'}"${off}>${active ? T.ITEM_ACTIVE : T.ITEM_INACTIVE}</button></td></tr>`;
 }
 
 export function menuTab() {

@@ -4,17 +4,11 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
-import {
-  icon,
-  formatMoney,
-  formatDecimal,
-  parseInteger,
-  readQuantity,
-  roundHalfUp,
-  reportError,
-  wholeNumberRefusal,
-  codeText,
-} from '../../core/format.js';
+import { icon } from '../../core/icons.js';
+import { formatMoney, formatDecimal, roundHalfUp } from '../../core/format.js';
+import { parseInteger, readQuantity, wholeNumberRefusal } from '../../core/reading.js';
+import { reportError } from '../../core/errors.js';
+import { codeText } from '../../core/digits.js';
 import { printReceiptImage } from '../../print/receipt_print.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
@@ -41,7 +35,7 @@ function activeMenuNames() {
 }
 
 function lineRow(line, index) {
-  return html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${formatMoney(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-remove-line="${index}" title="${T.REMOVE_LINE}">${raw(icon('close', 16))}</button></td></tr>`;
+  return html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${formatMoney(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-remove-line="${index}" title="${T.REMOVE_LINE}">${icon('close', 16)}</button></td></tr>`;
 }
 
 // The line form's fields: name, draft key, initial text and the field's further attributes.
@@ -84,7 +78,7 @@ function paymentAndSubmit(lines) {
       html`<option value="${key}"${key === chosen ? raw(' selected') : null}>${label}</option>`,
   );
   const submitOff = lines.length === 0 || uiState.busy ? raw(' disabled') : null;
-  return html`<div class="actions"><label class="inline">${T.PAYMENT_METHOD}<select name="payment_method" id="payment-method" data-draft="paymentMethod">${options}</select></label><button type="button" class="primary" id="submit-invoice"${submitOff}>${raw(icon('check', 18))}${T.SUBMIT_INVOICE}</button></div>`;
+  return html`<div class="actions"><label class="inline">${T.PAYMENT_METHOD}<select name="payment_method" id="payment-method" data-draft="paymentMethod">${options}</select></label><button type="button" class="primary" id="submit-invoice"${submitOff}>${icon('check', 18)}${T.SUBMIT_INVOICE}</button></div>`;
 }
 
 export function lineEditor() {

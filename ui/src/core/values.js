@@ -1,0 +1,17 @@
+// Readers of untyped values: what the native side answers and what the server's records hold
+// are read through these, never trusted to have the expected shape.
+
+// An object that is not a list (and not null).
+export function isRecord(value) {
+  return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
+
+// The list itself, or an empty list for any other value.
+export function listOf(value) {
+  return Array.isArray(value) ? value : [];
+}
+
+// The value as text; nothing (null or undefined) reads as the empty text.
+export function text(value) {
+  return value === null || value === undefined ? '' : String(value);
+}
