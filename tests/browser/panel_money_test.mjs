@@ -69,7 +69,10 @@ function helpers(session) {
     async reload(loads) {
       await inPage(page, async (m, names) => {
         const panel = m.currentPanel();
-        for (const name of names) await panel[name]();
+        for (const name of names) {
+          const path = name.split('.');
+          await path.slice(0, -1).reduce((at, key) => at[key], panel)[path.at(-1)]();
+        }
         m.renderApp();
       }, loads);
       await quiet(page);
@@ -185,7 +188,7 @@ describe('online, against the panel fixture', () => {
     const { expenses } = await session.server.control('panel/append', {
       expenses: [{ amount: 9000, category: 'سایر', description: 'برای حذف' }] });
     const id = expenses.at(-1).id;
-    await h.reload(['loadExpenses']);
+    await h.reload(['expenses.load']);
     await h.press(`[data-delete-expense="${id}"]`);
     const dialog = () => page.evaluate(() => {
       const card = document.querySelector('.modal-card');
@@ -233,7 +236,7 @@ describe('online, against the panel fixture', () => {
     assert.equal(after, before, 'no local expense');
     const form = await h.expenseForm();
     assert.deepEqual([form.title, form.amount, form.description], ['ویرایش هزینه', '۸۰۰۰', 'cups and lids']);
-    assert.equal((await panelFields(page, ['expenseDraft'])).expenseDraft.id, 4001);
+    assert.equal((await panelFields(page, ['expenses.draft']))['expenses.draft'].id, 4001);
 
     // A new expense while offline goes to the register's own ledger.
     await h.press('#panel-cancel-expense-edit');
@@ -393,7 +396,7 @@ describe('online, against the panel fixture', () => {
         recent: [{ id: v, status: v, opened_at: v, closed_at: v, receiver_name: v, total_diff: v }],
       },
     });
-    await h.reload(['loadExpenses', 'loadDrawer']);
+    await h.reload(['expenses.load', 'loadDrawer']);
     const check = () => page.evaluate((value) => {
       const view = document.querySelector('.panel-view');
       return {
@@ -446,18 +449,18 @@ describe('offline, on the register\'s stored copy', () => {
     // An edit begun while online cannot be submitted here: the form is locked, and a submission
     // that still arrives is refused with the draft kept.
     await inPage(page, (m) => {
-      m.currentPanel().editExpense({ id: 4001, amount: 50000, category: 'supplies', description: 'cups' });
+      m.currentPanel().expenses.edit({ id: 4001, amount: 50000, category: 'supplies', description: 'cups' });
       m.renderApp();
     });
     const form = await h.expenseForm();
     assert.deepEqual([form.title, form.amount, form.locked], ['ویرایش هزینه', null, OFFLINE_EDIT]);
-    const outcome = await inPage(page, (m) => m.currentPanel().submitExpenseForm());
+    const outcome = await inPage(page, (m) => m.currentPanel().expenses.submitForm());
     assert.equal(outcome, false);
     assert.deepEqual(await h.toast(), [OFFLINE_EDIT, ERROR]);
     assert.equal((await session.command('today')).documents.filter((d) => d.kind === 'expense').length, 1);
-    assert.deepEqual((await panelFields(page, ['expenseDraft'])).expenseDraft,
+    assert.deepEqual((await panelFields(page, ['expenses.draft']))['expenses.draft'],
                      { id: 4001, amount: fa('50,000'), category: 'supplies', description: 'cups' });
-    await inPage(page, (m) => { m.currentPanel().resetExpenseForm(); m.renderApp(); });
+    await inPage(page, (m) => { m.currentPanel().expenses.resetForm(); m.renderApp(); });
   });
 
   test('the drawer tab offline: the status note and the locked notices', async () => {

@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, settle } from './support/harness.mjs';
-import { openPanelSession, callPanel, panelFields, lastSequence, requestsSince } from './support/panel_session.mjs';
+import { openPanelSession, callPanel, panelFields, setPanelFields, lastSequence, requestsSince } from './support/panel_session.mjs';
 
 let session;
 let page;
@@ -47,7 +47,7 @@ async function act(method, ...args) {
   return { result, toast: toast && [toast.text, toast.kind ?? null] };
 }
 
-const setFields = (fields) => inPage(page, (m, f) => Object.assign(m.currentPanel(), f), fields);
+const setFields = (fields) => setPanelFields(page, fields);
 
 test('orders: a new local order, its edit, a status, a settlement; a foreign order is refused', async () => {
   const [first, second] = menu;
@@ -97,11 +97,11 @@ test('orders: a new local order, its edit, a status, a settlement; a foreign ord
 
 test('expense and menu: local commands; the server-only menu and drawer actions refused', async () => {
   const [item] = menu;
-  let step = await act('localAddExpense', '۲۵۰۰۰', 'سایر', 'نان');
+  let step = await act('expenses.add', '۲۵۰۰۰', 'سایر', 'نان');
   assert.deepEqual(step.toast, ['هزینه محلی ثبت شد و در صف سینک است.', 'ok']);
   const expense = (await session.command('today')).documents.find((doc) => doc.kind === 'expense');
   assert.ok(expense, 'an expense document in today\'s ledger');
-  assert.deepEqual((await panelFields(page, ['expenseDraft'])).expenseDraft,
+  assert.deepEqual((await panelFields(page, ['expenses.draft']))['expenses.draft'],
                    { id: 0, amount: '', category: 'سایر', description: '' });
 
   // Toggling sends the negation of the item's own flag; a missing flag counts as active.
@@ -137,12 +137,12 @@ test('expense and menu: local commands; the server-only menu and drawer actions 
 });
 
 test('offline loaders: the local lists; expenses and settled kept; the drawer emptied', async () => {
-  await setFields({ expenses: [{ id: 1 }], settled: [{ id: 2 }], drawerData: { open: { id: 3 } }, drawer: { id: 3 } });
-  for (const load of ['loadToday', 'loadMenu', 'loadOrders', 'loadExpenses', 'loadSettled', 'loadDrawer', 'reload']) {
+  await setFields({ 'expenses.list': [{ id: 1 }], settled: [{ id: 2 }], drawerData: { open: { id: 3 } }, drawer: { id: 3 } });
+  for (const load of ['loadToday', 'loadMenu', 'loadOrders', 'expenses.load', 'loadSettled', 'loadDrawer', 'reload']) {
     await callPanel(page, load);
   }
-  const fields = await panelFields(page, ['expenses', 'settled', 'drawerData', 'drawer', 'menu', 'pending', 'ordersRefreshTimer']);
-  assert.deepEqual([fields.expenses, fields.settled, fields.drawerData, fields.drawer, fields.ordersRefreshTimer],
+  const fields = await panelFields(page, ['expenses.list', 'settled', 'drawerData', 'drawer', 'menu', 'pending', 'ordersRefreshTimer']);
+  assert.deepEqual([fields['expenses.list'], fields.settled, fields.drawerData, fields.drawer, fields.ordersRefreshTimer],
                    [[{ id: 1 }], [{ id: 2 }], null, null, null]);
   const local = await session.command('menu');
   assert.deepEqual(fields.menu, local.map(({ id, name, category, price, is_active, version }) =>

@@ -94,12 +94,12 @@ const CATALOGUE = [
   ['postPager', [5, '7'], '/orders/5/pager', { order_id: 5, pager_number: 7 }],
   ['postPager', [5, null], '/orders/5/pager', { order_id: 5, pager_number: null }],
   ['fetchSettled', [], '/settled-orders', {}],
-  ['fetchExpenses', [], '/expenses/list', { period: 'today' }],
-  ['postExpense', [{ id: 0, amount: '۵۰,۰۰۰', category: 'سایر', description: 'نان' }], '/expenses',
+  ['expenses.requests.fetchExpenses', [], '/expenses/list', { period: 'today' }],
+  ['expenses.requests.postExpense', [{ id: 0, amount: '۵۰,۰۰۰', category: 'سایر', description: 'نان' }], '/expenses',
    { amount: 50000, category: 'سایر', description: 'نان' }],
-  ['postExpense', [{ id: 9, amount: '1200', category: 'حمل', description: '' }], '/expenses/update',
+  ['expenses.requests.postExpense', [{ id: 9, amount: '1200', category: 'حمل', description: '' }], '/expenses/update',
    { id: 9, amount: 1200, category: 'حمل', description: '' }],
-  ['postExpenseDelete', [9], '/expenses/delete', { id: 9 }],
+  ['expenses.requests.postExpenseDelete', [9], '/expenses/delete', { id: 9 }],
   ['fetchDrawer', [], '/cash-drawer/current', {}],
   ['postDrawerOpen', [], '/cash-drawer/open', { opening_amount: 0 }],
   ['postDrawerClose', [{ counted: { cash: '100000', transfer: '5000' }, receiverId: '4', shiftLabel: 'عصر', note: '' }],
@@ -238,7 +238,7 @@ test('the confirmation runs its action on the press; a refusal leaves it open, a
       title: 'حذف هزینه', message: 'این هزینه حذف شود؟', label: 'حذف', danger: true,
       run: async () => {
         try {
-          await panel.postExpenseDelete(id);
+          await panel.expenses.requests.postExpenseDelete(id);
           panel.closeModal();
         } catch (error) {
           panel.fail(error);
@@ -283,8 +283,8 @@ test('loaders: lists from the answers, odd shapes read as empty, failures kept o
       before: {}, toast: null,
       after: { settled: [{ id: 1, status: 'completed', settled: true }, { id: 2, status: 'canceled', settled: true },
                          { id: 3, status: 'completed', settled: true }] } },
-    { name: 'expenses refused', script: () => refuse('/expenses/list', 'خطا در هزینه‌ها'), load: 'loadExpenses',
-      before: { expenses: [{ id: 4 }] }, after: { expenses: [{ id: 4 }] }, toast: { text: 'خطا در هزینه‌ها', kind: 'error' } },
+    { name: 'expenses refused', script: () => refuse('/expenses/list', 'خطا در هزینه‌ها'), load: 'expenses.load',
+      before: { 'expenses.list': [{ id: 4 }] }, after: { 'expenses.list': [{ id: 4 }] }, toast: { text: 'خطا در هزینه‌ها', kind: 'error' } },
     { name: 'drawer refused', script: () => refuse('/cash-drawer/current', 'x'), load: 'loadDrawer',
       before: { drawerData: { open: { id: 1 } }, drawer: { id: 1 } }, after: { drawerData: null, drawer: null }, toast: null },
     { name: 'drawer open', load: 'loadDrawer',
@@ -303,7 +303,10 @@ test('loaders: lists from the answers, odd shapes read as empty, failures kept o
     await c.script();
     await inPage(page, (m, c) => {
       const panel = m.currentPanel();
-      Object.assign(panel, c.before);
+      for (const [name, value] of Object.entries(c.before)) {
+        const path = name.split('.');
+        path.slice(0, -1).reduce((at, key) => at[key], panel)[path.at(-1)] = value;
+      }
       if (c.flags) panel.bootstrap = { ...panel.bootstrap, flags: c.flags };
       m.uiState.toast = null;
     }, c);

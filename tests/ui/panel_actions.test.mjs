@@ -8,6 +8,7 @@ import {
   trashRefusal,
 } from '../../ui/src/panel/order_checks.js';
 import { orderActionMethods } from '../../ui/src/panel/order_actions.js';
+import { withWarnings } from '../../ui/src/panel/shared/busy.js';
 
 const PERCENT_RANGE = 'درصد تخفیف باید بین ۱ تا ۱۰۰ باشد.';
 const AMOUNT_POSITIVE = 'مقدار تخفیف باید بیشتر از صفر باشد.';
@@ -125,7 +126,7 @@ test('warnings follow the toast, one per line', () => {
     [[], 'سفارش ثبت شد.'],
   ];
   for (const [answer, text] of cases) {
-    assert.equal(orderActionMethods.withWarnings('سفارش ثبت شد.', answer), text, JSON.stringify(answer));
+    assert.equal(withWarnings('سفارش ثبت شد.', answer), text, JSON.stringify(answer));
   }
 });
 

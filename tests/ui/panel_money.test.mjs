@@ -5,10 +5,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { paymentAmounts, receiverOf } from '../../ui/src/panel/drawer_actions.js';
-import { paymentRefusal } from '../../ui/src/panel/requests.js';
+import { paymentRefusal } from '../../ui/src/panel/shared/amounts.js';
 import {
   expenseCategories, expenseRefusal, namesInvoiceNumber,
-} from '../../ui/src/panel/expense_actions.js';
+} from '../../ui/src/panel/features/expenses/checks.js';
 
 const AMOUNT_INVALID = 'مبلغ هزینه باید بیشتر از صفر باشد.';
 const CANCELLATION = 'کنسلی فاکتور';

@@ -64,11 +64,14 @@ export async function openOfflinePanelSession(options = {}) {
 }
 
 // Runs `method` of the live controller with `args` (JSON values) and waits for it: {value} with
-// its result, or {rejected} with what it threw.
+// its result, or {rejected} with what it threw. A dotted name runs a feature's method
+// ("expenses.load").
 export async function callPanel(page, method, ...args) {
   const outcome = await inPage(page, async (m, call) => {
     try {
-      return { value: (await m.currentPanel()[call.method](...call.args)) ?? null };
+      const path = call.method.split('.');
+      const owner = path.slice(0, -1).reduce((at, key) => at[key], m.currentPanel());
+      return { value: (await owner[path.at(-1)](...call.args)) ?? null };
     } catch (error) {
       return { rejected: error && typeof error === 'object' ? { ...error, message: error.message }
                                                             : error };
@@ -78,17 +81,31 @@ export async function callPanel(page, method, ...args) {
   return outcome;
 }
 
-// The named fields of the live controller, as JSON.
+// The named fields of the live controller, as JSON; a dotted name reads a feature's field
+// ("expenses.list").
 export function panelFields(page, names) {
   return inPage(page, (m, list) => {
     const panel = m.currentPanel();
     const out = {};
     for (const name of list) {
-      const value = panel[name];
+      const value = name.split('.').reduce((at, key) => at?.[key], panel);
       out[name] = value instanceof Set ? [...value] : value === undefined ? null : value;
     }
     return JSON.parse(JSON.stringify(out));
   }, names);
+}
+
+// Sets fields of the live controller from JSON values; a dotted name sets a feature's field
+// ("expenses.draft").
+export function setPanelFields(page, fields) {
+  return inPage(page, (m, given) => {
+    const panel = m.currentPanel();
+    for (const [name, value] of Object.entries(given)) {
+      const path = name.split('.');
+      const owner = path.slice(0, -1).reduce((at, key) => at[key], panel);
+      owner[path.at(-1)] = value;
+    }
+  }, fields);
 }
 
 // The sequence number of the last request the fixture logged (0 before any).
@@ -196,7 +213,10 @@ export function panelFlow(session = null) {
         const panel = m.currentPanel();
         panel.closeModal();
         panel.modal = null;
-        Object.assign(panel, args.fields);
+        for (const [name, value] of Object.entries(args.fields)) {
+          const path = name.split('.');
+          path.slice(0, -1).reduce((at, key) => at[key], panel)[path.at(-1)] = value;
+        }
         if (args.now !== null) panel.accNow = () => args.now;
         if (args.permissions) panel.bootstrap.permissions = args.permissions;
         if (args.subs) panel.bootstrap.accounting_subs = args.subs;

@@ -45,16 +45,47 @@ const SINGLE = 3;
 const BARE = 4; // in a tag, not after "=": room for attribute names only
 const UNQUOTED = 5; // in a tag right after "="
 
-// Reading positions once per template: the literal parts of a call site never change.
-const positionsBySite = new WeakMap();
+// Reading each call site once: the literal parts of a call site never change. A site gives the
+// position of each value and its literal parts as they go into the markup.
+const sites = new WeakMap();
 
-function positions(strings) {
-  let known = positionsBySite.get(strings);
+const isBlank = (c) => c === ' ' || c === '\t' || c === '\n' || c === '\r';
+
+// A template may put one element, or one attribute, per source line. A run of blanks holding a
+// line break is the source's layout, not the page's: between elements, or between an element
+// and a value, it is dropped; between words of literal text it reads as one space; inside a tag
+// it separates attributes as one space. Inside a quoted attribute value it stays as written.
+function layoutRun(state, before, after) {
+  if (state === DOUBLE || state === SINGLE) return null;
+  if (state === TEXT) {
+    return before === '' || before === '>' || after === '' || after === '<' ? '' : ' ';
+  }
+  return after === '>' || after === '/' ? '' : ' ';
+}
+
+function site(strings) {
+  let known = sites.get(strings);
   if (known) return known;
-  known = [];
+  const where = [];
+  const parts = [];
   let state = TEXT;
-  for (let i = 0; i < strings.length - 1; i += 1) {
-    for (const c of strings[i]) {
+  for (let i = 0; i < strings.length; i += 1) {
+    const literal = strings[i];
+    let part = '';
+    let k = 0;
+    while (k < literal.length) {
+      const c = literal[k];
+      if (isBlank(c)) {
+        let end = k;
+        while (end < literal.length && isBlank(literal[end])) end += 1;
+        const run = literal.slice(k, end);
+        const layout = run.includes('\n')
+          ? layoutRun(state, k > 0 ? literal[k - 1] : '', end < literal.length ? literal[end] : '')
+          : null;
+        part += layout === null ? run : layout;
+        k = end;
+        continue;
+      }
       if (state === TEXT) {
         if (c === '<') state = TAG;
       } else if (state === TAG) {
@@ -66,11 +97,16 @@ function positions(strings) {
       } else if (c === "'") {
         state = TAG;
       }
+      part += c;
+      k += 1;
     }
-    if (state === TAG) known.push(/=\s*$/.test(strings[i]) ? UNQUOTED : BARE);
-    else known.push(state);
+    parts.push(part);
+    if (i === strings.length - 1) break;
+    if (state === TAG) where.push(/=\s*$/.test(literal) ? UNQUOTED : BARE);
+    else where.push(state);
   }
-  positionsBySite.set(strings, known);
+  known = { where, parts };
+  sites.set(strings, known);
   return known;
 }
 
@@ -92,14 +128,14 @@ function barePiece(value) {
 }
 
 export function html(strings, ...values) {
-  const where = positions(strings);
-  let out = strings[0];
+  const { where, parts } = site(strings);
+  let out = parts[0];
   for (let i = 0; i < values.length; i += 1) {
     let text;
     if (where[i] === BARE) text = barePiece(values[i]);
     else if (where[i] === UNQUOTED) text = `"${piece(values[i])}"`;
     else text = piece(values[i]);
-    out += text + strings[i + 1];
+    out += text + parts[i + 1];
   }
   return new Markup(out);
 }

@@ -4,7 +4,7 @@
 // it (the section's view rule, the capability of a save) is the calling action's concern.
 
 import { asciiDigits } from '../core/digits.js';
-import { wholeFrom, decimalFrom } from './requests.js';
+import { wholeFrom, decimalFrom } from './shared/amounts.js';
 import { isRecord, listOf, text } from '../core/values.js';
 
 const trimmed = (value) => text(value).trim();

@@ -19,6 +19,7 @@ import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
 import { ACC_PURCHASE_BINDERS } from './accounting/purchase_binders.js';
 import { ACC_ACTIVITY_BINDERS } from './accounting/activity_binders.js';
 import { ACC_PAYROLL_BINDERS } from './accounting/payroll_binders.js';
+import { listOf } from '../core/values.js';
 import { requestRender, each, one, thenRender } from './shared/dom.js';
 
 function bindWorkTimer(_panel, root) {
@@ -146,9 +147,12 @@ export const PANEL_BINDERS = [
   ...ACC_ACTIVITY_BINDERS,
   ...ACC_PAYROLL_BINDERS,
   bindPrintSettings,
-  bindIcons,
 ];
 
+// The shell's binders, then each feature's own wiring, then the icons once every piece of
+// markup is in place.
 export function bindPanelEvents(panel, root) {
   for (const bind of PANEL_BINDERS) bind(panel, root);
+  for (const feature of listOf(panel.features)) feature.bind(root);
+  bindIcons(panel, root);
 }

@@ -2,6 +2,8 @@
 // `openConfirm`, and the confirmation's button runs the action it was given. The action itself
 // closes the dialog on success, or shows its failure and leaves the dialog open for a retry.
 
+import { clearDialogDrafts } from './modal.js';
+
 // The drafts that belong to a dialog and go with it; the menu, expense, drawer and accounting
 // drafts outlive their dialogs.
 const DIALOG_DRAFTS = [
@@ -41,6 +43,7 @@ export const confirmMethods = {
     }
     this.modal = null;
     for (const key of DIALOG_DRAFTS) this[key] = null;
+    clearDialogDrafts(this);
   },
 
   // The confirmation's button: runs the action once at a time (a press while it runs is

@@ -23,7 +23,7 @@ import { receiptMethods } from './receipts.js';
 import { printSettingsMethods } from './print_settings.js';
 import { orderActionMethods } from './order_actions.js';
 import { menuActionMethods, emptyMenuDraft } from './menu_actions.js';
-import { expenseActionMethods } from './expense_actions.js';
+import { ExpensesFeature } from './features/expenses/index.js';
 import { drawerActionMethods } from './drawer_actions.js';
 import { accountingSectionMethods, accSectionFields } from './accounting/section.js';
 import { accountingCalendarMethods } from './accounting/date_picker.js';
@@ -88,7 +88,6 @@ export class CashierPanel {
     this.manageMenu = [];
     this.pending = [];
     this.settled = [];
-    this.expenses = [];
     this.drawerData = null;
     this.drawer = null;
     // Order entry and the order dialogs.
@@ -104,13 +103,16 @@ export class CashierPanel {
     this.assignDraft = null;
     this.pagerDraft = null;
     this.confirmDraft = null;
-    // Menu, expense and drawer forms; printer settings.
+    // The features, each with its own state, view, dialogs and wiring, in the order their
+    // wiring runs after the shell's.
+    this.expenses = new ExpensesFeature(this);
+    this.features = [this.expenses];
+    // Menu and drawer forms; printer settings.
     this.menuSearch = '';
     this.menuCategory = '';
     this.menuDraft = emptyMenuDraft();
     // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
     this.menuPriceDrafts = {};
-    this.resetExpenseForm();
     this.drawerDraft = emptyDrawerDraft();
     this.handoverDrafts = {};
     this.printSettings = null;
@@ -223,10 +225,6 @@ export class CashierPanel {
     this.editingStatus = null;
   }
 
-  resetExpenseForm() {
-    this.expenseDraft = { id: 0, amount: '', category: T.EXPENSE_CATEGORY_OTHER, description: '' };
-  }
-
   // Loads today's ledger first (the offline lists are built from it), then every list the
   // controls allow together, then restarts the refresh timers. A controller disposed while its
   // loads ran starts no timer.
@@ -236,7 +234,7 @@ export class CashierPanel {
     if (this.stateOf('work_session') !== 'hidden') loads.push(this.loadWork());
     if (this.can('menu.view')) loads.push(this.loadMenu());
     if (this.can('order.view')) loads.push(this.loadOrders());
-    if (this.can('expense.view')) loads.push(this.loadExpenses());
+    if (this.can('expense.view')) loads.push(this.expenses.load());
     if (this.can('settled.view')) loads.push(this.loadSettled());
     if (this.can('drawer.view')) loads.push(this.loadDrawer());
     await Promise.allSettled(loads);
@@ -273,7 +271,6 @@ Object.assign(
   confirmMethods,
   orderActionMethods,
   menuActionMethods,
-  expenseActionMethods,
   drawerActionMethods,
   cartMethods,
   quickInvoiceMethods,

@@ -6,8 +6,9 @@
 
 import * as T from '../core/texts/panel_money.js';
 import { emptyDrawerDraft } from './loaders.js';
+import { refuse, sendShowing, whileBusy } from './shared/busy.js';
 
-export { paymentAmounts } from './requests.js';
+export { paymentAmounts } from './shared/amounts.js';
 
 // The receiver chosen in the close form as a number; 0 when none is chosen.
 export function receiverOf(draft) {
@@ -18,8 +19,8 @@ export function receiverOf(draft) {
 export const drawerActionMethods = {
   async openDrawer() {
     if (!this.online) return this.localOpenDrawer();
-    return this.whileBusy(async () => {
-      if (!(await this.sendShowing(() => this.postDrawerOpen(), T.DRAWER_OPENED))) return false;
+    return whileBusy(this, async () => {
+      if (!(await sendShowing(this, () => this.postDrawerOpen(), T.DRAWER_OPENED))) return false;
       await this.loadDrawer();
       this.rerender();
       return true;
@@ -30,10 +31,11 @@ export const drawerActionMethods = {
   // the note. The close form is busy while it runs; a second press meanwhile does nothing.
   async closeDrawer() {
     if (!this.online || this.drawerDraft?.busy === true) return false;
-    if (receiverOf(this.drawerDraft) === 0) return this.refuse(T.RECEIVER_REQUIRED);
+    if (receiverOf(this.drawerDraft) === 0) return refuse(this, T.RECEIVER_REQUIRED);
     this.drawerDraft.busy = true;
     this.rerender();
-    const done = await this.sendShowing(
+    const done = await sendShowing(
+      this,
       () => this.postDrawerClose(this.drawerDraft),
       T.DRAWER_CLOSED,
     );
@@ -50,9 +52,9 @@ export const drawerActionMethods = {
     const drafts = this.handoverDrafts;
     const draft = drafts && Object.hasOwn(drafts, id) ? drafts[id] : null;
     if (!this.online || !draft) return false;
-    return this.whileBusy(async () => {
+    return whileBusy(this, async () => {
       const send = () => this.postHandoverConfirm(draft.handoverId ?? id, draft);
-      if (!(await this.sendShowing(send, T.HANDOVER_CONFIRMED))) return false;
+      if (!(await sendShowing(this, send, T.HANDOVER_CONFIRMED))) return false;
       delete this.handoverDrafts[id];
       await this.loadDrawer();
       this.rerender();

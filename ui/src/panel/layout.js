@@ -6,11 +6,11 @@ import { html } from '../core/html.js';
 import { icon } from '../core/icons.js';
 import * as T from '../core/texts/panel_layout.js';
 import { renderModal } from './modal.js';
+import { listOf } from '../core/values.js';
 import { renderWorkBar, renderIdleModal } from './work_bar.js';
 import { renderOrderView } from './views/order.js';
 import { renderInvoiceView } from './views/invoice.js';
 import { renderOrdersView } from './views/orders.js';
-import { renderExpensesView } from './views/expenses.js';
 import { renderSettledView } from './views/settled.js';
 import { renderDrawerView } from './views/drawer.js';
 import { renderAccountingView } from './views/accounting.js';
@@ -66,7 +66,6 @@ export const PANEL_TABS = [
 const VIEWS = {
   invoice: renderInvoiceView,
   orders: renderOrdersView,
-  expenses: renderExpensesView,
   settled: renderSettledView,
   drawer: renderDrawerView,
   accounting: renderAccountingView,
@@ -82,7 +81,11 @@ export function renderPanelTabs(panel) {
   return html`<nav class="tabs panel-tabs">${buttons}</nav>`;
 }
 
+// A feature draws the tab it names as its `tab`; the views not yet owned by a feature are
+// drawn from the table above.
 export function renderPanelView(panel) {
+  const feature = listOf(panel.features).find((entry) => entry.tab === panel.view);
+  if (feature) return feature.view();
   const draw = Object.hasOwn(VIEWS, panel.view) ? VIEWS[panel.view] : renderOrderView;
   return draw(panel);
 }

@@ -79,16 +79,6 @@ export const loaderMethods = {
     return undefined;
   },
 
-  async loadExpenses() {
-    if (!this.online) return;
-    try {
-      this.expenses = await this.fetchExpenses();
-      this.serverAnswered();
-    } catch (error) {
-      this.loadFailed(error);
-    }
-  },
-
   // Settled orders, each marked settled; one without a status reads as completed.
   async loadSettled() {
     if (!this.online) return;

@@ -9,8 +9,10 @@
 
 import { amountFieldText } from '../core/format.js';
 import * as T from '../core/texts/panel_menu.js';
-import { wholeFrom, wholeRefusal, pictureArgument } from './requests.js';
+import { pictureArgument } from './requests.js';
+import { wholeFrom, wholeRefusal } from './shared/amounts.js';
 import { isRecord, listOf, text } from '../core/values.js';
+import { refuse, whileBusy } from './shared/busy.js';
 
 const trimmed = (value) => text(value).trim();
 
@@ -127,8 +129,8 @@ export const menuActionMethods = {
     if (this.busy) return false;
     const item = this.menuItemAt(index);
     if (!item) return false;
-    if (!this.online) return this.whileBusy(() => this.localToggleMenuItem(item));
-    return this.whileBusy(async () => {
+    if (!this.online) return whileBusy(this, () => this.localToggleMenuItem(item));
+    return whileBusy(this, async () => {
       if (!(await this.menuEntryHolds(index, identityOf(item)))) return false;
       try {
         const answer = await this.postMenuToggle(index);
@@ -152,10 +154,10 @@ export const menuActionMethods = {
     if (this.busy) return false;
     const item = this.menuItemAt(index);
     if (!item) return false;
-    if (wholeRefusal(price) !== '') return this.refuse(wholeRefusal(price));
-    if (wholeFrom(price) <= 0) return this.refuse(T.PRICE_NOT_POSITIVE);
+    if (wholeRefusal(price) !== '') return refuse(this, wholeRefusal(price));
+    if (wholeFrom(price) <= 0) return refuse(this, T.PRICE_NOT_POSITIVE);
     const saved = !this.online
-      ? await this.whileBusy(() => this.localUpdateMenuPrice(item, price))
+      ? await whileBusy(this, () => this.localUpdateMenuPrice(item, price))
       : await this.saveMenuItem(index, {
           name: text(item.name),
           price: String(wholeFrom(price)),
@@ -202,9 +204,9 @@ export const menuActionMethods = {
     const editor = !isRecord(values);
     const draft = this.menuDraft ?? emptyMenuDraft();
     const source = editor ? draft : values;
-    if (trimmed(source.name) === '') return this.refuse(T.NAME_REQUIRED);
-    if (wholeRefusal(source.price) !== '') return this.refuse(wholeRefusal(source.price));
-    if (wholeFrom(source.price) <= 0) return this.refuse(T.PRICE_NOT_POSITIVE);
+    if (trimmed(source.name) === '') return refuse(this, T.NAME_REQUIRED);
+    if (wholeRefusal(source.price) !== '') return refuse(this, wholeRefusal(source.price));
+    if (wholeFrom(source.price) <= 0) return refuse(this, T.PRICE_NOT_POSITIVE);
     if (!this.online) return this.localSaveMenuItem();
     if (this.busy) return false;
     const existing = Number.isInteger(index) && index >= 0;
@@ -228,7 +230,7 @@ export const menuActionMethods = {
       };
     }
     const identity = editor ? draft.identity : identityOf(item);
-    return this.whileBusy(async () => {
+    return whileBusy(this, async () => {
       if (existing && !(await this.menuEntryHolds(index, identity))) {
         if (editor) this.retargetMenuDraft(draft);
         return false;
@@ -284,7 +286,7 @@ export const menuActionMethods = {
       danger: true,
       // A failure is thrown to the confirmation, which shows it and stays open for a retry.
       run: () =>
-        this.whileBusy(async () => {
+        whileBusy(this, async () => {
           if (!(await this.menuEntryHolds(index, identity))) {
             this.closeModal();
             return false;

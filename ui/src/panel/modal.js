@@ -1,8 +1,11 @@
-// The panel's modal layer: the one open dialog, chosen by the controller's `modal` key, drawn in
-// the shared dialog frame, and the confirmation dialog through which destructive actions run.
+// The panel's modal layer: the one open dialog, chosen by the controller's `modal` key among the
+// dialogs of the controller and of its features, drawn in the shared dialog frame, and the
+// confirmation dialog through which destructive actions run. A key whose draft is missing draws
+// nothing.
 
 import { html } from '../core/html.js';
 import { modalFrame } from './shared/dialog_frame.js';
+import { listOf } from '../core/values.js';
 import { ORDER_DIALOGS } from './order_dialogs.js';
 import { MENU_DIALOGS } from './menu_editor.js';
 import { ACC_CALENDAR_DIALOGS } from './accounting/date_picker.js';
@@ -25,41 +28,62 @@ function confirmDialog(panel, draft) {
   });
 }
 
-// The dialogs in the order they are tried: the modal key, the draft the dialog needs, and its
-// drawing. A key whose draft is missing draws nothing.
-const DIALOGS = [{ key: 'confirm', draft: 'confirmDraft', draw: confirmDialog }];
+// The dialogs not yet owned by a feature; their drafts are the controller's fields they name.
+const PANEL_DIALOGS = [
+  ...ORDER_DIALOGS,
+  ...MENU_DIALOGS,
+  { key: 'confirm', draft: 'confirmDraft', draw: confirmDialog },
+  ...ACC_CALENDAR_DIALOGS,
+  ...ACC_PAYROLL_DIALOGS,
+  ...ACC_STOCK_DIALOGS,
+  ...ACC_PURCHASE_DIALOGS,
+  ...ACC_PRICING_DIALOGS,
+  ...ACC_ACTIVITY_DIALOGS,
+];
 
-// The entry of the open dialog in the tables, or null. The order dialogs come first.
+// Every dialog with its owner: the controller for its own table, each feature for the dialogs
+// it lists. A feature's dialog entry is {key, draft(feature), draw(feature, draft), clear?}:
+// `draft` gives the dialog's draft from the feature's state, and `clear`, when there is one,
+// drops that draft as the dialog is closed.
+function* dialogs(panel) {
+  for (const dialog of PANEL_DIALOGS) yield { owner: panel, dialog };
+  for (const feature of listOf(panel.features)) {
+    for (const dialog of listOf(feature.dialogs)) yield { owner: feature, dialog };
+  }
+}
+
+// The open dialog with its owner, or null.
 function openDialog(panel) {
   const key = panel.modal;
   if (key === null || key === undefined) return null;
-  for (const dialog of [
-    ...ORDER_DIALOGS,
-    ...MENU_DIALOGS,
-    ...DIALOGS,
-    ...ACC_CALENDAR_DIALOGS,
-    ...ACC_PAYROLL_DIALOGS,
-    ...ACC_STOCK_DIALOGS,
-    ...ACC_PURCHASE_DIALOGS,
-    ...ACC_PRICING_DIALOGS,
-    ...ACC_ACTIVITY_DIALOGS,
-  ]) {
-    if (dialog.key === key) return dialog;
+  for (const entry of dialogs(panel)) {
+    if (entry.dialog.key === key) return entry;
   }
   return null;
 }
 
+function draftOf({ owner, dialog }) {
+  return typeof dialog.draft === 'function' ? dialog.draft(owner) : owner[dialog.draft];
+}
+
 export function renderModal(panel) {
-  const dialog = openDialog(panel);
-  const draft = dialog ? panel[dialog.draft] : null;
-  return draft === null || draft === undefined ? html`` : dialog.draw(panel, draft);
+  const open = openDialog(panel);
+  const draft = open ? draftOf(open) : null;
+  return draft === null || draft === undefined ? html`` : open.dialog.draw(open.owner, draft);
 }
 
 // The draft object of the open dialog, or null (no dialog, or one whose draft is not an
 // object). The date picker is no form: it has none.
 export function openDialogDraft(panel) {
-  const dialog = openDialog(panel);
-  if (!dialog || dialog.key === 'acc-calendar') return null;
-  const draft = panel[dialog.draft];
+  const open = openDialog(panel);
+  if (!open || open.dialog.key === 'acc-calendar') return null;
+  const draft = draftOf(open);
   return draft !== null && typeof draft === 'object' ? draft : null;
+}
+
+// Drops the drafts that go with their dialogs, as every dialog closes.
+export function clearDialogDrafts(panel) {
+  for (const { owner, dialog } of dialogs(panel)) {
+    if (typeof dialog.clear === 'function') dialog.clear(owner);
+  }
 }

@@ -1,64 +1,11 @@
-// The events of the expenses and shift drawer tabs. Typing copies each field into its draft
+// The events of the shift drawer tab. Typing copies each field into its draft
 // without a redraw, so the caret stays where it is; the buttons run the controller's actions,
 // which show their own toasts and failures, and the page redraws once an action has ended.
 // A button names its record by id; the binder hands the record (or its id) to the action and
 // does nothing when the record has gone.
 
-import { requestRender, each, one, thenRender } from './shared/dom.js';
+import { each, one, thenRender } from './shared/dom.js';
 import { text } from '../core/values.js';
-
-function expenseById(panel, id) {
-  const list = Array.isArray(panel.expenses) ? panel.expenses : [];
-  return (
-    list.find((entry) => entry !== null && typeof entry === 'object' && text(entry.id) === id) ??
-    null
-  );
-}
-
-// The form's values into the draft; the draft keeps the id of the expense being edited.
-function readExpenseForm(panel, form) {
-  const field = (name) => text(form.elements.namedItem(name)?.value);
-  panel.expenseDraft = {
-    id: panel.expenseDraft?.id ?? 0,
-    amount: field('amount'),
-    category: field('category') || panel.expenseDraft?.category || '',
-    description: field('description'),
-  };
-}
-
-function bindExpenses(panel, root) {
-  one(root, '#panel-expense-form', (form) => {
-    form.addEventListener('input', () => readExpenseForm(panel, form));
-    form.addEventListener('change', () => readExpenseForm(panel, form));
-    form.addEventListener('submit', (event) => {
-      event.preventDefault();
-      readExpenseForm(panel, form);
-      thenRender(root, () => panel.submitExpenseForm());
-    });
-  });
-  each(root, '[data-edit-expense]', (button) => {
-    button.addEventListener('click', () => {
-      const expense = expenseById(panel, button.getAttribute('data-edit-expense'));
-      if (!expense) return;
-      panel.editExpense(expense);
-      requestRender(root);
-    });
-  });
-  each(root, '[data-delete-expense]', (button) => {
-    button.addEventListener('click', () => {
-      const expense = expenseById(panel, button.getAttribute('data-delete-expense'));
-      if (!expense) return;
-      panel.deleteExpense(expense.id);
-      requestRender(root);
-    });
-  });
-  one(root, '#panel-cancel-expense-edit', (button) => {
-    button.addEventListener('click', () => {
-      panel.resetExpenseForm();
-      requestRender(root);
-    });
-  });
-}
 
 // The handover draft named by a field, or null when that handover has no draft.
 function handoverDraft(panel, id) {
@@ -119,4 +66,4 @@ function bindDrawer(panel, root) {
 }
 
 // The binders of the two tabs, in the order they run.
-export const MONEY_BINDERS = [bindExpenses, bindDrawer];
+export const MONEY_BINDERS = [bindDrawer];

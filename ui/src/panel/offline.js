@@ -8,8 +8,9 @@ import { commands } from '../core/commands.js';
 import { asciiDigits, codeText } from '../core/digits.js';
 import { menuItemsFromLocal } from '../core/panel_data.js';
 import * as T from '../core/texts/panel.js';
-import { wholeFrom, decimalFrom } from './requests.js';
+import { wholeFrom, decimalFrom } from './shared/amounts.js';
 import { isRecord, listOf } from '../core/values.js';
+import { refuse } from './shared/busy.js';
 
 const present = (value) => value !== undefined && value !== null && value !== '';
 
@@ -88,11 +89,6 @@ export const offlineMethods = {
     return localDocumentOf(this.today, order);
   },
 
-  refuseOffline(text) {
-    this.host?.toast?.(text, 'error');
-    return false;
-  },
-
   // The order form as a local order: a change of the local order being edited, or a new one.
   async localSubmitOrder() {
     const items = cartSalesLines(this.cart);
@@ -140,11 +136,11 @@ export const offlineMethods = {
   // A local settlement in one payment method (a mixed one needs the server); the page's state
   // is refreshed at the end in every case.
   async localSettle(order, method) {
-    if (method === 'mixed') return this.refuseOffline(T.OFFLINE_MIXED_REFUSED);
+    if (method === 'mixed') return refuse(this, T.OFFLINE_MIXED_REFUSED);
     let done = false;
     const doc = this.localDocument(order);
     if (!doc) {
-      this.refuseOffline(T.LOCAL_DOCUMENT_MISSING);
+      refuse(this, T.LOCAL_DOCUMENT_MISSING);
     } else {
       try {
         await commands.settleOrder(doc.client_uuid, method);
@@ -160,27 +156,6 @@ export const offlineMethods = {
     }
     await this.host?.refreshStatus?.();
     return done;
-  },
-
-  // A local expense. Editing an expense needs the server: the expense action refuses an edit
-  // before it gets here, so this always records a new one.
-  async localAddExpense(amount, category, description) {
-    try {
-      await commands.createExpense(
-        wholeFrom(amount),
-        String(category ?? ''),
-        String(description ?? ''),
-      );
-    } catch (error) {
-      this.fail(error);
-      return false;
-    }
-    this.host?.toast?.(T.LOCAL_EXPENSE_CREATED);
-    this.resetExpenseForm();
-    await this.loadToday();
-    await this.refreshPageLedger();
-    this.rerender();
-    return true;
   },
 
   async localToggleMenuItem(item) {
@@ -226,14 +201,14 @@ export const offlineMethods = {
 
   // The menu editor's save, the menu item deletion and the drawer opening need the server.
   localSaveMenuItem() {
-    return this.refuseOffline(T.OFFLINE_MENU_SAVE_REFUSED);
+    return refuse(this, T.OFFLINE_MENU_SAVE_REFUSED);
   },
 
   localDeleteMenuItem() {
-    return this.refuseOffline(T.OFFLINE_MENU_DELETE_REFUSED);
+    return refuse(this, T.OFFLINE_MENU_DELETE_REFUSED);
   },
 
   localOpenDrawer() {
-    return this.refuseOffline(T.OFFLINE_DRAWER_OPEN_REFUSED);
+    return refuse(this, T.OFFLINE_DRAWER_OPEN_REFUSED);
   },
 };

@@ -17,7 +17,7 @@ import {
   OFFLINE_CUSTOM_SUFFIX,
   OFFLINE_LINE_TRASH_REFUSED,
 } from '../core/texts/panel.js';
-import { decimalFrom, wholeFrom, paymentAmounts, paymentRefusal } from './requests.js';
+import { decimalFrom, wholeFrom, paymentAmounts, paymentRefusal } from './shared/amounts.js';
 import { cartSalesLines } from './offline.js';
 import {
   present,
@@ -30,35 +30,9 @@ import {
   trashRefusal,
 } from './order_checks.js';
 import { isRecord, listOf } from '../core/values.js';
+import { refuse, whileBusy, withWarnings } from './shared/busy.js';
 
 export const orderActionMethods = {
-  // The text, then the answer's warnings, each on its own line.
-  withWarnings(text, answer) {
-    const warnings = listOf(isRecord(answer) ? answer.warnings : null);
-    return warnings.length > 0 ? `${text}\n${warnings.join('\n')}` : text;
-  },
-
-  // Runs a busy-guarded action: nothing while another runs. The page is drawn when `busy` is
-  // set (the pressed button shows disabled at once) and again when it is cleared, whichever way
-  // the action ended: a dialog the action closed goes, a refused one shows its submit enabled
-  // again for the cashier to correct and retry.
-  async whileBusy(action) {
-    if (this.busy) return false;
-    this.busy = true;
-    this.rerender();
-    try {
-      return await action();
-    } finally {
-      this.busy = false;
-      this.rerender();
-    }
-  },
-
-  refuse(text) {
-    this.host?.toast?.(text, 'error');
-    return false;
-  },
-
   // The order form's checks; the refusal text, or null.
   orderFormRefusal() {
     if (this.online && !validMobile(this.phone)) return T.PHONE_INVALID;
@@ -71,13 +45,14 @@ export const orderActionMethods = {
   async submitOrder() {
     if (this.busy || listOf(this.cart).length === 0) return false;
     const refusal = this.orderFormRefusal();
-    if (refusal !== null) return this.refuse(refusal);
+    if (refusal !== null) return refuse(this, refusal);
     if (!this.online) {
       // The register records a local order from its menu only (a custom line loaded with an
       // order being changed would be refused when it is recorded).
       const custom = listOf(this.cart).find((line) => line?.custom === true);
       if (custom) {
-        return this.refuse(
+        return refuse(
+          this,
           OFFLINE_CUSTOM_PREFIX + String(custom.name ?? '') + OFFLINE_CUSTOM_SUFFIX,
         );
       }
@@ -85,17 +60,17 @@ export const orderActionMethods = {
       // change would record a second, new order.
       if (present(this.editingOrderId) && !present(this.editingUuid)) {
         const doc = this.localDocument({ id: this.editingOrderId });
-        if (!doc) return this.refuse(LOCAL_DOCUMENT_MISSING);
+        if (!doc) return refuse(this, LOCAL_DOCUMENT_MISSING);
         this.editingUuid = doc.client_uuid;
       }
-      return this.whileBusy(async () => {
+      return whileBusy(this, async () => {
         const done = await this.localSubmitOrder();
         if (!done) await this.host?.refreshStatus?.();
         return done;
       });
     }
     let done = false;
-    await this.whileBusy(async () => {
+    await whileBusy(this, async () => {
       try {
         this.host?.toast?.(await this.sendOrderForm());
         done = true;
@@ -116,10 +91,7 @@ export const orderActionMethods = {
     if (present(this.editingOrderId)) {
       const answer = await this.postOrderItems(this.editingOrderId, this.cart, this.takeaway);
       const sent = present(this.editingStatus) && this.editingStatus !== 'pending';
-      return this.withWarnings(
-        sent ? T.NEW_ITEMS_ADDED : this.word('order') + T.EDITED_SUFFIX,
-        answer,
-      );
+      return withWarnings(sent ? T.NEW_ITEMS_ADDED : this.word('order') + T.EDITED_SUFFIX, answer);
     }
     if (present(this.editingUuid)) {
       // A local order the server does not know yet is changed on the register.
@@ -132,7 +104,7 @@ export const orderActionMethods = {
       cart: this.cart,
       takeaway: this.takeaway,
     });
-    return this.withWarnings(this.word('order') + T.CREATED_SUFFIX, answer);
+    return withWarnings(this.word('order') + T.CREATED_SUFFIX, answer);
   },
 
   // Runs a server request of an order dialog: on success the dialog closes, the toast shows and
@@ -160,8 +132,8 @@ export const orderActionMethods = {
     const draft = this.discountDraft;
     if (this.busy || !draft) return false;
     const refusal = discountRefusal(draft.type, draft.value);
-    if (refusal !== null) return this.refuse(refusal);
-    return this.whileBusy(() =>
+    if (refusal !== null) return refuse(this, refusal);
+    return whileBusy(this, () =>
       this.dialogRequest(
         () => this.postDiscount(draft.order?.id, draft.itemIndex, draft.type, draft.value),
         T.DISCOUNT_APPLIED,
@@ -173,7 +145,7 @@ export const orderActionMethods = {
   async removeDiscountDraft() {
     const draft = this.discountDraft;
     if (!draft) return false;
-    return this.whileBusy(() =>
+    return whileBusy(this, () =>
       this.dialogRequest(
         () => this.postDiscountRemove(draft.order?.id, draft.itemIndex),
         T.DISCOUNT_REMOVED,
@@ -210,17 +182,17 @@ export const orderActionMethods = {
     const draft = this.settleDraft;
     if (this.busy || !draft) return false;
     const method = draft.method;
-    if (!this.online && method === 'mixed') return this.refuse(OFFLINE_MIXED_REFUSED);
+    if (!this.online && method === 'mixed') return refuse(this, OFFLINE_MIXED_REFUSED);
     const body = { order_id: draft.order?.id, method };
     if (method === 'mixed') {
-      if (paymentRefusal(draft) !== '') return this.refuse(paymentRefusal(draft));
+      if (paymentRefusal(draft) !== '') return refuse(this, paymentRefusal(draft));
       const amounts = paymentAmounts(draft);
       if (amounts.cash + amounts.card + amounts.transfer !== this.settlePayable()) {
-        return this.refuse(T.MIXED_SUM_MISMATCH);
+        return refuse(this, T.MIXED_SUM_MISMATCH);
       }
       Object.assign(body, amounts);
     }
-    return this.whileBusy(async () => {
+    return whileBusy(this, async () => {
       const done = await this.settle(draft.order, method, body);
       if (done) this.closeModal();
       return done;
@@ -271,14 +243,14 @@ export const orderActionMethods = {
     const draft = this.trashDraft;
     if (this.busy || !draft) return false;
     // Removing needs the server; the register has no local counterpart.
-    if (!this.online) return this.refuse(OFFLINE_LINE_TRASH_REFUSED);
+    if (!this.online) return refuse(this, OFFLINE_LINE_TRASH_REFUSED);
     const order = draft.order;
     const line = draft.itemIndex >= 0 ? listOf(order?.items)[draft.itemIndex] : null;
     const settled = order?.settled === true;
     const refusal = trashRefusal(draft, settled, line?.prepared === true);
-    if (refusal !== null) return this.refuse(refusal);
+    if (refusal !== null) return refuse(this, refusal);
     const reloads = [this.loadOrders, this.loadSettled];
-    return this.whileBusy(() =>
+    return whileBusy(this, () =>
       draft.itemIndex >= 0
         ? this.dialogRequest(
             () => this.postLineDelete(order?.id, draft, settled, line),
@@ -335,8 +307,8 @@ export const orderActionMethods = {
   async submitAssign() {
     const draft = this.assignDraft;
     if (this.busy || !draft) return false;
-    if (!present(draft.selected)) return this.refuse(T.STAFF_REQUIRED);
-    return this.whileBusy(() =>
+    if (!present(draft.selected)) return refuse(this, T.STAFF_REQUIRED);
+    return whileBusy(this, () =>
       this.dialogRequest(() => this.postAssign(draft.order?.id, draft.selected), T.ASSIGNED, [
         this.loadOrders,
       ]),
@@ -344,7 +316,7 @@ export const orderActionMethods = {
   },
 
   async setOrderStatus(order, status) {
-    return this.whileBusy(async () => {
+    return whileBusy(this, async () => {
       if (!this.online) return this.localSetOrderStatus(order, status);
       try {
         await this.postOrderStatus(order?.id, status);
@@ -393,8 +365,8 @@ export const orderActionMethods = {
     const draft = this.pagerDraft;
     if (this.busy || !draft) return false;
     const number = pagerNumberOf(draft.value);
-    if (number === undefined) return this.refuse(T.PAGER_RANGE);
-    return this.whileBusy(() =>
+    if (number === undefined) return refuse(this, T.PAGER_RANGE);
+    return whileBusy(this, () =>
       this.dialogRequest(
         () => this.postPager(draft.order?.id, number),
         number === null ? T.PAGER_REMOVED : T.PAGER_SET,

@@ -6,7 +6,7 @@
 import { asciiDigits } from '../core/digits.js';
 import { parseInteger } from '../core/reading.js';
 import * as T from '../core/texts/panel_actions.js';
-import { decimalFrom } from './requests.js';
+import { decimalFrom } from './shared/amounts.js';
 import { isRecord, listOf } from '../core/values.js';
 
 // A customer mobile number: "09" and nine more digits.

@@ -6,8 +6,8 @@
 // value; only the requests whose failure the panel treats as "no answer" catch their own.
 // The accounting section's requests are in accounting_requests.js.
 
-import { commands } from '../core/commands.js';
-import { readWholeNumber, wholeNumberRefusal, parseDecimal } from '../core/reading.js';
+import { request, requestList, formRequest } from './shared/relay.js';
+import { wholeFrom, decimalFrom, paymentAmounts } from './shared/amounts.js';
 import { normalizeStaff } from '../core/panel_data.js';
 import { asciiDigits } from '../core/digits.js';
 import { invalidNumber } from '../core/texts/commands.js';
@@ -19,52 +19,8 @@ import { isRecord, listOf, text } from '../core/values.js';
 export const OPEN_ORDER_STATUSES =
   'pending,confirmed,preparing,ready,awaiting_settlement,completed';
 export const WORK_ACTIONS = Object.freeze(['start', 'pause', 'resume', 'end']);
-const MONEY_CHANNELS = ['cash', 'card', 'transfer'];
 
 const trimmed = (value) => text(value).trim();
-
-// A typed whole number (a number passes as it is, rounded; a text is read by the page's reader).
-// A text with a decimal point is refused with the page's error value rather than read ten
-// times too high: the actions check `wholeNumberRefusal` first, and a request that still gets
-// one fails with that refusal.
-export function wholeFrom(value) {
-  if (typeof value === 'number') return Number.isFinite(value) ? Math.round(value) : 0;
-  return readWholeNumber(text(value));
-}
-
-// The same reading for a figure drawn while it is typed (a running sum): a text with a decimal
-// point counts as 0 until it is corrected.
-export function wholePreview(value) {
-  return wholeNumberRefusal(value) === '' ? wholeFrom(value) : 0;
-}
-
-// The refusal of the first of `values` that holds a decimal point, or ''.
-export function wholeRefusal(...values) {
-  for (const value of values) {
-    const refusal = wholeNumberRefusal(value);
-    if (refusal !== '') return refusal;
-  }
-  return '';
-}
-
-export function decimalFrom(value) {
-  if (typeof value === 'number') return Number.isFinite(value) ? value : 0;
-  return parseDecimal(text(value));
-}
-
-// The three money channels read from typed texts: whole numbers, never below 0.
-export function paymentAmounts(texts) {
-  const out = {};
-  for (const key of MONEY_CHANNELS) {
-    out[key] = Math.max(0, wholeFrom(isRecord(texts) ? texts[key] : ''));
-  }
-  return out;
-}
-
-// The refusal of the first typed channel amount that holds a decimal point, or ''.
-export function paymentRefusal(texts) {
-  return wholeRefusal(...MONEY_CHANNELS.map((key) => (isRecord(texts) ? texts[key] : '')));
-}
 
 // A number that goes into a path: a whole number not below `min`, written in decimal. Anything
 // else refuses the request before it is sent, since the relay accepts no other path form.
@@ -138,15 +94,15 @@ function trashBody(orderId, draft, settled) {
 
 export const requestMethods = {
   request(path, body = {}) {
-    return commands.panelRequest('POST', path, body);
+    return request(path, body);
   },
 
-  async requestList(path, body = {}) {
-    return listOf(await this.request(path, body));
+  requestList(path, body = {}) {
+    return requestList(path, body);
   },
 
   formRequest(path, body, image = null) {
-    return commands.panelFormRequest(path, body, image);
+    return formRequest(path, body, image);
   },
 
   customerId() {
@@ -369,28 +325,6 @@ export const requestMethods = {
     const removed = pagerNumber === null || pagerNumber === undefined;
     const number = removed ? null : wholeFrom(pagerNumber);
     return this.request(`/orders/${id}/pager`, { order_id: id, pager_number: number });
-  },
-
-  // Expenses: an expense with an id above 0 is updated, else recorded.
-  fetchExpenses() {
-    return this.requestList('/expenses/list', { period: 'today' });
-  },
-
-  postExpense({ id, amount, category, description }) {
-    const body = {
-      amount: wholeFrom(amount),
-      category: text(category),
-      description: text(description),
-    };
-    const existing = Number(id);
-    if (Number.isSafeInteger(existing) && existing > 0) {
-      return this.request('/expenses/update', { id: existing, ...body });
-    }
-    return this.request('/expenses', body);
-  },
-
-  postExpenseDelete(id) {
-    return this.request('/expenses/delete', { id });
   },
 
   // Shift drawer.

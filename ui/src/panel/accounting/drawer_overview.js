@@ -10,6 +10,7 @@ import * as T from '../../core/texts/accounting_activity.js';
 import { drawerStatusLabel } from '../views/drawer.js';
 import { number, recordOf, accDateField, accLoadState, accMoney } from './shared.js';
 import { isRecord, listOf, text } from '../../core/values.js';
+import { refuse, sendShowing, whileBusy } from '../shared/busy.js';
 
 export const emptyDrawerFilter = () => ({ status: '', from: '', to: '', onlyDiff: false });
 export const emptyActivityFilters = () => ({ group: '', userId: '0', from: '', to: '', q: '' });
@@ -180,9 +181,9 @@ export const drawerOverviewMethods = {
   // One change of the shown handover: one at a time; on success its toast, then the detail and
   // the overview load again. A refusal shows the server's message and keeps the draft.
   async accDrawerChange(send, success) {
-    const done = await this.whileBusy(() => {
+    const done = await whileBusy(this, () => {
       this.rerender();
-      return this.sendShowing(send, success);
+      return sendShowing(this, send, success);
     });
     this.rerender();
     if (done !== true) return false;
@@ -211,7 +212,7 @@ export const drawerOverviewMethods = {
     const draft = this.accDrawerDetailDraft;
     if (!this.accCap('drawerReport') || !handover || !isRecord(draft)) return false;
     const receiver = number(draft.reassignTo);
-    if (receiver <= 0) return this.refuse(T.RECEIVER_REQUIRED);
+    if (receiver <= 0) return refuse(this, T.RECEIVER_REQUIRED);
     return this.accDrawerChange(
       () => this.postAccHandoverReassign(handover.id, receiver),
       T.RECEIVER_CHANGED,

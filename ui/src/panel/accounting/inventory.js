@@ -7,9 +7,10 @@ import { html } from '../../core/html.js';
 import { icon } from '../../core/icons.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_stock.js';
-import { decimalFrom } from '../requests.js';
+import { decimalFrom } from '../shared/amounts.js';
 import { number, accLoadState, accMoney, accQty } from './shared.js';
 import { isRecord, listOf, text } from '../../core/values.js';
+import { whileBusy } from '../shared/busy.js';
 
 // A number of a record as the text of a form field: empty when it is 0.
 // A number as its dialog field shows it (Persian digits), empty for 0: the draft holds what the
@@ -159,7 +160,7 @@ export const inventoryMethods = {
   // closes and the sub-section `sub` loads again; a refusal shows the server's message and keeps
   // the dialog with its draft.
   async accSubmit(request, success, sub) {
-    const done = await this.whileBusy(async () => {
+    const done = await whileBusy(this, async () => {
       this.rerender();
       try {
         await request();

@@ -8,10 +8,11 @@ import { html } from '../../core/html.js';
 import { amountFieldText } from '../../core/format.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_payroll.js';
-import { wholeFrom, wholeRefusal } from '../requests.js';
+import { wholeFrom, wholeRefusal } from '../shared/amounts.js';
 import { number, accLoadState, accMoney } from './shared.js';
 import { currentJalaliMonth, jalaliToday, shiftJalaliMonth } from './calendar.js';
 import { isRecord, listOf, text } from '../../core/values.js';
+import { whileBusy } from '../shared/busy.js';
 
 const when = (condition, markup) => (condition ? markup : null);
 
@@ -208,7 +209,7 @@ export const payrollMethods = {
   async accSavePayrollPlan(staffId, typed) {
     if (!this.accCap('payrollManage')) return false;
     const key = text(staffId);
-    const done = await this.whileBusy(async () => {
+    const done = await whileBusy(this, async () => {
       this.rerender();
       try {
         await this.postAccPayrollPlan(number(staffId), typed);

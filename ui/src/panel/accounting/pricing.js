@@ -5,7 +5,7 @@
 import { html } from '../../core/html.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_purchases.js';
-import { decimalFrom } from '../requests.js';
+import { decimalFrom } from '../shared/amounts.js';
 import {
   number,
   accActions,

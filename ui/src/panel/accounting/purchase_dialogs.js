@@ -7,7 +7,7 @@ import { html } from '../../core/html.js';
 import { amountFieldText } from '../../core/format.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_purchases.js';
-import { wholeFrom, wholeRefusal } from '../requests.js';
+import { wholeFrom, wholeRefusal } from '../shared/amounts.js';
 import {
   number,
   accActions,
@@ -23,6 +23,7 @@ import {
 import { invoiceNumber, invoiceSummaryText, statusBadge, supplierName } from './purchases.js';
 import { jalaliToday } from './calendar.js';
 import { isRecord, listOf, text } from '../../core/values.js';
+import { whileBusy } from '../shared/busy.js';
 
 function select(label, id, options) {
   return html`<label class="acc-field"><span>${label}</span><select id="${id}">${options}</select></label>`;
@@ -258,7 +259,7 @@ export const paymentMethods = {
       this.host?.toast?.(T.PAYMENT_ABOVE_REMAINING + accMoney(remaining), 'error');
       return false;
     }
-    const done = await this.whileBusy(async () => {
+    const done = await whileBusy(this, async () => {
       this.rerender();
       try {
         await this.postAccInvoicePay(draft);

@@ -6,7 +6,7 @@ import { html } from '../../core/html.js';
 import { icon } from '../../core/icons.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_stock.js';
-import { decimalFrom } from '../requests.js';
+import { decimalFrom } from '../shared/amounts.js';
 import { number, count, accDateField, accLoadState, accMoney, accQty } from './shared.js';
 import { jalaliToday } from './calendar.js';
 import { quantityWithUnit } from './inventory.js';

@@ -1,0 +1,113 @@
+// What the expenses tab's buttons do: recording a new expense or saving an edited one, taking an
+// expense into the form for editing, and deleting one behind its confirmation. Online each
+// action sends one server request and reloads today's expenses; offline a new expense is
+// recorded by the register's own command, which queues it for the server, while an edit is
+// refused, since only the server can change an expense. A failed request keeps the form as it
+// was typed, so the cashier may correct and retry.
+
+import { commands } from '../../../core/commands.js';
+import * as T from '../../../core/texts/panel_money.js';
+import { LOCAL_EXPENSE_CREATED } from '../../../core/texts/panel.js';
+import { amountFieldText } from '../../../core/format.js';
+import { isRecord, text } from '../../../core/values.js';
+import { refuse, sendShowing, whileBusy } from '../../shared/busy.js';
+import { wholeFrom } from '../../shared/amounts.js';
+import { expenseRefusal } from './checks.js';
+
+// The id of the expense being edited, or 0 for a new one.
+function editedId(draft) {
+  const id = Number(draft?.id);
+  return Number.isSafeInteger(id) && id > 0 ? id : 0;
+}
+
+// A local expense, recorded by the register and queued for the server; the page's ledger is
+// refreshed so its counts agree.
+async function addLocalExpense(expenses, amount, category, description) {
+  const panel = expenses.panel;
+  try {
+    await commands.createExpense(wholeFrom(amount), text(category), text(description));
+  } catch (error) {
+    panel.fail(error);
+    return false;
+  }
+  panel.host?.toast?.(LOCAL_EXPENSE_CREATED);
+  expenses.resetForm();
+  await panel.loadToday();
+  await panel.refreshPageLedger();
+  panel.rerender();
+  return true;
+}
+
+// Records the form's expense: online a new one, or the edited one saved; offline a local
+// expense. An edit submitted offline is refused with the form kept: the local command could
+// only record it as a second, new expense.
+export async function addExpense(expenses, amount, category, description) {
+  const panel = expenses.panel;
+  const id = editedId(expenses.draft);
+  if (!panel.online) {
+    if (id > 0) return refuse(panel, T.OFFLINE_EXPENSE_EDIT);
+    return whileBusy(panel, () => addLocalExpense(expenses, amount, category, description));
+  }
+  return whileBusy(panel, async () => {
+    const done = await sendShowing(
+      panel,
+      () => expenses.requests.postExpense({ id, amount, category, description }),
+      id > 0 ? T.EXPENSE_UPDATED : T.EXPENSE_CREATED,
+    );
+    if (!done) return false;
+    expenses.resetForm();
+    await expenses.load();
+    panel.rerender();
+    return true;
+  });
+}
+
+// The form's submission: its checks, then the expense recorded with the amount read as a whole
+// number and the description trimmed.
+export function submitExpenseForm(expenses) {
+  const draft = expenses.draft ?? {};
+  const refusal = expenseRefusal(draft.amount, draft.category, draft.description);
+  if (refusal !== null) return refuse(expenses.panel, refusal);
+  return addExpense(
+    expenses,
+    wholeFrom(draft.amount),
+    text(draft.category),
+    text(draft.description).trim(),
+  );
+}
+
+// Takes an expense into the form for editing and opens the form's card; no dialog stays open.
+export function editExpense(expenses, expense) {
+  if (!isRecord(expense)) return;
+  expenses.draft = {
+    id: expense.id,
+    amount: amountFieldText(expense.amount),
+    category: text(expense.category),
+    description: text(expense.description),
+  };
+  expenses.panel.openCards.add('expenses-form');
+  expenses.panel.closeModal();
+}
+
+// Asks first; the confirmation's run deletes the expense, reloads the list and closes.
+export function deleteExpense(expenses, id) {
+  const panel = expenses.panel;
+  panel.openConfirm({
+    title: T.DELETE_TITLE,
+    message: T.DELETE_MESSAGE,
+    label: T.DELETE_LABEL,
+    danger: true,
+    run: () =>
+      whileBusy(panel, async () => {
+        const done = await sendShowing(
+          panel,
+          () => expenses.requests.postExpenseDelete(id),
+          T.EXPENSE_DELETED,
+        );
+        if (!done) return false;
+        await expenses.load();
+        panel.closeModal();
+        return true;
+      }),
+  });
+}

@@ -1,0 +1,29 @@
+// The expenses tab's server paths. An expense with an id above 0 is updated, else recorded.
+
+import { request, requestList } from '../../shared/relay.js';
+import { wholeFrom } from '../../shared/amounts.js';
+import { text } from '../../../core/values.js';
+
+export const expenseRequests = {
+  // Today's expenses.
+  fetchExpenses() {
+    return requestList('/expenses/list', { period: 'today' });
+  },
+
+  postExpense({ id, amount, category, description }) {
+    const body = {
+      amount: wholeFrom(amount),
+      category: text(category),
+      description: text(description),
+    };
+    const existing = Number(id);
+    if (Number.isSafeInteger(existing) && existing > 0) {
+      return request('/expenses/update', { id: existing, ...body });
+    }
+    return request('/expenses', body);
+  },
+
+  postExpenseDelete(id) {
+    return request('/expenses/delete', { id });
+  },
+};
