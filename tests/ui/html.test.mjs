@@ -2,7 +2,7 @@
 // inside the element they were put in and never add an attribute or a tag.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { html, raw, escapeHtml, escapeHtml as escapeFromFormat } from '../../ui/src/core/html.js';
+import { html, raw, escapeHtml } from '../../ui/src/core/html.js';
 
 // The start tags of a fragment with their attribute names, read the way an HTML tokenizer
 // reads them (quoted and unquoted values).
@@ -27,11 +27,10 @@ const HOSTILE = [
   `a\tb\nc`,
 ];
 
-test('escapeHtml replaces the five characters, the same function everywhere', () => {
+test('escapeHtml replaces the five characters', () => {
   assert.equal(escapeHtml(`<a href="x">'&'</a>`), '&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;');
   assert.equal(escapeHtml(null), '');
   assert.equal(escapeHtml(12), '12');
-  assert.equal(escapeFromFormat, escapeHtml);
 });
 
 test('hostile values in text, quoted and unquoted attributes add no attribute and no tag', () => {
@@ -71,4 +70,33 @@ test('nesting, arrays and empty values', () => {
   // Results join with text like strings.
   assert.equal(`${html`<i>${'x'}</i>`}!`, '<i>x</i>!');
   assert.equal(html`<i></i>`.text, '<i></i>');
+});
+
+test('a template laid out one element per line gives the markup of its one-line form', () => {
+  const label = 'مبلغ';
+  const busy = 'disabled';
+  const cases = [
+    [
+      html`
+        <label>
+          ${label}
+          <input
+            name="amount"
+            ${busy}
+          >
+        </label>
+      `,
+      html`<label>${label}<input name="amount" ${busy}></label>`,
+    ],
+    // Between words a line break reads as one space; inside a quoted value it stays.
+    [html`<p>
+      two
+      words
+    </p>`, html`<p>two words</p>`],
+    [html`<p title="a
+b">${label}  ${label}</p>`, html`<p title="a\nb">${label}  ${label}</p>`],
+    // Blanks without a line break are the page's own and stay.
+    [html`<b>${label}</b> <i>${label}</i>`, html`<b>${label}</b> <i>${label}</i>`],
+  ];
+  for (const [laidOut, oneLine] of cases) assert.equal(String(laidOut), String(oneLine));
 });

@@ -3,7 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { CashierPanel } from '../../ui/src/panel/controller.js';
-import { formatPercent, moneyText, errorText, escapeHtml } from '../../ui/src/panel/format.js';
+import { formatPercent, moneyText, errorText } from '../../ui/src/panel/shared/format.js';
+import { escapeHtml } from '../../ui/src/core/html.js';
 import { currentPanel } from '../../ui/src/core/activity.js';
 
 const fa = (text) => String(text).replace(/[0-9]/g, (d) => String.fromCharCode(0x06f0 + Number(d)));

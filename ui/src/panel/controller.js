@@ -15,8 +15,9 @@ import { requestMethods } from './requests.js';
 import { accountingRequestMethods } from './accounting_requests.js';
 import { loaderMethods, emptyDrawerDraft } from './loaders.js';
 import { offlineMethods } from './offline.js';
-import { outageMethods } from './outage.js';
-import { confirmMethods } from './confirm.js';
+import { commands } from '../core/commands.js';
+import { connectionLost } from './outage.js';
+import { clearDialogDrafts } from './modal.js';
 import { cartMethods } from './cart.js';
 import { quickInvoiceMethods, emptyInvoiceForm } from './quick_invoice.js';
 import { receiptMethods } from './receipts.js';
@@ -35,11 +36,22 @@ import { paymentMethods } from './accounting/purchase_dialogs.js';
 import { pricingMethods } from './accounting/pricing.js';
 import { drawerOverviewMethods, accActivityFields } from './accounting/drawer_overview.js';
 import { payrollMethods, accPayrollFields } from './accounting/payroll.js';
-import { errorText } from './format.js';
+import { errorText } from './shared/format.js';
 import { errorDetail } from '../core/errors.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
 import * as T from '../core/texts/panel.js';
 import { isRecord, listOf } from '../core/values.js';
+
+// The drafts that belong to a dialog and go with it; the menu, expense, drawer and accounting
+// drafts outlive their dialogs.
+const DIALOG_DRAFTS = [
+  'discountDraft',
+  'settleDraft',
+  'trashDraft',
+  'assignDraft',
+  'pagerDraft',
+  'confirmDraft',
+];
 
 const CONTROL_STATES = ['active', 'disabled', 'hidden'];
 
@@ -252,6 +264,95 @@ export class CashierPanel {
     clearCurrentPanel(this);
   }
 
+  // The one open dialog: destructive actions ask first through `openConfirm`, and the
+  // confirmation's button runs the action it was given. The action itself closes the dialog on
+  // success, or shows its failure and leaves the dialog open for a retry.
+  // draft: {title, message, label, danger, run, back}. `back`, when given, is the dialog the
+  // question was asked from: closing the confirmation returns to it, with its draft as it was.
+  openConfirm(draft) {
+    this.confirmDraft = draft;
+    this.modal = 'confirm';
+  }
+
+  accConfirm(title, message, label, danger, run) {
+    this.openConfirm({ title, message, label, danger, run });
+  }
+
+  closeModal() {
+    // The date picker closed without a pick gives way to the dialog it was opened from, whose
+    // draft is still there.
+    if (this.modal === 'acc-calendar' && this.accCalendarReturn) {
+      this.modal = this.accCalendarReturn;
+      this.accCalendarReturn = null;
+      this.accCalendar = null;
+      return;
+    }
+    if (this.modal === 'confirm' && typeof this.confirmDraft?.back === 'string') {
+      this.modal = this.confirmDraft.back;
+      this.confirmDraft = null;
+      return;
+    }
+    this.modal = null;
+    for (const key of DIALOG_DRAFTS) this[key] = null;
+    clearDialogDrafts(this);
+  }
+
+  // The confirmation's button: runs the action once at a time (a press while it runs is
+  // dropped) and redraws when it has finished, whichever way it ended.
+  async runConfirm() {
+    const draft = this.confirmDraft;
+    if (!draft || typeof draft.run !== 'function' || draft.running === true) return;
+    draft.running = true;
+    try {
+      await draft.run();
+    } catch (error) {
+      this.fail(error);
+    } finally {
+      draft.running = false;
+      this.rerender();
+    }
+  }
+
+  // The failure of a list's load from the server: a lost connection begins an outage, once
+  // (outage.js); any other failure is shown.
+  loadFailed(error) {
+    if (!connectionLost(error)) {
+      this.fail(error);
+      return;
+    }
+    if (this.outage) return;
+    this.outage = true;
+    this.host?.toast?.(`${errorText(error)}\n${T.OUTAGE_STORED_COPY}`, 'error', errorDetail(error));
+    Promise.resolve()
+      .then(() => this.host?.useStoredPanel?.())
+      .catch(() => {});
+  }
+
+  // A load the server answered. One that comes back after the panel went over to its stored
+  // copy leaves the outage to the online description that ends it.
+  serverAnswered() {
+    if (this.online) this.outage = false;
+  }
+
+  // Today's ledger from the register; the offline lists are built from it.
+  async loadToday() {
+    try {
+      this.today = await commands.today();
+    } catch {
+      this.today = null;
+    }
+  }
+
+  // The page's ledger, status and offline report under the panel after a local document or
+  // change, so its counts agree with what was just recorded; a failure leaves them to the poll.
+  async refreshPageLedger() {
+    try {
+      await this.host?.refreshLedger?.();
+    } catch {
+      // the next poll reloads them
+    }
+  }
+
   renderContent() {
     return renderPanelShell(this);
   }
@@ -267,8 +368,6 @@ Object.assign(
   accountingRequestMethods,
   loaderMethods,
   offlineMethods,
-  outageMethods,
-  confirmMethods,
   orderActionMethods,
   menuActionMethods,
   drawerActionMethods,

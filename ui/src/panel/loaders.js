@@ -3,7 +3,6 @@
 // except the drawer, which empties; where the panel reports it, a lost connection begins an
 // outage (outage.js) and any other failure is shown with `fail`.
 
-import { commands } from '../core/commands.js';
 import { isRecord, listOf } from '../core/values.js';
 
 const MONEY_CHANNELS = ['cash', 'card', 'transfer'];
@@ -41,15 +40,6 @@ export function syncedDrawerDrafts(drawer, pendingIncoming, drawerDraft, handove
 }
 
 export const loaderMethods = {
-  // Today's ledger from the register; the offline lists are built from it.
-  async loadToday() {
-    try {
-      this.today = await commands.today();
-    } catch {
-      this.today = null;
-    }
-  },
-
   async loadMenu() {
     if (!this.online) return this.loadMenuLocal();
     try {

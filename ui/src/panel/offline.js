@@ -189,16 +189,6 @@ export const offlineMethods = {
     return true;
   },
 
-  // The page's ledger, status and offline report under the panel after a local document or
-  // change, so its counts agree with what was just recorded; a failure leaves them to the poll.
-  async refreshPageLedger() {
-    try {
-      await this.host?.refreshLedger?.();
-    } catch {
-      // the next poll reloads them
-    }
-  },
-
   // The menu editor's save, the menu item deletion and the drawer opening need the server.
   localSaveMenuItem() {
     return refuse(this, T.OFFLINE_MENU_SAVE_REFUSED);

@@ -10,8 +10,8 @@ import { icon } from '../core/icons.js';
 import { formatDecimal, documentStateLabel } from '../core/format.js';
 import { persianDigits, codeText, isolateLeftToRight } from '../core/digits.js';
 import * as T from '../core/texts/panel_lists.js';
-import { moneyText, formatPercent } from './format.js';
-import { renderControl } from './widgets.js';
+import { moneyText, formatPercent } from './shared/format.js';
+import { renderControl } from './shared/widgets.js';
 import { isRecord, listOf, text } from '../core/values.js';
 
 const STATUS_LABELS = Object.freeze({

@@ -6,7 +6,7 @@
 import { html } from '../core/html.js';
 import { formatDecimal } from '../core/format.js';
 import * as T from '../core/texts/panel_lists.js';
-import { moneyText } from './format.js';
+import { moneyText } from './shared/format.js';
 import { modalFrame } from './shared/dialog_frame.js';
 import { METHOD_LABELS, amountOf, chargeRows, itemDiscountOf, lineAmount } from './order_cards.js';
 import { isRecord, listOf, text } from '../core/values.js';

@@ -9,7 +9,7 @@ import { roundHalfUp } from '../core/format.js';
 import { printReceiptImage } from '../print/receipt_print.js';
 import { lineAmount } from '../print/receipt_canvas.js';
 import * as T from '../core/texts/panel_entry.js';
-import { errorText } from './format.js';
+import { errorText } from './shared/format.js';
 import { isRecord, listOf } from '../core/values.js';
 
 const present = (value) => value !== undefined && value !== null;

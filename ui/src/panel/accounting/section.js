@@ -3,7 +3,7 @@
 // sub-section. Every load goes to the server through the panel relay and only while the section
 // may be viewed (online, control not hidden); an answer stays until the sub-section loads again.
 
-import { errorText } from '../format.js';
+import { errorText } from '../shared/format.js';
 import { currentJalaliMonth, presetRange } from './calendar.js';
 import { isRecord } from '../../core/values.js';
 

@@ -8,7 +8,7 @@ import { html } from '../../core/html.js';
 import { formatDecimal } from '../../core/format.js';
 import { icon } from '../../core/icons.js';
 import { persianDigits } from '../../core/digits.js';
-import { moneyText } from '../format.js';
+import { moneyText } from '../shared/format.js';
 import { modalCloseButton } from '../shared/dialog_frame.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/accounting.js';

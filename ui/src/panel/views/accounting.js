@@ -6,7 +6,7 @@
 import { html } from '../../core/html.js';
 import { icon } from '../../core/icons.js';
 import * as T from '../../core/texts/panel_layout.js';
-import { cardHead, noteCard } from './common.js';
+import { cardHead, noteCard } from '../shared/view_parts.js';
 import { ACC_BODIES } from '../accounting/bodies.js';
 import { accLoadState } from '../accounting/shared.js';
 import { listOf, text } from '../../core/values.js';

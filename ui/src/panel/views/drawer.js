@@ -9,9 +9,9 @@ import { PAYMENT_METHODS } from '../../core/defaults.js';
 import { serverDateLabel } from '../../core/dates.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_money.js';
-import { renderCard, renderControl } from '../widgets.js';
-import { moneyText } from '../format.js';
-import { emptyNote, lockedNotice } from './common.js';
+import { renderCard, renderControl } from '../shared/widgets.js';
+import { moneyText } from '../shared/format.js';
+import { emptyNote, lockedNotice } from '../shared/view_parts.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 
 const STATUS_LABELS = Object.freeze({

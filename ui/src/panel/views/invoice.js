@@ -7,12 +7,12 @@ import { formatDecimal } from '../../core/format.js';
 import { icon } from '../../core/icons.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_entry.js';
-import { renderCard } from '../widgets.js';
-import { moneyText } from '../format.js';
+import { renderCard } from '../shared/widgets.js';
+import { moneyText } from '../shared/format.js';
 import { activeMenuItems } from '../cart.js';
 import { INVOICE_PAYMENTS, invoiceTotal, emptyInvoiceForm } from '../quick_invoice.js';
 import { lineAmount } from '../../print/receipt_canvas.js';
-import { cardHead } from './common.js';
+import { cardHead } from '../shared/view_parts.js';
 import { listOf } from '../../core/values.js';
 
 // The line form draws what the cashier typed from the controller's `invoiceForm`.

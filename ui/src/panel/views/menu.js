@@ -10,9 +10,9 @@ import { amountFieldText } from '../../core/format.js';
 import { searchText } from '../../core/reading.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_menu.js';
-import { renderCard, renderControl } from '../widgets.js';
-import { moneyText } from '../format.js';
-import { countText, emptyNote, noteCard } from './common.js';
+import { renderCard, renderControl } from '../shared/widgets.js';
+import { moneyText } from '../shared/format.js';
+import { countText, emptyNote, noteCard } from '../shared/view_parts.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 
 // The items matching the search, grouped by trimmed category in the order of first appearance;

@@ -9,12 +9,12 @@ import { icon } from '../../core/icons.js';
 import { persianDigits } from '../../core/digits.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_entry.js';
-import { renderControl } from '../widgets.js';
-import { moneyText, formatPercent } from '../format.js';
+import { renderControl } from '../shared/widgets.js';
+import { moneyText, formatPercent } from '../shared/format.js';
 import { pickerView, CUSTOM_NAME_MAX } from '../cart.js';
 import { chargesPreview } from '../charges.js';
 import { orderList } from './orders.js';
-import { cardHead, countText, emptyNote, noteCard } from './common.js';
+import { cardHead, countText, emptyNote, noteCard } from '../shared/view_parts.js';
 import { listOf } from '../../core/values.js';
 
 const disabledIf = (condition) => (condition ? raw(' disabled') : null);

@@ -3,8 +3,8 @@
 
 import { html } from '../../core/html.js';
 import * as T from '../../core/texts/panel_layout.js';
-import { renderControl } from '../widgets.js';
-import { cardHead, countText, emptyNote } from './common.js';
+import { renderControl } from '../shared/widgets.js';
+import { cardHead, countText, emptyNote } from '../shared/view_parts.js';
 import { renderOrderCard } from '../order_cards.js';
 import { listOf } from '../../core/values.js';
 

@@ -11,7 +11,7 @@ import { persianDigits } from '../../core/digits.js';
 import * as L from '../../core/texts/panel_layout.js';
 import * as T from '../../core/texts/panel_settings.js';
 import { offeredPrinters } from '../print_settings.js';
-import { cardHead, noteCard } from './common.js';
+import { cardHead, noteCard } from '../shared/view_parts.js';
 import { isRecord, text } from '../../core/values.js';
 
 const disabledIf = (off) => (off ? raw(' disabled') : null);

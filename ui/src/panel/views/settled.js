@@ -3,8 +3,8 @@
 
 import { html } from '../../core/html.js';
 import * as T from '../../core/texts/panel_layout.js';
-import { renderCard } from '../widgets.js';
-import { countText, emptyNote } from './common.js';
+import { renderCard } from '../shared/widgets.js';
+import { countText, emptyNote } from '../shared/view_parts.js';
 import { renderSettledCard } from '../order_cards.js';
 import { listOf } from '../../core/values.js';
 

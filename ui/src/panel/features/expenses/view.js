@@ -7,10 +7,10 @@ import { html, raw } from '../../../core/html.js';
 import { icon } from '../../../core/icons.js';
 import * as L from '../../../core/texts/panel_layout.js';
 import * as T from '../../../core/texts/panel_money.js';
-import { renderCard, renderControl } from '../../widgets.js';
-import { moneyText } from '../../format.js';
+import { renderCard, renderControl } from '../../shared/widgets.js';
+import { moneyText } from '../../shared/format.js';
 import { expenseCategories } from './checks.js';
-import { cardHead, countText, emptyNote } from '../../views/common.js';
+import { cardHead, countText, emptyNote } from '../../shared/view_parts.js';
 import { listOf, text } from '../../../core/values.js';
 
 function editing(draft) {

@@ -1,5 +1,5 @@
-// Small pieces the panel's tab views share: reading a controller list, an empty-state line, a
-// card holding one note, a count followed by its unit, and a locked notice without a control.
+// Small pieces the panel's tab views share: an empty-state line, a card holding one note, a
+// count followed by its unit, and a locked notice without a control.
 
 import { html } from '../../core/html.js';
 import { icon } from '../../core/icons.js';

@@ -2,10 +2,10 @@
 // as it is, as a locked notice with its reason, or not at all, and the collapsible card, whose
 // open state the controller keeps in `openCards` across renders.
 
-import { html } from '../core/html.js';
-import { icon } from '../core/icons.js';
-import * as T from '../core/texts/panel_layout.js';
-import { text } from '../core/values.js';
+import { html } from '../../core/html.js';
+import { icon } from '../../core/icons.js';
+import * as T from '../../core/texts/panel_layout.js';
+import { text } from '../../core/values.js';
 
 // Draws `markup` (an `html` result) by the state of the control `key`: nothing while it is
 // hidden or missing; the locked notice headed by `label` with the control's reason while it is

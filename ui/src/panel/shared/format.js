@@ -1,13 +1,10 @@
-// The panel's small formatting functions: escaping, money, percent and the text of an error.
+// The panel's small formatting functions: money, percent and the text of an error.
 // All stateless; the views and the controller share them.
 
-import { escapeHtml } from '../core/html.js';
-import { formatMoney } from '../core/format.js';
-import { persianDigits } from '../core/digits.js';
-import { UNKNOWN_ERROR } from '../core/texts/frame.js';
-import { PERCENT_SIGN } from '../core/texts/panel.js';
-
-export { escapeHtml };
+import { formatMoney } from '../../core/format.js';
+import { persianDigits } from '../../core/digits.js';
+import { UNKNOWN_ERROR } from '../../core/texts/frame.js';
+import { PERCENT_SIGN } from '../../core/texts/panel.js';
 
 // The page's money text of a value read as a number; a missing value counts as 0.
 export function moneyText(value) {
