@@ -97,7 +97,7 @@ describe('numbers on screen', () => {
     await tab('drawer');
     await inPage(page, async (m) => {
       m.currentPanel().openCards.add('drawer');
-      await m.currentPanel().loadDrawer();
+      await m.currentPanel().drawer.load();
       m.renderApp();
     });
     await settled();

@@ -171,7 +171,7 @@ test('a description fetched now with the register offline_blocked: no loads, off
   });
   const since = await lastSequence(server);
   await inPage(page, (m) => m.reloadPanel());
-  const fields = await panelFields(page, ['pending', 'menu', 'ordersRefreshTimer', 'menuRefreshTimer', 'drawerData']);
+  const fields = await panelFields(page, ['pending', 'menu', 'ordersRefreshTimer', 'menuRefreshTimer', 'drawer.data']);
   const local = await inPage(page, async (m) => ({
     panel: m.currentPanel().online,
     cached: m.currentPanel().bootstrap.cached,
@@ -183,7 +183,7 @@ test('a description fetched now with the register offline_blocked: no loads, off
   assert.deepEqual(fields.pending.map((o) => [o.client_uuid, o.table_number, o.total_price, o.id]),
                    [[doc.client_uuid, '12', 2 * item.price, 0]]);
   assert.deepEqual(fields.menu.map((item) => item.name), local.menu);
-  assert.deepEqual([fields.ordersRefreshTimer, fields.menuRefreshTimer, fields.drawerData], [null, null, null]);
+  assert.deepEqual([fields.ordersRefreshTimer, fields.menuRefreshTimer, fields['drawer.data']], [null, null, null]);
 
   // A minute of the page's clock: no panel tick asks the server anything.
   const quiet = await lastSequence(server);

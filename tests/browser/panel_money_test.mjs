@@ -330,7 +330,7 @@ describe('online, against the panel fixture', () => {
     // Typed amounts survive a reload of the drawer while the handover is still waiting.
     await page.fill(`[data-handover-received="${first}:cash"]`, '۴٬۰۰۰');
     await page.fill(`[data-handover-note="${first}"]`, 'هزار تومان کم بود');
-    await h.reload(['loadDrawer']);
+    await h.reload(['drawer.load']);
     assert.equal(await page.inputValue(`[data-handover-received="${first}:cash"]`), '۴٬۰۰۰');
 
     let since = await h.mark();
@@ -360,7 +360,7 @@ describe('online, against the panel fixture', () => {
       recent: [{ id: 76, status: 'pending', opened_at: '2024-03-20T06:00:00Z', closed_at: '2024-03-20T09:00:00Z',
                  total_expected: 30000, total_counted: 30000, total_diff: 0, handover: { id: 501 } }],
     } });
-    await h.reload(['loadDrawer']);
+    await h.reload(['drawer.load']);
     const figures = await page.evaluate(() => [...document.querySelectorAll('.drawer-dl > div')].map((d) => d.textContent));
     // 08:30 UTC is 12:00 in Tehran.
     assert.deepEqual(figures, ['وضعیتباز', 'عنوان شیفتعصر', 'شروع۱۴۰۳/۰۱/۰۱ ۱۲:۰۰', 'مبلغ مورد انتظار۲۵۰,۰۰۰ تومان',
@@ -382,7 +382,7 @@ describe('online, against the panel fixture', () => {
     const pill = await page.evaluate(() => document.querySelector('.drawer-recent-row .pill').textContent);
     assert.equal(pill, 'تحویل\u200cشده');
     await h.patch({ drawer: { open: null, pending_incoming: [] } });
-    await h.reload(['loadDrawer']);
+    await h.reload(['drawer.load']);
   });
 
   test('hostile values from the server show as text and open no attribute', async () => {
@@ -396,7 +396,7 @@ describe('online, against the panel fixture', () => {
         recent: [{ id: v, status: v, opened_at: v, closed_at: v, receiver_name: v, total_diff: v }],
       },
     });
-    await h.reload(['expenses.load', 'loadDrawer']);
+    await h.reload(['expenses.load', 'drawer.load']);
     const check = () => page.evaluate((value) => {
       const view = document.querySelector('.panel-view');
       return {

@@ -128,7 +128,7 @@ test('expense and menu: local commands; the server-only menu and drawer actions 
   const refusals = [
     ['localSaveMenuItem', 'افزودن یا ویرایش منو در آفلاین غیرفعال است.'],
     ['localDeleteMenuItem', 'حذف آیتم منو در آفلاین غیرفعال است.'],
-    ['localOpenDrawer', 'باز کردن کشو در آفلاین از طریق چاپ رسید انجام می\u200cشود.'],
+    ['drawer.open', 'باز کردن کشو در آفلاین از طریق چاپ رسید انجام می\u200cشود.'],
   ];
   for (const [method, text] of refusals) {
     step = await act(method);
@@ -137,12 +137,12 @@ test('expense and menu: local commands; the server-only menu and drawer actions 
 });
 
 test('offline loaders: the local lists; expenses and settled kept; the drawer emptied', async () => {
-  await setFields({ 'expenses.list': [{ id: 1 }], settled: [{ id: 2 }], drawerData: { open: { id: 3 } }, drawer: { id: 3 } });
-  for (const load of ['loadToday', 'loadMenu', 'loadOrders', 'expenses.load', 'loadSettled', 'loadDrawer', 'reload']) {
+  await setFields({ 'expenses.list': [{ id: 1 }], settled: [{ id: 2 }], 'drawer.data': { open: { id: 3 } }, 'drawer.current': { id: 3 } });
+  for (const load of ['loadToday', 'loadMenu', 'loadOrders', 'expenses.load', 'loadSettled', 'drawer.load', 'reload']) {
     await callPanel(page, load);
   }
-  const fields = await panelFields(page, ['expenses.list', 'settled', 'drawerData', 'drawer', 'menu', 'pending', 'ordersRefreshTimer']);
-  assert.deepEqual([fields['expenses.list'], fields.settled, fields.drawerData, fields.drawer, fields.ordersRefreshTimer],
+  const fields = await panelFields(page, ['expenses.list', 'settled', 'drawer.data', 'drawer.current', 'menu', 'pending', 'ordersRefreshTimer']);
+  assert.deepEqual([fields['expenses.list'], fields.settled, fields['drawer.data'], fields['drawer.current'], fields.ordersRefreshTimer],
                    [[{ id: 1 }], [{ id: 2 }], null, null, null]);
   const local = await session.command('menu');
   assert.deepEqual(fields.menu, local.map(({ id, name, category, price, is_active, version }) =>

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { cartItemsText, menuItemBody, pictureArgument, orderNumber, lineNumber } from '../../ui/src/panel/requests.js';
 import { paymentAmounts } from '../../ui/src/panel/shared/amounts.js';
-import { syncedDrawerDrafts } from '../../ui/src/panel/loaders.js';
+import { syncedDrawerDrafts } from '../../ui/src/panel/features/drawer/drafts.js';
 import { offlineOrders, localDocumentOf, cartSalesLines } from '../../ui/src/panel/offline.js';
 
 test('the items text: compact JSON, whole prices, custom only on a free item', () => {

@@ -4,8 +4,8 @@
 // digit sets.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { paymentAmounts, receiverOf } from '../../ui/src/panel/drawer_actions.js';
-import { paymentRefusal } from '../../ui/src/panel/shared/amounts.js';
+import { receiverOf } from '../../ui/src/panel/features/drawer/drafts.js';
+import { paymentAmounts, paymentRefusal } from '../../ui/src/panel/shared/amounts.js';
 import {
   expenseCategories, expenseRefusal, namesInvoiceNumber,
 } from '../../ui/src/panel/features/expenses/checks.js';

@@ -12,7 +12,6 @@ import { startWorkTimerTick } from './work_bar.js';
 import { ENTRY_BINDERS } from './entry_binders.js';
 import { bindOrderCards, bindOrderDialogs } from './order_binders.js';
 import { MENU_BINDERS } from './menu_binders.js';
-import { MONEY_BINDERS } from './money_binders.js';
 import { bindPrintSettings } from './settings_binders.js';
 import { ACCOUNTING_BINDERS } from './accounting/binders.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
@@ -140,7 +139,6 @@ export const PANEL_BINDERS = [
   bindOrderCards,
   bindOrderDialogs,
   ...MENU_BINDERS,
-  ...MONEY_BINDERS,
   ...ACCOUNTING_BINDERS,
   ...ACC_STOCK_BINDERS,
   ...ACC_PURCHASE_BINDERS,

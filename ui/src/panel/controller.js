@@ -13,7 +13,7 @@ import { timerMethods } from './timers.js';
 import { attendanceMethods, emptyWork } from './attendance.js';
 import { requestMethods } from './requests.js';
 import { accountingRequestMethods } from './accounting_requests.js';
-import { loaderMethods, emptyDrawerDraft } from './loaders.js';
+import { loaderMethods } from './loaders.js';
 import { offlineMethods } from './offline.js';
 import { commands } from '../core/commands.js';
 import { connectionLost } from './outage.js';
@@ -25,7 +25,7 @@ import { printSettingsMethods } from './print_settings.js';
 import { orderActionMethods } from './order_actions.js';
 import { menuActionMethods, emptyMenuDraft } from './menu_actions.js';
 import { ExpensesFeature } from './features/expenses/index.js';
-import { drawerActionMethods } from './drawer_actions.js';
+import { DrawerFeature } from './features/drawer/index.js';
 import { accountingSectionMethods, accSectionFields } from './accounting/section.js';
 import { accountingCalendarMethods } from './accounting/date_picker.js';
 import { inventoryMethods, accStockFields } from './accounting/inventory.js';
@@ -100,8 +100,6 @@ export class CashierPanel {
     this.manageMenu = [];
     this.pending = [];
     this.settled = [];
-    this.drawerData = null;
-    this.drawer = null;
     // Order entry and the order dialogs.
     this.cart = [];
     this.invoiceLines = [];
@@ -118,15 +116,14 @@ export class CashierPanel {
     // The features, each with its own state, view, dialogs and wiring, in the order their
     // wiring runs after the shell's.
     this.expenses = new ExpensesFeature(this);
-    this.features = [this.expenses];
+    this.drawer = new DrawerFeature(this);
+    this.features = [this.expenses, this.drawer];
     // Menu and drawer forms; printer settings.
     this.menuSearch = '';
     this.menuCategory = '';
     this.menuDraft = emptyMenuDraft();
     // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
     this.menuPriceDrafts = {};
-    this.drawerDraft = emptyDrawerDraft();
-    this.handoverDrafts = {};
     this.printSettings = null;
     // The printer tab's fields as changed and not yet saved, or null.
     this.printSettingsForm = null;
@@ -248,7 +245,7 @@ export class CashierPanel {
     if (this.can('order.view')) loads.push(this.loadOrders());
     if (this.can('expense.view')) loads.push(this.expenses.load());
     if (this.can('settled.view')) loads.push(this.loadSettled());
-    if (this.can('drawer.view')) loads.push(this.loadDrawer());
+    if (this.can('drawer.view')) loads.push(this.drawer.load());
     await Promise.allSettled(loads);
     if (this.disposed) return;
     this.startOrdersAutoRefresh();
@@ -370,7 +367,6 @@ Object.assign(
   offlineMethods,
   orderActionMethods,
   menuActionMethods,
-  drawerActionMethods,
   cartMethods,
   quickInvoiceMethods,
   receiptMethods,

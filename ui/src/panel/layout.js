@@ -12,7 +12,6 @@ import { renderOrderView } from './views/order.js';
 import { renderInvoiceView } from './views/invoice.js';
 import { renderOrdersView } from './views/orders.js';
 import { renderSettledView } from './views/settled.js';
-import { renderDrawerView } from './views/drawer.js';
 import { renderAccountingView } from './views/accounting.js';
 import { renderMenuView } from './views/menu.js';
 import { renderSettingsView } from './views/settings.js';
@@ -67,7 +66,6 @@ const VIEWS = {
   invoice: renderInvoiceView,
   orders: renderOrdersView,
   settled: renderSettledView,
-  drawer: renderDrawerView,
   accounting: renderAccountingView,
   menu: renderMenuView,
   settings: renderSettingsView,

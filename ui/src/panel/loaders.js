@@ -3,41 +3,7 @@
 // except the drawer, which empties; where the panel reports it, a lost connection begins an
 // outage (outage.js) and any other failure is shown with `fail`.
 
-import { isRecord, listOf } from '../core/values.js';
-
-const MONEY_CHANNELS = ['cash', 'card', 'transfer'];
-
-const typed = (value) => (value === undefined || value === null ? '' : String(value));
-
-function emptyReceived() {
-  return { cash: '', card: '', transfer: '' };
-}
-
-// The close-and-handover form with nothing typed.
-export function emptyDrawerDraft() {
-  return { counted: {}, receiverId: '', shiftLabel: '', note: '', busy: false };
-}
-
-// The drafts after a drawer answer: the close draft keeps what was typed while a drawer is
-// open and is reset without one; one handover draft per waiting handover, kept when it was
-// there before.
-export function syncedDrawerDrafts(drawer, pendingIncoming, drawerDraft, handoverDrafts) {
-  let close;
-  if (drawer) {
-    const counted = {};
-    for (const key of MONEY_CHANNELS) counted[key] = typed(drawerDraft?.counted?.[key]);
-    close = { ...drawerDraft, counted };
-  } else {
-    close = emptyDrawerDraft();
-  }
-  const handovers = {};
-  for (const entry of listOf(pendingIncoming)) {
-    if (!isRecord(entry) || entry.id === undefined || entry.id === null) continue;
-    const old = handoverDrafts?.[entry.id];
-    handovers[entry.id] = old ?? { handoverId: entry.id, received: emptyReceived(), note: '' };
-  }
-  return { drawerDraft: close, handoverDrafts: handovers };
-}
+import { isRecord } from '../core/values.js';
 
 export const loaderMethods = {
   async loadMenu() {
@@ -86,33 +52,5 @@ export const loaderMethods = {
     } catch (error) {
       this.loadFailed(error);
     }
-  },
-
-  async loadDrawer() {
-    if (!this.online) {
-      this.drawerData = null;
-      this.drawer = null;
-      return;
-    }
-    try {
-      const answer = await this.fetchDrawer();
-      this.drawerData = isRecord(answer) ? answer : null;
-      this.drawer = isRecord(this.drawerData?.open) ? this.drawerData.open : null;
-      this.syncDrawerDrafts();
-    } catch {
-      this.drawerData = null;
-      this.drawer = null;
-    }
-  },
-
-  syncDrawerDrafts() {
-    const synced = syncedDrawerDrafts(
-      this.drawer,
-      this.drawerData?.pending_incoming,
-      this.drawerDraft,
-      this.handoverDrafts,
-    );
-    this.drawerDraft = synced.drawerDraft;
-    this.handoverDrafts = synced.handoverDrafts;
   },
 };

@@ -189,16 +189,12 @@ export const offlineMethods = {
     return true;
   },
 
-  // The menu editor's save, the menu item deletion and the drawer opening need the server.
+  // The menu editor's save and the menu item deletion need the server.
   localSaveMenuItem() {
     return refuse(this, T.OFFLINE_MENU_SAVE_REFUSED);
   },
 
   localDeleteMenuItem() {
     return refuse(this, T.OFFLINE_MENU_DELETE_REFUSED);
-  },
-
-  localOpenDrawer() {
-    return refuse(this, T.OFFLINE_DRAWER_OPEN_REFUSED);
   },
 };

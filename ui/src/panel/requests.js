@@ -328,28 +328,4 @@ export const requestMethods = {
   },
 
   // Shift drawer.
-  fetchDrawer() {
-    return this.request('/cash-drawer/current');
-  },
-
-  postDrawerOpen() {
-    return this.request('/cash-drawer/open', { opening_amount: 0 });
-  },
-
-  postDrawerClose(draft) {
-    return this.request('/cash-drawer/close', {
-      counted: paymentAmounts(draft?.counted),
-      receiver_user_id: wholeFrom(draft?.receiverId),
-      shift_label: text(draft?.shiftLabel),
-      note: text(draft?.note),
-    });
-  },
-
-  postHandoverConfirm(handoverId, draft) {
-    return this.request('/cash-drawer/confirm', {
-      handover_id: handoverId,
-      received: paymentAmounts(draft?.received),
-      note: text(draft?.note),
-    });
-  },
 };

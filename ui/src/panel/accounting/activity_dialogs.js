@@ -8,7 +8,7 @@ import { PAYMENT_METHODS } from '../../core/defaults.js';
 import { persianDigits } from '../../core/digits.js';
 import { serverDateLabel } from '../../core/dates.js';
 import * as T from '../../core/texts/accounting_activity.js';
-import { drawerStatusLabel } from '../views/drawer.js';
+import { drawerStatusLabel } from '../features/drawer/view.js';
 import { METHOD_LABELS } from '../order_cards.js';
 import {
   number,

@@ -1,0 +1,33 @@
+// The shift drawer's server paths.
+
+import { request } from '../../shared/relay.js';
+import { paymentAmounts, wholeFrom } from '../../shared/amounts.js';
+import { text } from '../../../core/values.js';
+
+export const drawerRequests = {
+  // The open drawer, the handovers waiting for this user, the receivers and the recent drawers.
+  fetchDrawer() {
+    return request('/cash-drawer/current');
+  },
+
+  postDrawerOpen() {
+    return request('/cash-drawer/open', { opening_amount: 0 });
+  },
+
+  postDrawerClose(draft) {
+    return request('/cash-drawer/close', {
+      counted: paymentAmounts(draft?.counted),
+      receiver_user_id: wholeFrom(draft?.receiverId),
+      shift_label: text(draft?.shiftLabel),
+      note: text(draft?.note),
+    });
+  },
+
+  postHandoverConfirm(handoverId, draft) {
+    return request('/cash-drawer/confirm', {
+      handover_id: handoverId,
+      received: paymentAmounts(draft?.received),
+      note: text(draft?.note),
+    });
+  },
+};
