@@ -342,15 +342,15 @@ test('a settlement prints by itself only when the feature and the setting are bo
     const order = created.value.order;
     await inPage((m, on) => {
       m.uiState.panel.features.features.print = on;
-      m.currentPanel().printSettings = null;
+      m.currentPanel().printer.settings = null;
     }, print);
     assert.equal((await callPanel(page, 'settle', order, 'cash')).value, true, label);
     if (print) {
       // The settings are loaded afresh and merged: paper "80mm" reads 80, nine copies five.
-      await page.waitForFunction(async (bundle) => (await import(bundle)).currentPanel().printSettings !== null,
+      await page.waitForFunction(async (bundle) => (await import(bundle)).currentPanel().printer.settings !== null,
                                  '/assets/index-BBSwbEJj.js', { polling: 50 });
       await settle();
-      const merged = (await panelFields(page, ['printSettings'])).printSettings;
+      const merged = (await panelFields(page, ['printer.settings']))['printer.settings'];
       assert.deepEqual([merged.auto_print, merged.copies, merged.paper], [autoPrint, 5, '80'], label);
     }
     if (printed) {

@@ -43,7 +43,7 @@ after(async () => {
 // [method, arguments, path, body]; `C` stands for the business id, filled in when the table runs.
 const C = '<business>';
 const CATALOGUE = [
-  ['fetchPrintServer', [], '/print/settings', {}],
+  ['printer.requests.fetchPrintServer', [], '/print/settings', {}],
   ['fetchOrderAlert', [], '/orders/notification-poll', {}],
   ['fetchWorkPanel', [], '/work/panel', {}],
   ['postWorkHeartbeat', [true], '/work/heartbeat', { active: 1 }],
@@ -179,13 +179,13 @@ test('every catalogue path reaches the server as a POST with the body the form v
 
 test('saved print settings go to the server inside its own settings object', async () => {
   await inPage(page, (m) => {
-    m.currentPanel().printServer = {
+    m.currentPanel().printer.server = {
       settings: { paper: '80', copies: 1, auto_print: false, show_logo: true, footer_text: '', branch: 'مرکزی' },
       can_edit: true,
     };
   });
   const since = await lastSequence(server);
-  await callPanel(page, 'postPrintSettings', {
+  await callPanel(page, 'printer.writeServerCopy', {
     printer_name: 'POS-58', paper: '58', copies: 2, auto_print: true, show_logo: false, footer_text: 'ممنون',
     local_print_port: 17817,
   });

@@ -198,7 +198,7 @@ test('saving writes every field to the device store and the receipt fields to th
   assert.deepEqual(refused.writes, []);
   assert.deepEqual(await device(), storedBefore);
   assert.deepEqual(await serverCopy(), copyBefore);
-  assert.equal((await inPage((m) => m.currentPanel().printSettings)).copies, storedBefore.copies);
+  assert.equal((await inPage((m) => m.currentPanel().printer.settings)).copies, storedBefore.copies);
   assert.equal(await page.isEnabled('#panel-print-settings button[type=submit]'), true);
 });
 
@@ -291,10 +291,10 @@ test('the local print token is shown as text and copied to the clipboard', async
   });
   assert.deepEqual(await press('#panel-copy-print-token'), [TOKEN_COPY_FAILED, 'error']);
   await page.evaluate(() => { navigator.clipboard.writeText = window.__writeText; });
-  await inPage((m) => { m.currentPanel().printSettings.local_print_token = ''; m.renderApp(); });
+  await inPage((m) => { m.currentPanel().printer.settings.local_print_token = ''; m.renderApp(); });
   assert.equal(await press('#panel-copy-print-token'), null);
   await inPage((m, token) => {
-    m.currentPanel().printSettings.local_print_token = token;
+    m.currentPanel().printer.settings.local_print_token = token;
     Object.defineProperty(navigator, 'clipboard', { value: undefined, configurable: true });
   }, hostile);
   assert.equal(await press('#panel-copy-print-token'), null);
@@ -322,9 +322,9 @@ test('a settlement asks for the settings of a load still running instead of the 
   await server.control('panel/state', { print_settings: { settings: { auto_print: true } } });
   const settings = await inPage(async (m) => {
     const panel = m.currentPanel();
-    panel.printSettings = null;
-    const running = panel.loadPrintSettings(true);
-    const ensured = await panel.ensurePrintSettings();
+    panel.printer.settings = null;
+    const running = panel.printer.load(true);
+    const ensured = await panel.printer.ensure();
     await running;
     return ensured;
   });

@@ -79,7 +79,7 @@ for (const c of cases) {
         'local_print_port', 'local_print_token', 'local_print_failure']);
       assert.equal(settings.local_print_failure.port, port);
       // Read again, the settings still say so.
-      const saved = await callPanel(session.page, 'loadPrintSettings', true);
+      const saved = await callPanel(session.page, 'printer.load', true);
       assert.ok(!('rejected' in saved), JSON.stringify(saved));
       assert.equal((await openSettings(session)).message, said.message);
 

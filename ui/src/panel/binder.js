@@ -12,7 +12,6 @@ import { startWorkTimerTick } from './work_bar.js';
 import { ENTRY_BINDERS } from './entry_binders.js';
 import { bindOrderCards, bindOrderDialogs } from './order_binders.js';
 import { MENU_BINDERS } from './menu_binders.js';
-import { bindPrintSettings } from './settings_binders.js';
 import { ACCOUNTING_BINDERS } from './accounting/binders.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
 import { ACC_PURCHASE_BINDERS } from './accounting/purchase_binders.js';
@@ -144,7 +143,6 @@ export const PANEL_BINDERS = [
   ...ACC_PURCHASE_BINDERS,
   ...ACC_ACTIVITY_BINDERS,
   ...ACC_PAYROLL_BINDERS,
-  bindPrintSettings,
 ];
 
 // The shell's binders, then each feature's own wiring, then the icons once every piece of

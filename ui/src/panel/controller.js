@@ -21,7 +21,7 @@ import { clearDialogDrafts } from './modal.js';
 import { cartMethods } from './cart.js';
 import { quickInvoiceMethods, emptyInvoiceForm } from './quick_invoice.js';
 import { receiptMethods } from './receipts.js';
-import { printSettingsMethods } from './print_settings.js';
+import { PrinterSettingsFeature } from './features/printer_settings/index.js';
 import { orderActionMethods } from './order_actions.js';
 import { menuActionMethods, emptyMenuDraft } from './menu_actions.js';
 import { ExpensesFeature } from './features/expenses/index.js';
@@ -117,21 +117,14 @@ export class CashierPanel {
     // wiring runs after the shell's.
     this.expenses = new ExpensesFeature(this);
     this.drawer = new DrawerFeature(this);
-    this.features = [this.expenses, this.drawer];
-    // Menu and drawer forms; printer settings.
+    this.printer = new PrinterSettingsFeature(this);
+    this.features = [this.expenses, this.drawer, this.printer];
+    // The menu tab's filters and drafts.
     this.menuSearch = '';
     this.menuCategory = '';
     this.menuDraft = emptyMenuDraft();
     // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
     this.menuPriceDrafts = {};
-    this.printSettings = null;
-    // The printer tab's fields as changed and not yet saved, or null.
-    this.printSettingsForm = null;
-    this.printServer = null;
-    this.printers = [];
-    this.printSettingsBusy = false;
-    this.printServerUnsaved = false;
-    this.printSettingsLoading = null;
     // Attendance and timers.
     this.work = emptyWork();
     this.workHeartbeatTimer = null;
@@ -153,11 +146,9 @@ export class CashierPanel {
 
     setCurrentPanel(this);
     installActivityListeners();
-    if (typeof this.loadPrintSettings === 'function') {
-      Promise.resolve()
-        .then(() => this.loadPrintSettings())
-        .catch(() => {});
-    }
+    Promise.resolve()
+      .then(() => this.printer.load())
+      .catch(() => {});
   }
 
   // Online: the description was fetched now and the register's sync state lets it be used.
@@ -370,7 +361,6 @@ Object.assign(
   cartMethods,
   quickInvoiceMethods,
   receiptMethods,
-  printSettingsMethods,
   panelLayoutMethods,
   timerMethods,
   attendanceMethods,

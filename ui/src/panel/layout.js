@@ -14,7 +14,6 @@ import { renderOrdersView } from './views/orders.js';
 import { renderSettledView } from './views/settled.js';
 import { renderAccountingView } from './views/accounting.js';
 import { renderMenuView } from './views/menu.js';
-import { renderSettingsView } from './views/settings.js';
 
 // Methods the layout adds to the controller.
 export const panelLayoutMethods = {};
@@ -68,7 +67,6 @@ const VIEWS = {
   settled: renderSettledView,
   accounting: renderAccountingView,
   menu: renderMenuView,
-  settings: renderSettingsView,
 };
 
 export function renderPanelTabs(panel) {

@@ -220,7 +220,7 @@ export const orderActionMethods = {
   // The settled order's receipt, when this device prints automatically. The settlement does not
   // wait for it; its failure has its own toast and leaves the settlement as it is.
   async printAfterSettle(order) {
-    const settings = await this.ensurePrintSettings();
+    const settings = await this.printer.ensure();
     if (settings?.auto_print === true) await this.printPanelOrder(order);
   },
 

@@ -109,35 +109,6 @@ export const requestMethods = {
     return this.bootstrap?.business?.id ?? 0;
   },
 
-  // Printer settings. A failed read counts as no answer.
-  async fetchPrintServer() {
-    try {
-      return await this.request('/print/settings');
-    } catch {
-      return null;
-    }
-  },
-
-  // Sends the server's settings object with the receipt fields just saved on this device; a
-  // non-empty answer replaces `printServer`. Gives whether the server's copy was written: null
-  // when there was no copy to write, false when the write failed (the copy stays as it was).
-  async postPrintSettings(saved) {
-    const server = this.printServer?.settings;
-    if (!isRecord(server)) return null;
-    const settings = { ...server };
-    for (const key of ['paper', 'copies', 'auto_print', 'show_logo', 'footer_text']) {
-      settings[key] = saved?.[key];
-    }
-    try {
-      const answer = await this.request('/print/settings/save', { settings });
-      if (answer !== null && answer !== undefined && answer !== '') this.printServer = answer;
-      return true;
-    } catch {
-      // the device's own copy is saved; the server's copy stays as it was
-      return false;
-    }
-  },
-
   // Order alert and attendance.
   fetchOrderAlert() {
     return this.request('/orders/notification-poll');

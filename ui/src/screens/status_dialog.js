@@ -152,7 +152,7 @@ async function loadPrinterChoice(dialog, actions) {
   dialog.querySelector('#status-paper').value = settings?.paper === '58' ? '58' : '80';
   dialog.querySelector('#status-copies').value = persianDigits(settings?.copies ?? 1);
   // A business that keeps this device's printer settings to its manager keeps them here too.
-  const locked = currentPanel()?.printSettingsLocked?.() === true;
+  const locked = currentPanel()?.printer?.locked?.() === true;
   dialog.querySelector('#status-printer-save').disabled = locked;
   return settings && typeof settings === 'object' ? settings : { ...DEFAULT_PRINT_SETTINGS };
 }

@@ -1,9 +1,9 @@
-// The events of the printer settings tab: the form's save, the test page, the printer list's
-// refresh and the token copy. Like every panel binder, each looks its control up inside the root
-// and skips what the current markup lacks.
+// The printer tab's events: the form's save, the test page, the printer list's
+// refresh and the token copy. Each looks its control up inside the root and skips what the
+// current markup lacks.
 
-import { requestRender, one } from './shared/dom.js';
-import { settingsFromForm } from './print_settings.js';
+import { requestRender, one } from '../../shared/dom.js';
+import { settingsFromForm } from './form.js';
 
 // What the form's fields hold, as typed: texts, and the ticks of its boxes.
 function typedSettings(form) {
@@ -15,21 +15,21 @@ function typedSettings(form) {
   return typed;
 }
 
-export function bindPrintSettings(panel, root) {
+export function bindPrintSettings(printer, root) {
   one(root, '#panel-print-settings', (form) => {
     // Every change is kept as typed until it is saved, so no redraw takes it back.
     const keep = () => {
-      panel.printSettingsForm = typedSettings(form);
+      printer.form = typedSettings(form);
     };
     form.addEventListener('input', keep);
     form.addEventListener('change', keep);
     form.addEventListener('submit', (event) => {
       event.preventDefault();
-      const settings = settingsFromForm(panel.printSettings, new FormData(form));
-      Promise.resolve(panel.savePrintSettings(settings))
+      const settings = settingsFromForm(printer.settings, new FormData(form));
+      Promise.resolve(printer.save(settings))
         .then((saved) => {
           if (saved === true) {
-            panel.printSettingsForm = null;
+            printer.form = null;
             requestRender(root);
           }
         })
@@ -38,19 +38,19 @@ export function bindPrintSettings(panel, root) {
   });
   one(root, '#panel-test-print', (button) => {
     button.addEventListener('click', () => {
-      Promise.resolve(panel.testPrint()).catch(() => {});
+      Promise.resolve(printer.testPrint()).catch(() => {});
     });
   });
   one(root, '#panel-refresh-printers', (button) => {
     button.addEventListener('click', () => {
-      Promise.resolve(panel.loadPrintSettings(true))
+      Promise.resolve(printer.load(true))
         .catch(() => {})
         .finally(() => requestRender(root));
     });
   });
   one(root, '#panel-copy-print-token', (button) => {
     button.addEventListener('click', () => {
-      Promise.resolve(panel.copyPrintToken()).catch(() => {});
+      Promise.resolve(printer.copyToken()).catch(() => {});
     });
   });
 }

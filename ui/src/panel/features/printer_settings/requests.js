@@ -1,0 +1,35 @@
+// The server's copy of this device's print settings: read with the device's own record, and
+// written back with the receipt fields after each save on the device.
+
+import { request } from '../../shared/relay.js';
+import { isRecord } from '../../../core/values.js';
+
+const RECEIPT_FIELDS = ['paper', 'copies', 'auto_print', 'show_logo', 'footer_text'];
+
+export const printSettingsRequests = {
+  // The server's copy ({device, settings, can_edit}), or null when it gives none or fails.
+  async fetchPrintServer() {
+    try {
+      return await request('/print/settings');
+    } catch {
+      return null;
+    }
+  },
+
+  // Sends the server's settings object `server` with the receipt fields of `saved`. Gives
+  // {written, answer}: written is null when there was no copy to write and false when the write
+  // failed (the copy stays as it was); answer is the server's new copy when it sent one.
+  async postPrintSettings(server, saved) {
+    if (!isRecord(server)) return { written: null, answer: null };
+    const settings = { ...server };
+    for (const key of RECEIPT_FIELDS) settings[key] = saved?.[key];
+    try {
+      const answer = await request('/print/settings/save', { settings });
+      const sent = answer !== null && answer !== undefined && answer !== '';
+      return { written: true, answer: sent ? answer : null };
+    } catch {
+      // the device's own copy is saved; the server's copy stays as it was
+      return { written: false, answer: null };
+    }
+  },
+};
