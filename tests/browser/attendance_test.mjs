@@ -103,9 +103,9 @@ async function clickAction(action) {
 // own clicks counted as activity).
 async function heartbeatWithIdle(idle, extra = {}) {
   await flow.advance(3000); // the page's own start is no activity of the last 3 s
-  await flow.inPage((m) => m.currentPanel().workHeartbeat());
+  await flow.inPage((m) => m.currentPanel().attendance.heartbeat());
   await flow.patch({ work: { idle_seconds: idle, ...extra } });
-  await flow.inPage((m) => m.currentPanel().workHeartbeat());
+  await flow.inPage((m) => m.currentPanel().attendance.heartbeat());
   await flow.quiet();
 }
 
@@ -185,7 +185,7 @@ test('start with a role, pause, resume, end: the bar follows the server at each 
     await clickAction('end');
     assertToast(await flow.toast(), expected, 'ok');
     assert.equal((await bar()).status, NOT_WORKING);
-    assert.equal(await flow.inPage((m) => m.currentPanel().workHeartbeatTimer), null,
+    assert.equal(await flow.inPage((m) => m.currentPanel().attendance.heartbeatTimer), null,
                  'no heartbeat without work');
   }
 });
@@ -275,11 +275,11 @@ test('heartbeat: every max(10, heartbeat_seconds) s, 60 s when the server names 
   await flow.openPanel();
   await flow.patch({ work: { session: null } });
   await flow.clearToast();
-  await flow.inPage((m) => m.currentPanel().workHeartbeat());
+  await flow.inPage((m) => m.currentPanel().attendance.heartbeat());
   await flow.quiet();
   assertToast(await flow.toast(), CLOSED, 'error');
   assert.equal((await bar()).status, NOT_WORKING);
-  assert.equal(await flow.inPage((m) => m.currentPanel().workHeartbeatTimer), null);
+  assert.equal(await flow.inPage((m) => m.currentPanel().attendance.heartbeatTimer), null);
 });
 
 test('idle countdown: the dialog, its confirmation, its end, and the pause without a dialog', async () => {

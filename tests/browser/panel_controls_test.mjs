@@ -228,7 +228,7 @@ test('one controller per business: drafts survive a new description, another bus
     window.__oldRequests = 0;
     const send = old.request.bind(old);
     old.request = (...args) => { window.__oldRequests += 1; return send(...args); };
-    return { disposed: old.disposed, oldTimers: [old.ordersRefreshTimer, old.menuRefreshTimer, old.workHeartbeatTimer],
+    return { disposed: old.disposed, oldTimers: [old.ordersRefreshTimer, old.menuRefreshTimer, old.attendance.heartbeatTimer],
              fresh: fresh !== old, mark: fresh.mark ?? null, view: fresh.view, cart: fresh.cart.length };
   });
   assert.deepEqual(swapped, { disposed: true, oldTimers: [null, null, null], fresh: true, mark: null, view: 'order', cart: 0 });

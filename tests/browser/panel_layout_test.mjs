@@ -375,7 +375,7 @@ test('the attendance bar\'s role list and start button reach the controller', as
   const roles = (await server.control('panel/state')).work.available_roles;
   const chosen = roles[roles.length - 1].value;
   await page.selectOption('#panel-work-role', chosen);
-  assert.equal(await inPage((m) => m.currentPanel().work.role), chosen);
+  assert.equal(await inPage((m) => m.currentPanel().attendance.work.role), chosen);
   const answered = page.waitForResponse(
     (r) => r.url().endsWith('/__command') && (r.request().postData() || '').includes('/work/start'));
   await page.click('[data-work-action="start"]');

@@ -175,11 +175,11 @@ test('locked register and logout: no panel request from any timer, nor from focu
                              attendance_config: { heartbeat_seconds: 60, idle_warn_seconds: 28800,
                                                   idle_countdown_seconds: 300 } } });
   await flow.openPanel();
-  await flow.inPage((m) => m.currentPanel().workHeartbeat()); // reports the load's activity
+  await flow.inPage((m) => m.currentPanel().attendance.heartbeat()); // reports the load's activity
   await flow.patch({ work: { idle_seconds: 28900 } });
-  await flow.inPage((m) => m.currentPanel().workHeartbeat());
+  await flow.inPage((m) => m.currentPanel().attendance.heartbeat());
   await flow.quiet();
-  assert.equal(await flow.inPage((m) => m.currentPanel().work.idleRemaining), 200);
+  assert.equal(await flow.inPage((m) => m.currentPanel().attendance.work.idleRemaining), 200);
 
   // The dialog covers the page; the lock button is pressed without touching the dialog.
   await page.$eval('#lock', (button) => button.click());
@@ -188,7 +188,7 @@ test('locked register and logout: no panel request from any timer, nor from focu
   let mark = await flow.mark();
   await flow.advance(600000);
   assert.deepEqual(await flow.pathsSince(mark), [], 'locked: nothing is sent');
-  assert.equal(await flow.inPage((m) => m.currentPanel().work.idleRemaining), 200,
+  assert.equal(await flow.inPage((m) => m.currentPanel().attendance.work.idleRemaining), 200,
                'the countdown stands still and pauses nothing');
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await setVisibility('hidden');

@@ -151,14 +151,10 @@ describe('online, against the panel fixture', () => {
       await session.screenshots(`shift-dialog-${row.name}-refused`, [{ width: 1280, height: 800 }]);
 
       // The second press sends again; its success takes the dialog away without another click.
+      // Once the page is quiet (the request answered, the page redrawn) the dialog is gone.
       await page().click(row.submit);
-      let gone = true;
-      try {
-        await page().waitForSelector('.modal-backdrop', { state: 'detached', timeout: 1000 });
-      } catch {
-        gone = false;
-      }
       await quiet(session.page);
+      const gone = (await flow.count('.modal-backdrop')) === 0;
       const done = { gone, sent: await sentTo(since, path), toast: (await flow.toast())?.[1] ?? null };
       await session.screenshots(`shift-dialog-${row.name}-done`, [{ width: 1280, height: 800 }]);
       outcomes.push({ name: row.name, refused, done });

@@ -23,16 +23,15 @@ class FakeDocument extends EventTarget {
 
 function fakePanel(idleRemaining) {
   const log = [];
-  return {
-    log,
+  const attendance = {
     work: { idleRemaining },
-    host: { rerender: () => log.push('rerender') },
     hideIdleCountdown() {
       this.work.idleRemaining = null;
       log.push('hide');
     },
-    workHeartbeat: async () => log.push('heartbeat'),
+    heartbeat: async () => log.push('heartbeat'),
   };
+  return { log, attendance, work: attendance.work, host: { rerender: () => log.push('rerender') } };
 }
 
 test('activity: listeners once, resets end a running idle countdown, moves counted every 5 s', async () => {

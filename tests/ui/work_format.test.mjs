@@ -2,7 +2,7 @@
 // how long ago the user was last active.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { formatDuration, formatAgo } from '../../ui/src/panel/work_bar.js';
+import { formatDuration, formatAgo } from '../../ui/src/panel/features/attendance/bar.js';
 
 // ASCII digits written as the page shows them.
 const fa = (text) => String(text).replace(/[0-9]/g, (d) => String.fromCharCode(0x06f0 + Number(d)));

@@ -292,10 +292,10 @@ export async function startPanelSession(options = {}) {
         const panel = m.currentPanel();
         panel.startOrdersAutoRefresh();
         panel.startMenuAutoRefresh();
-        if (panel.workHeartbeatTimer) {
-          clearInterval(panel.workHeartbeatTimer);
-          panel.workHeartbeatTimer = null;
-          panel.startWorkHeartbeat();
+        if (panel.attendance.heartbeatTimer) {
+          clearInterval(panel.attendance.heartbeatTimer);
+          panel.attendance.heartbeatTimer = null;
+          panel.attendance.startHeartbeat();
         }
       });
       await flow.quiet();

@@ -45,9 +45,10 @@ export function takeActivitySeen() {
 }
 
 function sendWorkHeartbeat(panel) {
-  if (typeof panel?.workHeartbeat !== 'function') return;
+  const attendance = panel?.attendance;
+  if (typeof attendance?.heartbeat !== 'function') return;
   try {
-    Promise.resolve(panel.workHeartbeat()).catch(() => {});
+    Promise.resolve(attendance.heartbeat()).catch(() => {});
   } catch {
     // the heartbeat reports its own failures
   }
@@ -59,12 +60,13 @@ export function noteActivity(reset = false) {
   activity.lastActivityAt = Date.now();
   activity.activitySeen = true;
   const panel = livePanel;
-  const countdown = panel?.work?.idleRemaining;
+  const attendance = panel?.attendance;
+  const countdown = attendance?.work?.idleRemaining;
   if (!reset || countdown === null || countdown === undefined) return;
-  if (typeof panel.hideIdleCountdown === 'function') {
-    panel.hideIdleCountdown();
+  if (typeof attendance.hideIdleCountdown === 'function') {
+    attendance.hideIdleCountdown();
   } else {
-    panel.work.idleRemaining = null;
+    attendance.work.idleRemaining = null;
     stopIdleCountdownTimer();
   }
   if (typeof panel.host?.rerender === 'function') panel.host.rerender();

@@ -7,8 +7,7 @@
 
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
-import { noteActivity } from '../core/activity.js';
-import { startWorkTimerTick } from './work_bar.js';
+import { startWorkTimerTick } from './features/attendance/bar.js';
 import { ENTRY_BINDERS } from './entry_binders.js';
 import { bindOrderCards, bindOrderDialogs } from './order_binders.js';
 import { MENU_BINDERS } from './menu_binders.js';
@@ -18,7 +17,7 @@ import { ACC_PURCHASE_BINDERS } from './accounting/purchase_binders.js';
 import { ACC_ACTIVITY_BINDERS } from './accounting/activity_binders.js';
 import { ACC_PAYROLL_BINDERS } from './accounting/payroll_binders.js';
 import { listOf } from '../core/values.js';
-import { requestRender, each, one, thenRender } from './shared/dom.js';
+import { requestRender, each, one } from './shared/dom.js';
 
 function bindWorkTimer(_panel, root) {
   startWorkTimerTick(root);
@@ -60,25 +59,6 @@ function bindModalClosing(panel, root) {
       panel.closeModal();
       requestRender(root);
     });
-  });
-}
-
-function bindWorkControls(panel, root) {
-  one(root, '#panel-work-role', (select) => {
-    select.addEventListener('change', () => {
-      panel.work.role = select.value;
-    });
-  });
-  each(root, '[data-work-action]', (button) => {
-    button.addEventListener('click', () => {
-      Promise.resolve(panel.workAction(button.getAttribute('data-work-action'))).catch(() => {});
-    });
-  });
-  each(root, '[data-work-retry]', (button) => {
-    button.addEventListener('click', () => thenRender(root, () => panel.loadWork()));
-  });
-  one(root, '#ws-idle-confirm', (button) => {
-    button.addEventListener('click', () => noteActivity(true));
   });
 }
 
@@ -130,7 +110,6 @@ function bindIcons(_panel, root) {
 export const PANEL_BINDERS = [
   bindWorkTimer,
   bindModalClosing,
-  bindWorkControls,
   bindConfirm,
   bindTabs,
   bindCards,

@@ -10,7 +10,7 @@
 import { panelLayoutMethods, renderPanelShell } from './layout.js';
 import { bindPanelEvents } from './binder.js';
 import { timerMethods } from './timers.js';
-import { attendanceMethods, emptyWork } from './attendance.js';
+import { AttendanceFeature } from './features/attendance/index.js';
 import { requestMethods } from './requests.js';
 import { accountingRequestMethods } from './accounting_requests.js';
 import { loaderMethods } from './loaders.js';
@@ -118,7 +118,8 @@ export class CashierPanel {
     this.expenses = new ExpensesFeature(this);
     this.drawer = new DrawerFeature(this);
     this.printer = new PrinterSettingsFeature(this);
-    this.features = [this.expenses, this.drawer, this.printer];
+    this.attendance = new AttendanceFeature(this);
+    this.features = [this.attendance, this.expenses, this.drawer, this.printer];
     // The menu tab's filters and drafts.
     this.menuSearch = '';
     this.menuCategory = '';
@@ -126,9 +127,6 @@ export class CashierPanel {
     // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
     this.menuPriceDrafts = {};
     // Attendance and timers.
-    this.work = emptyWork();
-    this.workHeartbeatTimer = null;
-    this.workHeartbeatBusy = false;
     this.ordersRefreshTimer = null;
     this.menuRefreshTimer = null;
     this.menuRefreshHandler = null;
@@ -231,7 +229,7 @@ export class CashierPanel {
   async reload() {
     await this.loadToday();
     const loads = [];
-    if (this.stateOf('work_session') !== 'hidden') loads.push(this.loadWork());
+    if (this.stateOf('work_session') !== 'hidden') loads.push(this.attendance.load());
     if (this.can('menu.view')) loads.push(this.loadMenu());
     if (this.can('order.view')) loads.push(this.loadOrders());
     if (this.can('expense.view')) loads.push(this.expenses.load());
@@ -248,7 +246,7 @@ export class CashierPanel {
     this.disposed = true;
     this.stopOrdersAutoRefresh();
     this.stopMenuAutoRefresh();
-    this.stopWorkHeartbeat();
+    this.attendance.dispose();
     clearCurrentPanel(this);
   }
 
@@ -363,7 +361,6 @@ Object.assign(
   receiptMethods,
   panelLayoutMethods,
   timerMethods,
-  attendanceMethods,
   accountingSectionMethods,
   accountingCalendarMethods,
   inventoryMethods,

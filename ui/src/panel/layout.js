@@ -7,7 +7,6 @@ import { icon } from '../core/icons.js';
 import * as T from '../core/texts/panel_layout.js';
 import { renderModal } from './modal.js';
 import { listOf } from '../core/values.js';
-import { renderWorkBar, renderIdleModal } from './work_bar.js';
 import { renderOrderView } from './views/order.js';
 import { renderInvoiceView } from './views/invoice.js';
 import { renderOrdersView } from './views/orders.js';
@@ -92,5 +91,5 @@ function storedCopyBanner(panel) {
 }
 
 export function renderPanelShell(panel) {
-  return html`<section class="panel-shell" data-scroll-key="panel">${storedCopyBanner(panel)}${renderWorkBar(panel)}${renderPanelTabs(panel)}<div class="panel-view" data-panel-view="${panel.view}">${renderPanelView(panel)}</div>${renderModal(panel)}${renderIdleModal(panel)}</section>`;
+  return html`<section class="panel-shell" data-scroll-key="panel">${storedCopyBanner(panel)}${panel.attendance.bar()}${renderPanelTabs(panel)}<div class="panel-view" data-panel-view="${panel.view}">${renderPanelView(panel)}</div>${renderModal(panel)}${panel.attendance.idleDialog()}</section>`;
 }

@@ -18,7 +18,6 @@ import { isRecord, listOf, text } from '../core/values.js';
 // is still owed, and only the open list offers its settlement.
 export const OPEN_ORDER_STATUSES =
   'pending,confirmed,preparing,ready,awaiting_settlement,completed';
-export const WORK_ACTIONS = Object.freeze(['start', 'pause', 'resume', 'end']);
 
 const trimmed = (value) => text(value).trim();
 
@@ -112,22 +111,6 @@ export const requestMethods = {
   // Order alert and attendance.
   fetchOrderAlert() {
     return this.request('/orders/notification-poll');
-  },
-
-  fetchWorkPanel() {
-    return this.request('/work/panel');
-  },
-
-  postWorkHeartbeat(active) {
-    return this.request('/work/heartbeat', { active: active ? 1 : 0 });
-  },
-
-  // `body` counts for "start" only (role and position); the other actions send an empty body.
-  postWorkAction(action, body = {}) {
-    if (!WORK_ACTIONS.includes(action)) {
-      return Promise.reject({ message: String(action), code: 'validation' });
-    }
-    return this.request(`/work/${action}`, action === 'start' && isRecord(body) ? body : {});
   },
 
   // Menu: items are addressed by their position in `menuList`.

@@ -9,10 +9,10 @@ import {
   noteActivity,
   stopIdleCountdownTimer,
   takeActivitySeen,
-} from '../core/activity.js';
-import { WORK_DEFAULTS } from '../core/defaults.js';
-import * as T from '../core/texts/work.js';
-import { tickAllowed } from './timers.js';
+} from '../../../core/activity.js';
+import { WORK_DEFAULTS } from '../../../core/defaults.js';
+import * as T from '../../../core/texts/work.js';
+import { tickAllowed } from '../../timers.js';
 import {
   availableRoles,
   durationText,
@@ -21,8 +21,12 @@ import {
   openSession,
   presenceNeeded,
   startWorkTimerTick,
-} from './work_bar.js';
-import { text } from '../core/values.js';
+  renderWorkBar,
+  renderIdleModal,
+} from './bar.js';
+import { workRequests } from './requests.js';
+import { bindWorkControls } from './wiring.js';
+import { text } from '../../../core/values.js';
 
 const MIN_HEARTBEAT_SECONDS = 10;
 const POSITION_TIMEOUT_MS = 12000;
@@ -62,10 +66,10 @@ export function readPosition() {
   });
 }
 
-async function startBody(panel) {
+async function startBody(attendance) {
   const body = {};
-  if (panel.work.role) body.role = panel.work.role;
-  if (presenceNeeded(panel.work.data)) Object.assign(body, await readPosition());
+  if (attendance.work.role) body.role = attendance.work.role;
+  if (presenceNeeded(attendance.work.data)) Object.assign(body, await readPosition());
   return body;
 }
 
@@ -75,30 +79,30 @@ function endToast(answer) {
   return text(answer?.message) || T.WORK_ENDED;
 }
 
-// The controller forgets the attendance (offline, or the load failed): the bar offers a retry.
-function dropWork(panel) {
-  panel.stopWorkHeartbeat();
-  panel.work = emptyWork(panel.work.role);
+// The attendance is forgotten (offline, or the load failed): the bar offers a retry.
+function dropWork(attendance) {
+  attendance.stopHeartbeat();
+  attendance.work = emptyWork(attendance.work.role);
 }
 
 // The server closed the attendance: the bar goes back to "not working", roles and notices kept.
-function closeSession(panel) {
-  const wasOpen = openSession(panel.work.data) !== null;
-  panel.stopWorkHeartbeat();
-  if (wasOpen) panel.host.toast(T.WORK_CLOSED, 'error');
-  const { session: _closed, ...rest } = panel.work.data ?? {};
-  panel.work.data = rest;
-  panel.work.busy = false;
-  panel.rerender();
+function closeSession(attendance) {
+  const wasOpen = openSession(attendance.work.data) !== null;
+  attendance.stopHeartbeat();
+  if (wasOpen) attendance.panel.host.toast(T.WORK_CLOSED, 'error');
+  const { session: _closed, ...rest } = attendance.work.data ?? {};
+  attendance.work.data = rest;
+  attendance.work.busy = false;
+  attendance.panel.rerender();
 }
 
-async function applyHeartbeat(panel, answer) {
+async function applyHeartbeat(attendance, answer) {
   const session = openSession(answer);
   if (!session) {
-    closeSession(panel);
+    closeSession(attendance);
     return;
   }
-  const work = panel.work;
+  const work = attendance.work;
   const before = openSession(work.data)?.status;
   const hadCountdown = work.idleRemaining !== null;
   work.data = {
@@ -107,30 +111,30 @@ async function applyHeartbeat(panel, answer) {
     attendance_config: answer.attendance_config ?? answer.config ?? work.data?.attendance_config,
   };
   const idle = Math.max(0, Number(answer.idle_seconds) || 0);
-  const config = panel.workConfig();
+  const config = attendance.config();
   if (isWorking(session) && idle >= config.idle_warn_seconds) {
     const remaining = config.idle_countdown_seconds - (idle - config.idle_warn_seconds);
     if (remaining <= 0 || answer.should_pause === true) {
-      panel.hideIdleCountdown();
-      await panel.pauseForIdle();
+      attendance.hideIdleCountdown();
+      await attendance.pauseForIdle();
     } else {
-      panel.showIdleCountdown(remaining);
+      attendance.showIdleCountdown(remaining);
     }
   } else {
-    panel.hideIdleCountdown();
+    attendance.hideIdleCountdown();
   }
-  const now = openSession(panel.work.data);
-  if (now?.status !== before || hadCountdown !== (panel.work.idleRemaining !== null)) {
-    panel.rerender();
+  const now = openSession(attendance.work.data);
+  if (now?.status !== before || hadCountdown !== (attendance.work.idleRemaining !== null)) {
+    attendance.panel.rerender();
   } else {
-    panel.syncWorkTimer(now);
+    attendance.syncTimer(now);
   }
 }
 
 // One second of the idle countdown; it stands still while the register is locked.
-function countdownTick(panel) {
-  if (!tickAllowed(panel)) return;
-  const work = panel.work;
+function countdownTick(attendance) {
+  if (!tickAllowed(attendance.panel)) return;
+  const work = attendance.work;
   if (work.idleRemaining === null) {
     stopIdleCountdownTimer();
     return;
@@ -139,37 +143,45 @@ function countdownTick(panel) {
   if (work.idleRemaining <= 0) {
     work.idleRemaining = null;
     stopIdleCountdownTimer();
-    panel.rerender();
-    panel.pauseForIdle().catch(() => {});
+    attendance.panel.rerender();
+    attendance.pauseForIdle().catch(() => {});
     return;
   }
   const shown = globalThis.document?.querySelector('[data-idle-remaining]');
   if (shown) shown.textContent = durationText(work.idleRemaining);
 }
 
-// Methods the attendance adds to the controller.
-export const attendanceMethods = {
-  async loadWork() {
-    if (!this.online) {
+export class AttendanceFeature {
+  constructor(panel) {
+    this.panel = panel;
+    this.dialogs = [];
+    this.requests = workRequests;
+    this.work = emptyWork();
+    this.heartbeatTimer = null;
+    this.heartbeatBusy = false;
+  }
+
+  async load() {
+    if (!this.panel.online) {
       dropWork(this);
       return;
     }
     try {
-      const data = await this.fetchWorkPanel();
+      const data = await this.requests.fetchWorkPanel();
       const session = openSession(data);
       this.work.data = data;
       this.work.role =
         text(session?.role) || text(availableRoles(data)[0]?.value) || this.work.role;
       this.work.busy = false;
-      if (session) this.startWorkHeartbeat();
-      else this.stopWorkHeartbeat();
+      if (session) this.startHeartbeat();
+      else this.stopHeartbeat();
     } catch {
       dropWork(this);
     }
-  },
+  }
 
   // The heartbeat and idle timing in seconds; what the server leaves out takes the defaults.
-  workConfig() {
+  config() {
     const config = this.work?.data?.attendance_config;
     const pick = (key) => {
       const value = config?.[key];
@@ -180,92 +192,111 @@ export const attendanceMethods = {
       idle_warn_seconds: pick('idle_warn_seconds'),
       idle_countdown_seconds: pick('idle_countdown_seconds'),
     };
-  },
+  }
 
-  startWorkHeartbeat() {
-    if (this.workHeartbeatTimer || this.disposed) return;
-    const seconds = this.workConfig().heartbeat_seconds;
+  startHeartbeat() {
+    if (this.heartbeatTimer || this.panel.disposed) return;
+    const seconds = this.config().heartbeat_seconds;
     const every = Math.max(MIN_HEARTBEAT_SECONDS, Number.isFinite(seconds) ? seconds : 60);
-    this.workHeartbeatTimer = setInterval(() => {
-      this.workHeartbeat().catch(() => {});
+    this.heartbeatTimer = setInterval(() => {
+      this.heartbeat().catch(() => {});
     }, every * 1000);
-  },
+  }
 
   // Stops the heartbeat and ends a running idle countdown: without a heartbeat nothing would
   // ever end it.
-  stopWorkHeartbeat() {
-    if (this.workHeartbeatTimer) clearInterval(this.workHeartbeatTimer);
-    this.workHeartbeatTimer = null;
+  stopHeartbeat() {
+    if (this.heartbeatTimer) clearInterval(this.heartbeatTimer);
+    this.heartbeatTimer = null;
     this.hideIdleCountdown();
-  },
+  }
 
-  async workHeartbeat() {
-    if (!tickAllowed(this) || !openSession(this.work.data) || this.workHeartbeatBusy) return;
-    this.workHeartbeatBusy = true;
+  async heartbeat() {
+    if (!tickAllowed(this.panel) || !openSession(this.work.data) || this.heartbeatBusy) return;
+    this.heartbeatBusy = true;
     try {
-      const answer = await this.postWorkHeartbeat(takeActivitySeen());
+      const answer = await this.requests.postWorkHeartbeat(takeActivitySeen());
       await applyHeartbeat(this, answer);
     } catch {
       // a missed heartbeat is made up by the next one
     } finally {
-      this.workHeartbeatBusy = false;
+      this.heartbeatBusy = false;
     }
-  },
+  }
 
   // Runs one work action; true when the server accepted it.
-  async workAction(action) {
-    if (!this.online || this.work.busy) return false;
+  async action(action) {
+    const panel = this.panel;
+    if (!panel.online || this.work.busy) return false;
     this.work.busy = true;
-    this.rerender();
+    panel.rerender();
     try {
       const body = action === 'start' ? await startBody(this) : {};
-      const answer = await this.postWorkAction(action, body);
-      if (action === 'end') this.host.toast(endToast(answer));
+      const answer = await this.requests.postWorkAction(action, body);
+      if (action === 'end') panel.host.toast(endToast(answer));
       noteActivity(false);
       this.hideIdleCountdown();
-      await this.loadWork();
+      await this.load();
       return true;
     } catch (error) {
-      this.fail(error);
+      panel.fail(error);
       return false;
     } finally {
       this.work.busy = false;
-      this.rerender();
+      panel.rerender();
     }
-  },
+  }
 
   showIdleCountdown(seconds) {
     this.work.idleRemaining = Math.max(0, Math.ceil(Number(seconds) || 0));
     if (activity.idleCountdownTimer !== null) return;
     activity.idleCountdownTimer = setInterval(() => countdownTick(this), 1000);
-  },
+  }
 
   hideIdleCountdown() {
     if (this.work) this.work.idleRemaining = null;
     stopIdleCountdownTimer();
-  },
+  }
 
   stopIdleCountdown() {
     stopIdleCountdownTimer();
-  },
+  }
 
   async pauseForIdle() {
-    if (this.work.busy || !tickAllowed(this)) return;
+    if (this.work.busy || !tickAllowed(this.panel)) return;
     if (Date.now() - activity.lastActivityAt < RETURN_GRACE_MS) {
       activity.activitySeen = true;
-      await this.workHeartbeat();
+      await this.heartbeat();
       return;
     }
-    if (await this.workAction('pause')) this.host.toast(T.IDLE_PAUSED, 'error');
-  },
+    if (await this.action('pause')) this.panel.host.toast(T.IDLE_PAUSED, 'error');
+  }
 
   // Writes the attendance's elapsed seconds into the bar's timer without a re-render.
-  syncWorkTimer(session) {
+  syncTimer(session) {
     const element = globalThis.document?.querySelector('[data-work-timer]');
     if (!element) return;
     const seconds = elapsedSeconds(session);
     element.setAttribute('data-work-timer', String(seconds));
     element.textContent = durationText(seconds);
     startWorkTimerTick(globalThis.document);
-  },
-};
+  }
+
+  // Stops the heartbeat and the idle countdown of a controller that is let go.
+  dispose() {
+    this.stopHeartbeat();
+  }
+
+  // The bar above the tabs and the idle dialog; the shell draws both.
+  bar() {
+    return renderWorkBar(this);
+  }
+
+  idleDialog() {
+    return renderIdleModal(this);
+  }
+
+  bind(root) {
+    bindWorkControls(this, root);
+  }
+}

@@ -4,12 +4,12 @@
 // their controls and calls `startWorkTimerTick` after each render. Also the duration and
 // "how long ago" texts they show.
 
-import { html } from '../core/html.js';
-import { icon } from '../core/icons.js';
-import { persianDigits } from '../core/digits.js';
-import { formatMoney } from '../core/format.js';
-import * as T from '../core/texts/work.js';
-import { text } from '../core/values.js';
+import { html } from '../../../core/html.js';
+import { icon } from '../../../core/icons.js';
+import { persianDigits } from '../../../core/digits.js';
+import { formatMoney } from '../../../core/format.js';
+import * as T from '../../../core/texts/work.js';
+import { text } from '../../../core/values.js';
 
 const MINUTE = 60;
 const HOUR = 3600;
@@ -110,9 +110,9 @@ function unreadRow(disabled) {
   return html`<div class="ws-row"><span class="ws-status">${T.WORK_UNREAD}</span><button type="button" class="ghost" data-work-retry ${disabled}>${T.RETRY}</button></div>`;
 }
 
-function idleRows(panel, data, disabled) {
+function idleRows(attendance, data, disabled) {
   const roles = availableRoles(data);
-  const chosen = panel.work.role;
+  const chosen = attendance.work.role;
   const options = roles.map((role) => {
     const value = text(role.value);
     return html`<option value="${value}" ${value === chosen ? 'selected' : ''}>${text(role.label)}</option>`;
@@ -126,57 +126,82 @@ function idleRows(panel, data, disabled) {
   return html`<div class="ws-row"><span class="ws-status">${T.NOT_WORKING}</span>${list}<button type="button" class="primary" data-work-action="start" ${disabled}>${icon('play', 16)}${T.START_LABEL}</button></div>${hint}`;
 }
 
-function roleLabel(panel, data, session) {
+function roleLabel(attendance, data, session) {
   const own = text(session.role_label) || text(session.role);
   if (own) return own;
-  const chosen = availableRoles(data).find((role) => text(role.value) === panel.work.role);
+  const chosen = availableRoles(data).find((role) => text(role.value) === attendance.work.role);
   return chosen ? text(chosen.label) : '';
 }
 
-function idleHint(panel, session) {
-  if (panel.work.idleRemaining !== null || !session.last_activity_at) return '';
+function idleHint(attendance, session) {
+  if (attendance.work.idleRemaining !== null || !session.last_activity_at) return '';
   const idle = Number(session.idle_seconds);
-  if (!(idle >= panel.workConfig().idle_warn_seconds)) return '';
+  if (!(idle >= attendance.config().idle_warn_seconds)) return '';
   const outcome = isWorking(session) ? T.PAUSED : T.IDLE_HINT_ENDS;
   return html`<div class="ws-idle-hint">${icon('clock', 16)}${T.IDLE_HINT_PREFIX}${formatAgo(idle)}${T.IDLE_HINT_MIDDLE}${outcome}${T.IDLE_HINT_SUFFIX}</div>`;
 }
 
-function sessionRows(panel, data, session, disabled) {
+function sessionRows(attendance, data, session, disabled) {
   const working = isWorking(session);
   const seconds = elapsedSeconds(session);
   const toggle = working
     ? html`<button type="button" class="ghost" data-work-action="pause" ${disabled}>${icon('pause', 16)}${T.PAUSE_LABEL}</button>`
     : html`<button type="button" class="primary" data-work-action="resume" ${disabled}>${icon('play', 16)}${T.RESUME_LABEL}</button>`;
-  const status = html`<span class="ws-status ${working ? 'ws-active' : 'ws-paused'}">${working ? T.WORKING : T.PAUSED}${T.STATUS_SEPARATOR}${roleLabel(panel, data, session)}</span>`;
+  const status = html`<span class="ws-status ${working ? 'ws-active' : 'ws-paused'}">${working ? T.WORKING : T.PAUSED}${T.STATUS_SEPARATOR}${roleLabel(attendance, data, session)}</span>`;
   const timer = html`<span class="ws-timer" data-work-timer="${seconds}">${durationText(seconds)}</span>`;
   const end = html`<button type="button" class="ghost danger" data-work-action="end" ${disabled}>${icon('log-out', 16)}${T.END_LABEL}</button>`;
-  return html`<div class="ws-row">${status}${timer}${toggle}${end}</div>${idleHint(panel, session)}`;
+  return html`<div class="ws-row">${status}${timer}${toggle}${end}</div>${idleHint(attendance, session)}`;
 }
 
 // The attendance bar; nothing when the control "work_session" is missing or hidden.
-export function renderWorkBar(panel) {
+export function renderWorkBar(attendance) {
+  const panel = attendance.panel;
   const control = panel.control('work_session');
   if (!control || control.state === 'hidden') return html``;
   const usable = control.state === 'active' && panel.online;
-  const disabled = !usable || panel.work.busy ? 'disabled' : '';
-  const data = panel.work.data;
+  const disabled = !usable || attendance.work.busy ? 'disabled' : '';
+  const data = attendance.work.data;
   const session = openSession(data);
   let body;
   if (!usable) body = unavailableRow(control);
   else if (!data) body = unreadRow(disabled);
-  else if (!session) body = idleRows(panel, data, disabled);
-  else body = sessionRows(panel, data, session, disabled);
-  return html`${walletNotice(data)}<section class="work-session-bar" data-pos-permission="${text(control.permission)}" data-pos-offline="${usable ? 'active' : 'disabled'}">${body}</section>`;
+  else if (!session) body = idleRows(attendance, data, disabled);
+  else body = sessionRows(attendance, data, session, disabled);
+  return html`
+    ${walletNotice(data)}
+    <section
+      class="work-session-bar"
+      data-pos-permission="${text(control.permission)}"
+      data-pos-offline="${usable ? 'active' : 'disabled'}"
+    >
+      ${body}
+    </section>
+  `;
 }
 
 // The idle dialog, shown while an idle countdown runs.
-export function renderIdleModal(panel) {
-  const remaining = panel.work?.idleRemaining;
+export function renderIdleModal(attendance) {
+  const panel = attendance.panel;
+  const remaining = attendance.work?.idleRemaining;
   if (remaining === null || remaining === undefined || panel.stateOf('work_session') === 'hidden') {
     return html``;
   }
   const note = html`<p>${T.IDLE_TEXT_START}<b>${T.PAUSED}</b>${T.IDLE_TEXT_MIDDLE}${panel.word('order')}${T.IDLE_TEXT_END}</p>`;
   const left = html`<div class="ws-idle-countdown">${T.IDLE_REMAINING}<b data-idle-remaining>${durationText(remaining)}</b></div>`;
   const confirm = html`<button type="button" class="primary" id="ws-idle-confirm">${icon('check', 16)}${T.IDLE_CONFIRM}</button>`;
-  return html`<div class="ws-idle-modal active" id="ws-idle-modal" role="dialog" aria-modal="true" aria-label="${T.IDLE_TITLE}"><div class="ws-idle-card"><div class="ws-idle-icon">${icon('hourglass', 28)}</div><h3>${T.IDLE_TITLE}</h3>${note}${left}${confirm}</div></div>`;
+  return html`
+    <div
+      class="ws-idle-modal active"
+      id="ws-idle-modal"
+      role="dialog"
+      aria-modal="true"
+      aria-label="${T.IDLE_TITLE}"
+    >
+      <div class="ws-idle-card">
+        <div class="ws-idle-icon">${icon('hourglass', 28)}</div>
+        <h3>${T.IDLE_TITLE}</h3>
+        ${note}${left}${confirm}
+      </div>
+    </div>
+  `;
 }

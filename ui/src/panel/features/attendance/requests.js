@@ -1,0 +1,24 @@
+// The work session's server paths.
+
+import { request } from '../../shared/relay.js';
+import { isRecord } from '../../../core/values.js';
+
+export const WORK_ACTIONS = Object.freeze(['start', 'pause', 'resume', 'end']);
+
+export const workRequests = {
+  fetchWorkPanel() {
+    return request('/work/panel');
+  },
+
+  postWorkHeartbeat(active) {
+    return request('/work/heartbeat', { active: active ? 1 : 0 });
+  },
+
+  // `body` counts for "start" only (role and position); the other actions send an empty body.
+  postWorkAction(action, body = {}) {
+    if (!WORK_ACTIONS.includes(action)) {
+      return Promise.reject({ message: String(action), code: 'validation' });
+    }
+    return request(`/work/${action}`, action === 'start' && isRecord(body) ? body : {});
+  },
+};
