@@ -252,7 +252,7 @@ describe('numbers on screen', () => {
 
     // A quick invoice line: the unit price and the discount.
     await tab('invoice');
-    const lines = () => inPage(page, (m) => m.currentPanel().invoiceLines);
+    const lines = () => inPage(page, (m) => m.currentPanel().quickInvoice.lines);
     for (const [price, discount] of [['12.5', '0'], ['12000', '۱٫۵']]) {
       await page.fill('#panel-invoice-form input[name=name]', 'کیک');
       await page.fill('#panel-invoice-form input[name=unit_price]', price);
@@ -268,6 +268,6 @@ describe('numbers on screen', () => {
     await click('#panel-invoice-form button[type=submit]');
     assert.equal(await toast(), null);
     assert.deepEqual((await lines()).map((line) => line.unit_price), [12500]);
-    await inPage(page, (m) => { m.currentPanel().invoiceLines = []; m.renderApp(); });
+    await inPage(page, (m) => { m.currentPanel().quickInvoice.lines = []; m.renderApp(); });
   });
 });

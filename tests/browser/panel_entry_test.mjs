@@ -237,9 +237,9 @@ function readInvoice() {
 // its print, its sync.
 async function submitInvoiceAndWait() {
   await inPage((m) => {
-    const panel = m.currentPanel();
-    const own = Object.getPrototypeOf(panel).submitInvoice;
-    panel.submitInvoice = function run() {
+    const invoice = m.currentPanel().quickInvoice;
+    const own = Object.getPrototypeOf(invoice).submit;
+    invoice.submit = function run() {
       window.__invoiceRun = own.call(this);
       return window.__invoiceRun;
     };

@@ -12,7 +12,7 @@ import {
   withLineChange,
 } from '../../ui/src/panel/cart.js';
 import { chargesPreview, previewPercent } from '../../ui/src/panel/charges.js';
-import { readInvoiceLine, invoiceTotal } from '../../ui/src/panel/quick_invoice.js';
+import { readInvoiceLine, invoiceTotal } from '../../ui/src/panel/features/quick_invoice/lines.js';
 import {
   panelOrderReceipt,
   testPageReceipt,

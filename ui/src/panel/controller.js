@@ -19,7 +19,7 @@ import { commands } from '../core/commands.js';
 import { connectionLost } from './outage.js';
 import { clearDialogDrafts } from './modal.js';
 import { cartMethods } from './cart.js';
-import { quickInvoiceMethods, emptyInvoiceForm } from './quick_invoice.js';
+import { QuickInvoiceFeature } from './features/quick_invoice/index.js';
 import { receiptMethods } from './receipts.js';
 import { PrinterSettingsFeature } from './features/printer_settings/index.js';
 import { orderActionMethods } from './order_actions.js';
@@ -102,9 +102,6 @@ export class CashierPanel {
     this.settled = [];
     // Order entry and the order dialogs.
     this.cart = [];
-    this.invoiceLines = [];
-    this.invoiceForm = emptyInvoiceForm();
-    this.invoicePayment = 'cash';
     this.customItemError = '';
     this.resetOrder();
     this.discountDraft = null;
@@ -119,7 +116,8 @@ export class CashierPanel {
     this.drawer = new DrawerFeature(this);
     this.printer = new PrinterSettingsFeature(this);
     this.attendance = new AttendanceFeature(this);
-    this.features = [this.attendance, this.expenses, this.drawer, this.printer];
+    this.quickInvoice = new QuickInvoiceFeature(this);
+    this.features = [this.attendance, this.quickInvoice, this.expenses, this.drawer, this.printer];
     // The menu tab's filters and drafts.
     this.menuSearch = '';
     this.menuCategory = '';
@@ -182,6 +180,11 @@ export class CashierPanel {
       if (typeof entry === 'string' && entry !== '') return entry;
     }
     return Object.hasOwn(DEFAULT_WORDS, key) ? DEFAULT_WORDS[key] : '';
+  }
+
+  // The sales menu the order screen and the quick invoice offer.
+  salesMenu() {
+    return listOf(this.menu);
   }
 
   // The list whose positions the menu requests address.
@@ -357,7 +360,6 @@ Object.assign(
   orderActionMethods,
   menuActionMethods,
   cartMethods,
-  quickInvoiceMethods,
   receiptMethods,
   panelLayoutMethods,
   timerMethods,

@@ -1,0 +1,40 @@
+// The panel's quick invoice tab: free lines typed by the cashier, recorded as a local sales
+// invoice whatever the connection and printed at once. The feature owns the lines, the line form
+// as typed and the chosen payment method; the controller creates it once and keeps it across
+// renders.
+
+import { renderInvoiceView } from './view.js';
+import { bindQuickInvoice } from './wiring.js';
+import { emptyInvoiceForm } from './lines.js';
+import { addInvoiceLine, removeInvoiceLine, submitInvoice } from './actions.js';
+
+export class QuickInvoiceFeature {
+  constructor(panel) {
+    this.panel = panel;
+    this.tab = 'invoice';
+    this.dialogs = [];
+    this.lines = [];
+    this.form = emptyInvoiceForm();
+    this.payment = 'cash';
+  }
+
+  addLine(values = this.form) {
+    return addInvoiceLine(this, values);
+  }
+
+  removeLine(index) {
+    removeInvoiceLine(this, index);
+  }
+
+  submit() {
+    return submitInvoice(this);
+  }
+
+  view() {
+    return renderInvoiceView(this);
+  }
+
+  bind(root) {
+    bindQuickInvoice(this, root);
+  }
+}
