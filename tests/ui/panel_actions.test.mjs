@@ -4,9 +4,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  validMobile, normalizedPhone, cardDigits, pagerNumberOf, discountRefusal, discountDraftOf,
-  trashRefusal,
+  cardDigits, pagerNumberOf, discountRefusal, discountDraftOf, trashRefusal,
 } from '../../ui/src/panel/order_checks.js';
+import { validMobile, normalizedPhone } from '../../ui/src/panel/features/order/checks.js';
 import { orderActionMethods } from '../../ui/src/panel/order_actions.js';
 import { withWarnings } from '../../ui/src/panel/shared/busy.js';
 

@@ -18,13 +18,13 @@ import { offlineMethods } from './offline.js';
 import { commands } from '../core/commands.js';
 import { connectionLost } from './outage.js';
 import { clearDialogDrafts } from './modal.js';
-import { cartMethods } from './cart.js';
 import { quickInvoiceMethods, emptyInvoiceForm } from './quick_invoice.js';
 import { receiptMethods } from './receipts.js';
 import { printSettingsMethods } from './print_settings.js';
 import { orderActionMethods } from './order_actions.js';
 import { menuActionMethods, emptyMenuDraft } from './menu_actions.js';
 import { ExpensesFeature } from './features/expenses/index.js';
+import { OrderFeature } from './features/order/index.js';
 import { drawerActionMethods } from './drawer_actions.js';
 import { accountingSectionMethods, accSectionFields } from './accounting/section.js';
 import { accountingCalendarMethods } from './accounting/date_picker.js';
@@ -102,13 +102,10 @@ export class CashierPanel {
     this.settled = [];
     this.drawerData = null;
     this.drawer = null;
-    // Order entry and the order dialogs.
-    this.cart = [];
+    // The quick invoice and the order dialogs.
     this.invoiceLines = [];
     this.invoiceForm = emptyInvoiceForm();
     this.invoicePayment = 'cash';
-    this.customItemError = '';
-    this.resetOrder();
     this.discountDraft = null;
     this.settleDraft = null;
     this.trashDraft = null;
@@ -117,11 +114,11 @@ export class CashierPanel {
     this.confirmDraft = null;
     // The features, each with its own state, view, dialogs and wiring, in the order their
     // wiring runs after the shell's.
+    this.order = new OrderFeature(this);
     this.expenses = new ExpensesFeature(this);
-    this.features = [this.expenses];
+    this.features = [this.order, this.expenses];
     // Menu and drawer forms; printer settings.
     this.menuSearch = '';
-    this.menuCategory = '';
     this.menuDraft = emptyMenuDraft();
     // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
     this.menuPriceDrafts = {};
@@ -198,6 +195,11 @@ export class CashierPanel {
     return Object.hasOwn(DEFAULT_WORDS, key) ? DEFAULT_WORDS[key] : '';
   }
 
+  // The menu on sale, as the order form's picker lists it.
+  salesMenu() {
+    return listOf(this.menu);
+  }
+
   // The list whose positions the menu requests address.
   menuList() {
     return listOf(this.manageMenu).length > 0 ? this.manageMenu : listOf(this.menu);
@@ -223,18 +225,6 @@ export class CashierPanel {
 
   rerender() {
     if (typeof this.host?.rerender === 'function') this.host.rerender();
-  }
-
-  resetOrder() {
-    this.cart = [];
-    this.phone = '';
-    this.table = '';
-    this.customItemName = '';
-    this.customItemPrice = '';
-    this.takeaway = false;
-    this.editingOrderId = null;
-    this.editingUuid = null;
-    this.editingStatus = null;
   }
 
   // Loads today's ledger first (the offline lists are built from it), then every list the
@@ -371,7 +361,6 @@ Object.assign(
   orderActionMethods,
   menuActionMethods,
   drawerActionMethods,
-  cartMethods,
   quickInvoiceMethods,
   receiptMethods,
   printSettingsMethods,

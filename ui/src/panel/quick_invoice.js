@@ -11,7 +11,7 @@ import { parseDecimal, parseInteger, wholeNumberRefusal } from '../core/reading.
 import { printReceiptImage } from '../print/receipt_print.js';
 import { lineAmount } from '../print/receipt_canvas.js';
 import * as T from '../core/texts/panel_entry.js';
-import { wholePrice } from './cart.js';
+import { wholePrice } from './shared/menu_items.js';
 import { isRecord, listOf, text } from '../core/values.js';
 
 export const INVOICE_PAYMENTS = Object.freeze([

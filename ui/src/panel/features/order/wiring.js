@@ -1,0 +1,122 @@
+// The order form's events: the customer fields, the custom item, the picker and the cart. Typing
+// copies each field into the feature without a redraw, so the caret stays where it is; a change
+// that alters what is drawn (the takeaway box, a tile, a product, a quantity) redraws at once.
+// Each control is looked up inside the root and skipped when the current markup lacks it.
+
+import { requestRender, each, one } from '../../shared/dom.js';
+
+const indexOf = (element, name) => Number(element.getAttribute(name));
+
+// The search field is drawn anew at each keystroke: the new one takes the focus and the caret.
+function searchInput(order, root, field) {
+  order.search = field.value;
+  const start = field.selectionStart;
+  const end = field.selectionEnd;
+  requestRender(root);
+  const fresh = root.ownerDocument.getElementById('panel-menu-search');
+  if (!fresh) return;
+  fresh.focus({ preventScroll: true });
+  if (typeof start === 'number' && typeof end === 'number') fresh.setSelectionRange(start, end);
+}
+
+// A refused custom item keeps its fields and puts the caret in the one the refusal is about.
+function addCustomItem(order, root) {
+  const field = order.addCustomItem();
+  requestRender(root);
+  if (field === null) return;
+  const id = field === 'name' ? 'panel-custom-name' : 'panel-custom-price';
+  root.ownerDocument.getElementById(id)?.focus();
+}
+
+function bindFields(order, root) {
+  one(root, '#panel-phone', (field) =>
+    field.addEventListener('input', () => {
+      order.phone = field.value;
+    }),
+  );
+  one(root, '#panel-table', (field) =>
+    field.addEventListener('input', () => {
+      order.table = field.value;
+    }),
+  );
+  one(root, '#panel-takeaway', (box) =>
+    box.addEventListener('change', () => {
+      order.takeaway = box.checked;
+      requestRender(root);
+    }),
+  );
+  one(root, '#panel-custom-name', (field) =>
+    field.addEventListener('input', () => {
+      order.customItemName = field.value;
+    }),
+  );
+  one(root, '#panel-custom-price', (field) => {
+    field.addEventListener('input', () => {
+      order.customItemPrice = field.value;
+    });
+    field.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter') return;
+      event.preventDefault();
+      addCustomItem(order, root);
+    });
+  });
+  one(root, '#panel-custom-add', (button) =>
+    button.addEventListener('click', () => {
+      addCustomItem(order, root);
+    }),
+  );
+}
+
+function bindPicker(order, root) {
+  one(root, '#panel-menu-search', (field) =>
+    field.addEventListener('input', () => {
+      searchInput(order, root, field);
+    }),
+  );
+  each(root, '[data-menu-category]', (tile) =>
+    tile.addEventListener('click', () => {
+      order.category = tile.getAttribute('data-menu-category');
+      requestRender(root);
+    }),
+  );
+  each(root, '[data-add]', (button) =>
+    button.addEventListener('click', () => {
+      order.addMenuProduct(button.getAttribute('data-add'), button.getAttribute('data-price') ?? 0);
+      requestRender(root);
+    }),
+  );
+}
+
+// The submission redraws through the busy guard; its failures show their own toasts.
+function bindCart(order, root) {
+  const changes = [
+    ['data-cart-inc', 'inc'],
+    ['data-cart-dec', 'dec'],
+    ['data-cart-remove', 'remove'],
+  ];
+  for (const [name, change] of changes) {
+    each(root, `[${name}]`, (button) =>
+      button.addEventListener('click', () => {
+        order.changeCartLine(indexOf(button, name), change);
+        requestRender(root);
+      }),
+    );
+  }
+  one(root, '#panel-submit-order', (button) =>
+    button.addEventListener('click', () => {
+      Promise.resolve(order.submit()).catch(() => {});
+    }),
+  );
+  one(root, '#panel-cancel-edit', (button) =>
+    button.addEventListener('click', () => {
+      order.reset();
+      requestRender(root);
+    }),
+  );
+}
+
+export function bindOrder(order, root) {
+  bindFields(order, root);
+  bindPicker(order, root);
+  bindCart(order, root);
+}
