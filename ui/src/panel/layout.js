@@ -61,8 +61,8 @@ export const PANEL_TABS = [
 ];
 
 // The view drawn for each value of `view` not owned by a feature; any other value draws the
-// order form. The view is
-// not checked against the tabs: a view whose tab is hidden is still drawn while it is selected.
+// order form. The view is not checked against the tabs: a view whose tab is hidden is still
+// drawn while it is selected.
 const VIEWS = {
   invoice: renderInvoiceView,
   orders: renderOrdersView,
