@@ -141,7 +141,7 @@ describe('numbers on screen', () => {
     await inPage(page, (m) => {
       const panel = m.currentPanel();
       panel.bootstrap.flags.tables_enabled = true;
-      panel.resetOrder();
+      panel.order.reset();
       m.renderApp();
     });
     try {

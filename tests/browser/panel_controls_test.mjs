@@ -204,13 +204,13 @@ test('one controller per business: drafts survive a new description, another bus
     const panel = m.currentPanel();
     panel.mark = 'kept';
     panel.view = 'orders';
-    panel.cart = [{ name: 'دمنوش', price: 20000, qty: 1 }];
+    panel.order.cart = [{ name: 'دمنوش', price: 20000, qty: 1 }];
     panel.openCards.add('expenses-form');
   });
   await refreshFromServer();
   const same = await inPage(page, (m) => {
     const panel = m.currentPanel();
-    return { mark: panel.mark, view: panel.view, cart: panel.cart.length, cards: [...panel.openCards] };
+    return { mark: panel.mark, view: panel.view, cart: panel.order.cart.length, cards: [...panel.openCards] };
   });
   assert.deepEqual(same, { mark: 'kept', view: 'orders', cart: 1, cards: ['expenses-form'] });
 
@@ -229,7 +229,7 @@ test('one controller per business: drafts survive a new description, another bus
     const send = old.request.bind(old);
     old.request = (...args) => { window.__oldRequests += 1; return send(...args); };
     return { disposed: old.disposed, oldTimers: [old.ordersRefreshTimer, old.menuRefreshTimer, old.attendance.heartbeatTimer],
-             fresh: fresh !== old, mark: fresh.mark ?? null, view: fresh.view, cart: fresh.cart.length };
+             fresh: fresh !== old, mark: fresh.mark ?? null, view: fresh.view, cart: fresh.order.cart.length };
   });
   assert.deepEqual(swapped, { disposed: true, oldTimers: [null, null, null], fresh: true, mark: null, view: 'order', cart: 0 });
   await page.clock.runFor(60_000);

@@ -140,7 +140,7 @@ test('category tiles, the search keeping its caret, and products into the cart',
   assert.deepEqual(cart.cart, [['اسپرسو ' + money(60000), fa(3), money(180000)],
                                ['کیک "خانگی" ' + money(90000), fa(1), money(90000)]]);
   assert.deepEqual([cart.count, cart.total, cart.submitDisabled], [fa(2) + ' قلم', money(270000), false]);
-  assert.deepEqual((await panelFields(page, ['cart'])).cart[0],
+  assert.deepEqual((await panelFields(page, ['order.cart']))['order.cart'][0],
                    { name: 'اسپرسو', price: 60000, qty: 3, unit: 'فنجان' });
 
   await page.click('[data-cart-inc="1"]');
@@ -181,7 +181,7 @@ test('the custom item: refusals in its error line with the focus moved, then a l
   await page.click('#panel-custom-add');
   form = await readOrderForm();
   assert.deepEqual(form.cart, [['ظرف یکبار مصرف ' + money(3000), fa(2), money(6000)]]);
-  assert.equal((await panelFields(page, ['cart'])).cart[0].custom, true);
+  assert.equal((await panelFields(page, ['order.cart']))['order.cart'][0].custom, true);
 });
 
 test('the charges preview: fee and tax rows, takeaway dropping a scoped fee, a fee for all kept', async () => {
@@ -210,7 +210,7 @@ test('the charges preview: fee and tax rows, takeaway dropping a scoped fee, a f
   form = await readOrderForm();
   assert.deepEqual([form.charges, form.total], [[], money(66000)]);
   await setFinance({});
-  await callPanel(page, 'resetOrder');
+  await callPanel(page, 'order.reset');
   await inPage((m) => m.renderApp());
 });
 
@@ -337,7 +337,7 @@ test('a settlement prints by itself only when the feature and the setting are bo
     const rasters = commandsSent('print_raster').length;
     await server.control('panel/state', { print_settings: { ...seed,
       settings: { ...seed.settings, auto_print: autoPrint, copies: 9 } } });
-    const created = await callPanel(page, 'postStaffOrder', { phone: '09121234567', table: '2',
+    const created = await callPanel(page, 'order.requests.postStaffOrder', { phone: '09121234567', table: '2',
       cart: [{ name: 'اسپرسو', price: 60000, qty: 1 }], takeaway: false });
     const order = created.value.order;
     await inPage((m, on) => {

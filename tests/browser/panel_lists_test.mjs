@@ -497,17 +497,18 @@ test('the card buttons run their order actions', async () => {
 
   // Editing: a pending order's lines fill the cart; a sent order starts with an empty cart.
   const editCases = [
-    ['[data-edit="501"]', { editingOrderId: 501, editingUuid: null, editingStatus: 'pending',
-      phone: '09120000001', table: '4', takeaway: false, view: 'order',
-      cart: [{ name: 'چای', price: 30000, qty: 2, unit: '' }, { name: 'کیک', price: 50000, qty: 1, unit: '' }] }],
-    [`[data-edit="${ORDER_B.client_uuid}"]`, { editingOrderId: 502, editingUuid: ORDER_B.client_uuid,
-      editingStatus: 'confirmed', phone: '', table: '', takeaway: true, view: 'order', cart: [] }],
+    ['[data-edit="501"]', { 'order.editingOrderId': 501, 'order.editingUuid': null, 'order.editingStatus': 'pending',
+      'order.phone': '09120000001', 'order.table': '4', 'order.takeaway': false, view: 'order',
+      'order.cart': [{ name: 'چای', price: 30000, qty: 2, unit: '' }, { name: 'کیک', price: 50000, qty: 1, unit: '' }] }],
+    [`[data-edit="${ORDER_B.client_uuid}"]`, { 'order.editingOrderId': 502, 'order.editingUuid': ORDER_B.client_uuid,
+      'order.editingStatus': 'confirmed', 'order.phone': '', 'order.table': '', 'order.takeaway': true, view: 'order',
+      'order.cart': [] }],
   ];
   for (const [selector, fields] of editCases) {
     await showOrders([ORDER_A, ORDER_B]);
     await press(selector);
     assert.deepEqual(await panelFields(page, Object.keys(fields)), fields);
-    await inPage(page, (m) => m.currentPanel().resetOrder());
+    await inPage(page, (m) => m.currentPanel().order.reset());
   }
 });
 
@@ -546,9 +547,9 @@ test('offline: the list comes from today\'s ledger; the locked order controls; n
     assert.ok(shown.notices.length > 0, 'the server-only order controls are locked offline');
 
     const [item] = (await offline.command('menu')).filter((entry) => entry.is_active !== false);
-    await inPage(p, (m, line) => Object.assign(m.currentPanel(), { cart: [line], table: '3' }),
+    await inPage(p, (m, line) => Object.assign(m.currentPanel().order, { cart: [line], table: '3' }),
                  { name: item.name, price: item.price, qty: 2, unit: '' });
-    assert.equal((await callPanel(p, 'localSubmitOrder')).value, true);
+    assert.equal((await callPanel(p, 'order.submitLocal')).value, true);
     await show();
     const [doc] = (await offline.command('today')).documents.filter((entry) => entry.kind === 'order');
     shown = await view();

@@ -51,21 +51,21 @@ const setFields = (fields) => setPanelFields(page, fields);
 
 test('orders: a new local order, its edit, a status, a settlement; a foreign order is refused', async () => {
   const [first, second] = menu;
-  await setFields({ cart: [{ name: first.name, price: first.price, qty: 2, unit: '' }], table: '7' });
-  let step = await act('localSubmitOrder');
+  await setFields({ 'order.cart': [{ name: first.name, price: first.price, qty: 2, unit: '' }], 'order.table': '7' });
+  let step = await act('order.submitLocal');
   let [doc] = await todayOrders();
   assert.deepEqual(step.toast, [`${orderWord} \u2066${doc.local_number}\u2069 محلی ثبت شد و در صف سینک است.`, 'ok']);
   assert.deepEqual([doc.table_number, doc.lines.map((l) => [l.name, l.qty])], ['7', [[first.name, 2]]]);
-  let fields = await panelFields(page, ['cart', 'table', 'pending', 'online']);
-  assert.deepEqual([fields.cart, fields.table, fields.online], [[], '', false]);
+  let fields = await panelFields(page, ['order.cart', 'order.table', 'pending', 'online']);
+  assert.deepEqual([fields['order.cart'], fields['order.table'], fields.online], [[], '', false]);
   assert.deepEqual(fields.pending.map((o) => [o.client_uuid, o.total_price]), [[doc.client_uuid, 2 * first.price]]);
 
-  await setFields({ editingUuid: doc.client_uuid, cart: [{ name: second.name, price: second.price, qty: 1 }] });
-  step = await act('localSubmitOrder');
+  await setFields({ 'order.editingUuid': doc.client_uuid, 'order.cart': [{ name: second.name, price: second.price, qty: 1 }] });
+  step = await act('order.submitLocal');
   assert.deepEqual(step.toast, [`${orderWord} محلی ویرایش شد.`, 'ok']);
   [doc] = await todayOrders();
   assert.deepEqual(doc.lines.map((l) => [l.name, l.qty]), [[second.name, 1]]);
-  assert.equal((await panelFields(page, ['editingUuid'])).editingUuid, null);
+  assert.equal((await panelFields(page, ['order.editingUuid']))['order.editingUuid'], null);
 
   const order = (await panelFields(page, ['pending'])).pending[0];
   const foreign = { id: 9876, client_uuid: 'another-device' };

@@ -20,6 +20,7 @@ let page;
 
 const orderPaths = (paths) => paths.filter((p) => p.startsWith('/orders')).sort();
 const panelSet = (fields) => flow.inPage((m, f) => Object.assign(m.currentPanel(), f), fields);
+const orderSet = (fields) => flow.inPage((m, f) => Object.assign(m.currentPanel().order, f), fields);
 const panelGet = (name) => flow.inPage((m, n) => m.currentPanel()[n], name);
 
 // Makes the page report itself hidden or visible, and tells it so.
@@ -70,8 +71,8 @@ test('orders tick: the alert is polled but the list left alone while the panel i
   const cases = [
     ['hidden page', async () => setVisibility('hidden'), async () => setVisibility('visible')],
     ['open dialog', () => panelSet({ modal: 'confirm' }), () => panelSet({ modal: null })],
-    ['order being edited', () => panelSet({ editingOrderId: 3001 }),
-     () => panelSet({ editingOrderId: null })],
+    ['order being edited', () => orderSet({ editingOrderId: 3001 }),
+     () => orderSet({ editingOrderId: null })],
     ['running action', () => panelSet({ busy: true }), () => panelSet({ busy: false })],
   ];
   let id = 5200;
@@ -143,8 +144,8 @@ test('menu refresh: every 30 s, on window focus and on visibility change; never 
   const cases = [
     ['hidden page', () => setVisibility('hidden'), () => setVisibility('visible')],
     ['open dialog', () => panelSet({ modal: 'confirm' }), () => panelSet({ modal: null })],
-    ['order being edited', () => panelSet({ editingOrderId: 3001 }),
-     () => panelSet({ editingOrderId: null })],
+    ['order being edited', () => orderSet({ editingOrderId: 3001 }),
+     () => orderSet({ editingOrderId: null })],
     ['running action', () => panelSet({ busy: true }), () => panelSet({ busy: false })],
     ['typing in a field', () => page.evaluate(() => {
       const field = document.createElement('input');

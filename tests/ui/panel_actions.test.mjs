@@ -1,12 +1,16 @@
-// The order actions' own checks: the customer mobile (typed in any digits), the refund card, the
-// pager number, the discount value and the draft taken from an existing discount, the removal's
-// required fields, and the server warnings after a toast.
+// The order actions' own checks: the customer mobile (typed in any digits) and the order form's
+// required fields, the refund card, the pager number, the discount value and the draft taken
+// from an existing discount, the removal's required fields, and the server warnings after a toast.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  validMobile, normalizedPhone, cardDigits, pagerNumberOf, discountRefusal, discountDraftOf,
-  trashRefusal,
+  cardDigits, pagerNumberOf, discountRefusal, discountDraftOf, trashRefusal,
 } from '../../ui/src/panel/order_checks.js';
+import {
+  validMobile, normalizedPhone, orderFormRefusal,
+} from '../../ui/src/panel/features/order/checks.js';
+import { PHONE_INVALID, REQUIRED_HEAD, REQUIRED_TAIL } from '../../ui/src/core/texts/panel_actions.js';
+import { WORD_TABLE } from '../../ui/src/core/texts/panel.js';
 import { orderActionMethods } from '../../ui/src/panel/order_actions.js';
 import { withWarnings } from '../../ui/src/panel/shared/busy.js';
 
@@ -38,6 +42,29 @@ test('mobile: "09" and nine digits, Persian and Arabic-Indic digits read as ASCI
   for (const [typed, valid, sent] of cases) {
     assert.equal(validMobile(typed), valid, String(typed));
     assert.equal(normalizedPhone(typed), sent, String(typed));
+  }
+});
+
+test('the order form: online the mobile, with tables on the table; offline the mobile is optional', () => {
+  const TABLE_REQUIRED = REQUIRED_HEAD + WORD_TABLE + REQUIRED_TAIL;
+  // [online, tables on, phone, table, refusal]
+  const cases = [
+    [true, false, '09123456789', '', null],
+    [true, false, '۰۹۱۲۳۴۵۶۷۸۹', '', null],
+    [true, false, '', '', PHONE_INVALID],
+    [true, false, '0912', '4', PHONE_INVALID],
+    [true, true, '', '', PHONE_INVALID],
+    [true, true, '09123456789', '', TABLE_REQUIRED],
+    [true, true, '09123456789', null, TABLE_REQUIRED],
+    [true, true, '09123456789', '۵', null],
+    [false, false, '', '', null],
+    [false, false, '0912', '', null],
+    [false, true, '', '', TABLE_REQUIRED],
+    [false, true, '', '7', null],
+  ];
+  for (const [online, tablesEnabled, phone, table, refusal] of cases) {
+    assert.equal(orderFormRefusal({ online, tablesEnabled, phone, table, tableWord: WORD_TABLE }), refusal,
+                 JSON.stringify([online, tablesEnabled, phone, table]));
   }
 });
 

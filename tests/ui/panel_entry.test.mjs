@@ -10,8 +10,8 @@ import {
   readCustomItem,
   withCustomItem,
   withLineChange,
-} from '../../ui/src/panel/cart.js';
-import { chargesPreview, previewPercent } from '../../ui/src/panel/charges.js';
+} from '../../ui/src/panel/features/order/cart.js';
+import { chargesPreview, previewPercent } from '../../ui/src/panel/features/order/charges.js';
 import { readInvoiceLine, invoiceTotal } from '../../ui/src/panel/features/quick_invoice/lines.js';
 import {
   panelOrderReceipt,

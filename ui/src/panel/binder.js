@@ -8,7 +8,6 @@
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
-import { ENTRY_BINDERS } from './entry_binders.js';
 import { bindOrderCards, bindOrderDialogs } from './order_binders.js';
 import { MENU_BINDERS } from './menu_binders.js';
 import { ACCOUNTING_BINDERS } from './accounting/binders.js';
@@ -113,7 +112,6 @@ export const PANEL_BINDERS = [
   bindConfirm,
   bindTabs,
   bindCards,
-  ...ENTRY_BINDERS,
   bindOrderCards,
   bindOrderDialogs,
   ...MENU_BINDERS,

@@ -18,7 +18,6 @@ import { offlineMethods } from './offline.js';
 import { commands } from '../core/commands.js';
 import { connectionLost } from './outage.js';
 import { clearDialogDrafts } from './modal.js';
-import { cartMethods } from './cart.js';
 import { QuickInvoiceFeature } from './features/quick_invoice/index.js';
 import { receiptMethods } from './receipts.js';
 import { PrinterSettingsFeature } from './features/printer_settings/index.js';
@@ -26,6 +25,7 @@ import { orderActionMethods } from './order_actions.js';
 import { menuActionMethods, emptyMenuDraft } from './menu_actions.js';
 import { ExpensesFeature } from './features/expenses/index.js';
 import { DrawerFeature } from './features/drawer/index.js';
+import { OrderFeature } from './features/order/index.js';
 import { accountingSectionMethods, accSectionFields } from './accounting/section.js';
 import { accountingCalendarMethods } from './accounting/date_picker.js';
 import { inventoryMethods, accStockFields } from './accounting/inventory.js';
@@ -100,10 +100,6 @@ export class CashierPanel {
     this.manageMenu = [];
     this.pending = [];
     this.settled = [];
-    // Order entry and the order dialogs.
-    this.cart = [];
-    this.customItemError = '';
-    this.resetOrder();
     this.discountDraft = null;
     this.settleDraft = null;
     this.trashDraft = null;
@@ -112,15 +108,22 @@ export class CashierPanel {
     this.confirmDraft = null;
     // The features, each with its own state, view, dialogs and wiring, in the order their
     // wiring runs after the shell's.
+    this.order = new OrderFeature(this);
     this.expenses = new ExpensesFeature(this);
     this.drawer = new DrawerFeature(this);
     this.printer = new PrinterSettingsFeature(this);
     this.attendance = new AttendanceFeature(this);
     this.quickInvoice = new QuickInvoiceFeature(this);
-    this.features = [this.attendance, this.quickInvoice, this.expenses, this.drawer, this.printer];
+    this.features = [
+      this.attendance,
+      this.order,
+      this.quickInvoice,
+      this.expenses,
+      this.drawer,
+      this.printer,
+    ];
     // The menu tab's filters and drafts.
     this.menuSearch = '';
-    this.menuCategory = '';
     this.menuDraft = emptyMenuDraft();
     // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
     this.menuPriceDrafts = {};
@@ -212,18 +215,6 @@ export class CashierPanel {
 
   rerender() {
     if (typeof this.host?.rerender === 'function') this.host.rerender();
-  }
-
-  resetOrder() {
-    this.cart = [];
-    this.phone = '';
-    this.table = '';
-    this.customItemName = '';
-    this.customItemPrice = '';
-    this.takeaway = false;
-    this.editingOrderId = null;
-    this.editingUuid = null;
-    this.editingStatus = null;
   }
 
   // Loads today's ledger first (the offline lists are built from it), then every list the
@@ -359,7 +350,6 @@ Object.assign(
   offlineMethods,
   orderActionMethods,
   menuActionMethods,
-  cartMethods,
   receiptMethods,
   panelLayoutMethods,
   timerMethods,

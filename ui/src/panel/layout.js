@@ -7,7 +7,6 @@ import { icon } from '../core/icons.js';
 import * as T from '../core/texts/panel_layout.js';
 import { renderModal } from './modal.js';
 import { listOf } from '../core/values.js';
-import { renderOrderView } from './views/order.js';
 import { renderOrdersView } from './views/orders.js';
 import { renderSettledView } from './views/settled.js';
 import { renderAccountingView } from './views/accounting.js';
@@ -57,8 +56,9 @@ export const PANEL_TABS = [
   ),
 ];
 
-// The view drawn for each value of `view`; any other value draws the order form. The view is
-// not checked against the tabs: a view whose tab is hidden is still drawn while it is selected.
+// The view drawn for each value of `view` not owned by a feature; any other value draws the
+// order form. The view is not checked against the tabs: a view whose tab is hidden is still
+// drawn while it is selected.
 const VIEWS = {
   orders: renderOrdersView,
   settled: renderSettledView,
@@ -79,8 +79,8 @@ export function renderPanelTabs(panel) {
 export function renderPanelView(panel) {
   const feature = listOf(panel.features).find((entry) => entry.tab === panel.view);
   if (feature) return feature.view();
-  const draw = Object.hasOwn(VIEWS, panel.view) ? VIEWS[panel.view] : renderOrderView;
-  return draw(panel);
+  if (!Object.hasOwn(VIEWS, panel.view)) return panel.order.view();
+  return VIEWS[panel.view](panel);
 }
 
 function storedCopyBanner(panel) {

@@ -5,7 +5,6 @@
 // their controls arrive disabled.
 
 import { commands } from '../core/commands.js';
-import { asciiDigits, codeText } from '../core/digits.js';
 import { menuItemsFromLocal } from '../core/panel_data.js';
 import * as T from '../core/texts/panel.js';
 import { wholeFrom, decimalFrom } from './shared/amounts.js';
@@ -61,16 +60,6 @@ export function localDocumentOf(today, order) {
   );
 }
 
-// The cart's lines as sales lines of the local order commands.
-export function cartSalesLines(cart) {
-  return listOf(cart).map((line) => ({
-    name: String(line?.name ?? ''),
-    qty: decimalFrom(line?.qty),
-    unit_price: wholeFrom(line?.price),
-    discount: 0,
-  }));
-}
-
 export const offlineMethods = {
   // The local menu in the panel's item form; a failure gives an empty menu, without a toast.
   async loadMenuLocal() {
@@ -87,30 +76,6 @@ export const offlineMethods = {
 
   localDocument(order) {
     return localDocumentOf(this.today, order);
-  },
-
-  // The order form as a local order: a change of the local order being edited, or a new one.
-  async localSubmitOrder() {
-    const items = cartSalesLines(this.cart);
-    try {
-      if (present(this.editingUuid)) {
-        await commands.updateOrder(this.editingUuid, items);
-        this.host?.toast?.(this.word('order') + T.LOCAL_ORDER_EDITED);
-      } else {
-        const doc = await commands.createOrder(asciiDigits(this.table ?? ''), items, '');
-        this.host?.toast?.(
-          `${this.word('order')} ${codeText(doc?.local_number ?? '')}${T.LOCAL_ORDER_CREATED}`,
-        );
-      }
-    } catch (error) {
-      this.fail(error);
-      return false;
-    }
-    this.resetOrder();
-    await this.loadToday();
-    this.loadOrdersLocal();
-    await this.host?.refreshStatus?.();
-    return true;
   },
 
   async localSetOrderStatus(order, status) {

@@ -7,41 +7,12 @@
 import { requestRender, each, run } from './shared/dom.js';
 import { findOrder } from './order_cards.js';
 import { discountPlaceholder, draftLine } from './order_dialogs.js';
-import { text } from '../core/values.js';
 
 // The line index a button names, −1 (the whole order) when it names none.
 function lineIndexOf(element) {
   const value = element.getAttribute('data-item-index');
   const index = value === null ? -1 : Number(value);
   return Number.isInteger(index) ? index : -1;
-}
-
-// Loads an order into the order form. A pending order's lines become the cart, a custom line
-// still marked custom (it is sent back as one); a sent order starts with an empty cart, and what
-// is added goes to the order as new items.
-export function loadOrderForEdit(panel, order) {
-  const id = Number(order.id);
-  panel.editingOrderId = Number.isFinite(id) && id > 0 ? order.id : null;
-  const uuid = order.client_uuid;
-  panel.editingUuid = uuid === undefined || uuid === null || uuid === '' ? null : uuid;
-  panel.editingStatus = order.status ?? null;
-  panel.phone = text(order.customer_phone);
-  panel.table = text(order.table_number);
-  panel.takeaway = order.is_takeaway === true;
-  const lines = Array.isArray(order.items) ? order.items : [];
-  panel.cart =
-    order.status === 'pending'
-      ? lines
-          .filter((line) => line && typeof line === 'object')
-          .map((line) => ({
-            name: line.name,
-            price: line.price,
-            qty: line.qty,
-            unit: line.unit ?? '',
-            ...(line.custom === true ? { custom: true } : {}),
-          }))
-      : [];
-  panel.view = 'order';
 }
 
 // Card buttons: [attribute, what the press does with the order, whether the page redraws after].
@@ -63,7 +34,7 @@ const CARD_ACTIONS = [
     (panel, order, element) => panel.openDiscount(order, lineIndexOf(element)),
     true,
   ],
-  ['data-edit', (panel, order) => loadOrderForEdit(panel, order), true],
+  ['data-edit', (panel, order) => panel.order.edit(order), true],
   ['data-trash', (panel, order) => panel.openTrash(order), true],
   [
     'data-item-trash',

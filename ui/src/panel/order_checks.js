@@ -1,7 +1,7 @@
-// The checks of the panel's order form and order dialogs, as pure functions of what the cashier
-// typed: the customer mobile, the refund card, the pager number, the discount value and the
-// draft taken from an existing discount, and the fields a removal needs. Digits typed in Persian
-// or Arabic-Indic are read as ASCII before any check.
+// The checks of the panel's order dialogs, as pure functions of what the cashier typed: the
+// refund card, the pager number, the discount value and the draft taken from an existing
+// discount, and the fields a removal needs. Digits typed in Persian or Arabic-Indic are read as
+// ASCII before any check.
 
 import { asciiDigits } from '../core/digits.js';
 import { parseInteger } from '../core/reading.js';
@@ -9,22 +9,11 @@ import * as T from '../core/texts/panel_actions.js';
 import { decimalFrom } from './shared/amounts.js';
 import { isRecord, listOf } from '../core/values.js';
 
-// A customer mobile number: "09" and nine more digits.
-const MOBILE = /^09[0-9]{9}$/;
 const CARD_DIGITS = 16;
 const DISCOUNT_TYPES = ['percent', 'amount'];
 
 export const present = (value) => value !== undefined && value !== null && value !== '';
 export const typed = (value) => (present(value) ? String(value) : '');
-
-// Typed digits as ASCII: the cashier's keyboard may give Persian or Arabic-Indic digits.
-export function normalizedPhone(text) {
-  return asciiDigits(typed(text));
-}
-
-export function validMobile(text) {
-  return MOBILE.test(normalizedPhone(text));
-}
 
 // The digits of a typed card number (any separators dropped), as ASCII.
 export function cardDigits(text) {

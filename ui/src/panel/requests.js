@@ -12,7 +12,7 @@ import { normalizeStaff } from '../core/panel_data.js';
 import { asciiDigits } from '../core/digits.js';
 import { invalidNumber } from '../core/texts/commands.js';
 import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../core/texts/panel.js';
-import { isRecord, listOf, text } from '../core/values.js';
+import { isRecord, text } from '../core/values.js';
 
 // A completed order stays open until it is settled: completed directly from the pending list it
 // is still owed, and only the open list offers its settlement.
@@ -31,22 +31,6 @@ function pathNumber(value, min, label) {
 
 export const orderNumber = (id) => pathNumber(id, 1, ORDER_ID_LABEL);
 export const lineNumber = (index) => pathNumber(index, 0, LINE_INDEX_LABEL);
-
-// The order's lines as the compact JSON text the order paths carry: name, whole unit price and
-// quantity per line, and `custom` only on a free item typed by the cashier.
-export function cartItemsText(cart) {
-  return JSON.stringify(
-    listOf(cart).map((line) => {
-      const entry = {
-        name: text(line?.name),
-        price: wholeFrom(line?.price),
-        qty: decimalFrom(line?.qty),
-      };
-      if (line?.custom === true) entry.custom = true;
-      return entry;
-    }),
-  );
-}
 
 // The body of /menu/add and /menu/update. `values` holds the editor's texts: name, price,
 // category, subcategory, description, unit, packQuantity, cartonPacks, removeImage.
@@ -157,24 +141,6 @@ export const requestMethods = {
 
   fetchSettled() {
     return this.requestList('/settled-orders');
-  },
-
-  postStaffOrder({ phone, table, cart, takeaway }) {
-    return this.request('/staff-order', {
-      phone: text(phone),
-      table: text(table),
-      items: cartItemsText(cart),
-      is_takeaway: takeaway === true,
-    });
-  },
-
-  async postOrderItems(orderId, cart, takeaway) {
-    const id = orderNumber(orderId);
-    return this.request(`/orders/${id}/items`, {
-      order_id: id,
-      items: cartItemsText(cart),
-      is_takeaway: takeaway === true,
-    });
   },
 
   // The whole order's discount, or one line's when `itemIndex` is 0 or more.

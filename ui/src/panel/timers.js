@@ -35,7 +35,7 @@ function typingInField() {
 // Something on the panel must not change under the user: a dialog, an order being edited or a
 // running action.
 function panelOccupied(panel) {
-  return Boolean(panel.modal) || Boolean(panel.editingOrderId) || Boolean(panel.busy);
+  return Boolean(panel.modal) || Boolean(panel.order?.editingOrderId) || Boolean(panel.busy);
 }
 
 function compact(value) {

@@ -4,7 +4,7 @@
 import { parseDecimal, parseInteger } from '../../../core/reading.js';
 import { lineAmount } from '../../../print/receipt_canvas.js';
 import * as T from '../../../core/texts/panel_entry.js';
-import { wholePrice } from '../../cart.js';
+import { wholePrice } from '../../shared/menu_items.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
 
 export const INVOICE_PAYMENTS = Object.freeze([

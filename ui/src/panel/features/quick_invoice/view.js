@@ -9,7 +9,7 @@ import * as L from '../../../core/texts/panel_layout.js';
 import * as T from '../../../core/texts/panel_entry.js';
 import { renderCard } from '../../shared/widgets.js';
 import { moneyText } from '../../shared/format.js';
-import { activeMenuItems } from '../../cart.js';
+import { activeMenuItems } from '../../shared/menu_items.js';
 import { INVOICE_PAYMENTS, invoiceTotal, emptyInvoiceForm } from './lines.js';
 import { lineAmount } from '../../../print/receipt_canvas.js';
 import { cardHead } from '../../shared/view_parts.js';

@@ -3,8 +3,8 @@
 // is sent. Pure functions of the panel description's `finance` object, the cart and whether the
 // order is takeaway; the server's own figures stay the ones that count.
 
-import { roundHalfUp } from '../core/format.js';
-import { isRecord } from '../core/values.js';
+import { roundHalfUp } from '../../../core/format.js';
+import { isRecord } from '../../../core/values.js';
 
 // A percentage as the preview uses it: a number from 0 to 100 with two decimals at most; a
 // value that is not a number counts as 0.

@@ -1,13 +1,15 @@
-// The events of the order form and of the quick invoice. Like every panel binder, each looks
-// its controls up inside the root and skips what the current markup lacks.
+// The order form's events: the customer fields, the custom item, the picker and the cart. Typing
+// copies each field into the feature without a redraw, so the caret stays where it is; a change
+// that alters what is drawn (the takeaway box, a tile, a product, a quantity) redraws at once.
+// Each control is looked up inside the root and skipped when the current markup lacks it.
 
-import { requestRender, each, one } from './shared/dom.js';
+import { requestRender, each, one } from '../../shared/dom.js';
 
 const indexOf = (element, name) => Number(element.getAttribute(name));
 
 // The search field is drawn anew at each keystroke: the new one takes the focus and the caret.
-function searchInput(panel, root, field) {
-  panel.menuSearch = field.value;
+function searchInput(order, root, field) {
+  order.search = field.value;
   const start = field.selectionStart;
   const end = field.selectionEnd;
   requestRender(root);
@@ -17,74 +19,76 @@ function searchInput(panel, root, field) {
   if (typeof start === 'number' && typeof end === 'number') fresh.setSelectionRange(start, end);
 }
 
-function addCustomItem(panel, root) {
-  const field = panel.addCustomItem();
+// A refused custom item keeps its fields and puts the caret in the one the refusal is about.
+function addCustomItem(order, root) {
+  const field = order.addCustomItem();
   requestRender(root);
   if (field === null) return;
   const id = field === 'name' ? 'panel-custom-name' : 'panel-custom-price';
   root.ownerDocument.getElementById(id)?.focus();
 }
 
-function bindOrderFields(panel, root) {
+function bindFields(order, root) {
   one(root, '#panel-phone', (field) =>
     field.addEventListener('input', () => {
-      panel.phone = field.value;
+      order.phone = field.value;
     }),
   );
   one(root, '#panel-table', (field) =>
     field.addEventListener('input', () => {
-      panel.table = field.value;
+      order.table = field.value;
     }),
   );
   one(root, '#panel-takeaway', (box) =>
     box.addEventListener('change', () => {
-      panel.takeaway = box.checked;
+      order.takeaway = box.checked;
       requestRender(root);
     }),
   );
   one(root, '#panel-custom-name', (field) =>
     field.addEventListener('input', () => {
-      panel.customItemName = field.value;
+      order.customItemName = field.value;
     }),
   );
   one(root, '#panel-custom-price', (field) => {
     field.addEventListener('input', () => {
-      panel.customItemPrice = field.value;
+      order.customItemPrice = field.value;
     });
     field.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter') return;
       event.preventDefault();
-      addCustomItem(panel, root);
+      addCustomItem(order, root);
     });
   });
   one(root, '#panel-custom-add', (button) =>
     button.addEventListener('click', () => {
-      addCustomItem(panel, root);
+      addCustomItem(order, root);
     }),
   );
 }
 
-function bindOrderPicker(panel, root) {
+function bindPicker(order, root) {
   one(root, '#panel-menu-search', (field) =>
     field.addEventListener('input', () => {
-      searchInput(panel, root, field);
+      searchInput(order, root, field);
     }),
   );
   each(root, '[data-menu-category]', (tile) =>
     tile.addEventListener('click', () => {
-      panel.menuCategory = tile.getAttribute('data-menu-category');
+      order.category = tile.getAttribute('data-menu-category');
       requestRender(root);
     }),
   );
   each(root, '[data-add]', (button) =>
     button.addEventListener('click', () => {
-      panel.addMenuProduct(button.getAttribute('data-add'), button.getAttribute('data-price') ?? 0);
+      order.addMenuProduct(button.getAttribute('data-add'), button.getAttribute('data-price') ?? 0);
       requestRender(root);
     }),
   );
 }
 
-function bindOrderCart(panel, root) {
+// The submission redraws through the busy guard; its failures show their own toasts.
+function bindCart(order, root) {
   const changes = [
     ['data-cart-inc', 'inc'],
     ['data-cart-dec', 'dec'],
@@ -93,23 +97,26 @@ function bindOrderCart(panel, root) {
   for (const [name, change] of changes) {
     each(root, `[${name}]`, (button) =>
       button.addEventListener('click', () => {
-        panel.changeCartLine(indexOf(button, name), change);
+        order.changeCartLine(indexOf(button, name), change);
         requestRender(root);
       }),
     );
   }
   one(root, '#panel-submit-order', (button) =>
     button.addEventListener('click', () => {
-      Promise.resolve(panel.submitOrder?.()).catch(() => {});
+      Promise.resolve(order.submit()).catch(() => {});
     }),
   );
   one(root, '#panel-cancel-edit', (button) =>
     button.addEventListener('click', () => {
-      panel.resetOrder();
+      order.reset();
       requestRender(root);
     }),
   );
 }
 
-// The order entry's binders in the order they run.
-export const ENTRY_BINDERS = [bindOrderFields, bindOrderPicker, bindOrderCart];
+export function bindOrder(order, root) {
+  bindFields(order, root);
+  bindPicker(order, root);
+  bindCart(order, root);
+}

@@ -1,28 +1,17 @@
 // The order form's cart and product picker: which menu items the picker lists under which
-// category tile and search text, and how a product, a custom item or a quantity button changes
-// the cart. The rules are pure functions over plain lists; `cartMethods` applies them to the
-// controller's fields. Prices enter the cart as whole amounts, since a local order command
-// takes whole prices only.
+// category tile and search text, how a product, a custom item or a quantity button changes the
+// cart, and the cart as the local order commands take it. The rules are pure functions over
+// plain lists; the order feature applies them to its own cart. Prices enter the cart as whole
+// amounts, since a local order command takes whole prices only.
 
-import { parseInteger, searchText, wholeNumberRefusal } from '../core/reading.js';
-import { roundHalfUp } from '../core/format.js';
-import * as T from '../core/texts/panel_entry.js';
-import { isRecord, listOf, text } from '../core/values.js';
+import { parseInteger, searchText, wholeNumberRefusal } from '../../../core/reading.js';
+import * as T from '../../../core/texts/panel_entry.js';
+import { isRecord, listOf, text } from '../../../core/values.js';
+import { activeMenuItems, wholePrice } from '../../shared/menu_items.js';
+import { decimalFrom, wholeFrom } from '../../shared/amounts.js';
 
 export const CUSTOM_NAME_MAX = 160;
 export const CUSTOM_PRICE_MAX = 1_000_000_000;
-
-// A price from the menu or from a product button's attribute as a whole amount; anything that
-// is not a number counts as 0.
-export function wholePrice(value) {
-  const typed = typeof value === 'number' ? value : text(value).trim();
-  const n = typed === '' ? NaN : Number(typed);
-  return Number.isFinite(n) ? roundHalfUp(n) : 0;
-}
-
-export function activeMenuItems(menu) {
-  return listOf(menu).filter((item) => isRecord(item) && item.is_active !== false);
-}
 
 // The tile an item counts under: its category trimmed, or the "other" category.
 export function categoryKey(item) {
@@ -128,27 +117,12 @@ export function withLineChange(cart, index, change) {
   return lines.map((line, at) => (at === index ? { ...line, qty } : line));
 }
 
-export const cartMethods = {
-  addMenuProduct(name, price) {
-    this.cart = withProduct(this.cart, this.menu, text(name), price);
-  },
-
-  // Adds the typed custom item; gives null, or the field ('name' or 'price') the refusal is
-  // about, whose text then stays in `customItemError`.
-  addCustomItem() {
-    const read = readCustomItem(this.customItemName, this.customItemPrice);
-    if (read.error) {
-      this.customItemError = read.error;
-      return read.field;
-    }
-    this.customItemError = '';
-    this.cart = withCustomItem(this.cart, read.name, read.price);
-    this.customItemName = '';
-    this.customItemPrice = '';
-    return null;
-  },
-
-  changeCartLine(index, change) {
-    this.cart = withLineChange(this.cart, index, change);
-  },
-};
+// The cart's lines as sales lines of the local order commands.
+export function cartSalesLines(cart) {
+  return listOf(cart).map((line) => ({
+    name: String(line?.name ?? ''),
+    qty: decimalFrom(line?.qty),
+    unit_price: wholeFrom(line?.price),
+    discount: 0,
+  }));
+}

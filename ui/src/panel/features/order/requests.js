@@ -1,0 +1,43 @@
+// The order form's server paths: a new staff order, and the lines of an open order sent again
+// (a pending order's new cart, or the items added to one already sent).
+
+import { request } from '../../shared/relay.js';
+import { decimalFrom, wholeFrom } from '../../shared/amounts.js';
+import { orderNumber } from '../../requests.js';
+import { listOf, text } from '../../../core/values.js';
+
+// The order's lines as the compact JSON text the order paths carry: name, whole unit price and
+// quantity per line, and `custom` only on a free item typed by the cashier.
+export function cartItemsText(cart) {
+  return JSON.stringify(
+    listOf(cart).map((line) => {
+      const entry = {
+        name: text(line?.name),
+        price: wholeFrom(line?.price),
+        qty: decimalFrom(line?.qty),
+      };
+      if (line?.custom === true) entry.custom = true;
+      return entry;
+    }),
+  );
+}
+
+export const orderRequests = {
+  postStaffOrder({ phone, table, cart, takeaway }) {
+    return request('/staff-order', {
+      phone: text(phone),
+      table: text(table),
+      items: cartItemsText(cart),
+      is_takeaway: takeaway === true,
+    });
+  },
+
+  async postOrderItems(orderId, cart, takeaway) {
+    const id = orderNumber(orderId);
+    return request(`/orders/${id}/items`, {
+      order_id: id,
+      items: cartItemsText(cart),
+      is_takeaway: takeaway === true,
+    });
+  },
+};
