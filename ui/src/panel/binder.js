@@ -9,7 +9,6 @@ import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
 import { ENTRY_BINDERS } from './entry_binders.js';
-import { bindOrderCards, bindOrderDialogs } from './order_binders.js';
 import { MENU_BINDERS } from './menu_binders.js';
 import { ACCOUNTING_BINDERS } from './accounting/binders.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
@@ -114,8 +113,6 @@ export const PANEL_BINDERS = [
   bindTabs,
   bindCards,
   ...ENTRY_BINDERS,
-  bindOrderCards,
-  bindOrderDialogs,
   ...MENU_BINDERS,
   ...ACCOUNTING_BINDERS,
   ...ACC_STOCK_BINDERS,

@@ -20,11 +20,12 @@ import { connectionLost } from './outage.js';
 import { clearDialogDrafts } from './modal.js';
 import { cartMethods } from './cart.js';
 import { QuickInvoiceFeature } from './features/quick_invoice/index.js';
-import { receiptMethods } from './receipts.js';
 import { PrinterSettingsFeature } from './features/printer_settings/index.js';
 import { orderActionMethods } from './order_actions.js';
 import { menuActionMethods, emptyMenuDraft } from './menu_actions.js';
 import { ExpensesFeature } from './features/expenses/index.js';
+import { OrdersFeature } from './features/orders/index.js';
+import { SettledFeature } from './features/settled/index.js';
 import { DrawerFeature } from './features/drawer/index.js';
 import { accountingSectionMethods, accSectionFields } from './accounting/section.js';
 import { accountingCalendarMethods } from './accounting/date_picker.js';
@@ -44,14 +45,7 @@ import { isRecord, listOf } from '../core/values.js';
 
 // The drafts that belong to a dialog and go with it; the menu, expense, drawer and accounting
 // drafts outlive their dialogs.
-const DIALOG_DRAFTS = [
-  'discountDraft',
-  'settleDraft',
-  'trashDraft',
-  'assignDraft',
-  'pagerDraft',
-  'confirmDraft',
-];
+const DIALOG_DRAFTS = ['confirmDraft'];
 
 const CONTROL_STATES = ['active', 'disabled', 'hidden'];
 
@@ -98,17 +92,10 @@ export class CashierPanel {
     this.today = null;
     this.menu = [];
     this.manageMenu = [];
-    this.pending = [];
-    this.settled = [];
-    // Order entry and the order dialogs.
+    // Order entry.
     this.cart = [];
     this.customItemError = '';
     this.resetOrder();
-    this.discountDraft = null;
-    this.settleDraft = null;
-    this.trashDraft = null;
-    this.assignDraft = null;
-    this.pagerDraft = null;
     this.confirmDraft = null;
     // The features, each with its own state, view, dialogs and wiring, in the order their
     // wiring runs after the shell's.
@@ -117,7 +104,17 @@ export class CashierPanel {
     this.printer = new PrinterSettingsFeature(this);
     this.attendance = new AttendanceFeature(this);
     this.quickInvoice = new QuickInvoiceFeature(this);
-    this.features = [this.attendance, this.quickInvoice, this.expenses, this.drawer, this.printer];
+    this.orders = new OrdersFeature(this);
+    this.settled = new SettledFeature(this);
+    this.features = [
+      this.attendance,
+      this.quickInvoice,
+      this.expenses,
+      this.orders,
+      this.settled,
+      this.drawer,
+      this.printer,
+    ];
     // The menu tab's filters and drafts.
     this.menuSearch = '';
     this.menuCategory = '';
@@ -125,10 +122,8 @@ export class CashierPanel {
     // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
     this.menuPriceDrafts = {};
     // Attendance and timers.
-    this.ordersRefreshTimer = null;
     this.menuRefreshTimer = null;
     this.menuRefreshHandler = null;
-    this.orderAlertSupported = true;
     // The accounting section.
     Object.assign(this, accSectionFields());
     // The stock pages' filters and drafts.
@@ -234,20 +229,20 @@ export class CashierPanel {
     const loads = [];
     if (this.stateOf('work_session') !== 'hidden') loads.push(this.attendance.load());
     if (this.can('menu.view')) loads.push(this.loadMenu());
-    if (this.can('order.view')) loads.push(this.loadOrders());
+    if (this.can('order.view')) loads.push(this.orders.load());
     if (this.can('expense.view')) loads.push(this.expenses.load());
-    if (this.can('settled.view')) loads.push(this.loadSettled());
+    if (this.can('settled.view')) loads.push(this.settled.load());
     if (this.can('drawer.view')) loads.push(this.drawer.load());
     await Promise.allSettled(loads);
     if (this.disposed) return;
-    this.startOrdersAutoRefresh();
+    this.orders.startAutoRefresh();
     this.startMenuAutoRefresh();
   }
 
   // Stops every timer and listener of this controller and lets go of the page.
   dispose() {
     this.disposed = true;
-    this.stopOrdersAutoRefresh();
+    this.orders.dispose();
     this.stopMenuAutoRefresh();
     this.attendance.dispose();
     clearCurrentPanel(this);
@@ -360,7 +355,6 @@ Object.assign(
   orderActionMethods,
   menuActionMethods,
   cartMethods,
-  receiptMethods,
   panelLayoutMethods,
   timerMethods,
   accountingSectionMethods,

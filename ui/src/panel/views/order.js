@@ -13,7 +13,6 @@ import { renderControl } from '../shared/widgets.js';
 import { moneyText, formatPercent } from '../shared/format.js';
 import { pickerView, CUSTOM_NAME_MAX } from '../cart.js';
 import { chargesPreview } from '../charges.js';
-import { orderList } from './orders.js';
 import { cardHead, countText, emptyNote, noteCard } from '../shared/view_parts.js';
 import { listOf } from '../../core/values.js';
 
@@ -137,8 +136,8 @@ function cartCard(panel, word) {
 }
 
 function todayCard(panel, word) {
-  const count = countText(listOf(panel.pending).length, T.ACTIVE_SUFFIX);
-  return html`<section class="card">${cardHead(word + T.TODAY_SUFFIX, count)}${orderList(panel)}</section>`;
+  const count = countText(listOf(panel.orders.pending).length, T.ACTIVE_SUFFIX);
+  return html`<section class="card">${cardHead(word + T.TODAY_SUFFIX, count)}${panel.orders.listView()}</section>`;
 }
 
 export function renderOrderView(panel) {

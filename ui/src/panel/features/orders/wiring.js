@@ -1,0 +1,163 @@
+// The events of the order cards and of the order dialogs. A card's button names its order by
+// key; the wiring finds the order among the open orders and then the settled ones and hands it
+// to the feature's action, and does nothing when the order has gone. The dialogs' fields write
+// into their draft as the cashier types, without a redraw, so the caret stays where it is; the
+// dialogs' buttons run the submitting actions, which redraw when they end.
+
+import { requestRender, each, run } from '../../shared/dom.js';
+import { loadOrderForEdit } from '../../order_binders.js';
+import { discountPlaceholder, draftLine } from './dialogs.js';
+
+// The line index a button names, −1 (the whole order) when it names none.
+function lineIndexOf(element) {
+  const value = element.getAttribute('data-item-index');
+  const index = value === null ? -1 : Number(value);
+  return Number.isInteger(index) ? index : -1;
+}
+
+// Card buttons: [attribute, what the press does with the order, whether the page redraws after].
+const CARD_ACTIONS = [
+  ['data-settle', (orders, order) => orders.openSettle(order), true],
+  ['data-send', (orders, order) => orders.openAssign(order), true],
+  ['data-complete', (orders, order) => orders.completeDirect(order), true],
+  ['data-send-new', (orders, order) => orders.sendNewItems(order), false],
+  [
+    'data-prepare',
+    (orders, order, element) =>
+      orders.setStatus(order, element.getAttribute('data-prepare-status') ?? 'ready'),
+    false,
+  ],
+  ['data-pager', (orders, order) => orders.openPager(order), true],
+  ['data-discount', (orders, order) => orders.openDiscount(order), true],
+  [
+    'data-item-discount',
+    (orders, order, element) => orders.openDiscount(order, lineIndexOf(element)),
+    true,
+  ],
+  ['data-edit', (orders, order) => loadOrderForEdit(orders.panel, order), true],
+  ['data-trash', (orders, order) => orders.openTrash(order), true],
+  [
+    'data-item-trash',
+    (orders, order, element) => orders.openTrash(order, lineIndexOf(element)),
+    true,
+  ],
+  // The receipt's printing shows its own failure.
+  ['data-print-order', (orders, order) => orders.print(order), false],
+];
+
+function bindCards(orders, root) {
+  for (const [attribute, act, redraw] of CARD_ACTIONS) {
+    each(root, `[${attribute}]`, (element) => {
+      element.addEventListener('click', () => {
+        const order = orders.find(element.getAttribute(attribute));
+        if (!order) return;
+        const done = run(() => act(orders, order, element));
+        if (redraw) done.finally(() => requestRender(root));
+      });
+    });
+  }
+}
+
+function typing(root, selector, write) {
+  each(root, selector, (element) => {
+    element.addEventListener('input', () => write(element.value));
+  });
+}
+
+function pressing(root, selector, act) {
+  each(root, selector, (element) => {
+    element.addEventListener('click', () => run(act));
+  });
+}
+
+function bindDiscountDialog(orders, root) {
+  const draft = orders.discountDraft;
+  if (orders.panel.modal !== 'discount' || !draft) return;
+  const type = root.querySelector('#panel-discount-type');
+  type?.addEventListener('change', () => {
+    draft.type = type.value === 'amount' ? 'amount' : 'percent';
+    const value = root.querySelector('#panel-discount-value');
+    if (value) value.placeholder = discountPlaceholder(draft.type);
+  });
+  typing(root, '#panel-discount-value', (value) => {
+    draft.value = value;
+  });
+  pressing(root, '#panel-apply-discount', () => orders.applyDiscount());
+  pressing(root, '#panel-remove-discount', () => orders.removeDiscount());
+}
+
+function bindSettleDialog(orders, root) {
+  const draft = orders.settleDraft;
+  if (orders.panel.modal !== 'settle' || !draft) return;
+  each(root, '#panel-settle-method', (select) => {
+    select.addEventListener('change', () => {
+      draft.method = select.value;
+      requestRender(root);
+    });
+  });
+  typing(root, '#panel-settle-cash', (value) => {
+    draft.cash = value;
+  });
+  typing(root, '#panel-settle-card', (value) => {
+    draft.card = value;
+  });
+  typing(root, '#panel-settle-transfer', (value) => {
+    draft.transfer = value;
+  });
+  pressing(root, '#panel-submit-settle', () => orders.submitSettle());
+}
+
+function bindTrashDialog(orders, root) {
+  const draft = orders.trashDraft;
+  if (orders.panel.modal !== 'trash' || !draft) return;
+  each(root, '[data-trash-qty]', (button) => {
+    button.addEventListener('click', () => {
+      const most = Math.max(1, Number(draftLine(draft)?.qty) || 0);
+      const next = (Number(draft.qty) || 0) + Number(button.getAttribute('data-trash-qty'));
+      draft.qty = Math.min(most, Math.max(1, next));
+      requestRender(root);
+    });
+  });
+  typing(root, '#panel-trash-reason', (value) => {
+    draft.reason = value;
+  });
+  typing(root, '#panel-trash-card', (value) => {
+    draft.cardNumber = value;
+  });
+  typing(root, '#panel-trash-first', (value) => {
+    draft.cardFirst = value;
+  });
+  typing(root, '#panel-trash-last', (value) => {
+    draft.cardLast = value;
+  });
+  pressing(root, '#panel-submit-trash', () => orders.submitTrash());
+}
+
+function bindAssignDialog(orders, root) {
+  const draft = orders.assignDraft;
+  if (orders.panel.modal !== 'assign' || !draft) return;
+  each(root, 'input[name="panel-staff"]', (radio) => {
+    radio.addEventListener('change', () => {
+      draft.selected = Number(radio.value);
+    });
+  });
+  pressing(root, '#panel-submit-assign', () => orders.submitAssign());
+}
+
+function bindPagerDialog(orders, root) {
+  const draft = orders.pagerDraft;
+  if (orders.panel.modal !== 'pager' || !draft) return;
+  typing(root, '#panel-pager-value', (value) => {
+    draft.value = value;
+  });
+  pressing(root, '#panel-submit-pager', () => orders.submitPager());
+}
+
+export function bindOrders(orders, root) {
+  bindCards(orders, root);
+  bindDiscountDialog(orders, root);
+  bindSettleDialog(orders, root);
+  bindTrashDialog(orders, root);
+  bindAssignDialog(orders, root);
+  bindPagerDialog(orders, root);
+}
