@@ -59,7 +59,7 @@ try {
     const m = await import(${JSON.stringify(BUNDLE)});
     const panel = m.currentPanel();
     const statuses = ['pending', 'confirmed', 'preparing', 'ready', 'awaiting_settlement'];
-    panel.pending = Array.from({ length: 300 }, (_, i) => ({
+    panel.orders.pending = Array.from({ length: 300 }, (_, i) => ({
       id: 10000 + i, status: statuses[i % statuses.length], date_label: '12:' + String(i % 60).padStart(2, '0'),
       customer_phone: '0912' + String(1000000 + i), table_number: String(1 + (i % 20)),
       source: i % 7 === 0 ? 'showcase_qr' : 'staff', distance_m: i % 14 === 0 ? 120 + i : undefined,
@@ -88,7 +88,7 @@ try {
       category: categories[i % categories.length], subcategory: 'گروه ' + (i % 8), unit: '',
       is_active: true, available: true,
     }));
-    panel.pending = panel.pending.slice(0, 10);
+    panel.orders.pending = panel.orders.pending.slice(0, 10);
     panel.view = 'order';
     m.renderApp();
   })()`);

@@ -69,7 +69,7 @@ describe('numbers on screen', () => {
     }] });
     await inPage(page, async (m) => {
       const panel = m.currentPanel();
-      await panel.loadOrders();
+      await panel.orders.load();
       panel.view = 'orders';
       m.renderApp();
     });

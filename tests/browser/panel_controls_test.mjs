@@ -165,13 +165,13 @@ test('a description fetched now with the register offline_blocked: no loads, off
     table: '12', items: [{ name: item.name, qty: 2, unit_price: item.price, discount: 0 }], note: '' });
   assert.equal(doc.total, 2 * item.price, JSON.stringify(doc));
   await inPage(page, (m) => {
-    m.currentPanel().pending = [{ id: 999, client_uuid: 'from-server' }];
+    m.currentPanel().orders.pending = [{ id: 999, client_uuid: 'from-server' }];
     m.uiState.status = { ...m.uiState.status, state: 'offline_blocked' };
     m.renderApp();
   });
   const since = await lastSequence(server);
   await inPage(page, (m) => m.reloadPanel());
-  const fields = await panelFields(page, ['pending', 'menu', 'ordersRefreshTimer', 'menuRefreshTimer', 'drawer.data']);
+  const fields = await panelFields(page, ['orders.pending', 'menu', 'orders.refreshTimer', 'menuRefreshTimer', 'drawer.data']);
   const local = await inPage(page, async (m) => ({
     panel: m.currentPanel().online,
     cached: m.currentPanel().bootstrap.cached,
@@ -180,10 +180,10 @@ test('a description fetched now with the register offline_blocked: no loads, off
   }));
   assert.deepEqual([local.panel, local.cached, local.banner], [false, false, false]);
   assert.deepEqual((await requestsSince(server, since)).filter((r) => LOAD_PATHS.includes(r.path)), []);
-  assert.deepEqual(fields.pending.map((o) => [o.client_uuid, o.table_number, o.total_price, o.id]),
+  assert.deepEqual(fields['orders.pending'].map((o) => [o.client_uuid, o.table_number, o.total_price, o.id]),
                    [[doc.client_uuid, '12', 2 * item.price, 0]]);
   assert.deepEqual(fields.menu.map((item) => item.name), local.menu);
-  assert.deepEqual([fields.ordersRefreshTimer, fields.menuRefreshTimer, fields['drawer.data']], [null, null, null]);
+  assert.deepEqual([fields['orders.refreshTimer'], fields.menuRefreshTimer, fields['drawer.data']], [null, null, null]);
 
   // A minute of the page's clock: no panel tick asks the server anything.
   const quiet = await lastSequence(server);
@@ -228,7 +228,10 @@ test('one controller per business: drafts survive a new description, another bus
     window.__oldRequests = 0;
     const send = old.request.bind(old);
     old.request = (...args) => { window.__oldRequests += 1; return send(...args); };
-    return { disposed: old.disposed, oldTimers: [old.ordersRefreshTimer, old.menuRefreshTimer, old.attendance.heartbeatTimer],
+    // The orders feature sends its own requests.
+    old.orders.requests = Object.fromEntries(Object.entries(old.orders.requests).map(([name, call]) =>
+      [name, (...args) => { window.__oldRequests += 1; return call(...args); }]));
+    return { disposed: old.disposed, oldTimers: [old.orders.refreshTimer, old.menuRefreshTimer, old.attendance.heartbeatTimer],
              fresh: fresh !== old, mark: fresh.mark ?? null, view: fresh.view, cart: fresh.order.cart.length };
   });
   assert.deepEqual(swapped, { disposed: true, oldTimers: [null, null, null], fresh: true, mark: null, view: 'order', cart: 0 });
@@ -241,11 +244,11 @@ test('one controller per business: drafts survive a new description, another bus
 test('a register left without a description drops its panel with the panel\'s timers', async () => {
   const seen = await inPage(page, (m) => {
     const old = m.currentPanel();
-    const running = old.ordersRefreshTimer !== null;
+    const running = old.orders.refreshTimer !== null;
     const real = m.uiState.panel;
     m.uiState.panel = null;
     m.renderApp();
-    const after = { running, disposed: old.disposed, timer: old.ordersRefreshTimer, current: m.currentPanel(),
+    const after = { running, disposed: old.disposed, timer: old.orders.refreshTimer, current: m.currentPanel(),
                     local: document.querySelector('main.content .local-tabs') !== null };
     m.uiState.panel = real;
     m.renderApp();
@@ -261,7 +264,7 @@ test('a panel disposed while its reload runs starts no timer', async () => {
     const reload = panel.reload();
     m.disposePanel();
     await reload;
-    return [panel.disposed, panel.ordersRefreshTimer, panel.menuRefreshTimer, m.currentPanel()];
+    return [panel.disposed, panel.orders.refreshTimer, panel.menuRefreshTimer, m.currentPanel()];
   });
   assert.deepEqual(result, [true, null, null, null]);
   await inPage(page, (m) => m.renderApp());

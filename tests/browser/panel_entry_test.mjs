@@ -344,7 +344,7 @@ test('a settlement prints by itself only when the feature and the setting are bo
       m.uiState.panel.features.features.print = on;
       m.currentPanel().printer.settings = null;
     }, print);
-    assert.equal((await callPanel(page, 'settle', order, 'cash')).value, true, label);
+    assert.equal((await callPanel(page, 'orders.settle', order, 'cash')).value, true, label);
     if (print) {
       // The settings are loaded afresh and merged: paper "80mm" reads 80, nine copies five.
       await page.waitForFunction(async (bundle) => (await import(bundle)).currentPanel().printer.settings !== null,

@@ -69,7 +69,7 @@ async function showOrders(orders, view = 'orders') {
   await inPage(page, async (m, v) => {
     const panel = m.currentPanel();
     panel.closeModal();
-    await Promise.all([panel.loadOrders(), panel.loadSettled()]);
+    await Promise.all([panel.orders.load(), panel.settled.load()]);
     panel.view = v;
     m.renderApp();
   }, view);
@@ -231,7 +231,7 @@ test('the settlement line of a settled order names its method and its non-zero p
     // server sends it among the open ones, so the card is drawn from the controller's list.
     await inPage(page, (m, list) => {
       const panel = m.currentPanel();
-      panel.pending = list;
+      panel.orders.pending = list;
       panel.view = 'orders';
       m.renderApp();
     }, ordersWith(settlement));
@@ -306,7 +306,7 @@ test('the discount dialog: an order and a line, the type switch, apply and remov
   assert.equal(await page.getAttribute('#panel-discount-value', 'placeholder'), 'مبلغ (تومان)');
   await page.fill('#panel-discount-value', '5000');
   assert.deepEqual(await inPage(page, (m) => {
-    const { type, value, itemIndex } = m.currentPanel().discountDraft;
+    const { type, value, itemIndex } = m.currentPanel().orders.discountDraft;
     return [type, value, itemIndex];
   }), ['amount', '5000', -1]);
   let since = await lastSequence(server);
@@ -381,7 +381,7 @@ test('the removal dialog: line quantity bounds, the reason rule and the refund c
   assert.equal(await shownQty(), `−${fa(2)}از ${fa(2)}+`);
   for (const [button, times, qty] of [['-1', 3, 1], ['1', 5, 2], ['-1', 1, 1]]) {
     for (let i = 0; i < times; i += 1) await press(`[data-trash-qty="${button}"]`);
-    assert.equal((await panelFields(page, ['trashDraft'])).trashDraft.qty, qty);
+    assert.equal((await panelFields(page, ['orders.trashDraft']))['orders.trashDraft'].qty, qty);
     assert.equal(await shownQty(), `−${fa(qty)}از ${fa(2)}+`);
   }
   await page.fill('#panel-trash-reason', 'اشتباه ثبت شد');
@@ -631,11 +631,11 @@ test('a hostile order passes through the lists and every order dialog as plain t
     // list as loaded, so that the raw status is what its pill shows.
     await inPage(page, async (m, status) => {
       const panel = m.currentPanel();
-      const own = { ...panel.pending[0], id: 802, client_uuid: `${status}2`, status };
+      const own = { ...panel.orders.pending[0], id: 802, client_uuid: `${status}2`, status };
       delete own.status_label;
       delete own.sync_state;
-      panel.pending.push(own);
-      panel.bootstrap.cashier_settings = await panel.fetchCashierSettings();
+      panel.orders.pending.push(own);
+      panel.bootstrap.cashier_settings = await panel.orders.requests.fetchCashierSettings();
       panel.openCards.add('settled');
       m.renderApp();
     }, HOSTILE);
@@ -663,7 +663,7 @@ test('a hostile order passes through the lists and every order dialog as plain t
     }
     await inPage(page, async (m) => {
       const panel = m.currentPanel();
-      await panel.openAssign(panel.pending.find((entry) => entry.id === 801));
+      await panel.orders.openAssign(panel.orders.pending.find((entry) => entry.id === 801));
     });
     await page.waitForSelector('.modal-card input[name="panel-staff"]');
     assert.equal(await page.$eval('.staff-option', (n) => n.textContent), `${HOSTILE} (${HOSTILE})`);
@@ -702,7 +702,7 @@ test('a takeaway order without a fee names the fee only under an internal fee sc
     await inPage(page, (m, [f, order]) => {
       const panel = m.currentPanel();
       panel.bootstrap.finance = f;
-      panel.pending = [order];
+      panel.orders.pending = [order];
       panel.view = 'orders';
       m.renderApp();
     }, [finance, { ...takeaway, is_takeaway: isTakeaway }]);

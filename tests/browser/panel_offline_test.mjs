@@ -56,9 +56,9 @@ test('orders: a new local order, its edit, a status, a settlement; a foreign ord
   let [doc] = await todayOrders();
   assert.deepEqual(step.toast, [`${orderWord} \u2066${doc.local_number}\u2069 محلی ثبت شد و در صف سینک است.`, 'ok']);
   assert.deepEqual([doc.table_number, doc.lines.map((l) => [l.name, l.qty])], ['7', [[first.name, 2]]]);
-  let fields = await panelFields(page, ['order.cart', 'order.table', 'pending', 'online']);
+  let fields = await panelFields(page, ['order.cart', 'order.table', 'orders.pending', 'online']);
   assert.deepEqual([fields['order.cart'], fields['order.table'], fields.online], [[], '', false]);
-  assert.deepEqual(fields.pending.map((o) => [o.client_uuid, o.total_price]), [[doc.client_uuid, 2 * first.price]]);
+  assert.deepEqual(fields['orders.pending'].map((o) => [o.client_uuid, o.total_price]), [[doc.client_uuid, 2 * first.price]]);
 
   await setFields({ 'order.editingUuid': doc.client_uuid, 'order.cart': [{ name: second.name, price: second.price, qty: 1 }] });
   step = await act('order.submitLocal');
@@ -67,17 +67,17 @@ test('orders: a new local order, its edit, a status, a settlement; a foreign ord
   assert.deepEqual(doc.lines.map((l) => [l.name, l.qty]), [[second.name, 1]]);
   assert.equal((await panelFields(page, ['order.editingUuid']))['order.editingUuid'], null);
 
-  const order = (await panelFields(page, ['pending'])).pending[0];
+  const order = (await panelFields(page, ['orders.pending']))['orders.pending'][0];
   const foreign = { id: 9876, client_uuid: 'another-device' };
   const MISSING = ['سند محلی پیدا نشد.', 'error'];
   const cases = [
-    { method: 'localSetOrderStatus', args: [order, 'preparing'], ok: true,
+    { method: 'orders.setStatus', args: [order, 'preparing'], ok: true,
       toast: ['وضعیت سفارش محلی ثبت شد.', 'ok'], status: 'preparing' },
-    { method: 'localSetOrderStatus', args: [foreign, 'ready'], ok: false, toast: MISSING, status: 'preparing' },
-    { method: 'localSettle', args: [order, 'mixed'], ok: false,
+    { method: 'orders.setStatus', args: [foreign, 'ready'], ok: false, toast: MISSING, status: 'preparing' },
+    { method: 'orders.settle', args: [order, 'mixed'], ok: false,
       toast: ['تسویهٔ ترکیبی در آفلاین پشتیبانی نمی\u200cشود.', 'error'], settled: false },
-    { method: 'localSettle', args: [foreign, 'cash'], ok: false, toast: MISSING, settled: false },
-    { method: 'localSettle', args: [order, 'card'], ok: true,
+    { method: 'orders.settle', args: [foreign, 'cash'], ok: false, toast: MISSING, settled: false },
+    { method: 'orders.settle', args: [order, 'card'], ok: true,
       toast: ['تسویهٔ محلی ثبت شد و در انتظار تأیید سرور است.', 'ok'], settled: true },
   ];
   for (const c of cases) {
@@ -89,7 +89,7 @@ test('orders: a new local order, its edit, a status, a settlement; a foreign ord
     if (c.status) assert.equal(doc.status, c.status, label);
     if (c.settled !== undefined) assert.equal(doc.settled || doc.pending_settlement, c.settled, label);
     // The order list is rebuilt from the ledger as it now stands.
-    const listed = (await panelFields(page, ['pending'])).pending[0];
+    const listed = (await panelFields(page, ['orders.pending']))['orders.pending'][0];
     assert.deepEqual([listed.status, listed.settled, listed.pending_settlement],
                      [doc.status, doc.settled, doc.pending_settlement], label);
   }
@@ -137,17 +137,17 @@ test('expense and menu: local commands; the server-only menu and drawer actions 
 });
 
 test('offline loaders: the local lists; expenses and settled kept; the drawer emptied', async () => {
-  await setFields({ 'expenses.list': [{ id: 1 }], settled: [{ id: 2 }], 'drawer.data': { open: { id: 3 } }, 'drawer.current': { id: 3 } });
-  for (const load of ['loadToday', 'loadMenu', 'loadOrders', 'expenses.load', 'loadSettled', 'drawer.load', 'reload']) {
+  await setFields({ 'expenses.list': [{ id: 1 }], 'settled.list': [{ id: 2 }], 'drawer.data': { open: { id: 3 } }, 'drawer.current': { id: 3 } });
+  for (const load of ['loadToday', 'loadMenu', 'orders.load', 'expenses.load', 'settled.load', 'drawer.load', 'reload']) {
     await callPanel(page, load);
   }
-  const fields = await panelFields(page, ['expenses.list', 'settled', 'drawer.data', 'drawer.current', 'menu', 'pending', 'ordersRefreshTimer']);
-  assert.deepEqual([fields['expenses.list'], fields.settled, fields['drawer.data'], fields['drawer.current'], fields.ordersRefreshTimer],
+  const fields = await panelFields(page, ['expenses.list', 'settled.list', 'drawer.data', 'drawer.current', 'menu', 'orders.pending', 'orders.refreshTimer']);
+  assert.deepEqual([fields['expenses.list'], fields['settled.list'], fields['drawer.data'], fields['drawer.current'], fields['orders.refreshTimer']],
                    [[{ id: 1 }], [{ id: 2 }], null, null, null]);
   const local = await session.command('menu');
   assert.deepEqual(fields.menu, local.map(({ id, name, category, price, is_active, version }) =>
     ({ id, name, category, price, is_active, version })));
-  assert.deepEqual(fields.pending.map((o) => o.client_uuid), (await todayOrders()).map((d) => d.client_uuid));
+  assert.deepEqual(fields['orders.pending'].map((o) => o.client_uuid), (await todayOrders()).map((d) => d.client_uuid));
 
   // Nothing of the offline work reached the panel's server (the bell is not the panel's).
   const relayed = (await requestsSince(server, sinceStart)).filter((r) => !r.path.startsWith('/notifications'));

@@ -104,7 +104,7 @@ describe('online, on the panel fixture', () => {
     const order = orders.find((o) => o.customer_phone === '09127654321');
     assert.equal(order.status, 'pending');
 
-    await inPage(page, async (m) => { await m.currentPanel().loadOrders(); m.renderApp(); });
+    await inPage(page, async (m) => { await m.currentPanel().orders.load(); m.renderApp(); });
     await flow.settled();
     await flow.click(`.panel-view [data-edit="${order.id}"]`);
     assert.deepEqual((await readCart(page)).rows, [
@@ -129,7 +129,7 @@ describe('online, on the panel fixture', () => {
     await server.control('panel/reset', {});
     await inPage(page, async (m) => {
       const panel = m.currentPanel();
-      await Promise.all([panel.loadOrders(), panel.loadSettled()]);
+      await Promise.all([panel.orders.load(), panel.settled.load()]);
       panel.view = 'orders';
       m.renderApp();
     });

@@ -53,7 +53,7 @@ const toasts = () => page.evaluate(() => window.__toasts.slice());
 const panelState = () => flow.inPage((m) => {
   const panel = m.currentPanel();
   return { online: panel.online, cached: panel.bootstrap?.cached === true, outage: panel.outage,
-           ordersTimer: panel.ordersRefreshTimer !== null,
+           ordersTimer: panel.orders.refreshTimer !== null,
            banner: document.querySelector('.panel-shell .stored-copy') !== null };
 });
 

@@ -21,7 +21,7 @@ let page;
 const orderPaths = (paths) => paths.filter((p) => p.startsWith('/orders')).sort();
 const panelSet = (fields) => flow.inPage((m, f) => Object.assign(m.currentPanel(), f), fields);
 const orderSet = (fields) => flow.inPage((m, f) => Object.assign(m.currentPanel().order, f), fields);
-const panelGet = (name) => flow.inPage((m, n) => m.currentPanel()[n], name);
+const panelGet = (name) => flow.inPage((m, n) => n.split('.').reduce((at, key) => at[key], m.currentPanel()), name);
 
 // Makes the page report itself hidden or visible, and tells it so.
 const setVisibility = (state) => page.evaluate((s) => {
@@ -62,7 +62,7 @@ test('orders tick: every 10 s the alert poll and the open orders; new orders sou
   mark = await flow.mark();
   await flow.advance(10000);
   assert.deepEqual(await flow.tones(), ALERT_TONES);
-  assert.ok((await panelGet('pending')).some((order) => order.id === 5101), 'the list reloaded');
+  assert.ok((await panelGet('orders.pending')).some((order) => order.id === 5101), 'the list reloaded');
   assert.deepEqual(orderPaths(await flow.pathsSince(mark)), [ORDERS, POLL].sort());
 });
 
@@ -88,7 +88,7 @@ test('orders tick: the alert is polled but the list left alone while the panel i
     assert.equal(count(paths, POLL), 1, name);
     assert.equal(count(paths, ORDERS), 0, name);
     assert.deepEqual(await flow.tones(), ALERT_TONES, `${name}: the alert still sounds`);
-    assert.ok(!(await panelGet('pending')).some((order) => order.id === id), name);
+    assert.ok(!(await panelGet('orders.pending')).some((order) => order.id === id), name);
     // Becoming visible again refreshes the menu: that request lands before the next case.
     await release();
     await flow.quiet();
@@ -115,7 +115,7 @@ test('order alert: a refusal for lack of access ends the polling for good, other
     assert.equal(count(paths, POLL), pollsAfter, message);
     assert.equal(count(paths, ORDERS), 3, `${message}: the orders reload goes on`);
   }
-  assert.equal(await panelGet('orderAlertSupported'), false);
+  assert.equal(await panelGet('orders.alertSupported'), false);
 });
 
 test('menu refresh: every 30 s, on window focus and on visibility change; never under the user', async () => {

@@ -100,7 +100,7 @@ describe('online, against the panel fixture', () => {
     const order = state.orders.at(-1);
     await inPage(session.page, async (m) => {
       const panel = m.currentPanel();
-      await panel.loadOrders();
+      await panel.orders.load();
       panel.view = 'orders';
       m.uiState.toast = null;
       m.renderApp();

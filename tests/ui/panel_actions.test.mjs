@@ -5,13 +5,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   cardDigits, pagerNumberOf, discountRefusal, discountDraftOf, trashRefusal,
-} from '../../ui/src/panel/order_checks.js';
+} from '../../ui/src/panel/features/orders/checks.js';
 import {
   validMobile, normalizedPhone, orderFormRefusal,
 } from '../../ui/src/panel/features/order/checks.js';
 import { PHONE_INVALID, REQUIRED_HEAD, REQUIRED_TAIL } from '../../ui/src/core/texts/panel_actions.js';
 import { WORD_TABLE } from '../../ui/src/core/texts/panel.js';
-import { orderActionMethods } from '../../ui/src/panel/order_actions.js';
+import { OrdersFeature } from '../../ui/src/panel/features/orders/index.js';
 import { withWarnings } from '../../ui/src/panel/shared/busy.js';
 
 const PERCENT_RANGE = 'درصد تخفیف باید بین ۱ تا ۱۰۰ باشد.';
@@ -161,22 +161,25 @@ test('warnings follow the toast, one per line', () => {
 // offers no mixed payment), but the actions refuse on their own, sending nothing.
 test('refused by the action itself: no staff member chosen, a mixed payment offline', async () => {
   const cases = [
-    ['submitAssign', { online: true, assignDraft: { order: { id: 1 }, staff: [], selected: null } },
+    ['submitAssign', { online: true }, { assignDraft: { order: { id: 1 }, staff: [], selected: null } },
      STAFF_REQUIRED],
-    ['submitSettle', { online: false, settleDraft: { order: { id: 1, total_price: 1000 }, method: 'mixed',
-                                                     cash: '1000', card: '0', transfer: '0', credit: 0 } },
+    ['submitSettle', { online: false }, { settleDraft: { order: { id: 1, total_price: 1000 }, method: 'mixed',
+                                                         cash: '1000', card: '0', transfer: '0', credit: 0 } },
      MIXED_OFFLINE],
   ];
-  for (const [method, fields, text] of cases) {
+  for (const [method, panelFields, fields, text] of cases) {
     const shown = [];
     const sent = [];
     const panel = {
-      ...orderActionMethods, busy: false, ...fields,
+      busy: false, ...panelFields,
       host: { toast: (message, kind) => shown.push([message, kind]) },
+    };
+    const orders = Object.assign(new OrdersFeature(panel), fields);
+    orders.requests = {
       postAssign: (...args) => sent.push(args),
       postSettle: (...args) => sent.push(args),
     };
-    assert.equal(await panel[method](), false, method);
+    assert.equal(await orders[method](), false, method);
     assert.deepEqual([shown, sent], [[[text, 'error']], []], method);
   }
 });

@@ -3,11 +3,12 @@
 // drawer drafts after a drawer answer, and the offline order list from today's ledger.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { menuItemBody, pictureArgument, orderNumber, lineNumber } from '../../ui/src/panel/requests.js';
+import { menuItemBody, pictureArgument } from '../../ui/src/panel/requests.js';
+import { orderNumber, lineNumber } from '../../ui/src/panel/shared/relay.js';
 import { cartItemsText } from '../../ui/src/panel/features/order/requests.js';
 import { paymentAmounts } from '../../ui/src/panel/shared/amounts.js';
 import { syncedDrawerDrafts } from '../../ui/src/panel/features/drawer/drafts.js';
-import { offlineOrders, localDocumentOf } from '../../ui/src/panel/offline.js';
+import { offlineOrders, localDocumentOf } from '../../ui/src/panel/features/orders/local.js';
 import { cartSalesLines } from '../../ui/src/panel/features/order/cart.js';
 
 test('the items text: compact JSON, whole prices, custom only on a free item', () => {

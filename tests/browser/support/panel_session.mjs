@@ -282,7 +282,7 @@ export async function startPanelSession(options = {}) {
       // more command (the bell's count).
       await page.waitForFunction(async (bundle) => {
         const m = await import(bundle);
-        return m.currentPanel() !== null && m.currentPanel().ordersRefreshTimer !== null &&
+        return m.currentPanel() !== null && m.currentPanel().orders.refreshTimer !== null &&
           document.querySelector('.panel-shell') !== null;
       }, BUNDLE, { polling: 50 });
       await flow.quiet();
@@ -290,7 +290,7 @@ export async function startPanelSession(options = {}) {
       await flow.quiet();
       await inPage(page, (m) => {
         const panel = m.currentPanel();
-        panel.startOrdersAutoRefresh();
+        panel.orders.startAutoRefresh();
         panel.startMenuAutoRefresh();
         if (panel.attendance.heartbeatTimer) {
           clearInterval(panel.attendance.heartbeatTimer);

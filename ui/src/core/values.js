@@ -15,3 +15,8 @@ export function listOf(value) {
 export function text(value) {
   return value === null || value === undefined ? '' : String(value);
 }
+
+// A value given: neither nothing (null or undefined) nor the empty text.
+export function present(value) {
+  return value !== undefined && value !== null && value !== '';
+}

@@ -8,7 +8,6 @@
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
-import { bindOrderCards, bindOrderDialogs } from './order_binders.js';
 import { MENU_BINDERS } from './menu_binders.js';
 import { ACCOUNTING_BINDERS } from './accounting/binders.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
@@ -112,8 +111,6 @@ export const PANEL_BINDERS = [
   bindConfirm,
   bindTabs,
   bindCards,
-  bindOrderCards,
-  bindOrderDialogs,
   ...MENU_BINDERS,
   ...ACCOUNTING_BINDERS,
   ...ACC_STOCK_BINDERS,

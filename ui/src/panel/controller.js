@@ -19,11 +19,11 @@ import { commands } from '../core/commands.js';
 import { connectionLost } from './outage.js';
 import { clearDialogDrafts } from './modal.js';
 import { QuickInvoiceFeature } from './features/quick_invoice/index.js';
-import { receiptMethods } from './receipts.js';
 import { PrinterSettingsFeature } from './features/printer_settings/index.js';
-import { orderActionMethods } from './order_actions.js';
 import { menuActionMethods, emptyMenuDraft } from './menu_actions.js';
 import { ExpensesFeature } from './features/expenses/index.js';
+import { OrdersFeature } from './features/orders/index.js';
+import { SettledFeature } from './features/settled/index.js';
 import { DrawerFeature } from './features/drawer/index.js';
 import { OrderFeature } from './features/order/index.js';
 import { accountingSectionMethods, accSectionFields } from './accounting/section.js';
@@ -44,14 +44,7 @@ import { isRecord, listOf } from '../core/values.js';
 
 // The drafts that belong to a dialog and go with it; the menu, expense, drawer and accounting
 // drafts outlive their dialogs.
-const DIALOG_DRAFTS = [
-  'discountDraft',
-  'settleDraft',
-  'trashDraft',
-  'assignDraft',
-  'pagerDraft',
-  'confirmDraft',
-];
+const DIALOG_DRAFTS = ['confirmDraft'];
 
 const CONTROL_STATES = ['active', 'disabled', 'hidden'];
 
@@ -98,13 +91,6 @@ export class CashierPanel {
     this.today = null;
     this.menu = [];
     this.manageMenu = [];
-    this.pending = [];
-    this.settled = [];
-    this.discountDraft = null;
-    this.settleDraft = null;
-    this.trashDraft = null;
-    this.assignDraft = null;
-    this.pagerDraft = null;
     this.confirmDraft = null;
     // The features, each with its own state, view, dialogs and wiring, in the order their
     // wiring runs after the shell's.
@@ -114,11 +100,15 @@ export class CashierPanel {
     this.printer = new PrinterSettingsFeature(this);
     this.attendance = new AttendanceFeature(this);
     this.quickInvoice = new QuickInvoiceFeature(this);
+    this.orders = new OrdersFeature(this);
+    this.settled = new SettledFeature(this);
     this.features = [
       this.attendance,
       this.order,
       this.quickInvoice,
       this.expenses,
+      this.orders,
+      this.settled,
       this.drawer,
       this.printer,
     ];
@@ -128,10 +118,8 @@ export class CashierPanel {
     // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
     this.menuPriceDrafts = {};
     // Attendance and timers.
-    this.ordersRefreshTimer = null;
     this.menuRefreshTimer = null;
     this.menuRefreshHandler = null;
-    this.orderAlertSupported = true;
     // The accounting section.
     Object.assign(this, accSectionFields());
     // The stock pages' filters and drafts.
@@ -225,20 +213,20 @@ export class CashierPanel {
     const loads = [];
     if (this.stateOf('work_session') !== 'hidden') loads.push(this.attendance.load());
     if (this.can('menu.view')) loads.push(this.loadMenu());
-    if (this.can('order.view')) loads.push(this.loadOrders());
+    if (this.can('order.view')) loads.push(this.orders.load());
     if (this.can('expense.view')) loads.push(this.expenses.load());
-    if (this.can('settled.view')) loads.push(this.loadSettled());
+    if (this.can('settled.view')) loads.push(this.settled.load());
     if (this.can('drawer.view')) loads.push(this.drawer.load());
     await Promise.allSettled(loads);
     if (this.disposed) return;
-    this.startOrdersAutoRefresh();
+    this.orders.startAutoRefresh();
     this.startMenuAutoRefresh();
   }
 
   // Stops every timer and listener of this controller and lets go of the page.
   dispose() {
     this.disposed = true;
-    this.stopOrdersAutoRefresh();
+    this.orders.dispose();
     this.stopMenuAutoRefresh();
     this.attendance.dispose();
     clearCurrentPanel(this);
@@ -348,9 +336,7 @@ Object.assign(
   accountingRequestMethods,
   loaderMethods,
   offlineMethods,
-  orderActionMethods,
   menuActionMethods,
-  receiptMethods,
   panelLayoutMethods,
   timerMethods,
   accountingSectionMethods,

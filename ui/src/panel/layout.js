@@ -7,8 +7,6 @@ import { icon } from '../core/icons.js';
 import * as T from '../core/texts/panel_layout.js';
 import { renderModal } from './modal.js';
 import { listOf } from '../core/values.js';
-import { renderOrdersView } from './views/orders.js';
-import { renderSettledView } from './views/settled.js';
 import { renderAccountingView } from './views/accounting.js';
 import { renderMenuView } from './views/menu.js';
 
@@ -60,8 +58,6 @@ export const PANEL_TABS = [
 // order form. The view is not checked against the tabs: a view whose tab is hidden is still
 // drawn while it is selected.
 const VIEWS = {
-  orders: renderOrdersView,
-  settled: renderSettledView,
   accounting: renderAccountingView,
   menu: renderMenuView,
 };

@@ -7,30 +7,10 @@
 // The accounting section's requests are in accounting_requests.js.
 
 import { request, requestList, formRequest } from './shared/relay.js';
-import { wholeFrom, decimalFrom, paymentAmounts } from './shared/amounts.js';
-import { normalizeStaff } from '../core/panel_data.js';
-import { asciiDigits } from '../core/digits.js';
-import { invalidNumber } from '../core/texts/commands.js';
-import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../core/texts/panel.js';
-import { isRecord, text } from '../core/values.js';
-
-// A completed order stays open until it is settled: completed directly from the pending list it
-// is still owed, and only the open list offers its settlement.
-export const OPEN_ORDER_STATUSES =
-  'pending,confirmed,preparing,ready,awaiting_settlement,completed';
+import { wholeFrom } from './shared/amounts.js';
+import { text } from '../core/values.js';
 
 const trimmed = (value) => text(value).trim();
-
-// A number that goes into a path: a whole number not below `min`, written in decimal. Anything
-// else refuses the request before it is sent, since the relay accepts no other path form.
-function pathNumber(value, min, label) {
-  const n = typeof value === 'string' && /^[0-9]+$/.test(value) ? Number(value) : value;
-  if (Number.isSafeInteger(n) && n >= min) return n;
-  throw { message: invalidNumber(label), code: 'validation' };
-}
-
-export const orderNumber = (id) => pathNumber(id, 1, ORDER_ID_LABEL);
-export const lineNumber = (index) => pathNumber(index, 0, LINE_INDEX_LABEL);
 
 // The body of /menu/add and /menu/update. `values` holds the editor's texts: name, price,
 // category, subcategory, description, unit, packQuantity, cartonPacks, removeImage.
@@ -63,18 +43,6 @@ export function pictureArgument(dataUrl, name, mime) {
   };
 }
 
-// The body of an order's removal (and, with the line members, of a line's): the reason, and
-// for a settled order the refund card.
-function trashBody(orderId, draft, settled) {
-  const body = { order_id: orderId, reason: trimmed(draft?.reason) };
-  if (settled) {
-    body.card_number = asciiDigits(text(draft?.cardNumber)).replace(/[^0-9]/g, '');
-    body.card_holder_first_name = trimmed(draft?.cardFirst);
-    body.card_holder_last_name = trimmed(draft?.cardLast);
-  }
-  return body;
-}
-
 export const requestMethods = {
   request(path, body = {}) {
     return request(path, body);
@@ -90,11 +58,6 @@ export const requestMethods = {
 
   customerId() {
     return this.bootstrap?.business?.id ?? 0;
-  },
-
-  // Order alert and attendance.
-  fetchOrderAlert() {
-    return this.request('/orders/notification-poll');
   },
 
   // Menu: items are addressed by their position in `menuList`.
@@ -126,126 +89,4 @@ export const requestMethods = {
   postMenuDelete(index) {
     return this.request('/menu/delete', { customer_id: this.customerId(), index });
   },
-
-  // Orders.
-  // The open orders: a completed order that is already paid belongs to the settled list.
-  async fetchOrders() {
-    const list = await this.requestList('/orders', { status: OPEN_ORDER_STATUSES });
-    return list.filter(
-      (order) =>
-        !isRecord(order) ||
-        order.status !== 'completed' ||
-        (order.settled !== true && order.paid_online !== true),
-    );
-  },
-
-  fetchSettled() {
-    return this.requestList('/settled-orders');
-  },
-
-  // The whole order's discount, or one line's when `itemIndex` is 0 or more.
-  async postDiscount(orderId, itemIndex, type, value) {
-    const id = orderNumber(orderId);
-    const body = { order_id: id, discount_type: type, discount_value: decimalFrom(value) };
-    if (itemIndex === undefined || itemIndex === null || itemIndex < 0) {
-      return this.request(`/orders/${id}/discount`, body);
-    }
-    const index = lineNumber(itemIndex);
-    return this.request(`/orders/${id}/items/${index}/discount`, { ...body, item_index: index });
-  },
-
-  async postDiscountRemove(orderId, itemIndex) {
-    const id = orderNumber(orderId);
-    if (itemIndex === undefined || itemIndex === null || itemIndex < 0) {
-      return this.request(`/orders/${id}/discount/remove`, { order_id: id });
-    }
-    const index = lineNumber(itemIndex);
-    return this.request(`/orders/${id}/items/${index}/discount/remove`, {
-      order_id: id,
-      item_index: index,
-    });
-  },
-
-  // The customer's credit; below 0, or a failure, counts as 0.
-  async fetchCredit(phone) {
-    try {
-      const answer = await this.request('/credits/lookup', { phone: text(phone) });
-      const balance = Number(answer?.balance);
-      return Number.isFinite(balance) && balance > 0 ? balance : 0;
-    } catch {
-      return 0;
-    }
-  },
-
-  // `amounts` (typed texts by money channel) count for the mixed method only.
-  async postSettle(orderId, method, amounts) {
-    const id = orderNumber(orderId);
-    const body = { order_id: id, method };
-    if (method === 'mixed') Object.assign(body, paymentAmounts(amounts));
-    return this.request(`/orders/${id}/settle`, body);
-  },
-
-  async postTrash(orderId, draft, settled) {
-    const id = orderNumber(orderId);
-    return this.request(`/orders/${id}/trash`, trashBody(id, draft, settled));
-  },
-
-  async postLineDelete(orderId, draft, settled, line) {
-    const id = orderNumber(orderId);
-    const body = {
-      ...trashBody(id, draft, settled),
-      item_index: lineNumber(draft?.itemIndex),
-      qty: decimalFrom(draft?.qty),
-    };
-    if (line?.line_id !== undefined && line?.line_id !== null && line?.line_id !== '') {
-      body.line_id = line.line_id;
-    }
-    return this.request(`/orders/${id}/items/delete`, body);
-  },
-
-  // The cashier settings object, also kept in the bootstrap; a failure counts as no answer.
-  async fetchCashierSettings() {
-    try {
-      const answer = await this.request('/cashier-settings');
-      if (!isRecord(answer)) return null;
-      if (isRecord(this.bootstrap)) this.bootstrap.cashier_settings = answer;
-      return answer;
-    } catch {
-      return null;
-    }
-  },
-
-  async postAutoAssign(orderId) {
-    const id = orderNumber(orderId);
-    return this.request(`/orders/${id}/auto-assign`, { order_id: id });
-  },
-
-  async fetchActiveStaff(orderId) {
-    return normalizeStaff(await this.request('/active-staff', { order_id: orderNumber(orderId) }));
-  },
-
-  async postAssign(orderId, staffId) {
-    const id = orderNumber(orderId);
-    return this.request(`/orders/${id}/assign`, { order_id: id, staff_id: Number(staffId) });
-  },
-
-  async postOrderStatus(orderId, status) {
-    const id = orderNumber(orderId);
-    return this.request(`/orders/${id}/status`, { order_id: id, status });
-  },
-
-  async postSendNewItems(orderId) {
-    const id = orderNumber(orderId);
-    return this.request(`/orders/${id}/send-new-items`, { order_id: id });
-  },
-
-  // A pager number from 1 to 99, or null to remove it.
-  async postPager(orderId, pagerNumber) {
-    const id = orderNumber(orderId);
-    const removed = pagerNumber === null || pagerNumber === undefined;
-    const number = removed ? null : wholeFrom(pagerNumber);
-    return this.request(`/orders/${id}/pager`, { order_id: id, pager_number: number });
-  },
-
-  // Shift drawer.
 };

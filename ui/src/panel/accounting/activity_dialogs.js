@@ -9,7 +9,7 @@ import { persianDigits } from '../../core/digits.js';
 import { serverDateLabel } from '../../core/dates.js';
 import * as T from '../../core/texts/accounting_activity.js';
 import { drawerStatusLabel } from '../features/drawer/view.js';
-import { METHOD_LABELS } from '../order_cards.js';
+import { METHOD_LABELS } from '../shared/order_labels.js';
 import {
   number,
   recordOf,

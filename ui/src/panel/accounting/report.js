@@ -7,7 +7,7 @@ import { html } from '../../core/html.js';
 import { persianDigits } from '../../core/digits.js';
 import { serverDateLabel } from '../../core/dates.js';
 import * as T from '../../core/texts/accounting_payroll.js';
-import { statusLabel } from '../order_cards.js';
+import { statusLabel } from '../shared/order_labels.js';
 import { number, recordOf, count, accLoadState, accMoney } from './shared.js';
 import { DATE_PRESETS } from './calendar.js';
 import { isRecord, listOf, text } from '../../core/values.js';

@@ -1,10 +1,13 @@
 // The panel's one way to its server: the native side's relay. Every request is a POST of a JSON
 // object to a relative path, and the answer is the server's data value as it is; a failure
 // rejects with the command layer's error value. Each feature's requests module builds its paths
-// and bodies on these.
+// and bodies on these; an order's id or a line's index goes into a path only as read by
+// `orderNumber` and `lineNumber`.
 
 import { commands } from '../../core/commands.js';
 import { listOf } from '../../core/values.js';
+import { invalidNumber } from '../../core/texts/commands.js';
+import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../../core/texts/panel.js';
 
 export function request(path, body = {}) {
   return commands.panelRequest('POST', path, body);
@@ -19,3 +22,14 @@ export async function requestList(path, body = {}) {
 export function formRequest(path, body, image = null) {
   return commands.panelFormRequest(path, body, image);
 }
+
+// A number that goes into a path: a whole number not below `min`, written in decimal. Anything
+// else refuses the request before it is sent, since the relay accepts no other path form.
+function pathNumber(value, min, label) {
+  const n = typeof value === 'string' && /^[0-9]+$/.test(value) ? Number(value) : value;
+  if (Number.isSafeInteger(n) && n >= min) return n;
+  throw { message: invalidNumber(label), code: 'validation' };
+}
+
+export const orderNumber = (id) => pathNumber(id, 1, ORDER_ID_LABEL);
+export const lineNumber = (index) => pathNumber(index, 0, LINE_INDEX_LABEL);

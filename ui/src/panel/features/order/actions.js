@@ -81,7 +81,7 @@ export async function submitLocalOrder(form) {
   }
   form.reset();
   await panel.loadToday();
-  panel.loadOrdersLocal();
+  panel.orders.loadLocal();
   await panel.host?.refreshStatus?.();
   return true;
 }
@@ -96,7 +96,7 @@ function submitOffline(form) {
     return refuse(panel, OFFLINE_CUSTOM_PREFIX + String(custom.name ?? '') + OFFLINE_CUSTOM_SUFFIX);
   }
   if (present(form.editingOrderId) && !present(form.editingUuid)) {
-    const doc = panel.localDocument({ id: form.editingOrderId });
+    const doc = panel.orders.localDocument({ id: form.editingOrderId });
     if (!doc) return refuse(panel, LOCAL_DOCUMENT_MISSING);
     form.editingUuid = doc.client_uuid;
   }
@@ -125,7 +125,7 @@ export async function submitOrder(form) {
     }
     if (done) {
       form.reset();
-      await Promise.all([panel.loadOrders(), panel.loadToday()]);
+      await Promise.all([panel.orders.load(), panel.loadToday()]);
     }
   });
   await panel.host?.refreshStatus?.();

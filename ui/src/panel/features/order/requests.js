@@ -1,9 +1,8 @@
 // The order form's server paths: a new staff order, and the lines of an open order sent again
 // (a pending order's new cart, or the items added to one already sent).
 
-import { request } from '../../shared/relay.js';
+import { request, orderNumber } from '../../shared/relay.js';
 import { decimalFrom, wholeFrom } from '../../shared/amounts.js';
-import { orderNumber } from '../../requests.js';
 import { listOf, text } from '../../../core/values.js';
 
 // The order's lines as the compact JSON text the order paths carry: name, whole unit price and

@@ -14,7 +14,6 @@ import { renderControl } from '../../shared/widgets.js';
 import { moneyText, formatPercent } from '../../shared/format.js';
 import { cardHead, countText, emptyNote, noteCard } from '../../shared/view_parts.js';
 import { listOf } from '../../../core/values.js';
-import { orderList } from '../../views/orders.js';
 import { pickerView, CUSTOM_NAME_MAX } from './cart.js';
 import { chargesPreview } from './charges.js';
 
@@ -278,11 +277,11 @@ function cartCard(order, word) {
 
 // Today's open orders under the cart, as the orders tab lists them.
 function todayCard(panel, word) {
-  const count = countText(listOf(panel.pending).length, T.ACTIVE_SUFFIX);
+  const count = countText(listOf(panel.orders.pending).length, T.ACTIVE_SUFFIX);
   return html`
     <section class="card">
       ${cardHead(word + T.TODAY_SUFFIX, count)}
-      ${orderList(panel)}
+      ${panel.orders.listView()}
     </section>
   `;
 }

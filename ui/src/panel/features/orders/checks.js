@@ -1,29 +1,25 @@
-// The checks of the panel's order dialogs, as pure functions of what the cashier typed: the
-// refund card, the pager number, the discount value and the draft taken from an existing
-// discount, and the fields a removal needs. Digits typed in Persian or Arabic-Indic are read as
-// ASCII before any check.
+// The order dialogs' checks, as pure functions of what the cashier typed: the refund card, the
+// pager number, the discount value and the draft taken from an existing discount, and the fields
+// a removal needs. Digits typed in Persian or Arabic-Indic are read as ASCII before any check.
 
-import { asciiDigits } from '../core/digits.js';
-import { parseInteger } from '../core/reading.js';
-import * as T from '../core/texts/panel_actions.js';
-import { decimalFrom } from './shared/amounts.js';
-import { isRecord, listOf } from '../core/values.js';
+import { asciiDigits } from '../../../core/digits.js';
+import { parseInteger } from '../../../core/reading.js';
+import * as T from '../../../core/texts/panel_actions.js';
+import { decimalFrom } from '../../shared/amounts.js';
+import { isRecord, listOf, present, text } from '../../../core/values.js';
 
 const CARD_DIGITS = 16;
 const DISCOUNT_TYPES = ['percent', 'amount'];
 
-export const present = (value) => value !== undefined && value !== null && value !== '';
-export const typed = (value) => (present(value) ? String(value) : '');
-
 // The digits of a typed card number (any separators dropped), as ASCII.
-export function cardDigits(text) {
-  return asciiDigits(typed(text)).replace(/[^0-9]/g, '');
+export function cardDigits(typed) {
+  return asciiDigits(text(typed)).replace(/[^0-9]/g, '');
 }
 
 // A typed pager number: empty means removal (null); otherwise the whole number the text holds,
 // or undefined when it is not from 1 to 99.
-export function pagerNumberOf(text) {
-  const value = typed(text).trim();
+export function pagerNumberOf(typed) {
+  const value = text(typed).trim();
   if (value === '') return null;
   const n = parseInteger(value);
   return n >= 1 && n <= 99 ? n : undefined;
@@ -66,12 +62,12 @@ export function discountRefusal(type, value) {
 // prepared line; for a settled order the refund card's sixteen digits and its holder's names.
 export function trashRefusal(draft, settled, prepared) {
   const wholeOrder = !(draft.itemIndex >= 0);
-  if ((wholeOrder || settled || prepared) && typed(draft.reason).trim() === '') {
+  if ((wholeOrder || settled || prepared) && text(draft.reason).trim() === '') {
     return wholeOrder ? T.ORDER_REASON_REQUIRED : T.LINE_REASON_REQUIRED;
   }
   if (!settled) return null;
   if (cardDigits(draft.cardNumber).length !== CARD_DIGITS) return T.CARD_NUMBER_INVALID;
-  if (typed(draft.cardFirst).trim() === '' || typed(draft.cardLast).trim() === '') {
+  if (text(draft.cardFirst).trim() === '' || text(draft.cardLast).trim() === '') {
     return T.CARD_HOLDER_REQUIRED;
   }
   return null;

@@ -1,12 +1,11 @@
 // The events of the order cards and of the order dialogs. A card's button names its order by
-// key; the binder finds the order in the open and then the settled list and hands it to the
-// controller's action, and does nothing when the order has gone. The dialogs' fields write into
-// their draft as the cashier types, without a redraw, so the caret stays where it is; the
-// dialogs' buttons run the controller's submitting methods, which redraw when they end.
+// key; the wiring finds the order among the open orders and then the settled ones and hands it
+// to the feature's action, and does nothing when the order has gone. The dialogs' fields write
+// into their draft as the cashier types, without a redraw, so the caret stays where it is; the
+// dialogs' buttons run the submitting actions, which redraw when they end.
 
-import { requestRender, each, run } from './shared/dom.js';
-import { findOrder } from './order_cards.js';
-import { discountPlaceholder, draftLine } from './order_dialogs.js';
+import { requestRender, each, run } from '../../shared/dom.js';
+import { discountPlaceholder, draftLine } from './dialogs.js';
 
 // The line index a button names, −1 (the whole order) when it names none.
 function lineIndexOf(element) {
@@ -17,41 +16,41 @@ function lineIndexOf(element) {
 
 // Card buttons: [attribute, what the press does with the order, whether the page redraws after].
 const CARD_ACTIONS = [
-  ['data-settle', (panel, order) => panel.openSettle(order), true],
-  ['data-send', (panel, order) => panel.openAssign(order), true],
-  ['data-complete', (panel, order) => panel.completeOrderDirect(order), true],
-  ['data-send-new', (panel, order) => panel.sendNewItems(order), false],
+  ['data-settle', (orders, order) => orders.openSettle(order), true],
+  ['data-send', (orders, order) => orders.openAssign(order), true],
+  ['data-complete', (orders, order) => orders.completeDirect(order), true],
+  ['data-send-new', (orders, order) => orders.sendNewItems(order), false],
   [
     'data-prepare',
-    (panel, order, element) =>
-      panel.setOrderStatus(order, element.getAttribute('data-prepare-status') ?? 'ready'),
+    (orders, order, element) =>
+      orders.setStatus(order, element.getAttribute('data-prepare-status') ?? 'ready'),
     false,
   ],
-  ['data-pager', (panel, order) => panel.openPager(order), true],
-  ['data-discount', (panel, order) => panel.openDiscount(order), true],
+  ['data-pager', (orders, order) => orders.openPager(order), true],
+  ['data-discount', (orders, order) => orders.openDiscount(order), true],
   [
     'data-item-discount',
-    (panel, order, element) => panel.openDiscount(order, lineIndexOf(element)),
+    (orders, order, element) => orders.openDiscount(order, lineIndexOf(element)),
     true,
   ],
-  ['data-edit', (panel, order) => panel.order.edit(order), true],
-  ['data-trash', (panel, order) => panel.openTrash(order), true],
+  ['data-edit', (orders, order) => orders.panel.order.edit(order), true],
+  ['data-trash', (orders, order) => orders.openTrash(order), true],
   [
     'data-item-trash',
-    (panel, order, element) => panel.openTrash(order, lineIndexOf(element)),
+    (orders, order, element) => orders.openTrash(order, lineIndexOf(element)),
     true,
   ],
   // The receipt's printing shows its own failure.
-  ['data-print-order', (panel, order) => panel.printPanelOrder(order), false],
+  ['data-print-order', (orders, order) => orders.print(order), false],
 ];
 
-export function bindOrderCards(panel, root) {
+function bindCards(orders, root) {
   for (const [attribute, act, redraw] of CARD_ACTIONS) {
     each(root, `[${attribute}]`, (element) => {
       element.addEventListener('click', () => {
-        const order = findOrder(panel, element.getAttribute(attribute));
+        const order = orders.find(element.getAttribute(attribute));
         if (!order) return;
-        const done = run(() => act(panel, order, element));
+        const done = run(() => act(orders, order, element));
         if (redraw) done.finally(() => requestRender(root));
       });
     });
@@ -70,9 +69,9 @@ function pressing(root, selector, act) {
   });
 }
 
-function bindDiscountDialog(panel, root) {
-  const draft = panel.discountDraft;
-  if (panel.modal !== 'discount' || !draft) return;
+function bindDiscountDialog(orders, root) {
+  const draft = orders.discountDraft;
+  if (orders.panel.modal !== 'discount' || !draft) return;
   const type = root.querySelector('#panel-discount-type');
   type?.addEventListener('change', () => {
     draft.type = type.value === 'amount' ? 'amount' : 'percent';
@@ -82,13 +81,13 @@ function bindDiscountDialog(panel, root) {
   typing(root, '#panel-discount-value', (value) => {
     draft.value = value;
   });
-  pressing(root, '#panel-apply-discount', () => panel.applyDiscountDraft());
-  pressing(root, '#panel-remove-discount', () => panel.removeDiscountDraft());
+  pressing(root, '#panel-apply-discount', () => orders.applyDiscount());
+  pressing(root, '#panel-remove-discount', () => orders.removeDiscount());
 }
 
-function bindSettleDialog(panel, root) {
-  const draft = panel.settleDraft;
-  if (panel.modal !== 'settle' || !draft) return;
+function bindSettleDialog(orders, root) {
+  const draft = orders.settleDraft;
+  if (orders.panel.modal !== 'settle' || !draft) return;
   each(root, '#panel-settle-method', (select) => {
     select.addEventListener('change', () => {
       draft.method = select.value;
@@ -104,12 +103,12 @@ function bindSettleDialog(panel, root) {
   typing(root, '#panel-settle-transfer', (value) => {
     draft.transfer = value;
   });
-  pressing(root, '#panel-submit-settle', () => panel.submitSettle());
+  pressing(root, '#panel-submit-settle', () => orders.submitSettle());
 }
 
-function bindTrashDialog(panel, root) {
-  const draft = panel.trashDraft;
-  if (panel.modal !== 'trash' || !draft) return;
+function bindTrashDialog(orders, root) {
+  const draft = orders.trashDraft;
+  if (orders.panel.modal !== 'trash' || !draft) return;
   each(root, '[data-trash-qty]', (button) => {
     button.addEventListener('click', () => {
       const most = Math.max(1, Number(draftLine(draft)?.qty) || 0);
@@ -130,33 +129,34 @@ function bindTrashDialog(panel, root) {
   typing(root, '#panel-trash-last', (value) => {
     draft.cardLast = value;
   });
-  pressing(root, '#panel-submit-trash', () => panel.submitTrash());
+  pressing(root, '#panel-submit-trash', () => orders.submitTrash());
 }
 
-function bindAssignDialog(panel, root) {
-  const draft = panel.assignDraft;
-  if (panel.modal !== 'assign' || !draft) return;
+function bindAssignDialog(orders, root) {
+  const draft = orders.assignDraft;
+  if (orders.panel.modal !== 'assign' || !draft) return;
   each(root, 'input[name="panel-staff"]', (radio) => {
     radio.addEventListener('change', () => {
       draft.selected = Number(radio.value);
     });
   });
-  pressing(root, '#panel-submit-assign', () => panel.submitAssign());
+  pressing(root, '#panel-submit-assign', () => orders.submitAssign());
 }
 
-function bindPagerDialog(panel, root) {
-  const draft = panel.pagerDraft;
-  if (panel.modal !== 'pager' || !draft) return;
+function bindPagerDialog(orders, root) {
+  const draft = orders.pagerDraft;
+  if (orders.panel.modal !== 'pager' || !draft) return;
   typing(root, '#panel-pager-value', (value) => {
     draft.value = value;
   });
-  pressing(root, '#panel-submit-pager', () => panel.submitPager());
+  pressing(root, '#panel-submit-pager', () => orders.submitPager());
 }
 
-export function bindOrderDialogs(panel, root) {
-  bindDiscountDialog(panel, root);
-  bindSettleDialog(panel, root);
-  bindTrashDialog(panel, root);
-  bindAssignDialog(panel, root);
-  bindPagerDialog(panel, root);
+export function bindOrders(orders, root) {
+  bindCards(orders, root);
+  bindDiscountDialog(orders, root);
+  bindSettleDialog(orders, root);
+  bindTrashDialog(orders, root);
+  bindAssignDialog(orders, root);
+  bindPagerDialog(orders, root);
 }

@@ -1,0 +1,270 @@
+// What the open orders' buttons and dialogs do, apart from the settlement (settle.js): order and
+// line discounts, removal of an order or of a line, sending an order to preparation,
+// preparation statuses, direct completion, sending new items and pagers. Each action checks its
+// input and sends one server request or, while the panel is offline and the action has a local
+// counterpart, calls the register's own command; then it shows its toast, closes its dialog and
+// reloads the lists it changed. A failed request keeps the dialog and its draft, so the cashier
+// may correct and retry. Each takes the orders feature first.
+
+import { commands } from '../../../core/commands.js';
+import * as T from '../../../core/texts/panel_actions.js';
+import {
+  LOCAL_DOCUMENT_MISSING,
+  LOCAL_STATUS_SET,
+  OFFLINE_LINE_TRASH_REFUSED,
+} from '../../../core/texts/panel.js';
+import { decimalFrom } from '../../shared/amounts.js';
+import { refuse, whileBusy } from '../../shared/busy.js';
+import { isRecord, listOf, present, text } from '../../../core/values.js';
+import { discountDraftOf, discountRefusal, pagerNumberOf, trashRefusal } from './checks.js';
+
+// Runs a server request of an order dialog: on success the dialog closes, the toast shows and
+// the given lists reload; a failure is shown and keeps the dialog with its draft.
+export async function dialogRequest(orders, send, doneText, reloads) {
+  const panel = orders.panel;
+  try {
+    await send();
+  } catch (error) {
+    panel.fail(error);
+    return false;
+  }
+  panel.closeModal();
+  panel.host?.toast?.(doneText);
+  await Promise.all(reloads.map((load) => load()));
+  panel.rerender();
+  return true;
+}
+
+// The open orders, and the settled ones too when a change may move an order between them.
+const reloadOrders = (orders) => [() => orders.load()];
+const reloadBoth = (orders) => [() => orders.load(), () => orders.panel.settled.load()];
+
+export function openDiscount(orders, order, itemIndex = -1) {
+  orders.discountDraft = discountDraftOf(order, itemIndex);
+  orders.panel.modal = 'discount';
+}
+
+export async function applyDiscount(orders) {
+  const panel = orders.panel;
+  const draft = orders.discountDraft;
+  if (panel.busy || !draft) return false;
+  const refusal = discountRefusal(draft.type, draft.value);
+  if (refusal !== null) return refuse(panel, refusal);
+  return whileBusy(panel, () =>
+    dialogRequest(
+      orders,
+      () => orders.requests.postDiscount(draft.order?.id, draft.itemIndex, draft.type, draft.value),
+      T.DISCOUNT_APPLIED,
+      reloadOrders(orders),
+    ),
+  );
+}
+
+export async function removeDiscount(orders) {
+  const draft = orders.discountDraft;
+  if (!draft) return false;
+  return whileBusy(orders.panel, () =>
+    dialogRequest(
+      orders,
+      () => orders.requests.postDiscountRemove(draft.order?.id, draft.itemIndex),
+      T.DISCOUNT_REMOVED,
+      reloadOrders(orders),
+    ),
+  );
+}
+
+export function openTrash(orders, order, itemIndex = -1) {
+  const line = itemIndex >= 0 ? listOf(order?.items)[itemIndex] : null;
+  const qty = decimalFrom(line?.qty);
+  orders.trashDraft = {
+    order,
+    itemIndex,
+    qty: qty > 0 ? qty : 1,
+    reason: '',
+    cardNumber: '',
+    cardFirst: '',
+    cardLast: '',
+  };
+  orders.panel.modal = 'trash';
+}
+
+export async function submitTrash(orders) {
+  const panel = orders.panel;
+  const draft = orders.trashDraft;
+  if (panel.busy || !draft) return false;
+  // Removing needs the server; the register has no local counterpart.
+  if (!panel.online) return refuse(panel, OFFLINE_LINE_TRASH_REFUSED);
+  const order = draft.order;
+  const line = draft.itemIndex >= 0 ? listOf(order?.items)[draft.itemIndex] : null;
+  const settled = order?.settled === true;
+  const refusal = trashRefusal(draft, settled, line?.prepared === true);
+  if (refusal !== null) return refuse(panel, refusal);
+  const requests = orders.requests;
+  return whileBusy(panel, () =>
+    draft.itemIndex >= 0
+      ? dialogRequest(
+          orders,
+          () => requests.postLineDelete(order?.id, draft, settled, line),
+          T.LINE_REMOVED,
+          reloadBoth(orders),
+        )
+      : dialogRequest(
+          orders,
+          () => requests.postTrash(order?.id, draft, settled),
+          T.ORDER_REMOVED,
+          reloadBoth(orders),
+        ),
+  );
+}
+
+// The cashier settings, from the description or else from the server; what the server gives is
+// kept in the description.
+async function cashierSettings(orders) {
+  const bootstrap = orders.panel.bootstrap;
+  if (isRecord(bootstrap?.cashier_settings)) return bootstrap.cashier_settings;
+  const answer = await orders.requests.fetchCashierSettings();
+  if (isRecord(answer) && isRecord(bootstrap)) bootstrap.cashier_settings = answer;
+  return answer;
+}
+
+// Sends the order to preparation: by the business's routing when it has one (a failure of it
+// falls back silently), else by a staff member chosen in the dialog.
+export async function openAssign(orders, order) {
+  const panel = orders.panel;
+  const routing = (await cashierSettings(orders))?.order_routing;
+  if (isRecord(routing) && Object.keys(routing).length > 0) {
+    let routed = false;
+    try {
+      await orders.requests.postAutoAssign(order?.id);
+      routed = true;
+    } catch {
+      // chosen by hand below
+    }
+    if (routed) {
+      panel.host?.toast?.(T.AUTO_ASSIGNED);
+      await orders.load();
+      panel.rerender();
+      return;
+    }
+  }
+  const draft = { order, staff: [], selected: null, loading: true };
+  orders.assignDraft = draft;
+  panel.modal = 'assign';
+  panel.rerender();
+  const stillOpen = () => orders.assignDraft === draft && panel.modal === 'assign';
+  try {
+    const staff = await orders.requests.fetchActiveStaff(order?.id);
+    if (stillOpen()) {
+      draft.staff = staff;
+      draft.selected = staff.length > 0 ? staff[0].id : null;
+    }
+  } catch (error) {
+    panel.fail(error);
+  }
+  if (stillOpen()) draft.loading = false;
+  panel.rerender();
+}
+
+export async function submitAssign(orders) {
+  const panel = orders.panel;
+  const draft = orders.assignDraft;
+  if (panel.busy || !draft) return false;
+  if (!present(draft.selected)) return refuse(panel, T.STAFF_REQUIRED);
+  return whileBusy(panel, () =>
+    dialogRequest(
+      orders,
+      () => orders.requests.postAssign(draft.order?.id, draft.selected),
+      T.ASSIGNED,
+      reloadOrders(orders),
+    ),
+  );
+}
+
+// Offline: the status through the order's ledger document, then the list rebuilt from the
+// ledger and the page's ledger refreshed.
+async function setLocalStatus(orders, order, status) {
+  const panel = orders.panel;
+  const doc = orders.localDocument(order);
+  if (!doc) {
+    panel.fail({ message: LOCAL_DOCUMENT_MISSING });
+    return false;
+  }
+  try {
+    await commands.setOrderStatus(doc.client_uuid, status);
+  } catch (error) {
+    panel.fail(error);
+    return false;
+  }
+  panel.host?.toast?.(LOCAL_STATUS_SET);
+  await panel.loadToday();
+  orders.loadLocal();
+  await panel.refreshPageLedger();
+  panel.rerender();
+  return true;
+}
+
+export async function setOrderStatus(orders, order, status) {
+  const panel = orders.panel;
+  return whileBusy(panel, async () => {
+    if (!panel.online) return setLocalStatus(orders, order, status);
+    try {
+      await orders.requests.postOrderStatus(order?.id, status);
+    } catch (error) {
+      panel.fail(error);
+      return false;
+    }
+    panel.host?.toast?.(T.STATUS_UPDATED);
+    await Promise.all([orders.load(), panel.settled.load()]);
+    panel.rerender();
+    return true;
+  });
+}
+
+// Asks first; the confirmation's run completes the order and closes.
+export function completeOrderDirect(orders, order) {
+  const panel = orders.panel;
+  panel.openConfirm({
+    title: T.COMPLETE_TITLE,
+    message: T.COMPLETE_MESSAGE,
+    label: T.COMPLETE_LABEL,
+    danger: false,
+    run: async () => {
+      if (await setOrderStatus(orders, order, 'completed')) panel.closeModal();
+    },
+  });
+}
+
+export async function sendNewItems(orders, order) {
+  const panel = orders.panel;
+  try {
+    await orders.requests.postSendNewItems(order?.id);
+  } catch (error) {
+    panel.fail(error);
+    return false;
+  }
+  panel.host?.toast?.(T.NEW_ITEMS_SENT);
+  await orders.load();
+  panel.rerender();
+  return true;
+}
+
+export function openPager(orders, order) {
+  orders.pagerDraft = { order, value: text(order?.pager_number) };
+  orders.panel.modal = 'pager';
+}
+
+export async function submitPager(orders) {
+  const panel = orders.panel;
+  const draft = orders.pagerDraft;
+  if (panel.busy || !draft) return false;
+  const number = pagerNumberOf(draft.value);
+  if (number === undefined) return refuse(panel, T.PAGER_RANGE);
+  return whileBusy(panel, () =>
+    dialogRequest(
+      orders,
+      () => orders.requests.postPager(draft.order?.id, number),
+      number === null ? T.PAGER_REMOVED : T.PAGER_SET,
+      reloadOrders(orders),
+    ),
+  );
+}

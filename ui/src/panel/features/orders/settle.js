@@ -1,0 +1,117 @@
+// An order's settlement: the dialog's draft with the customer's credit, the payable amount, the
+// mixed payment's checks, and the settlement itself. Online it is one server request, after
+// which the open and settled lists and the ledger reload and, when this device prints
+// automatically, the receipt prints; offline the register settles the order's ledger document
+// in one payment method (a mixed payment needs the server). Each takes the orders feature first.
+
+import { commands } from '../../../core/commands.js';
+import * as T from '../../../core/texts/panel_actions.js';
+import {
+  LOCAL_DOCUMENT_MISSING,
+  LOCAL_SETTLED,
+  OFFLINE_MIXED_REFUSED,
+} from '../../../core/texts/panel.js';
+import { wholeFrom, paymentAmounts, paymentRefusal } from '../../shared/amounts.js';
+import { refuse, whileBusy } from '../../shared/busy.js';
+import { present } from '../../../core/values.js';
+import { printOrder } from './receipt.js';
+
+export function openSettle(orders, order) {
+  orders.settleDraft = { order, method: 'cash', cash: '0', card: '0', transfer: '0', credit: 0 };
+  orders.panel.modal = 'settle';
+  loadCredit(orders, order);
+}
+
+// The customer's credit for the open settlement; an answer that arrives for a draft that was
+// since closed or replaced is dropped.
+export async function loadCredit(orders, order) {
+  const draft = orders.settleDraft;
+  const phone = order?.customer_phone;
+  if (!draft || !present(phone)) return;
+  const credit = await orders.requests.fetchCredit(phone);
+  if (orders.settleDraft !== draft) return;
+  draft.credit = credit;
+  orders.panel.rerender();
+}
+
+// What is left to pay of the open settlement's order after the customer's credit.
+export function settlePayable(orders) {
+  const draft = orders.settleDraft;
+  if (!draft) return 0;
+  return Math.max(0, wholeFrom(Number(draft.order?.total_price ?? 0)) - wholeFrom(draft.credit));
+}
+
+// The settlement dialog's submission: a mixed payment's parts must add up to the payable amount.
+export async function submitSettle(orders) {
+  const panel = orders.panel;
+  const draft = orders.settleDraft;
+  if (panel.busy || !draft) return false;
+  const method = draft.method;
+  if (!panel.online && method === 'mixed') return refuse(panel, OFFLINE_MIXED_REFUSED);
+  const body = { order_id: draft.order?.id, method };
+  if (method === 'mixed') {
+    if (paymentRefusal(draft) !== '') return refuse(panel, paymentRefusal(draft));
+    const amounts = paymentAmounts(draft);
+    if (amounts.cash + amounts.card + amounts.transfer !== settlePayable(orders)) {
+      return refuse(panel, T.MIXED_SUM_MISMATCH);
+    }
+    Object.assign(body, amounts);
+  }
+  return whileBusy(panel, async () => {
+    const done = await settle(orders, draft.order, method, body);
+    if (done) panel.closeModal();
+    return done;
+  });
+}
+
+// Offline: one payment method on the order's ledger document; the page's state is refreshed at
+// the end in every case.
+async function settleLocally(orders, order, method) {
+  const panel = orders.panel;
+  if (method === 'mixed') return refuse(panel, OFFLINE_MIXED_REFUSED);
+  let done = false;
+  const doc = orders.localDocument(order);
+  if (!doc) {
+    refuse(panel, LOCAL_DOCUMENT_MISSING);
+  } else {
+    try {
+      await commands.settleOrder(doc.client_uuid, method);
+      panel.host?.toast?.(LOCAL_SETTLED);
+      done = true;
+    } catch (error) {
+      panel.fail(error);
+    }
+  }
+  if (done) {
+    await panel.loadToday();
+    orders.loadLocal();
+  }
+  await panel.host?.refreshStatus?.();
+  return done;
+}
+
+export async function settle(orders, order, method, body = null) {
+  const panel = orders.panel;
+  if (!panel.online) return settleLocally(orders, order, method);
+  let done = false;
+  try {
+    await orders.requests.postSettle(order?.id, method, body ?? { order_id: order?.id, method });
+    panel.host?.toast?.(T.SETTLED);
+    done = true;
+  } catch (error) {
+    panel.fail(error);
+  }
+  if (done) {
+    await Promise.all([orders.load(), panel.settled.load(), panel.loadToday()]);
+    if (panel.feature('print')) printAfterSettle(panel, order).catch((error) => panel.fail(error));
+  }
+  await panel.host?.refreshStatus?.();
+  return done;
+}
+
+// The settled order's receipt, when this device prints automatically. The settlement does not
+// wait for it; its failure has its own toast and leaves the settlement as it is.
+async function printAfterSettle(panel, order) {
+  const settings = await panel.printer.ensure();
+  if (settings?.auto_print === true) await printOrder(panel, order);
+}
