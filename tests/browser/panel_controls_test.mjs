@@ -171,7 +171,7 @@ test('a description fetched now with the register offline_blocked: no loads, off
   });
   const since = await lastSequence(server);
   await inPage(page, (m) => m.reloadPanel());
-  const fields = await panelFields(page, ['pending', 'menu', 'ordersRefreshTimer', 'menuRefreshTimer', 'drawer.data']);
+  const fields = await panelFields(page, ['pending', 'menu.items', 'ordersRefreshTimer', 'menu.refreshTimer', 'drawer.data']);
   const local = await inPage(page, async (m) => ({
     panel: m.currentPanel().online,
     cached: m.currentPanel().bootstrap.cached,
@@ -182,8 +182,8 @@ test('a description fetched now with the register offline_blocked: no loads, off
   assert.deepEqual((await requestsSince(server, since)).filter((r) => LOAD_PATHS.includes(r.path)), []);
   assert.deepEqual(fields.pending.map((o) => [o.client_uuid, o.table_number, o.total_price, o.id]),
                    [[doc.client_uuid, '12', 2 * item.price, 0]]);
-  assert.deepEqual(fields.menu.map((item) => item.name), local.menu);
-  assert.deepEqual([fields.ordersRefreshTimer, fields.menuRefreshTimer, fields['drawer.data']], [null, null, null]);
+  assert.deepEqual(fields['menu.items'].map((item) => item.name), local.menu);
+  assert.deepEqual([fields.ordersRefreshTimer, fields['menu.refreshTimer'], fields['drawer.data']], [null, null, null]);
 
   // A minute of the page's clock: no panel tick asks the server anything.
   const quiet = await lastSequence(server);
@@ -228,7 +228,7 @@ test('one controller per business: drafts survive a new description, another bus
     window.__oldRequests = 0;
     const send = old.request.bind(old);
     old.request = (...args) => { window.__oldRequests += 1; return send(...args); };
-    return { disposed: old.disposed, oldTimers: [old.ordersRefreshTimer, old.menuRefreshTimer, old.workHeartbeatTimer],
+    return { disposed: old.disposed, oldTimers: [old.ordersRefreshTimer, old.menu.refreshTimer, old.workHeartbeatTimer],
              fresh: fresh !== old, mark: fresh.mark ?? null, view: fresh.view, cart: fresh.cart.length };
   });
   assert.deepEqual(swapped, { disposed: true, oldTimers: [null, null, null], fresh: true, mark: null, view: 'order', cart: 0 });
@@ -261,7 +261,7 @@ test('a panel disposed while its reload runs starts no timer', async () => {
     const reload = panel.reload();
     m.disposePanel();
     await reload;
-    return [panel.disposed, panel.ordersRefreshTimer, panel.menuRefreshTimer, m.currentPanel()];
+    return [panel.disposed, panel.ordersRefreshTimer, panel.menu.refreshTimer, m.currentPanel()];
   });
   assert.deepEqual(result, [true, null, null, null]);
   await inPage(page, (m) => m.renderApp());

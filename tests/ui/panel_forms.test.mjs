@@ -3,7 +3,8 @@
 // drawer drafts after a drawer answer, and the offline order list from today's ledger.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cartItemsText, menuItemBody, pictureArgument, orderNumber, lineNumber } from '../../ui/src/panel/requests.js';
+import { cartItemsText, orderNumber, lineNumber } from '../../ui/src/panel/requests.js';
+import { menuItemBody, pictureArgument } from '../../ui/src/panel/features/menu/requests.js';
 import { paymentAmounts } from '../../ui/src/panel/shared/amounts.js';
 import { syncedDrawerDrafts } from '../../ui/src/panel/features/drawer/drafts.js';
 import { offlineOrders, localDocumentOf, cartSalesLines } from '../../ui/src/panel/offline.js';

@@ -291,7 +291,7 @@ export async function startPanelSession(options = {}) {
       await inPage(page, (m) => {
         const panel = m.currentPanel();
         panel.startOrdersAutoRefresh();
-        panel.startMenuAutoRefresh();
+        panel.menu.startRefresh();
         if (panel.workHeartbeatTimer) {
           clearInterval(panel.workHeartbeatTimer);
           panel.workHeartbeatTimer = null;

@@ -11,7 +11,6 @@ import { noteActivity } from '../core/activity.js';
 import { startWorkTimerTick } from './work_bar.js';
 import { ENTRY_BINDERS } from './entry_binders.js';
 import { bindOrderCards, bindOrderDialogs } from './order_binders.js';
-import { MENU_BINDERS } from './menu_binders.js';
 import { bindPrintSettings } from './settings_binders.js';
 import { ACCOUNTING_BINDERS } from './accounting/binders.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
@@ -138,7 +137,6 @@ export const PANEL_BINDERS = [
   ...ENTRY_BINDERS,
   bindOrderCards,
   bindOrderDialogs,
-  ...MENU_BINDERS,
   ...ACCOUNTING_BINDERS,
   ...ACC_STOCK_BINDERS,
   ...ACC_PURCHASE_BINDERS,

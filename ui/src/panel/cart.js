@@ -130,7 +130,7 @@ export function withLineChange(cart, index, change) {
 
 export const cartMethods = {
   addMenuProduct(name, price) {
-    this.cart = withProduct(this.cart, this.menu, text(name), price);
+    this.cart = withProduct(this.cart, this.salesMenu(), text(name), price);
   },
 
   // Adds the typed custom item; gives null, or the field ('name' or 'price') the refusal is

@@ -23,8 +23,8 @@ import { quickInvoiceMethods, emptyInvoiceForm } from './quick_invoice.js';
 import { receiptMethods } from './receipts.js';
 import { printSettingsMethods } from './print_settings.js';
 import { orderActionMethods } from './order_actions.js';
-import { menuActionMethods, emptyMenuDraft } from './menu_actions.js';
 import { ExpensesFeature } from './features/expenses/index.js';
+import { MenuFeature } from './features/menu/index.js';
 import { DrawerFeature } from './features/drawer/index.js';
 import { accountingSectionMethods, accSectionFields } from './accounting/section.js';
 import { accountingCalendarMethods } from './accounting/date_picker.js';
@@ -96,8 +96,6 @@ export class CashierPanel {
     this.outage = false;
     // Lists.
     this.today = null;
-    this.menu = [];
-    this.manageMenu = [];
     this.pending = [];
     this.settled = [];
     // Order entry and the order dialogs.
@@ -117,13 +115,9 @@ export class CashierPanel {
     // wiring runs after the shell's.
     this.expenses = new ExpensesFeature(this);
     this.drawer = new DrawerFeature(this);
-    this.features = [this.expenses, this.drawer];
-    // Menu and drawer forms; printer settings.
-    this.menuSearch = '';
-    this.menuCategory = '';
-    this.menuDraft = emptyMenuDraft();
-    // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
-    this.menuPriceDrafts = {};
+    this.menu = new MenuFeature(this);
+    this.features = [this.expenses, this.drawer, this.menu];
+    // Printer settings.
     this.printSettings = null;
     // The printer tab's fields as changed and not yet saved, or null.
     this.printSettingsForm = null;
@@ -137,8 +131,6 @@ export class CashierPanel {
     this.workHeartbeatTimer = null;
     this.workHeartbeatBusy = false;
     this.ordersRefreshTimer = null;
-    this.menuRefreshTimer = null;
-    this.menuRefreshHandler = null;
     this.orderAlertSupported = true;
     // The accounting section.
     Object.assign(this, accSectionFields());
@@ -195,9 +187,9 @@ export class CashierPanel {
     return Object.hasOwn(DEFAULT_WORDS, key) ? DEFAULT_WORDS[key] : '';
   }
 
-  // The list whose positions the menu requests address.
-  menuList() {
-    return listOf(this.manageMenu).length > 0 ? this.manageMenu : listOf(this.menu);
+  // The sales menu: what the order screen and the quick invoice offer.
+  salesMenu() {
+    return listOf(this.menu.items);
   }
 
   accVisible(sub) {
@@ -241,7 +233,7 @@ export class CashierPanel {
     await this.loadToday();
     const loads = [];
     if (this.stateOf('work_session') !== 'hidden') loads.push(this.loadWork());
-    if (this.can('menu.view')) loads.push(this.loadMenu());
+    if (this.can('menu.view')) loads.push(this.menu.load());
     if (this.can('order.view')) loads.push(this.loadOrders());
     if (this.can('expense.view')) loads.push(this.expenses.load());
     if (this.can('settled.view')) loads.push(this.loadSettled());
@@ -249,14 +241,14 @@ export class CashierPanel {
     await Promise.allSettled(loads);
     if (this.disposed) return;
     this.startOrdersAutoRefresh();
-    this.startMenuAutoRefresh();
+    this.menu.startRefresh();
   }
 
   // Stops every timer and listener of this controller and lets go of the page.
   dispose() {
     this.disposed = true;
     this.stopOrdersAutoRefresh();
-    this.stopMenuAutoRefresh();
+    this.menu.dispose();
     this.stopWorkHeartbeat();
     clearCurrentPanel(this);
   }
@@ -366,7 +358,6 @@ Object.assign(
   loaderMethods,
   offlineMethods,
   orderActionMethods,
-  menuActionMethods,
   cartMethods,
   quickInvoiceMethods,
   receiptMethods,

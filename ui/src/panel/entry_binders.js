@@ -7,7 +7,7 @@ const indexOf = (element, name) => Number(element.getAttribute(name));
 
 // The search field is drawn anew at each keystroke: the new one takes the focus and the caret.
 function searchInput(panel, root, field) {
-  panel.menuSearch = field.value;
+  panel.menu.search = field.value;
   const start = field.selectionStart;
   const end = field.selectionEnd;
   requestRender(root);
@@ -72,7 +72,7 @@ function bindOrderPicker(panel, root) {
   );
   each(root, '[data-menu-category]', (tile) =>
     tile.addEventListener('click', () => {
-      panel.menuCategory = tile.getAttribute('data-menu-category');
+      panel.menu.category = tile.getAttribute('data-menu-category');
       requestRender(root);
     }),
   );

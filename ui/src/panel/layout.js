@@ -13,7 +13,6 @@ import { renderInvoiceView } from './views/invoice.js';
 import { renderOrdersView } from './views/orders.js';
 import { renderSettledView } from './views/settled.js';
 import { renderAccountingView } from './views/accounting.js';
-import { renderMenuView } from './views/menu.js';
 import { renderSettingsView } from './views/settings.js';
 
 // Methods the layout adds to the controller.
@@ -67,7 +66,6 @@ const VIEWS = {
   orders: renderOrdersView,
   settled: renderSettledView,
   accounting: renderAccountingView,
-  menu: renderMenuView,
   settings: renderSettingsView,
 };
 

@@ -6,24 +6,6 @@
 import { isRecord } from '../core/values.js';
 
 export const loaderMethods = {
-  async loadMenu() {
-    if (!this.online) return this.loadMenuLocal();
-    try {
-      this.menu = await this.fetchMenu();
-      this.serverAnswered();
-    } catch (error) {
-      this.loadFailed(error);
-    }
-    if (this.bootstrap?.flags?.show_menu_management !== true) return undefined;
-    try {
-      this.manageMenu = await this.fetchManageMenu();
-      this.serverAnswered();
-    } catch (error) {
-      this.loadFailed(error);
-    }
-    return undefined;
-  },
-
   async loadOrders() {
     if (!this.online) return this.loadOrdersLocal();
     try {

@@ -57,7 +57,7 @@ export const quickInvoiceMethods = {
       this.host?.toast?.(refusal, 'error');
       return false;
     }
-    const line = readInvoiceLine(values, this.menu);
+    const line = readInvoiceLine(values, this.salesMenu());
     if (!line) {
       this.host?.toast?.(T.LINE_INCOMPLETE, 'error');
       return false;

@@ -6,7 +6,7 @@
 // value; only the requests whose failure the panel treats as "no answer" catch their own.
 // The accounting section's requests are in accounting_requests.js.
 
-import { request, requestList, formRequest } from './shared/relay.js';
+import { request, requestList } from './shared/relay.js';
 import { wholeFrom, decimalFrom, paymentAmounts } from './shared/amounts.js';
 import { normalizeStaff } from '../core/panel_data.js';
 import { asciiDigits } from '../core/digits.js';
@@ -49,37 +49,6 @@ export function cartItemsText(cart) {
   );
 }
 
-// The body of /menu/add and /menu/update. `values` holds the editor's texts: name, price,
-// category, subcategory, description, unit, packQuantity, cartonPacks, removeImage.
-export function menuItemBody(customerId, index, values) {
-  const body = { customer_id: customerId };
-  if (Number.isInteger(index) && index >= 0) body.index = index;
-  body.name = trimmed(values?.name);
-  body.price = wholeFrom(values?.price);
-  body.category = trimmed(values?.category);
-  body.subcategory = trimmed(values?.subcategory);
-  body.description = trimmed(values?.description);
-  const optional = [
-    ['unit', values?.unit],
-    ['pack_quantity', values?.packQuantity],
-    ['carton_packs', values?.cartonPacks],
-  ];
-  for (const [key, value] of optional) {
-    if (trimmed(value) !== '') body[key] = trimmed(value);
-  }
-  if (values?.removeImage === true) body.remove_image = true;
-  return body;
-}
-
-// The picture argument of the form request from a chosen picture held as a data URL.
-export function pictureArgument(dataUrl, name, mime) {
-  return {
-    base64: text(dataUrl).replace(/^data:[^,]*;base64,/, ''),
-    name: trimmed(name) || 'image',
-    mime: trimmed(mime) || 'image/jpeg',
-  };
-}
-
 // The body of an order's removal (and, with the line members, of a line's): the reason, and
 // for a settled order the refund card.
 function trashBody(orderId, draft, settled) {
@@ -99,14 +68,6 @@ export const requestMethods = {
 
   requestList(path, body = {}) {
     return requestList(path, body);
-  },
-
-  formRequest(path, body, image = null) {
-    return formRequest(path, body, image);
-  },
-
-  customerId() {
-    return this.bootstrap?.business?.id ?? 0;
   },
 
   // Printer settings. A failed read counts as no answer.
@@ -157,36 +118,6 @@ export const requestMethods = {
       return Promise.reject({ message: String(action), code: 'validation' });
     }
     return this.request(`/work/${action}`, action === 'start' && isRecord(body) ? body : {});
-  },
-
-  // Menu: items are addressed by their position in `menuList`.
-  fetchMenu() {
-    return this.requestList('/menu');
-  },
-
-  fetchManageMenu() {
-    return this.requestList('/menu/manage', { customer_id: this.customerId() });
-  },
-
-  postMenuToggle(index) {
-    return this.request('/menu/toggle-active', { customer_id: this.customerId(), index });
-  },
-
-  // An existing item (index 0 or more) is updated, else a new one added. A chosen picture, or
-  // the removal of an existing item's picture, goes as a form; anything else as JSON.
-  postMenuItem(index, values, image = null) {
-    const existing = Number.isInteger(index) && index >= 0;
-    const path = existing ? '/menu/update' : '/menu/add';
-    const body = menuItemBody(this.customerId(), existing ? index : -1, {
-      ...values,
-      removeImage: existing && values?.removeImage === true,
-    });
-    if (image || body.remove_image === true) return this.formRequest(path, body, image);
-    return this.request(path, body);
-  },
-
-  postMenuDelete(index) {
-    return this.request('/menu/delete', { customer_id: this.customerId(), index });
   },
 
   // Orders.

@@ -17,7 +17,7 @@ import { listOf } from '../../core/values.js';
 
 // The line form draws what the cashier typed from the controller's `invoiceForm`.
 function lineForm(panel) {
-  const names = activeMenuItems(panel.menu).map(
+  const names = activeMenuItems(panel.salesMenu()).map(
     (item) => html`<option value="${item.name}"></option>`,
   );
   const typed = panel.invoiceForm ?? emptyInvoiceForm();

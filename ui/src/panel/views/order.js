@@ -73,7 +73,7 @@ function categoryTile(key, label, count, active) {
 
 function productPicker(panel) {
   if (panel.stateOf('menu.view') === 'hidden') return emptyNote(T.MENU_NO_ACCESS);
-  const view = pickerView(panel.menu, panel.menuCategory, panel.menuSearch);
+  const view = pickerView(panel.salesMenu(), panel.menu.category, panel.menu.search);
   const tiles = [
     categoryTile('', T.CATEGORY_ALL, view.total, view.selected === ''),
     ...view.tiles.map((tile) =>
@@ -87,7 +87,7 @@ function productPicker(panel) {
             html`<div class="menu-group"><div class="menu-group-title">${group.title}</div>${group.items.map(productButton)}</div>`,
         )
       : emptyNote(panel.online ? T.MENU_EMPTY : T.MENU_OFFLINE_EMPTY);
-  return html`<div class="menu-category-grid" role="tablist" aria-label="${T.CATEGORIES_LABEL}">${tiles}</div><input id="panel-menu-search" class="search-input" type="search" placeholder="${T.SEARCH_PLACEHOLDER}" value="${panel.menuSearch}"><div class="menu-tree" data-scroll-key="order-menu-tree">${tree}</div>`;
+  return html`<div class="menu-category-grid" role="tablist" aria-label="${T.CATEGORIES_LABEL}">${tiles}</div><input id="panel-menu-search" class="search-input" type="search" placeholder="${T.SEARCH_PLACEHOLDER}" value="${panel.menu.search}"><div class="menu-tree" data-scroll-key="order-menu-tree">${tree}</div>`;
 }
 
 function cartRow(line, index) {
