@@ -83,7 +83,7 @@ try {
     const m = await import(${JSON.stringify(BUNDLE)});
     const panel = m.currentPanel();
     const categories = ['نوشیدنی گرم', 'نوشیدنی سرد', 'کیک و دسر', 'صبحانه', 'غذای اصلی'];
-    panel.menu = Array.from({ length: 500 }, (_, i) => ({
+    panel.menu.items = Array.from({ length: 500 }, (_, i) => ({
       id: 20000 + i, name: 'آیتم منو ' + i, price: 10000 + (i % 50) * 1000,
       category: categories[i % categories.length], subcategory: 'گروه ' + (i % 8), unit: '',
       is_active: true, available: true,

@@ -186,10 +186,10 @@ describe('numbers on screen', () => {
     await inPage(page, async (m) => {
       const panel = m.currentPanel();
       panel.closeModal();
-      panel.menuPriceDrafts = {};
-      panel.menuSearch = '';
+      panel.menu.priceDrafts = {};
+      panel.menu.search = '';
       panel.openCards.add('menu');
-      await panel.loadMenu();
+      await panel.menu.load();
       m.renderApp();
     });
     await tab('menu');
@@ -209,8 +209,8 @@ describe('numbers on screen', () => {
     await inPage(page, (m) => {
       const panel = m.currentPanel();
       panel.closeModal();
-      panel.menuPriceDrafts = {};
-      panel.menuSearch = '';
+      panel.menu.priceDrafts = {};
+      panel.menu.search = '';
       panel.openCards.add('menu');
       m.uiState.toast = null;
       m.renderApp();

@@ -171,7 +171,7 @@ test('a description fetched now with the register offline_blocked: no loads, off
   });
   const since = await lastSequence(server);
   await inPage(page, (m) => m.reloadPanel());
-  const fields = await panelFields(page, ['orders.pending', 'menu', 'orders.refreshTimer', 'menuRefreshTimer', 'drawer.data']);
+  const fields = await panelFields(page, ['orders.pending', 'menu.items', 'orders.refreshTimer', 'menu.refreshTimer', 'drawer.data']);
   const local = await inPage(page, async (m) => ({
     panel: m.currentPanel().online,
     cached: m.currentPanel().bootstrap.cached,
@@ -182,8 +182,8 @@ test('a description fetched now with the register offline_blocked: no loads, off
   assert.deepEqual((await requestsSince(server, since)).filter((r) => LOAD_PATHS.includes(r.path)), []);
   assert.deepEqual(fields['orders.pending'].map((o) => [o.client_uuid, o.table_number, o.total_price, o.id]),
                    [[doc.client_uuid, '12', 2 * item.price, 0]]);
-  assert.deepEqual(fields.menu.map((item) => item.name), local.menu);
-  assert.deepEqual([fields['orders.refreshTimer'], fields.menuRefreshTimer, fields['drawer.data']], [null, null, null]);
+  assert.deepEqual(fields['menu.items'].map((item) => item.name), local.menu);
+  assert.deepEqual([fields['orders.refreshTimer'], fields['menu.refreshTimer'], fields['drawer.data']], [null, null, null]);
 
   // A minute of the page's clock: no panel tick asks the server anything.
   const quiet = await lastSequence(server);
@@ -231,7 +231,7 @@ test('one controller per business: drafts survive a new description, another bus
     // The orders feature sends its own requests.
     old.orders.requests = Object.fromEntries(Object.entries(old.orders.requests).map(([name, call]) =>
       [name, (...args) => { window.__oldRequests += 1; return call(...args); }]));
-    return { disposed: old.disposed, oldTimers: [old.orders.refreshTimer, old.menuRefreshTimer, old.attendance.heartbeatTimer],
+    return { disposed: old.disposed, oldTimers: [old.orders.refreshTimer, old.menu.refreshTimer, old.attendance.heartbeatTimer],
              fresh: fresh !== old, mark: fresh.mark ?? null, view: fresh.view, cart: fresh.order.cart.length };
   });
   assert.deepEqual(swapped, { disposed: true, oldTimers: [null, null, null], fresh: true, mark: null, view: 'order', cart: 0 });
@@ -264,7 +264,7 @@ test('a panel disposed while its reload runs starts no timer', async () => {
     const reload = panel.reload();
     m.disposePanel();
     await reload;
-    return [panel.disposed, panel.orders.refreshTimer, panel.menuRefreshTimer, m.currentPanel()];
+    return [panel.disposed, panel.orders.refreshTimer, panel.menu.refreshTimer, m.currentPanel()];
   });
   assert.deepEqual(result, [true, null, null, null]);
   await inPage(page, (m) => m.renderApp());

@@ -49,7 +49,7 @@ before(async () => {
     if (request.url().endsWith('/__command')) sent.push(JSON.parse(request.postData()));
   });
   await server.control('panel/state', { menu: MENU });
-  await callPanel(page, 'loadMenu');
+  await callPanel(page, 'menu.load');
   await inPage((m) => m.renderApp());
   await settle();
 });
@@ -371,14 +371,14 @@ test('offline the mobile is optional and an empty product tree asks to go online
     phone: document.querySelector('#panel-phone')?.closest('label')?.firstChild?.textContent,
     tree: document.querySelector('.menu-tree > .empty')?.textContent ?? null,
   }));
-  const menu = (await panelFields(page, ['menu'])).menu;
+  const menu = (await panelFields(page, ['menu.items']))['menu.items'];
   // [online, tree note]
   const cases = [[false, 'برای دریافت منو آنلاین شوید.'], [true, 'منویی برای نمایش نیست.']];
   try {
     for (const [online, tree] of cases) {
       await inPage((m, on) => {
         m.uiState.panel.online = on;
-        m.currentPanel().menu = [];
+        m.currentPanel().menu.items = [];
         m.renderApp();
       }, online);
       assert.deepEqual(await read(), {
@@ -388,7 +388,7 @@ test('offline the mobile is optional and an empty product tree asks to go online
   } finally {
     await inPage((m, items) => {
       m.uiState.panel.online = true;
-      m.currentPanel().menu = items;
+      m.currentPanel().menu.items = items;
       m.renderApp();
     }, menu);
   }

@@ -60,11 +60,11 @@ function helpers(session) {
     async showMenu(list = MENU) {
       await server.control('panel/state', { menu: list });
       await inPage(page, (m) => { m.uiState.toast = null; });
-      await callPanel(page, 'loadMenu');
+      await callPanel(page, 'menu.load');
       await inPage(page, (m) => {
         const panel = m.currentPanel();
         panel.closeModal();
-        panel.menuSearch = '';
+        panel.menu.search = '';
         panel.view = 'menu';
         panel.openCards.add('menu');
         m.renderApp();
@@ -102,7 +102,7 @@ function helpers(session) {
     },
     // The editor's draft, its picture given by the length of its data URL.
     draft: () => inPage(page, (m) => {
-      const { imageBase64, ...rest } = m.currentPanel().menuDraft;
+      const { imageBase64, ...rest } = m.currentPanel().menu.draft;
       return { ...rest, imageLength: imageBase64.length };
     }),
     // Chooses a file in the editor's picker and waits until the page has dealt with it.
@@ -115,7 +115,7 @@ function helpers(session) {
       await inPage(page, (m) => { window.__menuPage = m; });
       await page.waitForFunction(([chosen, text]) => {
         const m = window.__menuPage;
-        return text === null ? m.currentPanel().menuDraft.imageName === chosen
+        return text === null ? m.currentPanel().menu.draft.imageName === chosen
           : m.uiState.toast?.text === text;
       }, [name, refusal], { polling: 20 });
       await quiet(page);
@@ -537,7 +537,7 @@ describe('offline, on the register\'s own menu', () => {
     h = helpers(session);
     await pauseClock(page);
     await quiet(page);
-    assert.deepEqual(await inPage(page, (m) => [m.currentPanel().online, m.currentPanel().manageMenu.length > 0]),
+    assert.deepEqual(await inPage(page, (m) => [m.currentPanel().online, m.currentPanel().menu.manageItems.length > 0]),
                      [false, true]);
     local = await session.command('menu');
     await inPage(page, (m) => {
@@ -577,10 +577,10 @@ describe('offline, on the register\'s own menu', () => {
     // Editing and deleting need the server: their controls are locked, and the actions refuse.
     assert.ok(await h.row(index).locator('.control-disabled').count() >= 1);
     const refusals = [
-      ['openDeleteMenuItem', [index], OFFLINE_DELETE],
-      ['saveMenuItem', [index, { name: 'x', price: '1000' }], OFFLINE_SAVE],
-      ['saveMenuItem', [-1, { name: '', price: '1000' }], NAME_REQUIRED],
-      ['saveMenuItem', [-1, { name: 'x', price: '' }], PRICE_NOT_POSITIVE],
+      ['menu.remove', [index], OFFLINE_DELETE],
+      ['menu.save', [index, { name: 'x', price: '1000' }], OFFLINE_SAVE],
+      ['menu.save', [-1, { name: '', price: '1000' }], NAME_REQUIRED],
+      ['menu.save', [-1, { name: 'x', price: '' }], PRICE_NOT_POSITIVE],
     ];
     for (const [method, args, text] of refusals) {
       await h.clearToast();

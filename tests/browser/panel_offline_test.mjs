@@ -112,40 +112,43 @@ test('expense and menu: local commands; the server-only menu and drawer actions 
     [{ ...item, is_active: false }, true],
   ];
   for (const [shown, active] of toggles) {
-    step = await act('localToggleMenuItem', shown);
+    await setFields({ 'menu.items': [shown] });
+    step = await act('menu.toggle', 0);
     assert.deepEqual(step.toast, ['وضعیت آیتم محلی تغییر کرد.', 'ok'], JSON.stringify(shown));
     const local = (await session.command('menu')).find((entry) => entry.id === item.id);
     assert.equal(local.is_active, active, JSON.stringify(shown));
-    const listed = (await panelFields(page, ['menu'])).menu.find((entry) => entry.id === item.id);
+    const listed = (await panelFields(page, ['menu.items']))['menu.items'].find((entry) => entry.id === item.id);
     assert.equal(listed.is_active, active, 'the panel\'s menu is the local one again');
   }
-  step = await act('localUpdateMenuPrice', item, '۵۵٬۰۰۰');
+  await setFields({ 'menu.items': [item] });
+  step = await act('menu.updatePrice', 0, '۵۵٬۰۰۰');
   assert.deepEqual(step.toast, ['قیمت محلی به\u200cروزرسانی شد.', 'ok']);
   assert.equal((await session.command('menu')).find((entry) => entry.id === item.id).price, 55000);
-  step = await act('localToggleMenuItem', { name: 'بدون شناسه' });
+  await setFields({ 'menu.items': [{ name: 'بدون شناسه' }] });
+  step = await act('menu.toggle', 0);
   assert.deepEqual([step.result.value, step.toast], [false, null]);
 
   const refusals = [
-    ['localSaveMenuItem', 'افزودن یا ویرایش منو در آفلاین غیرفعال است.'],
-    ['localDeleteMenuItem', 'حذف آیتم منو در آفلاین غیرفعال است.'],
-    ['drawer.open', 'باز کردن کشو در آفلاین از طریق چاپ رسید انجام می\u200cشود.'],
+    ['menu.save', [0, { name: item.name, price: '1000' }], 'افزودن یا ویرایش منو در آفلاین غیرفعال است.'],
+    ['menu.remove', [0], 'حذف آیتم منو در آفلاین غیرفعال است.'],
+    ['drawer.open', [], 'باز کردن کشو در آفلاین از طریق چاپ رسید انجام می\u200cشود.'],
   ];
-  for (const [method, text] of refusals) {
-    step = await act(method);
+  for (const [method, args, text] of refusals) {
+    step = await act(method, ...args);
     assert.deepEqual([step.result.value, step.toast], [false, [text, 'error']], method);
   }
 });
 
 test('offline loaders: the local lists; expenses and settled kept; the drawer emptied', async () => {
   await setFields({ 'expenses.list': [{ id: 1 }], 'settled.list': [{ id: 2 }], 'drawer.data': { open: { id: 3 } }, 'drawer.current': { id: 3 } });
-  for (const load of ['loadToday', 'loadMenu', 'orders.load', 'expenses.load', 'settled.load', 'drawer.load', 'reload']) {
+  for (const load of ['loadToday', 'menu.load', 'orders.load', 'expenses.load', 'settled.load', 'drawer.load', 'reload']) {
     await callPanel(page, load);
   }
-  const fields = await panelFields(page, ['expenses.list', 'settled.list', 'drawer.data', 'drawer.current', 'menu', 'orders.pending', 'orders.refreshTimer']);
+  const fields = await panelFields(page, ['expenses.list', 'settled.list', 'drawer.data', 'drawer.current', 'menu.items', 'orders.pending', 'orders.refreshTimer']);
   assert.deepEqual([fields['expenses.list'], fields['settled.list'], fields['drawer.data'], fields['drawer.current'], fields['orders.refreshTimer']],
                    [[{ id: 1 }], [{ id: 2 }], null, null, null]);
   const local = await session.command('menu');
-  assert.deepEqual(fields.menu, local.map(({ id, name, category, price, is_active, version }) =>
+  assert.deepEqual(fields['menu.items'], local.map(({ id, name, category, price, is_active, version }) =>
     ({ id, name, category, price, is_active, version })));
   assert.deepEqual(fields['orders.pending'].map((o) => o.client_uuid), (await todayOrders()).map((d) => d.client_uuid));
 

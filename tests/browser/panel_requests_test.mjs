@@ -53,15 +53,15 @@ const CATALOGUE = [
   ['attendance.requests.postWorkAction', ['pause'], '/work/pause', {}],
   ['attendance.requests.postWorkAction', ['resume'], '/work/resume', {}],
   ['attendance.requests.postWorkAction', ['end'], '/work/end', {}],
-  ['fetchMenu', [], '/menu', {}],
-  ['fetchManageMenu', [], '/menu/manage', { customer_id: C }],
-  ['postMenuToggle', [1], '/menu/toggle-active', { customer_id: C, index: 1 }],
-  ['postMenuItem', [-1, MENU_VALUES], '/menu/add',
+  ['menu.requests.fetchMenu', [], '/menu', {}],
+  ['menu.requests.fetchManageMenu', [], '/menu/manage', { customer_id: C }],
+  ['menu.requests.postMenuToggle', [1], '/menu/toggle-active', { customer_id: C, index: 1 }],
+  ['menu.requests.postMenuItem', [-1, MENU_VALUES], '/menu/add',
    { customer_id: C, name: 'لاته', price: 45000, category: 'نوشیدنی', subcategory: 'گرم', description: 'با شیر' }],
-  ['postMenuItem', [0, { ...MENU_VALUES, unit: 'لیوان', packQuantity: '6', cartonPacks: '4' }], '/menu/update',
+  ['menu.requests.postMenuItem', [0, { ...MENU_VALUES, unit: 'لیوان', packQuantity: '6', cartonPacks: '4' }], '/menu/update',
    { customer_id: C, index: 0, name: 'لاته', price: 45000, category: 'نوشیدنی', subcategory: 'گرم',
      description: 'با شیر', unit: 'لیوان', pack_quantity: '6', carton_packs: '4' }],
-  ['postMenuDelete', [2], '/menu/delete', { customer_id: C, index: 2 }],
+  ['menu.requests.postMenuDelete', [2], '/menu/delete', { customer_id: C, index: 2 }],
   ['orders.requests.fetchOrders', [], '/orders', { status: OPEN }],
   ['order.requests.postStaffOrder', [{ phone: '09121234567', table: ' 4 ', cart: CART, takeaway: false }], '/staff-order',
    { phone: '09121234567', table: ' 4 ', items: ITEMS, is_takeaway: false }],
@@ -210,7 +210,7 @@ test('menu item with a picture, or removing one, goes as a form with its parts',
   ];
   for (const [args, path, form] of cases) {
     const since = await lastSequence(server);
-    await callPanel(page, 'postMenuItem', ...args);
+    await callPanel(page, 'menu.requests.postMenuItem', ...args);
     const [sent] = await requestsSince(server, since);
     assert.equal(sent.path, path);
     assert.deepEqual(sent.json, form, path);
@@ -295,9 +295,9 @@ test('loaders: lists from the answers, odd shapes read as empty, failures kept o
                'drawer.closeDraft': { counted: { cash: '7000', card: '', transfer: '' }, receiverId: '3', shiftLabel: 'شب',
                               note: '', busy: false },
                'drawer.handoverDrafts': { 9: { handoverId: 9, received: { cash: '', card: '', transfer: '' }, note: '' } } } },
-    { name: 'menu without the management flag', load: 'loadMenu', script: () => respond('/menu', [{ id: 1, name: 'چای' }]),
-      before: { manageMenu: [] }, flags: { show_menu_management: false }, paths: ['/menu'],
-      after: { menu: [{ id: 1, name: 'چای' }], manageMenu: [] }, toast: null },
+    { name: 'menu without the management flag', load: 'menu.load', script: () => respond('/menu', [{ id: 1, name: 'چای' }]),
+      before: { 'menu.manageItems': [] }, flags: { show_menu_management: false }, paths: ['/menu'],
+      after: { 'menu.items': [{ id: 1, name: 'چای' }], 'menu.manageItems': [] }, toast: null },
   ];
   for (const c of cases) {
     await c.script();

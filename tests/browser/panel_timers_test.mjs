@@ -21,6 +21,7 @@ let page;
 const orderPaths = (paths) => paths.filter((p) => p.startsWith('/orders')).sort();
 const panelSet = (fields) => flow.inPage((m, f) => Object.assign(m.currentPanel(), f), fields);
 const orderSet = (fields) => flow.inPage((m, f) => Object.assign(m.currentPanel().order, f), fields);
+// A dotted name reads a feature's field ("menu.items").
 const panelGet = (name) => flow.inPage((m, n) => n.split('.').reduce((at, key) => at[key], m.currentPanel()), name);
 
 // Makes the page report itself hidden or visible, and tells it so.
@@ -134,7 +135,7 @@ test('menu refresh: every 30 s, on window focus and on visibility change; never 
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await flow.quiet();
   assert.equal(count(await flow.pathsSince(mark), MENU), 1);
-  assert.equal((await panelGet('menu'))[0].name, renamed);
+  assert.equal((await panelGet('menu.items'))[0].name, renamed);
 
   mark = await flow.mark();
   await setVisibility('visible');

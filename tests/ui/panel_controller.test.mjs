@@ -142,14 +142,14 @@ test('online: fetched now and the register not offline_blocked; accounting needs
   assert.equal(panel({ online: true, controls: [] }).accCanView(), false, 'accounting hidden');
 });
 
-test('menuList: the management list when it holds items, else the menu', () => {
+test('menu list: the management list when it holds items, else the menu', () => {
   const p = panel({});
-  p.menu = [{ name: 'a' }];
-  assert.equal(p.menuList(), p.menu);
-  p.manageMenu = [{ name: 'b' }];
-  assert.equal(p.menuList(), p.manageMenu);
-  p.manageMenu = [];
-  assert.equal(p.menuList(), p.menu);
+  p.menu.items = [{ name: 'a' }];
+  assert.equal(p.menu.list(), p.menu.items);
+  p.menu.manageItems = [{ name: 'b' }];
+  assert.equal(p.menu.list(), p.menu.manageItems);
+  p.menu.manageItems = [];
+  assert.equal(p.menu.list(), p.menu.items);
 });
 
 test('a new controller is the page\'s current panel until it is disposed', () => {

@@ -3,9 +3,9 @@
 // drawer drafts after a drawer answer, and the offline order list from today's ledger.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { menuItemBody, pictureArgument } from '../../ui/src/panel/requests.js';
 import { orderNumber, lineNumber } from '../../ui/src/panel/shared/relay.js';
 import { cartItemsText } from '../../ui/src/panel/features/order/requests.js';
+import { menuItemBody, pictureArgument } from '../../ui/src/panel/features/menu/requests.js';
 import { paymentAmounts } from '../../ui/src/panel/shared/amounts.js';
 import { syncedDrawerDrafts } from '../../ui/src/panel/features/drawer/drafts.js';
 import { offlineOrders, localDocumentOf } from '../../ui/src/panel/features/orders/local.js';

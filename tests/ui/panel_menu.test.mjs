@@ -3,14 +3,14 @@
 // when a list entry is still the item an action was aimed at.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { menuGroups } from '../../ui/src/panel/views/menu.js';
+import { menuGroups } from '../../ui/src/panel/features/menu/view.js';
 import {
   pictureRefusal,
   drawablePicture,
   categorySuggestions,
   subcategorySuggestions,
-} from '../../ui/src/panel/menu_editor.js';
-import { menuDraftOf, emptyMenuDraft, sameItem, indexOfItem } from '../../ui/src/panel/menu_actions.js';
+} from '../../ui/src/panel/features/menu/dialogs.js';
+import { menuDraftOf, emptyMenuDraft, sameItem, indexOfItem } from '../../ui/src/panel/features/menu/drafts.js';
 
 const TOO_BIG = 'حجم تصویر باید حداکثر ۵ مگابایت باشد.';
 const WRONG_TYPE = 'فرمت تصویر باید JPEG، PNG، WebP یا GIF باشد.';

@@ -291,7 +291,7 @@ export async function startPanelSession(options = {}) {
       await inPage(page, (m) => {
         const panel = m.currentPanel();
         panel.orders.startAutoRefresh();
-        panel.startMenuAutoRefresh();
+        panel.menu.startRefresh();
         if (panel.attendance.heartbeatTimer) {
           clearInterval(panel.attendance.heartbeatTimer);
           panel.attendance.heartbeatTimer = null;

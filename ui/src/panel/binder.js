@@ -8,7 +8,6 @@
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
-import { MENU_BINDERS } from './menu_binders.js';
 import { ACCOUNTING_BINDERS } from './accounting/binders.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
 import { ACC_PURCHASE_BINDERS } from './accounting/purchase_binders.js';
@@ -111,7 +110,6 @@ export const PANEL_BINDERS = [
   bindConfirm,
   bindTabs,
   bindCards,
-  ...MENU_BINDERS,
   ...ACCOUNTING_BINDERS,
   ...ACC_STOCK_BINDERS,
   ...ACC_PURCHASE_BINDERS,

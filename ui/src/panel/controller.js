@@ -9,21 +9,18 @@
 
 import { panelLayoutMethods, renderPanelShell } from './layout.js';
 import { bindPanelEvents } from './binder.js';
-import { timerMethods } from './timers.js';
 import { AttendanceFeature } from './features/attendance/index.js';
 import { requestMethods } from './requests.js';
 import { accountingRequestMethods } from './accounting_requests.js';
-import { loaderMethods } from './loaders.js';
-import { offlineMethods } from './offline.js';
 import { commands } from '../core/commands.js';
 import { connectionLost } from './outage.js';
 import { clearDialogDrafts } from './modal.js';
 import { QuickInvoiceFeature } from './features/quick_invoice/index.js';
 import { PrinterSettingsFeature } from './features/printer_settings/index.js';
-import { menuActionMethods, emptyMenuDraft } from './menu_actions.js';
 import { ExpensesFeature } from './features/expenses/index.js';
 import { OrdersFeature } from './features/orders/index.js';
 import { SettledFeature } from './features/settled/index.js';
+import { MenuFeature } from './features/menu/index.js';
 import { DrawerFeature } from './features/drawer/index.js';
 import { OrderFeature } from './features/order/index.js';
 import { accountingSectionMethods, accSectionFields } from './accounting/section.js';
@@ -89,8 +86,6 @@ export class CashierPanel {
     this.outage = false;
     // Lists.
     this.today = null;
-    this.menu = [];
-    this.manageMenu = [];
     this.confirmDraft = null;
     // The features, each with its own state, view, dialogs and wiring, in the order their
     // wiring runs after the shell's.
@@ -102,6 +97,7 @@ export class CashierPanel {
     this.quickInvoice = new QuickInvoiceFeature(this);
     this.orders = new OrdersFeature(this);
     this.settled = new SettledFeature(this);
+    this.menu = new MenuFeature(this);
     this.features = [
       this.attendance,
       this.order,
@@ -110,16 +106,9 @@ export class CashierPanel {
       this.orders,
       this.settled,
       this.drawer,
+      this.menu,
       this.printer,
     ];
-    // The menu tab's filters and drafts.
-    this.menuSearch = '';
-    this.menuDraft = emptyMenuDraft();
-    // Prices typed in the menu tab and not yet saved, by item (menu_actions.js).
-    this.menuPriceDrafts = {};
-    // Attendance and timers.
-    this.menuRefreshTimer = null;
-    this.menuRefreshHandler = null;
     // The accounting section.
     Object.assign(this, accSectionFields());
     // The stock pages' filters and drafts.
@@ -173,14 +162,9 @@ export class CashierPanel {
     return Object.hasOwn(DEFAULT_WORDS, key) ? DEFAULT_WORDS[key] : '';
   }
 
-  // The sales menu the order screen and the quick invoice offer.
+  // The sales menu: what the order screen and the quick invoice offer.
   salesMenu() {
-    return listOf(this.menu);
-  }
-
-  // The list whose positions the menu requests address.
-  menuList() {
-    return listOf(this.manageMenu).length > 0 ? this.manageMenu : listOf(this.menu);
+    return listOf(this.menu.items);
   }
 
   accVisible(sub) {
@@ -212,7 +196,7 @@ export class CashierPanel {
     await this.loadToday();
     const loads = [];
     if (this.stateOf('work_session') !== 'hidden') loads.push(this.attendance.load());
-    if (this.can('menu.view')) loads.push(this.loadMenu());
+    if (this.can('menu.view')) loads.push(this.menu.load());
     if (this.can('order.view')) loads.push(this.orders.load());
     if (this.can('expense.view')) loads.push(this.expenses.load());
     if (this.can('settled.view')) loads.push(this.settled.load());
@@ -220,14 +204,14 @@ export class CashierPanel {
     await Promise.allSettled(loads);
     if (this.disposed) return;
     this.orders.startAutoRefresh();
-    this.startMenuAutoRefresh();
+    this.menu.startRefresh();
   }
 
   // Stops every timer and listener of this controller and lets go of the page.
   dispose() {
     this.disposed = true;
     this.orders.dispose();
-    this.stopMenuAutoRefresh();
+    this.menu.dispose();
     this.attendance.dispose();
     clearCurrentPanel(this);
   }
@@ -334,11 +318,7 @@ Object.assign(
   CashierPanel.prototype,
   requestMethods,
   accountingRequestMethods,
-  loaderMethods,
-  offlineMethods,
-  menuActionMethods,
   panelLayoutMethods,
-  timerMethods,
   accountingSectionMethods,
   accountingCalendarMethods,
   inventoryMethods,

@@ -8,7 +8,6 @@ import * as T from '../core/texts/panel_layout.js';
 import { renderModal } from './modal.js';
 import { listOf } from '../core/values.js';
 import { renderAccountingView } from './views/accounting.js';
-import { renderMenuView } from './views/menu.js';
 
 // Methods the layout adds to the controller.
 export const panelLayoutMethods = {};
@@ -59,7 +58,6 @@ export const PANEL_TABS = [
 // drawn while it is selected.
 const VIEWS = {
   accounting: renderAccountingView,
-  menu: renderMenuView,
 };
 
 export function renderPanelTabs(panel) {

@@ -6,7 +6,6 @@
 import { html } from '../core/html.js';
 import { modalFrame } from './shared/dialog_frame.js';
 import { listOf } from '../core/values.js';
-import { MENU_DIALOGS } from './menu_editor.js';
 import { ACC_CALENDAR_DIALOGS } from './accounting/date_picker.js';
 import { ACC_STOCK_DIALOGS } from './accounting/stock_dialogs.js';
 import { ACC_PURCHASE_DIALOGS } from './accounting/purchase_dialogs.js';
@@ -29,7 +28,6 @@ function confirmDialog(panel, draft) {
 
 // The dialogs not yet owned by a feature; their drafts are the controller's fields they name.
 const PANEL_DIALOGS = [
-  ...MENU_DIALOGS,
   { key: 'confirm', draft: 'confirmDraft', draw: confirmDialog },
   ...ACC_CALENDAR_DIALOGS,
   ...ACC_PAYROLL_DIALOGS,

@@ -12,7 +12,7 @@ import {
 } from '../../../core/activity.js';
 import { WORK_DEFAULTS } from '../../../core/defaults.js';
 import * as T from '../../../core/texts/work.js';
-import { tickAllowed } from '../../timers.js';
+import { tickAllowed } from '../../shared/ticks.js';
 import {
   availableRoles,
   durationText,

@@ -6,7 +6,7 @@
 
 import { playOrderAlert, primeAudio } from '../../../core/audio.js';
 import { ACCESS_DENIED } from '../../../core/texts/work.js';
-import { compact, pageHidden, panelOccupied, tickAllowed } from '../../timers.js';
+import { compact, pageHidden, panelOccupied, tickAllowed } from '../../shared/ticks.js';
 
 const REFRESH_MS = 10000;
 // The views that show the open orders: a changed list redraws only these.

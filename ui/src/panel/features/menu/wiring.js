@@ -2,17 +2,17 @@
 // its controls up inside the root and skips what the current markup lacks. Typing in the
 // editor copies the text into the draft without a redraw, so the caret stays where it is.
 
-import { requestRender, each, one, thenRender } from './shared/dom.js';
-import { html } from '../core/html.js';
-import { pictureRefusal, subcategorySuggestions, suggestionOptions } from './menu_editor.js';
+import { requestRender, each, one, thenRender } from '../../shared/dom.js';
+import { html } from '../../../core/html.js';
+import { pictureRefusal, subcategorySuggestions, suggestionOptions } from './dialogs.js';
 
 const indexOf = (element, name) => Number(element.getAttribute(name));
 
-function bindMenuRows(panel, root) {
+function bindRows(menu, root) {
   each(root, 'form[data-price-index]', (form) =>
     form.addEventListener('input', (event) => {
       if (event.target?.name === 'price') {
-        panel.typeMenuPrice(indexOf(form, 'data-price-index'), event.target.value);
+        menu.typePrice(indexOf(form, 'data-price-index'), event.target.value);
       }
     }),
   );
@@ -22,35 +22,35 @@ function bindMenuRows(panel, root) {
       const field = form.elements.namedItem('price');
       // The typed text goes to the action, which refuses a price with a decimal point.
       const typed = field && typeof field.value === 'string' ? field.value : '';
-      thenRender(root, () => panel.updateMenuPrice(indexOf(form, 'data-price-index'), typed));
+      thenRender(root, () => menu.updatePrice(indexOf(form, 'data-price-index'), typed));
     }),
   );
   each(root, '[data-toggle-index]', (button) =>
     button.addEventListener('click', () => {
-      thenRender(root, () => panel.toggleMenuItem(indexOf(button, 'data-toggle-index')));
+      thenRender(root, () => menu.toggle(indexOf(button, 'data-toggle-index')));
     }),
   );
   one(root, '#panel-add-menu-item', (button) =>
     button.addEventListener('click', () => {
-      panel.openMenuItem();
+      menu.open();
       requestRender(root);
     }),
   );
   each(root, '[data-edit-menu]', (button) =>
     button.addEventListener('click', () => {
-      panel.openMenuItem(indexOf(button, 'data-edit-menu'));
+      menu.open(indexOf(button, 'data-edit-menu'));
       requestRender(root);
     }),
   );
   each(root, '[data-delete-menu]', (button) =>
     button.addEventListener('click', () => {
-      panel.openDeleteMenuItem(indexOf(button, 'data-delete-menu'));
+      menu.remove(indexOf(button, 'data-delete-menu'));
       requestRender(root);
     }),
   );
   one(root, '#panel-menu-manage-search', (field) =>
     field.addEventListener('input', () => {
-      panel.menuSearch = field.value;
+      menu.search = field.value;
       requestRender(root);
     }),
   );
@@ -68,11 +68,11 @@ const DRAFT_FIELDS = [
 ];
 
 // The subcategories offered follow the category being typed, without a redraw.
-function refreshSubcategories(panel, root) {
+function refreshSubcategories(menu, root) {
   const list = root.querySelector('#panel-menu-subcategory-list');
   if (!list) return;
   list.innerHTML = String(
-    html`${suggestionOptions(subcategorySuggestions(panel.manageMenu, panel.menuDraft.category))}`,
+    html`${suggestionOptions(subcategorySuggestions(menu.manageItems, menu.draft.category))}`,
   );
 }
 
@@ -87,7 +87,8 @@ function readDataUrl(file) {
 
 // A chosen file: refused with its reason (the picker emptied, the draft as it was), or read
 // into the draft of the editor it was chosen in and shown.
-async function choosePicture(panel, root, input) {
+async function choosePicture(menu, root, input) {
+  const panel = menu.panel;
   const file = input.files && input.files.length > 0 ? input.files[0] : null;
   if (!file) return;
   const refusal = pictureRefusal(file);
@@ -96,7 +97,7 @@ async function choosePicture(panel, root, input) {
     panel.host?.toast?.(refusal, 'error');
     return;
   }
-  const draft = panel.menuDraft;
+  const draft = menu.draft;
   let dataUrl;
   try {
     dataUrl = await readDataUrl(file);
@@ -105,38 +106,40 @@ async function choosePicture(panel, root, input) {
     panel.fail(error);
     return;
   }
-  if (panel.menuDraft !== draft || panel.modal !== 'menu-item') return;
-  panel.setMenuPicture(dataUrl, file.name, file.type);
+  if (menu.draft !== draft || panel.modal !== 'menu-item') return;
+  menu.setPicture(dataUrl, file.name, file.type);
   requestRender(root);
 }
 
-function bindMenuEditor(panel, root) {
-  if (panel.modal !== 'menu-item' || !panel.menuDraft) return;
+function bindEditor(menu, root) {
+  if (menu.panel.modal !== 'menu-item' || !menu.draft) return;
   for (const [selector, key] of DRAFT_FIELDS) {
     one(root, selector, (field) =>
       field.addEventListener('input', () => {
-        panel.menuDraft[key] = field.value;
-        if (key === 'category') refreshSubcategories(panel, root);
+        menu.draft[key] = field.value;
+        if (key === 'category') refreshSubcategories(menu, root);
       }),
     );
   }
   one(root, '#panel-menu-image', (input) =>
     input.addEventListener('change', () => {
-      choosePicture(panel, root, input).catch(() => {});
+      choosePicture(menu, root, input).catch(() => {});
     }),
   );
   one(root, '#panel-menu-remove-image', (box) =>
     box.addEventListener('change', () => {
-      panel.setMenuPictureRemoval(box.checked);
+      menu.setPictureRemoval(box.checked);
       requestRender(root);
     }),
   );
   one(root, '#panel-save-menu-item', (button) =>
     button.addEventListener('click', () => {
-      thenRender(root, () => panel.saveMenuItem(panel.menuDraft.index));
+      thenRender(root, () => menu.save(menu.draft.index));
     }),
   );
 }
 
-// The menu's binders in the order they run.
-export const MENU_BINDERS = [bindMenuRows, bindMenuEditor];
+export function bindMenu(menu, root) {
+  bindRows(menu, root);
+  bindEditor(menu, root);
+}

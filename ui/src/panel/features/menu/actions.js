@@ -1,0 +1,242 @@
+// What the menu tab's presses do: an item's availability and price, the item editor's save (with
+// or without a picture), and the deletion behind its confirmation, online and offline together.
+// Online each request addresses the item by its position in the list the tab shows, the
+// server's own contract; that list may have changed on another device since it was drawn, so
+// just before a request is sent the list is read again and the entry at that position must still
+// be the same item (same id and name). When it is not, nothing is sent: the cashier is told the
+// menu changed and sees the list as it now stands. Offline, price and availability change the
+// register's own items by id, which queues them for the server, and everything else is refused.
+
+import { commands } from '../../../core/commands.js';
+import * as T from '../../../core/texts/panel_menu.js';
+import * as P from '../../../core/texts/panel.js';
+import { isRecord, listOf, text } from '../../../core/values.js';
+import { wholeFrom, wholeRefusal } from '../../shared/amounts.js';
+import { refuse, whileBusy } from '../../shared/busy.js';
+import { emptyMenuDraft, identityOf, indexOfItem, priceKey, sameItem } from './drafts.js';
+import { pictureArgument } from './requests.js';
+
+const trimmed = (value) => text(value).trim();
+const present = (value) => value !== undefined && value !== null && value !== '';
+
+// Reads again the list whose positions the menu requests address. Gives whether the entry at
+// `index` is still the item named by `identity`; when it is not (or the list could not be
+// read), nothing may be sent: the cashier is told and the menu is shown as it now stands.
+async function entryHolds(menu, index, identity) {
+  const panel = menu.panel;
+  const managed = listOf(menu.manageItems).length > 0;
+  let list;
+  try {
+    list = managed ? await menu.requests.fetchManageMenu() : await menu.requests.fetchMenu();
+  } catch (error) {
+    panel.fail(error);
+    return false;
+  }
+  if (managed) menu.manageItems = list;
+  else menu.items = list;
+  if (sameItem(list[index], identity)) return true;
+  panel.host?.toast?.(T.MENU_CHANGED, 'error');
+  await menu.load();
+  panel.rerender();
+  return false;
+}
+
+// A change of the register's own item, by its id (an item without one cannot be changed), then
+// the menu reloaded from the register and the page's ledger and the page redrawn.
+async function localChange(menu, item, change, doneText) {
+  const panel = menu.panel;
+  if (!present(item.id)) return false;
+  try {
+    await change();
+  } catch (error) {
+    panel.fail(error);
+    return false;
+  }
+  panel.host?.toast?.(doneText);
+  await menu.load();
+  await panel.refreshPageLedger();
+  panel.rerender();
+  return true;
+}
+
+// Turns the item at `index` on or off: offline the register's own item, by id (the negation of
+// its own flag; a missing flag counts as on); online the item at its position, the server's
+// message or the default shown.
+export async function toggleItem(menu, index) {
+  const panel = menu.panel;
+  if (panel.busy) return false;
+  const item = menu.itemAt(index);
+  if (!item) return false;
+  if (!panel.online) {
+    return whileBusy(panel, () =>
+      localChange(
+        menu,
+        item,
+        () => commands.toggleMenuItem(item.id, item.is_active === false),
+        P.LOCAL_ITEM_TOGGLED,
+      ),
+    );
+  }
+  return whileBusy(panel, async () => {
+    if (!(await entryHolds(menu, index, identityOf(item)))) return false;
+    try {
+      const answer = await menu.requests.postMenuToggle(index);
+      const message = isRecord(answer) ? answer.message : null;
+      panel.host?.toast?.(typeof message === 'string' && message !== '' ? message : T.ITEM_TOGGLED);
+    } catch (error) {
+      panel.fail(error);
+      return false;
+    }
+    await menu.load();
+    panel.rerender();
+    return true;
+  });
+}
+
+// The price typed into the item's row; kept by the item itself until it is saved.
+export function typeItemPrice(menu, index, typed) {
+  const item = menu.itemAt(index);
+  if (item) menu.priceDrafts = { ...menu.priceDrafts, [priceKey(item)]: text(typed) };
+}
+
+// A new price for an item: offline the register's own item by id; online the item saved whole
+// with only its price changed. The typed price ends once it is saved; a refused one stays typed.
+export async function updateItemPrice(menu, index, price) {
+  const panel = menu.panel;
+  if (panel.busy) return false;
+  const item = menu.itemAt(index);
+  if (!item) return false;
+  if (wholeRefusal(price) !== '') return refuse(panel, wholeRefusal(price));
+  if (wholeFrom(price) <= 0) return refuse(panel, T.PRICE_NOT_POSITIVE);
+  const saved = !panel.online
+    ? await whileBusy(panel, () =>
+        localChange(
+          menu,
+          item,
+          () => commands.updateMenuPrice(item.id, wholeFrom(price)),
+          P.LOCAL_PRICE_UPDATED,
+        ),
+      )
+    : await saveItem(menu, index, {
+        name: text(item.name),
+        price: String(wholeFrom(price)),
+        category: text(item.category),
+        subcategory: text(item.subcategory),
+        description: text(item.description),
+      });
+  if (saved === true) {
+    const others = { ...menu.priceDrafts };
+    delete others[priceKey(item)];
+    menu.priceDrafts = others;
+    panel.rerender();
+  }
+  return saved;
+}
+
+// After the list changed under an open editor: the draft follows its item to the item's new
+// position, so a second press saves the right item; when the item is gone the editor closes.
+function retargetDraft(menu, draft) {
+  const panel = menu.panel;
+  const moved = indexOfItem(menu.list(), draft.identity);
+  if (moved >= 0) {
+    draft.index = moved;
+  } else if (panel.modal === 'menu-item') {
+    panel.closeModal();
+  }
+  panel.rerender();
+}
+
+// The unit and counts a save sends: the editor's own, or the item's as they are for a price
+// change, or those given with a new item's values.
+function keptCounts(editor, draft, item, values) {
+  if (editor) {
+    return { unit: draft.unit, packQuantity: draft.packQuantity, cartonPacks: draft.cartonPacks };
+  }
+  if (item) {
+    return {
+      unit: text(item.unit),
+      packQuantity: text(item.pack_quantity),
+      cartonPacks: text(item.carton_packs),
+    };
+  }
+  return { unit: values.unit, packQuantity: values.packQuantity, cartonPacks: values.cartonPacks };
+}
+
+// Saves the item at `index` (an existing one when 0 or more, else a new one) from `values`, or
+// from the editor's draft when none are given. Offline only the server could save it: refused.
+export async function saveItem(menu, index, values = null) {
+  const panel = menu.panel;
+  const editor = !isRecord(values);
+  const draft = menu.draft ?? emptyMenuDraft();
+  const source = editor ? draft : values;
+  if (trimmed(source.name) === '') return refuse(panel, T.NAME_REQUIRED);
+  if (wholeRefusal(source.price) !== '') return refuse(panel, wholeRefusal(source.price));
+  if (wholeFrom(source.price) <= 0) return refuse(panel, T.PRICE_NOT_POSITIVE);
+  if (!panel.online) return refuse(panel, P.OFFLINE_MENU_SAVE_REFUSED);
+  if (panel.busy) return false;
+  const existing = Number.isInteger(index) && index >= 0;
+  const item = existing ? menu.itemAt(index) : null;
+  if (!editor && existing && !item) return false;
+  const kept = keptCounts(editor, draft, item, values);
+  const identity = editor ? draft.identity : identityOf(item);
+  return whileBusy(panel, async () => {
+    if (existing && !(await entryHolds(menu, index, identity))) {
+      if (editor) retargetDraft(menu, draft);
+      return false;
+    }
+    const picture =
+      editor && trimmed(draft.imageBase64) !== ''
+        ? pictureArgument(draft.imageBase64, draft.imageName, draft.imageMime)
+        : null;
+    const body = {
+      name: source.name,
+      price: source.price,
+      category: source.category,
+      subcategory: source.subcategory,
+      description: source.description,
+      ...kept,
+      removeImage: editor && existing && draft.removeImage === true,
+    };
+    try {
+      await menu.requests.postMenuItem(existing ? index : -1, body, picture);
+    } catch (error) {
+      panel.fail(error);
+      return false;
+    }
+    panel.host?.toast?.(existing ? T.ITEM_EDITED : T.ITEM_ADDED);
+    panel.closeModal();
+    await menu.load();
+    panel.rerender();
+    return true;
+  });
+}
+
+// Asks first; the confirmation's run checks the item is still at its position, deletes it and
+// reloads the menu. Offline only the server could delete it: refused.
+export function deleteItem(menu, index) {
+  const panel = menu.panel;
+  const item = menu.itemAt(index);
+  if (!item) return false;
+  if (!panel.online) return refuse(panel, P.OFFLINE_MENU_DELETE_REFUSED);
+  const identity = identityOf(item);
+  panel.openConfirm({
+    title: T.DELETE_TITLE,
+    message: T.DELETE_MESSAGE_HEAD + text(item.name) + T.DELETE_MESSAGE_TAIL,
+    label: T.DELETE_LABEL,
+    danger: true,
+    // A failure is thrown to the confirmation, which shows it and stays open for a retry.
+    run: () =>
+      whileBusy(panel, async () => {
+        if (!(await entryHolds(menu, index, identity))) {
+          panel.closeModal();
+          return false;
+        }
+        await menu.requests.postMenuDelete(index);
+        panel.host?.toast?.(T.ITEM_DELETED);
+        panel.closeModal();
+        await menu.load();
+        return true;
+      }),
+  });
+  return true;
+}

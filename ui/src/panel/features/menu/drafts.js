@@ -1,0 +1,71 @@
+// The menu's drafts and the identity of an item: the item editor's draft (a new item, or one
+// opened from its row), and how an action aimed at an item by its position checks that the
+// entry there is still that item. Pure functions over plain values.
+
+import { amountFieldText } from '../../../core/format.js';
+import { isRecord, listOf, text } from '../../../core/values.js';
+
+// The editor with nothing typed: a new item. `identity` ({id, name}) names the item an existing
+// draft was opened from, for the check before its save.
+export function emptyMenuDraft() {
+  return {
+    index: -1,
+    name: '',
+    price: '',
+    category: '',
+    subcategory: '',
+    description: '',
+    unit: '',
+    packQuantity: '',
+    cartonPacks: '',
+    imageBase64: '',
+    imageName: '',
+    imageMime: '',
+    removeImage: false,
+    currentImageUrl: '',
+    identity: null,
+  };
+}
+
+export function identityOf(item) {
+  return { id: item?.id ?? null, name: text(item?.name) };
+}
+
+// The editor's draft for an existing item: its texts, no picture chosen, removal off.
+export function menuDraftOf(item, index) {
+  return {
+    ...emptyMenuDraft(),
+    index,
+    name: text(item.name),
+    price: amountFieldText(item.price),
+    category: text(item.category),
+    subcategory: text(item.subcategory),
+    description: text(item.description),
+    unit: text(item.unit),
+    packQuantity: text(item.pack_quantity),
+    cartonPacks: text(item.carton_packs),
+    currentImageUrl: text(item.image_url),
+    identity: identityOf(item),
+  };
+}
+
+// Whether a list entry is still the item an action was aimed at.
+export function sameItem(entry, identity) {
+  return (
+    isRecord(entry) &&
+    identity !== null &&
+    (entry.id ?? null) === identity.id &&
+    text(entry.name) === identity.name
+  );
+}
+
+// The position of the item in a list, or -1.
+export function indexOfItem(list, identity) {
+  return listOf(list).findIndex((entry) => sameItem(entry, identity));
+}
+
+// The key of an item's typed price: the item itself (id and name), not its position, which
+// may change under the typed text when the list is reloaded.
+export function priceKey(item) {
+  return JSON.stringify([item?.id ?? null, text(item?.name)]);
+}

@@ -1,0 +1,78 @@
+// The menu's server paths. The management paths name the business, and every change addresses
+// its item by its position in the list the menu tab shows (`MenuFeature.list()`), the server's
+// own contract.
+
+import { request, requestList, formRequest } from '../../shared/relay.js';
+import { wholeFrom } from '../../shared/amounts.js';
+import { text } from '../../../core/values.js';
+
+const trimmed = (value) => text(value).trim();
+
+// The body of /menu/add and /menu/update. `values` holds the editor's texts: name, price,
+// category, subcategory, description, unit, packQuantity, cartonPacks, removeImage.
+export function menuItemBody(customerId, index, values) {
+  const body = { customer_id: customerId };
+  if (Number.isInteger(index) && index >= 0) body.index = index;
+  body.name = trimmed(values?.name);
+  body.price = wholeFrom(values?.price);
+  body.category = trimmed(values?.category);
+  body.subcategory = trimmed(values?.subcategory);
+  body.description = trimmed(values?.description);
+  const optional = [
+    ['unit', values?.unit],
+    ['pack_quantity', values?.packQuantity],
+    ['carton_packs', values?.cartonPacks],
+  ];
+  for (const [key, value] of optional) {
+    if (trimmed(value) !== '') body[key] = trimmed(value);
+  }
+  if (values?.removeImage === true) body.remove_image = true;
+  return body;
+}
+
+// The picture argument of the form request from a chosen picture held as a data URL.
+export function pictureArgument(dataUrl, name, mime) {
+  return {
+    base64: text(dataUrl).replace(/^data:[^,]*;base64,/, ''),
+    name: trimmed(name) || 'image',
+    mime: trimmed(mime) || 'image/jpeg',
+  };
+}
+
+// The menu's requests for the panel whose description names the business; the business is read
+// at each request, so a description received later counts.
+export function menuRequests(panel) {
+  const customerId = () => panel.bootstrap?.business?.id ?? 0;
+  return {
+    // The sales menu, what the order screen offers.
+    fetchMenu() {
+      return requestList('/menu');
+    },
+
+    // The management list, with inactive items and each item's shortages.
+    fetchManageMenu() {
+      return requestList('/menu/manage', { customer_id: customerId() });
+    },
+
+    postMenuToggle(index) {
+      return request('/menu/toggle-active', { customer_id: customerId(), index });
+    },
+
+    // An existing item (index 0 or more) is updated, else a new one added. A chosen picture, or
+    // the removal of an existing item's picture, goes as a form; anything else as JSON.
+    postMenuItem(index, values, image = null) {
+      const existing = Number.isInteger(index) && index >= 0;
+      const path = existing ? '/menu/update' : '/menu/add';
+      const body = menuItemBody(customerId(), existing ? index : -1, {
+        ...values,
+        removeImage: existing && values?.removeImage === true,
+      });
+      if (image || body.remove_image === true) return formRequest(path, body, image);
+      return request(path, body);
+    },
+
+    postMenuDelete(index) {
+      return request('/menu/delete', { customer_id: customerId(), index });
+    },
+  };
+}
