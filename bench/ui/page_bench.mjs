@@ -25,9 +25,11 @@
 //   menu-tick     one menu refresh whose answer did not change
 //   dialog        the first order card's discount dialog opened (closed again untimed)
 // For a refresh, the server's answer is handed over already parsed, as a copy of what the panel
-// holds, so that only the page's own work is timed and the answer is the same every time.
-// `layout` is the style and layout the engine does before it can paint the redrawn page, forced
-// and timed right after the action's end.
+// holds at the start of the round (the page's own poll may have reloaded a list meanwhile), so
+// that only the page's own work is timed and the answer never differs from what is shown.
+// `layout` is the style and layout the engine still owes before it can paint the redrawn page,
+// forced and timed right after the action's end (a redraw that reads positions, as restoring the
+// scroll does, has paid part of it already).
 export async function inPage(args) {
   const m = await import(args.bundle);
   const now = () => performance.now();
@@ -126,18 +128,29 @@ export async function inPage(args) {
       case 'toast':
         return { act: () => m.showToast(args.toastText) };
       case 'orders-tick': {
+        let answer = null;
         const restore = standIn({
-          fetchOrders: sameAnswer(p.pending),
+          fetchOrders: () => answer(),
           fetchOrderAlert: async () => ({ has_new: false }),
         });
-        return { act: () => p.refreshOrdersTick(), restore };
+        return {
+          act: () => p.refreshOrdersTick(),
+          prepare: () => (answer = sameAnswer(p.pending)),
+          restore,
+        };
       }
       case 'menu-tick': {
+        let menu = null;
+        let manage = null;
         const restore = standIn({
-          fetchMenu: sameAnswer(p.menu),
-          fetchManageMenu: sameAnswer(p.manageMenu),
+          fetchMenu: () => menu(),
+          fetchManageMenu: () => manage(),
         });
-        return { act: () => p.refreshMenuTick(), restore };
+        const prepare = () => {
+          menu = sameAnswer(p.menu);
+          manage = sameAnswer(p.manageMenu);
+        };
+        return { act: () => p.refreshMenuTick(), prepare, restore };
       }
       case 'dialog':
         return {
@@ -181,10 +194,11 @@ export async function inPage(args) {
 
   async function timeAction(name) {
     const maxRounds = args.rounds;
-    const { act, after, restore } = action(name);
+    const { act, after, prepare, restore } = action(name);
     const detached = document.createElement('div');
     try {
       void root.offsetHeight;
+      prepare?.();
       // One unmeasured turn; its time sets how many rounds fit the budget, and how many actions
       // one timing spans when a turn draws nothing and is short for the page's coarse timer.
       const first = await timeOnce(act);
@@ -203,6 +217,7 @@ export async function inPage(args) {
       for (let i = 0; i < rounds; i += 1) {
         let ms = 0;
         let layout = 0;
+        prepare?.();
         if (batch === 1) {
           const one = await timeOnce(act);
           ms = one.ms;
