@@ -1,6 +1,7 @@
-// The icon script in Chromium: every name of the registry draws real geometry of its own, the
-// names it lacks draw the dot, icons take the surrounding text colour, and a gallery of all of
-// them is written to build/test-artifacts/ui/icon-gallery-*.png for people to look at.
+// The icon script in Chromium: every name of the registry draws real geometry of its own through
+// its symbol, the names it lacks draw the dot, icons take the surrounding text colour through
+// the reference, and a gallery of all of them is written to
+// build/test-artifacts/ui/icon-gallery-*.png for people to look at.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSession } from './support/harness.mjs';
@@ -43,8 +44,10 @@ test('every icon draws geometry of its own; unknown names draw the dot', async (
       cell.appendChild(label);
       gallery.appendChild(cell);
       const svg = cell.querySelector('svg');
+      // The box in the drawings' own 24-unit grid (the icon is drawn at 28 pixels).
       const box = svg.getBBox();
-      results.push({ name, width: box.width, height: box.height, inner: svg.innerHTML,
+      const grid = (pixels) => Math.round((pixels * 24) / 28 * 1000) / 1000;
+      results.push({ name, width: grid(box.width), height: grid(box.height), inner: svg.innerHTML,
                      cls: svg.getAttribute('class') });
     }
     return results;
@@ -66,25 +69,55 @@ test('every icon draws geometry of its own; unknown names draw the dot', async (
   await session.screenshots('icon-gallery');
 });
 
+// The share of an element's pixels in its screenshot that are exactly `colour` ("rgb(r, g, b)"),
+// and whether any pixel is darker than it (paint that did not come from the text colour).
+function paintOf(page, png, colour) {
+  return page.evaluate(async ({ data, wanted }) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height).data;
+    const [r, g, b] = wanted.match(/\d+/g).map(Number);
+    let exact = 0;
+    let darker = 0;
+    for (let i = 0; i < pixels.length; i += 4) {
+      if (pixels[i] === r && pixels[i + 1] === g && pixels[i + 2] === b) exact += 1;
+      else if (pixels[i] + pixels[i + 1] + pixels[i + 2] < r + g + b - 12) darker += 1;
+    }
+    return { exact: exact / (pixels.length / 4), darker };
+  }, { data: png.toString('base64'), wanted: colour });
+}
+
 test('an icon takes the colour of the text around it', async () => {
-  const paint = await session.page.evaluate(() => {
+  const { page } = session;
+  const text = await page.evaluate(() => {
     const button = document.createElement('button');
-    button.style.color = 'var(--brand)';
-    button.innerHTML = window.VeskIcons.svg('check', 16) + window.VeskIcons.svg('play', 16);
+    button.id = 'icon-paint';
+    Object.assign(button.style, { position: 'fixed', top: '0', left: '0', zIndex: '1001',
+                                  background: '#fff', border: '0', padding: '8px',
+                                  color: 'var(--brand)' });
+    button.innerHTML = window.VeskIcons.svg('check', 48) + window.VeskIcons.svg('play', 48);
     document.body.appendChild(button);
-    const [stroked, filled] = button.querySelectorAll('svg');
-    const result = {
+    return {
       brand: getComputedStyle(document.documentElement).getPropertyValue('--brand').trim(),
-      text: getComputedStyle(button).color,
-      stroke: getComputedStyle(stroked.firstElementChild).stroke,
-      fill: getComputedStyle(filled.firstElementChild).fill,
+      colour: getComputedStyle(button).color,
     };
-    button.remove();
-    return result;
   });
-  assert.notEqual(paint.brand, '', 'the stylesheet defines --brand');
-  assert.equal(paint.stroke, paint.text);
-  assert.equal(paint.fill, paint.text);
+  assert.notEqual(text.brand, '', 'the stylesheet defines --brand');
+  // The drawings are painted in the button's text colour, stroked and filled alike, and in no
+  // other: a paint that missed it would show the default black.
+  for (const name of ['check', 'play']) {
+    const png = await page.locator(`#icon-paint svg.mi-${name}`).screenshot();
+    const paint = await paintOf(page, png, text.colour);
+    assert.ok(paint.exact > 0.05, `${name}: ${JSON.stringify(paint)}`);
+    assert.equal(paint.darker, 0, name);
+  }
+  await page.evaluate(() => document.getElementById('icon-paint').remove());
   assert.deepEqual(await session.policyViolations(), []);
   assert.deepEqual(session.consoleErrors, []);
 });

@@ -476,7 +476,7 @@ test('hostile ids, states and labels in today\'s ledger stay text', async () => 
       for (const a of el.getAttributeNames()) {
         if (!['xmlns', 'width', 'height', 'viewBox', 'fill', 'stroke', 'stroke-width',
           'stroke-linecap', 'stroke-linejoin', 'aria-hidden', 'd', 'cx', 'cy', 'r', 'x', 'y',
-          'rx', 'ry', 'x1', 'x2', 'y1', 'y2', 'points', 'focusable', 'data-icon']
+          'rx', 'ry', 'x1', 'x2', 'y1', 'y2', 'points', 'focusable', 'data-icon', 'href']
           .includes(a)) names.add(a);
       }
     }

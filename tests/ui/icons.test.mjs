@@ -1,5 +1,5 @@
-// The icon script as the generator writes it, run in a small stand-in page (vm), and the
-// generator's refusals.
+// The icon script as the generator writes it, run in a small stand-in page (vm): one symbol set
+// in the page, icons that draw their symbol by reference; and the generator's refusals.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -26,6 +26,8 @@ class FakeElement {
   constructor(attrs) {
     this.attrs = new Map(Object.entries(attrs));
     this.innerHTML = '';
+    this.style = {};
+    this.isConnected = false;
   }
   getAttribute(name) {
     return this.attrs.has(name) ? this.attrs.get(name) : null;
@@ -35,21 +37,73 @@ class FakeElement {
   }
 }
 
-// Runs the script in a page whose document is still loading, as the page loads it.
-function runScript(source, placeholders = []) {
+// A stand-in document: its body records what is put into it, and it finds an element by id
+// among those; `loading` says whether the script runs before the body exists.
+function fakeDocument(placeholders, loading) {
   const ready = [];
+  const body = {
+    children: [],
+    get firstChild() {
+      return this.children[0] ?? null;
+    },
+    insertBefore(node, before) {
+      const at = before === null ? this.children.length : this.children.indexOf(before);
+      assert.ok(at >= 0);
+      this.children.splice(at, 0, node);
+      node.isConnected = true;
+    },
+  };
   const document = {
-    readyState: 'loading',
-    addEventListener: (type, fn) => ready.push([type, fn]),
+    readyState: loading ? 'loading' : 'complete',
+    body: loading ? null : body,
+    addEventListener: (type, fn) =>
+      ready.push([
+        type,
+        () => {
+          document.body = body;
+          document.readyState = 'interactive';
+          fn();
+        },
+      ]),
     querySelectorAll: (selector) => {
       assert.equal(selector, '[data-icon]');
       return placeholders;
     },
+    getElementById: (id) => body.children.find((node) => node.getAttribute('id') === id) ?? null,
+    createElementNS: (ns, tag) => {
+      assert.equal(ns, 'http://www.w3.org/2000/svg');
+      assert.equal(tag, 'svg');
+      return new FakeElement({});
+    },
   };
+  return { document, body, ready };
+}
+
+// Runs the script in a page whose document is still loading, as the page loads it (or, with
+// `loading` false, in one whose body is already there).
+function runScript(source, placeholders = [], loading = true) {
+  const { document, body, ready } = fakeDocument(placeholders, loading);
   const window = {};
   vm.runInNewContext(source, { window, document });
-  return { icons: window.VeskIcons, ready };
+  return { icons: window.VeskIcons, ready, body };
 }
+
+// The symbols in the set's markup, by name: {paint, drawing}.
+function symbolsOf(set) {
+  const symbols = new Map();
+  const pattern = /<symbol id="mi-([^"]+)" viewBox="0 0 24 24" ([^>]*)>(.*?)<\/symbol>/g;
+  let consumed = 0;
+  for (const [whole, name, paint, drawing] of set.innerHTML.matchAll(pattern)) {
+    assert.ok(!symbols.has(name), `symbol ${name} given twice`);
+    symbols.set(name, { paint, drawing });
+    consumed += whole.length;
+  }
+  assert.equal(consumed, set.innerHTML.length, 'the set holds symbols only');
+  return symbols;
+}
+
+const STROKE_PAINT = 'fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"';
+const FILL_PAINT = 'fill="currentColor" stroke="none"';
 
 let script;
 let workDir;
@@ -62,19 +116,30 @@ before(() => {
   process.on('exit', () => rmSync(workDir, { recursive: true, force: true }));
 });
 
-function drawingOf(svg) {
-  return /^<svg [^>]*>(.*)<\/svg>$/.exec(svg)[1];
-}
+// The markup of an icon drawn by reference.
+const iconMarkup = (cls, px, symbol) =>
+  `<svg class="mi mi-${cls}" width="${px}" height="${px}" aria-hidden="true" focusable="false"><use href="#mi-${symbol}"/></svg>`;
 
-test('the registry holds exactly the 186 names, each with its own plain drawing', () => {
-  const { icons } = runScript(script);
+test('the page holds each of the 186 drawings once, as a symbol with its own plain drawing and paint', () => {
+  const { icons, ready, body } = runScript(script);
   assert.equal(NAMES.length, 186);
+  assert.equal(body.children.length, 0, 'nothing before the body exists');
+  ready[0][1]();
+  icons.svg('check', 16);
+  assert.equal(body.children.length, 1, 'one symbol set, however many icons are drawn');
+  const [set] = body.children;
+  assert.equal(set.getAttribute('id'), 'mi-symbols');
+  assert.equal(set.getAttribute('aria-hidden'), 'true');
+  assert.equal(set.style.display, 'none');
+  const symbols = symbolsOf(set);
   const table = vm.runInNewContext(`(${/var DRAWINGS = (\{[\s\S]*?\n  \});/.exec(script)[1]})`);
   assert.deepEqual(Object.keys(table).sort(), [...NAMES].sort());
+  assert.deepEqual([...symbols.keys()].sort(), [...NAMES].sort());
   const seen = new Map();
   for (const name of NAMES) {
     assert.ok(icons.has(name), name);
-    const drawing = drawingOf(icons.svg(name, 16));
+    const { paint, drawing } = symbols.get(name);
+    assert.equal(paint, FILLED.includes(name) ? FILL_PAINT : STROKE_PAINT, name);
     assert.ok(!/<svg|<!--|\n|class=|xmlns/.test(drawing), `${name}: ${drawing}`);
     assert.match(drawing, /^(<(path|circle|rect|line|polyline|polygon|ellipse) [^<>]*\/>)+$/, name);
     if (name !== 'dot') assert.notEqual(drawing, DOT, name);
@@ -82,45 +147,49 @@ test('the registry holds exactly the 186 names, each with its own plain drawing'
     assert.ok(!seen.has(drawing), `${name} draws like ${seen.get(drawing)}`);
     seen.set(drawing, name);
   }
-  assert.equal(drawingOf(icons.svg('dot')), DOT);
+  assert.equal(symbols.get('dot').drawing, DOT);
 });
 
-test('svg: class of the requested name, size from leading digits, paint of its kind', () => {
-  const { icons } = runScript(script);
-  assert.match(icons.svg('check', 16), /^<svg class="mi mi-check" width="16" height="16" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" focusable="false"><path /);
-  for (const name of FILLED) {
-    assert.match(icons.svg(name, 14), new RegExp(`^<svg class="mi mi-${name}" width="14" height="14" viewBox="0 0 24 24" fill="currentColor" stroke="none" aria-hidden="true" focusable="false">`));
-  }
+test('svg: a reference to its symbol, class of the requested name, size from leading digits', () => {
+  const { icons, body } = runScript(script, [], false);
+  assert.equal(body.children.length, 1, 'the set is placed as the script runs in a loaded page');
+  assert.equal(icons.svg('check', 16), iconMarkup('check', 16, 'check'));
+  for (const name of FILLED) assert.equal(icons.svg(name, 14), iconMarkup(name, 14, name));
   // Unknown names draw the dot but keep their own class.
   for (const name of ['arrow-right', 'navigation', 'toString', '__proto__', 'constructor']) {
     assert.equal(icons.has(name), false, name);
-    const svg = icons.svg(name, 16);
-    assert.ok(svg.startsWith(`<svg class="mi mi-${name}" width="16"`), svg);
-    assert.ok(svg.endsWith(`fill="currentColor" stroke="none" aria-hidden="true" focusable="false">${DOT}</svg>`), svg);
+    assert.equal(icons.svg(name, 16), iconMarkup(name, 16, 'dot'));
   }
   assert.equal(icons.has('arrow-left'), true);
   const sizes = [[16, '16'], ['16px', '16'], [0, '20'], ['', '20'], [undefined, '20'], ['abc', '20'],
                  [12.7, '12'], [' 16', '20'], [28, '28']];
   for (const [size, px] of sizes) {
-    assert.ok(icons.svg('plus', size).includes(` width="${px}" height="${px}" `), String(size));
+    assert.equal(icons.svg('plus', size), iconMarkup('plus', px, 'plus'), String(size));
   }
-  // A hostile name stays inside the class attribute.
-  const hostile = icons.svg(`x" onload="alert(1)'><img src=x>`, 16);
-  assert.ok(hostile.startsWith('<svg class="mi mi-x&quot; onload=&quot;alert(1)&#39;&gt;&lt;img src=x&gt;" width="16"'), hostile);
+  // A hostile name stays inside the class attribute and draws the dot.
+  assert.equal(icons.svg(`x" onload="alert(1)'><img src=x>`, 16),
+               iconMarkup('x&quot; onload=&quot;alert(1)&#39;&gt;&lt;img src=x&gt;', 16, 'dot'));
   assert.equal(icons.html, icons.svg);
+  // A set taken out of the page is put back by the next icon, one set at a time.
+  body.children[0].isConnected = false;
+  body.children.length = 0;
+  icons.svg('bell', 18);
+  icons.svg('lock', 18);
+  assert.equal(body.children.length, 1);
+  assert.equal(symbolsOf(body.children[0]).size, NAMES.length);
 });
 
 test('hydrate fills each placeholder once, also when the document finishes loading', () => {
   const bell = new FakeElement({ 'data-icon': 'bell', 'data-icon-size': '14' });
   const unknown = new FakeElement({ 'data-icon': 'nope' });
   const done = new FakeElement({ 'data-icon': 'lock', 'data-icon-ready': '1' });
-  const { icons, ready } = runScript(script, [bell, unknown, done]);
+  const { icons, ready, body } = runScript(script, [bell, unknown, done]);
   assert.equal(bell.innerHTML, '', 'nothing before the document is parsed');
   assert.deepEqual(ready.map(([type]) => type), ['DOMContentLoaded']);
   ready[0][1]();
-  assert.ok(bell.innerHTML.startsWith('<svg class="mi mi-bell" width="14" height="14"'));
-  assert.ok(unknown.innerHTML.startsWith('<svg class="mi mi-nope" width="20"'));
-  assert.ok(unknown.innerHTML.includes(DOT));
+  assert.equal(body.children.length, 1);
+  assert.equal(bell.innerHTML, iconMarkup('bell', 14, 'bell'));
+  assert.equal(unknown.innerHTML, iconMarkup('nope', 20, 'dot'));
   assert.equal(done.innerHTML, '');
   assert.equal(bell.getAttribute('data-icon-ready'), '1');
   const first = bell.innerHTML;
@@ -134,14 +203,14 @@ test('the page helper gives the script\'s icon or its dot as markup, and stays e
   const { icon, hydrateIcons } = await import('../../ui/src/core/icons.js');
   assert.equal(String(icon('check', 16)), '');
   hydrateIcons(); // no script: nothing happens
-  const { icons } = runScript(script);
+  const { icons } = runScript(script, [], false);
   globalThis.VeskIcons = icons;
   try {
-    assert.ok(String(icon('navigation', 16)).startsWith('<svg class="mi mi-dot" width="16" height="16"'));
-    assert.ok(String(icon('check')).startsWith('<svg class="mi mi-check" width="18" height="18"'));
+    assert.equal(String(icon('navigation', 16)), iconMarkup('dot', 16, 'dot'));
+    assert.equal(String(icon('check')), iconMarkup('check', 18, 'check'));
     const el = new FakeElement({ 'data-icon': 'user' });
     hydrateIcons({ querySelectorAll: () => [el] });
-    assert.ok(el.innerHTML.startsWith('<svg class="mi mi-user" width="20"'));
+    assert.equal(el.innerHTML, iconMarkup('user', 20, 'user'));
   } finally {
     delete globalThis.VeskIcons;
   }

@@ -1,5 +1,7 @@
 // Icon markup from the icon script (the page-global `VeskIcons`, loaded before the bundle).
 // A name the script lacks is drawn as its "dot"; without the script there is no markup at all.
+// The markup draws by reference to the script's symbol set in this page (`<use href="#mi-…">`):
+// copied into another document it would draw nothing.
 
 import { raw } from './html.js';
 

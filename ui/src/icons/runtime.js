@@ -1,6 +1,10 @@
 /* Zelkor POS line icons: a registry of monochrome drawings on a 24 by 24 grid, published as the
-   page-global object VeskIcons with svg (alias html), has and hydrate. A name the registry lacks
-   is drawn as the dot. Loaded as a classic script before the bundle.
+   page-global object VeskIcons with svg (alias html), has and hydrate. Each drawing is in the
+   page once, as a <symbol id="mi-NAME"> with its paint in one hidden symbol set at the start of
+   the body; an icon is a small <svg> that draws its symbol by reference (<use href="#mi-NAME">),
+   so a long list carries a few dozen bytes per icon instead of a copy of the drawing. The paint
+   is the text colour (currentColor), which reaches the drawing through <use>. A name the
+   registry lacks is drawn as the dot. Loaded as a classic script before the bundle.
    Stroked drawings follow the Lucide icon set (ISC licence, https://lucide.dev); the food glyphs
    cafe-cup, cloche, skewer, lamb-head and juice-glass are our own.
    Written by tools/build_icons.mjs, which fills in the two tables below. */
@@ -38,8 +42,61 @@
     return n > 0 ? n : 20;
   }
 
+  var SVG_NS = 'http://www.w3.org/2000/svg';
+  var SET_ID = 'mi-symbols';
+
+  // The symbol a name draws: its own, or the dot's.
+  function symbolId(name) {
+    return 'mi-' + (has(name) ? name : 'dot');
+  }
+
+  // Every drawing as a symbol with its paint, in the registry's order.
+  function symbolsMarkup() {
+    var names = Object.keys(DRAWINGS);
+    var out = '';
+    for (var i = 0; i < names.length; i++) {
+      var name = names[i];
+      out +=
+        '<symbol id="mi-' +
+        name +
+        '" viewBox="0 0 24 24" ' +
+        (FILLED[name] ? FILL_PAINT : STROKE_PAINT) +
+        '>' +
+        DRAWINGS[name] +
+        '</symbol>';
+    }
+    return out;
+  }
+
+  // The symbol set in the page, or null while there is no body to hold it.
+  var symbolSet = null;
+
+  // Puts the symbol set at the start of the body unless it is there: once as the page loads,
+  // and again should anything have taken it away (the page's own root, which every render
+  // rewrites, never holds it). Its style is set through the object model, which the page's
+  // policy allows, not as an inline attribute.
+  function placeSymbols() {
+    if (symbolSet !== null && symbolSet.isConnected) return symbolSet;
+    var doc = typeof document === 'undefined' ? null : document;
+    if (!doc || !doc.body) return null;
+    var found = doc.getElementById(SET_ID);
+    if (found) {
+      symbolSet = found;
+      return found;
+    }
+    var set = doc.createElementNS(SVG_NS, 'svg');
+    set.setAttribute('id', SET_ID);
+    set.setAttribute('aria-hidden', 'true');
+    set.setAttribute('focusable', 'false');
+    set.style.display = 'none';
+    set.innerHTML = symbolsMarkup();
+    doc.body.insertBefore(set, doc.body.firstChild);
+    symbolSet = set;
+    return set;
+  }
+
   function svg(name, size) {
-    var key = has(name) ? name : 'dot';
+    placeSymbols();
     var px = pixels(size);
     return (
       '<svg class="mi mi-' +
@@ -48,11 +105,9 @@
       px +
       '" height="' +
       px +
-      '" viewBox="0 0 24 24" ' +
-      (FILLED[key] ? FILL_PAINT : STROKE_PAINT) +
-      ' aria-hidden="true" focusable="false">' +
-      DRAWINGS[key] +
-      '</svg>'
+      '" aria-hidden="true" focusable="false"><use href="#' +
+      symbolId(name) +
+      '"/></svg>'
     );
   }
 
@@ -75,9 +130,11 @@
 
   if (document.readyState === 'loading') {
     document.addEventListener('DOMContentLoaded', function () {
+      placeSymbols();
       hydrate();
     });
   } else {
+    placeSymbols();
     hydrate();
   }
 })();
