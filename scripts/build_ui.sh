@@ -22,8 +22,8 @@ mkdir -p "$out.tmp/assets" "$out.tmp/js" "$out.tmp/fonts"
 # it before the page's first command, so its size is part of every start. The exported names stay.
 node_modules/.bin/esbuild src/main.js --bundle --format=esm --target=es2020 --charset=utf8 \
   --minify --legal-comments=none --log-level=warning --outfile="$out.tmp/assets/index-BBSwbEJj.js"
-# The stylesheet is one file per area under src/styles, bundled in the order index.css imports
-# them; the font and image addresses are the page's own and stay as written.
+# The stylesheet is one file per shared piece or feature under src/styles, bundled in the order
+# index.css imports them; the font and image addresses are the page's own and stay as written.
 node_modules/.bin/esbuild src/styles/index.css --bundle --minify --charset=utf8 --log-level=warning \
   --external:/fonts/* --external:/assets/* --outfile="$out.tmp/assets/index-l_xRevh9.css"
 # The icon script stays a classic script outside the bundle; its stroked drawings are taken
