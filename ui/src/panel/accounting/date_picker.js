@@ -107,7 +107,7 @@ export const accountingCalendarMethods = {
 };
 
 // The previous month's button points right: the icon set has no right arrow, so it shows the
-// left one mirrored (styles/panel-accounting.css).
+// left one mirrored (styles/accounting-date-picker.css).
 function calendarDialog(panel, calendar) {
   const { year, month, target } = calendar;
   const { blanks, days } = jalaliMonthGrid(year, month);
