@@ -13,7 +13,7 @@ import {
 } from '../../ui/src/panel/features/order/cart.js';
 import { chargesPreview, previewPercent } from '../../ui/src/panel/features/order/charges.js';
 import { readInvoiceLine, invoiceTotal } from '../../ui/src/panel/features/quick_invoice/lines.js';
-import { testPageReceipt, mergeServerPrintSettings } from '../../ui/src/panel/receipts.js';
+import { testPageReceipt, mergeServerPrintSettings } from '../../ui/src/panel/features/printer_settings/receipts.js';
 import { panelOrderReceipt } from '../../ui/src/panel/features/orders/receipt.js';
 import { lineAmount } from '../../ui/src/print/receipt_canvas.js';
 

@@ -11,7 +11,7 @@ import { printReceiptImage } from '../../../print/receipt_print.js';
 import * as T from '../../../core/texts/panel_settings.js';
 import { TEST_PAGE_SENT } from '../../../core/texts/panel_entry.js';
 import { isRecord, text } from '../../../core/values.js';
-import { mergeServerPrintSettings, testPageReceipt } from '../../receipts.js';
+import { mergeServerPrintSettings, testPageReceipt } from './receipts.js';
 import { offeredPrinters } from './form.js';
 import { printSettingsRequests } from './requests.js';
 import { renderSettingsView } from './view.js';

@@ -3,11 +3,11 @@
 // takes and is printed as a raster image like every receipt of the page (an order's receipt is
 // the orders feature's).
 
-import { gregorianToJalali } from '../core/dates.js';
-import { persianDigits } from '../core/digits.js';
-import { roundHalfUp } from '../core/format.js';
-import * as T from '../core/texts/panel_entry.js';
-import { isRecord } from '../core/values.js';
+import { gregorianToJalali } from '../../../core/dates.js';
+import { persianDigits } from '../../../core/digits.js';
+import { roundHalfUp } from '../../../core/format.js';
+import * as T from '../../../core/texts/panel_entry.js';
+import { isRecord } from '../../../core/values.js';
 
 const present = (value) => value !== undefined && value !== null;
 const textOr = (value, absent = '') => (present(value) ? String(value) : absent);
