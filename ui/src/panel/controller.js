@@ -1,13 +1,13 @@
 // The management panel's controller, one per business, kept by the page across renders. The
 // page draws `renderContent()` into its main area and calls `bindEvents(root)` after each render.
-// The controller holds the whole panel state and reads the panel description (`bootstrap`): the
-// controls the native side computed for every operation, the business's own words and feature
-// switches. Its behaviour is spread over small modules, each adding its group of methods to the
-// class: the server requests, the loaders, the offline branches, the confirmation, the refresh
-// timers and the attendance. The views and their event wiring live in `layout.js` and
-// `binder.js`.
+// The controller reads the panel description (`bootstrap`): the controls the native side computed
+// for every operation, the business's own words and feature switches. It holds what every part of
+// the panel shares (the one open dialog and its confirmation, the busy flag, the outage, today's
+// ledger) and creates the features (features/<name>/), each owning its state, view, dialogs and
+// wiring. The accounting section still adds its method groups to the class. The frame and the
+// wiring of each render live in `layout.js`, `modal.js` and `binder.js`.
 
-import { panelLayoutMethods, renderPanelShell } from './layout.js';
+import { renderPanelShell } from './layout.js';
 import { bindPanelEvents } from './binder.js';
 import { AttendanceFeature } from './features/attendance/index.js';
 import { requestMethods } from './requests.js';
@@ -318,7 +318,6 @@ Object.assign(
   CashierPanel.prototype,
   requestMethods,
   accountingRequestMethods,
-  panelLayoutMethods,
   accountingSectionMethods,
   accountingCalendarMethods,
   inventoryMethods,

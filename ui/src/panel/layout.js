@@ -9,9 +9,6 @@ import { renderModal } from './modal.js';
 import { listOf } from '../core/values.js';
 import { renderAccountingView } from './views/accounting.js';
 
-// Methods the layout adds to the controller.
-export const panelLayoutMethods = {};
-
 const tab = (key, label, iconName, shown) => ({ key, label, icon: iconName, shown });
 
 const shownUnlessHidden =
