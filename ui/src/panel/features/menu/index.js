@@ -1,7 +1,7 @@
 // The menu: the sales menu the order screen offers, the management list the menu tab shows
-// when the business manages its menu here, the search and category it is looked at by (the
-// order screen's picker shares the search), the item editor's draft and the prices typed into
-// the rows and not yet saved. Online the lists come from the server; offline the sales menu is
+// when the business manages its menu here, the search it is looked at by (the order screen's
+// picker shares it), the item editor's draft and the prices typed into the rows and not yet
+// saved. Online the lists come from the server; offline the sales menu is
 // the register's own. The feature also keeps the menu's refresh timer. The controller creates
 // it once and keeps it across renders; everything runs on the page's main thread.
 
@@ -27,10 +27,9 @@ export class MenuFeature {
     // The management list (inactive items and shortages too), read only when the business
     // manages its menu in the panel; empty otherwise.
     this.manageItems = [];
-    // The search typed on the menu tab or over the order screen's picker (one search for both),
-    // and the picker's chosen category ('' for every category).
+    // The search typed on the menu tab or over the order screen's picker: one search for both,
+    // so what the cashier looked for on one tab is still looked for on the other.
     this.search = '';
-    this.category = '';
     // The item editor's draft; it outlives the dialog and is replaced as the editor opens.
     this.draft = emptyMenuDraft();
     // Prices typed in the rows and not yet saved, by item (drafts.js's priceKey).

@@ -1,8 +1,9 @@
 // The order form (the panel's first tab): a new order, or an open order taken in for a change.
 // The feature owns the cart, the customer fields, the custom item's fields and its refusal, the
-// order being edited and the product picker's search and category; all of it outlives any
-// dialog. The sales menu the picker lists is read through the panel's `salesMenu()`. The
-// controller creates the feature once and keeps it across renders.
+// order being edited and the product picker's category; all of it outlives any dialog. The
+// sales menu the picker lists is read through the panel's `salesMenu()`, and its search is the
+// menu's own (`panel.menu.search`), which the menu tab shares. The controller creates the
+// feature once and keeps it across renders.
 
 import { text } from '../../../core/values.js';
 import { renderOrderView } from './view.js';
@@ -19,8 +20,7 @@ export class OrderFeature {
     this.requests = orderRequests;
     // The custom item's refusal text, shown under its fields until the next try.
     this.customItemError = '';
-    // The picker's search text and chosen category tile ('' for all).
-    this.search = '';
+    // The picker's chosen category tile ('' for all).
     this.category = '';
     this.reset();
   }

@@ -155,7 +155,7 @@ function categoryTile(key, label, count, active) {
 function productPicker(order) {
   const panel = order.panel;
   if (panel.stateOf('menu.view') === 'hidden') return emptyNote(T.MENU_NO_ACCESS);
-  const view = pickerView(panel.salesMenu(), order.category, order.search);
+  const view = pickerView(panel.salesMenu(), order.category, panel.menu.search);
   const tiles = [
     categoryTile('', T.CATEGORY_ALL, view.total, view.selected === ''),
     ...view.tiles.map((tile) =>
@@ -180,7 +180,7 @@ function productPicker(order) {
       class="search-input"
       type="search"
       placeholder="${T.SEARCH_PLACEHOLDER}"
-      value="${order.search}"
+      value="${panel.menu.search}"
     >
     <div class="menu-tree" data-scroll-key="order-menu-tree">${tree}</div>
   `;

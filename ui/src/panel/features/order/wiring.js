@@ -7,9 +7,10 @@ import { requestRender, each, one } from '../../shared/dom.js';
 
 const indexOf = (element, name) => Number(element.getAttribute(name));
 
-// The search field is drawn anew at each keystroke: the new one takes the focus and the caret.
+// The search is the menu's, shared with the menu tab. The field is drawn anew at each keystroke:
+// the new one takes the focus and the caret.
 function searchInput(order, root, field) {
-  order.search = field.value;
+  order.panel.menu.search = field.value;
   const start = field.selectionStart;
   const end = field.selectionEnd;
   requestRender(root);
