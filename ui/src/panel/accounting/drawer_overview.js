@@ -199,7 +199,7 @@ export const drawerOverviewMethods = {
     if (!isPendingReceiver(this, handover) || !isRecord(draft)) return false;
     return this.accDrawerChange(
       () =>
-        this.postHandoverConfirm(handover.id, {
+        this.drawer.requests.postHandoverConfirm(handover.id, {
           received: draft.received,
           note: draft.receiverNote,
         }),
