@@ -60,8 +60,10 @@ const render = () => inPage(page, (m) => m.renderApp());
 const setPanel = async (values) => {
   await inPage(page, (m, v) => {
     const panel = m.currentPanel();
-    for (const [key, value] of Object.entries(v)) {
-      panel[key] = key === 'accLoaded' ? new Set(value) : value;
+    for (const [name, value] of Object.entries(v)) {
+      const path = name.split('.');
+      const owner = path.slice(0, -1).reduce((at, key) => at[key], panel);
+      owner[path.at(-1)] = name === 'accounting.loaded' ? new Set(value) : value;
     }
     m.renderApp();
   }, values);
@@ -161,7 +163,7 @@ test('the chips follow accounting_subs, the capabilities the permissions, in one
   try {
     for (const c of cases) {
       const label = JSON.stringify(c.subs);
-      await setPanel({ accSub: 'summary', accLoaded: [], accSummary: null });
+      await setPanel({ 'accounting.sub': 'summary', 'accounting.loaded': [], 'accounting.summary.answer': null });
       await useDescription(c.subs, c.permissions);
       await openSection();
       const section = await readSection();
@@ -174,7 +176,7 @@ test('the chips follow accounting_subs, the capabilities the permissions, in one
       if (c.summaryRows) assert.deepEqual(section.groups.map(([, rows]) => rows.length), c.summaryRows, label);
       const granted = [];
       for (const capability of [...CAPABILITIES, 'notACapability', 'constructor']) {
-        if ((await callPanel(page, 'accCap', capability)).value === true) granted.push(capability);
+        if ((await callPanel(page, 'accounting.can', capability)).value === true) granted.push(capability);
       }
       assert.deepEqual(granted, c.caps, label);
       // Choosing a chip shows it and loads it again.
@@ -183,7 +185,7 @@ test('the chips follow accounting_subs, the capabilities the permissions, in one
         await page.click(`[data-acc-sub="${c.chips[1]}"]`);
         await quiet(page);
         assert.equal((await readSection()).body, c.chips[1], label);
-        assert.equal((await fields(['accSub'])).accSub, c.chips[1], label);
+        assert.equal((await fields(['accounting.sub']))['accounting.sub'], c.chips[1], label);
         assert.equal((await requestsSince(server, since)).length, 1, label);
       }
     }
@@ -191,14 +193,14 @@ test('the chips follow accounting_subs, the capabilities the permissions, in one
     await server.control('settings', { panel_description: null });
     await inPage(page, (m) => m.currentPanel().host.refreshStatus());
     await quiet(page);
-    await setPanel({ accSub: 'summary' });
+    await setPanel({ 'accounting.sub': 'summary' });
   }
 });
 
 test('a sub-section shows loading, then its answer; a failure shows the server message until a reload', async () => {
   // The first load, held: the body reads "loading" until the answer comes.
   const held = await holdAnswer(page, 'panel_request');
-  await setPanel({ view: 'accounting', accSub: 'summary', accLoaded: [], accSummary: null, accError: {} });
+  await setPanel({ view: 'accounting', 'accounting.sub': 'summary', 'accounting.loaded': [], 'accounting.summary.answer': null, 'accounting.errors': {} });
   await held.answered;
   await settle(page);
   assert.deepEqual((await readSection()).state, ['loading', LOADING]);
@@ -212,7 +214,7 @@ test('a sub-section shows loading, then its answer; a failure shows the server m
   const message = 'خلاصه <b>موقتاً</b> در دسترس نیست';
   await server.control('script', { endpoint: 'panel', path: '/panel/cafe/accounting/summary',
                                    action: 'refuse', status: 422, message });
-  await setPanel({ accSummary: null });
+  await setPanel({ 'accounting.summary.answer': null });
   await inPage(page, (m) => { m.uiState.toast = null; });
   await page.click('[data-acc-sub="summary"]');
   await quiet(page);
@@ -221,15 +223,15 @@ test('a sub-section shows loading, then its answer; a failure shows the server m
   assert.equal(await page.$eval('.acc-body [role="alert"]', (e) => e.className), 'acc-empty-error');
   assert.equal(await page.$('.acc-body b'), null, 'the message is text, not markup');
   assert.deepEqual(await inPage(page, (m) => [m.uiState.toast.text, m.uiState.toast.kind]), [message, 'error']);
-  assert.deepEqual((await fields(['accError'])).accError, { summary: message });
+  assert.deepEqual((await fields(['accounting.errors']))['accounting.errors'], { summary: message });
 
   // The reload clears the failure at once: while its answer is held, the body reads "loading".
   const again = await holdAnswer(page, 'panel_request');
-  const reload = inPage(page, (m) => m.currentPanel().accReload('summary'));
+  const reload = inPage(page, (m) => m.currentPanel().accounting.reload('summary'));
   await again.answered;
   await render();
   await settle(page);
-  assert.deepEqual((await fields(['accError'])).accError, {});
+  assert.deepEqual((await fields(['accounting.errors']))['accounting.errors'], {});
   assert.deepEqual((await readSection()).state, ['loading', LOADING]);
   again.release();
   await reload;
@@ -238,9 +240,9 @@ test('a sub-section shows loading, then its answer; a failure shows the server m
   assert.deepEqual([section.state, section.groups.length], [null, 3]);
 
   // Loaded once without an answer: the sub-section's own empty text.
-  await setPanel({ accSummary: null, accLoaded: ['summary'] });
+  await setPanel({ 'accounting.summary.answer': null, 'accounting.loaded': ['summary'] });
   assert.deepEqual((await readSection()).state, ['empty', SUMMARY_EMPTY]);
-  await callPanel(page, 'accReload', 'summary');
+  await callPanel(page, 'accounting.reload', 'summary');
 });
 
 test('the summary: today, this month and the accounts, with their marks', async () => {
@@ -286,13 +288,13 @@ test('the summary: today, this month and the accounts, with their marks', async 
       clock: NEW_YEAR,
       monthTitle: 'ماه جاری (۱۴۰۴/۰۱)' },
   ];
-  await setPanel({ view: 'accounting', accSub: 'summary' });
+  await setPanel({ view: 'accounting', 'accounting.sub': 'summary' });
   try {
     for (const c of cases) {
       await server.control('panel/state', { accounting: { summary: null } });
       await server.control('panel/state', { accounting: { summary: c.summary } });
       await page.clock.setSystemTime(c.clock);
-      await callPanel(page, 'accReload', 'summary');
+      await callPanel(page, 'accounting.reload', 'summary');
       await quiet(page);
       const { groups } = await readSection();
       if (c.groups) assert.deepEqual(groups, c.groups, c.name);
@@ -303,7 +305,7 @@ test('the summary: today, this month and the accounts, with their marks', async 
     await server.control('panel/state', { accounting: { summary: null } });
     await server.control('panel/state', { accounting: { summary: original } });
     await page.clock.setSystemTime(NEW_YEARS_EVE);
-    await callPanel(page, 'accReload', 'summary');
+    await callPanel(page, 'accounting.reload', 'summary');
   }
 });
 
@@ -312,8 +314,8 @@ test('the fixture works the stock and supplier accounts out from its books', asy
   const items = state.accounting.inventory;
   const value = items.reduce((sum, item) => sum + Math.round((item.stock ?? 0) * (item.unit_cost ?? 0)), 0);
   const low = items.filter((item) => (item.reorder_level ?? 0) > 0 && (item.stock ?? 0) <= item.reorder_level).length;
-  await callPanel(page, 'accReload', 'summary');
-  const { accSummary } = await fields(['accSummary']);
+  await callPanel(page, 'accounting.reload', 'summary');
+  const accSummary = (await fields(['accounting.summary.answer']))['accounting.summary.answer'];
   assert.deepEqual(accSummary.inventory, { value, count: items.length, low_count: low });
   assert.equal(accSummary.suppliers.count, state.accounting.suppliers.length);
   assert.equal(accSummary.month.period, '1403/12');
@@ -333,21 +335,21 @@ test('each preset and an unknown one load the report for their Jalali dates', as
   try {
     for (const [clock, preset, from, to] of cases) {
       await page.clock.setSystemTime(clock);
-      await setPanel({ accReportPreset: preset });
+      await setPanel({ 'accounting.report.preset': preset });
       const since = await lastSequence(server);
-      await callPanel(page, 'accReload', 'report');
+      await callPanel(page, 'accounting.reload', 'report');
       const sent = (await requestsSince(server, since)).map((r) => [r.path, r.json]);
       assert.deepEqual(sent, [['/accounting/report', { from, to }]], `${preset} at ${new Date(clock).toISOString()}`);
     }
   } finally {
     await page.clock.setSystemTime(NEW_YEARS_EVE);
-    await setPanel({ accReportPreset: 'today' });
+    await setPanel({ 'accounting.report.preset': 'today' });
   }
 });
 
 test('the date picker: the field month, its grid, shifts across years; a picked range filters the list', async () => {
   await setPanel({ view: 'accounting', modal: null, accWasteFilter: { reason: '', from: '1403/12/15', to: '' } });
-  await callPanel(page, 'accOpenCalendar', 'wasteFrom');
+  await callPanel(page, 'accounting.openCalendar', 'wasteFrom');
   let calendar = await readCalendar();
   assert.deepEqual(
     [calendar.title, calendar.month, calendar.week, calendar.blanks, calendar.days, calendar.lastDay,
@@ -376,7 +378,7 @@ test('the date picker: the field month, its grid, shifts across years; a picked 
                    [['/accounting/waste/list', '1403/01/05', '']]);
 
   // An empty field opens on today's month; its pick closes the range.
-  await callPanel(page, 'accOpenCalendar', 'wasteTo');
+  await callPanel(page, 'accounting.openCalendar', 'wasteTo');
   calendar = await readCalendar();
   assert.deepEqual([calendar.month, calendar.selected, calendar.today], ['اسفند ۱۴۰۳', [], ['30']]);
   since = await lastSequence(server);
@@ -389,13 +391,13 @@ test('the date picker: the field month, its grid, shifts across years; a picked 
 
   // The activity log goes back to its first page; the drawer overview reloads.
   await setPanel({ accActivityPage: 4, accActivityFilters: { group: '', userId: '0', from: '', to: '', q: '' } });
-  await callPanel(page, 'accOpenCalendar', 'activityTo');
+  await callPanel(page, 'accounting.openCalendar', 'activityTo');
   since = await lastSequence(server);
   await page.click('[data-acc-cal-day="2"]');
   await quiet(page);
   const activity = (await requestsSince(server, since)).map((r) => [r.path, r.json.to, r.json.page]);
   assert.deepEqual(activity, [['/activity-log', '1403/12/02', 1]]);
-  await callPanel(page, 'accOpenCalendar', 'drawerFrom');
+  await callPanel(page, 'accounting.openCalendar', 'drawerFrom');
   since = await lastSequence(server);
   await page.click('[data-acc-cal-day="1"]');
   await quiet(page);
@@ -422,8 +424,8 @@ test('the picker opened from a dialog and closed without a pick returns to the d
     assert.notEqual(await readCalendar(), null);
     await close();
     await settle(page);
-    const state = await fields(['modal', 'accWasteDraft', 'accCalendar', 'accCalendarReturn']);
-    assert.deepEqual([state.modal, state.accCalendar, state.accCalendarReturn], ['acc-waste', null, null]);
+    const state = await fields(['modal', 'accWasteDraft', 'accounting.picker.calendar', 'accounting.picker.returnTo']);
+    assert.deepEqual([state.modal, state['accounting.picker.calendar'], state['accounting.picker.returnTo']], ['acc-waste', null, null]);
     assert.deepEqual(state.accWasteDraft, before);
     assert.deepEqual(
       await page.evaluate(() => [document.querySelector('#acc-waste-qty').value,
@@ -449,14 +451,14 @@ test('the picker opened from a dialog and closed without a pick returns to the d
 test('hostile texts from the server stay text', async () => {
   const hostile = '<img src=x onerror="window.__accHacked=1">"\'&';
   await server.control('panel/state', { accounting: { summary: { month: { period: hostile } } } });
-  await setPanel({ view: 'accounting', accSub: 'summary', modal: null });
-  await callPanel(page, 'accReload', 'summary');
+  await setPanel({ view: 'accounting', 'accounting.sub': 'summary', modal: null });
+  await callPanel(page, 'accounting.reload', 'summary');
   await quiet(page);
   const title = (await readSection()).groups[1][0];
   assert.equal(title.includes('<img'), true);
   assert.equal(await page.$('.acc-body img'), null);
   assert.equal(await page.evaluate(() => window.__accHacked ?? null), null);
   await server.control('panel/state', { accounting: { summary: { month: { period: '1403/12' } } } });
-  await callPanel(page, 'accReload', 'summary');
+  await callPanel(page, 'accounting.reload', 'summary');
   assert.deepEqual(session.consoleErrors, []);
 });

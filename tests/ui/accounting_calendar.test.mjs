@@ -16,7 +16,7 @@ import {
   presetRange,
   parseJalaliDate,
   DATE_PRESETS,
-} from '../../ui/src/panel/accounting/calendar.js';
+} from '../../ui/src/panel/features/accounting/calendar.js';
 
 const DAY_MS = 86400000;
 

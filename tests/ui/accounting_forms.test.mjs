@@ -3,7 +3,7 @@
 // amount out of a stock item leaves missing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { accQty } from '../../ui/src/panel/accounting/shared.js';
+import { accQty } from '../../ui/src/panel/features/accounting/shared.js';
 import { stockShortfall } from '../../ui/src/panel/accounting/inventory.js';
 
 test('quantities', () => {

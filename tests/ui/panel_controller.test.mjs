@@ -109,18 +109,18 @@ test('accounting capabilities: any one permission of the capability grants it', 
   const all = Object.values(table).flat();
   for (const [capability, permissions] of Object.entries(table)) {
     for (const permission of permissions) {
-      assert.equal(panel({ permissions: [permission] }).accCap(capability), true, `${capability} ${permission}`);
+      assert.equal(panel({ permissions: [permission] }).accounting.can(capability), true, `${capability} ${permission}`);
     }
     const others = all.filter((permission) => !permissions.includes(permission));
-    assert.equal(panel({ permissions: others }).accCap(capability), false, capability);
-    assert.equal(panel({}).accCap(capability), false, `${capability} without permissions`);
+    assert.equal(panel({ permissions: others }).accounting.can(capability), false, capability);
+    assert.equal(panel({}).accounting.can(capability), false, `${capability} without permissions`);
   }
   for (const unknown of ['inventory_manage', 'constructor', 'toString', '']) {
-    assert.equal(panel({ permissions: all }).accCap(unknown), false, unknown);
+    assert.equal(panel({ permissions: all }).accounting.can(unknown), false, unknown);
   }
   const subs = panel({ accounting_subs: ['summary', 'cash'] });
-  assert.deepEqual(['summary', 'cash', 'report'].map((sub) => subs.accVisible(sub)), [true, true, false]);
-  assert.equal(panel({ accounting_subs: 'summary' }).accVisible('summary'), false);
+  assert.deepEqual(['summary', 'cash', 'report'].map((sub) => subs.accounting.visible(sub)), [true, true, false]);
+  assert.equal(panel({ accounting_subs: 'summary' }).accounting.visible('summary'), false);
 });
 
 test('online: fetched now and the register not offline_blocked; accounting needs it too', () => {
@@ -136,10 +136,10 @@ test('online: fetched now and the register not offline_blocked; accounting needs
   for (const [flags, state, online] of cases) {
     const p = panel({ ...flags, controls: accounting }, { state });
     assert.equal(p.online, online, `${JSON.stringify(flags)} ${state}`);
-    assert.equal(p.accCanView(), online, `${JSON.stringify(flags)} ${state}`);
+    assert.equal(p.accounting.canView(), online, `${JSON.stringify(flags)} ${state}`);
   }
   assert.equal(panel({ online: true }, null).online, true);
-  assert.equal(panel({ online: true, controls: [] }).accCanView(), false, 'accounting hidden');
+  assert.equal(panel({ online: true, controls: [] }).accounting.canView(), false, 'accounting hidden');
 });
 
 test('menu list: the management list when it holds items, else the menu', () => {

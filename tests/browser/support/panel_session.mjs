@@ -217,7 +217,7 @@ export function panelFlow(session = null) {
           const path = name.split('.');
           path.slice(0, -1).reduce((at, key) => at[key], panel)[path.at(-1)] = value;
         }
-        if (args.now !== null) panel.accNow = () => args.now;
+        if (args.now !== null) panel.accounting.now = () => args.now;
         if (args.permissions) panel.bootstrap.permissions = args.permissions;
         if (args.subs) panel.bootstrap.accounting_subs = args.subs;
         m.uiState.toast = null;

@@ -2,13 +2,12 @@
 // elements, and their handlers with them, so nothing is ever unbound: the binder runs again on
 // the new markup. Each binder looks its controls up inside the root and skips what the current
 // markup lacks, so one pass serves every view and every dialog. The order of the binders
-// matters where one relies on another: the work timer first, the accounting entry before the
-// accounting controls, the icons last, once every piece of markup is in place.
+// matters where one relies on another: the work timer first, the icons last, once every piece
+// of markup is in place.
 
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
-import { ACCOUNTING_BINDERS } from './accounting/binders.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
 import { ACC_PURCHASE_BINDERS } from './accounting/purchase_binders.js';
 import { ACC_ACTIVITY_BINDERS } from './accounting/activity_binders.js';
@@ -110,7 +109,6 @@ export const PANEL_BINDERS = [
   bindConfirm,
   bindTabs,
   bindCards,
-  ...ACCOUNTING_BINDERS,
   ...ACC_STOCK_BINDERS,
   ...ACC_PURCHASE_BINDERS,
   ...ACC_ACTIVITY_BINDERS,

@@ -4,8 +4,9 @@
 // for every operation, the business's own words and feature switches. It holds what every part of
 // the panel shares (the one open dialog and its confirmation, the busy flag, the outage, today's
 // ledger) and creates the features (features/<name>/), each owning its state, view, dialogs and
-// wiring. The accounting section still adds its method groups to the class. The frame and the
-// wiring of each render live in `layout.js`, `modal.js` and `binder.js`.
+// wiring. The accounting sub-sections not yet moved into the accounting feature still add their
+// method groups to the class. The frame and the wiring of each render live in `layout.js`,
+// `modal.js` and `binder.js`.
 
 import { renderPanelShell } from './layout.js';
 import { bindPanelEvents } from './binder.js';
@@ -14,7 +15,7 @@ import { requestMethods } from './requests.js';
 import { accountingRequestMethods } from './accounting_requests.js';
 import { commands } from '../core/commands.js';
 import { connectionLost } from './outage.js';
-import { clearDialogDrafts } from './modal.js';
+import { clearDialogDrafts, dialogBack } from './modal.js';
 import { QuickInvoiceFeature } from './features/quick_invoice/index.js';
 import { PrinterSettingsFeature } from './features/printer_settings/index.js';
 import { ExpensesFeature } from './features/expenses/index.js';
@@ -23,8 +24,8 @@ import { SettledFeature } from './features/settled/index.js';
 import { MenuFeature } from './features/menu/index.js';
 import { DrawerFeature } from './features/drawer/index.js';
 import { OrderFeature } from './features/order/index.js';
-import { accountingSectionMethods, accSectionFields } from './accounting/section.js';
-import { accountingCalendarMethods } from './accounting/date_picker.js';
+import { AccountingFeature } from './features/accounting/index.js';
+import { installLegacyForwarders } from './features/accounting/legacy.js';
 import { inventoryMethods, accStockFields } from './accounting/inventory.js';
 import { wasteMethods } from './accounting/waste.js';
 import { supplierMethods } from './accounting/suppliers.js';
@@ -52,22 +53,6 @@ const DEFAULT_WORDS = Object.freeze({
   item: T.WORD_ITEM,
   table: T.WORD_TABLE,
   ingredient: T.WORD_INGREDIENT,
-});
-
-// The accounting capabilities, each granted by any one of its permissions.
-export const ACCOUNTING_CAPABILITIES = Object.freeze({
-  inventoryManage: ['inventory_manage'],
-  inventoryStock: ['inventory_stock'],
-  wasteRegister: ['waste_register'],
-  invoiceManage: ['invoice_manage'],
-  invoiceView: ['invoice_view', 'invoice_manage', 'payment_manage'],
-  supplierManage: ['supplier_manage'],
-  paymentManage: ['payment_manage'],
-  pricingManage: ['pricing_manage'],
-  recipeManage: ['recipe_manage'],
-  payrollManage: ['payroll_manage'],
-  payrollAdvance: ['payroll_advance'],
-  drawerReport: ['drawer_report'],
 });
 
 export class CashierPanel {
@@ -98,6 +83,7 @@ export class CashierPanel {
     this.orders = new OrdersFeature(this);
     this.settled = new SettledFeature(this);
     this.menu = new MenuFeature(this);
+    this.accounting = new AccountingFeature(this);
     this.features = [
       this.attendance,
       this.order,
@@ -108,9 +94,8 @@ export class CashierPanel {
       this.drawer,
       this.menu,
       this.printer,
+      this.accounting,
     ];
-    // The accounting section.
-    Object.assign(this, accSectionFields());
     // The stock pages' filters and drafts.
     Object.assign(this, accStockFields());
     // The purchase invoice and recipe pricing filters and drafts.
@@ -167,20 +152,6 @@ export class CashierPanel {
     return listOf(this.menu.items);
   }
 
-  accVisible(sub) {
-    return listOf(this.bootstrap?.accounting_subs).includes(sub);
-  }
-
-  accCap(capability) {
-    if (!Object.hasOwn(ACCOUNTING_CAPABILITIES, capability)) return false;
-    const held = listOf(this.bootstrap?.permissions);
-    return ACCOUNTING_CAPABILITIES[capability].some((permission) => held.includes(permission));
-  }
-
-  accCanView() {
-    return this.online && this.stateOf('accounting') !== 'hidden';
-  }
-
   fail(error) {
     this.host?.toast?.(errorText(error), 'error', errorDetail(error));
   }
@@ -226,22 +197,12 @@ export class CashierPanel {
     this.modal = 'confirm';
   }
 
-  accConfirm(title, message, label, danger, run) {
-    this.openConfirm({ title, message, label, danger, run });
-  }
-
   closeModal() {
-    // The date picker closed without a pick gives way to the dialog it was opened from, whose
-    // draft is still there.
-    if (this.modal === 'acc-calendar' && this.accCalendarReturn) {
-      this.modal = this.accCalendarReturn;
-      this.accCalendarReturn = null;
-      this.accCalendar = null;
-      return;
-    }
-    if (this.modal === 'confirm' && typeof this.confirmDraft?.back === 'string') {
-      this.modal = this.confirmDraft.back;
-      this.confirmDraft = null;
+    // A dialog opened over another (a confirmation, the date picker) gives way to it, with its
+    // draft as it was.
+    const back = dialogBack(this);
+    if (back) {
+      this.modal = back;
       return;
     }
     this.modal = null;
@@ -318,8 +279,6 @@ Object.assign(
   CashierPanel.prototype,
   requestMethods,
   accountingRequestMethods,
-  accountingSectionMethods,
-  accountingCalendarMethods,
   inventoryMethods,
   wasteMethods,
   supplierMethods,
@@ -329,3 +288,5 @@ Object.assign(
   drawerOverviewMethods,
   payrollMethods,
 );
+
+installLegacyForwarders(CashierPanel);

@@ -7,7 +7,6 @@ import { icon } from '../core/icons.js';
 import * as T from '../core/texts/panel_layout.js';
 import { renderModal } from './modal.js';
 import { listOf } from '../core/values.js';
-import { renderAccountingView } from './views/accounting.js';
 
 const tab = (key, label, iconName, shown) => ({ key, label, icon: iconName, shown });
 
@@ -50,13 +49,6 @@ export const PANEL_TABS = [
   ),
 ];
 
-// The view drawn for each value of `view` not owned by a feature; any other value draws the
-// order form. The view is not checked against the tabs: a view whose tab is hidden is still
-// drawn while it is selected.
-const VIEWS = {
-  accounting: renderAccountingView,
-};
-
 export function renderPanelTabs(panel) {
   const buttons = PANEL_TABS.filter((entry) => entry.shown(panel)).map((entry) => {
     const active = entry.key === panel.view;
@@ -65,13 +57,12 @@ export function renderPanelTabs(panel) {
   return html`<nav class="tabs panel-tabs">${buttons}</nav>`;
 }
 
-// A feature draws the tab it names as its `tab`; the views not yet owned by a feature are
-// drawn from the table above.
+// A feature draws the tab it names as its `tab`; any other value of `view` draws the order form.
+// The view is not checked against the tabs: a view whose tab is hidden is still drawn while it
+// is selected.
 export function renderPanelView(panel) {
   const feature = listOf(panel.features).find((entry) => entry.tab === panel.view);
-  if (feature) return feature.view();
-  if (!Object.hasOwn(VIEWS, panel.view)) return panel.order.view();
-  return VIEWS[panel.view](panel);
+  return feature ? feature.view() : panel.order.view();
 }
 
 function storedCopyBanner(panel) {

@@ -6,7 +6,6 @@
 import { html } from '../core/html.js';
 import { modalFrame } from './shared/dialog_frame.js';
 import { listOf } from '../core/values.js';
-import { ACC_CALENDAR_DIALOGS } from './accounting/date_picker.js';
 import { ACC_STOCK_DIALOGS } from './accounting/stock_dialogs.js';
 import { ACC_PURCHASE_DIALOGS } from './accounting/purchase_dialogs.js';
 import { ACC_PRICING_DIALOGS } from './accounting/pricing.js';
@@ -26,10 +25,17 @@ function confirmDialog(panel, draft) {
   });
 }
 
+// A confirmation asked from a dialog gives way to that dialog again, whose draft is as it was.
+function confirmBack(panel) {
+  const back = panel.confirmDraft?.back;
+  if (typeof back !== 'string') return null;
+  panel.confirmDraft = null;
+  return back;
+}
+
 // The dialogs not yet owned by a feature; their drafts are the controller's fields they name.
 const PANEL_DIALOGS = [
-  { key: 'confirm', draft: 'confirmDraft', draw: confirmDialog },
-  ...ACC_CALENDAR_DIALOGS,
+  { key: 'confirm', draft: 'confirmDraft', draw: confirmDialog, back: confirmBack },
   ...ACC_PAYROLL_DIALOGS,
   ...ACC_STOCK_DIALOGS,
   ...ACC_PURCHASE_DIALOGS,
@@ -38,9 +44,10 @@ const PANEL_DIALOGS = [
 ];
 
 // Every dialog with its owner: the controller for its own table, each feature for the dialogs
-// it lists. A feature's dialog entry is {key, draft(feature), draw(feature, draft), clear?}:
-// `draft` gives the dialog's draft from the feature's state, and `clear`, when there is one,
-// drops that draft as the dialog is closed.
+// it lists. A feature's dialog entry is {key, draft(feature), draw(feature, draft), clear?,
+// back?, form?}: `draft` gives the dialog's draft from the feature's state; `clear`, when there
+// is one, drops that draft as the dialog is closed; `back`, when there is one, gives the dialog
+// that closing this one returns to (or null); `form: false` marks a dialog with no form.
 function* dialogs(panel) {
   for (const dialog of PANEL_DIALOGS) yield { owner: panel, dialog };
   for (const feature of listOf(panel.features)) {
@@ -68,11 +75,11 @@ export function renderModal(panel) {
   return draft === null || draft === undefined ? html`` : open.dialog.draw(open.owner, draft);
 }
 
-// The draft object of the open dialog, or null (no dialog, or one whose draft is not an
-// object). The date picker is no form: it has none.
+// The draft object of the open dialog, or null (no dialog, one with no form, or one whose draft
+// is not an object).
 export function openDialogDraft(panel) {
   const open = openDialog(panel);
-  if (!open || open.dialog.key === 'acc-calendar') return null;
+  if (!open || open.dialog.form === false) return null;
   const draft = draftOf(open);
   return draft !== null && typeof draft === 'object' ? draft : null;
 }
@@ -82,4 +89,11 @@ export function clearDialogDrafts(panel) {
   for (const { owner, dialog } of dialogs(panel)) {
     if (typeof dialog.clear === 'function') dialog.clear(owner);
   }
+}
+
+// The dialog that closing the open one returns to, or null when it closes for good.
+export function dialogBack(panel) {
+  const open = openDialog(panel);
+  if (!open || typeof open.dialog.back !== 'function') return null;
+  return open.dialog.back(open.owner) ?? null;
 }

@@ -7,7 +7,13 @@ import { icon } from '../../core/icons.js';
 import { persianDigits } from '../../core/digits.js';
 import { serverDateLabel } from '../../core/dates.js';
 import * as T from '../../core/texts/accounting_activity.js';
-import { number, recordOf, count, accDateField, accLoadState } from './shared.js';
+import {
+  number,
+  recordOf,
+  count,
+  accDateField,
+  accLoadState,
+} from '../features/accounting/shared.js';
 import { emptyActivityFilters } from './drawer_overview.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 

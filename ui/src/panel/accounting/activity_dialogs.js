@@ -18,7 +18,7 @@ import {
   accModal,
   accMoney,
   accSaveButton,
-} from './shared.js';
+} from '../features/accounting/shared.js';
 import { detailHandover, isPendingReceiver, reassignReceivers } from './drawer_overview.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 

@@ -2,7 +2,6 @@
 // under the section's chips. The section frame draws the loading state for a key without one.
 // Each sub-section's module adds its entry here.
 
-import { renderSummaryBody } from './summary.js';
 import { renderInventoryBody } from './inventory.js';
 import { renderWasteBody } from './waste.js';
 import { renderSuppliersBody } from './suppliers.js';
@@ -11,10 +10,8 @@ import { renderPricingBody } from './pricing.js';
 import { renderDrawerOverviewBody } from './drawer_overview.js';
 import { renderActivityBody } from './activity.js';
 import { renderPayrollBody } from './payroll.js';
-import { renderReportBody } from './report.js';
 
 export const ACC_BODIES = {
-  summary: renderSummaryBody,
   inventory: renderInventoryBody,
   waste: renderWasteBody,
   suppliers: renderSuppliersBody,
@@ -23,5 +20,4 @@ export const ACC_BODIES = {
   cash: renderDrawerOverviewBody,
   activity: renderActivityBody,
   payroll: renderPayrollBody,
-  report: renderReportBody,
 };

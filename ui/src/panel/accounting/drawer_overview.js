@@ -8,7 +8,13 @@ import { html } from '../../core/html.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_activity.js';
 import { drawerStatusLabel } from '../features/drawer/view.js';
-import { number, recordOf, accDateField, accLoadState, accMoney } from './shared.js';
+import {
+  number,
+  recordOf,
+  accDateField,
+  accLoadState,
+  accMoney,
+} from '../features/accounting/shared.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 import { refuse, sendShowing, whileBusy } from '../shared/busy.js';
 

@@ -8,7 +8,7 @@ import { icon } from '../../core/icons.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_stock.js';
 import { decimalFrom } from '../shared/amounts.js';
-import { number, accLoadState, accMoney, accQty } from './shared.js';
+import { number, accLoadState, accMoney, accQty } from '../features/accounting/shared.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 import { whileBusy } from '../shared/busy.js';
 

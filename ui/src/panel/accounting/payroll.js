@@ -9,8 +9,12 @@ import { amountFieldText } from '../../core/format.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_payroll.js';
 import { wholeFrom, wholeRefusal } from '../shared/amounts.js';
-import { number, accLoadState, accMoney } from './shared.js';
-import { currentJalaliMonth, jalaliToday, shiftJalaliMonth } from './calendar.js';
+import { number, accLoadState, accMoney } from '../features/accounting/shared.js';
+import {
+  currentJalaliMonth,
+  jalaliToday,
+  shiftJalaliMonth,
+} from '../features/accounting/calendar.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 import { whileBusy } from '../shared/busy.js';
 

@@ -59,12 +59,5 @@ function bindPayrollDialog(panel, root) {
   onClick(root, '#acc-payroll-save', () => panel.accSavePayroll());
 }
 
-function bindReport(panel, root) {
-  onClick(root, '[data-acc-report]', (chip) => {
-    panel.accReportPreset = chip.getAttribute('data-acc-report') || 'today';
-    return panel.accReload('report');
-  });
-}
-
-// The payroll and report binders in the order they run.
-export const ACC_PAYROLL_BINDERS = [bindPayroll, bindPayrollDialog, bindReport];
+// The payroll binders in the order they run.
+export const ACC_PAYROLL_BINDERS = [bindPayroll, bindPayrollDialog];

@@ -6,7 +6,13 @@
 import { html } from '../../core/html.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_payroll.js';
-import { accActions, accCancelButton, accDateField, accModal, accSaveButton } from './shared.js';
+import {
+  accActions,
+  accCancelButton,
+  accDateField,
+  accModal,
+  accSaveButton,
+} from '../features/accounting/shared.js';
 import { payrollRow, payrollTypeAllowed, payrollTypes } from './payroll.js';
 import { text } from '../../core/values.js';
 

@@ -15,7 +15,7 @@ import {
   accMoney,
   accQty,
   accSaveButton,
-} from './shared.js';
+} from '../features/accounting/shared.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 
 const truthy = (value) => value === true || value === 1 || value === '1';

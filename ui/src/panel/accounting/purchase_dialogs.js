@@ -19,9 +19,9 @@ import {
   accMoney,
   accQty,
   accSaveButton,
-} from './shared.js';
+} from '../features/accounting/shared.js';
 import { invoiceNumber, invoiceSummaryText, statusBadge, supplierName } from './purchases.js';
-import { jalaliToday } from './calendar.js';
+import { jalaliToday } from '../features/accounting/calendar.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 import { whileBusy } from '../shared/busy.js';
 

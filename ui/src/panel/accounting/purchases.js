@@ -8,8 +8,8 @@ import { icon } from '../../core/icons.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_purchases.js';
 import { decimalFrom, wholeFrom, wholePreview, wholeRefusal } from '../shared/amounts.js';
-import { number, count, accLoadState, accMoney } from './shared.js';
-import { jalaliToday } from './calendar.js';
+import { number, count, accLoadState, accMoney } from '../features/accounting/shared.js';
+import { jalaliToday } from '../features/accounting/calendar.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 
 const STATUS_LABELS = {

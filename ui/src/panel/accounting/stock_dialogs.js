@@ -17,7 +17,7 @@ import {
   accMoney,
   accQty,
   accSaveButton,
-} from './shared.js';
+} from '../features/accounting/shared.js';
 import { itemStockLine, quantityWithUnit } from './inventory.js';
 import { wasteItemChoices, wastePreviewText, wasteReasons } from './waste.js';
 import { isRecord, listOf, text } from '../../core/values.js';

@@ -5,7 +5,7 @@ import { html } from '../../core/html.js';
 import { icon } from '../../core/icons.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_stock.js';
-import { number, accLoadState, accMoney } from './shared.js';
+import { number, accLoadState, accMoney } from '../features/accounting/shared.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 
 function suppliersOf(panel) {

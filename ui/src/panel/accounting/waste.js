@@ -7,8 +7,15 @@ import { icon } from '../../core/icons.js';
 import { persianDigits } from '../../core/digits.js';
 import * as T from '../../core/texts/accounting_stock.js';
 import { decimalFrom } from '../shared/amounts.js';
-import { number, count, accDateField, accLoadState, accMoney, accQty } from './shared.js';
-import { jalaliToday } from './calendar.js';
+import {
+  number,
+  count,
+  accDateField,
+  accLoadState,
+  accMoney,
+  accQty,
+} from '../features/accounting/shared.js';
+import { jalaliToday } from '../features/accounting/calendar.js';
 import { quantityWithUnit } from './inventory.js';
 import { isRecord, listOf, text } from '../../core/values.js';
 

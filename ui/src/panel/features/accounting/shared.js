@@ -1,18 +1,16 @@
 // Pieces every accounting sub-section draws with: the money and quantity forms, the load state
 // of a sub-section's body, the frame of an accounting dialog with its buttons, and the date field
-// that opens the date picker. All of them are markup builders over the controller's state; the
-// capabilities (`panel.accCap`) and the visible sub-sections (`panel.accVisible`) are the
-// controller's own methods, the section's loading (`accLoad`, `accReload`) lives in section.js.
+// that opens the date picker. All of them are markup builders.
 
-import { html } from '../../core/html.js';
-import { formatDecimal } from '../../core/format.js';
-import { icon } from '../../core/icons.js';
-import { persianDigits } from '../../core/digits.js';
-import { moneyText } from '../shared/format.js';
-import { modalCloseButton } from '../shared/dialog_frame.js';
-import * as L from '../../core/texts/panel_layout.js';
-import * as T from '../../core/texts/accounting.js';
-import { isRecord, text } from '../../core/values.js';
+import { html } from '../../../core/html.js';
+import { formatDecimal } from '../../../core/format.js';
+import { icon } from '../../../core/icons.js';
+import { persianDigits } from '../../../core/digits.js';
+import { moneyText } from '../../shared/format.js';
+import { modalCloseButton } from '../../shared/dialog_frame.js';
+import * as L from '../../../core/texts/panel_layout.js';
+import * as T from '../../../core/texts/accounting.js';
+import { isRecord, text } from '../../../core/values.js';
 
 // A server value as text ('' for none), as a number (0 for none or not a number), as a record
 // ({} for anything else), and as a count in Persian digits.
@@ -51,11 +49,13 @@ export function accQty(value) {
 
 // Where a sub-section's answer is missing or its list is empty: "loading" until the sub-section
 // has been loaded once; afterwards its last load failure (marked as an error), else `emptyText`.
-export function accLoadState(panel, key, emptyText) {
-  const loaded = panel.accLoaded instanceof Set && panel.accLoaded.has(key);
+// `owner` is the accounting feature, or the panel that holds it.
+export function accLoadState(owner, key, emptyText) {
+  const section = owner?.accounting ?? owner;
+  const loaded = section?.loaded instanceof Set && section.loaded.has(key);
   if (!loaded)
     return html`<div class="acc-empty" data-acc-state="loading">${L.ACCOUNTING_LOADING}</div>`;
-  const failure = panel.accError?.[key];
+  const failure = section.errors?.[key];
   if (typeof failure === 'string' && failure !== '') {
     return html`<div class="acc-empty-error" role="alert" data-acc-state="error">${failure}</div>`;
   }

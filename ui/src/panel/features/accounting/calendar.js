@@ -2,8 +2,8 @@
 // leading blanks, month shifts, today and the date presets from a given time. Dates travel as
 // text "1403/01/05" (four, two and two Latin digits), months as "1403/01".
 
-import { gregorianToJalali, jalaliToGregorian } from '../../core/dates.js';
-import * as T from '../../core/texts/accounting.js';
+import { gregorianToJalali, jalaliToGregorian } from '../../../core/dates.js';
+import * as T from '../../../core/texts/accounting.js';
 
 export { gregorianToJalali, jalaliToGregorian };
 

@@ -2,12 +2,12 @@
 // the stock and supplier accounts, as three groups of label and value rows. Rows of a
 // sub-section the user is not granted (purchases, inventory, suppliers) are left out.
 
-import { html } from '../../core/html.js';
-import { persianDigits } from '../../core/digits.js';
-import * as T from '../../core/texts/accounting.js';
-import { recordOf, accLoadState, accMoney, accQty } from './shared.js';
-import { currentJalaliMonth } from './calendar.js';
-import { isRecord } from '../../core/values.js';
+import { html } from '../../../../core/html.js';
+import { persianDigits } from '../../../../core/digits.js';
+import * as T from '../../../../core/texts/accounting.js';
+import { recordOf, accMoney, accQty } from '../shared.js';
+import { currentJalaliMonth } from '../calendar.js';
+import { isRecord } from '../../../../core/values.js';
 
 const numberOf = (value) => {
   const n = Number(value ?? 0);
@@ -24,19 +24,21 @@ function group(title, rows) {
 }
 
 // Sales, expenses, purchases (with the purchases sub-section) and payroll of one period.
-function periodRows(panel, period) {
+function periodRows(summary, period) {
   const total = (name) => recordOf(period[name]).total;
   return [
     row(T.SUMMARY_SALES, accMoney(total('sales')), 'good'),
     row(T.SUMMARY_EXPENSES, accMoney(total('expenses'))),
-    panel.accVisible('purchases') ? row(T.SUMMARY_PURCHASES, accMoney(total('purchases'))) : null,
+    summary.accounting.visible('purchases')
+      ? row(T.SUMMARY_PURCHASES, accMoney(total('purchases')))
+      : null,
     row(T.SUMMARY_PAYROLL, accMoney(total('payroll'))),
   ];
 }
 
-function accountRows(panel, answer) {
+function accountRows(summary, answer) {
   const rows = [];
-  if (panel.accVisible('inventory')) {
+  if (summary.accounting.visible('inventory')) {
     const stock = recordOf(answer.inventory);
     const low = numberOf(stock.low_count);
     rows.push(
@@ -47,7 +49,7 @@ function accountRows(panel, answer) {
         : row(T.SUMMARY_LOW_ITEMS, T.SUMMARY_NONE, 'good'),
     );
   }
-  if (panel.accVisible('suppliers')) {
+  if (summary.accounting.visible('suppliers')) {
     const suppliers = recordOf(answer.suppliers);
     const payable = numberOf(suppliers.payable);
     rows.push(
@@ -58,18 +60,18 @@ function accountRows(panel, answer) {
   return rows;
 }
 
-export function renderSummaryBody(panel) {
-  const answer = panel.accSummary;
-  if (!isRecord(answer)) return accLoadState(panel, 'summary', T.SUMMARY_EMPTY);
+export function renderSummaryBody(summary) {
+  const answer = summary.answer;
+  if (!isRecord(answer)) return summary.loadState(T.SUMMARY_EMPTY);
   const today = recordOf(answer.today);
   const month = recordOf(answer.month);
   const period =
     typeof month.period === 'string' && month.period !== ''
       ? month.period
-      : currentJalaliMonth(panel.accNow());
-  const accounts = accountRows(panel, answer);
-  return html`<div class="acc-summary">${group(T.SUMMARY_TODAY, periodRows(panel, today))}${group(
+      : currentJalaliMonth(summary.accounting.now());
+  const accounts = accountRows(summary, answer);
+  return html`<div class="acc-summary">${group(T.SUMMARY_TODAY, periodRows(summary, today))}${group(
     T.SUMMARY_MONTH_PREFIX + persianDigits(period) + T.SUMMARY_MONTH_SUFFIX,
-    [...periodRows(panel, month), row(T.SUMMARY_PAYROLL_BASE, accMoney(month.payroll_base))],
+    [...periodRows(summary, month), row(T.SUMMARY_PAYROLL_BASE, accMoney(month.payroll_base))],
   )}${accounts.length > 0 ? group(T.SUMMARY_STOCK, accounts) : null}</div>`;
 }

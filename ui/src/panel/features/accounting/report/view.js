@@ -3,14 +3,14 @@
 // balance) and a detail block per flow listing its first entries. Purchases are left out for a
 // user without the purchases sub-section.
 
-import { html } from '../../core/html.js';
-import { persianDigits } from '../../core/digits.js';
-import { serverDateLabel } from '../../core/dates.js';
-import * as T from '../../core/texts/accounting_payroll.js';
-import { statusLabel } from '../shared/order_labels.js';
-import { number, recordOf, count, accLoadState, accMoney } from './shared.js';
-import { DATE_PRESETS } from './calendar.js';
-import { isRecord, listOf, text } from '../../core/values.js';
+import { html } from '../../../../core/html.js';
+import { persianDigits } from '../../../../core/digits.js';
+import { serverDateLabel } from '../../../../core/dates.js';
+import * as T from '../../../../core/texts/accounting_payroll.js';
+import { statusLabel } from '../../../shared/order_labels.js';
+import { number, recordOf, count, accMoney } from '../shared.js';
+import { DATE_PRESETS } from '../calendar.js';
+import { isRecord, listOf, text } from '../../../../core/values.js';
 
 // A detail block lists at most this many entries; its title still counts them all.
 export const REPORT_BLOCK_LIMIT = 40;
@@ -18,10 +18,8 @@ export const REPORT_BLOCK_LIMIT = 40;
 const dateOf = (value, withTime = false) => persianDigits(serverDateLabel(text(value), withTime));
 const optional = (prefix, value) => (text(value) === '' ? '' : prefix + text(value));
 
-function presetChips(panel) {
-  const chosen = DATE_PRESETS.some((p) => p.key === panel.accReportPreset)
-    ? panel.accReportPreset
-    : 'today';
+function presetChips(report) {
+  const chosen = DATE_PRESETS.some((p) => p.key === report.preset) ? report.preset : 'today';
   const chips = DATE_PRESETS.map(({ key, label }) => {
     const active = key === chosen;
     return html`<button type="button" class="acc-chip${active ? ' active' : ''}" aria-pressed="${active ? 'true' : 'false'}" data-acc-report="${key}">${label}</button>`;
@@ -98,11 +96,11 @@ function detailBlock(flow, answer) {
   return html`<div class="acc-rpt-details" data-acc-report-block="${flow.name}"><h4 class="acc-block-title">${flow.block + count(answer.count) + T.BLOCK_CLOSE}</h4>${lines}</div>`;
 }
 
-export function renderReportBody(panel) {
-  const answer = panel.accReport;
-  if (!isRecord(answer))
-    return html`${presetChips(panel)}${accLoadState(panel, 'report', T.REPORT_EMPTY)}`;
-  const flows = FLOWS.filter((flow) => !flow.only || panel.accVisible(flow.only));
+export function renderReportBody(report) {
+  const panel = report.panel;
+  const answer = report.answer;
+  if (!isRecord(answer)) return html`${presetChips(report)}${report.loadState(T.REPORT_EMPTY)}`;
+  const flows = FLOWS.filter((flow) => !flow.only || report.accounting.visible(flow.only));
   const net = number(answer.net);
   const range =
     T.RANGE_PREFIX +
@@ -116,5 +114,5 @@ export function renderReportBody(panel) {
     return box(flow.name, flow.title, flow.side(panel, part), accMoney(part.total));
   });
   boxes.push(box('net', T.BOX_NET, '', accMoney(net), net >= 0 ? 'good' : 'bad'));
-  return html`${presetChips(panel)}<p class="acc-count-line" id="acc-report-range">${range}</p><div class="acc-rpt-grid">${boxes}</div>${flows.map((flow) => detailBlock(flow, recordOf(answer[flow.name])))}`;
+  return html`${presetChips(report)}<p class="acc-count-line" id="acc-report-range">${range}</p><div class="acc-rpt-grid">${boxes}</div>${flows.map((flow) => detailBlock(flow, recordOf(answer[flow.name])))}`;
 }

@@ -1,15 +1,12 @@
 // The accounting tab's section frame: nothing without the control; with the control disabled, a
 // card of locked sub-section tiles and the reason; with it active, the card with one chip per
-// granted sub-section and the shown sub-section's body (its module's drawing, or the load state
-// for a sub-section without one).
+// granted sub-section and the shown sub-section's body.
 
-import { html } from '../../core/html.js';
-import { icon } from '../../core/icons.js';
-import * as T from '../../core/texts/panel_layout.js';
-import { cardHead, noteCard } from '../shared/view_parts.js';
-import { ACC_BODIES } from '../accounting/bodies.js';
-import { accLoadState } from '../accounting/shared.js';
-import { listOf, text } from '../../core/values.js';
+import { html } from '../../../core/html.js';
+import { icon } from '../../../core/icons.js';
+import * as T from '../../../core/texts/panel_layout.js';
+import { cardHead, noteCard } from '../../shared/view_parts.js';
+import { listOf, text } from '../../../core/values.js';
 
 // The sub-sections the panel knows, in the order it knows them, with their labels.
 export const ACCOUNTING_SUBS = [
@@ -41,26 +38,24 @@ function lockedSection(panel, control) {
   return html`<section class="card">${cardHead(title(panel))}<p class="muted">${T.ACCOUNTING_OFFLINE_NOTE}</p><div class="accounting-grid">${tiles}</div><div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled"><div class="control-disabled-head">${icon('lock', 14)}<span>${T.ACCOUNTING_REASON_HEAD}</span></div><p>${reason}</p></div></section>`;
 }
 
-function body(panel, key) {
-  return Object.hasOwn(ACC_BODIES, key) ? ACC_BODIES[key](panel) : accLoadState(panel, key, '');
-}
-
-function openSection(panel, control) {
+function openSection(accounting, control) {
+  const panel = accounting.panel;
   const granted = listOf(panel.bootstrap?.accounting_subs).filter((key) => SUB_LABELS.has(key));
   if (granted.length === 0) return noteCard(T.ACCOUNTING_NO_SUBS);
-  const shown = granted.includes(panel.accSub) ? panel.accSub : granted[0];
+  const shown = granted.includes(accounting.sub) ? accounting.sub : granted[0];
   const permission = text(control?.permission) || DEFAULT_PERMISSION;
   const chips = granted.map((key) => {
     const active = key === shown;
     return html`<button type="button" class="acc-chip${active ? ' active' : ''}" role="tab" aria-selected="${active ? 'true' : 'false'}" data-acc-sub="${key}">${SUB_LABELS.get(key)}</button>`;
   });
-  return html`<section class="card" data-pos-permission="${permission}" data-pos-offline="active">${cardHead(title(panel))}<div class="acc-chips" role="tablist">${chips}</div><div class="acc-body" data-acc-body="${shown}">${body(panel, shown)}</div></section>`;
+  return html`<section class="card" data-pos-permission="${permission}" data-pos-offline="active">${cardHead(title(panel))}<div class="acc-chips" role="tablist">${chips}</div><div class="acc-body" data-acc-body="${shown}">${accounting.subs[shown].body()}</div></section>`;
 }
 
-export function renderAccountingView(panel) {
+export function renderAccountingView(accounting) {
+  const panel = accounting.panel;
   const control = panel.control('accounting');
   const state = control ? panel.stateOf('accounting') : 'hidden';
   if (state === 'disabled') return lockedSection(panel, control);
-  if (state === 'active') return openSection(panel, control);
+  if (state === 'active') return openSection(accounting, control);
   return html``;
 }
