@@ -56,7 +56,7 @@ describe('accounting payroll and report', () => {
       ['payroll_manage', 'payroll_advance', 'invoice_manage', 'report_view'],
     subs,
     fields: {
-      accPayrollPeriod: '', accPlanDrafts: {}, accReportPreset: 'today', accPayroll: null, accReport: null,
+      accPayrollPeriod: '', accPlanDrafts: {}, 'accounting.report.preset': 'today', accPayroll: null, 'accounting.report.answer': null,
     },
   });
 
