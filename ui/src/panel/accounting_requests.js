@@ -18,10 +18,6 @@ const numberOf = (value) => {
 const flag = (value) => (value === true || value === 1 || value === '1' ? 1 : 0);
 
 export const accountingRequestMethods = {
-  fetchAccSummary() {
-    return this.request('/accounting/summary');
-  },
-
   // Inventory, stock movements and waste.
   fetchAccInventory({ search, category } = {}) {
     return this.request('/accounting/inventory/list', {
@@ -193,10 +189,6 @@ export const accountingRequestMethods = {
 
   postAccPayrollApplyMonth(period) {
     return this.request('/accounting/payroll/apply-month', { period: text(period) });
-  },
-
-  fetchAccReport(from, to) {
-    return this.request('/accounting/report', { from: text(from), to: text(to) });
   },
 
   // Drawer overview, handovers under review and the activity log.
