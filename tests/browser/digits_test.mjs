@@ -164,7 +164,7 @@ describe('numbers on screen', () => {
 
   test('prefilled amounts are grouped in Persian digits and read back as the same amount', async () => {
     // The payroll plan.
-    await flow.openSub('payroll', { fields: { accPlanDrafts: {} } });
+    await flow.openSub('payroll', { fields: { 'accounting.payroll.planDrafts': {} } });
     const plan = '[data-acc-plan-input="11"]';
     assert.equal(await value(plan), fa('20,000,000'));
     await click('[data-acc-plan-save="11"]');

@@ -48,10 +48,10 @@ describe('accounting drawer overview and activity log', () => {
   const openSub = (key, patch = null) => flow.openSub(key, {
     patch,
     fields: {
-      accDrawerFilter: { status: '', from: '', to: '', onlyDiff: false },
-      accDrawerReceivers: null,
-      accActivityFilters: { group: '', userId: '0', from: '', to: '', q: '' },
-      accActivityPage: 1,
+      'accounting.cash.filter': { status: '', from: '', to: '', onlyDiff: false },
+      'accounting.cash.receivers': null,
+      'accounting.activity.filters': { group: '', userId: '0', from: '', to: '', q: '' },
+      'accounting.activity.page': 1,
     },
   });
 
@@ -96,14 +96,14 @@ describe('accounting drawer overview and activity log', () => {
     // A date picked in the picker reloads the overview at once; a range without drawers shows the
     // totals and the empty text.
     await page.selectOption('#acc-drawer-status', '');
-    await click('[data-acc-date="drawerFrom"]');
+    await click('[data-acc-date="cash.filter.from"]');
     await click('[data-acc-cal-day="1"]');
     const [[path, body]] = await sent();
     // The picker opens on today's month (a later month than every drawer of the fixture).
-    const from = await inPage(page, (m) => m.currentPanel().accDrawerFilter.from);
+    const from = await inPage(page, (m) => m.currentPanel().accounting.cash.filter.from);
     assert.match(from, /^14\d\d\/\d\d\/01$/);
     assert.deepEqual([path, body], ['/cash-drawer/overview', { status: '', from, to: '', only_diff: 0 }]);
-    assert.equal(await page.inputValue('#acc-date-drawerFrom'), fa(from));
+    assert.equal(await page.inputValue('[data-acc-date="cash.filter.from"]'), fa(from));
     assert.deepEqual(await texts('.acc-drawer-totals strong'), [money('0'), money('0'), money('0'), fa('0')]);
     assert.equal(await text('.acc-body .acc-empty'), DRAWER_EMPTY);
   });
@@ -231,11 +231,11 @@ describe('accounting drawer overview and activity log', () => {
       await click('[data-acc-drawer-detail="6201"]');
       assert.deepEqual(await sent(), [['/cash-drawer/detail', { drawer_id: 6201 }]]);
       assert.equal(await count('.modal-card #acc-drawer-reassign, .modal-card #acc-drawer-confirm'), 0);
-      await inPage(page, (m) => m.currentPanel().accReassignHandover());
+      await inPage(page, (m) => m.currentPanel().accounting.cash.reassign());
       await click('.modal-card .modal-close');
       await click('[data-acc-drawer-detail="6202"]');
       assert.equal(await count('.modal-card #acc-drawer-manager-note'), 0);
-      await inPage(page, (m) => m.currentPanel().accResolveHandover());
+      await inPage(page, (m) => m.currentPanel().accounting.cash.resolve());
       await settled();
       assert.deepEqual(await sent(), [['/cash-drawer/detail', { drawer_id: 6202 }]]);
     } finally {
@@ -272,7 +272,7 @@ describe('accounting drawer overview and activity log', () => {
     assert.ok(rows.length > 0 && rows.every((line) => line.startsWith('Cash drawer، Second Cashier — Cashier، ')), rows.join('\n'));
 
     // Enter in the search applies it; the page goes back to 1.
-    await inPage(page, (m) => { m.currentPanel().accActivityPage = 3; });
+    await inPage(page, (m) => { m.currentPanel().accounting.activity.page = 3; });
     await page.fill('#acc-act-q', 'no such text');
     await page.press('#acc-act-q', 'Enter');
     await settled();

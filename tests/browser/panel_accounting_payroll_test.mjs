@@ -56,7 +56,8 @@ describe('accounting payroll and report', () => {
       ['payroll_manage', 'payroll_advance', 'invoice_manage', 'report_view'],
     subs,
     fields: {
-      accPayrollPeriod: '', accPlanDrafts: {}, 'accounting.report.preset': 'today', accPayroll: null, 'accounting.report.answer': null,
+      'accounting.payroll.period': '', 'accounting.payroll.planDrafts': {}, 'accounting.report.preset': 'today',
+      'accounting.payroll.answer': null, 'accounting.report.answer': null,
     },
   });
 
@@ -174,21 +175,21 @@ describe('accounting payroll and report', () => {
     assert.equal(await value('#acc-payroll-type'), 'base');
     assert.deepEqual(await page.$$eval('#acc-payroll-type option', (o) => o.map((x) => x.value)),
                      ['advance', 'base', 'bonus', 'deduction', 'on_account', 'salary']);
-    assert.equal(await value('[data-acc-date="payrollDate"]'), '۱۴۰۳/۰۱/۱۰');
+    assert.equal(await value('[data-acc-date="payroll.draft.date"]'), '۱۴۰۳/۰۱/۱۰');
     assert.equal(await value('#acc-payroll-period'), '۱۴۰۳/۰۱');
     assert.equal(await page.getAttribute('#acc-payroll-amount', 'placeholder'), '۰');
     await page.fill('#acc-payroll-note', 'Farvardin');
 
     // The picker closed without a pick returns to the dialog; a pick fills the date only.
-    await click('[data-acc-date="payrollDate"]');
+    await click('[data-acc-date="payroll.draft.date"]');
     assert.equal(await modal(), 'acc-calendar');
     await click('.modal-card [data-modal-close]');
     assert.equal(await modal(), 'acc-payroll');
     assert.equal(await value('#acc-payroll-note'), 'Farvardin');
-    await click('[data-acc-date="payrollDate"]');
+    await click('[data-acc-date="payroll.draft.date"]');
     await click('[data-acc-cal-day="3"]');
     assert.equal(await modal(), 'acc-payroll');
-    assert.equal(await value('[data-acc-date="payrollDate"]'), '۱۴۰۳/۰۱/۰۳');
+    assert.equal(await value('[data-acc-date="payroll.draft.date"]'), '۱۴۰۳/۰۱/۰۳');
     assert.equal(await value('#acc-payroll-note'), 'Farvardin');
     assert.deepEqual(await sent(), []);
 
@@ -208,7 +209,7 @@ describe('accounting payroll and report', () => {
     assert.deepEqual(await toast(), [REFUSED, 'error']);
     assert.equal(await modal(), 'acc-payroll');
     assert.deepEqual([await value('#acc-payroll-type'), await value('#acc-payroll-amount'),
-                      await value('[data-acc-date="payrollDate"]'), await value('#acc-payroll-note')],
+                      await value('[data-acc-date="payroll.draft.date"]'), await value('#acc-payroll-note')],
                      ['base', '۲۰۰۰۰۰۰۰', '۱۴۰۳/۰۱/۰۳', 'Farvardin']);
     await session.screenshots('panel-accounting-payroll-dialog');
     await sent();

@@ -390,14 +390,15 @@ test('the date picker: the field month, its grid, shifts across years; a picked 
                    [['/accounting/waste/list', '1403/01/05', '1403/12/30']]);
 
   // The activity log goes back to its first page; the drawer overview reloads.
-  await setPanel({ accActivityPage: 4, accActivityFilters: { group: '', userId: '0', from: '', to: '', q: '' } });
-  await callPanel(page, 'accounting.openCalendar', 'activityTo');
+  await setPanel({ 'accounting.activity.page': 4,
+                   'accounting.activity.filters': { group: '', userId: '0', from: '', to: '', q: '' } });
+  await callPanel(page, 'accounting.openCalendar', 'activity.filters.to');
   since = await lastSequence(server);
   await page.click('[data-acc-cal-day="2"]');
   await quiet(page);
   const activity = (await requestsSince(server, since)).map((r) => [r.path, r.json.to, r.json.page]);
   assert.deepEqual(activity, [['/activity-log', '1403/12/02', 1]]);
-  await callPanel(page, 'accounting.openCalendar', 'drawerFrom');
+  await callPanel(page, 'accounting.openCalendar', 'cash.filter.from');
   since = await lastSequence(server);
   await page.click('[data-acc-cal-day="1"]');
   await quiet(page);

@@ -3,10 +3,9 @@
 // (never its sender) and the icon name of an activity log entry.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  diffMark, reassignReceivers, totalDiffMark,
-} from '../../ui/src/panel/accounting/drawer_overview.js';
-import { activityIconName } from '../../ui/src/panel/accounting/activity.js';
+import { diffMark, totalDiffMark } from '../../ui/src/panel/features/accounting/cash/view.js';
+import { reassignReceivers } from '../../ui/src/panel/features/accounting/cash/actions.js';
+import { activityIconName } from '../../ui/src/panel/features/accounting/activity/view.js';
 
 test('difference marks', () => {
   const cases = [
@@ -43,10 +42,10 @@ test('a handover is never given back to its sender', () => {
     [{ from_name: '' }, {}, [8, 12, 14]],
   ];
   for (const [handover, drawer, left] of cases) {
-    const panel = { accDrawerDetail: { drawer: { ...drawer, handover } }, accDrawerReceivers: receivers };
-    assert.deepEqual(reassignReceivers(panel, handover).map((r) => r.id), left, JSON.stringify([handover, drawer]));
+    const cash = { detail: { drawer: { ...drawer, handover } }, receivers };
+    assert.deepEqual(reassignReceivers(cash, handover).map((r) => r.id), left, JSON.stringify([handover, drawer]));
   }
-  assert.deepEqual(reassignReceivers({ accDrawerDetail: null, accDrawerReceivers: null }, null), []);
+  assert.deepEqual(reassignReceivers({ detail: null, receivers: null }, null), []);
 });
 
 test('the icon an activity entry asks for', () => {

@@ -2,22 +2,19 @@
 // counts for, and which types each capability may book.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { payrollMethods, payrollTypeAllowed } from '../../ui/src/panel/accounting/payroll.js';
+import { PayrollSection } from '../../ui/src/panel/features/accounting/payroll/index.js';
+import { payrollTypeAllowed } from '../../ui/src/panel/features/accounting/payroll/board.js';
 
 // 1403/01/10, 11:30 in Tehran.
 const NOW = Date.UTC(2024, 2, 29, 8, 0, 0);
 
-function panelWith(rows, { caps = ['payrollManage', 'payrollAdvance'], period = '' } = {}) {
-  return {
-    ...payrollMethods,
-    accPayroll: { types: { base: 'Base', advance: 'Advance', salary: 'Salary' }, rows },
-    accPayrollPeriod: period,
-    accPayrollDraft: null,
-    modal: null,
-    accCap(capability) { return caps.includes(capability); },
-    accNow: () => NOW,
-    rerender() {},
-  };
+// The payroll of a section whose panel only keeps the open dialog's key.
+function payrollWith(rows, { caps = ['payrollManage', 'payrollAdvance'], period = '' } = {}) {
+  const panel = { modal: null, rerender() {} };
+  const payroll = new PayrollSection({ panel, can: (capability) => caps.includes(capability), now: () => NOW });
+  payroll.answer = { types: { base: 'Base', advance: 'Advance', salary: 'Salary' }, rows };
+  payroll.period = period;
+  return payroll;
 }
 
 test('starting amounts by type', () => {
@@ -32,27 +29,27 @@ test('starting amounts by type', () => {
     [{ staff_id: 1, remaining: 13000000, base: 5 }, 'advance', ''],
   ];
   for (const [row, type, amount] of cases) {
-    const panel = panelWith([row]);
-    panel.accOpenPayroll(1, type);
-    assert.equal(panel.modal, 'acc-payroll');
-    assert.deepEqual(panel.accPayrollDraft,
+    const payroll = payrollWith([row]);
+    payroll.open(1, type);
+    assert.equal(payroll.panel.modal, 'acc-payroll');
+    assert.deepEqual(payroll.draft,
                      { staffId: 1, type, amount, date: '1403/01/10', period: '1403/01', note: '' },
                      `${type} ${JSON.stringify(row)}`);
   }
 });
 
 test('the chosen month, a missing type and a type the user may not book', () => {
-  const chosen = panelWith([{ staff_id: 4 }], { period: '1402/12' });
-  chosen.accOpenPayroll('4', '');
-  assert.deepEqual([chosen.accPayrollDraft.type, chosen.accPayrollDraft.period], ['base', '1402/12']);
+  const chosen = payrollWith([{ staff_id: 4 }], { period: '1402/12' });
+  chosen.open('4', '');
+  assert.deepEqual([chosen.draft.type, chosen.draft.period], ['base', '1402/12']);
 
-  const advanceOnly = panelWith([{ staff_id: 4 }], { caps: ['payrollAdvance'] });
-  advanceOnly.accOpenPayroll(4, '');
-  assert.equal(advanceOnly.accPayrollDraft.type, 'advance');
-  advanceOnly.accPayrollDraft = null;
-  advanceOnly.modal = null;
-  advanceOnly.accOpenPayroll(4, 'base');
-  assert.deepEqual([advanceOnly.accPayrollDraft, advanceOnly.modal], [null, null]);
+  const advanceOnly = payrollWith([{ staff_id: 4 }], { caps: ['payrollAdvance'] });
+  advanceOnly.open(4, '');
+  assert.equal(advanceOnly.draft.type, 'advance');
+  advanceOnly.draft = null;
+  advanceOnly.panel.modal = null;
+  advanceOnly.open(4, 'base');
+  assert.deepEqual([advanceOnly.draft, advanceOnly.panel.modal], [null, null]);
 });
 
 test('types by capability', () => {
@@ -67,7 +64,7 @@ test('types by capability', () => {
     ['', ['payrollManage'], true],
   ];
   for (const [type, caps, allowed] of cases) {
-    const panel = { accCap: (c) => caps.includes(c) };
-    assert.equal(payrollTypeAllowed(panel, type), allowed, `${type} ${caps}`);
+    const payroll = { accounting: { can: (c) => caps.includes(c) } };
+    assert.equal(payrollTypeAllowed(payroll, type), allowed, `${type} ${caps}`);
   }
 });

@@ -5,7 +5,7 @@
 
 import { asciiDigits } from '../core/digits.js';
 import { wholeFrom, decimalFrom } from './shared/amounts.js';
-import { isRecord, listOf, text } from '../core/values.js';
+import { listOf, text } from '../core/values.js';
 
 const trimmed = (value) => text(value).trim();
 // What a person typed to search by or to dial: Persian and Arabic-Indic digits go to the server
@@ -157,83 +157,6 @@ export const accountingRequestMethods = {
         inventory_item_id: entry?.inventory_item_id,
         grams: entry?.grams,
       })),
-    });
-  },
-
-  // Payroll and the financial report.
-  fetchAccPayroll(period) {
-    return this.request('/accounting/payroll/board', { period: text(period) });
-  },
-
-  postAccPayrollEntry(values) {
-    return this.request('/accounting/payroll/entry-save', {
-      staff_id: values?.staffId,
-      type: text(values?.type),
-      amount: wholeFrom(values?.amount),
-      date: text(values?.date),
-      period: text(values?.period),
-      note: text(values?.note),
-    });
-  },
-
-  postAccPayrollPlan(staffId, baseSalary) {
-    return this.request('/accounting/payroll/plan-save', {
-      staff_id: staffId,
-      base_salary: wholeFrom(baseSalary),
-    });
-  },
-
-  postAccPayrollEntryDelete(id) {
-    return this.request('/accounting/payroll/entry-delete', { id });
-  },
-
-  postAccPayrollApplyMonth(period) {
-    return this.request('/accounting/payroll/apply-month', { period: text(period) });
-  },
-
-  // Drawer overview, handovers under review and the activity log.
-  fetchAccDrawerOverview({ status, from, to, onlyDiff } = {}) {
-    return this.request('/cash-drawer/overview', {
-      status: text(status),
-      from: text(from),
-      to: text(to),
-      only_diff: flag(onlyDiff),
-    });
-  },
-
-  fetchAccDrawerDetail(drawerId) {
-    return this.request('/cash-drawer/detail', { drawer_id: drawerId });
-  },
-
-  // The possible receivers of a handover; a failure counts as none.
-  async fetchAccReceivers() {
-    try {
-      const answer = await this.request('/cash-drawer/receivers');
-      return isRecord(answer) ? listOf(answer.receivers) : [];
-    } catch {
-      return [];
-    }
-  },
-
-  postAccHandoverResolve(handoverId, note) {
-    return this.request('/cash-drawer/resolve', { handover_id: handoverId, note: text(note) });
-  },
-
-  postAccHandoverReassign(handoverId, receiverUserId) {
-    return this.request('/cash-drawer/reassign', {
-      handover_id: handoverId,
-      receiver_user_id: numberOf(receiverUserId),
-    });
-  },
-
-  fetchAccActivity({ group, userId, from, to, q, page } = {}) {
-    return this.request('/activity-log', {
-      group: text(group),
-      user_id: numberOf(userId),
-      from: text(from),
-      to: text(to),
-      q: typedDigits(q),
-      page: numberOf(page) || 1,
     });
   },
 };

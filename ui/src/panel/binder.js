@@ -10,8 +10,6 @@ import { openDialogDraft } from './modal.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
 import { ACC_PURCHASE_BINDERS } from './accounting/purchase_binders.js';
-import { ACC_ACTIVITY_BINDERS } from './accounting/activity_binders.js';
-import { ACC_PAYROLL_BINDERS } from './accounting/payroll_binders.js';
 import { listOf } from '../core/values.js';
 import { requestRender, each, one } from './shared/dom.js';
 
@@ -111,8 +109,6 @@ export const PANEL_BINDERS = [
   bindCards,
   ...ACC_STOCK_BINDERS,
   ...ACC_PURCHASE_BINDERS,
-  ...ACC_ACTIVITY_BINDERS,
-  ...ACC_PAYROLL_BINDERS,
 ];
 
 // The shell's binders, then each feature's own wiring, then the icons once every piece of

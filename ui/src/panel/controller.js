@@ -32,8 +32,6 @@ import { supplierMethods } from './accounting/suppliers.js';
 import { purchaseMethods, accPurchaseFields } from './accounting/purchases.js';
 import { paymentMethods } from './accounting/purchase_dialogs.js';
 import { pricingMethods } from './accounting/pricing.js';
-import { drawerOverviewMethods, accActivityFields } from './accounting/drawer_overview.js';
-import { payrollMethods, accPayrollFields } from './accounting/payroll.js';
 import { errorText } from './shared/format.js';
 import { errorDetail } from '../core/errors.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
@@ -100,10 +98,6 @@ export class CashierPanel {
     Object.assign(this, accStockFields());
     // The purchase invoice and recipe pricing filters and drafts.
     Object.assign(this, accPurchaseFields());
-    // The drawer overview's and the activity log's filters and the drawer detail.
-    Object.assign(this, accActivityFields());
-    // The payroll entry draft and the typed salary plans.
-    Object.assign(this, accPayrollFields());
 
     setCurrentPanel(this);
     installActivityListeners();
@@ -285,8 +279,6 @@ Object.assign(
   purchaseMethods,
   paymentMethods,
   pricingMethods,
-  drawerOverviewMethods,
-  payrollMethods,
 );
 
 installLegacyForwarders(CashierPanel);

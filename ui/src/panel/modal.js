@@ -9,8 +9,6 @@ import { listOf } from '../core/values.js';
 import { ACC_STOCK_DIALOGS } from './accounting/stock_dialogs.js';
 import { ACC_PURCHASE_DIALOGS } from './accounting/purchase_dialogs.js';
 import { ACC_PRICING_DIALOGS } from './accounting/pricing.js';
-import { ACC_ACTIVITY_DIALOGS } from './accounting/activity_dialogs.js';
-import { ACC_PAYROLL_DIALOGS } from './accounting/payroll_dialogs.js';
 
 function confirmDialog(panel, draft) {
   // A draft whose action runs keeps its button disabled through any render meanwhile.
@@ -36,11 +34,9 @@ function confirmBack(panel) {
 // The dialogs not yet owned by a feature; their drafts are the controller's fields they name.
 const PANEL_DIALOGS = [
   { key: 'confirm', draft: 'confirmDraft', draw: confirmDialog, back: confirmBack },
-  ...ACC_PAYROLL_DIALOGS,
   ...ACC_STOCK_DIALOGS,
   ...ACC_PURCHASE_DIALOGS,
   ...ACC_PRICING_DIALOGS,
-  ...ACC_ACTIVITY_DIALOGS,
 ];
 
 // Every dialog with its owner: the controller for its own table, each feature for the dialogs

@@ -7,9 +7,6 @@ import { renderWasteBody } from './waste.js';
 import { renderSuppliersBody } from './suppliers.js';
 import { renderPurchasesBody } from './purchases.js';
 import { renderPricingBody } from './pricing.js';
-import { renderDrawerOverviewBody } from './drawer_overview.js';
-import { renderActivityBody } from './activity.js';
-import { renderPayrollBody } from './payroll.js';
 
 export const ACC_BODIES = {
   inventory: renderInventoryBody,
@@ -17,7 +14,4 @@ export const ACC_BODIES = {
   suppliers: renderSuppliersBody,
   purchases: renderPurchasesBody,
   pricing: renderPricingBody,
-  cash: renderDrawerOverviewBody,
-  activity: renderActivityBody,
-  payroll: renderPayrollBody,
 };

@@ -4,7 +4,6 @@
 // controller methods those modules call, forwarded to the accounting feature.
 
 import { isRecord } from '../../../core/values.js';
-import { currentJalaliMonth } from './calendar.js';
 import { ACC_BODIES } from '../../accounting/bodies.js';
 
 // Where each sub-section's answer is kept on the controller, and how it is fetched.
@@ -21,29 +20,6 @@ const SUB_LOADS = {
   purchases: { field: 'accInvoices', fetch: (p) => p.fetchAccInvoices(p.accInvoiceStatus) },
   suppliers: { field: 'accSuppliers', fetch: (p) => p.fetchAccSuppliers(p.accSupplierSearch) },
   pricing: { field: 'accPricing', fetch: (p) => p.fetchAccPricing() },
-  payroll: {
-    field: 'accPayroll',
-    fetch: (p) => p.fetchAccPayroll(p.accPayrollPeriod || currentJalaliMonth(p.accNow())),
-    receive: (p, answer) => {
-      if (isRecord(answer) && typeof answer.period === 'string') p.accPayrollPeriod = answer.period;
-    },
-  },
-  cash: {
-    field: 'accDrawerOverview',
-    fetch: (p) => p.fetchAccDrawerOverview(isRecord(p.accDrawerFilter) ? p.accDrawerFilter : {}),
-  },
-  activity: {
-    field: 'accActivity',
-    fetch: (p) => {
-      const filters = isRecord(p.accActivityFilters) ? p.accActivityFilters : {};
-      return p.fetchAccActivity({ ...filters, page: p.accActivityPage });
-    },
-    receive: (p, answer) => {
-      if (!isRecord(answer) || !isRecord(answer.pagination)) return;
-      const page = Number(answer.pagination.page);
-      if (Number.isFinite(page) && page >= 1) p.accActivityPage = page;
-    },
-  },
 };
 
 export function legacySections(accounting) {
@@ -71,11 +47,6 @@ const DATE_TARGETS = Object.freeze({
   wasteDate: ['accWasteDraft', 'date'],
   invoiceDate: ['accInvoiceDraft', 'date'],
   paymentDate: ['accPaymentDraft', 'date'],
-  payrollDate: ['accPayrollDraft', 'date'],
-  activityFrom: ['accActivityFilters', 'from', 'activity'],
-  activityTo: ['accActivityFilters', 'to', 'activity'],
-  drawerFrom: ['accDrawerFilter', 'from', 'cash'],
-  drawerTo: ['accDrawerFilter', 'to', 'cash'],
 });
 
 export function legacyDateTarget(accounting, key) {
@@ -91,10 +62,7 @@ export function legacyDateTarget(accounting, key) {
       if (!isRecord(panel[field])) panel[field] = {};
       panel[field][member] = value;
     },
-    changed: () => {
-      if (reload === 'activity') panel.accActivityPage = 1;
-      return accounting.reload(reload);
-    },
+    changed: () => accounting.reload(reload),
   };
 }
 

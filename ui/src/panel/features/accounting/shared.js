@@ -88,8 +88,10 @@ export function accCloseButton() {
 }
 
 // The date field of one date key: the title over a read-only field showing the Jalali date
-// ("1403/01/05") in Persian digits, with the calendar icon; a click opens the date picker.
+// ("1403/01/05") in Persian digits, with the calendar icon; a click opens the date picker. The
+// field's id is the key with its dots as dashes, so it can be selected as written.
 export function accDateField(panel, key, title, value) {
+  const id = `acc-date-${key.replaceAll('.', '-')}`;
   const shown = value === null || value === undefined ? '' : persianDigits(String(value));
-  return html`<label class="acc-field"><span>${title}</span><span class="acc-date">${icon('calendar', 16)}<input type="text" readonly id="acc-date-${key}" data-acc-date="${key}" placeholder="${T.DATE_PLACEHOLDER}" value="${shown}" /></span></label>`;
+  return html`<label class="acc-field"><span>${title}</span><span class="acc-date">${icon('calendar', 16)}<input type="text" readonly id="${id}" data-acc-date="${key}" placeholder="${T.DATE_PLACEHOLDER}" value="${shown}" /></span></label>`;
 }

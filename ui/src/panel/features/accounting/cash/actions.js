@@ -1,0 +1,149 @@
+// What a drawer's detail lets its user do: open it (a manager looking at a pending handover also
+// gets the possible receivers, once), the receiver's confirmation of a pending handover, and a
+// manager's reassignment or review note (with the drawer report). Every change goes to the
+// server; on success the detail and the overview load again, a refusal leaves the detail open
+// with its draft as typed.
+
+import * as T from '../../../../core/texts/accounting_activity.js';
+import { number, recordOf } from '../shared.js';
+import { isRecord, listOf, text } from '../../../../core/values.js';
+import { refuse, sendShowing, whileBusy } from '../../../shared/busy.js';
+
+// The handover of the shown detail, or null.
+export function detailHandover(cash) {
+  const drawer = recordOf(recordOf(cash.detail).drawer);
+  return isRecord(drawer.handover) ? drawer.handover : null;
+}
+
+// The detail's draft: the handover's manager note, everything else empty.
+function detailDraft(drawerId, handover) {
+  return {
+    drawerId,
+    managerNote: text(handover?.manager_note),
+    reassignTo: '0',
+    received: { cash: '', card: '', transfer: '' },
+    receiverNote: '',
+  };
+}
+
+// The receivers a handover may be given to: everyone but its sender, who cannot receive their
+// own drawer. The sender is known by the handover's sender id, else by the drawer holder's id,
+// and only when neither is given by name.
+export function reassignReceivers(cash, handover) {
+  const drawer = recordOf(recordOf(cash.detail).drawer);
+  const senderId = text(handover?.from_user_id ?? drawer.user_id);
+  const senderName = text(handover?.from_name ?? drawer.holder_name);
+  const isSender = (receiver) =>
+    senderId !== ''
+      ? text(receiver.id) === senderId
+      : senderName !== '' && text(receiver.name) === senderName;
+  return listOf(cash.receivers).filter((receiver) => isRecord(receiver) && !isSender(receiver));
+}
+
+// Whether the signed-in user is the receiver of the shown detail's pending handover.
+export function isPendingReceiver(cash, handover) {
+  const user = recordOf(cash.panel.bootstrap?.user);
+  return (
+    isRecord(handover) &&
+    handover.status === 'pending' &&
+    text(user.id) !== '' &&
+    text(handover.to_user_id) === text(user.id)
+  );
+}
+
+// Loads a drawer's detail (and, for a manager looking at a pending handover, the possible
+// receivers once), then opens its dialog. A detail that fails to load opens nothing.
+export async function openDrawerDetail(cash, id) {
+  const panel = cash.panel;
+  if (!cash.accounting.canView()) return false;
+  const drawerId = number(id);
+  let answer;
+  try {
+    answer = await cash.requests.fetchDetail(drawerId);
+  } catch (error) {
+    panel.fail(error);
+    return false;
+  }
+  cash.detail = isRecord(answer) ? answer : {};
+  const handover = detailHandover(cash);
+  if (
+    handover?.status === 'pending' &&
+    cash.accounting.can('drawerReport') &&
+    cash.receivers === null
+  ) {
+    cash.receivers = await cash.requests.fetchReceivers();
+  }
+  cash.draft = detailDraft(drawerId, handover);
+  panel.modal = 'acc-drawer-detail';
+  panel.rerender();
+  return true;
+}
+
+// Loads the open detail again after a change; its draft starts afresh from the new handover.
+// A failure is shown and keeps what the dialog shows.
+export async function refreshDrawerDetail(cash) {
+  const draft = cash.draft;
+  if (!isRecord(draft)) return;
+  try {
+    const answer = await cash.requests.fetchDetail(draft.drawerId);
+    cash.detail = isRecord(answer) ? answer : {};
+    cash.draft = detailDraft(draft.drawerId, detailHandover(cash));
+  } catch (error) {
+    cash.panel.fail(error);
+  }
+}
+
+// One change of the shown handover: one at a time; on success its toast, then the detail and
+// the overview load again. A refusal shows the server's message and keeps the draft.
+async function changeHandover(cash, send, success) {
+  const panel = cash.panel;
+  const done = await whileBusy(panel, () => {
+    panel.rerender();
+    return sendShowing(panel, send, success);
+  });
+  panel.rerender();
+  if (done !== true) return false;
+  await refreshDrawerDetail(cash);
+  await cash.accounting.reload(cash.key);
+  return true;
+}
+
+// The receiver's confirmation: each method's amount as a whole number, never below 0.
+export function confirmHandover(cash) {
+  const handover = detailHandover(cash);
+  const draft = cash.draft;
+  if (!isPendingReceiver(cash, handover) || !isRecord(draft)) return false;
+  return changeHandover(
+    cash,
+    () =>
+      cash.panel.drawer.requests.postHandoverConfirm(handover.id, {
+        received: draft.received,
+        note: draft.receiverNote,
+      }),
+    T.HANDOVER_RECEIVED,
+  );
+}
+
+export function reassignHandover(cash) {
+  const handover = detailHandover(cash);
+  const draft = cash.draft;
+  if (!cash.accounting.can('drawerReport') || !handover || !isRecord(draft)) return false;
+  const receiver = number(draft.reassignTo);
+  if (receiver <= 0) return refuse(cash.panel, T.RECEIVER_REQUIRED);
+  return changeHandover(
+    cash,
+    () => cash.requests.postHandoverReassign(handover.id, receiver),
+    T.RECEIVER_CHANGED,
+  );
+}
+
+export function resolveHandover(cash) {
+  const handover = detailHandover(cash);
+  const draft = cash.draft;
+  if (!cash.accounting.can('drawerReport') || !handover || !isRecord(draft)) return false;
+  return changeHandover(
+    cash,
+    () => cash.requests.postHandoverResolve(handover.id, draft.managerNote),
+    T.REVIEW_SAVED,
+  );
+}

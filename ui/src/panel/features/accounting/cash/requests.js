@@ -1,0 +1,48 @@
+// The drawer overview's server paths: the drawers under the overview's filters, one drawer's
+// detail, the receivers a handover may be given to, and a manager's review note and reassignment
+// of a handover. The receiver's confirmation is the drawer feature's (panel.drawer.requests).
+
+import { request } from '../../../shared/relay.js';
+import { isRecord, listOf, text } from '../../../../core/values.js';
+
+const numberOf = (value) => {
+  const n = Number(value);
+  return Number.isFinite(n) ? n : 0;
+};
+const flag = (value) => (value === true || value === 1 || value === '1' ? 1 : 0);
+
+export const cashRequests = {
+  fetchOverview({ status, from, to, onlyDiff } = {}) {
+    return request('/cash-drawer/overview', {
+      status: text(status),
+      from: text(from),
+      to: text(to),
+      only_diff: flag(onlyDiff),
+    });
+  },
+
+  fetchDetail(drawerId) {
+    return request('/cash-drawer/detail', { drawer_id: drawerId });
+  },
+
+  // The possible receivers of a handover; a failure counts as none.
+  async fetchReceivers() {
+    try {
+      const answer = await request('/cash-drawer/receivers');
+      return isRecord(answer) ? listOf(answer.receivers) : [];
+    } catch {
+      return [];
+    }
+  },
+
+  postHandoverResolve(handoverId, note) {
+    return request('/cash-drawer/resolve', { handover_id: handoverId, note: text(note) });
+  },
+
+  postHandoverReassign(handoverId, receiverUserId) {
+    return request('/cash-drawer/reassign', {
+      handover_id: handoverId,
+      receiver_user_id: numberOf(receiverUserId),
+    });
+  },
+};
