@@ -218,6 +218,32 @@ test('quick invoice: lines typed in Persian and Arabic-Indic digits, checked, ke
   await session.screenshots('tabs-cashier');
 });
 
+test('quick invoice: an empty quantity is one, an empty price the menu item\'s, a bad quantity refused', async () => {
+  const [item] = await inPage((m) => m.uiState.menu.filter((i) => i.is_active === true));
+  const price = fa(Number(item.price).toLocaleString('en-US')) + TOMAN;
+  for (const qty of ['abc', '0']) {
+    const toast = await toastAfter(() => addLine(item.name, qty, ''));
+    assert.deepEqual(toast, { text: LINE_INCOMPLETE, error: true }, qty);
+  }
+  assert.equal((await readLines()).rows.length, 2);
+  await addLine(item.name, '', '');
+  // The name field has the focus again for the next item.
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'line-name');
+  await addLine(item.name, '۲', '', '');
+  const { rows } = await readLines();
+  assert.deepEqual(rows.slice(2), [[item.name, fa(1), price],
+                                   [item.name, fa(2), fa((2 * item.price).toLocaleString('en-US')) + TOMAN]]);
+  await page.click('[data-remove-line="3"]');
+  await page.click('[data-remove-line="2"]');
+  assert.deepEqual((await readLines()).rows.map((r) => r[0]), ['چای', 'کیک']);
+  // An added line started the form again.
+  assert.deepEqual(await page.evaluate(() => {
+    const f = document.querySelector('#line-form');
+    return [f.name.value, f.qty.value, f.unit_price.value, f.discount.value];
+  }), ['', '۱', '', '۰']);
+  await clearToast();
+});
+
 test('the invoice is recorded, listed and printed from its own answer even when the ledger fails to reload', async () => {
   await page.selectOption('#payment-method', 'card');
   // Today's ledger refuses once; the recorded invoice must still be printed.

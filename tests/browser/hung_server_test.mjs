@@ -30,7 +30,6 @@ const ORDER_PREFIX = 'سفارش ';
 const ORDER_RECORDED_SUFFIX = ' ثبت شد.';
 const INVOICE_PREFIX = 'فاکتور ';
 const INVOICE_PRINTED = ' ثبت و به چاپگر ارسال شد.';
-const PANEL_INVOICE_RECORDED_SUFFIX = ' ثبت شد.';
 const EXPENSE_SAVED = 'هزینه ثبت شد.';
 const NO_LINES = 'هنوز قلمی افزوده نشده است.';
 const POLL_MS = 15000;
@@ -352,7 +351,7 @@ async function panelInvoice(session, known, name, price) {
   assert.equal(doc?.kind, 'invoice');
   known.add(doc.client_uuid);
   assert.equal(await toastText(page), INVOICE_PREFIX + '\u2066' + doc.local_number + '\u2069' +
-                                      PANEL_INVOICE_RECORDED_SUFFIX);
+                                      INVOICE_PRINTED);
   return doc;
 }
 

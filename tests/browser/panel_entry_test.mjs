@@ -21,7 +21,9 @@ const NAME_EMPTY = 'عنوان آیتم را وارد کنید.';
 const PRICE_HIGH = 'قیمت حداکثر ۱٬۰۰۰٬۰۰۰٬۰۰۰ تومان است.';
 const TAKEAWAY_NO_FEE = 'برای بیرون\u200cبر اعمال نمی\u200cشود';
 const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
-const NOT_PRINTED = 'فاکتور ثبت شد؛ چاپگر در دسترس نیست.';
+const INVOICE_PREFIX = 'فاکتور ';
+const PRINTED = ' ثبت و به چاپگر ارسال شد.';
+const NOT_PRINTED = ' ثبت شد؛ چاپگر در دسترس نیست.';
 const OTHER = 'سایر';
 
 // A raster job's header for an 80 mm roll: GS v 0, normal mode, 72 bytes (576 dots) wide.
@@ -260,12 +262,20 @@ test('the quick invoice: lines read as typed, recorded, printed before the sync,
   await clearToast();
   await addInvoiceLine('ناشناس', '1', '');
   assert.deepEqual(await toast(), { text: LINE_INCOMPLETE, kind: 'error' });
+  // A typed quantity that is no number, or zero, is refused (only an empty one is one).
+  for (const qty of ['0', '۰', 'abc', '1.2.3']) {
+    await clearToast();
+    await addInvoiceLine('اسپرسو', qty, '');
+    assert.deepEqual(await toast(), { text: LINE_INCOMPLETE, kind: 'error' }, qty);
+  }
   view = await readInvoice();
   assert.deepEqual(view.rows, [['دفتر', fa(1) + '٫' + fa(5), money(15000)],
                                ['اسپرسو', fa(2), money(115000)]]);
   assert.deepEqual([view.total, view.submitDisabled], [money(130000), false]);
   await page.click('[data-invoice-remove="1"]');
   await addInvoiceLine('اسپرسو', '', '', '');
+  // The name field has the focus again for the next item.
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'panel-invoice-name');
   await page.selectOption('#panel-invoice-payment', 'card');
   await clearToast();
   await session.screenshots('panel-entry-invoice');
@@ -291,9 +301,12 @@ test('the quick invoice: lines read as typed, recorded, printed before the sync,
   const { documents } = await session.command('today');
   const doc = documents.find((d) => d.kind === 'invoice');
   assert.equal(doc.state, 'synced');
-  assert.deepEqual(await toast(), { text: `فاکتور \u2066${doc.local_number}\u2069 ثبت شد.`, kind: 'ok' });
+  assert.deepEqual(await toast(),
+                   { text: INVOICE_PREFIX + `\u2066${doc.local_number}\u2069` + PRINTED, kind: 'ok' });
   view = await readInvoice();
   assert.deepEqual([view.rows, view.submitDisabled], [[[NO_LINES]], true]);
+  // The next invoice starts at cash again, as on the local tab.
+  assert.equal(await page.inputValue('#panel-invoice-payment'), 'cash');
   const pushed = await server.control('requests?endpoint=sync_push');
   assert.ok(pushed.requests.some((r) => String(r.body).includes(doc.client_uuid)));
 });
@@ -310,7 +323,10 @@ test('a quick invoice whose printer fails keeps that text after its sync; offlin
   const syncs = commandsSent('sync_now').length;
   await submitInvoiceAndWait();
   assert.equal(commandsSent('sync_now').length, syncs + 1, 'synced after the failed print');
-  assert.deepEqual(await toast(), { text: NOT_PRINTED, kind: 'error' });
+  const { documents: recorded } = await session.command('today');
+  const paper = recorded.find((d) => d.kind === 'invoice' && d.total_label === fa('7,000') + TOMAN);
+  assert.deepEqual(await toast(), { text: INVOICE_PREFIX + `\u2066${paper.local_number}\u2069` +
+                                          NOT_PRINTED, kind: 'error' });
   assert.equal(session.printer.jobs().length, 1);
 
   // Offline: recorded and printed, no sync.

@@ -1,6 +1,7 @@
 // The front end's module graph, read from the sources: no two modules import each other through
-// any path, and the shared layer (core/) and the receipt printer (print/) never reach up into the
-// page's frame, its screens or the panel. The front end's twin of the native layer checks.
+// any path, and the shared layer (core/), the receipt printer (print/) and the quick invoice's
+// flow (invoice/) never reach up into the page's frame, its screens or the panel. The front end's
+// twin of the native layer checks.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -129,6 +130,7 @@ const layerOf = (module) => module.split(path.sep)[0];
 const ALLOWED = {
   core: ['core'],
   print: ['core', 'print'],
+  invoice: ['core', 'print', 'invoice'],
 };
 
 export function layerBreaches(graph) {
@@ -213,6 +215,18 @@ test('a planted circle and a planted upward import are found', () => {
       },
       cycles: [],
       breaches: ['core/a.js -> panel/b.js', 'core/a.js -> app/c.js', 'print/e.js -> screens/f.js'],
+    },
+    {
+      name: 'the quick invoice\'s flow reaching into a screen, beside its allowed imports',
+      graph: {
+        'invoice/a.js': ['invoice/b.js', 'core/c.js', 'print/d.js', 'screens/e.js'],
+        'invoice/b.js': [],
+        'core/c.js': [],
+        'print/d.js': [],
+        'screens/e.js': ['invoice/a.js'],
+      },
+      cycles: 1,
+      breaches: ['invoice/a.js -> screens/e.js'],
     },
   ];
   for (const c of cases) {

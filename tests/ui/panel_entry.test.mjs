@@ -1,7 +1,6 @@
 // The order entry's rules without a browser: the product picker's tiles, groups and search, the
-// cart's product, custom item and quantity changes, the charges preview, the quick invoice's
-// line reading, the receipt of a server order, the printer's test page and the merge of the
-// server's print settings into the device's.
+// cart's product, custom item and quantity changes, the charges preview, the receipt of a server
+// order, the printer's test page and the merge of the server's print settings into the device's.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -12,7 +11,6 @@ import {
   withLineChange,
 } from '../../ui/src/panel/features/order/cart.js';
 import { chargesPreview, previewPercent } from '../../ui/src/panel/features/order/charges.js';
-import { readInvoiceLine, invoiceTotal } from '../../ui/src/panel/features/quick_invoice/lines.js';
 import { testPageReceipt, mergeServerPrintSettings } from '../../ui/src/panel/features/printer_settings/receipts.js';
 import { panelOrderReceipt } from '../../ui/src/panel/features/orders/receipt.js';
 import { lineAmount } from '../../ui/src/print/receipt_canvas.js';
@@ -178,31 +176,6 @@ test('the charges preview: fee by scope and takeaway, tax on subtotal plus fee, 
   // Half an amount rounds upward: 5% of 10 is 0.5.
   assert.equal(chargesPreview(fin({ service_fee_percent: 5, vat_enabled: false }), [{ price: 10, qty: 1 }], false).fee, 1);
   assert.deepEqual([12.345, '7.5', 101, -1, 'abc', null].map(previewPercent), [12.35, 7.5, 100, 0, 0, 0]);
-});
-
-test('a quick invoice line: decimal quantity, the menu price for an empty price, refusals', () => {
-  const cases = [
-    [{ name: ' دفتر ', qty: '۱٫۵', unit_price: '10,000', discount: '' },
-     { name: 'دفتر', qty: 1.5, unit_price: 10000, discount: 0 }],
-    [{ name: 'اسپرسو', qty: '', unit_price: '', discount: '۵۰۰' },
-     { name: 'اسپرسو', qty: 1, unit_price: 60000, discount: 500 }],
-    [{ name: 'Latte', qty: '0', unit_price: '0', discount: '0' },
-     { name: 'Latte', qty: 1, unit_price: 75001, discount: 0 }],
-    [{ name: 'اسپرسو ', qty: '2', unit_price: '', discount: '0' },
-     { name: 'اسپرسو', qty: 2, unit_price: 60000, discount: 0 }],
-    [{ name: 'ناشناس', qty: '1', unit_price: '', discount: '0' }, null],
-    [{ name: '  ', qty: '1', unit_price: '1000', discount: '0' }, null],
-  ];
-  for (const [values, expected] of cases) {
-    assert.deepEqual(readInvoiceLine(values, MENU), expected, JSON.stringify(values));
-  }
-  const lines = [
-    { name: 'a', qty: 1.5, unit_price: 10000, discount: 0 },
-    { name: 'b', qty: 1, unit_price: 1000, discount: 5000 },
-    { name: 'c', qty: 0.5, unit_price: 3, discount: 1 },
-  ];
-  assert.deepEqual(lines.map(lineAmount), [15000, 0, 1]);
-  assert.equal(invoiceTotal(lines), 15001);
 });
 
 const panelStub = (table = 'میز') => ({

@@ -1,4 +1,5 @@
-// Persian texts of the local cashier tabs: quick invoice, expense, menu and today's ledger.
+// Persian texts of the local cashier tabs: the quick invoice's own (the texts it shares with the
+// panel's are in quick_invoice.js), expense, menu and today's ledger.
 // Zero-width non-joiners are written as \u200c so a reader can see them.
 
 export const TAB_INVOICE = 'فاکتور';
@@ -10,28 +11,9 @@ export const QUICK_INVOICE_HEADING = 'فاکتور فروش سریع';
 export const INVOICE_BLOCKED = 'ثبت فاکتور در مجوز آفلاین این دستگاه نیست.';
 export const EXPENSE_HEADING = 'ثبت هزینه';
 export const EXPENSE_BLOCKED = 'ثبت هزینه در مجوز آفلاین این دستگاه نیست.';
-export const LINE_NAME = 'نام قلم';
-export const LINE_QTY = 'تعداد';
-export const LINE_QTY_INITIAL = '۱';
 export const LINE_UNIT_PRICE = 'قیمت واحد (تومان)';
-export const LINE_DISCOUNT = 'تخفیف';
-export const LINE_DISCOUNT_INITIAL = '۰';
-export const LINE_ADD = 'افزودن';
-export const HEAD_ITEM = 'قلم';
-export const HEAD_QTY = 'تعداد';
 export const HEAD_AMOUNT = 'مبلغ';
-export const REMOVE_LINE = 'حذف';
-export const NO_LINES = 'هنوز قلمی افزوده نشده است.';
-export const INVOICE_TOTAL = 'جمع فاکتور';
-export const PAYMENT_METHOD = 'روش پرداخت';
-export const PAY_CASH = 'نقدی';
-export const PAY_CARD = 'کارت';
-export const PAY_TRANSFER = 'انتقال';
 export const SUBMIT_INVOICE = ' ثبت و چاپ رسید';
-export const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
-export const INVOICE_PREFIX = 'فاکتور ';
-export const INVOICE_PRINTED = ' ثبت و به چاپگر ارسال شد.';
-export const INVOICE_NOT_PRINTED = ' ثبت شد؛ چاپگر در دسترس نیست.';
 export const EXPENSE_AMOUNT = 'مبلغ (تومان)';
 export const EXPENSE_CATEGORY = 'دسته';
 export const EXPENSE_DESCRIPTION = 'شرح (اختیاری)';

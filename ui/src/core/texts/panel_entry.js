@@ -1,6 +1,7 @@
 // Persian texts of the panel's order entry and quick invoice: the order form, the custom item,
-// the product picker, the cart and its charges, the quick invoice's line form and table, and the
-// panel's own receipts. Zero-width non-joiners are written as \u200c so a reader can see them.
+// the product picker, the cart and its charges, the quick invoice's own (the texts it shares with
+// the local tab are in quick_invoice.js), and the panel's own receipts. Zero-width non-joiners
+// are written as \u200c so a reader can see them.
 
 export const ORDER_EDIT_PREFIX = 'ویرایش ';
 export const ORDER_ADD_ITEMS_PREFIX = 'افزودن قلم به ';
@@ -31,22 +32,8 @@ export const SAVE_EDIT = 'ذخیرهٔ ویرایش';
 export const ADD_ITEMS = 'افزودن اقلام';
 export const TODAY_SUFFIX = '\u200cهای امروز';
 export const ACTIVE_SUFFIX = ' فعال';
-export const LINE_NAME = 'نام قلم';
-export const LINE_QTY = 'تعداد';
-export const LINE_QTY_INITIAL = '۱';
 export const LINE_UNIT_PRICE = 'قیمت واحد';
-export const LINE_DISCOUNT = 'تخفیف';
-export const LINE_DISCOUNT_INITIAL = '۰';
-export const LINE_ADD = 'افزودن';
-export const HEAD_ITEM = 'قلم';
-export const HEAD_QTY = 'تعداد';
-export const HEAD_AMOUNT = 'مبلغ';
 export const REMOVE = 'حذف';
-export const INVOICE_TOTAL = 'جمع فاکتور';
-export const PAYMENT_LABEL = 'روش پرداخت';
-export const PAY_CASH = 'نقدی';
-export const PAY_CARD = 'کارت';
-export const PAY_TRANSFER = 'انتقال';
 export const SUBMIT_INVOICE = 'ثبت و چاپ رسید';
 export const OTHER_CATEGORY = 'سایر';
 export const CUSTOM_NAME_EMPTY = 'عنوان آیتم را وارد کنید.';
@@ -59,10 +46,6 @@ export const SERVICE_FEE = 'حق سرویس';
 export const SERVICE_FEE_TAKEAWAY = 'برای بیرون\u200cبر اعمال نمی\u200cشود';
 export const VAT_OPEN = 'ارزش افزوده (';
 export const CHARGE_CLOSE = ')';
-export const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
-export const INVOICE_PREFIX = 'فاکتور ';
-export const INVOICE_RECORDED_SUFFIX = ' ثبت شد.';
-export const INVOICE_NOT_PRINTED = 'فاکتور ثبت شد؛ چاپگر در دسترس نیست.';
 export const PRINT_FAILED = 'چاپ رسید ناموفق بود.';
 export const ORDER_RECEIPT_TITLE = 'فاکتور سفارش';
 export const TEST_PAGE_TITLE = 'چاپ آزمایشی';

@@ -58,10 +58,11 @@ function statusPart(panel, drawer) {
   `;
 }
 
-function closeForm(panel) {
-  const draft = panel.drawer.closeDraft ?? {};
-  const counted = isRecord(draft.counted) ? draft.counted : {};
-  const fields = PAYMENT_METHODS.map(
+// One amount field per payment method, as the close form's count and a handover's received
+// amounts both ask for them: `attribute` is the data attribute the wiring reads the field by,
+// `keyOf` its value for a method, `typed` what was typed by method.
+function methodAmountFields(attribute, keyOf, typed) {
+  return PAYMENT_METHODS.map(
     (method) =>
       html`
         <label>
@@ -70,12 +71,18 @@ function closeForm(panel) {
             inputmode="numeric"
             autocomplete="off"
             placeholder="${T.COUNT_PLACEHOLDER}"
-            data-drawer-counted="${method.key}"
-            value="${text(counted[method.key])}"
+            ${attribute}="${keyOf(method.key)}"
+            value="${text(typed[method.key])}"
           >
         </label>
       `,
   );
+}
+
+function closeForm(panel) {
+  const draft = panel.drawer.closeDraft ?? {};
+  const counted = isRecord(draft.counted) ? draft.counted : {};
+  const fields = methodAmountFields('data-drawer-counted', (key) => key, counted);
   const chosen = text(draft.receiverId);
   const receivers = listOf(panel.drawer.data?.receivers)
     .filter(isRecord)
@@ -141,21 +148,7 @@ function handoverCard(panel, handover) {
   const note = text(handover.sender_note);
   const when =
     serverDateLabel(handover.created_at, true) + (note === '' ? '' : T.NOTE_SEPARATOR + note);
-  const fields = PAYMENT_METHODS.map(
-    (method) =>
-      html`
-        <label>
-          ${method.label}
-          <input
-            inputmode="numeric"
-            autocomplete="off"
-            placeholder="${T.COUNT_PLACEHOLDER}"
-            data-handover-received="${`${id}:${method.key}`}"
-            value="${text(received[method.key])}"
-          >
-        </label>
-      `,
-  );
+  const fields = methodAmountFields('data-handover-received', (key) => `${id}:${key}`, received);
   return html`
     <div class="drawer-handover">
       <div class="drawer-handover-head">

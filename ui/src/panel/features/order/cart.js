@@ -6,8 +6,8 @@
 
 import { parseInteger, searchText, wholeNumberRefusal } from '../../../core/reading.js';
 import * as T from '../../../core/texts/panel_entry.js';
-import { isRecord, listOf, text } from '../../../core/values.js';
-import { activeMenuItems, wholePrice } from '../../shared/menu_items.js';
+import { isRecord, listOf, text, wholePrice } from '../../../core/values.js';
+import { activeMenuItems } from '../../shared/menu_items.js';
 import { decimalFrom, wholeFrom } from '../../shared/amounts.js';
 
 export const CUSTOM_NAME_MAX = 160;

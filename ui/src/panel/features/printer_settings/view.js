@@ -92,6 +92,25 @@ function paperField(settings, off) {
   `;
 }
 
+// A whole number the form reads with its own typed-number rule (form.js): the copies and the
+// local print server's port, left to right like the digits typed into them.
+function numberField(id, name, label, maxLength, settings, off) {
+  return html`
+    <label>
+      ${label}
+      <input
+        id="${id}"
+        name="${name}"
+        inputmode="numeric"
+        maxlength="${maxLength}"
+        autocomplete="off"
+        dir="ltr"
+        value="${text(settings[name])}"${disabledIf(off)}
+      >
+    </label>
+  `;
+}
+
 function checkbox(name, label, on, off) {
   return html`
     <label class="print-check">
@@ -108,30 +127,8 @@ function settingsForm(printer, settings, locked) {
       ${printerField(printer, settings, off)}
       ${paperField(settings, off)}
       <input type="hidden" name="print_mode" value="thermal">
-      <label>
-        ${T.COPIES_LABEL}
-        <input
-          id="panel-print-copies"
-          name="copies"
-          inputmode="numeric"
-          maxlength="3"
-          autocomplete="off"
-          dir="ltr"
-          value="${text(settings.copies)}"${disabledIf(off)}
-        >
-      </label>
-      <label>
-        ${T.PORT_LABEL}
-        <input
-          id="panel-print-port"
-          name="local_print_port"
-          inputmode="numeric"
-          maxlength="5"
-          autocomplete="off"
-          dir="ltr"
-          value="${text(settings.local_print_port)}"${disabledIf(off)}
-        >
-      </label>
+      ${numberField('panel-print-copies', 'copies', T.COPIES_LABEL, 3, settings, off)}
+      ${numberField('panel-print-port', 'local_print_port', T.PORT_LABEL, 5, settings, off)}
     </div>
     <div class="print-checks">
       ${checkbox('auto_print', T.AUTO_PRINT_LABEL, settings.auto_print === true, off)}

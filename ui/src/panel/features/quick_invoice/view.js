@@ -7,11 +7,17 @@ import { formatDecimal } from '../../../core/format.js';
 import { icon } from '../../../core/icons.js';
 import * as L from '../../../core/texts/panel_layout.js';
 import * as T from '../../../core/texts/panel_entry.js';
+import * as Q from '../../../core/texts/quick_invoice.js';
 import { renderCard } from '../../shared/widgets.js';
 import { moneyText } from '../../shared/format.js';
 import { activeMenuItems } from '../../shared/menu_items.js';
-import { INVOICE_PAYMENTS, invoiceTotal, emptyInvoiceForm } from './lines.js';
-import { lineAmount } from '../../../print/receipt_canvas.js';
+import {
+  INVOICE_PAYMENTS,
+  emptyLineForm,
+  invoicePayment,
+  invoiceTotal,
+  lineAmount,
+} from '../../../invoice/lines.js';
 import { cardHead } from '../../shared/view_parts.js';
 import { listOf } from '../../../core/values.js';
 
@@ -20,11 +26,11 @@ function lineForm(invoice) {
   const names = activeMenuItems(invoice.panel.salesMenu()).map(
     (item) => html`<option value="${item.name}"></option>`,
   );
-  const typed = invoice.form ?? emptyInvoiceForm();
+  const typed = invoice.form ?? emptyLineForm();
   return html`
     <form id="panel-invoice-form" class="line-form" novalidate>
       <label>
-        ${T.LINE_NAME}
+        ${Q.LINE_NAME}
         <input
           id="panel-invoice-name"
           name="name"
@@ -35,7 +41,7 @@ function lineForm(invoice) {
       </label>
       <datalist id="panel-invoice-names">${names}</datalist>
       <label>
-        ${T.LINE_QTY}
+        ${Q.LINE_QTY}
         <input
           id="panel-invoice-qty"
           name="qty"
@@ -55,7 +61,7 @@ function lineForm(invoice) {
         >
       </label>
       <label>
-        ${T.LINE_DISCOUNT}
+        ${Q.LINE_DISCOUNT}
         <input
           id="panel-invoice-discount"
           name="discount"
@@ -64,7 +70,7 @@ function lineForm(invoice) {
           value="${typed.discount}"
         >
       </label>
-      <button type="submit" class="secondary">${icon('plus', 16)}${T.LINE_ADD}</button>
+      <button type="submit" class="secondary">${icon('plus', 16)}${Q.LINE_ADD}</button>
     </form>
   `;
 }
@@ -76,7 +82,7 @@ function lineRow(line, index) {
       <td>${formatDecimal(line.qty)}</td>
       <td>${moneyText(lineAmount(line))}</td>
       <td>
-        <button type="button" class="icon-btn" data-invoice-remove="${index}" title="${T.REMOVE}">
+        <button type="button" class="icon-btn" data-invoice-remove="${index}" title="${Q.REMOVE_LINE}">
           ${icon('close', 16)}
         </button>
       </td>
@@ -88,15 +94,15 @@ function lineTable(lines) {
   const rows =
     lines.length > 0
       ? lines.map(lineRow)
-      : html`<tr><td colspan="4" class="empty">${T.NO_LINES}</td></tr>`;
+      : html`<tr><td colspan="4" class="empty">${Q.NO_LINES}</td></tr>`;
   return html`
     <div class="table-wrap">
       <table class="lines">
         <thead>
           <tr>
-            <th>${T.HEAD_ITEM}</th>
-            <th>${T.HEAD_QTY}</th>
-            <th>${T.HEAD_AMOUNT}</th>
+            <th>${Q.HEAD_ITEM}</th>
+            <th>${Q.HEAD_QTY}</th>
+            <th>${Q.HEAD_AMOUNT}</th>
             <th></th>
           </tr>
         </thead>
@@ -106,22 +112,23 @@ function lineTable(lines) {
       </table>
     </div>
     <div class="total-row">
-      <span>${T.INVOICE_TOTAL}</span>
+      <span>${Q.INVOICE_TOTAL}</span>
       <strong>${moneyText(invoiceTotal(lines))}</strong>
     </div>
   `;
 }
 
 function paymentAndSubmit(invoice, lines) {
+  const chosen = invoicePayment(invoice.payment);
   const options = INVOICE_PAYMENTS.map(
     ([key, label]) =>
-      html`<option value="${key}"${key === invoice.payment ? raw(' selected') : null}>${label}</option>`,
+      html`<option value="${key}"${key === chosen ? raw(' selected') : null}>${label}</option>`,
   );
   const off = invoice.panel.busy || lines.length === 0 ? raw(' disabled') : null;
   return html`
     <div class="actions">
       <label class="inline">
-        ${T.PAYMENT_LABEL}
+        ${Q.PAYMENT_METHOD}
         <select id="panel-invoice-payment">${options}</select>
       </label>
       <button type="button" class="primary" id="panel-submit-invoice"${off}>

@@ -1,0 +1,79 @@
+// The quick invoice's lines, the same for the local tab and the panel's tab: the payment methods
+// offered, one line read from the line form's texts (or the refusal the cashier sees), the list
+// operations and the total. Pure: each side keeps its lines and its typed form where its own
+// state lives and hands them in.
+
+import { asciiDigits } from '../core/digits.js';
+import { parseInteger, readQuantity, wholeNumberRefusal } from '../core/reading.js';
+import { isRecord, listOf, text, wholePrice } from '../core/values.js';
+import { lineAmount } from '../print/receipt_canvas.js';
+import * as T from '../core/texts/quick_invoice.js';
+
+// A line's amount is the receipt's: its rounded gross less its discount, never below zero, so
+// the table, the total and the printed receipt always agree.
+export { lineAmount };
+
+export const INVOICE_PAYMENTS = Object.freeze([
+  ['cash', T.PAY_CASH],
+  ['card', T.PAY_CARD],
+  ['transfer', T.PAY_TRANSFER],
+]);
+
+// The payment method an invoice is recorded with: the chosen one when it is offered, else cash
+// (the first), which is also where the choice starts again after each recorded invoice.
+export function invoicePayment(chosen) {
+  return INVOICE_PAYMENTS.some(([key]) => key === chosen) ? chosen : INVOICE_PAYMENTS[0][0];
+}
+
+// The line form with nothing typed: its fields' initial texts.
+export function emptyLineForm() {
+  return { name: '', qty: T.LINE_QTY_INITIAL, unit_price: '', discount: T.LINE_DISCOUNT_INITIAL };
+}
+
+// The typed quantity: an empty field is one; a text without a digit, with two points, or of
+// zero is no quantity (NaN or 0) and the line is refused rather than guessed.
+function typedQuantity(value) {
+  const typed = text(value).trim();
+  if (typed === '') return 1;
+  if (!/[0-9]/.test(asciiDigits(typed))) return NaN;
+  return readQuantity(typed);
+}
+
+// One line from the line form's texts {name, qty, unit_price, discount}: `{line}`, or
+// `{refusal}` with the text the cashier is shown. An amount with a decimal point is refused
+// first (it is never read as a tenfold whole amount); then a line without a name, a quantity or
+// a price. An empty price is that of the menu item of exactly that name, as the cashier who
+// picked the name from the menu's suggestions expects.
+export function readInvoiceLine(values, menu) {
+  const refusal =
+    wholeNumberRefusal(text(values?.unit_price)) || wholeNumberRefusal(text(values?.discount));
+  if (refusal !== '') return { refusal };
+  const name = text(values?.name).trim();
+  const qty = typedQuantity(values?.qty);
+  let unitPrice = parseInteger(text(values?.unit_price));
+  if (unitPrice === 0 && name !== '') {
+    const item = listOf(menu).find((entry) => isRecord(entry) && entry.name === name);
+    unitPrice = item ? wholePrice(item.price) : 0;
+  }
+  const discount = parseInteger(text(values?.discount));
+  if (name === '' || !Number.isFinite(qty) || qty <= 0 || unitPrice <= 0) {
+    return { refusal: T.LINE_INCOMPLETE };
+  }
+  return { line: { name, qty, unit_price: unitPrice, discount } };
+}
+
+export function withLine(lines, line) {
+  return [...listOf(lines), line];
+}
+
+// The lines without the one at `index`; an index that names no line changes nothing.
+export function withoutLine(lines, index) {
+  const list = listOf(lines);
+  return Number.isInteger(index) && index >= 0 && index < list.length
+    ? list.filter((_, at) => at !== index)
+    : list;
+}
+
+export function invoiceTotal(lines) {
+  return listOf(lines).reduce((sum, line) => sum + lineAmount(line), 0);
+}

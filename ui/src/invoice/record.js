@@ -1,0 +1,82 @@
+// The quick invoice's record → print → sync sequence, one for the local tab and the panel's tab.
+// The invoice is recorded as a local sales invoice whatever the connection and its receipt
+// printed at once from the receipt the record's answer carries (never built a second time, so a
+// list that fails to reload leaves no recorded invoice unprinted). The one toast comes after the
+// print and names the invoice's number either way: a cashier whose printer failed knows which
+// receipt to print again from today's list.
+//
+// A side that syncs sends the queue only after the print: the native side runs one command at a
+// time, and a sync on a slow network may take many seconds, which a customer waiting for the
+// receipt must not notice. The busy flag is cleared before the sync, so the next invoice can be
+// typed and recorded meanwhile; a failed sync stays in the register's queue and is not reported
+// here.
+//
+// The side owns its state, its redraw and its toasts and hands them in:
+//   lines(), payment()     what is recorded;
+//   busy(), setBusy(flag)  its one-action-at-a-time flag, drawn on its button;
+//   recorded()             the recorded lines end and the payment method is cash again;
+//   refused(error)         shows a refused record (the lines stay for the cashier to correct);
+//   reload()               what lists the new document (today's ledger), after the record and
+//                          after the sync; a failure there is the side's to show;
+//   syncs()                whether the invoice is sent to the server right after its print;
+//   settled()              the side's last step (the panel refreshes the register's status);
+//   rerender(), toast(text, kind).
+
+import { commands } from '../core/commands.js';
+import { codeText } from '../core/digits.js';
+import { listOf, text } from '../core/values.js';
+import { printReceiptImage } from '../print/receipt_print.js';
+import * as T from '../core/texts/quick_invoice.js';
+import { invoicePayment } from './lines.js';
+
+async function printRecorded(result, toast) {
+  const number = codeText(text(result?.receipt?.local_number ?? result?.document?.local_number));
+  try {
+    await printReceiptImage(result?.receipt);
+    toast(T.INVOICE_PREFIX + number + T.INVOICE_PRINTED);
+  } catch {
+    toast(T.INVOICE_PREFIX + number + T.INVOICE_NOT_PRINTED, 'error');
+  }
+}
+
+async function syncRecorded(side) {
+  try {
+    await commands.syncNow();
+  } catch {
+    // the invoice stays queued; the status shows it
+  }
+  await side.reload();
+  side.rerender();
+}
+
+// Records the side's lines, prints the receipt and, where the side syncs, sends it. Gives
+// whether the invoice was recorded. Nothing happens while the side is busy or has no lines.
+export async function recordInvoice(side) {
+  const lines = listOf(side.lines());
+  if (side.busy() || lines.length === 0) return false;
+  // The button shows at once that the invoice is being recorded.
+  side.setBusy(true);
+  side.rerender();
+  let result;
+  try {
+    result = await commands.createInvoice(lines, invoicePayment(side.payment()));
+  } catch (error) {
+    side.setBusy(false);
+    await side.refused(error);
+    side.rerender();
+    return false;
+  }
+  try {
+    side.recorded();
+    await side.reload();
+    side.rerender();
+    await printRecorded(result, side.toast);
+  } finally {
+    side.setBusy(false);
+    side.rerender();
+  }
+  if (side.syncs()) await syncRecorded(side);
+  await side.settled();
+  side.rerender();
+  return true;
+}
