@@ -9,7 +9,6 @@ import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
-import { ACC_PURCHASE_BINDERS } from './accounting/purchase_binders.js';
 import { ACC_ACTIVITY_BINDERS } from './accounting/activity_binders.js';
 import { ACC_PAYROLL_BINDERS } from './accounting/payroll_binders.js';
 import { listOf } from '../core/values.js';
@@ -110,7 +109,6 @@ export const PANEL_BINDERS = [
   bindTabs,
   bindCards,
   ...ACC_STOCK_BINDERS,
-  ...ACC_PURCHASE_BINDERS,
   ...ACC_ACTIVITY_BINDERS,
   ...ACC_PAYROLL_BINDERS,
 ];

@@ -28,10 +28,6 @@ import { AccountingFeature } from './features/accounting/index.js';
 import { installLegacyForwarders } from './features/accounting/legacy.js';
 import { inventoryMethods, accStockFields } from './accounting/inventory.js';
 import { wasteMethods } from './accounting/waste.js';
-import { supplierMethods } from './accounting/suppliers.js';
-import { purchaseMethods, accPurchaseFields } from './accounting/purchases.js';
-import { paymentMethods } from './accounting/purchase_dialogs.js';
-import { pricingMethods } from './accounting/pricing.js';
 import { drawerOverviewMethods, accActivityFields } from './accounting/drawer_overview.js';
 import { payrollMethods, accPayrollFields } from './accounting/payroll.js';
 import { errorText } from './shared/format.js';
@@ -98,8 +94,6 @@ export class CashierPanel {
     ];
     // The stock pages' filters and drafts.
     Object.assign(this, accStockFields());
-    // The purchase invoice and recipe pricing filters and drafts.
-    Object.assign(this, accPurchaseFields());
     // The drawer overview's and the activity log's filters and the drawer detail.
     Object.assign(this, accActivityFields());
     // The payroll entry draft and the typed salary plans.
@@ -281,10 +275,6 @@ Object.assign(
   accountingRequestMethods,
   inventoryMethods,
   wasteMethods,
-  supplierMethods,
-  purchaseMethods,
-  paymentMethods,
-  pricingMethods,
   drawerOverviewMethods,
   payrollMethods,
 );

@@ -7,8 +7,6 @@ import { html } from '../core/html.js';
 import { modalFrame } from './shared/dialog_frame.js';
 import { listOf } from '../core/values.js';
 import { ACC_STOCK_DIALOGS } from './accounting/stock_dialogs.js';
-import { ACC_PURCHASE_DIALOGS } from './accounting/purchase_dialogs.js';
-import { ACC_PRICING_DIALOGS } from './accounting/pricing.js';
 import { ACC_ACTIVITY_DIALOGS } from './accounting/activity_dialogs.js';
 import { ACC_PAYROLL_DIALOGS } from './accounting/payroll_dialogs.js';
 
@@ -38,8 +36,6 @@ const PANEL_DIALOGS = [
   { key: 'confirm', draft: 'confirmDraft', draw: confirmDialog, back: confirmBack },
   ...ACC_PAYROLL_DIALOGS,
   ...ACC_STOCK_DIALOGS,
-  ...ACC_PURCHASE_DIALOGS,
-  ...ACC_PRICING_DIALOGS,
   ...ACC_ACTIVITY_DIALOGS,
 ];
 

@@ -4,9 +4,6 @@
 
 import { renderInventoryBody } from './inventory.js';
 import { renderWasteBody } from './waste.js';
-import { renderSuppliersBody } from './suppliers.js';
-import { renderPurchasesBody } from './purchases.js';
-import { renderPricingBody } from './pricing.js';
 import { renderDrawerOverviewBody } from './drawer_overview.js';
 import { renderActivityBody } from './activity.js';
 import { renderPayrollBody } from './payroll.js';
@@ -14,9 +11,6 @@ import { renderPayrollBody } from './payroll.js';
 export const ACC_BODIES = {
   inventory: renderInventoryBody,
   waste: renderWasteBody,
-  suppliers: renderSuppliersBody,
-  purchases: renderPurchasesBody,
-  pricing: renderPricingBody,
   cash: renderDrawerOverviewBody,
   activity: renderActivityBody,
   payroll: renderPayrollBody,

@@ -13,6 +13,9 @@ import { bindAccounting } from './wiring.js';
 import { DatePicker } from './date_picker.js';
 import { SummarySection } from './summary/index.js';
 import { ReportSection } from './report/index.js';
+import { PurchasesSection } from './purchases/index.js';
+import { SuppliersSection } from './suppliers/index.js';
+import { PricingSection } from './pricing/index.js';
 import { legacyDateTarget, legacySections } from './legacy.js';
 
 // The accounting capabilities, each granted by any one of its permissions.
@@ -44,8 +47,18 @@ export class AccountingFeature {
     this.picker = new DatePicker(this);
     this.summary = new SummarySection(this);
     this.report = new ReportSection(this);
+    this.purchases = new PurchasesSection(this);
+    this.suppliers = new SuppliersSection(this);
+    this.pricing = new PricingSection(this);
     // Every sub-section by its key.
-    this.subs = { summary: this.summary, report: this.report, ...legacySections(this) };
+    this.subs = {
+      summary: this.summary,
+      report: this.report,
+      purchases: this.purchases,
+      suppliers: this.suppliers,
+      pricing: this.pricing,
+      ...legacySections(this),
+    };
   }
 
   // The clock the section's dates (today, the presets, the current month) are read from.

@@ -18,9 +18,6 @@ const SUB_LOADS = {
     field: 'accWaste',
     fetch: (p) => p.fetchAccWaste(isRecord(p.accWasteFilter) ? p.accWasteFilter : {}),
   },
-  purchases: { field: 'accInvoices', fetch: (p) => p.fetchAccInvoices(p.accInvoiceStatus) },
-  suppliers: { field: 'accSuppliers', fetch: (p) => p.fetchAccSuppliers(p.accSupplierSearch) },
-  pricing: { field: 'accPricing', fetch: (p) => p.fetchAccPricing() },
   payroll: {
     field: 'accPayroll',
     fetch: (p) => p.fetchAccPayroll(p.accPayrollPeriod || currentJalaliMonth(p.accNow())),
@@ -69,8 +66,6 @@ const DATE_TARGETS = Object.freeze({
   wasteFrom: ['accWasteFilter', 'from', 'waste'],
   wasteTo: ['accWasteFilter', 'to', 'waste'],
   wasteDate: ['accWasteDraft', 'date'],
-  invoiceDate: ['accInvoiceDraft', 'date'],
-  paymentDate: ['accPaymentDraft', 'date'],
   payrollDate: ['accPayrollDraft', 'date'],
   activityFrom: ['accActivityFilters', 'from', 'activity'],
   activityTo: ['accActivityFilters', 'to', 'activity'],
@@ -127,6 +122,12 @@ export function installLegacyForwarders(Panel) {
     },
   };
   Object.assign(Panel.prototype, forward);
+  // The purchase invoice's stock items, which the inventory and the waste dialog fall back on.
+  Object.defineProperty(Panel.prototype, 'accInvoiceItems', {
+    get() {
+      return this.accounting.purchases.items;
+    },
+  });
   for (const [name, member] of [
     ['accSub', 'sub'],
     ['accLoaded', 'loaded'],
