@@ -331,6 +331,34 @@ describe('accounting purchases and pricing', () => {
     assert.equal((await server.control('panel/state')).accounting.inventory.find((i) => i.id === 7002).stock, 3.5);
   });
 
+  test('the invoice and payment dates are picked from the calendar, back in their dialog', async () => {
+    await openSub('purchases');
+    await click('[data-acc-invoice-new]');
+    const today = await inPage(page, (m) => m.currentPanel().accounting.purchases.draft.date);
+    const firstOfMonth = `${today.slice(0, 8)}01`;
+    await page.fill('#acc-inv-no', 'D-1');
+    await click('[data-acc-date="purchases.draft.date"]');
+    assert.equal(await modal(), 'acc-calendar');
+    await click('[data-acc-cal-day="1"]');
+    assert.deepEqual([await modal(), await value('[data-acc-date="purchases.draft.date"]'), await value('#acc-inv-no')],
+                     ['acc-invoice', fa(firstOfMonth), 'D-1']);
+    await click('.modal-card .ghost[data-modal-close]');
+
+    await click('[data-acc-invoice-detail="7502"]');
+    await click('.modal-card [data-acc-invoice-pay="7502"]');
+    assert.equal(await value('[data-acc-date="purchases.paymentDraft.date"]'), fa(today));
+    await click('[data-acc-date="purchases.paymentDraft.date"]');
+    await click('[data-acc-cal-day="1"]');
+    assert.deepEqual([await modal(), await value('[data-acc-date="purchases.paymentDraft.date"]')],
+                     ['acc-payment', fa(firstOfMonth)]);
+    await sent();
+    await click('#acc-payment-save');
+    const pay = (await sent()).find(([path]) => path === '/accounting/invoices/pay');
+    assert.equal(pay[1].date, firstOfMonth);
+    assert.equal(await modal(), 'acc-invoice-detail');
+    await click('.modal-card .ghost[data-modal-close]');
+  });
+
   test('removing a line renumbers the lines after it', async () => {
     await openSub('purchases');
     await click('[data-acc-invoice-new]');
