@@ -6,7 +6,7 @@
 import * as T from '../../../../core/texts/accounting_purchases.js';
 import { AccountingSection } from '../section.js';
 import { number } from '../shared.js';
-import { submitDialog } from '../submit.js';
+import { submitDialog } from '../saving.js';
 import { pricingRequests } from './requests.js';
 import { renderPricingBody } from './view.js';
 import { pricingDialog } from './dialog.js';
@@ -54,7 +54,7 @@ export class PricingSection extends AccountingSection {
     if (!this.accounting.can('recipeManage') || !isRecord(draft)) return false;
     const ingredients = recipeIngredients(draft);
     return submitDialog(
-      this,
+      this.accounting,
       () =>
         this.requests.postPricingSave({
           menuItemId: draft.itemId,
@@ -63,6 +63,7 @@ export class PricingSection extends AccountingSection {
           ingredients,
         }),
       T.PRICING_SAVED,
+      this.key,
     );
   }
 

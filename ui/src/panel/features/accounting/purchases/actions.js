@@ -9,7 +9,7 @@ import { decimalFrom, wholeFrom, wholeRefusal } from '../../../shared/amounts.js
 import { refuse } from '../../../shared/busy.js';
 import { number } from '../shared.js';
 import { jalaliToday } from '../calendar.js';
-import { submitDialog } from '../submit.js';
+import { submitDialog } from '../saving.js';
 import { emptyInvoiceLine, invoiceSums, keptInvoiceLines } from './lines.js';
 import { invoiceNumber, supplierName } from './labels.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
@@ -66,7 +66,7 @@ export async function saveInvoice(purchases) {
   const { sum } = invoiceSums({ lines });
   if (wholeFrom(draft.discount) > sum) return refuse(panel, T.DISCOUNT_TOO_LARGE);
   const saved = await submitDialog(
-    purchases,
+    accounting,
     () =>
       purchases.requests.postInvoiceSave({
         invoiceNo: draft.invoiceNo,
@@ -85,6 +85,7 @@ export async function saveInvoice(purchases) {
         })),
       }),
     T.INVOICE_SAVED,
+    purchases.key,
   );
   if (saved) {
     // The stock grew, and new names became stock items: both lists load afresh.

@@ -7,7 +7,7 @@ import * as T from '../../../../core/texts/accounting_stock.js';
 import { refuse } from '../../../shared/busy.js';
 import { AccountingSection } from '../section.js';
 import { number } from '../shared.js';
-import { submitDialog } from '../submit.js';
+import { confirmDeletion, submitDialog } from '../saving.js';
 import { supplierRequests } from './requests.js';
 import { renderSuppliersBody, supplierDialog } from './view.js';
 import { bindSuppliers } from './wiring.js';
@@ -67,30 +67,26 @@ export class SuppliersSection extends AccountingSection {
     const draft = this.draft;
     if (!this.accounting.can('supplierManage') || !isRecord(draft)) return false;
     if (text(draft.name).trim() === '') return refuse(this.panel, T.SUP_REQUIRED);
-    return submitDialog(this, () => this.requests.postSupplierSave(draft), T.SUP_SAVED);
+    return submitDialog(
+      this.accounting,
+      () => this.requests.postSupplierSave(draft),
+      T.SUP_SAVED,
+      this.key,
+    );
   }
 
-  // Asks first; the confirmation's button deletes, and on success the confirmation closes and
-  // the list loads again. A refusal leaves the confirmation open.
+  // Asks first; the confirmation's button deletes, and on success the list loads again.
   remove(id) {
     if (!this.accounting.can('supplierManage')) return;
-    const panel = this.panel;
     const supplier = this.find(id);
     const supplierId = number(id);
-    panel.openConfirm({
+    confirmDeletion(this.accounting, {
       title: T.SUP_DELETE_TITLE,
       message: T.SUP_DELETE_PREFIX + text(supplier?.name) + T.SUP_DELETE_SUFFIX,
-      label: T.DELETE,
-      danger: true,
-      run: async () => {
-        await this.requests.postSupplierDelete(supplierId);
-        panel.host?.toast?.(T.SUP_DELETED);
-        panel.closeModal();
-        panel.rerender();
-        await this.accounting.reload(this.key);
-      },
+      send: () => this.requests.postSupplierDelete(supplierId),
+      success: T.SUP_DELETED,
+      key: this.key,
     });
-    panel.rerender();
   }
 
   body() {
