@@ -112,7 +112,7 @@ describe('numbers on screen', () => {
                   name: 'Cup 99' };
     await flow.openSub('inventory', {
       patch: { accounting: { inventory: [...state.accounting.inventory, cup] } },
-      fields: { accInventorySearch: '', accInventoryCategory: '', accSupplierSearch: '' },
+      fields: { accInventorySearch: '', accInventoryCategory: '', 'accounting.suppliers.search': '' },
     });
     await page.fill('#acc-inv-search', '۹۹');
     await page.press('#acc-inv-search', 'Enter');

@@ -72,14 +72,15 @@ describe('accounting purchases and pricing', () => {
     await page.dispatchEvent(lineField(index, 'name'), 'change');
     await settled();
   }
-  const lines = () => inPage(page, (m) => m.currentPanel().accInvoiceDraft.lines.map(
+  const lines = () => inPage(page, (m) => m.currentPanel().accounting.purchases.draft.lines.map(
     (l) => [l.inventoryItemId, l.name, l.unit, l.grams]));
 
   // A fresh fixture, no dialog, no filter, the given permissions (else all); then the sub-tab.
   const openSub = (key, permissions = null) => flow.openSub(key, {
     permissions: permissions ?? allPermissions,
     fields: {
-      accInvoiceStatus: '', accInvoiceItems: [], accInvoiceDetail: null, accSuppliers: null,
+      'accounting.purchases.status': '', 'accounting.purchases.items': [], 'accounting.purchases.detail': null,
+      'accounting.suppliers.answer': null,
     },
   });
 
@@ -143,7 +144,7 @@ describe('accounting purchases and pricing', () => {
     assert.ok((await text('[data-acc-invoice="7502"]')).endsWith(`${REMAINING_MIDDLE}${money('0')}جزئیات فاکتور`));
 
     // Nothing left: any amount is refused, the remainder named as 0.
-    await inPage(page, (m) => m.currentPanel().accOpenPayment(7502));
+    await inPage(page, (m) => m.currentPanel().accounting.purchases.openPayment(7502));
     await settled();
     await page.fill('#acc-pay-amount', '1000');
     await click('#acc-payment-save');
@@ -229,7 +230,7 @@ describe('accounting purchases and pricing', () => {
                       await value(lineField(2, 'grams'))], ['7102', 'B-7', 'Oat milk', '1500']);
     await sent();
 
-    const today = await inPage(page, (m) => m.currentPanel().accInvoiceDraft.date);
+    const today = await inPage(page, (m) => m.currentPanel().accounting.purchases.draft.date);
     await click('#acc-invoice-save');
     const [save] = await sent();
     assert.deepEqual(save, ['/accounting/invoices/save', {
@@ -302,7 +303,7 @@ describe('accounting purchases and pricing', () => {
     assert.equal(await page.isDisabled(`.modal-card [data-acc-invoice-pay="${invoice.id}"]`), true);
     assert.equal(await count(`[data-acc-invoice="${invoice.id}"] .acc-inv-actions [data-acc-invoice-pay]`), 0);
     // Opened anyway on an invoice with nothing left, the payment starts with no amount.
-    await inPage(page, (m, id) => m.currentPanel().accOpenPayment(id), invoice.id);
+    await inPage(page, (m, id) => m.currentPanel().accounting.purchases.openPayment(id), invoice.id);
     await settled();
     assert.equal(await value('#acc-pay-amount'), '');
     await click('.modal-card .ghost[data-modal-close]');
@@ -328,6 +329,34 @@ describe('accounting purchases and pricing', () => {
     assert.equal(await modal(), null);
     assert.equal(await count(`[data-acc-invoice="${invoice.id}"]`), 0);
     assert.equal((await server.control('panel/state')).accounting.inventory.find((i) => i.id === 7002).stock, 3.5);
+  });
+
+  test('the invoice and payment dates are picked from the calendar, back in their dialog', async () => {
+    await openSub('purchases');
+    await click('[data-acc-invoice-new]');
+    const today = await inPage(page, (m) => m.currentPanel().accounting.purchases.draft.date);
+    const firstOfMonth = `${today.slice(0, 8)}01`;
+    await page.fill('#acc-inv-no', 'D-1');
+    await click('[data-acc-date="purchases.draft.date"]');
+    assert.equal(await modal(), 'acc-calendar');
+    await click('[data-acc-cal-day="1"]');
+    assert.deepEqual([await modal(), await value('[data-acc-date="purchases.draft.date"]'), await value('#acc-inv-no')],
+                     ['acc-invoice', fa(firstOfMonth), 'D-1']);
+    await click('.modal-card .ghost[data-modal-close]');
+
+    await click('[data-acc-invoice-detail="7502"]');
+    await click('.modal-card [data-acc-invoice-pay="7502"]');
+    assert.equal(await value('[data-acc-date="purchases.paymentDraft.date"]'), fa(today));
+    await click('[data-acc-date="purchases.paymentDraft.date"]');
+    await click('[data-acc-cal-day="1"]');
+    assert.deepEqual([await modal(), await value('[data-acc-date="purchases.paymentDraft.date"]')],
+                     ['acc-payment', fa(firstOfMonth)]);
+    await sent();
+    await click('#acc-payment-save');
+    const pay = (await sent()).find(([path]) => path === '/accounting/invoices/pay');
+    assert.equal(pay[1].date, firstOfMonth);
+    assert.equal(await modal(), 'acc-invoice-detail');
+    await click('.modal-card .ghost[data-modal-close]');
   });
 
   test('removing a line renumbers the lines after it', async () => {
@@ -435,8 +464,8 @@ describe('accounting purchases and pricing', () => {
     await openSub('pricing', ['recipe_manage']);
     await click('[data-acc-pricing="102"]');
     assert.equal(await page.isDisabled('[data-acc-pricing-auto="0"]'), true);
-    await inPage(page, (m) => m.currentPanel().accSetPricingMode(false));
-    assert.equal(await inPage(page, (m) => m.currentPanel().accPricingDraft.autoPrice), true);
+    await inPage(page, (m) => m.currentPanel().accounting.pricing.setMode(false));
+    assert.equal(await inPage(page, (m) => m.currentPanel().accounting.pricing.draft.autoPrice), true);
     await click('.modal-card .ghost[data-modal-close]');
     await click('[data-acc-pricing="201"]');
     assert.equal(await count('[data-acc-pricing-auto="0"].active[disabled]'), 1);

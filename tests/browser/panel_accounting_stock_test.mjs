@@ -81,7 +81,7 @@ describe('accounting stock pages', () => {
       accInventorySearch: '',
       accInventoryCategory: '',
       accWasteFilter: { reason: '', from: '', to: '' },
-      accSupplierSearch: '',
+      'accounting.suppliers.search': '',
     },
   });
 

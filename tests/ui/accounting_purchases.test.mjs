@@ -4,8 +4,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   invoiceSums, keepLineItem, keptInvoiceLines, matchLineItem,
-} from '../../ui/src/panel/accounting/purchases.js';
-import { pricingPreview } from '../../ui/src/panel/accounting/pricing.js';
+} from '../../ui/src/panel/features/accounting/purchases/lines.js';
+import { pricingPreview } from '../../ui/src/panel/features/accounting/pricing/preview.js';
 
 const ITEMS = [
   { id: 1, name: 'Coffee beans', unit: 'kg', grams_per_unit: 1000 },
@@ -63,8 +63,8 @@ test('sums, the discount and the lines an invoice sends', () => {
 const money = (digits) => `${digits} تومان`;
 
 test('the recipe preview', () => {
-  const panel = {
-    accPricing: {
+  const pricing = {
+    answer: {
       round_step: 0,
       inventory: [
         { id: 1, name: 'Beans', unit: 'kg', grams_per_unit: 1000, unit_cost: 1000000 },
@@ -88,6 +88,6 @@ test('the recipe preview', () => {
      'دستور پخت ناقص است؛ برای «Cups، Salt، ماده» وزن هر واحد یا بهای خرید ثبت نشده است (در بخش انبار تکمیل کنید).' +
      `\nبهای موادِ ثبت\u200cشده: ${money('۲۵۰,۰۰۰')}`, true],
   ];
-  for (const [given, text, bad] of cases) assert.deepEqual(pricingPreview(panel, given), { text, bad }, text);
-  assert.deepEqual(pricingPreview({ accPricing: null }, draft([])), { text: null, bad: false });
+  for (const [given, text, bad] of cases) assert.deepEqual(pricingPreview(pricing, given), { text, bad }, text);
+  assert.deepEqual(pricingPreview({ answer: null }, draft([])), { text: null, bad: false });
 });

@@ -5,7 +5,7 @@
 
 import { asciiDigits } from '../core/digits.js';
 import { wholeFrom, decimalFrom } from './shared/amounts.js';
-import { listOf, text } from '../core/values.js';
+import { text } from '../core/values.js';
 
 const trimmed = (value) => text(value).trim();
 // What a person typed to search by or to dial: Persian and Arabic-Indic digits go to the server
@@ -15,7 +15,6 @@ const numberOf = (value) => {
   const n = Number(value);
   return Number.isFinite(n) ? n : 0;
 };
-const flag = (value) => (value === true || value === 1 || value === '1' ? 1 : 0);
 
 export const accountingRequestMethods = {
   // Inventory, stock movements and waste.
@@ -76,87 +75,5 @@ export const accountingRequestMethods = {
 
   postAccWasteDelete(movementId) {
     return this.request('/accounting/waste/delete', { movement_id: movementId });
-  },
-
-  // Suppliers.
-  fetchAccSuppliers(search) {
-    return this.request('/accounting/suppliers/list', { search: typedDigits(search) });
-  },
-
-  postAccSupplierSave(values) {
-    return this.request('/accounting/suppliers/save', {
-      id: numberOf(values?.id),
-      name: trimmed(values?.name),
-      company: trimmed(values?.company),
-      phone: typedDigits(values?.phone).trim(),
-      description: trimmed(values?.description),
-    });
-  },
-
-  postAccSupplierDelete(id) {
-    return this.request('/accounting/suppliers/delete', { id });
-  },
-
-  // Purchase invoices and their payments.
-  fetchAccInvoices(status) {
-    return this.request('/accounting/invoices/list', { status: text(status) });
-  },
-
-  fetchAccInvoice(id) {
-    return this.request('/accounting/invoices/get', { id });
-  },
-
-  postAccInvoiceSave(values) {
-    return this.request('/accounting/invoices/save', {
-      invoice_no: trimmed(values?.invoiceNo),
-      supplier_id: numberOf(values?.supplierId),
-      warehouse_id: numberOf(values?.warehouseId),
-      invoice_date: text(values?.invoiceDate),
-      discount_amount: wholeFrom(values?.discountAmount),
-      note: text(values?.note),
-      items: listOf(values?.items).map((line) => ({
-        inventory_item_id: line?.inventory_item_id,
-        name: line?.name,
-        unit: line?.unit,
-        grams_per_unit: line?.grams_per_unit,
-        quantity: line?.quantity,
-        unit_price: line?.unit_price,
-      })),
-    });
-  },
-
-  postAccInvoiceDelete(id) {
-    return this.request('/accounting/invoices/delete', { id });
-  },
-
-  postAccInvoicePay(values) {
-    return this.request('/accounting/invoices/pay', {
-      invoice_id: values?.invoiceId,
-      amount: wholeFrom(values?.amount),
-      method: text(values?.method),
-      date: text(values?.date),
-      note: text(values?.note),
-    });
-  },
-
-  postAccPaymentDelete(paymentId) {
-    return this.request('/accounting/invoices/payment-delete', { payment_id: paymentId });
-  },
-
-  // Recipe pricing.
-  fetchAccPricing() {
-    return this.request('/accounting/pricing/data');
-  },
-
-  postAccPricingSave(values) {
-    return this.request('/accounting/pricing/save', {
-      menu_item_id: values?.menuItemId,
-      auto_price: flag(values?.autoPrice),
-      profit_percent: decimalFrom(values?.profitPercent),
-      ingredients: listOf(values?.ingredients).map((entry) => ({
-        inventory_item_id: entry?.inventory_item_id,
-        grams: entry?.grams,
-      })),
-    });
   },
 };

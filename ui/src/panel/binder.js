@@ -9,7 +9,6 @@ import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
 import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
-import { ACC_PURCHASE_BINDERS } from './accounting/purchase_binders.js';
 import { listOf } from '../core/values.js';
 import { requestRender, each, one } from './shared/dom.js';
 
@@ -108,7 +107,6 @@ export const PANEL_BINDERS = [
   bindTabs,
   bindCards,
   ...ACC_STOCK_BINDERS,
-  ...ACC_PURCHASE_BINDERS,
 ];
 
 // The shell's binders, then each feature's own wiring, then the icons once every piece of

@@ -28,10 +28,6 @@ import { AccountingFeature } from './features/accounting/index.js';
 import { installLegacyForwarders } from './features/accounting/legacy.js';
 import { inventoryMethods, accStockFields } from './accounting/inventory.js';
 import { wasteMethods } from './accounting/waste.js';
-import { supplierMethods } from './accounting/suppliers.js';
-import { purchaseMethods, accPurchaseFields } from './accounting/purchases.js';
-import { paymentMethods } from './accounting/purchase_dialogs.js';
-import { pricingMethods } from './accounting/pricing.js';
 import { errorText } from './shared/format.js';
 import { errorDetail } from '../core/errors.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
@@ -96,8 +92,6 @@ export class CashierPanel {
     ];
     // The stock pages' filters and drafts.
     Object.assign(this, accStockFields());
-    // The purchase invoice and recipe pricing filters and drafts.
-    Object.assign(this, accPurchaseFields());
 
     setCurrentPanel(this);
     installActivityListeners();
@@ -275,10 +269,6 @@ Object.assign(
   accountingRequestMethods,
   inventoryMethods,
   wasteMethods,
-  supplierMethods,
-  purchaseMethods,
-  paymentMethods,
-  pricingMethods,
 );
 
 installLegacyForwarders(CashierPanel);

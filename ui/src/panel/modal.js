@@ -7,8 +7,6 @@ import { html } from '../core/html.js';
 import { modalFrame } from './shared/dialog_frame.js';
 import { listOf } from '../core/values.js';
 import { ACC_STOCK_DIALOGS } from './accounting/stock_dialogs.js';
-import { ACC_PURCHASE_DIALOGS } from './accounting/purchase_dialogs.js';
-import { ACC_PRICING_DIALOGS } from './accounting/pricing.js';
 
 function confirmDialog(panel, draft) {
   // A draft whose action runs keeps its button disabled through any render meanwhile.
@@ -35,8 +33,6 @@ function confirmBack(panel) {
 const PANEL_DIALOGS = [
   { key: 'confirm', draft: 'confirmDraft', draw: confirmDialog, back: confirmBack },
   ...ACC_STOCK_DIALOGS,
-  ...ACC_PURCHASE_DIALOGS,
-  ...ACC_PRICING_DIALOGS,
 ];
 
 // Every dialog with its owner: the controller for its own table, each feature for the dialogs

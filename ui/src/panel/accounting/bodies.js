@@ -4,14 +4,8 @@
 
 import { renderInventoryBody } from './inventory.js';
 import { renderWasteBody } from './waste.js';
-import { renderSuppliersBody } from './suppliers.js';
-import { renderPurchasesBody } from './purchases.js';
-import { renderPricingBody } from './pricing.js';
 
 export const ACC_BODIES = {
   inventory: renderInventoryBody,
   waste: renderWasteBody,
-  suppliers: renderSuppliersBody,
-  purchases: renderPurchasesBody,
-  pricing: renderPricingBody,
 };

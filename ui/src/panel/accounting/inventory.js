@@ -128,11 +128,9 @@ export function accStockFields() {
     accInventorySearch: '',
     accInventoryCategory: '',
     accWasteFilter: { reason: '', from: '', to: '' },
-    accSupplierSearch: '',
     accItemDraft: null,
     accStockDraft: null,
     accWasteDraft: null,
-    accSupplierDraft: null,
     accMovements: null,
     accMovementsFor: null,
   };

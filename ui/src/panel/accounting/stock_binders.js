@@ -1,4 +1,4 @@
-// The events of the stock pages (inventory, waste, suppliers) and of their dialogs. The fields
+// The events of the stock pages (inventory, waste) and of their dialogs. The fields
 // write into their filter or draft as the user types, without a redraw, so focus and caret stay
 // where they are; the waste dialog's preview is redrawn in place, alone. Buttons run the
 // controller's methods, which redraw when they end; a list's search or filter reloads its list.
@@ -139,29 +139,6 @@ function bindWasteDialog(panel, root) {
   onClick(root, '#acc-waste-save', () => panel.accSaveWaste());
 }
 
-function bindSuppliers(panel, root) {
-  bindSearch(panel, root, 'acc-sup-search', 'accSupplierSearch', 'suppliers');
-  onClick(root, '[data-acc-sup-search]', () => panel.accReload('suppliers'));
-  onClick(root, '[data-acc-sup-new]', () => panel.accOpenSupplier(0));
-  onClick(root, '[data-acc-sup-edit]', (b) =>
-    panel.accOpenSupplier(b.getAttribute('data-acc-sup-edit')),
-  );
-  onClick(root, '[data-acc-sup-delete]', (b) =>
-    panel.accDeleteSupplier(b.getAttribute('data-acc-sup-delete')),
-  );
-}
-
-function bindSupplierDialog(panel, root) {
-  if (panel.modal !== 'acc-supplier') return;
-  bindDraftFields(panel, root, 'accSupplierDraft', [
-    ['acc-supplier-name', 'name'],
-    ['acc-supplier-company', 'company'],
-    ['acc-supplier-phone', 'phone'],
-    ['acc-supplier-desc', 'description'],
-  ]);
-  onClick(root, '#acc-supplier-save', () => panel.accSaveSupplier());
-}
-
 // The stock pages' binders in the order they run.
 export const ACC_STOCK_BINDERS = [
   bindInventory,
@@ -169,6 +146,4 @@ export const ACC_STOCK_BINDERS = [
   bindStockDialog,
   bindWaste,
   bindWasteDialog,
-  bindSuppliers,
-  bindSupplierDialog,
 ];

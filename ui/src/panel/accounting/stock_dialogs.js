@@ -1,6 +1,6 @@
 // The dialogs of the stock pages, drawn by the panel's modal layer from their drafts: the stock
-// item form, a stock movement (in, out or by count), an item's movements, recording waste and
-// the supplier form. The fields carry fixed ids that the binders read back into the drafts.
+// item form, a stock movement (in, out or by count), an item's movements and recording waste.
+// The fields carry fixed ids that the binders read back into the drafts.
 
 import { html } from '../../core/html.js';
 import { persianDigits } from '../../core/digits.js';
@@ -110,19 +110,10 @@ function wasteDialog(panel, draft) {
   });
 }
 
-function supplierDialog(panel, draft) {
-  const title = number(draft.id) === 0 ? T.SUP_NEW : T.SUP_EDIT_TITLE;
-  return accModal({
-    title,
-    content: html`<div class="acc-form">${accField(T.SUP_NAME, 'acc-supplier-name', draft.name, T.SUP_NAME_PLACEHOLDER)}${accField(T.SUP_COMPANY, 'acc-supplier-company', draft.company, T.OPTIONAL)}${accField(T.SUP_PHONE, 'acc-supplier-phone', draft.phone, T.SUP_PHONE_PLACEHOLDER, html`inputmode="tel"`)}${accField(T.NOTES, 'acc-supplier-desc', draft.description, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-supplier-save', T.SAVE), accCancelButton())}`,
-  });
-}
-
 // The stock pages' dialogs for the modal layer: key, the draft that must be present, drawing.
 export const ACC_STOCK_DIALOGS = [
   { key: 'acc-item', draft: 'accItemDraft', draw: itemDialog },
   { key: 'acc-stock', draft: 'accStockDraft', draw: stockDialog },
   { key: 'acc-movements', draft: 'accMovementsFor', draw: movementsDialog },
   { key: 'acc-waste', draft: 'accWasteDraft', draw: wasteDialog },
-  { key: 'acc-supplier', draft: 'accSupplierDraft', draw: supplierDialog },
 ];

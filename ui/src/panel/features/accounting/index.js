@@ -16,6 +16,9 @@ import { ReportSection } from './report/index.js';
 import { PayrollSection } from './payroll/index.js';
 import { CashSection } from './cash/index.js';
 import { ActivitySection } from './activity/index.js';
+import { PurchasesSection } from './purchases/index.js';
+import { SuppliersSection } from './suppliers/index.js';
+import { PricingSection } from './pricing/index.js';
 import { legacyDateTarget, legacySections } from './legacy.js';
 
 // The accounting capabilities, each granted by any one of its permissions.
@@ -50,6 +53,9 @@ export class AccountingFeature {
     this.payroll = new PayrollSection(this);
     this.cash = new CashSection(this);
     this.activity = new ActivitySection(this);
+    this.purchases = new PurchasesSection(this);
+    this.suppliers = new SuppliersSection(this);
+    this.pricing = new PricingSection(this);
     // Every sub-section by its key.
     this.subs = {
       summary: this.summary,
@@ -57,6 +63,9 @@ export class AccountingFeature {
       payroll: this.payroll,
       cash: this.cash,
       activity: this.activity,
+      purchases: this.purchases,
+      suppliers: this.suppliers,
+      pricing: this.pricing,
       ...legacySections(this),
     };
   }

@@ -17,9 +17,6 @@ const SUB_LOADS = {
     field: 'accWaste',
     fetch: (p) => p.fetchAccWaste(isRecord(p.accWasteFilter) ? p.accWasteFilter : {}),
   },
-  purchases: { field: 'accInvoices', fetch: (p) => p.fetchAccInvoices(p.accInvoiceStatus) },
-  suppliers: { field: 'accSuppliers', fetch: (p) => p.fetchAccSuppliers(p.accSupplierSearch) },
-  pricing: { field: 'accPricing', fetch: (p) => p.fetchAccPricing() },
 };
 
 export function legacySections(accounting) {
@@ -45,8 +42,6 @@ const DATE_TARGETS = Object.freeze({
   wasteFrom: ['accWasteFilter', 'from', 'waste'],
   wasteTo: ['accWasteFilter', 'to', 'waste'],
   wasteDate: ['accWasteDraft', 'date'],
-  invoiceDate: ['accInvoiceDraft', 'date'],
-  paymentDate: ['accPaymentDraft', 'date'],
 });
 
 export function legacyDateTarget(accounting, key) {
@@ -95,6 +90,12 @@ export function installLegacyForwarders(Panel) {
     },
   };
   Object.assign(Panel.prototype, forward);
+  // The purchase invoice's stock items, which the inventory and the waste dialog fall back on.
+  Object.defineProperty(Panel.prototype, 'accInvoiceItems', {
+    get() {
+      return this.accounting.purchases.items;
+    },
+  });
   for (const [name, member] of [
     ['accSub', 'sub'],
     ['accLoaded', 'loaded'],

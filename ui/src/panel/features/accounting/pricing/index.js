@@ -1,0 +1,77 @@
+// The accounting section's recipe pricing: per menu item its recipe of stock items in grams and
+// its pricing mode, and the recipe dialog's draft, which outlives its dialog (a refused save
+// keeps it; each opening makes a fresh one). Automatic pricing may be chosen by anyone who may
+// edit recipes, manual pricing only by those who may also set prices.
+
+import * as T from '../../../../core/texts/accounting_purchases.js';
+import { AccountingSection } from '../section.js';
+import { number } from '../shared.js';
+import { submitDialog } from '../saving.js';
+import { pricingRequests } from './requests.js';
+import { renderPricingBody } from './view.js';
+import { pricingDialog } from './dialog.js';
+import { bindPricing } from './wiring.js';
+import { recipeDraft, recipeIngredients } from './recipe.js';
+import { isRecord, listOf } from '../../../../core/values.js';
+
+export class PricingSection extends AccountingSection {
+  constructor(accounting) {
+    super(accounting, 'pricing');
+    this.requests = pricingRequests;
+    this.draft = null;
+    this.dialogs = [{ key: 'acc-pricing', draft: (section) => section.draft, draw: pricingDialog }];
+  }
+
+  fetch() {
+    return this.requests.fetchPricing();
+  }
+
+  // The menu items of the answer.
+  items() {
+    return isRecord(this.answer) ? listOf(this.answer.items).filter(isRecord) : [];
+  }
+
+  // The recipe dialog of the menu item `id`.
+  open(id) {
+    if (!this.accounting.can('recipeManage')) return;
+    const item = this.items().find((entry) => number(entry.id) === number(id));
+    if (!item) return;
+    this.draft = recipeDraft(item);
+    this.panel.modal = 'acc-pricing';
+    this.panel.rerender();
+  }
+
+  // The mode buttons: manual pricing is chosen only with pricingManage.
+  setMode(auto) {
+    const draft = this.draft;
+    if (!isRecord(draft) || (!auto && !this.accounting.can('pricingManage'))) return;
+    draft.autoPrice = auto === true;
+    this.panel.rerender();
+  }
+
+  async save() {
+    const draft = this.draft;
+    if (!this.accounting.can('recipeManage') || !isRecord(draft)) return false;
+    const ingredients = recipeIngredients(draft);
+    return submitDialog(
+      this.accounting,
+      () =>
+        this.requests.postPricingSave({
+          menuItemId: draft.itemId,
+          autoPrice: draft.autoPrice === true,
+          profitPercent: draft.profit,
+          ingredients,
+        }),
+      T.PRICING_SAVED,
+      this.key,
+    );
+  }
+
+  body() {
+    return renderPricingBody(this);
+  }
+
+  bind(root) {
+    bindPricing(this, root);
+  }
+}

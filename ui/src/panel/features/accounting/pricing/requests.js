@@ -1,0 +1,26 @@
+// The recipe pricing's server paths: every menu item with its recipe and the stock items with
+// their costs, and one menu item's recipe and pricing mode saved.
+
+import { request } from '../../../shared/relay.js';
+import { decimalFrom } from '../../../shared/amounts.js';
+import { listOf } from '../../../../core/values.js';
+
+const flag = (value) => (value === true || value === 1 || value === '1' ? 1 : 0);
+
+export const pricingRequests = {
+  fetchPricing() {
+    return request('/accounting/pricing/data');
+  },
+
+  postPricingSave(values) {
+    return request('/accounting/pricing/save', {
+      menu_item_id: values?.menuItemId,
+      auto_price: flag(values?.autoPrice),
+      profit_percent: decimalFrom(values?.profitPercent),
+      ingredients: listOf(values?.ingredients).map((entry) => ({
+        inventory_item_id: entry?.inventory_item_id,
+        grams: entry?.grams,
+      })),
+    });
+  },
+};

@@ -1,0 +1,125 @@
+// What the purchase invoices' buttons do: a new invoice's dialog opened (with the suppliers,
+// the invoice list's warehouses and the stock item names loaded first when missing), the
+// invoice checked and recorded, and an invoice deleted behind its confirmation. Recording or
+// deleting an invoice changes the stock, so the inventory loads afresh when next shown. A
+// refusal keeps the dialog with its draft.
+
+import * as T from '../../../../core/texts/accounting_purchases.js';
+import { decimalFrom, wholeFrom, wholeRefusal } from '../../../shared/amounts.js';
+import { refuse } from '../../../shared/busy.js';
+import { number } from '../shared.js';
+import { jalaliToday } from '../calendar.js';
+import { submitDialog } from '../saving.js';
+import { emptyInvoiceLine, invoiceSums, keptInvoiceLines } from './lines.js';
+import { invoiceNumber, supplierName } from './labels.js';
+import { isRecord, listOf, text } from '../../../../core/values.js';
+
+// The warehouse a new invoice goes to: the default one, else the first, else 0.
+function defaultWarehouse(purchases) {
+  const warehouses = isRecord(purchases.answer)
+    ? listOf(purchases.answer.warehouses).filter(isRecord)
+    : [];
+  const chosen = warehouses.find((warehouse) => warehouse.is_default === true) ?? warehouses[0];
+  return chosen ? text(chosen.id) : '0';
+}
+
+// The stock items offered by name in the invoice lines; a failure leaves the list empty.
+export async function loadInvoiceItems(purchases) {
+  try {
+    const answer = await purchases.requests.fetchStockItems();
+    purchases.items = isRecord(answer) ? listOf(answer.items).filter(isRecord) : [];
+  } catch {
+    purchases.items = [];
+  }
+}
+
+export async function openInvoice(purchases) {
+  const { accounting, panel } = purchases;
+  if (!accounting.can('invoiceManage')) return;
+  const loads = [];
+  if (!isRecord(accounting.suppliers.answer)) loads.push(accounting.load('suppliers'));
+  if (!isRecord(purchases.answer)) loads.push(accounting.load(purchases.key));
+  if (listOf(purchases.items).length === 0) loads.push(loadInvoiceItems(purchases));
+  await Promise.all(loads);
+  purchases.draft = {
+    supplierId: '0',
+    invoiceNo: '',
+    warehouseId: defaultWarehouse(purchases),
+    date: jalaliToday(accounting.now()),
+    discount: '',
+    note: '',
+    lines: [emptyInvoiceLine()],
+  };
+  panel.modal = 'acc-invoice';
+  panel.rerender();
+}
+
+export async function saveInvoice(purchases) {
+  const { accounting, panel } = purchases;
+  const draft = purchases.draft;
+  if (!accounting.can('invoiceManage') || !isRecord(draft)) return false;
+  const lines = keptInvoiceLines(draft, purchases.items);
+  if (lines.length === 0) return refuse(panel, T.LINES_REQUIRED);
+  const refusal = wholeRefusal(draft.discount, ...lines.map((line) => line.unitPrice));
+  if (refusal !== '') return refuse(panel, refusal);
+  // The discount is weighed against the lines that are sent.
+  const { sum } = invoiceSums({ lines });
+  if (wholeFrom(draft.discount) > sum) return refuse(panel, T.DISCOUNT_TOO_LARGE);
+  const saved = await submitDialog(
+    accounting,
+    () =>
+      purchases.requests.postInvoiceSave({
+        invoiceNo: draft.invoiceNo,
+        supplierId: draft.supplierId,
+        warehouseId: draft.warehouseId,
+        invoiceDate: draft.date,
+        discountAmount: draft.discount,
+        note: draft.note,
+        items: lines.map((line) => ({
+          inventory_item_id: number(line.inventoryItemId),
+          name: text(line.name).trim(),
+          unit: text(line.unit).trim(),
+          grams_per_unit: decimalFrom(line.grams),
+          quantity: decimalFrom(line.quantity),
+          unit_price: wholeFrom(line.unitPrice),
+        })),
+      }),
+    T.INVOICE_SAVED,
+    purchases.key,
+  );
+  if (saved) {
+    // The stock grew, and new names became stock items: both lists load afresh.
+    accounting.loaded.delete('inventory');
+    purchases.items = [];
+  }
+  return saved;
+}
+
+export function deleteInvoice(purchases) {
+  const { accounting, panel } = purchases;
+  const invoice = isRecord(purchases.detail) ? purchases.detail.invoice : null;
+  if (!accounting.can('invoiceManage') || !isRecord(invoice)) return;
+  const id = number(invoice.id);
+  panel.openConfirm({
+    title: T.INVOICE_DELETE_TITLE,
+    message:
+      T.INVOICE_WORD +
+      invoiceNumber(invoice) +
+      T.FROM_MIDDLE +
+      supplierName(invoice) +
+      T.INVOICE_DELETE_SUFFIX,
+    label: T.INVOICE_DELETE,
+    danger: true,
+    run: async () => {
+      await purchases.requests.postInvoiceDelete(id);
+      panel.host?.toast?.(T.INVOICE_DELETED);
+      panel.closeModal();
+      purchases.detail = null;
+      purchases.detailFor = null;
+      accounting.loaded.delete('inventory');
+      panel.rerender();
+      await accounting.reload(purchases.key);
+    },
+  });
+  panel.rerender();
+}

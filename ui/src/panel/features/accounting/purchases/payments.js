@@ -1,0 +1,119 @@
+// An invoice's detail and its payments: the detail fetched and shown, the payment dialog
+// opened (with what the invoice still owes as its amount), a payment checked and recorded,
+// and one deleted behind its confirmation. After a payment changes, the detail and the invoice
+// list load afresh and the detail dialog shows again. A refusal keeps the dialog with its
+// draft.
+
+import { amountFieldText } from '../../../../core/format.js';
+import * as T from '../../../../core/texts/accounting_purchases.js';
+import { wholeFrom, wholeRefusal } from '../../../shared/amounts.js';
+import { refuse, whileBusy } from '../../../shared/busy.js';
+import { number, accMoney } from '../shared.js';
+import { jalaliToday } from '../calendar.js';
+import { paymentMethodChoices } from './detail_dialogs.js';
+import { isRecord } from '../../../../core/values.js';
+
+// Fetches an invoice's detail; true when it came. A failure shows its message.
+export async function fetchDetail(purchases, id) {
+  try {
+    purchases.detail = await purchases.requests.fetchInvoice(number(id));
+    purchases.detailFor = number(id);
+    return true;
+  } catch (error) {
+    purchases.panel.fail(error);
+    return false;
+  }
+}
+
+export async function openDetail(purchases, id) {
+  const panel = purchases.panel;
+  if (!panel.online) return false;
+  if (!(await fetchDetail(purchases, id))) return false;
+  panel.modal = 'acc-invoice-detail';
+  panel.rerender();
+  return true;
+}
+
+export async function openPayment(purchases, id) {
+  const panel = purchases.panel;
+  if (!purchases.accounting.can('paymentManage')) return false;
+  const loaded =
+    isRecord(purchases.detail) &&
+    isRecord(purchases.detail.invoice) &&
+    number(purchases.detail.invoice.id) === number(id);
+  if (!loaded && !(await fetchDetail(purchases, id))) return false;
+  const remaining = number(purchases.detail?.invoice?.remaining);
+  purchases.paymentDraft = {
+    invoiceId: number(id),
+    amount: remaining > 0 ? amountFieldText(remaining) : '',
+    method: paymentMethodChoices(purchases)[0][0],
+    date: jalaliToday(purchases.accounting.now()),
+    note: '',
+  };
+  panel.modal = 'acc-payment';
+  panel.rerender();
+  return true;
+}
+
+// After a payment changed: the detail and the list load afresh, the detail shows again.
+export async function backToDetail(purchases, invoiceId) {
+  const panel = purchases.panel;
+  panel.modal = 'acc-invoice-detail';
+  purchases.detailFor = number(invoiceId);
+  panel.rerender();
+  await Promise.all([
+    fetchDetail(purchases, invoiceId),
+    purchases.accounting.reload(purchases.key),
+  ]);
+  panel.rerender();
+}
+
+export async function savePayment(purchases) {
+  const panel = purchases.panel;
+  const draft = purchases.paymentDraft;
+  if (!purchases.accounting.can('paymentManage') || !isRecord(draft)) return false;
+  const refusal = wholeRefusal(draft.amount);
+  if (refusal !== '') return refuse(panel, refusal);
+  const amount = wholeFrom(draft.amount);
+  if (!(amount > 0)) return refuse(panel, T.PAYMENT_POSITIVE);
+  // A supplier is never paid more than the invoice still owes: the excess would read as a
+  // negative remainder on a settled invoice.
+  const invoice = purchases.detail?.invoice;
+  const remaining = Math.max(0, number(invoice?.remaining));
+  if (isRecord(invoice) && number(invoice.id) === number(draft.invoiceId) && amount > remaining)
+    return refuse(panel, T.PAYMENT_ABOVE_REMAINING + accMoney(remaining));
+  const done = await whileBusy(panel, async () => {
+    panel.rerender();
+    try {
+      await purchases.requests.postInvoicePay(draft);
+    } catch (error) {
+      panel.fail(error);
+      return false;
+    }
+    panel.host?.toast?.(T.PAYMENT_SAVED);
+    purchases.paymentDraft = null;
+    return true;
+  });
+  panel.rerender();
+  if (done === true) await backToDetail(purchases, draft.invoiceId);
+  return done === true;
+}
+
+export function deletePayment(purchases, paymentId) {
+  const panel = purchases.panel;
+  if (!purchases.accounting.can('paymentManage')) return;
+  const invoiceId = number(purchases.detail?.invoice?.id);
+  panel.openConfirm({
+    title: T.PAYMENT_DELETE_TITLE,
+    message: T.PAYMENT_DELETE_MESSAGE,
+    label: T.DELETE,
+    danger: true,
+    run: async () => {
+      await purchases.requests.postPaymentDelete(number(paymentId));
+      panel.host?.toast?.(T.PAYMENT_DELETED);
+      panel.closeModal();
+      await backToDetail(purchases, invoiceId);
+    },
+  });
+  panel.rerender();
+}

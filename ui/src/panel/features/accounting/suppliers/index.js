@@ -1,0 +1,99 @@
+// The accounting section's suppliers: the list by a search, with what the business owes each
+// supplier, and the supplier form's draft (a new supplier, or the one being edited), which
+// outlives its dialog: a refused save keeps it, and each opening makes a fresh one. A supplier
+// is added, changed and deleted on the server; the list loads again after each change.
+
+import * as T from '../../../../core/texts/accounting_stock.js';
+import { refuse } from '../../../shared/busy.js';
+import { AccountingSection } from '../section.js';
+import { number } from '../shared.js';
+import { confirmDeletion, submitDialog } from '../saving.js';
+import { supplierRequests } from './requests.js';
+import { renderSuppliersBody, supplierDialog } from './view.js';
+import { bindSuppliers } from './wiring.js';
+import { isRecord, listOf, text } from '../../../../core/values.js';
+
+export const emptySupplierDraft = () => ({
+  id: 0,
+  name: '',
+  company: '',
+  phone: '',
+  description: '',
+});
+
+export class SuppliersSection extends AccountingSection {
+  constructor(accounting) {
+    super(accounting, 'suppliers');
+    this.requests = supplierRequests;
+    // The search text as typed; the list is loaded by it when it is sent.
+    this.search = '';
+    this.draft = null;
+    this.dialogs = [
+      { key: 'acc-supplier', draft: (section) => section.draft, draw: supplierDialog },
+    ];
+  }
+
+  fetch() {
+    return this.requests.fetchSuppliers(this.search);
+  }
+
+  // The suppliers of the answer.
+  list() {
+    return isRecord(this.answer) ? listOf(this.answer.suppliers).filter(isRecord) : [];
+  }
+
+  find(id) {
+    return this.list().find((supplier) => number(supplier.id) === number(id)) ?? null;
+  }
+
+  // The supplier form: for the supplier `id`, or a new one for 0.
+  open(id) {
+    if (!this.accounting.can('supplierManage')) return;
+    const supplier = number(id) === 0 ? null : this.find(id);
+    this.draft = supplier
+      ? {
+          id: number(supplier.id),
+          name: text(supplier.name),
+          company: text(supplier.company),
+          phone: text(supplier.phone),
+          description: text(supplier.description),
+        }
+      : emptySupplierDraft();
+    this.panel.modal = 'acc-supplier';
+    this.panel.rerender();
+  }
+
+  async save() {
+    const draft = this.draft;
+    if (!this.accounting.can('supplierManage') || !isRecord(draft)) return false;
+    if (text(draft.name).trim() === '') return refuse(this.panel, T.SUP_REQUIRED);
+    return submitDialog(
+      this.accounting,
+      () => this.requests.postSupplierSave(draft),
+      T.SUP_SAVED,
+      this.key,
+    );
+  }
+
+  // Asks first; the confirmation's button deletes, and on success the list loads again.
+  remove(id) {
+    if (!this.accounting.can('supplierManage')) return;
+    const supplier = this.find(id);
+    const supplierId = number(id);
+    confirmDeletion(this.accounting, {
+      title: T.SUP_DELETE_TITLE,
+      message: T.SUP_DELETE_PREFIX + text(supplier?.name) + T.SUP_DELETE_SUFFIX,
+      send: () => this.requests.postSupplierDelete(supplierId),
+      success: T.SUP_DELETED,
+      key: this.key,
+    });
+  }
+
+  body() {
+    return renderSuppliersBody(this);
+  }
+
+  bind(root) {
+    bindSuppliers(this, root);
+  }
+}

@@ -1,0 +1,34 @@
+// The suppliers' server paths: the list by a search, a supplier saved (new with id 0) or
+// deleted. What a person typed to search by or to dial goes to the server with Persian and
+// Arabic-Indic digits as the ASCII digits it stores and matches.
+
+import { request } from '../../../shared/relay.js';
+import { asciiDigits } from '../../../../core/digits.js';
+import { text } from '../../../../core/values.js';
+
+const trimmed = (value) => text(value).trim();
+const typedDigits = (value) => asciiDigits(text(value));
+const numberOf = (value) => {
+  const n = Number(value);
+  return Number.isFinite(n) ? n : 0;
+};
+
+export const supplierRequests = {
+  fetchSuppliers(search) {
+    return request('/accounting/suppliers/list', { search: typedDigits(search) });
+  },
+
+  postSupplierSave(values) {
+    return request('/accounting/suppliers/save', {
+      id: numberOf(values?.id),
+      name: trimmed(values?.name),
+      company: trimmed(values?.company),
+      phone: typedDigits(values?.phone).trim(),
+      description: trimmed(values?.description),
+    });
+  },
+
+  postSupplierDelete(id) {
+    return request('/accounting/suppliers/delete', { id });
+  },
+};
