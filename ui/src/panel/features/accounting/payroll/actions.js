@@ -12,6 +12,7 @@ import { currentJalaliMonth, jalaliToday, shiftJalaliMonth } from '../calendar.j
 import { chosenMonth, payrollRow, payrollTypeAllowed, payrollTypes } from './board.js';
 import { isRecord, text } from '../../../../core/values.js';
 import { whileBusy } from '../../../shared/busy.js';
+import { confirmDeletion, submitDialog } from '../saving.js';
 
 // The amount an entry of `type` starts with: the base (else the plan) for "base", the remaining
 // amount for "salary" when something remains, nothing for the other types.
@@ -76,21 +77,12 @@ export async function saveEntry(payroll) {
     panel.host?.toast?.(T.AMOUNT_POSITIVE, 'error');
     return false;
   }
-  const done = await whileBusy(panel, async () => {
-    panel.rerender();
-    try {
-      await payroll.requests.postEntry(draft);
-    } catch (error) {
-      panel.fail(error);
-      return false;
-    }
-    panel.host?.toast?.(T.ENTRY_SAVED);
-    panel.closeModal();
-    return true;
-  });
-  panel.rerender();
-  if (done === true) await payroll.accounting.reload(payroll.key);
-  return done === true;
+  return submitDialog(
+    payroll.accounting,
+    () => payroll.requests.postEntry(draft),
+    T.ENTRY_SAVED,
+    payroll.key,
+  );
 }
 
 export async function savePlan(payroll, staffId, typed) {
@@ -122,23 +114,15 @@ export async function savePlan(payroll, staffId, typed) {
 // A deletion asks first; the confirmation's button sends it, and on success the confirmation
 // closes and the payroll loads again. A refusal leaves the confirmation open.
 export function deleteEntry(payroll, id) {
-  const panel = payroll.panel;
   if (!payroll.accounting.can('payrollManage')) return;
   const entryId = number(id);
-  panel.openConfirm({
+  confirmDeletion(payroll.accounting, {
     title: T.DELETE_TITLE,
     message: T.DELETE_MESSAGE,
-    label: T.DELETE,
-    danger: true,
-    run: async () => {
-      await payroll.requests.postEntryDelete(entryId);
-      panel.host?.toast?.(T.ENTRY_DELETED);
-      panel.closeModal();
-      panel.rerender();
-      await payroll.accounting.reload(payroll.key);
-    },
+    send: () => payroll.requests.postEntryDelete(entryId),
+    success: T.ENTRY_DELETED,
+    key: payroll.key,
   });
-  panel.rerender();
 }
 
 export function applyMonth(payroll) {
