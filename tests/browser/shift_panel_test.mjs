@@ -298,7 +298,7 @@ describe('online, against the panel fixture', () => {
   });
 
   test('a filter\'s picked date can be taken away again: the waste list and the drawer overview', async () => {
-    const cases = [['waste', 'wasteFrom'], ['cash', 'drawerFrom']];
+    const cases = [['waste', 'waste.filter.from'], ['cash', 'drawerFrom']];
     for (const [sub, key] of cases) {
       await flow.openSub(sub);
       await flow.click(`[data-acc-date="${key}"]`);

@@ -6,6 +6,7 @@
 import { asciiDigits } from '../core/digits.js';
 import { wholeFrom, decimalFrom } from './shared/amounts.js';
 import { isRecord, listOf, text } from '../core/values.js';
+import { fetchInventory } from './features/accounting/inventory/requests.js';
 
 const trimmed = (value) => text(value).trim();
 // What a person typed to search by or to dial: Persian and Arabic-Indic digits go to the server
@@ -22,64 +23,9 @@ export const accountingRequestMethods = {
     return this.request('/accounting/summary');
   },
 
-  // Inventory, stock movements and waste.
-  fetchAccInventory({ search, category } = {}) {
-    return this.request('/accounting/inventory/list', {
-      search: typedDigits(search),
-      category: text(category),
-    });
-  },
-
-  postAccInventorySave(values) {
-    return this.request('/accounting/inventory/save', {
-      id: numberOf(values?.id),
-      name: trimmed(values?.name),
-      unit: trimmed(values?.unit),
-      category: trimmed(values?.category),
-      grams_per_unit: decimalFrom(values?.gramsPerUnit),
-      reorder_level: decimalFrom(values?.reorderLevel),
-      notes: trimmed(values?.notes),
-    });
-  },
-
-  postAccInventoryDelete(id) {
-    return this.request('/accounting/inventory/delete', { id });
-  },
-
-  postAccStock(values) {
-    return this.request('/accounting/inventory/stock', {
-      item_id: values?.itemId,
-      mode: values?.mode,
-      amount: decimalFrom(values?.amount),
-      unit_price: wholeFrom(values?.unitPrice),
-      note: text(values?.note),
-    });
-  },
-
-  fetchAccMovements(itemId) {
-    return this.request('/accounting/inventory/movements', { item_id: itemId });
-  },
-
-  fetchAccWaste({ reason, from, to } = {}) {
-    return this.request('/accounting/waste/list', {
-      reason: text(reason),
-      from: text(from),
-      to: text(to),
-    });
-  },
-
-  postAccWasteRegister(values) {
-    return this.request('/accounting/waste/register', {
-      item_id: values?.itemId,
-      qty: decimalFrom(values?.qty),
-      reason: text(values?.reason),
-      date: text(values?.date),
-      note: text(values?.note),
-    });
-  },
-
-  postAccWasteDelete(movementId) {
-    return this.request('/accounting/waste/delete', { movement_id: movementId });
+  // The stock items, which the purchase invoice offers by name in its lines.
+  fetchAccInventory(filters) {
+    return fetchInventory(filters);
   },
 
   // Suppliers.

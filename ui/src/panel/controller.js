@@ -26,8 +26,6 @@ import { DrawerFeature } from './features/drawer/index.js';
 import { OrderFeature } from './features/order/index.js';
 import { AccountingFeature } from './features/accounting/index.js';
 import { installLegacyForwarders } from './features/accounting/legacy.js';
-import { inventoryMethods, accStockFields } from './accounting/inventory.js';
-import { wasteMethods } from './accounting/waste.js';
 import { supplierMethods } from './accounting/suppliers.js';
 import { purchaseMethods, accPurchaseFields } from './accounting/purchases.js';
 import { paymentMethods } from './accounting/purchase_dialogs.js';
@@ -96,8 +94,9 @@ export class CashierPanel {
       this.printer,
       this.accounting,
     ];
-    // The stock pages' filters and drafts.
-    Object.assign(this, accStockFields());
+    // The supplier list's search and the supplier form's draft.
+    this.accSupplierSearch = '';
+    this.accSupplierDraft = null;
     // The purchase invoice and recipe pricing filters and drafts.
     Object.assign(this, accPurchaseFields());
     // The drawer overview's and the activity log's filters and the drawer detail.
@@ -279,8 +278,6 @@ Object.assign(
   CashierPanel.prototype,
   requestMethods,
   accountingRequestMethods,
-  inventoryMethods,
-  wasteMethods,
   supplierMethods,
   purchaseMethods,
   paymentMethods,

@@ -2,8 +2,6 @@
 // under the section's chips. The section frame draws the loading state for a key without one.
 // Each sub-section's module adds its entry here.
 
-import { renderInventoryBody } from './inventory.js';
-import { renderWasteBody } from './waste.js';
 import { renderSuppliersBody } from './suppliers.js';
 import { renderPurchasesBody } from './purchases.js';
 import { renderPricingBody } from './pricing.js';
@@ -12,8 +10,6 @@ import { renderActivityBody } from './activity.js';
 import { renderPayrollBody } from './payroll.js';
 
 export const ACC_BODIES = {
-  inventory: renderInventoryBody,
-  waste: renderWasteBody,
   suppliers: renderSuppliersBody,
   purchases: renderPurchasesBody,
   pricing: renderPricingBody,

@@ -1,114 +1,16 @@
-// The dialogs of the stock pages, drawn by the panel's modal layer from their drafts: the stock
-// item form, a stock movement (in, out or by count), an item's movements, recording waste and
-// the supplier form. The fields carry fixed ids that the binders read back into the drafts.
+// The supplier form, drawn by the panel's modal layer from its draft. The fields carry fixed ids
+// that the binders read back into the draft.
 
 import { html } from '../../core/html.js';
-import { persianDigits } from '../../core/digits.js';
-import { serverDateLabel } from '../../core/dates.js';
 import * as T from '../../core/texts/accounting_stock.js';
 import {
   number,
   accActions,
   accCancelButton,
-  accCloseButton,
-  accDateField,
   accField,
   accModal,
-  accMoney,
-  accQty,
   accSaveButton,
 } from '../features/accounting/shared.js';
-import { itemStockLine, quantityWithUnit } from './inventory.js';
-import { wasteItemChoices, wastePreviewText, wasteReasons } from './waste.js';
-import { isRecord, listOf, text } from '../../core/values.js';
-
-function itemDialog(panel, draft) {
-  const title = number(draft.id) === 0 ? T.ITEM_NEW_TITLE : T.ITEM_EDIT_TITLE;
-  const decimal = html`inputmode="decimal"`;
-  return accModal({
-    title,
-    content: html`<div class="acc-form">${accField(T.ITEM_NAME, 'acc-item-name', draft.name, T.ITEM_NAME_PLACEHOLDER)}${accField(T.ITEM_UNIT, 'acc-item-unit', draft.unit, T.ITEM_UNIT_PLACEHOLDER)}${accField(T.ITEM_CATEGORY, 'acc-item-category', draft.category, T.ITEM_CATEGORY_PLACEHOLDER)}${accField(T.ITEM_GRAMS, 'acc-item-grams', text(draft.grams), T.ITEM_GRAMS_PLACEHOLDER, decimal)}${accField(T.ITEM_REORDER, 'acc-item-reorder', text(draft.reorder), T.ITEM_REORDER_PLACEHOLDER, decimal)}${accField(T.NOTES, 'acc-item-notes', draft.notes, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-item-save', T.SAVE), accCancelButton())}`,
-  });
-}
-
-const STOCK_MODES = [
-  ['in', T.MODE_IN],
-  ['out', T.MODE_OUT],
-  ['adjust', T.STOCK_ADJUST],
-];
-
-function stockDialog(panel, draft) {
-  const item = panel.accFindItem(draft.itemId);
-  const segments = STOCK_MODES.map(([mode, label]) => {
-    const active = mode === draft.mode;
-    return html`<button type="button" class="acc-seg-btn${active ? ' active' : ''}" aria-pressed="${active ? 'true' : 'false'}" data-acc-stock-mode="${mode}">${label}</button>`;
-  });
-  const adjust = draft.mode === 'adjust';
-  const amount = accField(
-    adjust ? T.ADJUST_AMOUNT : T.AMOUNT,
-    'acc-stock-amount',
-    draft.amount,
-    adjust ? T.ADJUST_PLACEHOLDER : T.AMOUNT_PLACEHOLDER,
-    html`inputmode="decimal"`,
-  );
-  const price =
-    draft.mode === 'out'
-      ? null
-      : accField(
-          T.STOCK_PRICE,
-          'acc-stock-price',
-          draft.price,
-          T.STOCK_PRICE_PLACEHOLDER,
-          html`inputmode="numeric"`,
-        );
-  return accModal({
-    title: T.STOCK_TITLE,
-    content: html`<p class="acc-note">${itemStockLine(item)}</p><div class="acc-seg">${segments}</div><div class="acc-form">${amount}${price}${accField(T.STOCK_NOTE, 'acc-stock-note', draft.note, '')}</div>${accActions(accSaveButton(panel, 'acc-stock-save', T.STOCK_SAVE), accCancelButton())}`,
-  });
-}
-
-function movementRow(movement, unit) {
-  const change = number(movement.qty_change);
-  const details = [text(movement.reason), text(movement.note)].filter((part) => part !== '');
-  return html`<div class="acc-line"><div class="acc-line-main"><strong>${text(movement.type_label)}</strong>${details.map((part) => html`<small>${part}</small>`)}<small>${persianDigits(serverDateLabel(movement.date, true))}</small></div><div class="acc-line-side"><span class="${change < 0 ? 'bad' : 'ok'}">${quantityWithUnit(change, unit)}</span><small>${T.BALANCE_PREFIX}${accQty(movement.balance_after)}${T.UNIT_COST_MIDDLE}${accMoney(movement.unit_cost)}</small></div></div>`;
-}
-
-function movementsDialog(panel) {
-  const answer = panel.accMovements;
-  let content;
-  if (!isRecord(answer)) {
-    content = html`<div class="acc-empty">${T.LOADING}</div>`;
-  } else {
-    const item = isRecord(answer.item) ? answer.item : {};
-    const movements = listOf(answer.movements).filter(isRecord);
-    const list =
-      movements.length === 0
-        ? html`<div class="acc-empty">${T.MOVEMENTS_EMPTY}</div>`
-        : html`<div class="acc-list">${movements.map((movement) => movementRow(movement, item.unit))}</div>`;
-    content = html`<p class="acc-note">${itemStockLine(item)}</p>${list}`;
-  }
-  return accModal({
-    title: T.MOVEMENTS_TITLE,
-    content: html`${content}${accActions(accCloseButton())}`,
-  });
-}
-
-function wasteDialog(panel, draft) {
-  const chosen = number(draft.itemId);
-  const items = wasteItemChoices(panel).map(
-    (item) =>
-      html`<option value="${text(item.id)}" ${number(item.id) === chosen ? 'selected' : ''}>${text(item.name)}${T.OPEN_PAREN}${quantityWithUnit(item.quantity, item.unit)}${T.CLOSE_PAREN}</option>`,
-  );
-  const reasons = wasteReasons(panel).map(
-    ([key, label]) =>
-      html`<option value="${key}" ${key === text(draft.reason) ? 'selected' : ''}>${label}</option>`,
-  );
-  const preview = wastePreviewText(panel, draft) ?? T.PREVIEW_NO_ITEM;
-  return accModal({
-    title: T.WASTE_TITLE,
-    content: html`<div class="acc-form"><label class="acc-field"><span>${T.WASTE_ITEM}</span><select id="acc-waste-item"><option value="0">${T.WASTE_ITEM_NONE}</option>${items}</select></label><p class="acc-hint" id="acc-waste-preview" aria-live="polite">${preview}</p><div class="form-row">${accField(T.AMOUNT, 'acc-waste-qty', draft.qty, T.WASTE_QTY_PLACEHOLDER, html`inputmode="decimal"`)}${accDateField(panel, 'wasteDate', T.DATE, draft.date)}</div><label class="acc-field"><span>${T.WASTE_REASON}</span><select id="acc-waste-reason">${reasons}</select></label>${accField(T.NOTES, 'acc-waste-note', draft.note, T.OPTIONAL)}</div>${accActions(accSaveButton(panel, 'acc-waste-save', T.WASTE_NEW), accCancelButton())}`,
-  });
-}
 
 function supplierDialog(panel, draft) {
   const title = number(draft.id) === 0 ? T.SUP_NEW : T.SUP_EDIT_TITLE;
@@ -118,11 +20,7 @@ function supplierDialog(panel, draft) {
   });
 }
 
-// The stock pages' dialogs for the modal layer: key, the draft that must be present, drawing.
+// The supplier form for the modal layer: key, the draft that must be present, drawing.
 export const ACC_STOCK_DIALOGS = [
-  { key: 'acc-item', draft: 'accItemDraft', draw: itemDialog },
-  { key: 'acc-stock', draft: 'accStockDraft', draw: stockDialog },
-  { key: 'acc-movements', draft: 'accMovementsFor', draw: movementsDialog },
-  { key: 'acc-waste', draft: 'accWasteDraft', draw: wasteDialog },
   { key: 'acc-supplier', draft: 'accSupplierDraft', draw: supplierDialog },
 ];

@@ -13,6 +13,8 @@ import { bindAccounting } from './wiring.js';
 import { DatePicker } from './date_picker.js';
 import { SummarySection } from './summary/index.js';
 import { ReportSection } from './report/index.js';
+import { InventorySection } from './inventory/index.js';
+import { WasteSection } from './waste/index.js';
 import { legacyDateTarget, legacySections } from './legacy.js';
 
 // The accounting capabilities, each granted by any one of its permissions.
@@ -44,8 +46,16 @@ export class AccountingFeature {
     this.picker = new DatePicker(this);
     this.summary = new SummarySection(this);
     this.report = new ReportSection(this);
+    this.inventory = new InventorySection(this);
+    this.waste = new WasteSection(this);
     // Every sub-section by its key.
-    this.subs = { summary: this.summary, report: this.report, ...legacySections(this) };
+    this.subs = {
+      summary: this.summary,
+      report: this.report,
+      inventory: this.inventory,
+      waste: this.waste,
+      ...legacySections(this),
+    };
   }
 
   // The clock the section's dates (today, the presets, the current month) are read from.

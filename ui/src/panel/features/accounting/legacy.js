@@ -6,18 +6,10 @@
 import { isRecord } from '../../../core/values.js';
 import { currentJalaliMonth } from './calendar.js';
 import { ACC_BODIES } from '../../accounting/bodies.js';
+import { confirmDeletion, submitDialog } from './saving.js';
 
 // Where each sub-section's answer is kept on the controller, and how it is fetched.
 const SUB_LOADS = {
-  inventory: {
-    field: 'accInventory',
-    fetch: (p) =>
-      p.fetchAccInventory({ search: p.accInventorySearch, category: p.accInventoryCategory }),
-  },
-  waste: {
-    field: 'accWaste',
-    fetch: (p) => p.fetchAccWaste(isRecord(p.accWasteFilter) ? p.accWasteFilter : {}),
-  },
   purchases: { field: 'accInvoices', fetch: (p) => p.fetchAccInvoices(p.accInvoiceStatus) },
   suppliers: { field: 'accSuppliers', fetch: (p) => p.fetchAccSuppliers(p.accSupplierSearch) },
   pricing: { field: 'accPricing', fetch: (p) => p.fetchAccPricing() },
@@ -66,9 +58,6 @@ export function legacySections(accounting) {
 // Each date key of those sub-sections: the controller field and member it sets, and for a list
 // filter the sub-section reloaded after a pick.
 const DATE_TARGETS = Object.freeze({
-  wasteFrom: ['accWasteFilter', 'from', 'waste'],
-  wasteTo: ['accWasteFilter', 'to', 'waste'],
-  wasteDate: ['accWasteDraft', 'date'],
   invoiceDate: ['accInvoiceDraft', 'date'],
   paymentDate: ['accPaymentDraft', 'date'],
   payrollDate: ['accPayrollDraft', 'date'],
@@ -124,6 +113,12 @@ export function installLegacyForwarders(Panel) {
     },
     accConfirm(title, message, label, danger, run) {
       this.openConfirm({ title, message, label, danger, run });
+    },
+    accSubmit(request, success, sub) {
+      return submitDialog(this.accounting, request, success, sub);
+    },
+    accConfirmDelete(title, message, request, success, sub) {
+      confirmDeletion(this.accounting, { title, message, send: request, success, key: sub });
     },
   };
   Object.assign(Panel.prototype, forward);
