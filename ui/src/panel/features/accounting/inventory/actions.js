@@ -11,7 +11,6 @@ import { refuse } from '../../../shared/busy.js';
 import { number } from '../shared.js';
 import { confirmDeletion, submitDialog } from '../saving.js';
 import { shortfallMessage, stockShortfall } from './stock.js';
-import * as requests from './requests.js';
 import { isRecord, text } from '../../../../core/values.js';
 
 // A number as its dialog field shows it (Persian digits), empty for 0: the draft holds what the
@@ -80,7 +79,7 @@ export async function saveItem(inventory) {
   return submitDialog(
     inventory.accounting,
     () =>
-      requests.saveItem({
+      inventory.requests.saveItem({
         id: draft.id,
         name: draft.name,
         unit: draft.unit,
@@ -101,7 +100,7 @@ export function deleteItem(inventory, id) {
   confirmDeletion(inventory.accounting, {
     title: T.ITEM_DELETE_TITLE,
     message: T.ITEM_DELETE_PREFIX + text(item?.name) + T.ITEM_DELETE_SUFFIX,
-    send: () => requests.deleteItem(itemId),
+    send: () => inventory.requests.deleteItem(itemId),
     success: T.ITEM_DELETED,
     key: inventory.key,
   });
@@ -129,7 +128,7 @@ export async function saveStock(inventory) {
     submitDialog(
       inventory.accounting,
       () =>
-        requests.moveStock({
+        inventory.requests.moveStock({
           itemId: draft.itemId,
           mode: draft.mode,
           amount: draft.amount,
@@ -150,7 +149,7 @@ export async function loadMovements(inventory, id) {
   if (!panel.online) return false;
   inventory.movements = null;
   try {
-    inventory.movements = await requests.fetchMovements(number(id));
+    inventory.movements = await inventory.requests.fetchMovements(number(id));
   } catch (error) {
     panel.fail(error);
     return false;

@@ -7,7 +7,7 @@
 import { listOf, isRecord } from '../../../../core/values.js';
 import { number } from '../shared.js';
 import { AccountingSection } from '../section.js';
-import { fetchInventory } from './requests.js';
+import * as requests from './requests.js';
 import { renderInventoryBody } from './view.js';
 import { INVENTORY_DIALOGS } from './dialogs.js';
 import { bindInventory } from './wiring.js';
@@ -24,6 +24,8 @@ import {
 export class InventorySection extends AccountingSection {
   constructor(accounting) {
     super(accounting, 'inventory');
+    // The server paths, as functions of the values they send.
+    this.requests = requests;
     this.search = '';
     this.category = '';
     this.itemDraft = null;
@@ -36,7 +38,7 @@ export class InventorySection extends AccountingSection {
   }
 
   fetch() {
-    return fetchInventory({ search: this.search, category: this.category });
+    return this.requests.fetchInventory({ search: this.search, category: this.category });
   }
 
   // The stock items of the answer (none before one).

@@ -9,7 +9,6 @@ import { refuse } from '../../../shared/busy.js';
 import { number } from '../shared.js';
 import { jalaliToday } from '../calendar.js';
 import { confirmDeletion, submitDialog } from '../saving.js';
-import * as requests from './requests.js';
 import { isRecord, text } from '../../../../core/values.js';
 
 export async function openWaste(waste) {
@@ -46,7 +45,7 @@ export async function saveWaste(waste) {
     const saved = await submitDialog(
       accounting,
       () =>
-        requests.registerWaste({
+        waste.requests.registerWaste({
           itemId: number(draft.itemId),
           qty: draft.qty,
           reason: draft.reason,
@@ -73,7 +72,7 @@ export function deleteWaste(waste, id) {
     title: T.WASTE_DELETE_TITLE,
     message: T.WASTE_DELETE_MESSAGE,
     send: async () => {
-      await requests.deleteWaste(movementId);
+      await waste.requests.deleteWaste(movementId);
       accounting.loaded.delete('inventory'); // the stock came back
     },
     success: T.WASTE_DELETED,

@@ -8,7 +8,7 @@ import { decimalFrom } from '../../../shared/amounts.js';
 import { number, accMoney } from '../shared.js';
 import { AccountingSection } from '../section.js';
 import { quantityWithUnit } from '../inventory/stock.js';
-import { fetchWaste } from './requests.js';
+import * as requests from './requests.js';
 import { emptyWasteFilter, renderWasteBody } from './view.js';
 import { WASTE_DIALOGS } from './dialogs.js';
 import { bindWaste } from './wiring.js';
@@ -21,13 +21,15 @@ const FILTER_DATES = ['filter.from', 'filter.to'];
 export class WasteSection extends AccountingSection {
   constructor(accounting) {
     super(accounting, 'waste');
+    // The server paths, as functions of the values they send.
+    this.requests = requests;
     this.filter = emptyWasteFilter();
     this.draft = null;
     this.dialogs = WASTE_DIALOGS;
   }
 
   fetch() {
-    return fetchWaste(isRecord(this.filter) ? this.filter : {});
+    return this.requests.fetchWaste(isRecord(this.filter) ? this.filter : {});
   }
 
   isFilterDate(path) {
