@@ -112,7 +112,8 @@ describe('numbers on screen', () => {
                   name: 'Cup 99' };
     await flow.openSub('inventory', {
       patch: { accounting: { inventory: [...state.accounting.inventory, cup] } },
-      fields: { accInventorySearch: '', accInventoryCategory: '', 'accounting.suppliers.search': '' },
+      fields: { 'accounting.inventory.search': '', 'accounting.inventory.category': '',
+                'accounting.suppliers.search': '' },
     });
     await page.fill('#acc-inv-search', '۹۹');
     await page.press('#acc-inv-search', 'Enter');

@@ -78,9 +78,9 @@ describe('accounting stock pages', () => {
   const openSub = (key, permissions = null) => flow.openSub(key, {
     permissions,
     fields: {
-      accInventorySearch: '',
-      accInventoryCategory: '',
-      accWasteFilter: { reason: '', from: '', to: '' },
+      'accounting.inventory.search': '',
+      'accounting.inventory.category': '',
+      'accounting.waste.filter': { reason: '', from: '', to: '' },
       'accounting.suppliers.search': '',
     },
   });
@@ -127,7 +127,7 @@ describe('accounting stock pages', () => {
 
   test('a failed inventory load shows the server message in place of the list', async () => {
     await openSub('summary');
-    await inPage(page, (m) => { m.currentPanel().accInventory = null; });
+    await inPage(page, (m) => { m.currentPanel().accounting.inventory.answer = null; });
     await refuseNext('/accounting/inventory/list', 'انبار در دسترس نیست');
     await click('[data-acc-sub="inventory"]');
     assert.equal(await text('.acc-body .acc-empty-error'), 'انبار در دسترس نیست');
@@ -262,16 +262,16 @@ describe('accounting stock pages', () => {
     assert.equal(await count('[data-acc-waste-row]'), 1);
 
     await page.selectOption('#acc-waste-reason-filter', '');
-    await inPage(page, (m) => Object.assign(m.currentPanel().accWasteFilter,
+    await inPage(page, (m) => Object.assign(m.currentPanel().accounting.waste.filter,
                                             { from: '1404/10/01', to: '1404/10/30' }));
     await click('[data-acc-waste-apply]');
     assert.deepEqual((await sent())[0][1], { reason: '', from: '1404/10/01', to: '1404/10/30' });
     assert.deepEqual(await page.locator('[data-acc-waste-row]').evaluateAll(
       (rows) => rows.map((row) => row.getAttribute('data-acc-waste-row'))), ['7403']);
-    assert.equal(await value('[data-acc-date="wasteFrom"]'), '۱۴۰۴/۱۰/۰۱');
+    assert.equal(await value('[data-acc-date="waste.filter.from"]'), '۱۴۰۴/۱۰/۰۱');
 
     // A day picked for "from" reloads the list at once.
-    await click('[data-acc-date="wasteFrom"]');
+    await click('[data-acc-date="waste.filter.from"]');
     await click('[data-acc-cal-day="1"]');
     const [[path, body]] = await sent();
     assert.equal(path, '/accounting/waste/list');
@@ -284,7 +284,7 @@ describe('accounting stock pages', () => {
     await click('[data-acc-waste-new]');
     assert.equal(await modal(), 'acc-waste');
     assert.equal(await text('#acc-waste-preview'), PREVIEW_NO_ITEM);
-    assert.match(await value('[data-acc-date="wasteDate"]'), /^[۰-۹]{4}\/[۰-۹]{2}\/[۰-۹]{2}$/);
+    assert.match(await value('[data-acc-date="waste.draft.date"]'), /^[۰-۹]{4}\/[۰-۹]{2}\/[۰-۹]{2}$/);
     await click('#acc-waste-save');
     assert.deepEqual(await toast(), [WASTE_REQUIRED, 'error']);
 
@@ -333,13 +333,13 @@ describe('accounting stock pages', () => {
                       await value('#acc-waste-note')], ['7002', '0.24', 'dropped']);
     await session.screenshots('panel-accounting-waste-dialog');
 
-    const today = await inPage(page, (m) => m.currentPanel().accWasteDraft.date);
+    const today = await inPage(page, (m) => m.currentPanel().accounting.waste.draft.date);
     await click('#acc-waste-save');
     assert.deepEqual((await sent())[0], ['/accounting/waste/register',
       { item_id: 7002, qty: 0.24, reason: 'broken', date: today, note: 'dropped' }]);
     assert.deepEqual(await toast(), [WASTE_SAVED, 'ok']);
     assert.equal(await count('[data-acc-waste-row]'), 3);
-    assert.equal(await inPage(page, (m) => m.currentPanel().accLoaded.has('inventory')), false);
+    assert.equal(await inPage(page, (m) => m.currentPanel().accounting.loaded.has('inventory')), false);
 
     await click('[data-acc-waste-delete="7403"]');
     await click('#panel-confirm-run');
@@ -406,7 +406,7 @@ describe('accounting stock pages', () => {
       assert.deepEqual(await sent(), []);
 
       // Confirmed: sent as it stands, and the dialog closes as any save does.
-      const today = await inPage(page, (m) => m.currentPanel().accWasteDraft?.date ?? null);
+      const today = await inPage(page, (m) => m.currentPanel().accounting.waste.draft?.date ?? null);
       await click('#panel-confirm-run');
       assert.deepEqual((await sent())[0], [d.path, d.body(today)], d.sub);
       assert.deepEqual([await toast(), await modal()], [[d.saved, 'ok'], null]);
@@ -497,7 +497,7 @@ describe('accounting stock pages', () => {
       assert.deepEqual(found.sort(), [...shown].sort(), permissions.join());
       // Without the capability an opening method does nothing.
       if (!permissions.includes('inventory_manage')) {
-        await inPage(page, (m) => m.currentPanel().accOpenItem(0));
+        await inPage(page, (m) => m.currentPanel().accounting.inventory.openItem(0));
         assert.equal(await modal(), null);
       }
     }

@@ -348,8 +348,8 @@ test('each preset and an unknown one load the report for their Jalali dates', as
 });
 
 test('the date picker: the field month, its grid, shifts across years; a picked range filters the list', async () => {
-  await setPanel({ view: 'accounting', modal: null, accWasteFilter: { reason: '', from: '1403/12/15', to: '' } });
-  await callPanel(page, 'accounting.openCalendar', 'wasteFrom');
+  await setPanel({ view: 'accounting', modal: null, 'accounting.waste.filter': { reason: '', from: '1403/12/15', to: '' } });
+  await callPanel(page, 'accounting.openCalendar', 'waste.filter.from');
   let calendar = await readCalendar();
   assert.deepEqual(
     [calendar.title, calendar.month, calendar.week, calendar.blanks, calendar.days, calendar.lastDay,
@@ -372,20 +372,21 @@ test('the date picker: the field month, its grid, shifts across years; a picked 
   await page.click('[data-acc-cal-day="5"]');
   await quiet(page);
   assert.equal(await readCalendar(), null);
-  let state = await fields(['accWasteFilter', 'modal']);
-  assert.deepEqual([state.accWasteFilter.from, state.modal], ['1403/01/05', null]);
+  let state = await fields(['accounting.waste.filter', 'modal']);
+  assert.deepEqual([state['accounting.waste.filter'].from, state.modal], ['1403/01/05', null]);
   assert.deepEqual((await requestsSince(server, since)).map((r) => [r.path, r.json.from, r.json.to]),
                    [['/accounting/waste/list', '1403/01/05', '']]);
 
   // An empty field opens on today's month; its pick closes the range.
-  await callPanel(page, 'accounting.openCalendar', 'wasteTo');
+  await callPanel(page, 'accounting.openCalendar', 'waste.filter.to');
   calendar = await readCalendar();
   assert.deepEqual([calendar.month, calendar.selected, calendar.today], ['اسفند ۱۴۰۳', [], ['30']]);
   since = await lastSequence(server);
   await page.click('[data-acc-cal-day="30"]');
   await quiet(page);
-  state = await fields(['accWasteFilter']);
-  assert.deepEqual([state.accWasteFilter.from, state.accWasteFilter.to], ['1403/01/05', '1403/12/30']);
+  state = await fields(['accounting.waste.filter']);
+  const filter = state['accounting.waste.filter'];
+  assert.deepEqual([filter.from, filter.to], ['1403/01/05', '1403/12/30']);
   assert.deepEqual((await requestsSince(server, since)).map((r) => [r.path, r.json.from, r.json.to]),
                    [['/accounting/waste/list', '1403/01/05', '1403/12/30']]);
 
@@ -408,11 +409,11 @@ test('the date picker: the field month, its grid, shifts across years; a picked 
 
 test('the picker opened from a dialog and closed without a pick returns to the dialog, its draft kept', async () => {
   await setPanel({ view: 'accounting', modal: null });
-  await callPanel(page, 'accOpenWaste');
+  await callPanel(page, 'accounting.waste.openWaste');
   await quiet(page);
   await page.fill('#acc-waste-qty', '۲٫۵');
   await page.fill('#acc-waste-note', 'ریخته شد');
-  const before = (await fields(['accWasteDraft'])).accWasteDraft;
+  const before = (await fields(['accounting.waste.draft']))['accounting.waste.draft'];
   assert.deepEqual([before.qty, before.note, before.date], ['۲٫۵', 'ریخته شد', '1403/12/30']);
   await screenshots('panel-accounting-date-field');
   // By the close icon and by the backdrop: back to the waste dialog with what was typed.
@@ -420,14 +421,14 @@ test('the picker opened from a dialog and closed without a pick returns to the d
     () => page.click('.modal-card .modal-close'),
     () => page.mouse.click(5, 5),
   ]) {
-    await page.click('[data-acc-date="wasteDate"]');
+    await page.click('[data-acc-date="waste.draft.date"]');
     await settle(page);
     assert.notEqual(await readCalendar(), null);
     await close();
     await settle(page);
-    const state = await fields(['modal', 'accWasteDraft', 'accounting.picker.calendar', 'accounting.picker.returnTo']);
+    const state = await fields(['modal', 'accounting.waste.draft', 'accounting.picker.calendar', 'accounting.picker.returnTo']);
     assert.deepEqual([state.modal, state['accounting.picker.calendar'], state['accounting.picker.returnTo']], ['acc-waste', null, null]);
-    assert.deepEqual(state.accWasteDraft, before);
+    assert.deepEqual(state['accounting.waste.draft'], before);
     assert.deepEqual(
       await page.evaluate(() => [document.querySelector('#acc-waste-qty').value,
                                  document.querySelector('#acc-waste-note').value]),
@@ -435,14 +436,14 @@ test('the picker opened from a dialog and closed without a pick returns to the d
     );
   }
   // A pick writes the date into the draft and returns to the dialog too.
-  await page.click('[data-acc-date="wasteDate"]');
+  await page.click('[data-acc-date="waste.draft.date"]');
   await settle(page);
   await page.click('[data-acc-cal-shift="-1"]');
   await page.click('[data-acc-cal-day="7"]');
   await settle(page);
-  const picked = await fields(['modal', 'accWasteDraft']);
-  assert.deepEqual([picked.modal, picked.accWasteDraft], ['acc-waste', { ...before, date: '1403/11/07' }]);
-  assert.equal(await page.$eval('[data-acc-date="wasteDate"]', (e) => e.value), '۱۴۰۳/۱۱/۰۷');
+  const picked = await fields(['modal', 'accounting.waste.draft']);
+  assert.deepEqual([picked.modal, picked['accounting.waste.draft']], ['acc-waste', { ...before, date: '1403/11/07' }]);
+  assert.equal(await page.$eval('[data-acc-date="waste.draft.date"]', (e) => e.value), '۱۴۰۳/۱۱/۰۷');
   // The dialog itself still closes for good.
   await page.click('.modal-card .modal-close');
   await settle(page);

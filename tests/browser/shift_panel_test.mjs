@@ -298,7 +298,7 @@ describe('online, against the panel fixture', () => {
   });
 
   test('a filter\'s picked date can be taken away again: the waste list and the drawer overview', async () => {
-    const cases = [['waste', 'wasteFrom'], ['cash', 'cash.filter.from']];
+    const cases = [['waste', 'waste.filter.from'], ['cash', 'cash.filter.from']];
     for (const [sub, key] of cases) {
       await flow.openSub(sub);
       await flow.click(`[data-acc-date="${key}"]`);

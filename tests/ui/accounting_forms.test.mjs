@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { accQty } from '../../ui/src/panel/features/accounting/shared.js';
-import { stockShortfall } from '../../ui/src/panel/accounting/inventory.js';
+import { stockShortfall } from '../../ui/src/panel/features/accounting/inventory/stock.js';
 
 test('quantities', () => {
   const cases = [

@@ -29,8 +29,8 @@ seen.section = {
 };
 
 click('[data-acc-sub="waste"]');
-await waitFor('[data-acc-date="wasteFrom"]');
-click('[data-acc-date="wasteFrom"]');
+await waitFor('[data-acc-date="waste.filter.from"]');
+click('[data-acc-date="waste.filter.from"]');
 await waitFor('.acc-cal-grid');
 const opened = calendar();
 click('[data-acc-cal-shift="1"]');
@@ -42,13 +42,13 @@ await waitFor(() => calendar()?.month === opened.month);
 seen.picker = { title: opened.title, week: opened.week, today: opened.today, next_differs: next !== opened.month };
 click('[data-acc-cal-day="1"]');
 await waitFor(() => !document.querySelector('.acc-cal'));
-seen.picked = document.querySelector('[data-acc-date="wasteFrom"]').value.endsWith('/۰۱');
+seen.picked = document.querySelector('[data-acc-date="waste.filter.from"]').value.endsWith('/۰۱');
 
 click('[data-acc-waste-new]');
 await waitFor('#acc-waste-qty');
 type('#acc-waste-qty', '۱٫۵');
 type('#acc-waste-note', 'ریخته شد');
-click('[data-acc-date="wasteDate"]');
+click('[data-acc-date="waste.draft.date"]');
 await waitFor('.acc-cal-grid');
 click('.modal-card .modal-close');
 await waitFor('#acc-waste-qty');
@@ -57,14 +57,14 @@ seen.back_in_dialog = {
   qty: document.querySelector('#acc-waste-qty').value,
   note: document.querySelector('#acc-waste-note').value,
 };
-click('[data-acc-date="wasteDate"]');
+click('[data-acc-date="waste.draft.date"]');
 await waitFor('.acc-cal-grid');
 click('[data-acc-cal-day="2"]');
 await waitFor('#acc-waste-qty');
-seen.date_picked = document.querySelector('[data-acc-date="wasteDate"]').value.endsWith('/۰۲');
+seen.date_picked = document.querySelector('[data-acc-date="waste.draft.date"]').value.endsWith('/۰۲');
 seen.qty_after_pick = document.querySelector('#acc-waste-qty').value;
 // The snapshot shows the picker over the dialog.
-click('[data-acc-date="wasteDate"]');
+click('[data-acc-date="waste.draft.date"]');
 await waitFor('.acc-cal-grid');
 await sleep(300);
 return seen;

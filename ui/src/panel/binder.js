@@ -8,7 +8,6 @@
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
-import { ACC_STOCK_BINDERS } from './accounting/stock_binders.js';
 import { listOf } from '../core/values.js';
 import { requestRender, each, one } from './shared/dom.js';
 
@@ -100,14 +99,7 @@ function bindIcons(_panel, root) {
 }
 
 // The binders in the order they run.
-export const PANEL_BINDERS = [
-  bindWorkTimer,
-  bindModalClosing,
-  bindConfirm,
-  bindTabs,
-  bindCards,
-  ...ACC_STOCK_BINDERS,
-];
+export const PANEL_BINDERS = [bindWorkTimer, bindModalClosing, bindConfirm, bindTabs, bindCards];
 
 // The shell's binders, then each feature's own wiring, then the icons once every piece of
 // markup is in place.

@@ -4,15 +4,12 @@
 // for every operation, the business's own words and feature switches. It holds what every part of
 // the panel shares (the one open dialog and its confirmation, the busy flag, the outage, today's
 // ledger) and creates the features (features/<name>/), each owning its state, view, dialogs and
-// wiring. The accounting sub-sections not yet moved into the accounting feature still add their
-// method groups to the class. The frame and the wiring of each render live in `layout.js`,
-// `modal.js` and `binder.js`.
+// wiring. The frame and the wiring of each render live in `layout.js`, `modal.js` and
+// `binder.js`.
 
 import { renderPanelShell } from './layout.js';
 import { bindPanelEvents } from './binder.js';
 import { AttendanceFeature } from './features/attendance/index.js';
-import { requestMethods } from './requests.js';
-import { accountingRequestMethods } from './accounting_requests.js';
 import { commands } from '../core/commands.js';
 import { connectionLost } from './outage.js';
 import { clearDialogDrafts, dialogBack } from './modal.js';
@@ -25,9 +22,6 @@ import { MenuFeature } from './features/menu/index.js';
 import { DrawerFeature } from './features/drawer/index.js';
 import { OrderFeature } from './features/order/index.js';
 import { AccountingFeature } from './features/accounting/index.js';
-import { installLegacyForwarders } from './features/accounting/legacy.js';
-import { inventoryMethods, accStockFields } from './accounting/inventory.js';
-import { wasteMethods } from './accounting/waste.js';
 import { errorText } from './shared/format.js';
 import { errorDetail } from '../core/errors.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
@@ -90,8 +84,6 @@ export class CashierPanel {
       this.printer,
       this.accounting,
     ];
-    // The stock pages' filters and drafts.
-    Object.assign(this, accStockFields());
 
     setCurrentPanel(this);
     installActivityListeners();
@@ -262,13 +254,3 @@ export class CashierPanel {
     bindPanelEvents(this, root);
   }
 }
-
-Object.assign(
-  CashierPanel.prototype,
-  requestMethods,
-  accountingRequestMethods,
-  inventoryMethods,
-  wasteMethods,
-);
-
-installLegacyForwarders(CashierPanel);

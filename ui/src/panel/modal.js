@@ -6,7 +6,6 @@
 import { html } from '../core/html.js';
 import { modalFrame } from './shared/dialog_frame.js';
 import { listOf } from '../core/values.js';
-import { ACC_STOCK_DIALOGS } from './accounting/stock_dialogs.js';
 
 function confirmDialog(panel, draft) {
   // A draft whose action runs keeps its button disabled through any render meanwhile.
@@ -29,10 +28,9 @@ function confirmBack(panel) {
   return back;
 }
 
-// The dialogs not yet owned by a feature; their drafts are the controller's fields they name.
+// The controller's own dialog, the confirmation; its draft is the controller's field it names.
 const PANEL_DIALOGS = [
   { key: 'confirm', draft: 'confirmDraft', draw: confirmDialog, back: confirmBack },
-  ...ACC_STOCK_DIALOGS,
 ];
 
 // Every dialog with its owner: the controller for its own table, each feature for the dialogs

@@ -22,11 +22,9 @@ import { isRecord } from '../../../core/values.js';
 // The field a date key writes. A key is "<sub-section>.<path>" (e.g. "waste.filter.from"): the
 // member at that path of the sub-section's state. A target tells its value, writes a new one,
 // gives the object it writes into (a dialog's draft, or a list filter), and whether it is a list
-// filter: one that can be cleared and whose list loads again after a pick. Keys without a dot
-// belong to the sub-sections still kept on the controller (legacy.js).
+// filter: one that can be cleared and whose list loads again after a pick.
 function targetOf(accounting, key) {
   if (typeof key !== 'string') return null;
-  if (!key.includes('.')) return accounting.legacyDateTarget?.(key) ?? null;
   const [subKey, ...path] = key.split('.');
   const section = Object.hasOwn(accounting.subs, subKey) ? accounting.subs[subKey] : null;
   if (!section || path.length < 2) return null;

@@ -19,7 +19,8 @@ import { ActivitySection } from './activity/index.js';
 import { PurchasesSection } from './purchases/index.js';
 import { SuppliersSection } from './suppliers/index.js';
 import { PricingSection } from './pricing/index.js';
-import { legacyDateTarget, legacySections } from './legacy.js';
+import { InventorySection } from './inventory/index.js';
+import { WasteSection } from './waste/index.js';
 
 // The accounting capabilities, each granted by any one of its permissions.
 export const ACCOUNTING_CAPABILITIES = Object.freeze({
@@ -56,6 +57,8 @@ export class AccountingFeature {
     this.purchases = new PurchasesSection(this);
     this.suppliers = new SuppliersSection(this);
     this.pricing = new PricingSection(this);
+    this.inventory = new InventorySection(this);
+    this.waste = new WasteSection(this);
     // Every sub-section by its key.
     this.subs = {
       summary: this.summary,
@@ -66,7 +69,8 @@ export class AccountingFeature {
       purchases: this.purchases,
       suppliers: this.suppliers,
       pricing: this.pricing,
-      ...legacySections(this),
+      inventory: this.inventory,
+      waste: this.waste,
     };
   }
 
@@ -149,11 +153,6 @@ export class AccountingFeature {
     this.loaded.delete(key);
     await this.load(key);
     this.panel.rerender();
-  }
-
-  // The date keys of the sub-sections still kept on the controller.
-  legacyDateTarget(key) {
-    return legacyDateTarget(this, key);
   }
 
   openCalendar(target) {

@@ -8,15 +8,22 @@ import { AccountingSection } from '../section.js';
 import { presetRange } from '../calendar.js';
 import { renderReportBody } from './view.js';
 
+export const reportRequests = {
+  fetchReport(from, to) {
+    return request('/accounting/report', { from: text(from), to: text(to) });
+  },
+};
+
 export class ReportSection extends AccountingSection {
   constructor(accounting) {
     super(accounting, 'report');
+    this.requests = reportRequests;
     this.preset = 'today';
   }
 
   fetch() {
     const range = presetRange(this.preset, this.accounting.now());
-    return request('/accounting/report', { from: text(range.from), to: text(range.to) });
+    return this.requests.fetchReport(range.from, range.to);
   }
 
   // A preset chosen: the report of its range.

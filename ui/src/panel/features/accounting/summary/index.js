@@ -5,13 +5,20 @@ import { request } from '../../../shared/relay.js';
 import { AccountingSection } from '../section.js';
 import { renderSummaryBody } from './view.js';
 
+export const summaryRequests = {
+  fetchSummary() {
+    return request('/accounting/summary');
+  },
+};
+
 export class SummarySection extends AccountingSection {
   constructor(accounting) {
     super(accounting, 'summary');
+    this.requests = summaryRequests;
   }
 
   fetch() {
-    return request('/accounting/summary');
+    return this.requests.fetchSummary();
   }
 
   body() {

@@ -1,0 +1,161 @@
+// What the inventory's buttons do: the item form opened and saved, an item deleted behind its
+// confirmation, a stock movement opened and saved (a take-out beyond the stock on hand asked
+// about first) and an item's movements fetched into their dialog. Every change goes to the
+// server; a refused request leaves its dialog and draft as they were, so the user may correct
+// and retry. Each takes the inventory sub-section.
+
+import { persianDigits } from '../../../../core/digits.js';
+import * as T from '../../../../core/texts/accounting_stock.js';
+import { decimalFrom } from '../../../shared/amounts.js';
+import { refuse } from '../../../shared/busy.js';
+import { number } from '../shared.js';
+import { confirmDeletion, submitDialog } from '../saving.js';
+import { shortfallMessage, stockShortfall } from './stock.js';
+import { isRecord, text } from '../../../../core/values.js';
+
+// A number as its dialog field shows it (Persian digits), empty for 0: the draft holds what the
+// field shows, so a redraw never changes it.
+const fieldText = (value) => (number(value) === 0 ? '' : persianDigits(String(number(value))));
+
+export const emptyItemDraft = () => ({
+  id: 0,
+  name: '',
+  unit: '',
+  category: '',
+  grams: '',
+  reorder: '',
+  notes: '',
+});
+
+// Taking `qty` of an item out beyond its stock on hand asks first, naming the shortfall. The
+// confirmation's button returns to the dialog `back` and sends from there (`send`), so a refusal
+// keeps that dialog and its draft; declining returns to it with what was typed, nothing sent.
+// False when the stock covers it or the item is not known: nothing was asked.
+export function askShortfall(inventory, itemId, qty, back, send) {
+  const panel = inventory.panel;
+  const item = inventory.findItem(itemId);
+  const missing = item ? stockShortfall(item, qty) : 0;
+  if (!(missing > 0)) return false;
+  panel.openConfirm({
+    title: T.SHORTFALL_TITLE,
+    message: shortfallMessage(item, qty, missing),
+    label: T.SHORTFALL_CONFIRM,
+    danger: false,
+    back,
+    run: async () => {
+      panel.confirmDraft = null;
+      panel.modal = back;
+      await send();
+    },
+  });
+  panel.rerender();
+  return true;
+}
+
+export function openItem(inventory, id) {
+  if (!inventory.accounting.can('inventoryManage')) return;
+  const item = number(id) === 0 ? null : inventory.findItem(id);
+  inventory.itemDraft = item
+    ? {
+        id: number(item.id),
+        name: text(item.name),
+        unit: text(item.unit),
+        category: text(item.category),
+        grams: fieldText(item.grams_per_unit),
+        reorder: fieldText(item.reorder_level),
+        notes: text(item.notes),
+      }
+    : emptyItemDraft();
+  inventory.panel.modal = 'acc-item';
+  inventory.panel.rerender();
+}
+
+export async function saveItem(inventory) {
+  const draft = inventory.itemDraft;
+  if (!inventory.accounting.can('inventoryManage') || !isRecord(draft)) return false;
+  if (text(draft.name).trim() === '' || text(draft.unit).trim() === '') {
+    return refuse(inventory.panel, T.ITEM_REQUIRED);
+  }
+  return submitDialog(
+    inventory.accounting,
+    () =>
+      inventory.requests.saveItem({
+        id: draft.id,
+        name: draft.name,
+        unit: draft.unit,
+        category: draft.category,
+        gramsPerUnit: draft.grams,
+        reorderLevel: draft.reorder,
+        notes: draft.notes,
+      }),
+    T.ITEM_SAVED,
+    inventory.key,
+  );
+}
+
+export function deleteItem(inventory, id) {
+  if (!inventory.accounting.can('inventoryManage')) return;
+  const item = inventory.findItem(id);
+  const itemId = number(id);
+  confirmDeletion(inventory.accounting, {
+    title: T.ITEM_DELETE_TITLE,
+    message: T.ITEM_DELETE_PREFIX + text(item?.name) + T.ITEM_DELETE_SUFFIX,
+    send: () => inventory.requests.deleteItem(itemId),
+    success: T.ITEM_DELETED,
+    key: inventory.key,
+  });
+}
+
+export function openStock(inventory, id, mode = 'in') {
+  if (!inventory.accounting.can('inventoryStock')) return;
+  inventory.stockDraft = {
+    itemId: number(id),
+    mode: text(mode) || 'in',
+    amount: '',
+    price: '',
+    note: '',
+  };
+  inventory.panel.modal = 'acc-stock';
+  inventory.panel.rerender();
+}
+
+export async function saveStock(inventory) {
+  const draft = inventory.stockDraft;
+  if (!inventory.accounting.can('inventoryStock') || !isRecord(draft)) return false;
+  const amount = decimalFrom(draft.amount);
+  if (draft.mode !== 'adjust' && !(amount > 0)) return refuse(inventory.panel, T.AMOUNT_POSITIVE);
+  const send = () =>
+    submitDialog(
+      inventory.accounting,
+      () =>
+        inventory.requests.moveStock({
+          itemId: draft.itemId,
+          mode: draft.mode,
+          amount: draft.amount,
+          unitPrice: draft.price,
+          note: draft.note,
+        }),
+      T.STOCK_SAVED,
+      inventory.key,
+    );
+  if (draft.mode === 'out' && askShortfall(inventory, draft.itemId, amount, 'acc-stock', send))
+    return false;
+  return send();
+}
+
+// Fetches an item's movements, then opens their dialog; a failure shows its message only.
+export async function loadMovements(inventory, id) {
+  const panel = inventory.panel;
+  if (!panel.online) return false;
+  inventory.movements = null;
+  try {
+    inventory.movements = await inventory.requests.fetchMovements(number(id));
+  } catch (error) {
+    panel.fail(error);
+    return false;
+  }
+  inventory.movementsFor = number(id);
+  panel.modal = 'acc-movements';
+  panel.rerender();
+  return true;
+}

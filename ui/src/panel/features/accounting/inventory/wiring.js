@@ -1,0 +1,75 @@
+// The events of the inventory and of its dialogs. The fields write into the search or the draft
+// as the user types, without a redraw; buttons run the inventory's actions, which redraw when
+// they end; the search and the category chips load the list again.
+
+import { onClick } from '../../../shared/dom.js';
+import { bindDraftFields, bindSearch } from '../draft_fields.js';
+
+function bindList(inventory, root) {
+  const reload = () => inventory.accounting.reload(inventory.key);
+  bindSearch(
+    root,
+    'acc-inv-search',
+    (typed) => {
+      inventory.search = typed;
+    },
+    reload,
+  );
+  onClick(root, '[data-acc-inv-search]', reload);
+  onClick(root, '[data-acc-inv-cat]', (chip) => {
+    inventory.category = chip.getAttribute('data-acc-inv-cat') ?? '';
+    return reload();
+  });
+  onClick(root, '[data-acc-item-new]', () => inventory.openItem(0));
+  onClick(root, '[data-acc-item-edit]', (b) =>
+    inventory.openItem(b.getAttribute('data-acc-item-edit')),
+  );
+  onClick(root, '[data-acc-item-delete]', (b) =>
+    inventory.deleteItem(b.getAttribute('data-acc-item-delete')),
+  );
+  onClick(root, '[data-acc-stock]', (b) =>
+    inventory.openStock(
+      b.getAttribute('data-acc-stock'),
+      b.getAttribute('data-acc-stock-mode') || 'in',
+    ),
+  );
+  onClick(root, '[data-acc-movements]', (b) =>
+    inventory.loadMovements(b.getAttribute('data-acc-movements')),
+  );
+}
+
+function bindItemDialog(inventory, root) {
+  if (inventory.panel.modal !== 'acc-item') return;
+  bindDraftFields(root, () => inventory.itemDraft, [
+    ['acc-item-name', 'name'],
+    ['acc-item-unit', 'unit'],
+    ['acc-item-category', 'category'],
+    ['acc-item-grams', 'grams'],
+    ['acc-item-reorder', 'reorder'],
+    ['acc-item-notes', 'notes'],
+  ]);
+  onClick(root, '#acc-item-save', () => inventory.saveItem());
+}
+
+function bindStockDialog(inventory, root) {
+  if (inventory.panel.modal !== 'acc-stock') return;
+  // The list's own stock buttons carry a mode too; only the dialog's segments switch it.
+  onClick(root, '[data-modal-panel] [data-acc-stock-mode]', (segment) => {
+    if (!inventory.stockDraft) return;
+    inventory.stockDraft.mode = segment.getAttribute('data-acc-stock-mode') || 'in';
+    inventory.panel.rerender();
+  });
+  bindDraftFields(root, () => inventory.stockDraft, [
+    ['acc-stock-amount', 'amount'],
+    ['acc-stock-price', 'price'],
+    ['acc-stock-note', 'note'],
+  ]);
+  onClick(root, '#acc-stock-save', () => inventory.saveStock());
+}
+
+// In this order: the list, then its dialogs.
+export function bindInventory(inventory, root) {
+  bindList(inventory, root);
+  bindItemDialog(inventory, root);
+  bindStockDialog(inventory, root);
+}
