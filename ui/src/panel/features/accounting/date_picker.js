@@ -9,7 +9,7 @@ import { icon } from '../../../core/icons.js';
 import { persianDigits } from '../../../core/digits.js';
 import * as T from '../../../core/texts/accounting.js';
 import { ACT_CLEAR as CALENDAR_CLEAR } from '../../../core/texts/accounting_activity.js';
-import { accModal } from './shared.js';
+import {} from './shared.js';
 import {
   jalaliMonthGrid,
   jalaliText,
@@ -18,6 +18,7 @@ import {
   shiftYearMonth,
 } from './calendar.js';
 import { isRecord } from '../../../core/values.js';
+import { dialogCard } from '../../shared/dialog_frame.js';
 
 // The field a date key writes. A key is "<sub-section>.<path>" (e.g. "waste.filter.from"): the
 // member at that path of the sub-section's state. A target tells its value, writes a new one,
@@ -174,5 +175,5 @@ function calendarDialog(picker, calendar) {
       ? html`<div class="modal-actions"><button type="button" class="ghost" data-acc-cal-clear>${CALENDAR_CLEAR}</button></div>`
       : null;
   const content = html`<div class="acc-cal"><div class="acc-cal-head"><button type="button" class="ghost acc-cal-prev" data-acc-cal-shift="-1">${icon('arrow-left', 16)}</button><strong class="acc-cal-month">${label}</strong><button type="button" class="ghost" data-acc-cal-shift="1">${icon('arrow-left', 16)}</button></div><div class="acc-cal-week">${T.WEEKDAYS.map((name) => html`<span>${name}</span>`)}</div><div class="acc-cal-grid">${cells}</div></div>${clear}`;
-  return accModal({ title: T.CALENDAR_TITLE, content });
+  return dialogCard({ title: T.CALENDAR_TITLE, content });
 }

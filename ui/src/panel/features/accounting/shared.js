@@ -1,5 +1,5 @@
 // Pieces every accounting sub-section draws with: the money and quantity forms, the load state
-// of a sub-section's body, the frame of an accounting dialog with its buttons, and the date field
+// of a sub-section's body, a dialog's buttons, and the date field
 // that opens the date picker. All of them are markup builders.
 
 import { html } from '../../../core/html.js';
@@ -7,7 +7,6 @@ import { formatDecimal } from '../../../core/format.js';
 import { icon } from '../../../core/icons.js';
 import { persianDigits } from '../../../core/digits.js';
 import { moneyText } from '../../shared/format.js';
-import { modalCloseButton } from '../../shared/dialog_frame.js';
 import * as L from '../../../core/texts/panel_layout.js';
 import * as T from '../../../core/texts/accounting.js';
 import { isRecord, text } from '../../../core/values.js';
@@ -60,13 +59,6 @@ export function accLoadState(owner, key, emptyText) {
     return html`<div class="acc-empty-error" role="alert" data-acc-state="error">${failure}</div>`;
   }
   return html`<div class="acc-empty" data-acc-state="empty">${emptyText}</div>`;
-}
-
-// The frame of every accounting dialog: the dark backdrop and the card (both marked for the
-// panel's modal closing), the close icon, the title and the content (an `html` result holding
-// the dialog's fields and its buttons, e.g. `accActions(...)`). `wide` widens the card.
-export function accModal({ title, content = null, wide = false }) {
-  return html`<div class="modal-backdrop" data-modal-close><div class="modal-card${wide ? ' modal-wide' : ''}" data-modal-panel role="dialog" aria-modal="true" aria-label="${title}">${modalCloseButton()}<h2>${title}</h2>${content}</div></div>`;
 }
 
 // The row of a dialog's buttons.

@@ -16,12 +16,12 @@ import {
   recordOf,
   accActions,
   accCloseButton,
-  accModal,
   accMoney,
   accSaveButton,
 } from '../shared.js';
 import { detailHandover, isPendingReceiver, reassignReceivers } from './actions.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
+import { dialogCard } from '../../../shared/dialog_frame.js';
 
 const HANDOVER_LABELS = Object.freeze({
   pending: T.HANDOVER_PENDING,
@@ -203,7 +203,7 @@ function ordersBlock(cash, orders) {
 function drawerDetailDialog(cash, draft) {
   const answer = cash.detail;
   if (!isRecord(answer)) {
-    return accModal({
+    return dialogCard({
       title: T.DETAIL_TITLE,
       wide: true,
       content: html`<div class="acc-empty">${T.LOADING}</div>${accActions(accCloseButton())}`,
@@ -234,7 +234,7 @@ function drawerDetailDialog(cash, draft) {
     ${ordersBlock(cash, orders)}
     ${accActions(accCloseButton())}
   `;
-  return accModal({
+  return dialogCard({
     title:
       T.DETAIL_TITLE_PREFIX +
       persianDigits(text(drawer.id)) +

@@ -12,19 +12,19 @@ import {
   accCancelButton,
   accCloseButton,
   accField,
-  accModal,
   accMoney,
   accQty,
   accSaveButton,
 } from '../shared.js';
 import { itemStockLine, quantityWithUnit } from './stock.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
+import { dialogCard } from '../../../shared/dialog_frame.js';
 
 function itemDialog(inventory, draft) {
   const panel = inventory.panel;
   const title = number(draft.id) === 0 ? T.ITEM_NEW_TITLE : T.ITEM_EDIT_TITLE;
   const decimal = html`inputmode="decimal"`;
-  return accModal({
+  return dialogCard({
     title,
     content: html`
       <div class="acc-form">
@@ -78,7 +78,7 @@ function stockDialog(inventory, draft) {
           T.STOCK_PRICE_PLACEHOLDER,
           html`inputmode="numeric"`,
         );
-  return accModal({
+  return dialogCard({
     title: T.STOCK_TITLE,
     content: html`
       <p class="acc-note">${itemStockLine(item)}</p>
@@ -134,7 +134,7 @@ function movementsDialog(inventory) {
       ${list}
     `;
   }
-  return accModal({
+  return dialogCard({
     title: T.MOVEMENTS_TITLE,
     content: html`${content}${accActions(accCloseButton())}`,
   });

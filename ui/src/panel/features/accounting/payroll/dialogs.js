@@ -6,9 +6,10 @@
 import { html } from '../../../../core/html.js';
 import { persianDigits } from '../../../../core/digits.js';
 import * as T from '../../../../core/texts/accounting_payroll.js';
-import { accActions, accCancelButton, accDateField, accModal, accSaveButton } from '../shared.js';
+import { accActions, accCancelButton, accDateField, accSaveButton } from '../shared.js';
 import { payrollRow, payrollTypeAllowed, payrollTypes } from './board.js';
 import { text } from '../../../../core/values.js';
+import { dialogCard } from '../../../shared/dialog_frame.js';
 
 function whoLine(payroll, draft) {
   const row = payrollRow(payroll, draft.staffId);
@@ -73,7 +74,7 @@ function payrollDialog(payroll, draft) {
     </div>
     ${accActions(accSaveButton(panel, 'acc-payroll-save', T.SAVE), accCancelButton())}
   `;
-  return accModal({ title: T.DIALOG_TITLE, content });
+  return dialogCard({ title: T.DIALOG_TITLE, content });
 }
 
 // The payroll's dialog for the panel's modal layer.

@@ -5,18 +5,11 @@
 
 import { html } from '../../../../core/html.js';
 import * as T from '../../../../core/texts/accounting_purchases.js';
-import {
-  number,
-  accActions,
-  accCancelButton,
-  accModal,
-  accMoney,
-  accQty,
-  accSaveButton,
-} from '../shared.js';
+import { number, accActions, accCancelButton, accMoney, accQty, accSaveButton } from '../shared.js';
 import { pricingPreview, stockItems } from './preview.js';
 import { truthy } from './view.js';
 import { listOf, text } from '../../../../core/values.js';
+import { dialogCard } from '../../../shared/dialog_frame.js';
 
 function stockOption(item, chosen) {
   const unit = text(item.unit);
@@ -78,7 +71,7 @@ export function pricingDialog(pricing, draft) {
   const rows = listOf(draft.rows);
   const preview = pricingPreview(pricing, draft);
   const manualLocked = !pricing.accounting.can('pricingManage');
-  return accModal({
+  return dialogCard({
     title: T.RECIPE_TITLE_PREFIX + text(item.name),
     wide: true,
     content: html`

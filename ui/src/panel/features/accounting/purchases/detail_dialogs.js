@@ -12,7 +12,6 @@ import {
   accCloseButton,
   accDateField,
   accField,
-  accModal,
   accMoney,
   accQty,
   accSaveButton,
@@ -20,6 +19,7 @@ import {
 import { invoiceNumber, statusBadge, supplierName } from './labels.js';
 import { option, select } from './invoice_dialog.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
+import { dialogCard } from '../../../shared/dialog_frame.js';
 
 const row = (label, value) => html`
   <div class="acc-details-item">
@@ -97,7 +97,7 @@ function detailButtons(purchases, invoice) {
 export function detailDialog(purchases) {
   const detail = purchases.detail;
   if (!isRecord(detail) || !isRecord(detail.invoice)) {
-    return accModal({
+    return dialogCard({
       title: T.DETAIL_TITLE,
       wide: true,
       content: html`
@@ -135,7 +135,7 @@ export function detailDialog(purchases) {
             ${payments.map((payment) => paymentRow(purchases, payment))}
           </div>
         `;
-  return accModal({
+  return dialogCard({
     title: T.DETAIL_TITLE,
     wide: true,
     content: html`
@@ -181,7 +181,7 @@ export function paymentDialog(purchases, draft) {
     T.ZERO_PLACEHOLDER,
     html`inputmode="numeric"`,
   );
-  return accModal({
+  return dialogCard({
     title: T.PAYMENT_TITLE,
     content: html`
       <p class="acc-note">${head}</p>

@@ -5,16 +5,10 @@
 
 import { html } from '../../../../core/html.js';
 import * as T from '../../../../core/texts/accounting_purchases.js';
-import {
-  accActions,
-  accCancelButton,
-  accDateField,
-  accField,
-  accModal,
-  accSaveButton,
-} from '../shared.js';
+import { accActions, accCancelButton, accDateField, accField, accSaveButton } from '../shared.js';
 import { invoiceSummaryText } from './lines.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
+import { dialogCard } from '../../../shared/dialog_frame.js';
 
 export function select(label, id, options) {
   return html`
@@ -129,5 +123,5 @@ export function invoiceDialog(purchases, draft) {
     <p class="acc-inv-summary" id="acc-inv-summary" aria-live="polite">${invoiceSummaryText(draft)}</p>
     ${accActions(accSaveButton(panel, 'acc-invoice-save', T.INVOICE_SAVE), accCancelButton())}
   `;
-  return accModal({ title: T.INVOICE_NEW, content, wide: true });
+  return dialogCard({ title: T.INVOICE_NEW, content, wide: true });
 }

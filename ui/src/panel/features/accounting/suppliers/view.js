@@ -11,11 +11,11 @@ import {
   accActions,
   accCancelButton,
   accField,
-  accModal,
   accMoney,
   accSaveButton,
 } from '../shared.js';
 import { isRecord, text } from '../../../../core/values.js';
+import { dialogCard } from '../../../shared/dialog_frame.js';
 
 function toolbar(suppliers) {
   const add = suppliers.accounting.can('supplierManage')
@@ -103,7 +103,7 @@ export function supplierDialog(suppliers, draft) {
     T.SUP_PHONE_PLACEHOLDER,
     html`inputmode="tel"`,
   );
-  return accModal({
+  return dialogCard({
     title,
     content: html`
       <div class="acc-form">

@@ -10,11 +10,11 @@ import {
   accCancelButton,
   accDateField,
   accField,
-  accModal,
   accSaveButton,
 } from '../shared.js';
 import { quantityWithUnit } from '../inventory/stock.js';
 import { text } from '../../../../core/values.js';
+import { dialogCard } from '../../../shared/dialog_frame.js';
 
 function wasteDialog(waste, draft) {
   const panel = waste.panel;
@@ -39,7 +39,7 @@ function wasteDialog(waste, draft) {
     T.WASTE_QTY_PLACEHOLDER,
     html`inputmode="decimal"`,
   );
-  return accModal({
+  return dialogCard({
     title: T.WASTE_TITLE,
     content: html`
       <div class="acc-form">
