@@ -172,8 +172,23 @@ function calendarDialog(picker, calendar) {
   // A list filter's date can be taken away again; a dialog's date is always needed.
   const clear =
     picker.isFilter(target) && picker.value(target) !== ''
-      ? html`<div class="modal-actions"><button type="button" class="ghost" data-acc-cal-clear>${CALENDAR_CLEAR}</button></div>`
+      ? html`
+        <div class="modal-actions">
+          <button type="button" class="ghost" data-acc-cal-clear>${CALENDAR_CLEAR}</button>
+        </div>
+      `
       : null;
-  const content = html`<div class="acc-cal"><div class="acc-cal-head"><button type="button" class="ghost acc-cal-prev" data-acc-cal-shift="-1">${icon('arrow-left', 16)}</button><strong class="acc-cal-month">${label}</strong><button type="button" class="ghost" data-acc-cal-shift="1">${icon('arrow-left', 16)}</button></div><div class="acc-cal-week">${T.WEEKDAYS.map((name) => html`<span>${name}</span>`)}</div><div class="acc-cal-grid">${cells}</div></div>${clear}`;
+  const content = html`
+    <div class="acc-cal">
+      <div class="acc-cal-head">
+        <button type="button" class="ghost acc-cal-prev" data-acc-cal-shift="-1">${icon('arrow-left', 16)}</button>
+        <strong class="acc-cal-month">${label}</strong>
+        <button type="button" class="ghost" data-acc-cal-shift="1">${icon('arrow-left', 16)}</button>
+      </div>
+      <div class="acc-cal-week">${T.WEEKDAYS.map((name) => html`<span>${name}</span>`)}</div>
+      <div class="acc-cal-grid">${cells}</div>
+    </div>
+    ${clear}
+  `;
   return dialogCard({ title: T.CALENDAR_TITLE, content });
 }

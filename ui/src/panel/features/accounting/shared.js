@@ -22,7 +22,19 @@ export const count = (value) => persianDigits(String(number(value)));
 
 // A labelled text field of a dialog; `attributes` are further trusted attribute markup.
 export function accField(label, id, value, placeholder, attributes = html``) {
-  return html`<label class="acc-field"><span>${label}</span><input type="text" id="${id}" autocomplete="off" placeholder="${placeholder}" value="${text(value)}" ${attributes}></label>`;
+  return html`
+    <label class="acc-field">
+      <span>${label}</span>
+      <input
+        type="text"
+        id="${id}"
+        autocomplete="off"
+        placeholder="${placeholder}"
+        value="${text(value)}"
+        ${attributes}
+      >
+    </label>
+  `;
 }
 
 // The decimal sign of the page's decimal form.
@@ -85,5 +97,13 @@ export function accCloseButton() {
 export function accDateField(panel, key, title, value) {
   const id = `acc-date-${key.replaceAll('.', '-')}`;
   const shown = value === null || value === undefined ? '' : persianDigits(String(value));
-  return html`<label class="acc-field"><span>${title}</span><span class="acc-date">${icon('calendar', 16)}<input type="text" readonly id="${id}" data-acc-date="${key}" placeholder="${T.DATE_PLACEHOLDER}" value="${shown}" /></span></label>`;
+  return html`
+    <label class="acc-field">
+      <span>${title}</span>
+      <span class="acc-date">
+        ${icon('calendar', 16)}
+        <input type="text" readonly id="${id}" data-acc-date="${key}" placeholder="${T.DATE_PLACEHOLDER}" value="${shown}" />
+      </span>
+    </label>
+  `;
 }

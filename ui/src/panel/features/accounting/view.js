@@ -32,10 +32,28 @@ function lockedSection(panel, control) {
   const permission = text(control?.permission) || DEFAULT_PERMISSION;
   const tiles = listOf(panel.bootstrap?.accounting_subs).map(
     (key) =>
-      html`<div class="accounting-sub" data-pos-permission="${permission}" data-pos-offline="disabled">${icon('lock', 14)}<span>${SUB_LABELS.get(key) ?? text(key)}</span></div>`,
+      html`
+        <div class="accounting-sub" data-pos-permission="${permission}" data-pos-offline="disabled">
+          ${icon('lock', 14)}
+          <span>${SUB_LABELS.get(key) ?? text(key)}</span>
+        </div>
+      `,
   );
   const reason = text(control?.reason) || T.ACCOUNTING_REASON_DEFAULT;
-  return html`<section class="card">${cardHead(title(panel))}<p class="muted">${T.ACCOUNTING_OFFLINE_NOTE}</p><div class="accounting-grid">${tiles}</div><div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled"><div class="control-disabled-head">${icon('lock', 14)}<span>${T.ACCOUNTING_REASON_HEAD}</span></div><p>${reason}</p></div></section>`;
+  return html`
+    <section class="card">
+      ${cardHead(title(panel))}
+      <p class="muted">${T.ACCOUNTING_OFFLINE_NOTE}</p>
+      <div class="accounting-grid">${tiles}</div>
+      <div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled">
+        <div class="control-disabled-head">
+          ${icon('lock', 14)}
+          <span>${T.ACCOUNTING_REASON_HEAD}</span>
+        </div>
+        <p>${reason}</p>
+      </div>
+    </section>
+  `;
 }
 
 function openSection(accounting, control) {
@@ -48,7 +66,13 @@ function openSection(accounting, control) {
     const active = key === shown;
     return html`<button type="button" class="acc-chip${active ? ' active' : ''}" role="tab" aria-selected="${active ? 'true' : 'false'}" data-acc-sub="${key}">${SUB_LABELS.get(key)}</button>`;
   });
-  return html`<section class="card" data-pos-permission="${permission}" data-pos-offline="active">${cardHead(title(panel))}<div class="acc-chips" role="tablist">${chips}</div><div class="acc-body" data-acc-body="${shown}">${accounting.subs[shown].body()}</div></section>`;
+  return html`
+    <section class="card" data-pos-permission="${permission}" data-pos-offline="active">
+      ${cardHead(title(panel))}
+      <div class="acc-chips" role="tablist">${chips}</div>
+      <div class="acc-body" data-acc-body="${shown}">${accounting.subs[shown].body()}</div>
+    </section>
+  `;
 }
 
 export function renderAccountingView(accounting) {

@@ -38,7 +38,12 @@ function toolbar(activity, answer) {
     .map((actor) => {
       const id = text(actor.user_id);
       const role = text(actor.role_label);
-      return html`<option value="${id}" ${id === user ? 'selected' : ''}>${text(actor.name)}${role === '' ? '' : T.DASH_JOIN + role}</option>`;
+      return html`
+        <option value="${id}" ${id === user ? 'selected' : ''}>
+          ${text(actor.name)}
+          ${role === '' ? '' : T.DASH_JOIN + role}
+        </option>
+      `;
     });
   const panel = activity.panel;
   return html`

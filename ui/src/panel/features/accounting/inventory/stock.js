@@ -30,5 +30,17 @@ export function stockShortfall(item, qty) {
 // The name and each quantity are isolated, so a name or unit in Latin letters keeps its place
 // in the Persian sentence.
 export function shortfallMessage(item, qty, missing) {
-  return html`${T.SHORTFALL_STOCK_PREFIX}<bdi>${text(item.name)}</bdi>${T.SHORTFALL_STOCK_MIDDLE}<bdi>${quantityWithUnit(item.quantity, item.unit)}</bdi>${T.SHORTFALL_QTY_MIDDLE}<bdi>${quantityWithUnit(qty, item.unit)}</bdi>${T.SHORTFALL_MISSING_MIDDLE}<strong class="bad"><bdi>${quantityWithUnit(missing, item.unit)}</bdi></strong>${T.SHORTFALL_QUESTION}`;
+  return html`
+    ${T.SHORTFALL_STOCK_PREFIX}
+    <bdi>${text(item.name)}</bdi>
+    ${T.SHORTFALL_STOCK_MIDDLE}
+    <bdi>${quantityWithUnit(item.quantity, item.unit)}</bdi>
+    ${T.SHORTFALL_QTY_MIDDLE}
+    <bdi>${quantityWithUnit(qty, item.unit)}</bdi>
+    ${T.SHORTFALL_MISSING_MIDDLE}
+    <strong class="bad">
+      <bdi>${quantityWithUnit(missing, item.unit)}</bdi>
+    </strong>
+    ${T.SHORTFALL_QUESTION}
+  `;
 }

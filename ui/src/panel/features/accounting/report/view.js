@@ -28,7 +28,15 @@ function presetChips(report) {
 }
 
 function box(name, title, side, value, mark = '') {
-  return html`<div class="acc-rpt-box${name === 'net' ? ' acc-rpt-net' : ''}" data-acc-report-box="${name}"><div class="acc-rpt-head"><span>${title}</span><small>${side}</small></div><div class="acc-rpt-value ${mark}">${value}</div></div>`;
+  return html`
+    <div class="acc-rpt-box${name === 'net' ? ' acc-rpt-net' : ''}" data-acc-report-box="${name}">
+      <div class="acc-rpt-head">
+        <span>${title}</span>
+        <small>${side}</small>
+      </div>
+      <div class="acc-rpt-value ${mark}">${value}</div>
+    </div>
+  `;
 }
 
 // The flows of the report: the answer's member, the box, and how one entry of the detail block
@@ -93,7 +101,12 @@ function detailBlock(flow, answer) {
     const [description, amount] = flow.line(entry);
     return html`<div class="acc-details-item"><span>${description}</span><strong>${accMoney(amount)}</strong></div>`;
   });
-  return html`<div class="acc-rpt-details" data-acc-report-block="${flow.name}"><h4 class="acc-block-title">${flow.block + count(answer.count) + T.BLOCK_CLOSE}</h4>${lines}</div>`;
+  return html`
+    <div class="acc-rpt-details" data-acc-report-block="${flow.name}">
+      <h4 class="acc-block-title">${flow.block + count(answer.count) + T.BLOCK_CLOSE}</h4>
+      ${lines}
+    </div>
+  `;
 }
 
 export function renderReportBody(report) {
@@ -114,5 +127,10 @@ export function renderReportBody(report) {
     return box(flow.name, flow.title, flow.side(panel, part), accMoney(part.total));
   });
   boxes.push(box('net', T.BOX_NET, '', accMoney(net), net >= 0 ? 'good' : 'bad'));
-  return html`${presetChips(report)}<p class="acc-count-line" id="acc-report-range">${range}</p><div class="acc-rpt-grid">${boxes}</div>${flows.map((flow) => detailBlock(flow, recordOf(answer[flow.name])))}`;
+  return html`
+    ${presetChips(report)}
+    <p class="acc-count-line" id="acc-report-range">${range}</p>
+    <div class="acc-rpt-grid">${boxes}</div>
+    ${flows.map((flow) => detailBlock(flow, recordOf(answer[flow.name])))}
+  `;
 }
