@@ -244,7 +244,7 @@ describe('accounting purchases and pricing', () => {
     }]);
     assert.deepEqual(await toast(), [INVOICE_SAVED, 'ok']);
     assert.equal(await modal(), null);
-    assert.equal(await inPage(page, (m) => m.currentPanel().accLoaded.has('inventory')), false);
+    assert.equal(await inPage(page, (m) => m.currentPanel().accounting.loaded.has('inventory')), false);
     const state = (await server.control('panel/state')).accounting;
     const invoice = state.invoices.find((i) => i.invoice_no === 'B-7');
     assert.equal(state.inventory.find((i) => i.id === 7002).stock, 5.5);

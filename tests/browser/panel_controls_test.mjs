@@ -226,11 +226,14 @@ test('one controller per business: drafts survive a new description, another bus
     const fresh = m.currentPanel();
     // Every request of the old controller from here on is counted.
     window.__oldRequests = 0;
-    const send = old.request.bind(old);
-    old.request = (...args) => { window.__oldRequests += 1; return send(...args); };
-    // The orders feature sends its own requests.
-    old.orders.requests = Object.fromEntries(Object.entries(old.orders.requests).map(([name, call]) =>
-      [name, (...args) => { window.__oldRequests += 1; return call(...args); }]));
+    // Each feature, and each accounting sub-section, sends through its own requests.
+    const counted = (owner) => {
+      if (!owner?.requests) return;
+      owner.requests = Object.fromEntries(Object.entries(owner.requests).map(([name, call]) =>
+        [name, (...args) => { window.__oldRequests += 1; return call(...args); }]));
+    };
+    for (const feature of old.features) counted(feature);
+    for (const section of Object.values(old.accounting.subs)) counted(section);
     return { disposed: old.disposed, oldTimers: [old.orders.refreshTimer, old.menu.refreshTimer, old.attendance.heartbeatTimer],
              fresh: fresh !== old, mark: fresh.mark ?? null, view: fresh.view, cart: fresh.order.cart.length };
   });
