@@ -329,8 +329,8 @@ export async function inPage(args) {
     case 'accounting': {
       const p = panel();
       p.view = 'accounting';
-      p.accSub = args.sub;
-      await p.accLoad(args.sub);
+      p.accounting.sub = args.sub;
+      await p.accounting.load(args.sub);
       m.renderApp();
       return true;
     }
