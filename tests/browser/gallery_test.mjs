@@ -73,13 +73,13 @@ test('the orders tab with a few orders, and the settlement and removal dialogs o
   await press('nav.tabs [data-view="orders"]');
   await page.waitForSelector('[data-order-card="504"]');
   await session.screenshots('panel-orders-list');
-  await press('[data-settle="501"]');
+  await press('[data-order-card="501"] [data-settle]');
   await page.waitForSelector('.modal-card .credit-line');
   await page.selectOption('#panel-settle-method', 'mixed');
   await quiet(page);
   await session.screenshots('panel-orders-settle-dialog');
   await cancelDialog();
-  await press('[data-item-trash="501"][data-item-index="1"]');
+  await press('[data-order-card="501"] li:nth-child(2) [data-item-trash]');
   await page.waitForSelector('.modal-card #panel-trash-reason');
   await session.screenshots('panel-orders-trash-dialog');
   await cancelDialog();

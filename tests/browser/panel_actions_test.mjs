@@ -309,7 +309,7 @@ describe('online, against the panel fixture', () => {
     ];
     for (const e of edits) {
       const label = e.order.status;
-      await c.press(`[data-edit=${q(e.order.id)}]`);
+      await c.press(`[data-order-card=${q(e.order.id)}] [data-edit]`);
       let form = await c.form();
       assert.deepEqual([form.title, form.phone, form.cart, form.submit, form.cancel],
                        [e.title, '09121111111', e.loaded, [e.submit, e.loaded.length === 0], true],
@@ -345,8 +345,8 @@ describe('online, against the panel fixture', () => {
     const [order] = await c.newOrders({ items: [line('tea', 45000, 2), line('cake', 120000, 1)] });
     await c.refreshTick();
     const id = order.id;
-    const forOrder = `[data-discount=${q(id)}]`;
-    const forLine = `[data-item-discount=${q(id)}][data-item-index="0"]`;
+    const forOrder = `[data-order-card=${q(id)}] [data-discount]`;
+    const forLine = `[data-order-card=${q(id)}] li:nth-child(1) [data-item-discount]`;
     // `open` presses the card's button; without it the cashier corrects the open dialog.
     const cases = [
       { open: forOrder, title: DISCOUNT_ORDER_TITLE, type: 'percent', value: '0', toast: [PERCENT_RANGE, ERROR] },
@@ -401,7 +401,7 @@ describe('online, against the panel fixture', () => {
     await c.refreshTick();
 
     for (const [method, order] of [['cash', cash], ['card', card], ['transfer', transfer]]) {
-      await c.press(`[data-settle=${q(order.id)}]`);
+      await c.press(`[data-order-card=${q(order.id)}] [data-settle]`);
       const dialog = await c.dialog();
       assert.deepEqual([dialog.title, dialog.text, dialog.options['panel-settle-method']],
                        [SETTLE_TITLE, [SETTLE_AMOUNT + money('120,000')], ['cash', 'card', 'transfer', 'mixed']],
@@ -425,7 +425,7 @@ describe('online, against the panel fixture', () => {
     }
     await c.press('[data-view="order"]');
 
-    await c.press(`[data-settle=${q(credited.id)}]`);
+    await c.press(`[data-order-card=${q(credited.id)}] [data-settle]`);
     assert.deepEqual((await c.dialog()).text,
                      [SETTLE_AMOUNT + money('100,000'), CREDIT_LINE(money('30,000'), money('70,000'))]);
     await c.choose('#panel-settle-method', 'mixed');
@@ -453,7 +453,7 @@ describe('online, against the panel fixture', () => {
 
     // A refused settlement keeps the dialog and what was chosen in it.
     await c.refuseNext(`/orders/${refused.id}/settle`, 'صندوق بسته است', 409);
-    await c.press(`[data-settle=${q(refused.id)}]`);
+    await c.press(`[data-order-card=${q(refused.id)}] [data-settle]`);
     await c.choose('#panel-settle-method', 'card');
     const step = await c.step(() => c.press('#panel-submit-settle'));
     assert.deepEqual(step.toast, ['صندوق بسته است', ERROR]);
@@ -472,10 +472,10 @@ describe('online, against the panel fixture', () => {
     const since = await lastSequence(session.server);
     // The first lookup is still on its way when the dialog is closed and opened again.
     const held = await holdAnswer(session.page, 'panel_request');
-    await session.page.click(`[data-settle=${q(first.id)}]`);
+    await session.page.click(`[data-order-card=${q(first.id)}] [data-settle]`);
     await held.answered;
     await session.page.click('.modal-actions [data-modal-close]');
-    await session.page.click(`[data-settle=${q(second.id)}]`);
+    await session.page.click(`[data-order-card=${q(second.id)}] [data-settle]`);
     held.release();
     await quiet(session.page);
     const lookups = (await requestsSince(session.server, since))
@@ -493,7 +493,7 @@ describe('online, against the panel fixture', () => {
     // again, which every removal below does.
     await c.refreshTick();
     const card = ['۶۰۳۷ ۹۹۱۲ ۳۴۵۶ ۷۸۹۰', ' سارا ', 'کریمی'];
-    const lineOf = (o, index) => `[data-item-trash=${q(o.id)}][data-item-index="${index}"]`;
+    const lineOf = (o, index) => `[data-order-card=${q(o.id)}] li:nth-child(${index + 1}) [data-item-trash]`;
     // `view` is the tab the card is on; `open` presses its button (a dialog still open is
     // cancelled first), without it the cashier corrects the open dialog; `less` presses the
     // quantity's minus that many times.
@@ -502,12 +502,12 @@ describe('online, against the panel fixture', () => {
       { reason: 'سوخت', toast: [LINE_REMOVED, OK], order, lines: [['tea', 3]], lineId: 'Lcake', qty: 1 },
       { open: lineOf(order, 0), title: TRASH_LINE_TITLE('tea'), less: 1, reason: '',
         toast: [LINE_REMOVED, OK], order, lines: [['tea', 1]], lineId: 'Ltea', qty: 2 },
-      { open: `[data-trash=${q(order.id)}]`, title: TRASH_ORDER_TITLE, reason: '', toast: [ORDER_REASON, ERROR] },
+      { open: `[data-order-card=${q(order.id)}] [data-trash]`, title: TRASH_ORDER_TITLE, reason: '', toast: [ORDER_REASON, ERROR] },
       { reason: 'اشتباه', toast: [ORDER_REMOVED, OK], order, status: 'trashed' },
       { view: 'settled', open: lineOf(settled, 0), title: TRASH_LINE_TITLE('cake'), reason: '',
         toast: [LINE_REASON, ERROR] },
       { reason: 'مرجوعی', card: ['۶۰۳۷۹۹۱۲۳۴۵۶۷۸۹', ' سارا ', 'کریمی'], toast: [CARD, ERROR] },
-      { open: `[data-trash=${q(settled.id)}]`, title: TRASH_ORDER_TITLE, reason: 'مرجوعی',
+      { open: `[data-order-card=${q(settled.id)}] [data-trash]`, title: TRASH_ORDER_TITLE, reason: 'مرجوعی',
         card: [card[0], card[1], ''], toast: [HOLDER, ERROR] },
       { card, toast: [ORDER_REMOVED, OK], order: settled, status: 'trashed', refund: true },
     ];
@@ -567,7 +567,7 @@ describe('online, against the panel fixture', () => {
                                               { items: [line('cake', 120000, 1)] });
       // The settings are not in the description: a panel opened anew fetches them once.
       await c.reopen();
-      const step = await c.step(() => c.press(`[data-send=${q(order.id)}]`));
+      const step = await c.step(() => c.press(`[data-order-card=${q(order.id)}] [data-send]`));
       const paths = step.sent.map(([p]) => p);
       assert.equal(paths[0], '/cashier-settings', label);
       if (r.auto) {
@@ -575,7 +575,7 @@ describe('online, against the panel fixture', () => {
         assert.equal(await c.dialog(), null, label);
         assert.equal((await c.serverOrder(order.id)).assigned_staff_id, 11, label);
         // The settings fetched once are kept for the next order.
-        const again = await c.step(() => c.press(`[data-send=${q(next.id)}]`));
+        const again = await c.step(() => c.press(`[data-order-card=${q(next.id)}] [data-send]`));
         assert.deepEqual([again.toast, again.sent.map(([p]) => p)],
                          [[AUTO_ASSIGNED, OK], [`/orders/${next.id}/auto-assign`, '/orders']], label);
         continue;
@@ -605,7 +605,7 @@ describe('online, against the panel fixture', () => {
     await c.refreshTick();
 
     // A second press while the first change is on its way sends nothing more.
-    const ready = `[data-prepare=${q(preparing.id)}][data-prepare-status="ready"]`;
+    const ready = `[data-order-card=${q(preparing.id)}] [data-prepare="ready"]`;
     await c.dismissToast();
     const since = await lastSequence(server);
     const held = await holdAnswer(page, 'panel_request');
@@ -620,7 +620,7 @@ describe('online, against the panel fixture', () => {
     assert.deepEqual(await c.toast(), [STATUS_UPDATED, OK]);
     assert.equal((await c.serverOrder(preparing.id)).status, 'ready');
 
-    await c.press(`[data-complete=${q(pending.id)}]`);
+    await c.press(`[data-order-card=${q(pending.id)}] [data-complete]`);
     const confirm = await c.dialog();
     assert.deepEqual([confirm.title, confirm.text, confirm.buttons[0]],
                      [COMPLETE_TITLE, [COMPLETE_MESSAGE], [COMPLETE_LABEL, 'primary', false]]);
@@ -629,7 +629,7 @@ describe('online, against the panel fixture', () => {
     assert.equal((await c.serverOrder(pending.id)).status, 'completed');
     assert.equal(await c.dialog(), null);
 
-    step = await c.step(() => c.press(`[data-send-new=${q(fresh.id)}]`));
+    step = await c.step(() => c.press(`[data-order-card=${q(fresh.id)}] [data-send-new]`));
     assert.deepEqual(step.toast, [NEW_ITEMS_SENT, OK]);
     assert.deepEqual((await c.serverOrder(fresh.id)).items.map((l) => l.sent), [true, true]);
 
@@ -642,7 +642,7 @@ describe('online, against the panel fixture', () => {
       { value: '  ', toast: [PAGER_REMOVED, OK], number: null },
     ];
     for (const p of pagers) {
-      if (!(await c.dialog())) await c.press(`[data-pager=${q(fresh.id)}]`);
+      if (!(await c.dialog())) await c.press(`[data-order-card=${q(fresh.id)}] [data-pager]`);
       assert.equal((await c.dialog()).title, PAGER_TITLE, p.value);
       await c.type('#panel-pager-value', p.value);
       assert.equal(await c.value('#panel-pager-value'), p.shown ?? p.value, p.value);
@@ -692,7 +692,7 @@ describe('tables on: online, then offline on the register\'s own commands', () =
   test('a new order needs no phone but a table when tables are on; edit; settle without mixed', async () => {
     // A server order being changed when the server goes away: the retry offline is not recorded
     // as a second, new order.
-    await c.press('[data-edit="3001"]');
+    await c.press('[data-order-card="3001"] [data-edit]');
     await c.refuseNext('/orders/3001/items', 'منو تغییر کرده است', 409);
     await c.serve(null);
     let step = await c.step(() => c.press('#panel-submit-order'));
@@ -727,7 +727,7 @@ describe('tables on: online, then offline on the register\'s own commands', () =
     assert.equal(await session.page.textContent('#panel-custom-offline'), CUSTOM_OFFLINE);
     assert.equal((await todayOrders()).length, 1);
 
-    await c.press(`[data-edit=${q(doc.client_uuid)}]`);
+    await c.press(`[data-order-card=${q(doc.client_uuid)}] [data-edit]`);
     form = await c.form();
     assert.deepEqual([form.title, form.cart, form.table], [EDIT_TITLE, [[TEA.name, fa(2)]], '9']);
     await c.press('[data-cart-remove="0"]');
@@ -740,7 +740,7 @@ describe('tables on: online, then offline on the register\'s own commands', () =
                  'the card is drawn again from the ledger');
 
     // Offline the settlement offers no mixed payment.
-    await c.press(`[data-settle=${q(doc.client_uuid)}]`);
+    await c.press(`[data-order-card=${q(doc.client_uuid)}] [data-settle]`);
     assert.deepEqual((await c.dialog()).options['panel-settle-method'], ['cash', 'card', 'transfer']);
     await c.choose('#panel-settle-method', 'card');
     step = await c.step(() => c.press('#panel-submit-settle'));

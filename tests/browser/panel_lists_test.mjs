@@ -95,10 +95,10 @@ async function setControls(states) {
 function readCards() {
   return page.$$eval('.panel-view .order-row', (rows) => rows.map((row) => {
     const own = (selector) => [...row.querySelectorAll(`:scope > ${selector}`)].map((n) => n.textContent);
-    const pill = row.querySelector('.order-row-head .pill');
+    const pill = row.querySelector(':scope > header .pill');
     return {
       key: row.getAttribute('data-order-card'),
-      head: row.querySelector('.order-row-head strong').textContent,
+      head: row.querySelector(':scope > header strong').textContent,
       pill: [pill.className, pill.textContent],
       muted: own('.muted'),
       customer: own('.customer-badges').concat(
@@ -107,14 +107,14 @@ function readCards() {
       lines: [...row.querySelectorAll('.order-lines li')].map((li) => [
         li.firstElementChild.firstChild.textContent.trim(),
         li.querySelector('.item-prep-badge')?.textContent ?? null,
-        [...li.querySelectorAll('.line-tools button')].map((b) => b.title),
-        li.querySelector('.line-amount').textContent,
+        [...li.querySelectorAll('button')].map((b) => b.title),
+        li.querySelector(':scope > b').textContent,
       ]),
-      charges: [...row.querySelectorAll('.charge-row, .order-total, .order-grand-total')]
-        .map((n) => [...n.children].map((c) => c.textContent).join(' | ')),
+      charges: [...row.querySelectorAll('.order-charges > p, .order-total, .order-grand-total')]
+        .map((n) => [n.firstChild, n.lastChild].map((c) => c.textContent).join(' | ')),
       discount: own('.discount-info'),
       pending: own('.settlement-pending'),
-      buttons: [...row.querySelectorAll('.order-actions button')].map((b) => b.textContent),
+      buttons: [...row.querySelectorAll(':scope > footer button')].map((b) => b.textContent),
       locked: [...row.querySelectorAll('.control-disabled')].map((n) => n.textContent),
     };
   }));
@@ -294,7 +294,7 @@ async function requested(since, path = null) {
 
 test('the discount dialog: an order and a line, the type switch, apply and remove', async () => {
   await showOrders([ORDER_A, ORDER_B]);
-  await press(`[data-discount="${ORDER_B.client_uuid}"]`);
+  await press(`[data-order-card="${ORDER_B.client_uuid}"] [data-discount]`);
   let dialog = await readDialog();
   assert.equal(dialog.title, 'اعمال تخفیف کلی');
   assert.deepEqual(dialog.options, [['percent', 'درصدی'], ['amount', 'مبلغ ثابت (تومان)']]);
@@ -317,7 +317,7 @@ test('the discount dialog: an order and a line, the type switch, apply and remov
 
   // A line: its name and amount in the title; its own discount is the one removed.
   await showOrders([ORDER_A]);
-  await press('[data-item-discount="501"][data-item-index="0"]');
+  await press('[data-order-card="501"] li:nth-child(1) [data-item-discount]');
   dialog = await readDialog();
   assert.equal(dialog.title, `تخفیف «چای» (${money('60,000')})`);
   assert.deepEqual(dialog.actions.map((a) => a[0]), ['panel-apply-discount', 'panel-remove-discount', '']);
@@ -326,18 +326,18 @@ test('the discount dialog: an order and a line, the type switch, apply and remov
   assert.deepEqual((await requested(since))[0], ['/orders/501/items/0/discount/remove',
                                                  { order_id: 501, item_index: 0 }]);
   await closedByItself();
-  await press('[data-item-discount="501"][data-item-index="1"]');
+  await press('[data-order-card="501"] li:nth-child(2) [data-item-discount]');
   assert.deepEqual((await readDialog()).actions.map((a) => a[0]), ['panel-apply-discount', '']);
   await closeDialog();
 });
 
 test('the settlement dialog: charges, the customer credit, the methods and a mixed sum', async () => {
   await showOrders([ORDER_A]);
-  await press('[data-settle="501"]');
+  await press('[data-order-card="501"] [data-settle]');
   await page.waitForSelector('.modal-card .credit-line');
   let dialog = await readDialog();
   assert.equal(dialog.title, 'تسویه سفارش');
-  const rows = await page.$$eval('.modal-card .charge-row, .modal-card .order-grand-total',
+  const rows = await page.$$eval('.modal-card .order-charges > p, .modal-card .order-grand-total',
                                  (nodes) => nodes.map((n) => n.textContent));
   assert.deepEqual(rows.at(-1), `مبلغ فاکتور${money('119,000')}`);
   assert.equal(rows.length, 5);
@@ -367,14 +367,14 @@ test('the settlement dialog: charges, the customer credit, the methods and a mix
 
   // Without charges the amount is one muted line.
   await showOrders([ORDER_D]);
-  await press('[data-settle="504"]');
+  await press('[data-order-card="504"] [data-settle]');
   assert.deepEqual((await readDialog()).notes, [`مبلغ فاکتور: ${money('50,000')}`]);
   await closeDialog();
 });
 
 test('the removal dialog: line quantity bounds, the reason rule and the refund card', async () => {
   await showOrders([ORDER_A, SETTLED_MIXED]);
-  await press('[data-item-trash="501"][data-item-index="0"]');
+  await press('[data-order-card="501"] li:nth-child(1) [data-item-trash]');
   let dialog = await readDialog();
   assert.deepEqual([dialog.title, dialog.labels], ['حذف قلم «چای»', ['دلیل حذف (اختیاری)']]);
   const shownQty = () => page.$eval('.modal-card .trash-qty', (n) => n.textContent);
@@ -393,8 +393,8 @@ test('the removal dialog: line quantity bounds, the reason rule and the refund c
   await closedByItself();
 
   const cases = [
-    ['[data-item-trash="501"][data-item-index="1"]', 'حذف قلم «کیک»', ['دلیل حذف (اجباری)']],
-    ['[data-trash="501"]', 'حذف سفارش', ['دلیل حذف (اجباری)']],
+    ['[data-order-card="501"] li:nth-child(2) [data-item-trash]', 'حذف قلم «کیک»', ['دلیل حذف (اجباری)']],
+    ['[data-order-card="501"] [data-trash]', 'حذف سفارش', ['دلیل حذف (اجباری)']],
   ];
   for (const [selector, title, labels] of cases) {
     await press(selector);
@@ -410,7 +410,7 @@ test('the removal dialog: line quantity bounds, the reason rule and the refund c
     m.currentPanel().openCards.add('settled');
     m.renderApp();
   });
-  await press('[data-trash="601"]');
+  await press('[data-order-card="601"] [data-trash]');
   dialog = await readDialog();
   assert.equal(dialog.title, 'حذف سفارش');
   assert.deepEqual(dialog.notes, ['این فاکتور تسویه شده است؛ مبلغ به بستانکاری مشتری تبدیل می\u200cشود و اطلاعات کارت برای بازپرداخت الزامی است.']);
@@ -434,7 +434,7 @@ test('the removal dialog: line quantity bounds, the reason rule and the refund c
 test('the assignment and pager dialogs send what was chosen', async () => {
   await showOrders([ORDER_A]);
   let since = await lastSequence(server);
-  await press('[data-send="501"]');
+  await press('[data-order-card="501"] [data-send]');
   await page.waitForSelector('.modal-card input[name="panel-staff"]');
   // The business routes by hand: the automatic assignment is refused, the staff list follows.
   const paths = (await requested(since)).map(([path]) => path).filter((path) => path !== '/cashier-settings');
@@ -452,7 +452,7 @@ test('the assignment and pager dialogs send what was chosen', async () => {
   const { staff } = await server.control('panel/state');
   await server.control('panel/state', { staff: [] });
   await showOrders([ORDER_A]);
-  await press('[data-send="501"]');
+  await press('[data-order-card="501"] [data-send]');
   // The staff list's loading line is a muted note too: wait until it has been replaced.
   await page.waitForFunction(() => [...document.querySelectorAll('.modal-card p.muted')]
     .some((note) => !note.textContent.startsWith('در حال بارگذاری')));
@@ -462,7 +462,7 @@ test('the assignment and pager dialogs send what was chosen', async () => {
   await closeDialog();
   await server.control('panel/state', { staff });
 
-  await press('[data-pager="501"]');
+  await press('[data-order-card="501"] [data-pager]');
   dialog = await readDialog();
   assert.deepEqual([dialog.title, dialog.notes], ['شمارهٔ پیجر',
     ['شمارهٔ پیجر را بین ۱ تا ۹۹ وارد کنید. برای حذف پیجر، فیلد را خالی بگذارید.']]);
@@ -477,9 +477,9 @@ test('the assignment and pager dialogs send what was chosen', async () => {
 test('the card buttons run their order actions', async () => {
   await showOrders([ORDER_A, ORDER_B]);
   const cases = [
-    ['[data-send-new="501"]', '/orders/501/send-new-items', null],
-    [`[data-prepare="${ORDER_B.client_uuid}"][data-prepare-status="preparing"]`, '/orders/502/status', 'preparing'],
-    [`[data-prepare="${ORDER_B.client_uuid}"][data-prepare-status="ready"]`, '/orders/502/status', 'ready'],
+    ['[data-order-card="501"] [data-send-new]', '/orders/501/send-new-items', null],
+    [`[data-order-card="${ORDER_B.client_uuid}"] [data-prepare="preparing"]`, '/orders/502/status', 'preparing'],
+    [`[data-order-card="${ORDER_B.client_uuid}"] [data-prepare="ready"]`, '/orders/502/status', 'ready'],
   ];
   for (const [selector, path, status] of cases) {
     await showOrders([ORDER_A, ORDER_B]);
@@ -490,17 +490,17 @@ test('the card buttons run their order actions', async () => {
     if (status) assert.equal(sent[1].status, status);
   }
 
-  await press('[data-complete="501"]');
+  await press('[data-order-card="501"] [data-complete]');
   assert.deepEqual(await readDialog().then((d) => [d.title, d.actions.map((a) => a[1])]),
                    ['تکمیل مستقیم سفارش', ['تکمیل سفارش', 'انصراف']]);
   await closeDialog();
 
   // Editing: a pending order's lines fill the cart; a sent order starts with an empty cart.
   const editCases = [
-    ['[data-edit="501"]', { 'order.editingOrderId': 501, 'order.editingUuid': null, 'order.editingStatus': 'pending',
+    ['[data-order-card="501"] [data-edit]', { 'order.editingOrderId': 501, 'order.editingUuid': null, 'order.editingStatus': 'pending',
       'order.phone': '09120000001', 'order.table': '4', 'order.takeaway': false, view: 'order',
       'order.cart': [{ name: 'چای', price: 30000, qty: 2, unit: '' }, { name: 'کیک', price: 50000, qty: 1, unit: '' }] }],
-    [`[data-edit="${ORDER_B.client_uuid}"]`, { 'order.editingOrderId': 502, 'order.editingUuid': ORDER_B.client_uuid,
+    [`[data-order-card="${ORDER_B.client_uuid}"] [data-edit]`, { 'order.editingOrderId': 502, 'order.editingUuid': ORDER_B.client_uuid,
       'order.editingStatus': 'confirmed', 'order.phone': '', 'order.table': '', 'order.takeaway': true, view: 'order',
       'order.cart': [] }],
   ];
@@ -592,16 +592,18 @@ function injected() {
   });
 }
 
-// Clicks the button whose `attribute` holds exactly `value` (the key reached the attribute
-// whole, neither cut nor escaped twice).
-async function pressWith(attribute, value, extra = '') {
-  const pressed = await page.evaluate(([name, wanted, more]) => {
-    const button = [...document.querySelectorAll(`[${name}]${more}`)]
-      .find((element) => element.getAttribute(name) === wanted);
+// Clicks the button with `attribute` (inside the `within` part of the card, when given) on the
+// card whose key holds exactly `value` (the key reached the card whole, neither cut nor escaped
+// twice).
+async function pressWith(attribute, value, within = '') {
+  const pressed = await page.evaluate(([name, wanted, part]) => {
+    const card = [...document.querySelectorAll('[data-order-card]')]
+      .find((element) => element.getAttribute('data-order-card') === wanted);
+    const button = card?.querySelector(`${part} [${name}]`);
     button?.click();
-    return button !== undefined;
-  }, [attribute, value, extra]);
-  assert.ok(pressed, `a button with ${attribute} holding the order's key`);
+    return button !== undefined && button !== null;
+  }, [attribute, value, within]);
+  assert.ok(pressed, `a button with ${attribute} on the card holding the order's key`);
   await settle(page);
 }
 
@@ -647,9 +649,9 @@ test('a hostile order passes through the lists and every order dialog as plain t
     assert.deepEqual(await injected(), []);
 
     const dialogs = [
-      ['data-item-discount', HOSTILE, '[data-item-index="0"]', 'discount'],
+      ['data-item-discount', HOSTILE, 'li:nth-child(1)', 'discount'],
       ['data-settle', HOSTILE, '', 'settle'],
-      ['data-item-trash', HOSTILE, '[data-item-index="1"]', 'trash'],
+      ['data-item-trash', HOSTILE, 'li:nth-child(2)', 'trash'],
       ['data-trash', HOSTILE, '', 'trash'],
       ['data-pager', HOSTILE, '', 'pager'],
     ];

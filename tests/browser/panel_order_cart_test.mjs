@@ -37,12 +37,12 @@ function readCard(page, key) {
     const row = document.querySelector(`.panel-view .order-row[data-order-card="${k}"]`);
     if (!row) return null;
     return {
-      pill: row.querySelector('.order-row-head .pill').textContent,
+      pill: row.querySelector(':scope > header .pill').textContent,
       lines: [...row.querySelectorAll('.order-lines li')].map((li) => [
         li.firstElementChild.firstChild.textContent.trim(),
-        [...li.querySelectorAll('.line-tools button')].map((b) => b.title),
+        [...li.querySelectorAll('button')].map((b) => b.title),
       ]),
-      buttons: [...row.querySelectorAll('.order-actions button')].map((b) => b.textContent),
+      buttons: [...row.querySelectorAll(':scope > footer button')].map((b) => b.textContent),
     };
   }, key);
 }
@@ -106,7 +106,7 @@ describe('online, on the panel fixture', () => {
 
     await inPage(page, async (m) => { await m.currentPanel().orders.load(); m.renderApp(); });
     await flow.settled();
-    await flow.click(`.panel-view [data-edit="${order.id}"]`);
+    await flow.click(`.panel-view [data-order-card="${order.id}"] [data-edit]`);
     assert.deepEqual((await readCart(page)).rows, [
       [`کیک تولد ${money('350,000')}`, '۱', money('350,000')],
       [`${TEA} ${money('45,000')}`, '۱', money('45,000')],
@@ -136,14 +136,14 @@ describe('online, on the panel fixture', () => {
     await flow.settled();
     const key = '3001';
     assert.equal((await readCard(page, key)).pill, 'در انتظار ارسال');
-    await flow.click(`.panel-view [data-complete="${key}"]`);
+    await flow.click(`.panel-view [data-order-card="${key}"] [data-complete]`);
     await flow.click('#panel-confirm-run');
     const card = await readCard(page, key);
     assert.equal(card?.pill, COMPLETED, 'still listed among the open orders');
     assert.ok(card.buttons.includes(SETTLE), 'with its settlement');
     await session.screenshots('panel-order-completed-unsettled');
 
-    await flow.click(`.panel-view [data-settle="${key}"]`);
+    await flow.click(`.panel-view [data-order-card="${key}"] [data-settle]`);
     await flow.click('#panel-submit-settle');
     assert.deepEqual(await flow.toast(), [SETTLED_TOAST, 'ok']);
     assert.equal(await readCard(page, key), null, 'no longer open once settled');

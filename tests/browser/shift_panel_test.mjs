@@ -23,7 +23,7 @@ const CAKE = { line_id: 'Lc', name: 'کیک', price: 50000, qty: 1, sent: false 
 // panel tab. `field` is a field whose typed value the refused dialog must still show.
 const DIALOGS = [
   ...['cash', 'card', 'transfer', 'mixed'].map((method) => ({
-    name: `settle-${method}`, order: true, open: (id) => `[data-settle="${id}"]`,
+    name: `settle-${method}`, order: true, open: (id) => `[data-order-card="${id}"] [data-settle]`,
     async fill(page) {
       await page.selectOption('#panel-settle-method', method);
       await quiet(page);
@@ -35,21 +35,21 @@ const DIALOGS = [
     field: method === 'mixed' ? ['#panel-settle-cash', '100000'] : ['#panel-settle-method', method],
     submit: '#panel-submit-settle', path: (id) => `/orders/${id}/settle`,
   })),
-  { name: 'discount', order: true, open: (id) => `[data-discount="${id}"]`,
+  { name: 'discount', order: true, open: (id) => `[data-order-card="${id}"] [data-discount]`,
     fill: (page) => page.fill('#panel-discount-value', '10'), field: ['#panel-discount-value', '10'],
     submit: '#panel-apply-discount', path: (id) => `/orders/${id}/discount` },
-  { name: 'trash-order', order: true, open: (id) => `[data-trash="${id}"]`,
+  { name: 'trash-order', order: true, open: (id) => `[data-order-card="${id}"] [data-trash]`,
     fill: (page) => page.fill('#panel-trash-reason', 'اشتباه ثبت شد'),
     field: ['#panel-trash-reason', 'اشتباه ثبت شد'],
     submit: '#panel-submit-trash', path: (id) => `/orders/${id}/trash` },
-  { name: 'trash-line', order: true, open: (id) => `[data-item-trash="${id}"][data-item-index="0"]`,
+  { name: 'trash-line', order: true, open: (id) => `[data-order-card="${id}"] li:nth-child(1) [data-item-trash]`,
     fill: (page) => page.fill('#panel-trash-reason', 'مشتری نخواست'),
     field: ['#panel-trash-reason', 'مشتری نخواست'],
     submit: '#panel-submit-trash', path: (id) => `/orders/${id}/items/delete` },
-  { name: 'assign', order: true, open: (id) => `[data-send="${id}"]`,
+  { name: 'assign', order: true, open: (id) => `[data-order-card="${id}"] [data-send]`,
     fill: (page) => page.waitForSelector('.modal-card input[name="panel-staff"]'),
     field: null, submit: '#panel-submit-assign', path: (id) => `/orders/${id}/assign` },
-  { name: 'pager', order: true, open: (id) => `[data-pager="${id}"]`,
+  { name: 'pager', order: true, open: (id) => `[data-order-card="${id}"] [data-pager]`,
     fill: (page) => page.fill('#panel-pager-value', '12'), field: ['#panel-pager-value', '12'],
     submit: '#panel-submit-pager', path: (id) => `/orders/${id}/pager` },
   { name: 'menu-item', view: 'menu', open: () => '[data-edit-menu="0"]',

@@ -14,7 +14,7 @@ await signIn();
 await waitFor('.panel-tabs [data-view="orders"]');
 click('.panel-tabs [data-view="orders"]');
 const button = await waitFor('.panel-view [data-settle]');
-const key = button.getAttribute('data-settle');
+const key = button.closest('[data-order-card]').getAttribute('data-order-card');
 const toasts = recordToasts();
 button.click();
 await waitFor('#panel-settle-method');
@@ -29,6 +29,7 @@ await sleep(300);
 return {
   title,
   dialog_gone: document.querySelector('.modal-backdrop') === null,
-  order_listed: document.querySelector(`.panel-view [data-settle="${CSS.escape(key)}"]`) !== null,
+  order_listed:
+    document.querySelector(`.panel-view [data-order-card="${CSS.escape(key)}"] [data-settle]`) !== null,
   toasts,
 };

@@ -4,7 +4,9 @@
    the body; an icon is a small <svg> that draws its symbol by reference (<use href="#mi-NAME">),
    so a long list carries a few dozen bytes per icon instead of a copy of the drawing. The paint
    is the text colour (currentColor), which reaches the drawing through <use>. A name the
-   registry lacks is drawn as the dot. Loaded as a classic script before the bundle.
+   registry lacks is drawn as the dot. Each drawing is also a custom property of the page's root,
+   --mi-NAME, an image a stylesheet paints in the text colour as a mask, so a decorative icon can
+   come from the stylesheet with no markup at all. Loaded as a classic script before the bundle.
    Stroked drawings follow the Lucide icon set (ISC licence, https://lucide.dev); the food glyphs
    cafe-cup, cloche, skewer, lamb-head and juice-glass are our own.
    Written by tools/build_icons.mjs, which fills in the two tables below. */
@@ -95,6 +97,30 @@
     return set;
   }
 
+  // Every drawing as an image on the page's root (--mi-NAME): the drawing in black, which a mask
+  // keeps the shape of. Set through the object model once, as the symbol set is.
+  function publishMasks() {
+    var doc = typeof document === 'undefined' ? null : document;
+    if (!doc || !doc.documentElement) return;
+    var style = doc.documentElement.style;
+    var names = Object.keys(DRAWINGS);
+    for (var i = 0; i < names.length; i++) {
+      var name = names[i];
+      var paint = FILLED[name] ? FILL_PAINT : STROKE_PAINT;
+      var drawing = (
+        '<svg xmlns="' +
+        SVG_NS +
+        '" viewBox="0 0 24 24" ' +
+        paint +
+        '>' +
+        DRAWINGS[name] +
+        '</svg>'
+      ).replace(/currentColor/g, 'black');
+      var image = 'url("data:image/svg+xml,' + encodeURIComponent(drawing) + '")';
+      style.setProperty('--mi-' + name, image);
+    }
+  }
+
   function svg(name, size) {
     placeSymbols();
     var px = pixels(size);
@@ -127,6 +153,7 @@
   }
 
   window.VeskIcons = { svg: svg, html: svg, has: has, hydrate: hydrate };
+  publishMasks();
 
   if (document.readyState === 'loading') {
     document.addEventListener('DOMContentLoaded', function () {

@@ -3,9 +3,13 @@
 // the line's removal tool, the charges, the total rows and the card's buttons. Every value of an
 // order is server or ledger data and reaches the markup only through `html`, so an order key or
 // an item name can never open a tag or an attribute.
+//
+// A busy evening redraws every card on each change, so a card carries little besides what it
+// shows: the order's key is on the card alone (`data-order-card`), a button names only what it
+// does and finds its order (and a line tool its line) from where it stands; the buttons' looks
+// and their icons come from the stylesheet by that action (order-cards.css).
 
 import { html } from '../../../core/html.js';
-import { icon } from '../../../core/icons.js';
 import { formatDecimal } from '../../../core/format.js';
 import { persianDigits } from '../../../core/digits.js';
 import * as T from '../../../core/texts/panel_lists.js';
@@ -18,7 +22,7 @@ export function amountOf(value) {
   return Number.isFinite(n) ? n : 0;
 }
 
-// The key a card's buttons carry: the client UUID when there is one, else the server id.
+// The key a card carries: the client UUID when there is one, else the server id.
 export function orderKey(order) {
   return present(order?.client_uuid) ? text(order.client_uuid) : text(order?.id);
 }
@@ -50,31 +54,40 @@ export function tableText(panel, order) {
     : '';
 }
 
+// A line: its name, quantity and tools, then its amount. A card draws one row for each line that
+// is a record, in the order's order; `lineIndexAt` maps a row back to the line.
 export function lineRow(line, tools, amount) {
   const prepared =
     line.prepared === true ? html` <span class="item-prep-badge">${T.PREPARED}</span>` : null;
   return html`
     <li>
       <span>${text(line.name)} (${quantityLabel(line)})${prepared}${tools}</span>
-      <span class="line-amount">${amount}</span>
+      <b>${amount}</b>
     </li>
   `;
 }
 
-export const trashTool = (key, index) => html`
+// The index in `order.items` of the line drawn as the card's row `row` (rows skip the entries
+// that are not records); −1 when there is none.
+export function lineIndexAt(order, row) {
+  let seen = -1;
+  const items = listOf(order?.items);
+  for (let index = 0; index < items.length; index += 1) {
+    if (isRecord(items[index])) seen += 1;
+    if (seen === row) return index;
+  }
+  return -1;
+}
+
+// The line's removal tool: an icon only, named by its title.
+export const trashTool = () => html`
   <button
-    type="button"
-    class="icon-btn danger"
-    data-item-trash="${key}"
-    data-item-index="${index}"
+    data-item-trash
     title="${T.LINE_TRASH_TITLE}"
-  >
-    ${icon('close', 12)}
-  </button>
+  ></button>
 `;
 
-const chargeRow = (label, value) =>
-  html`<div class="charge-row"><span>${label}</span><span>${value}</span></div>`;
+const chargeRow = (label, value) => html`<p><span>${label}</span>${value}</p>`;
 
 // The order's charges without its final total; empty when the order carries no subtotal.
 export function chargeRows(panel, order) {
@@ -118,16 +131,12 @@ export const totalRow = (kind, label, value) =>
 // The card's line of small facts (date, phone, table, …), those that are not empty.
 export function mutedLine(parts) {
   const shown = parts.filter((part) => part !== '');
-  return shown.length === 0 ? null : html`<div class="muted">${shown.join(T.SEPARATOR)}</div>`;
+  return shown.length === 0 ? null : html`<p class="muted">${shown.join(T.SEPARATOR)}</p>`;
 }
 
-export const note = (kind, value) =>
-  value === '' ? null : html`<div class="${kind}">${value}</div>`;
+export const note = (kind, value) => (value === '' ? null : html`<p class="${kind}">${value}</p>`);
 
-// One of the card's buttons; `attribute` carries the order's key.
-export const cardButton = (kind, attribute, key, label, iconName = null, extra = null) => html`
-  <button type="button" class="${kind}" ${attribute}="${key}" ${extra}>
-    ${iconName ? icon(iconName, 16) : null}
-    <span>${label}</span>
-  </button>
-`;
+// One of the card's buttons: `attribute` names what it does, with `value` when the action takes
+// one. No form holds a card, so a button needs no type.
+export const cardButton = (attribute, label, value = '') =>
+  html`<button ${attribute}="${value}">${label}</button>`;

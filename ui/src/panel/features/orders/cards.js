@@ -1,9 +1,9 @@
 // The card of one open order: head with its number and status pill, the customer's line,
 // badges, the lines with their tools, the charges, the settlement and the discount, and the
-// action buttons the controls allow. The buttons carry the order's key, which the wiring turns
-// back into the order.
+// action buttons the controls allow. The card carries the order's key, which the wiring turns
+// back into the order for whichever of its buttons is pressed.
 
-import { html, raw } from '../../../core/html.js';
+import { html } from '../../../core/html.js';
 import { icon } from '../../../core/icons.js';
 import { formatDecimal } from '../../../core/format.js';
 import { persianDigits, codeText, isolateLeftToRight } from '../../../core/digits.js';
@@ -77,7 +77,7 @@ function codesLine(panel, order) {
   if (panel.feature('pager') && present(order.pager_number)) {
     parts.push(T.PAGER_PREFIX + persianDigits(text(order.pager_number)));
   }
-  return parts.length === 0 ? null : html`<div class="muted">${parts.join(T.SEPARATOR)}</div>`;
+  return parts.length === 0 ? null : html`<p class="muted">${parts.join(T.SEPARATOR)}</p>`;
 }
 
 function stationBadges(panel, order) {
@@ -98,29 +98,20 @@ function stationBadges(panel, order) {
   return badges.length === 0 ? null : html`<div class="station-badges">${badges}</div>`;
 }
 
-function lineTools(panel, order, index, line) {
-  const key = orderKey(order);
+function lineTools(panel, order, line) {
   const settled = order.settled === true;
   const tools = [];
   if (!settled && panel.can('order.discount')) {
-    tools.push(html`
-      <button
-        type="button"
-        class="icon-btn"
-        data-item-discount="${key}"
-        data-item-index="${index}"
-        title="${T.LINE_DISCOUNT_TITLE}"
-      >
-        ${T.LINE_DISCOUNT}
-      </button>
-    `);
+    tools.push(
+      html`<button data-item-discount title="${T.LINE_DISCOUNT_TITLE}">${T.LINE_DISCOUNT}</button>`,
+    );
   }
   // Removing a line needs the server: offline the tool is not offered (a local order's lines
   // are changed by editing it).
   if (panel.online && ((!settled && line.prepared !== true) || panel.can('order.delete'))) {
-    tools.push(trashTool(key, index));
+    tools.push(trashTool());
   }
-  return tools.length === 0 ? null : html`<span class="line-tools">${tools}</span>`;
+  return tools;
 }
 
 function orderLines(panel, order) {
@@ -131,7 +122,7 @@ function orderLines(panel, order) {
     const amount = discount
       ? html`<s>${moneyText(gross)}</s>${moneyText(gross - amountOf(discount.amount))}`
       : moneyText(gross);
-    return lineRow(line, lineTools(panel, order, index, line), amount);
+    return lineRow(line, lineTools(panel, order, line), amount);
   });
   return html`<ul class="order-lines">${rows}</ul>`;
 }
@@ -181,48 +172,27 @@ export function discountText(discount) {
   return '';
 }
 
+// The card's buttons; each names its action only (the stylesheet gives its look and icon).
 function actionButtons(panel, order) {
-  const key = orderKey(order);
   const open = order.settled !== true && order.paid_online !== true;
   const pending = order.status === 'pending';
   const manager = panel.bootstrap?.user?.is_manager === true && panel.can('order.status');
   const assign = panel.can('order.assign');
   const out = [];
-  if (open && panel.can('order.settle'))
-    out.push(cardButton('primary', 'data-settle', key, T.ACTION_SETTLE, 'wallet'));
-  if (pending && assign)
-    out.push(cardButton('secondary', 'data-send', key, T.ACTION_SEND, 'arrow-left'));
-  if (pending && assign)
-    out.push(cardButton('secondary', 'data-complete', key, T.ACTION_COMPLETE, 'check'));
+  if (open && panel.can('order.settle')) out.push(cardButton('data-settle', T.ACTION_SETTLE));
+  if (pending && assign) out.push(cardButton('data-send', T.ACTION_SEND));
+  if (pending && assign) out.push(cardButton('data-complete', T.ACTION_COMPLETE));
   if (assign && listOf(order.items).some((line) => isRecord(line) && line.sent === false)) {
-    out.push(cardButton('secondary', 'data-send-new', key, T.ACTION_SEND_NEW));
+    out.push(cardButton('data-send-new', T.ACTION_SEND_NEW));
   }
+  // The kitchen steps: the button's value is the status it sets.
   if (manager && order.status === 'confirmed') {
-    out.push(
-      cardButton(
-        'secondary',
-        'data-prepare',
-        key,
-        T.ACTION_PREPARE,
-        'utensils',
-        raw('data-prepare-status="preparing"'),
-      ),
-    );
+    out.push(cardButton('data-prepare', T.ACTION_PREPARE, 'preparing'));
   }
   if (manager && (order.status === 'confirmed' || order.status === 'preparing')) {
-    out.push(
-      cardButton(
-        'secondary',
-        'data-prepare',
-        key,
-        T.ACTION_READY,
-        'check',
-        raw('data-prepare-status="ready"'),
-      ),
-    );
+    out.push(cardButton('data-prepare', T.ACTION_READY, 'ready'));
   }
-  if (open && panel.can('order.update'))
-    out.push(cardButton('ghost', 'data-edit', key, T.ACTION_EDIT, 'refresh'));
+  if (open && panel.can('order.update')) out.push(cardButton('data-edit', T.ACTION_EDIT));
   const permanent = isRecord(order.discount) && order.discount.type === 'permanent';
   if (
     open &&
@@ -230,16 +200,14 @@ function actionButtons(panel, order) {
     listOf(order.item_discounts).length === 0 &&
     !permanent
   ) {
-    out.push(cardButton('ghost', 'data-discount', key, T.ACTION_DISCOUNT));
+    out.push(cardButton('data-discount', T.ACTION_DISCOUNT));
   }
   if (open && panel.feature('pager') && panel.can('order.pager')) {
-    out.push(cardButton('ghost', 'data-pager', key, T.ACTION_PAGER));
+    out.push(cardButton('data-pager', T.ACTION_PAGER));
   }
-  if (panel.can('order.delete'))
-    out.push(cardButton('ghost danger', 'data-trash', key, T.ACTION_TRASH, 'close'));
-  if (panel.feature('print'))
-    out.push(cardButton('ghost', 'data-print-order', key, T.ACTION_PRINT, 'receipt'));
-  return html`<div class="order-actions">${out}</div>`;
+  if (panel.can('order.delete')) out.push(cardButton('data-trash', T.ACTION_TRASH));
+  if (panel.feature('print')) out.push(cardButton('data-print-order', T.ACTION_PRINT));
+  return html`<footer>${out}</footer>`;
 }
 
 export function renderOrderCard(panel, order) {
@@ -257,10 +225,10 @@ export function renderOrderCard(panel, order) {
   ]);
   return html`
     <article class="order-row" data-order-card="${orderKey(order)}">
-      <div class="order-row-head">
+      <header>
         <strong>${numberText(order)}</strong>
         <span class="pill${pill ? ` ${pill}` : ''}">${statusLabel(order)}</span>
-      </div>
+      </header>
       ${facts}
       ${customerBadges(order)}
       ${codesLine(panel, order)}

@@ -75,8 +75,8 @@ export class OrdersFeature {
     return localDocumentOf(this.panel.today, order);
   }
 
-  // The order a card's button names: the first open order, then settled one, whose key or id
-  // equals `key`; null when it has gone.
+  // The order a card names: the first open order, then settled one, whose key or id equals
+  // `key`; null when it has gone.
   find(key) {
     const wanted = text(key);
     const open = listOf(this.pending).find(

@@ -1,17 +1,20 @@
-// The events of the order cards and of the order dialogs. A card's button names its order by
-// key; the wiring finds the order among the open orders and then the settled ones and hands it
-// to the feature's action, and does nothing when the order has gone. The dialogs' fields write
+// The events of the order cards and of the order dialogs. A card names its order by key and its
+// buttons name only their action: one listener on each list of cards takes a press, reads the
+// key of the card around the button, finds the order among the open orders and then the settled
+// ones and hands it to the feature's action, and does nothing when the order has gone. The dialogs' fields write
 // into their draft as the cashier types, without a redraw, so the caret stays where it is; the
 // dialogs' buttons run the submitting actions, which redraw when they end.
 
 import { requestRender, each, run } from '../../shared/dom.js';
 import { discountPlaceholder, draftLine } from './dialogs.js';
+import { lineIndexAt } from './card_parts.js';
 
-// The line index a button names, −1 (the whole order) when it names none.
-function lineIndexOf(element) {
-  const value = element.getAttribute('data-item-index');
-  const index = value === null ? -1 : Number(value);
-  return Number.isInteger(index) ? index : -1;
+// The index in the order's lines of the line whose row holds the tool; −1 (the whole order)
+// outside a line.
+function lineIndexOf(order, element) {
+  const row = element.closest('li');
+  if (!row || !row.parentElement) return -1;
+  return lineIndexAt(order, [...row.parentElement.children].indexOf(row));
 }
 
 // Card buttons: [attribute, what the press does with the order, whether the page redraws after].
@@ -23,38 +26,45 @@ const CARD_ACTIONS = [
   [
     'data-prepare',
     (orders, order, element) =>
-      orders.setStatus(order, element.getAttribute('data-prepare-status') ?? 'ready'),
+      orders.setStatus(order, element.getAttribute('data-prepare') || 'ready'),
     false,
   ],
   ['data-pager', (orders, order) => orders.openPager(order), true],
   ['data-discount', (orders, order) => orders.openDiscount(order), true],
   [
     'data-item-discount',
-    (orders, order, element) => orders.openDiscount(order, lineIndexOf(element)),
+    (orders, order, element) => orders.openDiscount(order, lineIndexOf(order, element)),
     true,
   ],
   ['data-edit', (orders, order) => orders.panel.order.edit(order), true],
   ['data-trash', (orders, order) => orders.openTrash(order), true],
   [
     'data-item-trash',
-    (orders, order, element) => orders.openTrash(order, lineIndexOf(element)),
+    (orders, order, element) => orders.openTrash(order, lineIndexOf(order, element)),
     true,
   ],
   // The receipt's printing shows its own failure.
   ['data-print-order', (orders, order) => orders.print(order), false],
 ];
 
+// A press inside a list of cards: the card's button under it, if any, runs its action.
+function pressCard(orders, root, event) {
+  const button = event.target instanceof Element ? event.target.closest('button') : null;
+  const card = button?.closest('[data-order-card]');
+  if (!card) return;
+  const action = CARD_ACTIONS.find(([attribute]) => button.hasAttribute(attribute));
+  if (!action) return;
+  const order = orders.find(card.getAttribute('data-order-card'));
+  if (!order) return;
+  const [, act, redraw] = action;
+  const done = run(() => act(orders, order, button));
+  if (redraw) done.finally(() => requestRender(root));
+}
+
 function bindCards(orders, root) {
-  for (const [attribute, act, redraw] of CARD_ACTIONS) {
-    each(root, `[${attribute}]`, (element) => {
-      element.addEventListener('click', () => {
-        const order = orders.find(element.getAttribute(attribute));
-        if (!order) return;
-        const done = run(() => act(orders, order, element));
-        if (redraw) done.finally(() => requestRender(root));
-      });
-    });
-  }
+  each(root, '.order-list', (list) => {
+    list.addEventListener('click', (event) => pressCard(orders, root, event));
+  });
 }
 
 function typing(root, selector, write) {

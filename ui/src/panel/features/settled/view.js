@@ -25,21 +25,17 @@ import {
 export function renderSettledCard(panel, order) {
   if (!isRecord(order)) return null;
   const key = text(order.id);
-  const lines = listOf(order.items).map((line, index) => {
+  const lines = listOf(order.items).map((line) => {
     if (!isRecord(line)) return null;
-    const tools = panel.can('order.delete')
-      ? html`<span class="line-tools">${trashTool(key, index)}</span>`
-      : null;
+    const tools = panel.can('order.delete') ? trashTool() : null;
     return lineRow(line, tools, moneyText(lineAmount(line)));
   });
   const tables = panel.bootstrap?.flags?.tables_enabled === true;
-  const print = panel.feature('print')
-    ? cardButton('ghost', 'data-print-order', key, T.ACTION_PRINT, 'receipt')
-    : null;
+  const print = panel.feature('print') ? cardButton('data-print-order', T.ACTION_PRINT) : null;
   const trash = renderControl(
     panel,
     'order.delete',
-    cardButton('ghost danger', 'data-trash', key, T.ACTION_TRASH, 'close'),
+    cardButton('data-trash', T.ACTION_TRASH),
     T.ACTION_TRASH,
   );
   const facts = mutedLine([
@@ -49,15 +45,15 @@ export function renderSettledCard(panel, order) {
   ]);
   return html`
     <article class="order-row" data-order-card="${key}">
-      <div class="order-row-head">
+      <header>
         <strong>${persianDigits(T.NUMBER_SIGN + key)}</strong>
         <span class="pill synced">${T.SETTLED}</span>
-      </div>
+      </header>
       ${facts}
       <ul class="order-lines">${lines}</ul>
       ${totalRow('order-total', T.SETTLED_AMOUNT, order.total_price)}
       ${note('muted', text(order.payment_info))}
-      <div class="order-actions">${print}${trash}</div>
+      <footer>${print}${trash}</footer>
     </article>
   `;
 }
