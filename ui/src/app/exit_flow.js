@@ -83,7 +83,11 @@ function holdOpen(dialog) {
 function showProgressDialog() {
   const dialog = showDialog(
     'progress',
-    html`<h2>${T.PROGRESS_HEADING}</h2><p class="muted">${T.PROGRESS_NOTE}</p><p class="muted" id="exit-progress-note">${T.PROGRESS_WAIT}</p>`,
+    html`
+      <h2>${T.PROGRESS_HEADING}</h2>
+      <p class="muted">${T.PROGRESS_NOTE}</p>
+      <p class="muted" id="exit-progress-note">${T.PROGRESS_WAIT}</p>
+    `,
   );
   holdOpen(dialog);
   return dialog;
@@ -120,7 +124,19 @@ function failureText(failure) {
 function showFailureDialog(text) {
   const dialog = showDialog(
     'failure',
-    html`<h2>${T.FAILURE_HEADING}</h2><p class="muted">${text}</p><p class="muted">${T.FAILURE_NOTE}</p><div class="actions"><button type="button" class="secondary" id="exit-fail-cancel">${T.CANCEL}</button><button type="button" class="secondary" id="exit-fail-skip">${T.EXIT_WITHOUT_BACKUP}</button><button type="button" class="primary" id="exit-fail-retry">${icon('refresh', 16)}${T.RETRY}</button></div>`,
+    html`
+      <h2>${T.FAILURE_HEADING}</h2>
+      <p class="muted">${text}</p>
+      <p class="muted">${T.FAILURE_NOTE}</p>
+      <div class="actions">
+        <button type="button" class="secondary" id="exit-fail-cancel">${T.CANCEL}</button>
+        <button type="button" class="secondary" id="exit-fail-skip">${T.EXIT_WITHOUT_BACKUP}</button>
+        <button type="button" class="primary" id="exit-fail-retry">
+          ${icon('refresh', 16)}
+          ${T.RETRY}
+        </button>
+      </div>
+    `,
   );
   cancelOnEscape(dialog);
   dialog.querySelector('#exit-fail-cancel').addEventListener('click', () => {
@@ -188,7 +204,20 @@ function showQuota(dialog, answer) {
 function showChoiceDialog() {
   const dialog = showDialog(
     'choice',
-    html`<h2>${T.CHOICE_HEADING}</h2><p class="muted">${T.CHOICE_NOTE}</p><p class="muted" id="exit-quota">${T.QUOTA_CHECKING}</p><label class="exit-remember"><input type="checkbox" id="exit-remember">${T.REMEMBER_CHOICE}</label><div class="actions"><button type="button" class="secondary" id="exit-choice-cancel">${T.CANCEL}</button><button type="button" class="secondary" id="exit-choice-skip">${T.EXIT_WITHOUT_BACKUP}</button><button type="button" class="primary" id="exit-choice-backup" disabled>${T.BACKUP_AND_EXIT}</button></div>`,
+    html`
+      <h2>${T.CHOICE_HEADING}</h2>
+      <p class="muted">${T.CHOICE_NOTE}</p>
+      <p class="muted" id="exit-quota">${T.QUOTA_CHECKING}</p>
+      <label class="exit-remember">
+        <input type="checkbox" id="exit-remember">
+        ${T.REMEMBER_CHOICE}
+      </label>
+      <div class="actions">
+        <button type="button" class="secondary" id="exit-choice-cancel">${T.CANCEL}</button>
+        <button type="button" class="secondary" id="exit-choice-skip">${T.EXIT_WITHOUT_BACKUP}</button>
+        <button type="button" class="primary" id="exit-choice-backup" disabled>${T.BACKUP_AND_EXIT}</button>
+      </div>
+    `,
   );
   cancelOnEscape(dialog);
   commands.backupStatus().then(

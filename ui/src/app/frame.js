@@ -68,9 +68,34 @@ export function header(status, unlocked, version, bell) {
     ? html`<span class="version-badge" title="${T.VERSION_TITLE}">${T.VERSION_PREFIX}${persianDigits(version)}</span>`
     : null;
   const tools = unlocked
-    ? html`${statusChip(status)}<span class="iran-clock" id="iran-clock" title="${T.CLOCK_TITLE}"></span>${bell}<button type="button" class="ghost" id="lock">${icon('lock', 16)}${T.LOCK_BUTTON}</button><button type="button" class="ghost" id="logout">${icon('log-out', 16)}${T.LOGOUT_BUTTON}</button>`
+    ? html`
+      ${statusChip(status)}
+      <span class="iran-clock" id="iran-clock" title="${T.CLOCK_TITLE}">
+      </span>
+      ${bell}
+      <button type="button" class="ghost" id="lock">
+        ${icon('lock', 16)}
+        ${T.LOCK_BUTTON}
+      </button>
+      <button type="button" class="ghost" id="logout">
+        ${icon('log-out', 16)}
+        ${T.LOGOUT_BUTTON}
+      </button>
+    `
     : null;
-  return html`<header class="topbar"><div class="brand"><img src="${APP_ICON}" alt="" width="34" height="34"><div><strong>${title}</strong><span>${who}</span></div>${badge}</div>${tools}</header>`;
+  return html`
+    <header class="topbar">
+      <div class="brand">
+        <img src="${APP_ICON}" alt="" width="34" height="34">
+        <div>
+          <strong>${title}</strong>
+          <span>${who}</span>
+        </div>
+        ${badge}
+      </div>
+      ${tools}
+    </header>
+  `;
 }
 
 function printerNoticeText(notice) {
@@ -89,20 +114,42 @@ export function warnings(status, unlocked, printerNotice = null) {
   const parts = [];
   if (printerNotice) {
     parts.push(
-      html`<div class="warnings printer-notice"><div class="warning warning">${icon('printer', 16)}<span>${printerNoticeText(printerNotice)}</span></div></div>`,
+      html`
+        <div class="warnings printer-notice">
+          <div class="warning warning">
+            ${icon('printer', 16)}
+            <span>${printerNoticeText(printerNotice)}</span>
+          </div>
+        </div>
+      `,
     );
   }
   if (status.update_required === true) {
     const min = text(status.min_app_version);
     parts.push(
-      html`<div class="warnings"><div class="warning danger">${icon('alert-circle', 16)}<span>${T.UPDATE_REQUIRED}${min ? T.MIN_VERSION_PREFIX + persianDigits(min) : ''}</span></div></div>`,
+      html`
+        <div class="warnings">
+          <div class="warning danger">
+            ${icon('alert-circle', 16)}
+            <span>
+              ${T.UPDATE_REQUIRED}
+              ${min ? T.MIN_VERSION_PREFIX + persianDigits(min) : ''}
+            </span>
+          </div>
+        </div>
+      `,
     );
   }
   const list = Array.isArray(status.warnings) ? status.warnings : [];
   if (list.length > 0) {
     const items = list.map(
       (warning) =>
-        html`<div class="warning ${text(warning?.level)}">${icon('warning', 16)}<span>${text(warning?.text)}</span></div>`,
+        html`
+          <div class="warning ${text(warning?.level)}">
+            ${icon('warning', 16)}
+            <span>${text(warning?.text)}</span>
+          </div>
+        `,
     );
     parts.push(html`<div class="warnings">${items}</div>`);
   }
@@ -112,20 +159,53 @@ export function warnings(status, unlocked, printerNotice = null) {
 // The collapsible card under the panel with today's ledger and the sync queue.
 export function queueCard(status, open, body) {
   const queued = count(status?.pending_operations) + count(status?.conflicts);
-  return html`<section class="card"><div class="card-head collapsible" id="toggle-queue" role="button" tabindex="0" aria-expanded="${open ? 'true' : 'false'}"><h2>${A.QUEUE_HEADING}</h2><span class="card-head-meta"><span class="muted">${persianDigits(queued)}${T.QUEUE_SUFFIX}</span><span class="card-toggle">${icon(open ? 'minus' : 'plus', 18)}</span></span></div><div class="card-body" id="queue-body"${open ? '' : raw(' style="display:none"')}>${body}</div></section>`;
+  return html`
+    <section class="card">
+      <div
+        class="card-head collapsible"
+        id="toggle-queue"
+        role="button"
+        tabindex="0"
+        aria-expanded="${open ? 'true' : 'false'}"
+      >
+        <h2>${A.QUEUE_HEADING}</h2>
+        <span class="card-head-meta">
+          <span class="muted">
+            ${persianDigits(queued)}
+            ${T.QUEUE_SUFFIX}
+          </span>
+          <span class="card-toggle">${icon(open ? 'minus' : 'plus', 18)}</span>
+        </span>
+      </div>
+      <div class="card-body" id="queue-body"${open ? '' : raw(' style="display:none"')}>${body}</div>
+    </section>
+  `;
 }
 
 export function toastMarkup(toast) {
   if (!toast) return null;
   const detail = text(toast.detail);
   if (detail === '') return html`<div class="toast ${text(toast.kind)}">${text(toast.text)}</div>`;
-  return html`<div class="toast ${text(toast.kind)}">${text(toast.text)}<bdi class="toast-detail" dir="ltr">${detail}</bdi></div>`;
+  return html`
+    <div class="toast ${text(toast.kind)}">
+      ${text(toast.text)}
+      <bdi class="toast-detail" dir="ltr">${detail}</bdi>
+    </div>
+  `;
 }
 
 // Stands in for a screen that threw while drawing or binding, so the rest of the page lives on.
 export function errorCard(error) {
   const message = error && typeof error.message === 'string' ? error.message : text(error);
-  return html`<div class="card narrow render-error" role="alert"><div class="warning danger">${icon('alert-circle', 16)}<span>${A.RENDER_FAILED}</span></div>${message ? html`<p class="muted">${message}</p>` : null}</div>`;
+  return html`
+    <div class="card narrow render-error" role="alert">
+      <div class="warning danger">
+        ${icon('alert-circle', 16)}
+        <span>${A.RENDER_FAILED}</span>
+      </div>
+      ${message ? html`<p class="muted">${message}</p>` : null}
+    </div>
+  `;
 }
 
 export function shell(head, banners, main, toast) {

@@ -52,7 +52,17 @@ export const PANEL_TABS = [
 export function renderPanelTabs(panel) {
   const buttons = PANEL_TABS.filter((entry) => entry.shown(panel)).map((entry) => {
     const active = entry.key === panel.view;
-    return html`<button type="button" class="tab${active ? ' active' : ''}" data-view="${entry.key}" aria-pressed="${active ? 'true' : 'false'}">${icon(entry.icon, 16)}<span>${entry.label(panel)}</span></button>`;
+    return html`
+      <button
+        type="button"
+        class="tab${active ? ' active' : ''}"
+        data-view="${entry.key}"
+        aria-pressed="${active ? 'true' : 'false'}"
+      >
+        ${icon(entry.icon, 16)}
+        <span>${entry.label(panel)}</span>
+      </button>
+    `;
   });
   return html`<nav class="tabs panel-tabs">${buttons}</nav>`;
 }
@@ -67,9 +77,25 @@ export function renderPanelView(panel) {
 
 function storedCopyBanner(panel) {
   if (panel.bootstrap?.cached !== true) return null;
-  return html`<div class="warnings stored-copy"><div class="warning">${icon('alert-circle', 16)}<span>${T.STORED_COPY}</span></div></div>`;
+  return html`
+    <div class="warnings stored-copy">
+      <div class="warning">
+        ${icon('alert-circle', 16)}
+        <span>${T.STORED_COPY}</span>
+      </div>
+    </div>
+  `;
 }
 
 export function renderPanelShell(panel) {
-  return html`<section class="panel-shell" data-scroll-key="panel">${storedCopyBanner(panel)}${panel.attendance.bar()}${renderPanelTabs(panel)}<div class="panel-view" data-panel-view="${panel.view}">${renderPanelView(panel)}</div>${renderModal(panel)}${panel.attendance.idleDialog()}</section>`;
+  return html`
+    <section class="panel-shell" data-scroll-key="panel">
+      ${storedCopyBanner(panel)}
+      ${panel.attendance.bar()}
+      ${renderPanelTabs(panel)}
+      <div class="panel-view" data-panel-view="${panel.view}">${renderPanelView(panel)}</div>
+      ${renderModal(panel)}
+      ${panel.attendance.idleDialog()}
+    </section>
+  `;
 }

@@ -60,7 +60,20 @@ function itemMarkup(item) {
   const title = text(item.title) || text(item.label);
   const critical =
     item.priority === 'critical' ? html`<span class="notif-critical">${B.CRITICAL}</span>` : null;
-  return html`<button type="button" class="notif-item ${read ? 'is-read' : 'is-unread'}" data-notif-read="${text(item.uuid)}"><span class="notif-item-top"><strong>${title}</strong>${critical}</span><span class="notif-body">${text(item.body)}</span><span class="notif-time">${text(item.created_label)}</span></button>`;
+  return html`
+    <button
+      type="button"
+      class="notif-item ${read ? 'is-read' : 'is-unread'}"
+      data-notif-read="${text(item.uuid)}"
+    >
+      <span class="notif-item-top">
+        <strong>${title}</strong>
+        ${critical}
+      </span>
+      <span class="notif-body">${text(item.body)}</span>
+      <span class="notif-time">${text(item.created_label)}</span>
+    </button>
+  `;
 }
 
 function listMarkup(usable) {
@@ -74,7 +87,20 @@ function listMarkup(usable) {
 function prefMarkup(pref) {
   const channel = text(pref.channel);
   const bypass = pref.critical_bypass === true ? html`<small>${B.CRITICAL_BYPASS}</small>` : null;
-  return html`<label class="notif-pref"><span>${text(pref.label)}${bypass}</span><input type="checkbox" data-notif-pref="${channel}" ${pref.enabled === true ? 'checked' : ''} ${channel === 'inapp' ? 'disabled' : ''}></label>`;
+  return html`
+    <label class="notif-pref">
+      <span>
+        ${text(pref.label)}
+        ${bypass}
+      </span>
+      <input
+        type="checkbox"
+        data-notif-pref="${channel}"
+        ${pref.enabled === true ? 'checked' : ''}
+        ${channel === 'inapp' ? 'disabled' : ''}
+      >
+    </label>
+  `;
 }
 
 function prefsMarkup() {
@@ -84,19 +110,63 @@ function prefsMarkup() {
   else if (uiState.notifPrefs.length === 0)
     body = html`<div class="notif-empty">${B.PREFS_EMPTY}</div>`;
   else body = uiState.notifPrefs.map(prefMarkup);
-  return html`<div class="notif-card"><button type="button" class="notif-card-head" id="notif-prefs-toggle" aria-expanded="${open ? 'true' : 'false'}"><span>${B.PREFS_TITLE}</span>${icon(open ? 'minus' : 'plus', 18)}</button><div class="notif-card-body" ${open ? '' : 'hidden'}>${body}</div></div>`;
+  return html`
+    <div class="notif-card">
+      <button
+        type="button"
+        class="notif-card-head"
+        id="notif-prefs-toggle"
+        aria-expanded="${open ? 'true' : 'false'}"
+      >
+        <span>${B.PREFS_TITLE}</span>
+        ${icon(open ? 'minus' : 'plus', 18)}
+      </button>
+      <div class="notif-card-body" ${open ? '' : 'hidden'}>${body}</div>
+    </div>
+  `;
 }
 
 function panelMarkup(usable) {
   const anyUnread = uiState.notifItems.some((item) => item.read !== true);
-  return html`<div class="notif-panel" role="dialog" aria-label="${B.PANEL_LABEL}"><div class="notif-head"><h3>${B.HEADING}</h3><div class="notif-head-actions"><button type="button" class="ghost" id="notif-read-all" ${anyUnread ? '' : 'disabled'}>${icon('check-check', 16)}${B.READ_ALL}</button><button type="button" class="ghost" id="notif-close" aria-label="${B.CLOSE}">${icon('close', 16)}</button></div></div>${listMarkup(usable)}${prefsMarkup()}</div>`;
+  return html`
+    <div class="notif-panel" role="dialog" aria-label="${B.PANEL_LABEL}">
+      <div class="notif-head">
+        <h3>${B.HEADING}</h3>
+        <div class="notif-head-actions">
+          <button type="button" class="ghost" id="notif-read-all" ${anyUnread ? '' : 'disabled'}>
+            ${icon('check-check', 16)}
+            ${B.READ_ALL}
+          </button>
+          <button type="button" class="ghost" id="notif-close" aria-label="${B.CLOSE}">${icon('close', 16)}</button>
+        </div>
+      </div>
+      ${listMarkup(usable)}
+      ${prefsMarkup()}
+    </div>
+  `;
 }
 
 export function notificationBell() {
   const usable = bellUsable();
   const count = unreadFrom({ unread_count: uiState.notifUnread });
   const open = uiState.notifOpen === true;
-  return html`<div class="notif-bell"><button type="button" class="ghost notif-btn" id="open-notifs" aria-haspopup="dialog" aria-expanded="${open ? 'true' : 'false'}" aria-label="${bellLabel(count)}" ${usable ? '' : 'disabled'}>${icon('bell', 18)}<span class="notif-badge" ${count > 0 ? '' : 'hidden'}>${persianDigits(String(count))}</span></button>${open ? panelMarkup(usable) : null}</div>`;
+  return html`
+    <div class="notif-bell">
+      <button
+        type="button"
+        class="ghost notif-btn"
+        id="open-notifs"
+        aria-haspopup="dialog"
+        aria-expanded="${open ? 'true' : 'false'}"
+        aria-label="${bellLabel(count)}"
+        ${usable ? '' : 'disabled'}
+      >
+        ${icon('bell', 18)}
+        <span class="notif-badge" ${count > 0 ? '' : 'hidden'}>${persianDigits(String(count))}</span>
+      </button>
+      ${open ? panelMarkup(usable) : null}
+    </div>
+  `;
 }
 
 // Refreshes `uiState.notifUnread` when the user's notifications can be asked for. A failure

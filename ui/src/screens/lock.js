@@ -24,7 +24,48 @@ const UNLOCK_SECRETS = ['unlock.pin'];
 // `first`: the form is the screen's only one, so its first field takes the focus.
 function loginForm(buttonClass, buttonText, first) {
   const focus = first ? raw(' data-autofocus') : null;
-  return html`<form id="login-form" class="form-grid" novalidate><label>${T.LOGIN_USERNAME}<input id="login-username" name="username" autocomplete="username" required data-draft="login.username" value="${draftOf('login.username')}"${focus}></label><label>${T.LOGIN_PASSWORD}<input id="login-password" name="password" type="password" autocomplete="current-password" required data-draft="login.password" value="${draftOf('login.password')}"></label><label>${T.LOGIN_PIN}<input id="login-pin" name="pin" type="password" inputmode="numeric" autocomplete="new-password" maxlength="6" required data-draft="login.pin" value="${draftOf('login.pin')}"></label><button class="${buttonClass}" type="submit"${disabledWhileBusy()}>${buttonText}</button></form>`;
+  return html`
+    <form id="login-form" class="form-grid" novalidate>
+      <label>
+        ${T.LOGIN_USERNAME}
+        <input
+          id="login-username"
+          name="username"
+          autocomplete="username"
+          required
+          data-draft="login.username"
+          value="${draftOf('login.username')}"${focus}
+        >
+      </label>
+      <label>
+        ${T.LOGIN_PASSWORD}
+        <input
+          id="login-password"
+          name="password"
+          type="password"
+          autocomplete="current-password"
+          required
+          data-draft="login.password"
+          value="${draftOf('login.password')}"
+        >
+      </label>
+      <label>
+        ${T.LOGIN_PIN}
+        <input
+          id="login-pin"
+          name="pin"
+          type="password"
+          inputmode="numeric"
+          autocomplete="new-password"
+          maxlength="6"
+          required
+          data-draft="login.pin"
+          value="${draftOf('login.pin')}"
+        >
+      </label>
+      <button class="${buttonClass}" type="submit"${disabledWhileBusy()}>${buttonText}</button>
+    </form>
+  `;
 }
 
 function cashierList() {
@@ -40,17 +81,59 @@ export function selectedCashierId() {
 function cashierButton(cashier, selected) {
   const lockNote =
     cashier?.locked === true ? html`<small>${icon('lock', 14)}${T.TEMP_LOCK}</small>` : null;
-  return html`<button type="button" class="cashier${selected ? ' selected' : ''}" data-cashier="${cashier?.user_id}">${icon('user', 18)}<span>${cashier?.user_name}</span>${lockNote}</button>`;
+  return html`
+    <button
+      type="button"
+      class="cashier${selected ? ' selected' : ''}"
+      data-cashier="${cashier?.user_id}"
+    >
+      ${icon('user', 18)}
+      <span>${cashier?.user_name}</span>
+      ${lockNote}
+    </button>
+  `;
 }
 
 export function lockScreen() {
   const cashiers = cashierList();
   if (cashiers.length === 0) {
-    return html`<div class="card narrow"><h2>${T.FIRST_LOGIN_HEADING}</h2><p class="muted">${T.FIRST_LOGIN_NOTE}</p>${loginForm('primary', T.FIRST_LOGIN_SUBMIT, true)}</div>`;
+    return html`
+      <div class="card narrow">
+        <h2>${T.FIRST_LOGIN_HEADING}</h2>
+        <p class="muted">${T.FIRST_LOGIN_NOTE}</p>
+        ${loginForm('primary', T.FIRST_LOGIN_SUBMIT, true)}
+      </div>
+    `;
   }
   const selected = selectedCashierId();
   const buttons = cashiers.map((cashier) => cashierButton(cashier, cashier?.user_id === selected));
-  return html`<div class="card narrow"><h2>${T.UNLOCK_HEADING}</h2><p class="muted">${T.UNLOCK_NOTE}</p><div class="cashier-list">${buttons}</div><form id="unlock-form" class="form-grid" novalidate><label>PIN<input id="unlock-pin" name="pin" type="password" inputmode="numeric" autocomplete="current-password" maxlength="6" required data-autofocus data-draft="unlock.pin" value="${draftOf('unlock.pin')}"></label><button class="primary" type="submit"${disabledWhileBusy()}>${T.UNLOCK_SUBMIT}</button></form><button type="button" class="link" id="show-login">${T.SHOW_LOGIN}</button><div id="login-panel" class="login-panel${uiState.loginOpen ? '' : ' hidden'}">${loginForm('secondary', T.LOGIN_SUBMIT, false)}</div></div>`;
+  return html`
+    <div class="card narrow">
+      <h2>${T.UNLOCK_HEADING}</h2>
+      <p class="muted">${T.UNLOCK_NOTE}</p>
+      <div class="cashier-list">${buttons}</div>
+      <form id="unlock-form" class="form-grid" novalidate>
+        <label>
+          PIN
+          <input
+            id="unlock-pin"
+            name="pin"
+            type="password"
+            inputmode="numeric"
+            autocomplete="current-password"
+            maxlength="6"
+            required
+            data-autofocus
+            data-draft="unlock.pin"
+            value="${draftOf('unlock.pin')}"
+          >
+        </label>
+        <button class="primary" type="submit"${disabledWhileBusy()}>${T.UNLOCK_SUBMIT}</button>
+      </form>
+      <button type="button" class="link" id="show-login">${T.SHOW_LOGIN}</button>
+      <div id="login-panel" class="login-panel${uiState.loginOpen ? '' : ' hidden'}">${loginForm('secondary', T.LOGIN_SUBMIT, false)}</div>
+    </div>
+  `;
 }
 
 const PIN_DIGIT = /^[0-9\u06f0-\u06f9\u0660-\u0669]$/;
@@ -150,7 +233,17 @@ export function bindLockScreen(root, actions) {
 }
 
 function logoutDialogMarkup() {
-  return html`<h2>${T.LOGOUT_HEADING}</h2><p class="muted">${T.LOGOUT_NOTE}</p><div class="actions"><button type="button" class="secondary" id="logout-cancel">${T.LOGOUT_CANCEL}</button><button type="button" class="danger" id="logout-confirm">${icon('log-out', 16)}${T.LOGOUT_CONFIRM}</button></div>`;
+  return html`
+    <h2>${T.LOGOUT_HEADING}</h2>
+    <p class="muted">${T.LOGOUT_NOTE}</p>
+    <div class="actions">
+      <button type="button" class="secondary" id="logout-cancel">${T.LOGOUT_CANCEL}</button>
+      <button type="button" class="danger" id="logout-confirm">
+        ${icon('log-out', 16)}
+        ${T.LOGOUT_CONFIRM}
+      </button>
+    </div>
+  `;
 }
 
 async function logOut(dialog, actions) {

@@ -46,19 +46,66 @@ function exitPreferenceOptions() {
 }
 
 function exitSettings() {
-  return html`<div class="exit-settings"><label for="backup-dir">${T.BACKUP_DIR_LABEL}</label><div class="path-row"><input id="backup-dir" dir="ltr" value="${uiState.backupDir?.path ?? ''}"><button type="button" class="secondary" id="backup-dir-save">${T.BACKUP_DIR_SAVE}</button><button type="button" class="secondary" id="backup-dir-open">${T.BACKUP_DIR_OPEN}</button></div><p class="muted">${T.BACKUP_DIR_NOTE}</p><label for="backup-exit-pref">${T.EXIT_PREF_LABEL}</label><select id="backup-exit-pref">${exitPreferenceOptions()}</select><p class="muted">${T.EXIT_PREF_NOTE}</p></div>`;
+  return html`
+    <div class="exit-settings">
+      <label for="backup-dir">${T.BACKUP_DIR_LABEL}</label>
+      <div class="path-row">
+        <input id="backup-dir" dir="ltr" value="${uiState.backupDir?.path ?? ''}">
+        <button type="button" class="secondary" id="backup-dir-save">${T.BACKUP_DIR_SAVE}</button>
+        <button type="button" class="secondary" id="backup-dir-open">${T.BACKUP_DIR_OPEN}</button>
+      </div>
+      <p class="muted">${T.BACKUP_DIR_NOTE}</p>
+      <label for="backup-exit-pref">${T.EXIT_PREF_LABEL}</label>
+      <select id="backup-exit-pref">${exitPreferenceOptions()}</select>
+      <p class="muted">${T.EXIT_PREF_NOTE}</p>
+    </div>
+  `;
 }
 
 // The receipt printer of this device, its paper and copies: every register chooses them here,
 // with or without a management panel. The fields are filled once the settings and the print
 // service's printers have been read; the save stays disabled until then.
 function printerSettings() {
-  return html`<div class="exit-settings printer-choice"><label for="status-printer-name">${T.PRINTER_HEADING}</label><div class="path-row"><select id="status-printer-name" aria-label="${P.PRINTER_LABEL}"></select><button type="button" class="secondary" id="status-printer-save" disabled>${P.SAVE}</button></div><div class="form-row"><label>${P.PAPER_LABEL}<select id="status-paper"><option value="80">${P.PAPER_80}</option><option value="58">${P.PAPER_58}</option></select></label><label>${P.COPIES_LABEL}<input id="status-copies" inputmode="numeric" maxlength="1" autocomplete="off" dir="ltr"></label></div></div>`;
+  return html`
+    <div class="exit-settings printer-choice">
+      <label for="status-printer-name">${T.PRINTER_HEADING}</label>
+      <div class="path-row">
+        <select id="status-printer-name" aria-label="${P.PRINTER_LABEL}">
+        </select>
+        <button type="button" class="secondary" id="status-printer-save" disabled>${P.SAVE}</button>
+      </div>
+      <div class="form-row">
+        <label>
+          ${P.PAPER_LABEL}
+          <select id="status-paper">
+            <option value="80">${P.PAPER_80}</option>
+            <option value="58">${P.PAPER_58}</option>
+          </select>
+        </label>
+        <label>
+          ${P.COPIES_LABEL}
+          <input id="status-copies" inputmode="numeric" maxlength="1" autocomplete="off" dir="ltr">
+        </label>
+      </div>
+    </div>
+  `;
 }
 
 function dialogMarkup(status) {
   const blocked = status.offline_blocked === true ? 'disabled' : '';
-  return html`<h2>${T.DIALOG_HEADING}</h2>${details(status)}${exitSettings()}${printerSettings()}<div class="actions"><button type="button" class="secondary" id="status-close">${T.CLOSE}</button><button type="button" class="primary" id="status-sync" ${blocked}>${icon('refresh', 16)}${T.MANUAL_SYNC}</button></div>`;
+  return html`
+    <h2>${T.DIALOG_HEADING}</h2>
+    ${details(status)}
+    ${exitSettings()}
+    ${printerSettings()}
+    <div class="actions">
+      <button type="button" class="secondary" id="status-close">${T.CLOSE}</button>
+      <button type="button" class="primary" id="status-sync" ${blocked}>
+        ${icon('refresh', 16)}
+        ${T.MANUAL_SYNC}
+      </button>
+    </div>
+  `;
 }
 
 // Stores the typed folder when it differs from the one in use. True on success (also when
@@ -131,7 +178,12 @@ function printerOptions(saved, list) {
   const all = saved !== '' && !names.includes(saved) ? [saved, ...names] : names;
   return all.map(
     (name) =>
-      html`<option value="${name}"${name === saved ? raw(' selected') : null}>${name}${name === fallback ? T.PRINTER_DEFAULT_SUFFIX : ''}</option>`,
+      html`
+        <option value="${name}"${name === saved ? raw(' selected') : null}>
+          ${name}
+          ${name === fallback ? T.PRINTER_DEFAULT_SUFFIX : ''}
+        </option>
+      `,
   );
 }
 

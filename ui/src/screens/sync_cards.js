@@ -25,7 +25,13 @@ function stat(label, value, note) {
 
 function auditRow(audit) {
   const detail = audit?.detail ? html`<span class="audit-detail">${audit.detail}</span>` : null;
-  return html`<li><span class="audit-label">${audit?.event_label}</span>${detail}<time>${audit?.time_label}</time></li>`;
+  return html`
+    <li>
+      <span class="audit-label">${audit?.event_label}</span>
+      ${detail}
+      <time>${audit?.time_label}</time>
+    </li>
+  `;
 }
 
 function auditList(audits) {
@@ -56,7 +62,35 @@ export function offlineReportCard() {
   // A folder path reads left to right inside the Persian sentence.
   const folder = uiState.backupDir?.path ?? '';
   const busy = uiState.busy ? 'disabled' : '';
-  return html`<section class="card report-card"><div class="card-head"><h2>${icon('chart-line', 18)}${T.REPORT_HEADING}</h2><span class="muted">${T.REPORT_SCOPE}${count(report.documents_total)}${T.REPORT_DOCUMENTS}</span></div><div class="stats">${stats}</div><h3 class="report-subtitle">${T.AUDIT_HEADING}</h3>${auditList(report.audits)}<div class="actions report-actions"><button type="button" class="secondary" id="create-backup" ${busy}>${icon('download', 16)}${T.LOCAL_BACKUP}</button><span class="muted">${T.LOCAL_BACKUP_NOTE}<bdi dir="ltr">${folder}</bdi>${T.LOCAL_BACKUP_NOTE_END}</span></div></section>`;
+  return html`
+    <section class="card report-card">
+      <div class="card-head">
+        <h2>
+          ${icon('chart-line', 18)}
+          ${T.REPORT_HEADING}
+        </h2>
+        <span class="muted">
+          ${T.REPORT_SCOPE}
+          ${count(report.documents_total)}
+          ${T.REPORT_DOCUMENTS}
+        </span>
+      </div>
+      <div class="stats">${stats}</div>
+      <h3 class="report-subtitle">${T.AUDIT_HEADING}</h3>
+      ${auditList(report.audits)}
+      <div class="actions report-actions">
+        <button type="button" class="secondary" id="create-backup" ${busy}>
+          ${icon('download', 16)}
+          ${T.LOCAL_BACKUP}
+        </button>
+        <span class="muted">
+          ${T.LOCAL_BACKUP_NOTE}
+          <bdi dir="ltr">${folder}</bdi>
+          ${T.LOCAL_BACKUP_NOTE_END}
+        </span>
+      </div>
+    </section>
+  `;
 }
 
 function issueRow(issue) {
@@ -64,15 +98,49 @@ function issueRow(issue) {
   // Conflicts wait for the server's decision; only a failed operation can be sent again.
   const retry =
     issue?.status === 'failed'
-      ? html`<button type="button" class="ghost" data-retry-issue="${issue.client_uuid}">${icon('refresh', 14)}${T.ISSUE_RETRY}</button>`
+      ? html`
+        <button type="button" class="ghost" data-retry-issue="${issue.client_uuid}">
+          ${icon('refresh', 14)}
+          ${T.ISSUE_RETRY}
+        </button>
+      `
       : null;
-  return html`<article class="issue-row"><div class="issue-head"><strong>${issue?.kind_label}</strong><span class="pill ${issue?.status}">${issue?.status_label}</span></div><div class="muted">${issue?.created_at_label}${T.ISSUE_ATTEMPTS}${count(issue?.attempts)}</div>${message}${retry}</article>`;
+  return html`
+    <article class="issue-row">
+      <div class="issue-head">
+        <strong>${issue?.kind_label}</strong>
+        <span class="pill ${issue?.status}">${issue?.status_label}</span>
+      </div>
+      <div class="muted">
+        ${issue?.created_at_label}
+        ${T.ISSUE_ATTEMPTS}
+        ${count(issue?.attempts)}
+      </div>
+      ${message}
+      ${retry}
+    </article>
+  `;
 }
 
 export function issuesCard() {
   const issues = Array.isArray(uiState.issues) ? uiState.issues : [];
   if (issues.length === 0) return null;
-  return html`<section class="card issues-card"><div class="card-head"><h2>${icon('alert-circle', 18)}${T.ISSUES_HEADING}</h2><span class="muted">${persianDigits(issues.length)}${T.ISSUES_COUNT}</span></div><p class="muted">${T.ISSUES_NOTE}</p><div class="issue-list">${issues.map(issueRow)}</div></section>`;
+  return html`
+    <section class="card issues-card">
+      <div class="card-head">
+        <h2>
+          ${icon('alert-circle', 18)}
+          ${T.ISSUES_HEADING}
+        </h2>
+        <span class="muted">
+          ${persianDigits(issues.length)}
+          ${T.ISSUES_COUNT}
+        </span>
+      </div>
+      <p class="muted">${T.ISSUES_NOTE}</p>
+      <div class="issue-list">${issues.map(issueRow)}</div>
+    </section>
+  `;
 }
 
 // Puts one failed operation back in the queue; it goes out with the next sync. Only a true

@@ -30,5 +30,13 @@ export function cardHead(title, note = null) {
 // The locked look of a disabled control, for a piece that is locked by the panel's mode
 // rather than by a control of the description.
 export function lockedNotice(label, text) {
-  return html`<div class="control-disabled" data-pos-offline="disabled"><div class="control-disabled-head">${icon('lock', 14)}<span>${label}</span></div><p>${text}</p></div>`;
+  return html`
+    <div class="control-disabled" data-pos-offline="disabled">
+      <div class="control-disabled-head">
+        ${icon('lock', 14)}
+        <span>${label}</span>
+      </div>
+      <p>${text}</p>
+    </div>
+  `;
 }

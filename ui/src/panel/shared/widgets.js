@@ -17,7 +17,15 @@ export function renderControl(panel, key, markup, label) {
   const permission = text(control?.permission);
   if (state === 'disabled') {
     const reason = text(control.reason) || T.CONTROL_DISABLED;
-    return html`<div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled"><div class="control-disabled-head">${icon('lock', 14)}<span>${label}</span></div><p>${reason}</p></div>`;
+    return html`
+      <div class="control-disabled" data-pos-permission="${permission}" data-pos-offline="disabled">
+        <div class="control-disabled-head">
+          ${icon('lock', 14)}
+          <span>${label}</span>
+        </div>
+        <p>${reason}</p>
+      </div>
+    `;
   }
   if (state === 'active') {
     return html`<div data-pos-permission="${permission}" data-pos-offline="active">${markup}</div>`;
@@ -33,5 +41,22 @@ export function renderCard(panel, key, title, body, options = {}) {
     options.subtitle === undefined || options.subtitle === null
       ? null
       : html`<span class="muted">${options.subtitle}</span>`;
-  return html`<section class="card"><div class="card-head collapsible" data-card="${key}" role="button" tabindex="0" aria-expanded="${open ? 'true' : 'false'}"><h2>${title}</h2><span class="card-head-meta">${subtitle}<span class="card-toggle">${icon(open ? 'minus' : 'plus', 18)}</span></span></div><div class="card-body${open ? '' : ' hidden'}" id="card-${key}">${body}</div></section>`;
+  return html`
+    <section class="card">
+      <div
+        class="card-head collapsible"
+        data-card="${key}"
+        role="button"
+        tabindex="0"
+        aria-expanded="${open ? 'true' : 'false'}"
+      >
+        <h2>${title}</h2>
+        <span class="card-head-meta">
+          ${subtitle}
+          <span class="card-toggle">${icon(open ? 'minus' : 'plus', 18)}</span>
+        </span>
+      </div>
+      <div class="card-body${open ? '' : ' hidden'}" id="card-${key}">${body}</div>
+    </section>
+  `;
 }

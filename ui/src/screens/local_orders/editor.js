@@ -38,7 +38,16 @@ function lineRows(lines) {
   }
   return lines.map(
     (line, index) =>
-      html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${formatMoney(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-remove-order-line="${index}" title="${T.REMOVE_LINE}">${icon('close', 16)}</button></td></tr>`,
+      html`
+        <tr>
+          <td>${line.name}</td>
+          <td>${formatDecimal(line.qty)}</td>
+          <td>${formatMoney(lineAmount(line))}</td>
+          <td>
+            <button type="button" class="icon-btn" data-remove-order-line="${index}" title="${T.REMOVE_LINE}">${icon('close', 16)}</button>
+          </td>
+        </tr>
+      `,
   );
 }
 
@@ -55,12 +64,80 @@ function editorBody(editing) {
   const cancel = editing
     ? html`<button type="button" class="ghost" id="cancel-order-edit">${T.CANCEL_EDIT}</button>`
     : null;
-  return html`<form id="order-line-form" class="line-form" novalidate><label>${T.MENU_ITEM}<select id="order-menu-item" name="menu_item" data-draft="order.menu_item">${options}</select></label><label>${T.QTY}<input id="order-qty" name="qty" inputmode="decimal" autocomplete="off" data-draft="order.qty" value="${draftOf('order.qty', T.QTY_INITIAL)}"></label><button type="submit" class="secondary">${T.ADD_LINE}</button></form><div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_ITEM}</th><th>${T.QTY}</th><th>${T.HEAD_AMOUNT}</th><th></th></tr></thead><tbody>${lineRows(lines)}</tbody></table></div><div class="total-row"><span>${T.ORDER_TOTAL}</span><strong>${formatMoney(orderTotal(lines))}</strong></div><div class="form-grid"><label>${T.TABLE_LABEL}<input id="order-table" autocomplete="off" data-draft="orderTable" value="${uiState.orderTable}"></label><label>${T.NOTE_LABEL}<input id="order-note" autocomplete="off" data-draft="orderNote" value="${uiState.orderNote}"></label></div><div class="actions"><button type="button" class="primary" id="submit-order"${disabledIf(lines.length === 0 || uiState.busy)}>${icon('check', 18)} ${submitText}</button>${cancel}</div>`;
+  return html`
+    <form id="order-line-form" class="line-form" novalidate>
+      <label>
+        ${T.MENU_ITEM}
+        <select id="order-menu-item" name="menu_item" data-draft="order.menu_item">${options}</select>
+      </label>
+      <label>
+        ${T.QTY}
+        <input
+          id="order-qty"
+          name="qty"
+          inputmode="decimal"
+          autocomplete="off"
+          data-draft="order.qty"
+          value="${draftOf('order.qty', T.QTY_INITIAL)}"
+        >
+      </label>
+      <button type="submit" class="secondary">${T.ADD_LINE}</button>
+    </form>
+    <div class="table-wrap">
+      <table class="lines">
+        <thead>
+          <tr>
+            <th>${T.HEAD_ITEM}</th>
+            <th>${T.QTY}</th>
+            <th>${T.HEAD_AMOUNT}</th>
+            <th>
+            </th>
+          </tr>
+        </thead>
+        <tbody>${lineRows(lines)}</tbody>
+      </table>
+    </div>
+    <div class="total-row">
+      <span>${T.ORDER_TOTAL}</span>
+      <strong>${formatMoney(orderTotal(lines))}</strong>
+    </div>
+    <div class="form-grid">
+      <label>
+        ${T.TABLE_LABEL}
+        <input
+          id="order-table"
+          autocomplete="off"
+          data-draft="orderTable"
+          value="${uiState.orderTable}"
+        >
+      </label>
+      <label>
+        ${T.NOTE_LABEL}
+        <input
+          id="order-note"
+          autocomplete="off"
+          data-draft="orderNote"
+          value="${uiState.orderNote}"
+        >
+      </label>
+    </div>
+    <div class="actions">
+      <button type="button" class="primary" id="submit-order"${disabledIf(lines.length === 0 || uiState.busy)}>${icon('check', 18)} ${submitText}</button>
+      ${cancel}
+    </div>
+  `;
 }
 
 export function orderEditor() {
   const editing = uiState.editingOrder !== null;
-  return html`<section class="card"><div class="card-head"><h2>${editing ? T.EDIT_HEADING : T.NEW_HEADING}</h2></div>${editorBody(editing)}</section>`;
+  return html`
+    <section class="card">
+      <div class="card-head">
+        <h2>${editing ? T.EDIT_HEADING : T.NEW_HEADING}</h2>
+      </div>
+      ${editorBody(editing)}
+    </section>
+  `;
 }
 
 function resetEditor() {

@@ -60,18 +60,46 @@ function statusRow(order) {
     (status) =>
       html`<option value="${status.key}"${status.key === next ? raw(' selected') : null}>${status.label}</option>`,
   );
-  return html`<div class="order-status-row"><select data-order-status="${order.client_uuid}" data-draft="${statusDraft(order)}">${options}</select><button type="button" class="ghost" data-apply-order-status="${order.client_uuid}">${icon('refresh', 14)}${T.APPLY_STATUS}</button></div>`;
+  return html`
+    <div class="order-status-row">
+      <select data-order-status="${order.client_uuid}" data-draft="${statusDraft(order)}">${options}</select>
+      <button type="button" class="ghost" data-apply-order-status="${order.client_uuid}">
+        ${icon('refresh', 14)}
+        ${T.APPLY_STATUS}
+      </button>
+    </div>
+  `;
 }
 
 function orderActions(order, settled, editable) {
   const edit = editable
-    ? html`<button type="button" class="ghost" data-edit-order="${order.client_uuid}">${icon('refresh', 14)}${T.EDIT_ITEMS}</button>`
+    ? html`
+      <button type="button" class="ghost" data-edit-order="${order.client_uuid}">
+        ${icon('refresh', 14)}
+        ${T.EDIT_ITEMS}
+      </button>
+    `
     : null;
   const method = draftOf(methodDraft(order), SETTLE_METHODS[0].key);
   const settleControls = settled
     ? null
-    : html`<select data-settle-method="${order.client_uuid}" data-draft="${methodDraft(order)}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select><button type="button" class="primary" data-settle-order="${order.client_uuid}">${icon('wallet', 14)}${T.SETTLE}</button>`;
-  return html`<div class="order-actions">${edit}<button type="button" class="ghost" data-print="${order.client_uuid}">${icon('receipt', 14)}${T.PRINT}</button>${settleControls}</div>`;
+    : html`
+      <select data-settle-method="${order.client_uuid}" data-draft="${methodDraft(order)}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select>
+      <button type="button" class="primary" data-settle-order="${order.client_uuid}">
+        ${icon('wallet', 14)}
+        ${T.SETTLE}
+      </button>
+    `;
+  return html`
+    <div class="order-actions">
+      ${edit}
+      <button type="button" class="ghost" data-print="${order.client_uuid}">
+        ${icon('receipt', 14)}
+        ${T.PRINT}
+      </button>
+      ${settleControls}
+    </div>
+  `;
 }
 
 function orderRow(order) {
@@ -88,7 +116,23 @@ function orderRow(order) {
       : null;
   const row = !settled && OPEN_STATUSES.includes(status) ? statusRow(order) : null;
   const editable = !settled && EDITABLE_STATUSES.includes(status);
-  return html`<article class="order-row"><div class="order-row-head"><strong>${order.local_number}</strong><span class="pill ${order.state}">${label}</span></div><div class="muted">${order.time_label}${LIST_SEPARATOR}${order.total_label}</div>${lines}${pending}${row}${orderActions(order, settled, editable)}</article>`;
+  return html`
+    <article class="order-row">
+      <div class="order-row-head">
+        <strong>${order.local_number}</strong>
+        <span class="pill ${order.state}">${label}</span>
+      </div>
+      <div class="muted">
+        ${order.time_label}
+        ${LIST_SEPARATOR}
+        ${order.total_label}
+      </div>
+      ${lines}
+      ${pending}
+      ${row}
+      ${orderActions(order, settled, editable)}
+    </article>
+  `;
 }
 
 export function orderList() {

@@ -15,7 +15,47 @@ const EXPENSE_DRAFTS = ['expense.amount', 'expense.category', 'expense.descripti
 
 export function expenseForm() {
   const off = uiState.busy ? raw(' disabled') : null;
-  return html`<form id="expense-form" class="form-grid" novalidate><label>${T.EXPENSE_AMOUNT}<input id="expense-amount" name="amount" inputmode="numeric" autocomplete="off" required data-draft="expense.amount" value="${draftOf('expense.amount')}"></label><label>${T.EXPENSE_CATEGORY}<input id="expense-category" name="category" autocomplete="off" required data-draft="expense.category" value="${draftOf('expense.category')}"></label><label>${T.EXPENSE_DESCRIPTION}<input id="expense-description" name="description" autocomplete="off" data-draft="expense.description" value="${draftOf('expense.description')}"></label><button type="submit" class="primary"${off}>${icon('wallet', 18)}${T.EXPENSE_SUBMIT}</button></form>`;
+  return html`
+    <form id="expense-form" class="form-grid" novalidate>
+      <label>
+        ${T.EXPENSE_AMOUNT}
+        <input
+          id="expense-amount"
+          name="amount"
+          inputmode="numeric"
+          autocomplete="off"
+          required
+          data-draft="expense.amount"
+          value="${draftOf('expense.amount')}"
+        >
+      </label>
+      <label>
+        ${T.EXPENSE_CATEGORY}
+        <input
+          id="expense-category"
+          name="category"
+          autocomplete="off"
+          required
+          data-draft="expense.category"
+          value="${draftOf('expense.category')}"
+        >
+      </label>
+      <label>
+        ${T.EXPENSE_DESCRIPTION}
+        <input
+          id="expense-description"
+          name="description"
+          autocomplete="off"
+          data-draft="expense.description"
+          value="${draftOf('expense.description')}"
+        >
+      </label>
+      <button type="submit" class="primary"${off}>
+        ${icon('wallet', 18)}
+        ${T.EXPENSE_SUBMIT}
+      </button>
+    </form>
+  `;
 }
 
 function fieldText(form, name) {

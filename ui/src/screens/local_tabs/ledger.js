@@ -35,7 +35,18 @@ function documentRow(doc) {
     doc?.kind === 'invoice'
       ? html`<button type="button" class="icon-btn" data-print="${doc.client_uuid}" title="${T.REPRINT}">${icon('receipt', 16)}</button>`
       : null;
-  return html`<tr><td>${doc?.local_number}</td><td>${kindLabel(doc?.kind)}</td><td>${doc?.total_label}</td><td>${doc?.time_label}</td><td><span class="pill ${doc?.state}">${documentStateLabel(doc?.state)}</span></td><td>${reprintButton}</td></tr>`;
+  return html`
+    <tr>
+      <td>${doc?.local_number}</td>
+      <td>${kindLabel(doc?.kind)}</td>
+      <td>${doc?.total_label}</td>
+      <td>${doc?.time_label}</td>
+      <td>
+        <span class="pill ${doc?.state}">${documentStateLabel(doc?.state)}</span>
+      </td>
+      <td>${reprintButton}</td>
+    </tr>
+  `;
 }
 
 export function ledgerBody() {
@@ -53,7 +64,15 @@ export function ledgerBody() {
 }
 
 export function todayTab() {
-  return html`<section class="card"><div class="card-head"><h2>${T.TODAY_HEADING}</h2><span class="muted">${uiState.today?.date_label ?? ''}</span></div>${ledgerBody()}</section>`;
+  return html`
+    <section class="card">
+      <div class="card-head">
+        <h2>${T.TODAY_HEADING}</h2>
+        <span class="muted">${uiState.today?.date_label ?? ''}</span>
+      </div>
+      ${ledgerBody()}
+    </section>
+  `;
 }
 
 async function reprint(clientUuid, actions) {

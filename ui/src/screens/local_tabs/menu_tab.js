@@ -23,7 +23,27 @@ function menuRow(item) {
   const id = item?.id;
   const off = changing.has(id) ? raw(' disabled') : null;
   const price = draftOf(priceDraft(id), amountFieldText(item?.price ?? 0));
-  return html`<tr class="${active ? '' : 'inactive'}"><td>${item?.name}</td><td>${item?.category}</td><td><form class="price-form" data-menu-price="${id}" novalidate><input name="price" inputmode="numeric" autocomplete="off" data-draft="${priceDraft(id)}" value="${price}"><button type="submit" class="icon-btn" title="${T.SAVE_PRICE}"${off}>${icon('check', 16)}</button></form></td><td><button type="button" class="toggle${active ? ' on' : ''}" data-menu-toggle="${id}" data-active="${active ? 'true' : 'false'}"${off}>${active ? T.ITEM_ACTIVE : T.ITEM_INACTIVE}</button></td></tr>`;
+  return html`
+    <tr class="${active ? '' : 'inactive'}">
+      <td>${item?.name}</td>
+      <td>${item?.category}</td>
+      <td>
+        <form class="price-form" data-menu-price="${id}" novalidate>
+          <input
+            name="price"
+            inputmode="numeric"
+            autocomplete="off"
+            data-draft="${priceDraft(id)}"
+            value="${price}"
+          >
+          <button type="submit" class="icon-btn" title="${T.SAVE_PRICE}"${off}>${icon('check', 16)}</button>
+        </form>
+      </td>
+      <td>
+        <button type="button" class="toggle${active ? ' on' : ''}" data-menu-toggle="${id}" data-active="${active ? 'true' : 'false'}"${off}>${active ? T.ITEM_ACTIVE : T.ITEM_INACTIVE}</button>
+      </td>
+    </tr>
+  `;
 }
 
 export function menuTab() {
@@ -34,7 +54,27 @@ export function menuTab() {
   if (menu.length === 0) {
     return html`<section class="card"><p class="muted">${T.MENU_EMPTY}</p></section>`;
   }
-  return html`<section class="card"><div class="card-head"><h2>${T.MENU_HEADING}</h2><span class="muted">${T.MENU_NOTE}</span></div><div class="table-wrap"><table class="menu-table"><thead><tr><th>${T.HEAD_MENU_ITEM}</th><th>${T.HEAD_CATEGORY}</th><th>${T.HEAD_PRICE}</th><th>${T.HEAD_STATE}</th></tr></thead><tbody>${menu.map(menuRow)}</tbody></table></div></section>`;
+  return html`
+    <section class="card">
+      <div class="card-head">
+        <h2>${T.MENU_HEADING}</h2>
+        <span class="muted">${T.MENU_NOTE}</span>
+      </div>
+      <div class="table-wrap">
+        <table class="menu-table">
+          <thead>
+            <tr>
+              <th>${T.HEAD_MENU_ITEM}</th>
+              <th>${T.HEAD_CATEGORY}</th>
+              <th>${T.HEAD_PRICE}</th>
+              <th>${T.HEAD_STATE}</th>
+            </tr>
+          </thead>
+          <tbody>${menu.map(menuRow)}</tbody>
+        </table>
+      </div>
+    </section>
+  `;
 }
 
 // The menu and the status after a queued change; the change is queued whatever they show.

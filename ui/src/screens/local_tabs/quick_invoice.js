@@ -34,7 +34,16 @@ function activeMenuNames() {
 }
 
 function lineRow(line, index) {
-  return html`<tr><td>${line.name}</td><td>${formatDecimal(line.qty)}</td><td>${formatMoney(lineAmount(line))}</td><td><button type="button" class="icon-btn" data-remove-line="${index}" title="${Q.REMOVE_LINE}">${icon('close', 16)}</button></td></tr>`;
+  return html`
+    <tr>
+      <td>${line.name}</td>
+      <td>${formatDecimal(line.qty)}</td>
+      <td>${formatMoney(lineAmount(line))}</td>
+      <td>
+        <button type="button" class="icon-btn" data-remove-line="${index}" title="${Q.REMOVE_LINE}">${icon('close', 16)}</button>
+      </td>
+    </tr>
+  `;
 }
 
 // The line form's fields: name, draft key and the field's further attributes; each starts at
@@ -51,13 +60,25 @@ const LINE_LABELS = [Q.LINE_NAME, Q.LINE_QTY, T.LINE_UNIT_PRICE, Q.LINE_DISCOUNT
 function lineField([name, key, more], index) {
   const id = `line-${name.replace('_', '-')}`;
   const value = draftOf(key, emptyLineForm()[name]);
-  return html`<label>${LINE_LABELS[index]}<input id="${id}" name="${name}" data-draft="${key}" value="${value}"${more}></label>`;
+  return html`
+    <label>
+      ${LINE_LABELS[index]}
+      <input id="${id}" name="${name}" data-draft="${key}" value="${value}"${more}>
+    </label>
+  `;
 }
 
 function lineForm() {
   const names = activeMenuNames().map((name) => html`<option value="${name}"></option>`);
   const [first, ...rest] = LINE_FIELDS.map(lineField);
-  return html`<form id="line-form" class="line-form" novalidate>${first}<datalist id="menu-names">${names}</datalist>${rest}<button type="submit" class="secondary">${Q.LINE_ADD}</button></form>`;
+  return html`
+    <form id="line-form" class="line-form" novalidate>
+      ${first}
+      <datalist id="menu-names">${names}</datalist>
+      ${rest}
+      <button type="submit" class="secondary">${Q.LINE_ADD}</button>
+    </form>
+  `;
 }
 
 function linesTable(lines) {
@@ -65,7 +86,22 @@ function linesTable(lines) {
     lines.length > 0
       ? lines.map(lineRow)
       : html`<tr><td colspan="4" class="empty">${Q.NO_LINES}</td></tr>`;
-  return html`<div class="table-wrap"><table class="lines"><thead><tr><th>${Q.HEAD_ITEM}</th><th>${Q.HEAD_QTY}</th><th>${Q.HEAD_AMOUNT}</th><th></th></tr></thead><tbody>${rows}</tbody></table></div>`;
+  return html`
+    <div class="table-wrap">
+      <table class="lines">
+        <thead>
+          <tr>
+            <th>${Q.HEAD_ITEM}</th>
+            <th>${Q.HEAD_QTY}</th>
+            <th>${Q.HEAD_AMOUNT}</th>
+            <th>
+            </th>
+          </tr>
+        </thead>
+        <tbody>${rows}</tbody>
+      </table>
+    </div>
+  `;
 }
 
 function paymentAndSubmit(lines) {
@@ -77,19 +113,53 @@ function paymentAndSubmit(lines) {
       html`<option value="${key}"${key === chosen ? raw(' selected') : null}>${label}</option>`,
   );
   const submitOff = lines.length === 0 || uiState.busy ? raw(' disabled') : null;
-  return html`<div class="actions"><label class="inline">${Q.PAYMENT_METHOD}<select name="payment_method" id="payment-method" data-draft="paymentMethod">${options}</select></label><button type="button" class="primary" id="submit-invoice"${submitOff}>${icon('check', 18)}${T.SUBMIT_INVOICE}</button></div>`;
+  return html`
+    <div class="actions">
+      <label class="inline">
+        ${Q.PAYMENT_METHOD}
+        <select name="payment_method" id="payment-method" data-draft="paymentMethod">${options}</select>
+      </label>
+      <button type="button" class="primary" id="submit-invoice"${submitOff}>
+        ${icon('check', 18)}
+        ${T.SUBMIT_INVOICE}
+      </button>
+    </div>
+  `;
 }
 
 export function lineEditor() {
   const lines = uiState.lines;
-  return html`<div class="line-editor">${lineForm()}${linesTable(lines)}<div class="total-row"><span>${Q.INVOICE_TOTAL}</span><strong>${formatMoney(invoiceTotal(lines))}</strong></div>${paymentAndSubmit(lines)}</div>`;
+  return html`
+    <div class="line-editor">
+      ${lineForm()}
+      ${linesTable(lines)}
+      <div class="total-row">
+        <span>${Q.INVOICE_TOTAL}</span>
+        <strong>${formatMoney(invoiceTotal(lines))}</strong>
+      </div>
+      ${paymentAndSubmit(lines)}
+    </div>
+  `;
 }
 
 export function quickInvoiceTab() {
   const editor = invoiceAllowed() ? lineEditor() : blockedNotice(T.INVOICE_BLOCKED);
   const expense =
     controlState('expense.create') === 'active' ? expenseForm() : blockedNotice(T.EXPENSE_BLOCKED);
-  return html`<div class="grid-two"><section class="card"><div class="card-head"><h2>${T.QUICK_INVOICE_HEADING}</h2></div>${editor}</section><section class="card"><h2>${T.EXPENSE_HEADING}</h2>${expense}</section></div>`;
+  return html`
+    <div class="grid-two">
+      <section class="card">
+        <div class="card-head">
+          <h2>${T.QUICK_INVOICE_HEADING}</h2>
+        </div>
+        ${editor}
+      </section>
+      <section class="card">
+        <h2>${T.EXPENSE_HEADING}</h2>
+        ${expense}
+      </section>
+    </div>
+  `;
 }
 
 // The expense card alone, for a register whose permit refuses the quick invoice.

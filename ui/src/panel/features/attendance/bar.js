@@ -98,7 +98,16 @@ function walletNotice(data) {
   if (wallet?.negative !== true || message === '') return '';
   const classes =
     wallet.blocked === true ? 'ws-wallet-warning ws-wallet-blocked' : 'ws-wallet-warning';
-  return html`<div class="${classes}">${icon('alert-circle', 16)}<span>${message}${T.WALLET_BALANCE}${formatMoney(wallet.balance)}</span></div>`;
+  return html`
+    <div class="${classes}">
+      ${icon('alert-circle', 16)}
+      <span>
+        ${message}
+        ${T.WALLET_BALANCE}
+        ${formatMoney(wallet.balance)}
+      </span>
+    </div>
+  `;
 }
 
 function unavailableRow(control) {
@@ -107,7 +116,12 @@ function unavailableRow(control) {
 }
 
 function unreadRow(disabled) {
-  return html`<div class="ws-row"><span class="ws-status">${T.WORK_UNREAD}</span><button type="button" class="ghost" data-work-retry ${disabled}>${T.RETRY}</button></div>`;
+  return html`
+    <div class="ws-row">
+      <span class="ws-status">${T.WORK_UNREAD}</span>
+      <button type="button" class="ghost" data-work-retry ${disabled}>${T.RETRY}</button>
+    </div>
+  `;
 }
 
 function idleRows(attendance, data, disabled) {
@@ -123,7 +137,17 @@ function idleRows(attendance, data, disabled) {
   const hint = presenceNeeded(data)
     ? html`<div class="ws-hint">${icon('location', 16)}${T.PRESENCE_HINT}</div>`
     : '';
-  return html`<div class="ws-row"><span class="ws-status">${T.NOT_WORKING}</span>${list}<button type="button" class="primary" data-work-action="start" ${disabled}>${icon('play', 16)}${T.START_LABEL}</button></div>${hint}`;
+  return html`
+    <div class="ws-row">
+      <span class="ws-status">${T.NOT_WORKING}</span>
+      ${list}
+      <button type="button" class="primary" data-work-action="start" ${disabled}>
+        ${icon('play', 16)}
+        ${T.START_LABEL}
+      </button>
+    </div>
+    ${hint}
+  `;
 }
 
 function roleLabel(attendance, data, session) {
@@ -138,18 +162,48 @@ function idleHint(attendance, session) {
   const idle = Number(session.idle_seconds);
   if (!(idle >= attendance.config().idle_warn_seconds)) return '';
   const outcome = isWorking(session) ? T.PAUSED : T.IDLE_HINT_ENDS;
-  return html`<div class="ws-idle-hint">${icon('clock', 16)}${T.IDLE_HINT_PREFIX}${formatAgo(idle)}${T.IDLE_HINT_MIDDLE}${outcome}${T.IDLE_HINT_SUFFIX}</div>`;
+  return html`
+    <div class="ws-idle-hint">
+      ${icon('clock', 16)}
+      ${T.IDLE_HINT_PREFIX}
+      ${formatAgo(idle)}
+      ${T.IDLE_HINT_MIDDLE}
+      ${outcome}
+      ${T.IDLE_HINT_SUFFIX}
+    </div>
+  `;
 }
 
 function sessionRows(attendance, data, session, disabled) {
   const working = isWorking(session);
   const seconds = elapsedSeconds(session);
   const toggle = working
-    ? html`<button type="button" class="ghost" data-work-action="pause" ${disabled}>${icon('pause', 16)}${T.PAUSE_LABEL}</button>`
-    : html`<button type="button" class="primary" data-work-action="resume" ${disabled}>${icon('play', 16)}${T.RESUME_LABEL}</button>`;
-  const status = html`<span class="ws-status ${working ? 'ws-active' : 'ws-paused'}">${working ? T.WORKING : T.PAUSED}${T.STATUS_SEPARATOR}${roleLabel(attendance, data, session)}</span>`;
+    ? html`
+      <button type="button" class="ghost" data-work-action="pause" ${disabled}>
+        ${icon('pause', 16)}
+        ${T.PAUSE_LABEL}
+      </button>
+    `
+    : html`
+      <button type="button" class="primary" data-work-action="resume" ${disabled}>
+        ${icon('play', 16)}
+        ${T.RESUME_LABEL}
+      </button>
+    `;
+  const status = html`
+    <span class="ws-status ${working ? 'ws-active' : 'ws-paused'}">
+      ${working ? T.WORKING : T.PAUSED}
+      ${T.STATUS_SEPARATOR}
+      ${roleLabel(attendance, data, session)}
+    </span>
+  `;
   const timer = html`<span class="ws-timer" data-work-timer="${seconds}">${durationText(seconds)}</span>`;
-  const end = html`<button type="button" class="ghost danger" data-work-action="end" ${disabled}>${icon('log-out', 16)}${T.END_LABEL}</button>`;
+  const end = html`
+    <button type="button" class="ghost danger" data-work-action="end" ${disabled}>
+      ${icon('log-out', 16)}
+      ${T.END_LABEL}
+    </button>
+  `;
   return html`<div class="ws-row">${status}${timer}${toggle}${end}</div>${idleHint(attendance, session)}`;
 }
 
@@ -186,9 +240,27 @@ export function renderIdleModal(attendance) {
   if (remaining === null || remaining === undefined || panel.stateOf('work_session') === 'hidden') {
     return html``;
   }
-  const note = html`<p>${T.IDLE_TEXT_START}<b>${T.PAUSED}</b>${T.IDLE_TEXT_MIDDLE}${panel.word('order')}${T.IDLE_TEXT_END}</p>`;
-  const left = html`<div class="ws-idle-countdown">${T.IDLE_REMAINING}<b data-idle-remaining>${durationText(remaining)}</b></div>`;
-  const confirm = html`<button type="button" class="primary" id="ws-idle-confirm">${icon('check', 16)}${T.IDLE_CONFIRM}</button>`;
+  const note = html`
+    <p>
+      ${T.IDLE_TEXT_START}
+      <b>${T.PAUSED}</b>
+      ${T.IDLE_TEXT_MIDDLE}
+      ${panel.word('order')}
+      ${T.IDLE_TEXT_END}
+    </p>
+  `;
+  const left = html`
+    <div class="ws-idle-countdown">
+      ${T.IDLE_REMAINING}
+      <b data-idle-remaining>${durationText(remaining)}</b>
+    </div>
+  `;
+  const confirm = html`
+    <button type="button" class="primary" id="ws-idle-confirm">
+      ${icon('check', 16)}
+      ${T.IDLE_CONFIRM}
+    </button>
+  `;
   return html`
     <div
       class="ws-idle-modal active"

@@ -240,7 +240,14 @@ function openingPart(panel, drawer) {
   return renderControl(
     panel,
     'drawer.open',
-    html`<div class="drawer-form-actions"><button type="button" class="primary" id="panel-open-drawer"${off}>${icon('lock', 18)}${T.GATE_OPEN}</button></div>`,
+    html`
+      <div class="drawer-form-actions">
+        <button type="button" class="primary" id="panel-open-drawer"${off}>
+          ${icon('lock', 18)}
+          ${T.GATE_OPEN}
+        </button>
+      </div>
+    `,
     T.GATE_OPEN,
   );
 }

@@ -52,7 +52,12 @@ function deviceLine(printer) {
 }
 
 function warning(textValue) {
-  return html`<div class="warning warning print-settings-warning">${icon('alert-circle', 16)}<span>${textValue}</span></div>`;
+  return html`
+    <div class="warning warning print-settings-warning">
+      ${icon('alert-circle', 16)}
+      <span>${textValue}</span>
+    </div>
+  `;
 }
 
 // The local print server could not bind its port: the port is taken and another must be chosen;
@@ -62,7 +67,15 @@ function portTakenWarning(settings) {
   if (!isRecord(failure)) return null;
   const message = T.PORT_TAKEN_PREFIX + persianDigits(text(failure.port)) + T.PORT_TAKEN_SUFFIX;
   const detail = text(failure.detail);
-  return html`<div class="warning danger print-settings-warning print-port-taken">${icon('alert-circle', 16)}<span>${message}${detail ? html`<bdi class="warning-detail" dir="ltr">${detail}</bdi>` : null}</span></div>`;
+  return html`
+    <div class="warning danger print-settings-warning print-port-taken">
+      ${icon('alert-circle', 16)}
+      <span>
+        ${message}
+        ${detail ? html`<bdi class="warning-detail" dir="ltr">${detail}</bdi>` : null}
+      </span>
+    </div>
+  `;
 }
 
 function printerField(printer, settings, off) {
