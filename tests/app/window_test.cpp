@@ -81,6 +81,9 @@ return out;
 // The page's exit flow: the close request is cancelled, a command runs, then the page destroys
 // the window.
 constexpr const char* kCancellingCloseFlow = R"JS(
+// The page's own start registers its close listener too; on a busy machine it can come after
+// the page's load, so this listener goes in once the page has drawn its first screen.
+await waitFor('#login-form');
 await bridge.onCloseRequested((event) => {
   event.preventDefault();
   bridge.invoke('set_backup_exit_preference', {preference: 'never'})
@@ -437,7 +440,7 @@ TEST_F(WindowTest, APageThatCancelsTheCloseEndsTheProcessWhenItDestroysTheWindow
   // The page's command ran before the window went: the store holds the preference.
   auto preference = stored_exit_preference();
   ASSERT_TRUE(preference) << app_error_text(preference.error());
-  EXPECT_EQ(*preference, "never");
+  EXPECT_EQ(*preference, "never") << report.dump(2);
 }
 
 TEST_F(WindowTest, TheMainLoopRunsWhileALargeCallWaitsForTheCommandThread) {
