@@ -9,7 +9,7 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { icon } from '../../core/icons.js';
-import { formatMoney, formatDecimal } from '../../core/format.js';
+import { formatMoney } from '../../core/format.js';
 import { reportError } from '../../core/errors.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
@@ -19,11 +19,11 @@ import {
   emptyLineForm,
   invoicePayment,
   invoiceTotal,
-  lineAmount,
   readInvoiceLine,
   withLine,
   withoutLine,
 } from '../../invoice/lines.js';
+import { invoiceLinesTable } from '../../invoice/lines_table.js';
 import { recordInvoice } from '../../invoice/record.js';
 import { blockedNotice, controlState, invoiceAllowed } from './gating.js';
 import { expenseForm, bindExpenseForm } from './expense_form.js';
@@ -31,19 +31,6 @@ import { expenseForm, bindExpenseForm } from './expense_form.js';
 function activeMenuNames() {
   const menu = Array.isArray(uiState.menu) ? uiState.menu : [];
   return menu.filter((item) => item?.is_active === true).map((item) => item.name);
-}
-
-function lineRow(line, index) {
-  return html`
-    <tr>
-      <td>${line.name}</td>
-      <td>${formatDecimal(line.qty)}</td>
-      <td>${formatMoney(lineAmount(line))}</td>
-      <td>
-        <button type="button" class="icon-btn" data-remove-line="${index}" title="${Q.REMOVE_LINE}">${icon('close', 16)}</button>
-      </td>
-    </tr>
-  `;
 }
 
 // The line form's fields: name, draft key and the field's further attributes; each starts at
@@ -81,29 +68,6 @@ function lineForm() {
   `;
 }
 
-function linesTable(lines) {
-  const rows =
-    lines.length > 0
-      ? lines.map(lineRow)
-      : html`<tr><td colspan="4" class="empty">${Q.NO_LINES}</td></tr>`;
-  return html`
-    <div class="table-wrap">
-      <table class="lines">
-        <thead>
-          <tr>
-            <th>${Q.HEAD_ITEM}</th>
-            <th>${Q.HEAD_QTY}</th>
-            <th>${Q.HEAD_AMOUNT}</th>
-            <th>
-            </th>
-          </tr>
-        </thead>
-        <tbody>${rows}</tbody>
-      </table>
-    </div>
-  `;
-}
-
 function paymentAndSubmit(lines) {
   // The chosen method survives redraws (a toast, the poll): an invoice must not fall back to
   // cash behind the cashier's back.
@@ -132,7 +96,7 @@ export function lineEditor() {
   return html`
     <div class="line-editor">
       ${lineForm()}
-      ${linesTable(lines)}
+      ${invoiceLinesTable(lines, { removeAttribute: 'data-remove-line', money: formatMoney })}
       <div class="total-row">
         <span>${Q.INVOICE_TOTAL}</span>
         <strong>${formatMoney(invoiceTotal(lines))}</strong>

@@ -3,7 +3,6 @@
 // button, then the collapsible help card that says when to use it.
 
 import { html, raw } from '../../../core/html.js';
-import { formatDecimal } from '../../../core/format.js';
 import { icon } from '../../../core/icons.js';
 import * as L from '../../../core/texts/panel_layout.js';
 import * as T from '../../../core/texts/panel_entry.js';
@@ -16,9 +15,9 @@ import {
   emptyLineForm,
   invoicePayment,
   invoiceTotal,
-  lineAmount,
 } from '../../../invoice/lines.js';
 import { cardHead } from '../../shared/view_parts.js';
+import { invoiceLinesTable } from '../../../invoice/lines_table.js';
 import { listOf } from '../../../core/values.js';
 
 // The line form draws what the cashier typed, kept in the feature's `form`.
@@ -75,42 +74,13 @@ function lineForm(invoice) {
   `;
 }
 
-function lineRow(line, index) {
-  return html`
-    <tr>
-      <td>${line.name}</td>
-      <td>${formatDecimal(line.qty)}</td>
-      <td>${moneyText(lineAmount(line))}</td>
-      <td>
-        <button type="button" class="icon-btn" data-invoice-remove="${index}" title="${Q.REMOVE_LINE}">
-          ${icon('close', 16)}
-        </button>
-      </td>
-    </tr>
-  `;
-}
-
 function lineTable(lines) {
-  const rows =
-    lines.length > 0
-      ? lines.map(lineRow)
-      : html`<tr><td colspan="4" class="empty">${Q.NO_LINES}</td></tr>`;
+  const table = invoiceLinesTable(lines, {
+    removeAttribute: 'data-invoice-remove',
+    money: moneyText,
+  });
   return html`
-    <div class="table-wrap">
-      <table class="lines">
-        <thead>
-          <tr>
-            <th>${Q.HEAD_ITEM}</th>
-            <th>${Q.HEAD_QTY}</th>
-            <th>${Q.HEAD_AMOUNT}</th>
-            <th></th>
-          </tr>
-        </thead>
-        <tbody>
-          ${rows}
-        </tbody>
-      </table>
-    </div>
+    ${table}
     <div class="total-row">
       <span>${Q.INVOICE_TOTAL}</span>
       <strong>${moneyText(invoiceTotal(lines))}</strong>
