@@ -11,7 +11,7 @@
 //   entry         the order form with a menu of `items` items and three lines in the cart
 //   accounting    the accounting section's `sub` page, loaded from the server
 //   local         the local tabs (the panel description taken away)
-//   render        `renderApp` against assigning its own output markup to a detached element
+//   render        a whole `renderApp` against assigning its own output markup to a detached element
 //   action        what the cashier does (`name`, below) against assigning the markup it leaves
 //   cards         the markup of each order card on the page
 // A timed figure is a median; "render" and "action" time each round's redraw and its own markup's
@@ -126,8 +126,15 @@ export async function inPage(args) {
     switch (name) {
       case 'cart-inc':
         return { act: () => click('[data-cart-inc="0"]') };
+      // The toast shown before is taken away first, untimed: the same toast again draws nothing.
       case 'toast':
-        return { act: () => m.showToast(args.toastText) };
+        return {
+          act: () => m.showToast(args.toastText),
+          prepare: () => {
+            m.uiState.toast = null;
+            m.renderApp();
+          },
+        };
       case 'orders-tick': {
         let answer = null;
         const restore = standIn(p.orders, {
@@ -173,14 +180,14 @@ export async function inPage(args) {
   }
 
   // One action, timed to the end of the redraw it causes (or to its own end when it draws
-  // nothing). A redraw replaces the page root's children; the observer's callback runs right
+  // nothing). A redraw replaces some of the page's regions; the observer's callback runs right
   // after the synchronous redraw has ended.
   async function timeOnce(act) {
     let drewAt = null;
     const observer = new MutationObserver(() => {
       if (drewAt === null) drewAt = now();
     });
-    observer.observe(root, { childList: true });
+    observer.observe(root, { childList: true, subtree: true });
     const start = now();
     await act();
     const settled = now();
@@ -256,6 +263,8 @@ export async function inPage(args) {
     }
   }
 
+  // A whole redraw (every region drawn anew, as on a change of view), after the page has laid
+  // out the previous one: back to back, a redraw would also pay its predecessor's layout.
   async function timeRender() {
     const { rounds, batch } = args;
     const detached = document.createElement('div');
@@ -264,12 +273,17 @@ export async function inPage(args) {
     const ratios = [];
     let bytes = 0;
     for (let i = 0; i < rounds; i += 1) {
-      let start = now();
-      for (let j = 0; j < batch; j += 1) m.renderApp();
-      const render = (now() - start) / batch;
+      let render = 0;
+      for (let j = 0; j < batch; j += 1) {
+        void root.offsetHeight;
+        const start = now();
+        m.renderApp({ whole: true });
+        render += now() - start;
+      }
+      render /= batch;
       const markup = root.innerHTML;
       bytes = bytesOf(markup);
-      start = now();
+      const start = now();
       for (let j = 0; j < batch; j += 1) detached.innerHTML = markup;
       const assign = (now() - start) / batch;
       renders.push(render);

@@ -75,19 +75,26 @@ async function runPoll({ redraw = false } = {}) {
   const lastAnswer = page.waitForResponse(
     (r) => r.url().endsWith('/__command') && (r.request().postData() || '').includes('"offline_report"'),
   );
-  if (redraw) await markHeader();
+  if (redraw) await markMain();
   await page.clock.runFor(POLL_MS);
   await lastAnswer;
   if (redraw) {
-    await page.waitForFunction(() => document.querySelector('.topbar').__kept !== true);
+    await page.waitForFunction(() => document.querySelector('main.content').__kept !== true);
   } else {
     await settle();
   }
 }
 
+// Waits until the status chip reads `text`, as the poll's redraw draws it.
+const chipShows = (text) =>
+  page.waitForFunction((want) => document.querySelector('#open-status')?.textContent === want, text);
+
 // Marks the header node: a redraw replaces it.
 const markHeader = () => page.evaluate(() => { document.querySelector('.topbar').__kept = true; });
 const headerKept = () => page.evaluate(() => document.querySelector('.topbar').__kept === true);
+const markMain = () =>
+  page.evaluate(() => { document.querySelector('main.content').__kept = true; });
+const mainKept = () => page.evaluate(() => document.querySelector('main.content').__kept === true);
 
 async function loginAndStart() {
   await inPage((m) =>
@@ -245,10 +252,12 @@ test('toasts: each stays its own full time, and its expiry redraws nothing else'
 // A panel controller drawing a field, a scrolled list and a tall page, for the view snapshot.
 async function useProbePanel() {
   await inPage((m) => {
+    // Each draw of the probe differs from the last, as when the poll brought new figures.
     class ProbePanel extends m.CashierPanel {
       renderContent() {
+        this.draws = (this.draws ?? 0) + 1;
         const rows = Array.from({ length: 80 }, (_, i) => m.html`<div style="height:30px">${i}</div>`);
-        return m.html`<section class="card"><input id="probe-field" value="abcdefgh"><div data-scroll-key="probe-list" style="height:120px;overflow:auto">${rows}</div><div style="height:2400px"></div></section>`;
+        return m.html`<section class="card" data-draw="${this.draws}"><input id="probe-field" value="abcdefgh"><div data-scroll-key="probe-list" style="height:120px;overflow:auto">${rows}</div><div style="height:2400px"></div></section>`;
       }
     }
     m.disposePanel();
@@ -271,9 +280,9 @@ test('the poll holds its redraw while a field has focus, and keeps focus, caret 
     // Typing: the poll refreshes the data but does not redraw.
     await page.focus('#probe-field');
     await page.evaluate(() => { document.querySelector('#probe-field').value = 'typed by hand'; });
-    await markHeader();
+    await markMain();
     await runPoll();
-    assert.equal(await headerKept(), true);
+    assert.equal(await mainKept(), true);
     assert.equal(await page.inputValue('#probe-field'), 'typed by hand');
 
     // Any other redraw keeps the focused field and its selection.
@@ -360,12 +369,19 @@ test('a panel description without a business id shows the local tabs', async () 
   assert.notEqual((await readFrame()).queue, null);
 });
 
-test('the panel-render event on the root redraws the page', async () => {
-  await markHeader();
-  await page.evaluate(() => {
+test('the panel-render event on the root redraws what changed, and only that', async () => {
+  await markMain();
+  const badge = await inPage((m) => {
+    const version = m.uiState.version;
+    m.uiState.version = '9.8.7';
     document.querySelector('main.content').dispatchEvent(new CustomEvent('panel-render', { bubbles: true }));
+    const shown = document.querySelector('.version-badge')?.textContent ?? null;
+    m.uiState.version = version;
+    m.renderApp();
+    return shown;
   });
-  assert.equal(await headerKept(), false);
+  assert.match(badge, /۹\.۸\.۷/);
+  assert.equal(await mainKept(), true, 'the main area did not change and stays as drawn');
 });
 
 test('lock and logout from the header', async () => {
@@ -398,13 +414,15 @@ test('real sync states: a queued expense with the server gone, offline pending a
   // The test permit's food profile takes orders and expenses offline, not quick invoices.
   await inPage((m) => m.commands.createExpense(25000, 'خرید', 'شیر'));
 
-  await runPoll({ redraw: true });
+  await runPoll();
+  await chipShows(LABELS.online_degraded + '، ' + fa(1) + QUEUE_SUFFIX);
   let frame = await readFrame();
   assert.equal(frame.chip.text, LABELS.online_degraded + '، ' + fa(1) + QUEUE_SUFFIX);
   assert.match(frame.chip.classes, /\bis-warn\b/);
   assert.equal(frame.chip.icon, 'mi mi-refresh');
-  await runPoll({ redraw: true });
-  await runPoll({ redraw: true });
+  await runPoll();
+  await runPoll();
+  await chipShows(LABELS.offline_pending + '، ' + fa(1) + QUEUE_SUFFIX);
   frame = await readFrame();
   assert.equal(frame.chip.text, LABELS.offline_pending + '، ' + fa(1) + QUEUE_SUFFIX);
   assert.match(frame.chip.classes, /\bis-offline\b/);

@@ -57,7 +57,8 @@ function readPanel() {
       return el.className;
     };
     return {
-      pieces: [...shell.children].map(piece),
+      // An empty region's placeholder shows nothing and is no piece.
+      pieces: [...shell.children].filter((el) => el.tagName !== 'TEMPLATE').map(piece),
       banner: shell.querySelector(':scope > .warnings .warning')?.textContent ?? null,
       tabs: [...shell.querySelectorAll('nav.tabs > button.tab')].map((b) => [b.dataset.view, b.textContent]),
       active: [...shell.querySelectorAll('nav.tabs > .tab.active')].map((b) => b.dataset.view),

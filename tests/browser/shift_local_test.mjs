@@ -92,10 +92,6 @@ async function addOrderLine() {
   await click('#order-line-form button[type=submit]');
 }
 
-// The header node is replaced by every full redraw: a mark on it tells whether one happened.
-const markHeader = () => page.evaluate(() => { document.querySelector('.topbar').__kept = true; });
-const headerKept = () => page.evaluate(() => document.querySelector('.topbar')?.__kept === true);
-
 before(async () => {
   session = await startSession({ clock: true, controlled: true });
   page = session.page;
@@ -176,16 +172,19 @@ const FOOD_FIELDS = [
 
 // What redraws the page under the cashier's fields.
 const SOURCES = {
-  async toast() {
-    await inPage((m) => m.showToast('پیام دیگری'));
-  },
-  async poll() {
-    // The poll holds its redraw while a field has the focus: the cashier has moved on.
+  // The first redraw after typing, which draws the typed field's part of the page anew. The
+  // poll holds its redraw while a field has the focus: the cashier has moved on.
+  async poll(_tab, selector) {
     await page.evaluate(() => document.activeElement?.blur());
-    await markHeader();
+    const field = () => page.locator(selector).first();
+    await field().evaluate((element) => { element.__kept = true; });
     await page.clock.runFor(15_000);
     await idle();
-    assert.equal(await headerKept(), false, 'the poll redrew the page');
+    assert.equal(await field().evaluate((element) => element.__kept === true), false,
+                 'the poll redrew the typed field');
+  },
+  async toast() {
+    await inPage((m) => m.showToast('پیام دیگری'));
   },
   async 'another tab and back'(tab) {
     await showTab(tab === 'history' ? 'cashier' : 'history');
@@ -224,7 +223,7 @@ async function keptThroughRedraws(fields) {
     for (const [source, redraw] of Object.entries(SOURCES)) {
       // A line added starts the line form again, as it should.
       if (source === 'a line added' && field.inLineForm) continue;
-      await redraw(field.tab);
+      await redraw(field.tab, field.selector);
       assert.equal(await fieldValue(field.selector), expected, `${field.selector} after ${source}`);
     }
   }
@@ -250,8 +249,8 @@ test('every typed field and choice keeps its value through every redraw', async 
   // The chosen settle method is the one the order is settled by.
   const uuid = await page.locator('.order-row [data-settle-order]').first().getAttribute('data-settle-order');
   await page.locator(`[data-settle-method="${uuid}"]`).selectOption('card');
+  await SOURCES.poll('orders', `[data-settle-method="${uuid}"]`);
   await SOURCES.toast();
-  await SOURCES.poll();
   await click(`[data-settle-order="${uuid}"]`);
   assert.deepEqual(commandsSent('settle_order').at(-1).args, { clientUuid: uuid, paymentMethod: 'card' });
 });

@@ -229,15 +229,16 @@ describe('online, against the panel fixture', () => {
 
   test('what is typed in the panel\'s forms survives a toast, the poll, a line added and a tab switch', async () => {
     const sources = {
-      toast: () => inPage(session.page, (m) => m.showToast('پیام دیگری')),
-      async poll() {
+      // The first redraw after typing: it draws the typed field's part of the page anew.
+      async poll(_view, selector) {
         await page().evaluate(() => document.activeElement?.blur());
-        await page().evaluate(() => { document.querySelector('.topbar').__kept = true; });
+        await page().evaluate((s) => { document.querySelector(s).__kept = true; }, selector);
         await page().clock.runFor(15_000);
         await quiet(session.page);
-        assert.equal(await page().evaluate(() => document.querySelector('.topbar').__kept === true), false,
-                     'the poll redrew the page');
+        assert.equal(await page().evaluate((s) => document.querySelector(s).__kept === true, selector),
+                     false, 'the poll redrew the typed field');
       },
+      toast: () => inPage(session.page, (m) => m.showToast('پیام دیگری')),
       // A line added to the quick invoice (for the other tabs' forms; the line form itself
       // starts again after a line, as it should).
       async 'a line added'(view) {
@@ -263,7 +264,7 @@ describe('online, against the panel fixture', () => {
       if (form.choice) await field.selectOption(form.choice);
       else await field.fill(form.value);
       for (const [source, redraw] of Object.entries(sources)) {
-        await redraw(form.view);
+        await redraw(form.view, form.selector);
         seen.push([form.selector, source, await page().locator(form.selector).first().inputValue()]);
       }
     }

@@ -70,7 +70,7 @@ export function header(status, unlocked, version, bell) {
   const tools = unlocked
     ? html`
       ${statusChip(status)}
-      <span class="iran-clock" id="iran-clock" title="${T.CLOCK_TITLE}">
+      <span class="iran-clock" id="iran-clock" title="${T.CLOCK_TITLE}" data-live>
       </span>
       ${bell}
       <button type="button" class="ghost" id="lock">
@@ -208,6 +208,7 @@ export function errorCard(error) {
   `;
 }
 
+// `main` is the whole main area, `<main class="content">` and what it holds.
 export function shell(head, banners, main, toast) {
-  return html`<div class="shell">${head}${banners}<main class="content">${main}</main>${toast}</div>`;
+  return html`<div class="shell">${head}${banners}${main}${toast}</div>`;
 }

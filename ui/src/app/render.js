@@ -1,7 +1,9 @@
-// `renderApp` redraws the whole page from `uiState`: the frame (header, banners, main area,
-// toast) around the lock screen, the local tabs or the management panel, then binds the new
-// markup and gives the cashier back their scroll, focus and caret. This is the only module that
-// writes the page root's markup.
+// `renderApp` draws the page from `uiState`: the frame (header, banners, main area, toast)
+// around the lock screen, the local tabs or the management panel. The page is drawn as regions
+// (core/regions.js): each redraw collects every region's markup, and only the regions whose
+// markup changed, or that the page changed since, are drawn anew and bound (app/painter.js); a
+// redraw where nothing changed draws nothing. The new regions are bound, and the cashier keeps
+// their scroll, focus and caret. This is the only module that writes the page root's markup.
 
 import { uiState } from './state.js';
 import { captureView, restoreView } from './view_snapshot.js';
@@ -9,8 +11,12 @@ import { watchDraftFields } from './drafts.js';
 import { startClock } from './clock.js';
 import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './frame.js';
 import { ensurePanel, currentPanelView, hasPanelDescription, disposePanel } from './panel_slot.js';
+import { RegionPainter } from './painter.js';
+import { BindScope } from './bind_scope.js';
 import { commands } from '../core/commands.js';
+import { html } from '../core/html.js';
 import { hydrateIcons } from '../core/icons.js';
+import { collectRegions, region } from '../core/regions.js';
 import { lockScreen, bindLockScreen, confirmLogout } from '../screens/lock.js';
 import {
   cashierTabs,
@@ -50,7 +56,10 @@ watchDraftFields(pageRoot);
 function mainArea(unlocked, panel) {
   if (!unlocked) return lockScreen();
   if (!panel) return cashierTabs();
-  return [panel.renderContent(), queueCard(uiState.status, uiState.queueOpen, ledgerBody())];
+  return [
+    panel.renderContent(),
+    region('queue', () => queueCard(uiState.status, uiState.queueOpen, ledgerBody())),
+  ];
 }
 
 function toggleQueue() {
@@ -58,8 +67,8 @@ function toggleQueue() {
   renderApp();
 }
 
-function bindQueueCard() {
-  const head = pageRoot.querySelector('#toggle-queue');
+function bindQueueCard(root) {
+  const head = root.querySelector('#toggle-queue');
   if (!head) return;
   head.addEventListener('click', toggleQueue);
   head.addEventListener('keydown', (event) => {
@@ -69,20 +78,20 @@ function bindQueueCard() {
   });
 }
 
-function bindMain(unlocked, panel) {
+function bindMain(root, unlocked, panel) {
   if (!unlocked) {
-    bindLockScreen(pageRoot, actions);
+    bindLockScreen(root, actions);
   } else if (panel) {
-    panel.bindEvents(pageRoot);
-    bindQueueCard();
-    bindLedgerActions(pageRoot, actions);
+    panel.bindEvents(root);
+    bindQueueCard(root);
+    bindLedgerActions(root, actions);
   } else {
-    bindLocalTabs(pageRoot, actions);
+    bindLocalTabs(root, actions);
   }
 }
 
-function bindHeader(withBell) {
-  pageRoot.querySelector('#lock')?.addEventListener('click', async () => {
+function bindHeader(root, withBell) {
+  root.querySelector('#lock')?.addEventListener('click', async () => {
     try {
       await commands.lock();
     } catch {
@@ -91,13 +100,11 @@ function bindHeader(withBell) {
     }
     await actions.refreshLockedState();
   });
-  pageRoot.querySelector('#logout')?.addEventListener('click', () => confirmLogout(actions));
-  pageRoot
-    .querySelector('#open-status')
-    ?.addEventListener('click', () => openStatusDialog(actions));
+  root.querySelector('#logout')?.addEventListener('click', () => confirmLogout(actions));
+  root.querySelector('#open-status')?.addEventListener('click', () => openStatusDialog(actions));
   if (!withBell) return;
   try {
-    bindBell(pageRoot, actions);
+    bindBell(root, actions);
   } catch (error) {
     console.error(error);
   }
@@ -113,51 +120,98 @@ function guardedBell() {
   }
 }
 
+const painter = new RegionPainter(pageRoot);
+
 // A screen that throws while drawing or binding gives way to an error card; the header, the
-// banners and the toast around it stay drawn and bound.
+// banners and the toast around it stay drawn and bound. The next redraw draws the whole page.
 function showRenderFailure(error) {
   console.error(error);
   const main = pageRoot.querySelector('main.content');
   if (main) main.innerHTML = errorCard(error).text;
+  painter.forget();
 }
 
-export function renderApp() {
-  const snapshot = captureView(pageRoot);
-  const samePanelView = currentPanelView() === lastPanelView;
-  const status = uiState.status;
-  const unlocked = status?.unlocked === true;
+// The page's regions for the current state; `failed` is set when the main area could not be
+// drawn and shows an error card instead.
+function collectPage(unlocked) {
+  const drawn = { panel: null, failed: false, withBell: false };
+  const page = collectRegions('page', () => {
+    const main = region('main', () => {
+      let content;
+      try {
+        if (unlocked) drawn.panel = ensurePanel();
+        content = mainArea(unlocked, drawn.panel);
+      } catch (error) {
+        drawn.failed = true;
+        console.error(error);
+        content = errorCard(error);
+      }
+      return html`<main class="content">${content}</main>`;
+    });
+    drawn.withBell = unlocked && hasPanelDescription();
+    const status = uiState.status;
+    const bell = drawn.withBell ? guardedBell() : null;
+    const head = region('header', () => header(status, unlocked, uiState.version, bell));
+    const banners = region(
+      'banners',
+      () => html`<div class="region">${warnings(status, unlocked, uiState.printerNotice)}</div>`,
+    );
+    const toast = region('toast', () => toastMarkup(uiState.toast));
+    return shell(head, banners, main, toast);
+  });
+  return { page, ...drawn };
+}
 
-  let panel = null;
-  let main;
-  let failed = false;
+// Binds what this redraw drew: everything on the page root after a whole draw, otherwise each
+// area whose regions were drawn anew, looking only inside them.
+function bindDrawn(elements, unlocked, page) {
+  const whole = elements.length === 1 && elements[0] === pageRoot;
+  const root = whole ? pageRoot : new BindScope(pageRoot, elements);
+  const main = pageRoot.querySelector('main.content');
+  const inMain = whole || elements.some((element) => main?.contains(element));
+  const inHeader = whole || elements.some((element) => element.matches('header, header *'));
   try {
-    if (unlocked) panel = ensurePanel();
-    main = mainArea(unlocked, panel);
-  } catch (error) {
-    failed = true;
-    console.error(error);
-    main = errorCard(error);
-  }
-  const withBell = unlocked && hasPanelDescription();
-  const head = header(status, unlocked, uiState.version, withBell ? guardedBell() : null);
-  const banners = warnings(status, unlocked, uiState.printerNotice);
-  pageRoot.innerHTML = shell(head, banners, main, toastMarkup(uiState.toast)).text;
-
-  startClock();
-  if (!failed) {
-    try {
-      bindMain(unlocked, panel);
-    } catch (error) {
-      showRenderFailure(error);
+    if (!page.failed && inMain) {
+      try {
+        bindMain(root, unlocked, page.panel);
+      } catch (error) {
+        showRenderFailure(error);
+      }
     }
+    if (inHeader) {
+      startClock();
+      bindHeader(root, page.withBell);
+    }
+    hydrateIcons(whole ? document : root);
+  } finally {
+    if (root instanceof BindScope) root.close();
   }
-  bindHeader(withBell);
-  hydrateIcons(document);
-  restoreView(pageRoot, snapshot, samePanelView);
-  lastPanelView = currentPanelView();
 }
 
-// A toast's expiry takes only its own node away: nothing else on the page changed.
+// `whole` draws every region anew, changed or not.
+export function renderApp({ whole = false } = {}) {
+  const samePanelView = currentPanelView() === lastPanelView;
+  const unlocked = uiState.status?.unlocked === true;
+  if (whole) painter.forget();
+  const page = collectPage(unlocked);
+  const nodes = painter.changes(page.page);
+  lastPanelView = currentPanelView();
+  if (nodes.length === 0) return;
+  const replacing =
+    nodes[0] === page.page ? [pageRoot] : nodes.map((node) => painter.kept.get(node.key).element);
+  const snapshot = captureView(pageRoot, replacing);
+  try {
+    const drawn = painter.draw(page.page, nodes) ?? [pageRoot];
+    bindDrawn(drawn, unlocked, page);
+    restoreView(pageRoot, snapshot, samePanelView, drawn);
+  } finally {
+    painter.watch();
+  }
+}
+
+// A toast's expiry takes only its own region away: nothing else on the page changed, and a
+// field the cashier is typing in is left alone.
 export function removeToastNode() {
-  for (const node of pageRoot.querySelectorAll('.shell > .toast')) node.remove();
+  const alone = collectRegions('toast', () => region('toast', () => toastMarkup(null)));
+  painter.drawAlone(alone.children.get('toast'));
 }

@@ -1,6 +1,7 @@
-// What a full redraw must not take from the cashier: the scroll offsets of the lists, the
-// focused field with its caret, and the window's scroll. `captureView` records them from the old
-// markup and `restoreView` puts them back on the new one. A field is found again by its id, or
+// What a redraw must not take from the cashier: the scroll offsets of the lists, the focused
+// field with its caret, and the window's scroll. `captureView` records them from the regions
+// about to be drawn anew and `restoreView` puts them back on the new ones; what lies outside
+// them keeps its own. A field is found again by its id, or
 // by its draft key when it has none. When nothing had the focus, the field marked
 // `data-autofocus` (the first field of a form the cashier is expected to type into) takes it,
 // so what the cashier types at once is never lost.
@@ -21,9 +22,20 @@ function selectionOf(element) {
   }
 }
 
-export function captureView(root) {
+// The scrollable lists in and below the given elements.
+function scrollables(elements) {
+  const found = [];
+  for (const element of elements) {
+    if (element.hasAttribute('data-scroll-key')) found.push(element);
+    found.push(...element.querySelectorAll('[data-scroll-key]'));
+  }
+  return found;
+}
+
+// `replacing`: the elements the redraw replaces (the root itself for the whole page).
+export function captureView(root, replacing = [root]) {
   const scrolls = [];
-  for (const element of root.querySelectorAll('[data-scroll-key]')) {
+  for (const element of scrollables(replacing)) {
     scrolls.push({
       key: element.getAttribute('data-scroll-key'),
       top: element.scrollTop,
@@ -34,7 +46,11 @@ export function captureView(root) {
   let focusId = null;
   let focusDraft = null;
   let selection = null;
-  const focused = active && active !== document.body && root.contains(active);
+  const focused =
+    active &&
+    active !== document.body &&
+    root.contains(active) &&
+    replacing.some((element) => element.contains(active));
   if (focused && active.id) focusId = active.id;
   else if (focused) focusDraft = active.getAttribute('data-draft');
   if ((focusId || focusDraft) && TEXT_FIELDS.has(active.tagName)) selection = selectionOf(active);
@@ -68,11 +84,15 @@ function autofocus(root) {
   if (field && !field.disabled) field.focus({ preventScroll: true });
 }
 
-export function restoreView(root, snapshot, samePanelView) {
+// `drawn`: the elements the redraw drew (the root itself for the whole page).
+export function restoreView(root, snapshot, samePanelView, drawn = [root]) {
+  const lists = new Map(
+    scrollables(drawn).map((list) => [list.getAttribute('data-scroll-key'), list]),
+  );
   for (const { key, top, left } of snapshot.scrolls) {
     // New markup starts unscrolled; touching the offsets anyway would force a layout.
     if (top === 0 && left === 0) continue;
-    const element = root.querySelector(`[data-scroll-key="${CSS.escape(key)}"]`);
+    const element = lists.get(key);
     if (!element) continue;
     element.scrollTop = top;
     element.scrollLeft = left;

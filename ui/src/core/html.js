@@ -20,8 +20,14 @@ class Markup {
   }
 }
 
+// Most values (names, amounts, digits) hold none of the five characters and go through as they
+// are; a long list escapes thousands of them per redraw.
+const NEEDS_ESCAPE = /[&<>"']/;
+
 export function escapeHtml(text) {
-  return String(text ?? '')
+  const value = String(text ?? '');
+  if (!NEEDS_ESCAPE.test(value)) return value;
+  return value
     .replace(/&/g, '&amp;')
     .replace(/</g, '&lt;')
     .replace(/>/g, '&gt;')

@@ -1,9 +1,10 @@
-// Attaches the panel's events to the markup of each render. Every render replaces the panel's
-// elements, and their handlers with them, so nothing is ever unbound: the binder runs again on
-// the new markup. Each binder looks its controls up inside the root and skips what the current
-// markup lacks, so one pass serves every view and every dialog. The order of the binders
-// matters where one relies on another: the work timer first, the icons last, once every piece
-// of markup is in place.
+// Attaches the panel's events to what each redraw drew. A redraw replaces only the regions whose
+// markup changed, and their handlers with them, so nothing is ever unbound: the binders run again
+// over the new regions alone (the root they are handed answers lookups from those), while the
+// controls kept from earlier redraws keep their handlers. Each binder looks its controls up inside
+// the root and skips what it lacks, so one pass serves every view and every dialog. The order of
+// the binders matters where one relies on another: the work timer first, the icons last, once
+// every piece of markup is in place.
 
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';

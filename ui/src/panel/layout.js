@@ -3,6 +3,7 @@
 // this order. Every piece with nothing to show gives empty markup.
 
 import { html } from '../core/html.js';
+import { region } from '../core/regions.js';
 import { icon } from '../core/icons.js';
 import * as T from '../core/texts/panel_layout.js';
 import { renderModal } from './modal.js';
@@ -87,15 +88,21 @@ function storedCopyBanner(panel) {
   `;
 }
 
+// Each piece is a region of its own: a toast or a dialog opened leaves the view as drawn.
 export function renderPanelShell(panel) {
   return html`
     <section class="panel-shell" data-scroll-key="panel">
       ${storedCopyBanner(panel)}
-      ${panel.attendance.bar()}
-      ${renderPanelTabs(panel)}
-      <div class="panel-view" data-panel-view="${panel.view}">${renderPanelView(panel)}</div>
-      ${renderModal(panel)}
-      ${panel.attendance.idleDialog()}
+      ${region('panel-bar', () => panel.attendance.bar())}
+      ${region('panel-tabs', () => renderPanelTabs(panel))}
+      ${region(
+        'panel-view',
+        () => html`
+          <div class="panel-view" data-panel-view="${panel.view}">${renderPanelView(panel)}</div>
+        `,
+      )}
+      ${region('panel-modal', () => renderModal(panel))}
+      ${region('panel-idle', () => panel.attendance.idleDialog())}
     </section>
   `;
 }

@@ -1,10 +1,10 @@
-// The lookups and event helpers every panel binder shares. Each render replaces the panel's
-// markup, so a binder looks its controls up inside the render's root and skips what the markup
+// The lookups and event helpers every panel binder shares. A redraw replaces the regions it
+// changed, so a binder looks its controls up inside the root it is handed and skips what that
 // lacks; these helpers keep that pattern short. Used by the panel's binder (../binder.js) and
 // by every area's binders, which it imports: this module imports none of them.
 
 // The panel's one re-render request: a bubbling event on the root, which the page answers with
-// its full redraw (and this binder then runs again).
+// a redraw of what changed (and the binders then run over what it drew).
 export function requestRender(root) {
   root.dispatchEvent(new CustomEvent('panel-render', { bubbles: true }));
 }

@@ -75,10 +75,12 @@ export function stopWorkTimerTick() {
   workTick = null;
 }
 
+// A redraw that left the bar as it was finds no new timer and leaves the running tick alone; the
+// tick ends by itself once its element has left the page.
 export function startWorkTimerTick(root) {
-  stopWorkTimerTick();
   const element = root?.querySelector?.('[data-work-timer]');
   if (!element) return;
+  stopWorkTimerTick();
   const base = wholeSeconds(element.getAttribute('data-work-timer'));
   const start = Date.now();
   const handle = setInterval(() => {

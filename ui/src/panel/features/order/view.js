@@ -1,10 +1,12 @@
 // The order form's tab (the panel's first view): the form's head, the custom item, the customer
 // fields and the product picker in one column; the cart with its charges and the submit buttons
 // beside it, above today's order cards. Without the order control it shows the control's access
-// note or its locked notice instead. Panel-wide things (controls, words, the sales menu) are
+// note or its locked notice instead. Each piece is a region of its own: a "+" on the cart
+// redraws the cart alone. Panel-wide things (controls, words, the sales menu) are
 // read through `order.panel`.
 
 import { html, raw } from '../../../core/html.js';
+import { region } from '../../../core/regions.js';
 import { formatDecimal } from '../../../core/format.js';
 import { icon } from '../../../core/icons.js';
 import { persianDigits } from '../../../core/digits.js';
@@ -299,13 +301,13 @@ export function renderOrderView(order) {
     <div class="grid-two order-grid">
       <section class="card order-form">
         ${cardHead(formTitle(order, word), panel.bootstrap?.business?.name)}
-        ${customItemCard(order)}
-        ${customerFields(order)}
-        ${productPicker(order)}
+        ${region('order-custom', () => customItemCard(order))}
+        ${region('order-customer', () => customerFields(order))}
+        ${region('order-picker', () => html`<div class="region">${productPicker(order)}</div>`)}
       </section>
       <div class="order-side">
-        ${cartCard(order, word)}
-        ${todayCard(panel, word)}
+        ${region('order-cart', () => cartCard(order, word))}
+        ${region('order-today', () => todayCard(panel, word))}
       </div>
     </div>
   `;

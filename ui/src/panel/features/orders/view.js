@@ -8,6 +8,8 @@ import { renderControl } from '../../shared/widgets.js';
 import { cardHead, countText, emptyNote } from '../../shared/view_parts.js';
 import { listOf } from '../../../core/values.js';
 import { renderOrderCard } from './cards.js';
+import { orderKey } from './card_parts.js';
+import { region } from '../../../core/regions.js';
 
 // Order controls whose locked notice the offline tab shows, in this order.
 const OFFLINE_NOTICES = [
@@ -30,9 +32,17 @@ export function orderList(orders) {
     ? pending.length > 0
     : listOf(panel.today?.documents).some(isOrderDocument);
   if (shown) {
-    return html`
-      <div class="order-list">${pending.map((order) => renderOrderCard(panel, order))}</div>
-    `;
+    // Each card is a region of its own: a refresh that changed one order redraws its card.
+    return region(
+      'order-list',
+      () => html`
+        <div class="order-list">
+          ${pending.map((order) =>
+            region(`order-card:${orderKey(order)}`, () => renderOrderCard(panel, order)),
+          )}
+        </div>
+      `,
+    );
   }
   return emptyNote(word + (panel.online ? T.ORDERS_EMPTY_SUFFIX : T.ORDERS_OFFLINE_EMPTY_SUFFIX));
 }

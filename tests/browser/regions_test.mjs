@@ -1,0 +1,101 @@
+// The page redraws only the parts a change touched, in Chromium against the browser host and the
+// test server's panel fixture: a product picked redraws the cart and leaves the picker, its
+// scroll and the header as they were; a toast draws the toast alone; a redraw where nothing
+// changed draws nothing; a field typed into and emptied by its action shows empty; what a
+// handler wrote to the page by hand, or took away, is drawn again from the state at the next
+// redraw.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { inPage } from './support/harness.mjs';
+import { panelSuite } from './support/panel_session.mjs';
+
+const TEA = 'چای';
+const SHOWN = 'پیام آزمایشی';
+
+let page;
+const flow = panelSuite((opened) => { ({ page } = opened); });
+
+// Marks each element matching a selector; `kept` tells which marks are still on the page.
+const PARTS = {
+  header: '.topbar',
+  tabs: '.panel-tabs',
+  search: '#panel-menu-search',
+  tree: '.menu-tree',
+  cart: '.order-cart-card',
+  today: '.order-side > .card:last-child',
+};
+
+function mark() {
+  return page.evaluate((parts) => {
+    for (const selector of Object.values(parts)) document.querySelector(selector).__kept = true;
+  }, PARTS);
+}
+
+function kept() {
+  return page.evaluate((parts) => Object.fromEntries(Object.entries(parts).map(
+    ([name, selector]) => [name, document.querySelector(selector)?.__kept === true])), PARTS);
+}
+
+const allKeptBut = (...redrawn) =>
+  Object.fromEntries(Object.keys(PARTS).map((name) => [name, !redrawn.includes(name)]));
+
+// The number of changes the page's elements see through one redraw.
+function writesOfOneRedraw() {
+  return inPage(page, (m) => {
+    const observer = new MutationObserver(() => {});
+    observer.observe(m.pageRoot, { subtree: true, childList: true, attributes: true, characterData: true });
+    m.renderApp();
+    const count = observer.takeRecords().length;
+    observer.disconnect();
+    return count;
+  });
+}
+
+test('a product picked redraws the cart alone; a toast draws the toast alone', async () => {
+  await flow.click('.panel-tabs [data-view="order"]');
+  await page.evaluate(() => { document.querySelector('.menu-tree').scrollTop = 60; });
+  const scrolled = await page.evaluate(() => document.querySelector('.menu-tree').scrollTop);
+  await mark();
+  await flow.click(`.product-row[data-add="${TEA}"]`);
+  assert.deepEqual(await kept(), allKeptBut('cart'));
+  assert.equal(await page.locator('.order-cart-card .cart-row').count(), 1);
+  assert.equal(await page.evaluate(() => document.querySelector('.menu-tree').scrollTop), scrolled);
+
+  await mark();
+  await inPage(page, (m, text) => m.showToast(text), SHOWN);
+  assert.equal(await flow.text('.shell > .toast'), SHOWN);
+  assert.deepEqual(await kept(), allKeptBut());
+  await flow.clearToast();
+
+  // A redraw that finds nothing changed writes nothing to the page.
+  assert.equal(await writesOfOneRedraw(), 0);
+  await flow.click('.order-cart-card [data-cart-remove="0"]');
+});
+
+test('a custom item added empties its typed fields on the page', async () => {
+  await page.fill('#panel-custom-name', 'نان');
+  await page.fill('#panel-custom-price', '5000');
+  await flow.click('#panel-custom-add');
+  assert.deepEqual(
+    [await flow.value('#panel-custom-name'), await flow.value('#panel-custom-price')],
+    ['', ''],
+  );
+  assert.equal(await page.locator('.order-cart-card .cart-row').count(), 1);
+  await flow.click('.order-cart-card [data-cart-remove="0"]');
+});
+
+test('what a handler wrote to the page, or took away, is drawn again from the state', async () => {
+  await flow.click(`.product-row[data-add="${TEA}"]`);
+  // A handler disabled the submit button while its action ran, and the action gave up.
+  await page.evaluate(() => { document.querySelector('#panel-submit-order').disabled = true; });
+  await inPage(page, (m) => m.renderApp());
+  assert.equal(await page.locator('#panel-submit-order').isDisabled(), false);
+
+  // The cart's element was taken away: its parent draws it again.
+  await page.evaluate(() => document.querySelector('.order-cart-card').remove());
+  await inPage(page, (m) => m.renderApp());
+  assert.equal(await page.locator('.order-cart-card .cart-row').count(), 1);
+  // The cart drawn again is bound: its buttons work.
+  await flow.click('.order-cart-card [data-cart-remove="0"]');
+  assert.equal(await page.locator('.order-cart-card .cart-row').count(), 0);
+});

@@ -1,0 +1,91 @@
+// A region is a part of the page that can be redrawn on its own: `region(key, draw)` wraps the
+// markup `draw()` gives (one element; empty markup leaves an empty placeholder) and names it
+// with `data-region="key"`. Keys are unique on the page; a list names each row's region after
+// the row.
+//
+// While the page collects its regions (`collectRegions`), a region's markup stands in its
+// parent's markup as a short comment, and the region keeps its own markup beside it: the page
+// compares each region's own markup with what it drew last and redraws only the regions that
+// changed (app/painter.js). Outside a collection, as in a test that reads a view's markup, a
+// region gives its whole markup in place. This module knows nothing of the page's elements.
+
+import { raw } from './html.js';
+
+// The comment that stands for a child region in its parent's own markup. Interpolated values are
+// escaped, so no text from the server or the cashier can ever form one.
+const SLOT_OPEN = '<!--region:';
+const SLOT_CLOSE = '-->';
+export const SLOT_PATTERN = /<!--region:([^>]*?)-->/;
+
+// The region being drawn, whose children the regions drawn inside it become; null outside a
+// collection.
+let drawing = null;
+
+const STARTS_WITH_ELEMENT = /^<([a-zA-Z][a-zA-Z0-9-]*)/;
+
+// The region's markup with its name on its one element. Markup that does not start with an
+// element (a bare text, another region's slot) gets a wrapper that takes no box of its own.
+function named(key, text) {
+  const attribute = ` data-region="${key}"`;
+  if (text === '') return `<template${attribute}></template>`;
+  const start = STARTS_WITH_ELEMENT.exec(text);
+  if (!start) return `<div class="region"${attribute}>${text}</div>`;
+  return start[0] + attribute + text.slice(start[0].length);
+}
+
+// A key goes into an attribute and a comment as it stands when it is a plain name; a key made
+// from data (a row's id) is encoded, so that it can close neither.
+const PLAIN_KEY = /^[A-Za-z0-9_.:-]+$/;
+const safeKey = (key) => {
+  const name = String(key);
+  return PLAIN_KEY.test(name) ? name : encodeURIComponent(name);
+};
+
+// A region node: its key, its own markup (its children as slots) and its children by key.
+function regionNode(key) {
+  return { key, own: '', children: new Map() };
+}
+
+// A key already drawn under the same parent (two rows with one id) makes no second region: its
+// markup stays in place in the parent's.
+export function region(name, draw) {
+  const key = safeKey(name);
+  const parent = drawing;
+  if (parent === null || parent.children.has(key)) return raw(named(key, String(draw() ?? '')));
+  const node = regionNode(key);
+  drawing = node;
+  try {
+    node.own = named(key, String(draw() ?? ''));
+  } finally {
+    drawing = parent;
+  }
+  parent.children.set(key, node);
+  return raw(SLOT_OPEN + key + SLOT_CLOSE);
+}
+
+// Draws the page's markup with its regions kept apart: gives the root node (`key` is the root's
+// name), whose own markup is what `draw()` gave.
+export function collectRegions(key, draw) {
+  const outer = drawing;
+  const root = regionNode(key);
+  drawing = root;
+  try {
+    root.own = String(draw() ?? '');
+  } finally {
+    drawing = outer;
+  }
+  return root;
+}
+
+// A node's whole markup, each slot filled with its child's whole markup. A slot whose region
+// was drawn but left out of the markup simply has no child; a child left out is not drawn.
+export function fullMarkup(node) {
+  if (node.children.size === 0) return node.own;
+  const parts = node.own.split(new RegExp(SLOT_PATTERN.source, 'g'));
+  let out = parts[0];
+  for (let i = 1; i < parts.length; i += 2) {
+    const child = node.children.get(parts[i]);
+    out += (child ? fullMarkup(child) : '') + parts[i + 1];
+  }
+  return out;
+}
