@@ -76,3 +76,21 @@ test('keys from data are encoded, and a repeated key stays in place in its paren
   assert.equal(markup.includes('onclick="x'), false);
   assert.match(markup, /<li data-region="row:7">c<\/li><li data-region="row:7">d<\/li>/);
 });
+
+test('a region with the values it is made of is drawn again only when one of them changes', () => {
+  let draws = 0;
+  const list = { rows: ROWS };
+  const collect = (answer, flag) =>
+    collectRegions('page', () =>
+      html`<main>${region('grid', () => {
+        draws += 1;
+        return html`<ul>${answer.rows.map((row) => html`<li>${row.name}${flag ? '!' : ''}</li>`)}</ul>`;
+      }, [answer, flag])}</main>`);
+  const first = collect(list, false);
+  const again = collect(list, false);
+  assert.equal(draws, 1);
+  assert.equal(fullMarkup(again), fullMarkup(first));
+  assert.match(fullMarkup(collect(list, true)), /چای!/);
+  assert.match(fullMarkup(collect({ rows: [{ id: 3, name: 'آب' }] }, true)), /آب!/);
+  assert.equal(draws, 3);
+});

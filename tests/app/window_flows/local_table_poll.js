@@ -11,9 +11,9 @@ await waitFor('#order-line-form');
 type('#order-table', '12');
 document.activeElement?.blur();
 
-// The poll's redraw replaces the header: a mark on the old one tells when it has happened.
-document.querySelector('.topbar').__beforePoll = true;
-await waitFor(() => document.querySelector('.topbar')?.__beforePoll !== true, 25000);
+// The poll's redraw draws the typed field anew: a mark on the old one tells when it has happened.
+document.querySelector('#order-table').__beforePoll = true;
+await waitFor(() => document.querySelector('#order-table')?.__beforePoll !== true, 25000);
 const after_poll = document.querySelector('#order-table').value;
 
 click('#order-line-form button[type="submit"]');

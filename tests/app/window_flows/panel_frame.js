@@ -11,7 +11,8 @@ await signIn();
 await waitFor('main.content .panel-shell nav.tabs');
 await waitFor('.panel-shell .work-session-bar [data-work-action="start"]');
 await waitFor(() => !document.querySelector('.notif-badge')?.hidden);
-const pieces = [...shell().children].map((el) => {
+// An empty part's placeholder shows nothing and is no piece.
+const pieces = [...shell().children].filter((el) => el.tagName !== 'TEMPLATE').map((el) => {
   if (el.matches('.work-session-bar')) return 'work';
   if (el.matches('nav.tabs')) return 'tabs';
   if (el.matches('.panel-view')) return 'view';

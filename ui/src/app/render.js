@@ -16,7 +16,7 @@ import { BindScope } from './bind_scope.js';
 import { commands } from '../core/commands.js';
 import { html } from '../core/html.js';
 import { hydrateIcons } from '../core/icons.js';
-import { collectRegions, region } from '../core/regions.js';
+import { collectRegions, loneRegion, region } from '../core/regions.js';
 import { lockScreen, bindLockScreen, confirmLogout } from '../screens/lock.js';
 import {
   cashierTabs,
@@ -212,6 +212,5 @@ export function renderApp({ whole = false } = {}) {
 // A toast's expiry takes only its own region away: nothing else on the page changed, and a
 // field the cashier is typing in is left alone.
 export function removeToastNode() {
-  const alone = collectRegions('toast', () => region('toast', () => toastMarkup(null)));
-  painter.drawAlone(alone.children.get('toast'));
+  painter.drawAlone(loneRegion('toast', () => toastMarkup(null)));
 }

@@ -21,6 +21,13 @@ export const SLOT_PATTERN = /<!--region:([^>]*?)-->/;
 // collection.
 let drawing = null;
 
+// The regions drawn with the values they are made of (`same`), by key: those of the last
+// collection, and those of the one under way.
+let remembered = new Map();
+let remembering = null;
+
+const sameValues = (a, b) => a.length === b.length && a.every((value, i) => Object.is(value, b[i]));
+
 const STARTS_WITH_ELEMENT = /^<([a-zA-Z][a-zA-Z0-9-]*)/;
 
 // The region's markup with its name on its one element. Markup that does not start with an
@@ -48,17 +55,28 @@ function regionNode(key) {
 
 // A key already drawn under the same parent (two rows with one id) makes no second region: its
 // markup stays in place in the parent's.
-export function region(name, draw) {
+//
+// `same`, when given, lists every value the region's markup is made of (the list's answer, the
+// flags it reads): while each is the same as at the last collection, the region is taken as it
+// was drawn then, without drawing it again. A long list keeps its markup through a toast.
+export function region(name, draw, same = null) {
   const key = safeKey(name);
   const parent = drawing;
   if (parent === null || parent.children.has(key)) return raw(named(key, String(draw() ?? '')));
-  const node = regionNode(key);
-  drawing = node;
-  try {
-    node.own = named(key, String(draw() ?? ''));
-  } finally {
-    drawing = parent;
+  const known = same === null ? undefined : remembered.get(key);
+  let node;
+  if (known && sameValues(known.same, same)) {
+    node = known.node;
+  } else {
+    node = regionNode(key);
+    drawing = node;
+    try {
+      node.own = named(key, String(draw() ?? ''));
+    } finally {
+      drawing = parent;
+    }
   }
+  if (same !== null) remembering?.set(key, { same, node });
   parent.children.set(key, node);
   return raw(SLOT_OPEN + key + SLOT_CLOSE);
 }
@@ -69,12 +87,29 @@ export function collectRegions(key, draw) {
   const outer = drawing;
   const root = regionNode(key);
   drawing = root;
+  remembering = new Map();
   try {
     root.own = String(draw() ?? '');
+    remembered = remembering;
+  } finally {
+    drawing = outer;
+    remembering = null;
+  }
+  return root;
+}
+
+// One region drawn by itself, outside any collection (a toast taken away): its node, whose
+// regions inside, if any, stay in place in its markup.
+export function loneRegion(name, draw) {
+  const node = regionNode(safeKey(name));
+  const outer = drawing;
+  drawing = null;
+  try {
+    node.own = named(node.key, String(draw() ?? ''));
   } finally {
     drawing = outer;
   }
-  return root;
+  return node;
 }
 
 // A node's whole markup, each slot filled with its child's whole markup. A slot whose region

@@ -3,6 +3,7 @@
 // capabilities give (stock in, out and by count; edit and delete; the movements for everyone).
 
 import { html } from '../../../../core/html.js';
+import { region } from '../../../../core/regions.js';
 import { icon } from '../../../../core/icons.js';
 import { persianDigits } from '../../../../core/digits.js';
 import * as T from '../../../../core/texts/accounting_stock.js';
@@ -145,12 +146,25 @@ export function renderInventoryBody(inventory) {
     T.INV_COUNT_MIDDLE +
     accMoney(answer.total_value) +
     (low > 0 ? T.INV_LOW_MIDDLE + persianDigits(String(low)) + T.UNIT_ITEM : '');
+  // The cards are made of the answer and the two capabilities alone (the description holds
+  // them): a redraw that changed none of these keeps the grid as drawn.
+  const accounting = inventory.accounting;
+  const grid = region(
+    'acc-inv-grid',
+    () => html`
+      <div class="acc-inv-grid">${items.map((item) => itemCard(inventory, item))}</div>
+    `,
+    [
+      answer,
+      inventory.panel.bootstrap,
+      accounting.can('inventoryManage'),
+      accounting.can('inventoryStock'),
+    ],
+  );
   return html`
     ${toolbar(inventory)}
     ${chips}
     <p class="acc-count-line">${line}</p>
-    <div class="acc-inv-grid">
-      ${items.map((item) => itemCard(inventory, item))}
-    </div>
+    ${grid}
   `;
 }
