@@ -1,6 +1,6 @@
 // The render bench's scenes, shared by its two drivers: Chromium (render_bench.mjs) and the real
 // WebKitGTK window (window_bench.mjs). Each step is either a scene put in place or one row of the
-// table: a full `renderApp`, a cashier's action, or the markup of the order cards. The page does
+// table: the whole page drawn, a cashier's action, or the markup of the order cards. The page does
 // the work (page_bench.mjs); `pageCall` gives the script text that runs one step there.
 import { inPage } from './page_bench.mjs';
 import { BUNDLE } from '../../tests/browser/support/harness.mjs';

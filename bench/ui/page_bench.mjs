@@ -11,7 +11,8 @@
 //   entry         the order form with a menu of `items` items and three lines in the cart
 //   accounting    the accounting section's `sub` page, loaded from the server
 //   local         the local tabs (the panel description taken away)
-//   render        a whole `renderApp` against assigning its own output markup to a detached element
+//   render        the whole page drawn by `renderApp` against assigning its own output markup to a
+//                 detached element
 //   action        what the cashier does (`name`, below) against assigning the markup it leaves
 //   cards         the markup of each order card on the page
 // A timed figure is a median; "render" and "action" time each round's redraw and its own markup's
@@ -263,8 +264,11 @@ export async function inPage(args) {
     }
   }
 
-  // A whole redraw (every region drawn anew, as on a change of view), after the page has laid
-  // out the previous one: back to back, a redraw would also pay its predecessor's layout.
+  // The whole page drawn (every region anew, as at the sign-in), into a root whose previous
+  // markup was taken away and laid out beforehand, untimed: the same work as assigning the
+  // markup to a detached element, plus what the page does around it (the binding, the icons,
+  // the focus given back). Taking away the old markup is the previous screen's cost, and back to
+  // back a redraw would also pay its predecessor's layout.
   async function timeRender() {
     const { rounds, batch } = args;
     const detached = document.createElement('div');
@@ -275,6 +279,7 @@ export async function inPage(args) {
     for (let i = 0; i < rounds; i += 1) {
       let render = 0;
       for (let j = 0; j < batch; j += 1) {
+        root.replaceChildren();
         void root.offsetHeight;
         const start = now();
         m.renderApp({ whole: true });

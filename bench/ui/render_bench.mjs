@@ -1,10 +1,10 @@
 // The page's render overhead in Chromium: for each busy view (the lock screen, the panel as it
 // loads, its open orders tab with 100 and with 300 orders, its order form with a menu of 500
 // items, the accounting inventory with 1,000 stock items, a page of the activity log, the local
-// tabs) the median time of a full `renderApp` against assigning the same output markup to a
-// detached element, and on the busy ones what the cashier does there (a "+" on a cart line, a
-// toast, a refresh whose answer did not change, a dialog opened), timed to the end of the redraw
-// it causes; plus the markup of one order card. The scenes and rows are those of bench_plan.mjs;
+// tabs) the median time of the whole page drawn by `renderApp` against assigning the same output
+// markup to a detached element, and on the busy ones what the cashier does there (a "+" on a cart
+// line, a toast, a refresh whose answer did not change, a dialog opened), timed to the end of the
+// redraw it causes; plus the markup of one order card. The scenes and rows are those of bench_plan.mjs;
 // window_bench.mjs plays the same in the real WebKitGTK window. Not a test; run it by hand:
 //   ZELKOR_BROWSER_HOST=build/release/tests/browser/zelkor-browser-host \
 //   ZELKOR_TEST_SERVER=build/release/tests/support/zelkor-test-server node bench/ui/render_bench.mjs

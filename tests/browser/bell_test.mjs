@@ -312,7 +312,8 @@ test('every failing request shows the server\'s text as an error toast', async (
 
 test('an offline_blocked register: the bell is disabled and no count is asked for', async () => {
   await session.command('logout');
-  await server.control('settings', { permit: { offline_for_seconds: 0, valid_for_seconds: 0 } });
+  // A permit that ran out a minute ago: one that runs out now is in force to the end of its second.
+  await server.control('settings', { permit: { offline_for_seconds: -60, valid_for_seconds: -60 } });
   await session.command('login', { username: 'cashier', password: 'secret', pin: '1234',
                                    businessId: null });
   const status = await session.command('tick');

@@ -79,13 +79,15 @@ async function showOrders(orders, view = 'orders') {
 // Sets control states in the panel's description (`{key: state}`) and redraws; null puts back
 // every control as the description had it.
 async function setControls(states) {
+  // A new description, as the server sends one.
   await inPage(page, (m, s) => {
     const panel = m.currentPanel();
     panel.savedControls ??= JSON.parse(JSON.stringify(panel.bootstrap.controls));
-    panel.bootstrap.controls = JSON.parse(JSON.stringify(panel.savedControls));
-    for (const control of panel.bootstrap.controls) {
+    const controls = JSON.parse(JSON.stringify(panel.savedControls));
+    for (const control of controls) {
       if (s && Object.hasOwn(s, control.key)) control.state = s[control.key];
     }
+    m.uiState.panel = { ...m.uiState.panel, controls };
     m.renderApp();
   }, states);
   await settle(page);

@@ -3,10 +3,10 @@
 // scroll and the header as they were; a toast draws the toast alone; a redraw where nothing
 // changed draws nothing; a field typed into and emptied by its action shows empty; what a
 // handler wrote to the page by hand, or took away, is drawn again from the state at the next
-// redraw.
+// redraw; the background refreshes whose answers did not change draw nothing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage } from './support/harness.mjs';
+import { inPage, quiet } from './support/harness.mjs';
 import { panelSuite } from './support/panel_session.mjs';
 
 const TEA = 'چای';
@@ -98,4 +98,29 @@ test('what a handler wrote to the page, or took away, is drawn again from the st
   // The cart drawn again is bound: its buttons work.
   await flow.click('.order-cart-card [data-cart-remove="0"]');
   assert.equal(await page.locator('.order-cart-card .cart-row').count(), 0);
+});
+
+test('the poll, the orders tick and the menu refresh with the same answers draw nothing', async () => {
+  await flow.click('.panel-tabs [data-view="orders"]');
+  await quiet(page);
+  // Every write to the page from here on, but the clock's own second hand.
+  await page.evaluate(() => {
+    window.__writes = [];
+    window.__watch = new MutationObserver((records) => {
+      for (const record of records) {
+        const element = record.target instanceof Element ? record.target : record.target.parentElement;
+        if (!element?.closest('[data-live]')) window.__writes.push(element?.className ?? '?');
+      }
+    });
+    window.__watch.observe(document.getElementById('app'),
+                           { subtree: true, childList: true, attributes: true, characterData: true });
+  });
+  // The poll every 15 s, the orders every 10 s (on this tab), the menu every 30 s.
+  await page.clock.runFor(61_000);
+  await quiet(page);
+  const writes = await page.evaluate(() => {
+    window.__watch.disconnect();
+    return window.__writes;
+  });
+  assert.deepEqual(writes, []);
 });

@@ -455,7 +455,8 @@ test('cards and dialog keep hostile values as text', async () => {
 test('with the offline permit ended, the manual sync cannot be started', async () => {
   const { server } = session;
   await ok('logout');
-  await server.control('settings', { permit: { offline_for_seconds: 0, valid_for_seconds: 0 } });
+  // A permit that ran out a minute ago: one that runs out now is in force to the end of its second.
+  await server.control('settings', { permit: { offline_for_seconds: -60, valid_for_seconds: -60 } });
   try {
     await ok('login', { username: 'cashier', password: 'secret', pin: '1234', businessId: null });
     const status = await ok('tick');

@@ -199,7 +199,7 @@ function sessionRows(attendance, data, session, disabled) {
       ${roleLabel(attendance, data, session)}
     </span>
   `;
-  const timer = html`<span class="ws-timer" data-work-timer="${seconds}">${durationText(seconds)}</span>`;
+  const timer = html`<span class="ws-timer" data-work-timer="${seconds}" data-live>${durationText(seconds)}</span>`;
   const end = html`
     <button type="button" class="ghost danger" data-work-action="end" ${disabled}>
       ${icon('log-out', 16)}

@@ -188,6 +188,20 @@ function productPicker(order) {
   `;
 }
 
+// The picker is made of the sales menu, the chosen tile, the search, the menu control and
+// whether the panel is online alone: while none of these changed it is kept as drawn, and a
+// "+" on the cart builds none of its rows.
+function pickerRegion(order) {
+  const panel = order.panel;
+  return region('order-picker', () => html`<div class="region">${productPicker(order)}</div>`, [
+    panel.menu.items,
+    order.category,
+    panel.menu.search,
+    panel.online,
+    panel.stateOf('menu.view'),
+  ]);
+}
+
 function cartRow(line, index) {
   return html`
     <div class="cart-row">
@@ -303,7 +317,7 @@ export function renderOrderView(order) {
         ${cardHead(formTitle(order, word), panel.bootstrap?.business?.name)}
         ${region('order-custom', () => customItemCard(order))}
         ${region('order-customer', () => customerFields(order))}
-        ${region('order-picker', () => html`<div class="region">${productPicker(order)}</div>`)}
+        ${pickerRegion(order)}
       </section>
       <div class="order-side">
         ${region('order-cart', () => cartCard(order, word))}

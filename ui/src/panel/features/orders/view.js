@@ -32,13 +32,21 @@ export function orderList(orders) {
     ? pending.length > 0
     : listOf(panel.today?.documents).some(isOrderDocument);
   if (shown) {
-    // Each card is a region of its own: a refresh that changed one order redraws its card.
+    // Each card is a region of its own: a refresh that changed one order redraws its card. A
+    // card is made of its order, the description (with the cashier settings the assign dialog
+    // keeps in it) and whether the panel is online alone, so while none of these changed it is
+    // kept as drawn.
     return region(
       'order-list',
       () => html`
         <div class="order-list">
           ${pending.map((order) =>
-            region(`order-card:${orderKey(order)}`, () => renderOrderCard(panel, order)),
+            region(`order-card:${orderKey(order)}`, () => renderOrderCard(panel, order), [
+              order,
+              panel.bootstrap,
+              panel.bootstrap?.cashier_settings,
+              panel.online,
+            ]),
           )}
         </div>
       `,
