@@ -100,6 +100,37 @@ test('what a handler wrote to the page, or took away, is drawn again from the st
   assert.equal(await page.locator('.order-cart-card .cart-row').count(), 0);
 });
 
+test('a dialog given another draft under the same markup is bound to the new draft', async () => {
+  await inPage(page, (m) => {
+    const panel = m.currentPanel();
+    panel.orders.stopAutoRefresh();
+    panel.savedPending = panel.orders.pending;
+    panel.orders.pending = [{ id: 9001, status: 'pending', total_price: 1000,
+                              items: [{ name: 'چای', qty: 1, price: 1000 }] }];
+    panel.view = 'orders';
+    m.renderApp();
+  });
+  await flow.click('[data-order-card="9001"] [data-discount]');
+  // The dialog opened again for the same order before any redraw: a new draft, the same markup.
+  await inPage(page, (m) => {
+    const orders = m.currentPanel().orders;
+    orders.discountDraft = { ...orders.discountDraft };
+    m.renderApp();
+  });
+  await page.fill('#panel-discount-value', '10');
+  await flow.sent();
+  await flow.click('#panel-apply-discount');
+  const sent = (await flow.sent()).filter(([path]) => path.endsWith('/discount'));
+  assert.deepEqual(sent.map(([, body]) => body.discount_value), [10]);
+  await inPage(page, (m) => {
+    const panel = m.currentPanel();
+    panel.closeModal();
+    panel.orders.pending = panel.savedPending;
+    m.uiState.toast = null;
+    m.renderApp();
+  });
+});
+
 test('the poll, the orders tick and the menu refresh with the same answers draw nothing', async () => {
   await flow.click('.panel-tabs [data-view="orders"]');
   await quiet(page);

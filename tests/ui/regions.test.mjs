@@ -85,7 +85,7 @@ test('a region with the values it is made of is drawn again only when one of the
       html`<main>${region('grid', () => {
         draws += 1;
         return html`<ul>${answer.rows.map((row) => html`<li>${row.name}${flag ? '!' : ''}</li>`)}</ul>`;
-      }, [answer, flag])}</main>`);
+      }, { same: [answer, flag] })}</main>`);
   const first = collect(list, false);
   const again = collect(list, false);
   assert.equal(draws, 1);

@@ -7,7 +7,7 @@
 // Owned by the page's render module; main thread only. It keeps, for each region on the page,
 // its own markup as last drawn and its element.
 
-import { SLOT_PATTERN, fullMarkup } from '../core/regions.js';
+import { SLOT_PATTERN, fullMarkup, sameValues } from '../core/regions.js';
 
 const SLOTS = new RegExp(SLOT_PATTERN.source, 'g');
 
@@ -20,7 +20,7 @@ function placedKeys(node) {
 export class RegionPainter {
   constructor(host) {
     this.host = host;
-    // key -> { own, element, children: [keys] } for every region on the page.
+    // key -> { own, bound, element, children: [keys] } for every region on the page.
     this.kept = new Map();
     this.dirty = new Set();
     this.wholeDirty = false;
@@ -82,7 +82,13 @@ export class RegionPainter {
 
   mustRedraw(node) {
     const old = this.kept.get(node.key);
-    return !old || !old.element.isConnected || old.own !== node.own || this.dirty.has(node.key);
+    return (
+      !old ||
+      !old.element.isConnected ||
+      old.own !== node.own ||
+      !sameValues(old.bound, node.bound) ||
+      this.dirty.has(node.key)
+    );
   }
 
   // Adds the changed regions below `node`, whose own markup is unchanged. A changed child whose
@@ -183,7 +189,12 @@ export class RegionPainter {
     }
     const walk = (current, own) => {
       const keys = placedKeys(current).filter((key) => found.has(key));
-      this.kept.set(current.key, { own: current.own, element: own, children: keys });
+      this.kept.set(current.key, {
+        own: current.own,
+        bound: current.bound,
+        element: own,
+        children: keys,
+      });
       for (const key of keys) {
         const child = current.children.get(key);
         if (child) walk(child, found.get(key));

@@ -26,7 +26,10 @@ let drawing = null;
 let remembered = new Map();
 let remembering = null;
 
-const sameValues = (a, b) => a.length === b.length && a.every((value, i) => Object.is(value, b[i]));
+const NOTHING_BOUND = Object.freeze([]);
+
+export const sameValues = (a, b) =>
+  a.length === b.length && a.every((value, i) => Object.is(value, b[i]));
 
 const STARTS_WITH_ELEMENT = /^<([a-zA-Z][a-zA-Z0-9-]*)/;
 
@@ -48,9 +51,10 @@ const safeKey = (key) => {
   return PLAIN_KEY.test(name) ? name : encodeURIComponent(name);
 };
 
-// A region node: its key, its own markup (its children as slots) and its children by key.
+// A region node: its key, its own markup (its children as slots), its children by key and the
+// objects its handlers hold (`bound`).
 function regionNode(key) {
-  return { key, own: '', children: new Map() };
+  return { key, own: '', children: new Map(), bound: NOTHING_BOUND };
 }
 
 // A key already drawn under the same parent (two rows with one id) makes no second region: its
@@ -59,7 +63,11 @@ function regionNode(key) {
 // `same`, when given, lists every value the region's markup is made of (the list's answer, the
 // flags it reads): while each is the same as at the last collection, the region is taken as it
 // was drawn then, without drawing it again. A long list keeps its markup through a toast.
-export function region(name, draw, same = null) {
+//
+// `bound`, when given, lists the objects the region's handlers hold on to (an open dialog's
+// draft): the region is drawn and bound anew when one of them is another object, even where its
+// markup reads the same, so that no handler writes into a draft that is no longer the dialog's.
+export function region(name, draw, { same = null, bound = null } = {}) {
   const key = safeKey(name);
   const parent = drawing;
   if (parent === null || parent.children.has(key)) return raw(named(key, String(draw() ?? '')));
@@ -77,6 +85,7 @@ export function region(name, draw, same = null) {
     }
   }
   if (same !== null) remembering?.set(key, { same, node });
+  if (bound !== null) node.bound = bound;
   parent.children.set(key, node);
   return raw(SLOT_OPEN + key + SLOT_CLOSE);
 }

@@ -6,7 +6,7 @@ import { html } from '../core/html.js';
 import { region } from '../core/regions.js';
 import { icon } from '../core/icons.js';
 import * as T from '../core/texts/panel_layout.js';
-import { renderModal } from './modal.js';
+import { openDialogDraft, renderModal } from './modal.js';
 import { listOf } from '../core/values.js';
 
 const tab = (key, label, iconName, shown) => ({ key, label, icon: iconName, shown });
@@ -88,7 +88,8 @@ function storedCopyBanner(panel) {
   `;
 }
 
-// Each piece is a region of its own: a toast or a dialog opened leaves the view as drawn.
+// Each piece is a region of its own: a toast or a dialog opened leaves the view as drawn. The
+// dialog's handlers write into its draft: another draft draws and binds the dialog anew.
 export function renderPanelShell(panel) {
   return html`
     <section class="panel-shell" data-scroll-key="panel">
@@ -101,7 +102,9 @@ export function renderPanelShell(panel) {
           <div class="panel-view" data-panel-view="${panel.view}">${renderPanelView(panel)}</div>
         `,
       )}
-      ${region('panel-modal', () => renderModal(panel))}
+      ${region('panel-modal', () => renderModal(panel), {
+        bound: [panel.modal, openDialogDraft(panel)],
+      })}
       ${region('panel-idle', () => panel.attendance.idleDialog())}
     </section>
   `;

@@ -41,12 +41,9 @@ export function orderList(orders) {
       () => html`
         <div class="order-list">
           ${pending.map((order) =>
-            region(`order-card:${orderKey(order)}`, () => renderOrderCard(panel, order), [
-              order,
-              panel.bootstrap,
-              panel.bootstrap?.cashier_settings,
-              panel.online,
-            ]),
+            region(`order-card:${orderKey(order)}`, () => renderOrderCard(panel, order), {
+              same: [order, panel.bootstrap, panel.bootstrap?.cashier_settings, panel.online],
+            }),
           )}
         </div>
       `,

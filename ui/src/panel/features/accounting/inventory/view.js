@@ -154,12 +154,14 @@ export function renderInventoryBody(inventory) {
     () => html`
       <div class="acc-inv-grid">${items.map((item) => itemCard(inventory, item))}</div>
     `,
-    [
-      answer,
-      inventory.panel.bootstrap,
-      accounting.can('inventoryManage'),
-      accounting.can('inventoryStock'),
-    ],
+    {
+      same: [
+        answer,
+        inventory.panel.bootstrap,
+        accounting.can('inventoryManage'),
+        accounting.can('inventoryStock'),
+      ],
+    },
   );
   return html`
     ${toolbar(inventory)}
