@@ -206,8 +206,8 @@ export async function inPage(args) {
     const { act, after, prepare, restore } = action(name);
     const detached = document.createElement('div');
     try {
-      void root.offsetHeight;
       prepare?.();
+      void root.offsetHeight;
       // One unmeasured turn; its time sets how many rounds fit the budget, and how many actions
       // one timing spans when a turn draws nothing and is short for the page's coarse timer.
       const first = await timeOnce(act);
@@ -227,6 +227,8 @@ export async function inPage(args) {
         let ms = 0;
         let layout = 0;
         prepare?.();
+        // What the preparation drew is laid out before the action, as a frame would.
+        void root.offsetHeight;
         if (batch === 1) {
           const one = await timeOnce(act);
           ms = one.ms;

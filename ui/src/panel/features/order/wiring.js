@@ -80,8 +80,11 @@ function bindPicker(order, root) {
       requestRender(root);
     }),
   );
-  each(root, '[data-add]', (button) =>
-    button.addEventListener('click', () => {
+  // One listener for the whole product list, however long the menu.
+  one(root, '[data-scroll-key="order-menu-tree"]', (tree) =>
+    tree.addEventListener('click', (event) => {
+      const button = event.target instanceof Element ? event.target.closest('[data-add]') : null;
+      if (!button || !tree.contains(button)) return;
       order.addMenuProduct(button.getAttribute('data-add'), button.getAttribute('data-price') ?? 0);
       requestRender(root);
     }),
