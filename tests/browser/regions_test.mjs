@@ -3,7 +3,8 @@
 // scroll and the header as they were; a toast draws the toast alone; a redraw where nothing
 // changed draws nothing; a field typed into and emptied by its action shows empty; what a
 // handler wrote to the page by hand, or took away, is drawn again from the state at the next
-// redraw; the background refreshes whose answers did not change draw nothing.
+// redraw; two orders under one id are both drawn; the background refreshes whose answers did
+// not change draw nothing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, quiet } from './support/harness.mjs';
@@ -127,6 +128,30 @@ test('a dialog given another draft under the same markup is bound to the new dra
     panel.closeModal();
     panel.orders.pending = panel.savedPending;
     m.uiState.toast = null;
+    m.renderApp();
+  });
+});
+
+test('two orders under one id are both drawn, and a change to either is drawn', async () => {
+  const pills = () => page.$$eval('.panel-view [data-order-card="9002"] .pill', (all) => all.map((p) => p.className));
+  const show = (statuses) => inPage(page, (m, list) => {
+    const panel = m.currentPanel();
+    panel.orders.stopAutoRefresh();
+    panel.savedPending ??= panel.orders.pending;
+    panel.orders.pending = list.map((status) => ({ id: 9002, status, total_price: 1000,
+                                                   items: [{ name: 'چای', qty: 1, price: 1000 }] }));
+    panel.view = 'orders';
+    m.renderApp();
+  }, statuses);
+  await show(['pending', 'confirmed']);
+  assert.deepEqual(await pills(), ['pill warn', 'pill info']);
+  await show(['confirmed', 'confirmed']);
+  assert.deepEqual(await pills(), ['pill info', 'pill info']);
+  await show(['confirmed', 'pending']);
+  assert.deepEqual(await pills(), ['pill info', 'pill warn']);
+  await inPage(page, (m) => {
+    const panel = m.currentPanel();
+    panel.orders.pending = panel.savedPending;
     m.renderApp();
   });
 });

@@ -74,7 +74,7 @@ test('keys from data are encoded, and a repeated key stays in place in its paren
   );
   const markup = fullMarkup(root);
   assert.equal(markup.includes('onclick="x'), false);
-  assert.match(markup, /<li data-region="row:7">c<\/li><li data-region="row:7">d<\/li>/);
+  assert.match(markup, /<li data-region="row:7">c<\/li><li>d<\/li>/);
 });
 
 test('a region with the values it is made of is drawn again only when one of them changes', () => {

@@ -184,7 +184,8 @@ export class RegionPainter {
     const found = new Map();
     if (node.children.size > 0) {
       for (const below of element.querySelectorAll('[data-region]')) {
-        found.set(below.getAttribute('data-region'), below);
+        const key = below.getAttribute('data-region');
+        if (!found.has(key)) found.set(key, below);
       }
     }
     const walk = (current, own) => {

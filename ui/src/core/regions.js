@@ -58,7 +58,7 @@ function regionNode(key) {
 }
 
 // A key already drawn under the same parent (two rows with one id) makes no second region: its
-// markup stays in place in the parent's.
+// markup stays in place in the parent's, without the name, which stays the first one's.
 //
 // `same`, when given, lists every value the region's markup is made of (the list's answer, the
 // flags it reads): while each is the same as at the last collection, the region is taken as it
@@ -70,7 +70,8 @@ function regionNode(key) {
 export function region(name, draw, { same = null, bound = null } = {}) {
   const key = safeKey(name);
   const parent = drawing;
-  if (parent === null || parent.children.has(key)) return raw(named(key, String(draw() ?? '')));
+  if (parent === null) return raw(named(key, String(draw() ?? '')));
+  if (parent.children.has(key)) return raw(String(draw() ?? ''));
   const known = same === null ? undefined : remembered.get(key);
   let node;
   if (known && sameValues(known.same, same)) {
