@@ -66,7 +66,6 @@ test('a product picked redraws the cart alone; a toast draws the toast alone', a
   await inPage(page, (m, text) => m.showToast(text), SHOWN);
   assert.equal(await flow.text('.shell > .toast'), SHOWN);
   assert.deepEqual(await kept(), allKeptBut());
-  await flow.clearToast();
 
   // A redraw that finds nothing changed writes nothing to the page.
   assert.equal(await writesOfOneRedraw(), 0);

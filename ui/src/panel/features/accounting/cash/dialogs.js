@@ -16,6 +16,7 @@ import {
   recordOf,
   accActions,
   accCloseButton,
+  accField,
   accMoney,
   accSaveButton,
 } from '../shared.js';
@@ -112,15 +113,7 @@ function confirmBlock(cash, draft) {
     <h4 class="acc-block-title">${T.CONFIRM_TITLE}</h4>
     <div class="acc-three">${fields}</div>
     <div class="acc-filters acc-drawer-action">
-      <label class="acc-field">
-        <span>${T.RECEIVER_NOTE_FIELD}</span>
-        <input
-          type="text"
-          id="acc-drawer-receiver-note"
-          autocomplete="off"
-          value="${text(draft.receiverNote)}"
-        >
-      </label>
+      ${accField(T.RECEIVER_NOTE_FIELD, 'acc-drawer-receiver-note', draft.receiverNote, '')}
       ${accSaveButton(cash.panel, 'acc-drawer-confirm', T.CONFIRM_BUTTON)}
     </div>
   `;

@@ -6,7 +6,7 @@
 import { html } from '../../../../core/html.js';
 import { persianDigits } from '../../../../core/digits.js';
 import * as T from '../../../../core/texts/accounting_payroll.js';
-import { accActions, accCancelButton, accDateField, accSaveButton } from '../shared.js';
+import { accActions, accCancelButton, accDateField, accField, accSaveButton } from '../shared.js';
 import { payrollRow, payrollTypeAllowed, payrollTypes } from './board.js';
 import { text } from '../../../../core/values.js';
 import { dialogCard } from '../../../shared/dialog_frame.js';
@@ -39,17 +39,13 @@ function payrollDialog(payroll, draft) {
         <select id="acc-payroll-type">${options}</select>
       </label>
       <div class="form-row">
-        <label class="acc-field">
-          <span>${T.AMOUNT}</span>
-          <input
-            type="text"
-            id="acc-payroll-amount"
-            inputmode="numeric"
-            autocomplete="off"
-            placeholder="${T.AMOUNT_PLACEHOLDER}"
-            value="${text(draft.amount)}"
-          >
-        </label>
+        ${accField(
+          T.AMOUNT,
+          'acc-payroll-amount',
+          draft.amount,
+          T.AMOUNT_PLACEHOLDER,
+          html`inputmode="numeric"`,
+        )}
         ${accDateField(panel, 'payroll.draft.date', T.DATE, draft.date)}
       </div>
       <label class="acc-field">
@@ -61,16 +57,7 @@ function payrollDialog(payroll, draft) {
           value="${persianDigits(text(draft.period))}"
         >
       </label>
-      <label class="acc-field">
-        <span>${T.NOTE}</span>
-        <input
-          type="text"
-          id="acc-payroll-note"
-          autocomplete="off"
-          placeholder="${T.OPTIONAL}"
-          value="${text(draft.note)}"
-        >
-      </label>
+      ${accField(T.NOTE, 'acc-payroll-note', draft.note, T.OPTIONAL)}
     </div>
     ${accActions(accSaveButton(panel, 'acc-payroll-save', T.SAVE), accCancelButton())}
   `;

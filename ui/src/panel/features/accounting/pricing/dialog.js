@@ -5,7 +5,15 @@
 
 import { html } from '../../../../core/html.js';
 import * as T from '../../../../core/texts/accounting_purchases.js';
-import { number, accActions, accCancelButton, accMoney, accQty, accSaveButton } from '../shared.js';
+import {
+  number,
+  accActions,
+  accCancelButton,
+  accField,
+  accMoney,
+  accQty,
+  accSaveButton,
+} from '../shared.js';
 import { pricingPreview, stockItems } from './preview.js';
 import { truthy } from './view.js';
 import { listOf, text } from '../../../../core/values.js';
@@ -81,17 +89,13 @@ export function pricingDialog(pricing, draft) {
         ${segment('0', T.MANUAL_MODE, draft.autoPrice !== true, manualLocked)}
       </div>
       <div class="acc-form">
-        <label class="acc-field">
-          <span>${T.PROFIT}</span>
-          <input
-            type="text"
-            inputmode="decimal"
-            autocomplete="off"
-            id="acc-pricing-profit"
-            placeholder="${T.PROFIT_PLACEHOLDER}"
-            value="${text(draft.profit)}"
-          >
-        </label>
+        ${accField(
+          T.PROFIT,
+          'acc-pricing-profit',
+          draft.profit,
+          T.PROFIT_PLACEHOLDER,
+          html`inputmode="decimal"`,
+        )}
       </div>
       <h4 class="acc-block-title">${T.RECIPE_ROWS}</h4>
       <p class="acc-hint">${T.RECIPE_HINT}</p>
