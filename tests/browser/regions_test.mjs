@@ -4,7 +4,7 @@
 // changed draws nothing; a field typed into and emptied by its action shows empty; what a
 // handler wrote to the page by hand, or took away, is drawn again from the state at the next
 // redraw; two orders under one id are both drawn; the background refreshes whose answers did
-// not change draw nothing.
+// not change draw nothing and keep the lists the page is drawn from.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, quiet } from './support/harness.mjs';
@@ -170,6 +170,11 @@ test('the poll, the orders tick and the menu refresh with the same answers draw 
     window.__watch.observe(document.getElementById('app'),
                            { subtree: true, childList: true, attributes: true, characterData: true });
   });
+  // The lists the cards and the picker are drawn from, as held before the refreshes.
+  await inPage(page, (m) => {
+    const panel = m.currentPanel();
+    window.__held = [panel.orders.pending, panel.menu.items];
+  });
   // The poll every 15 s, the orders every 10 s (on this tab), the menu every 30 s.
   await page.clock.runFor(61_000);
   await quiet(page);
@@ -178,4 +183,11 @@ test('the poll, the orders tick and the menu refresh with the same answers draw 
     return window.__writes;
   });
   assert.deepEqual(writes, []);
+  // The same answers leave the held lists in place: the next redraw takes every card and the
+  // picker as drawn, without building their markup again.
+  const held = await inPage(page, (m) => {
+    const panel = m.currentPanel();
+    return [panel.orders.pending, panel.menu.items].map((list, i) => list === window.__held[i]);
+  });
+  assert.deepEqual(held, [true, true]);
 });

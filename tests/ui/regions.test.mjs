@@ -1,10 +1,12 @@
 // The page's regions as markup: a collected page gives the same markup as the one drawn in
 // place, each region's own markup holds its children only as slots, and keys made from data can
-// neither leave their attribute nor end their slot.
+// neither leave their attribute nor end their slot. A reloaded list keeps the objects of its
+// unchanged entries, which is what lets the regions drawn from them be taken as drawn.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { html } from '../../ui/src/core/html.js';
 import { collectRegions, fullMarkup, region } from '../../ui/src/core/regions.js';
+import { keepUnchanged } from '../../ui/src/panel/shared/kept_list.js';
 
 // A small list page: a head, a list region with a region per row, a foot.
 function page(rows, foot = 'foot') {
@@ -93,4 +95,33 @@ test('a region with the values it is made of is drawn again only when one of the
   assert.match(fullMarkup(collect(list, true)), /چای!/);
   assert.match(fullMarkup(collect({ rows: [{ id: 3, name: 'آب' }] }, true)), /آب!/);
   assert.equal(draws, 3);
+
+  // Values handed where the options belong are refused rather than read as none.
+  assert.throws(() => collectRegions('page', () => region('grid', () => '<ul></ul>', [list])), TypeError);
+});
+
+test('a reloaded list keeps the objects of the entries that did not change', () => {
+  const tea = { id: 1, name: 'چای' };
+  const coffee = { id: 2, name: 'قهوه' };
+  const held = [tea, coffee];
+  const copy = (entry) => JSON.parse(JSON.stringify(entry));
+  // An unchanged answer gives back the held list itself.
+  assert.equal(keepUnchanged(held, held.map(copy)), held);
+  const cases = [
+    // [fresh list, the held object expected at each place (null: the fresh one)]
+    [[copy(coffee), copy(tea)], [coffee, tea]],
+    [[copy(tea), { id: 2, name: 'قهوه ترک' }], [tea, null]],
+    [[{ id: 3, name: 'آب' }, copy(tea), copy(coffee)], [null, tea, coffee]],
+    [[copy(tea)], [tea]],
+    // Two entries reading the same: each held object is used once.
+    [[copy(tea), copy(tea)], [tea, null]],
+  ];
+  for (const [fresh, expected] of cases) {
+    const kept = keepUnchanged(held, fresh);
+    assert.notEqual(kept, held);
+    assert.deepEqual(kept, fresh);
+    kept.forEach((entry, index) => assert.equal(entry, expected[index] ?? fresh[index]));
+  }
+  assert.equal(keepUnchanged(held, null), null);
+  assert.deepEqual(keepUnchanged(null, [copy(tea)]), [tea].map(copy));
 });

@@ -67,7 +67,13 @@ function regionNode(key) {
 // `bound`, when given, lists the objects the region's handlers hold on to (an open dialog's
 // draft): the region is drawn and bound anew when one of them is another object, even where its
 // markup reads the same, so that no handler writes into a draft that is no longer the dialog's.
-export function region(name, draw, { same = null, bound = null } = {}) {
+export function region(name, draw, options = {}) {
+  // A list handed where the options belong would be read as no options at all, and the region
+  // would quietly be drawn anew every time.
+  if (options === null || typeof options !== 'object' || Array.isArray(options)) {
+    throw new TypeError(`region ${name}: its options are { same, bound }`);
+  }
+  const { same = null, bound = null } = options;
   const key = safeKey(name);
   const parent = drawing;
   if (parent === null) return raw(named(key, String(draw() ?? '')));

@@ -8,6 +8,7 @@
 import { commands } from '../../../core/commands.js';
 import { menuItemsFromLocal } from '../../../core/panel_data.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
+import { keepUnchanged } from '../../shared/kept_list.js';
 import { renderMenuView } from './view.js';
 import { bindMenu } from './wiring.js';
 import { MENU_DIALOGS } from './dialogs.js';
@@ -46,21 +47,21 @@ export class MenuFeature {
     const panel = this.panel;
     if (!panel.online) {
       try {
-        this.items = menuItemsFromLocal(await commands.menu());
+        this.items = keepUnchanged(this.items, menuItemsFromLocal(await commands.menu()));
       } catch {
         this.items = [];
       }
       return;
     }
     try {
-      this.items = await this.requests.fetchMenu();
+      this.items = keepUnchanged(this.items, await this.requests.fetchMenu());
       panel.serverAnswered();
     } catch (error) {
       panel.loadFailed(error);
     }
     if (panel.bootstrap?.flags?.show_menu_management !== true) return;
     try {
-      this.manageItems = await this.requests.fetchManageMenu();
+      this.manageItems = keepUnchanged(this.manageItems, await this.requests.fetchManageMenu());
       panel.serverAnswered();
     } catch (error) {
       panel.loadFailed(error);

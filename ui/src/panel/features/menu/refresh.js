@@ -3,13 +3,7 @@
 // request while the register is locked, and none while something on the panel or a field being
 // typed into must not change under the user; a disposed controller never starts it again.
 
-import {
-  compact,
-  pageHidden,
-  panelOccupied,
-  tickAllowed,
-  typingInField,
-} from '../../shared/ticks.js';
+import { pageHidden, panelOccupied, tickAllowed, typingInField } from '../../shared/ticks.js';
 
 const MENU_REFRESH_MS = 30000;
 
@@ -17,9 +11,10 @@ const MENU_REFRESH_MS = 30000;
 export async function refreshMenuTick(menu) {
   const panel = menu.panel;
   if (!tickAllowed(panel) || pageHidden() || panelOccupied(panel) || typingInField()) return;
-  const before = compact(menu.items);
+  // A load that changed nothing keeps the held list (see kept_list.js).
+  const held = menu.items;
   await menu.load();
-  if (compact(menu.items) !== before) panel.rerender();
+  if (menu.items !== held) panel.rerender();
 }
 
 export function stopMenuRefresh(menu) {

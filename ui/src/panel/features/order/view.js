@@ -193,13 +193,15 @@ function productPicker(order) {
 // "+" on the cart builds none of its rows.
 function pickerRegion(order) {
   const panel = order.panel;
-  return region('order-picker', () => html`<div class="region">${productPicker(order)}</div>`, [
-    panel.menu.items,
-    order.category,
-    panel.menu.search,
-    panel.online,
-    panel.stateOf('menu.view'),
-  ]);
+  return region('order-picker', () => html`<div class="region">${productPicker(order)}</div>`, {
+    same: [
+      panel.menu.items,
+      order.category,
+      panel.menu.search,
+      panel.online,
+      panel.stateOf('menu.view'),
+    ],
+  });
 }
 
 function cartRow(line, index) {

@@ -6,6 +6,7 @@
 // the same list (`listView()`), and the settled tab's cards are wired here too.
 
 import { isRecord, listOf, present, text } from '../../../core/values.js';
+import { keepUnchanged } from '../../shared/kept_list.js';
 import { orderKey } from './card_parts.js';
 import { ORDER_DIALOGS } from './dialogs.js';
 import { localDocumentOf, offlineOrders } from './local.js';
@@ -50,7 +51,7 @@ export class OrdersFeature {
   }
 
   // The open orders from the server; offline, from today's ledger. A failed load keeps the
-  // list it held.
+  // list it held; an order that did not change stays the object the panel held.
   async load() {
     const panel = this.panel;
     if (!panel.online) {
@@ -58,7 +59,7 @@ export class OrdersFeature {
       return;
     }
     try {
-      this.pending = await this.requests.fetchOrders();
+      this.pending = keepUnchanged(this.pending, await this.requests.fetchOrders());
       panel.serverAnswered();
     } catch (error) {
       panel.loadFailed(error);
@@ -67,7 +68,7 @@ export class OrdersFeature {
 
   // The open orders as the register knows them: today's order documents of its ledger.
   loadLocal() {
-    this.pending = offlineOrders(this.panel.today);
+    this.pending = keepUnchanged(this.pending, offlineOrders(this.panel.today));
   }
 
   // The ledger document behind an order, or null.

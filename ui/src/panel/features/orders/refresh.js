@@ -6,7 +6,7 @@
 
 import { playOrderAlert, primeAudio } from '../../../core/audio.js';
 import { ACCESS_DENIED } from '../../../core/texts/work.js';
-import { compact, pageHidden, panelOccupied, tickAllowed } from '../../shared/ticks.js';
+import { pageHidden, panelOccupied, tickAllowed } from '../../shared/ticks.js';
 
 const REFRESH_MS = 10000;
 // The views that show the open orders: a changed list redraws only these.
@@ -64,7 +64,8 @@ export async function refreshTick(orders) {
   if (!tickAllowed(panel)) return;
   pollAlert(orders).catch(() => {});
   if (pageHidden() || panelOccupied(panel)) return;
-  const before = compact(orders.pending);
+  // A load that changed nothing keeps the held list (see kept_list.js).
+  const held = orders.pending;
   await orders.load();
-  if (compact(orders.pending) !== before && ORDER_VIEWS.has(panel.view)) panel.rerender();
+  if (orders.pending !== held && ORDER_VIEWS.has(panel.view)) panel.rerender();
 }
