@@ -132,10 +132,12 @@ export function row(step, result) {
       '-',
       '-',
       '-',
+      '-',
     ];
   }
-  const ratio = result.ratio === null ? 'n/a' : `${result.ratio.toFixed(2)}x`;
-  const layout = op === 'action' ? ms(result.layout) : '-';
+  const times = (value) => (value === null || value === undefined ? 'n/a' : `${value.toFixed(2)}x`);
+  const ratio = times(result.ratio);
+  const layout = ms(result.layout);
   const drew = op === 'action' ? result.drew : '-';
   return [
     step.what,
@@ -144,6 +146,7 @@ export function row(step, result) {
     layout,
     ms(result.assign),
     ratio,
+    op === 'render' ? times(result.frameRatio) : '-',
     drew,
     String(result.rounds),
   ];
@@ -156,6 +159,7 @@ const HEADER = [
   'then layout',
   'assign own markup',
   'ratio (median of pairs)',
+  'to the frame, against assigning to the page',
   'drew',
   'rounds',
 ];

@@ -12,7 +12,8 @@
 //   accounting    the accounting section's `sub` page, loaded from the server
 //   local         the local tabs (the panel description taken away)
 //   render        the whole page drawn by `renderApp` against assigning its own output markup to a
-//                 detached element
+//                 detached element; and both to the frame (with the layout each leaves), the
+//                 markup then assigned to the page root itself
 //   action        what the cashier does (`name`, below) against assigning the markup it leaves
 //   cards         the markup of each order card on the page
 // A timed figure is a median; "render" and "action" time each round's redraw and its own markup's
@@ -271,36 +272,61 @@ export async function inPage(args) {
   // markup to a detached element, plus what the page does around it (the binding, the icons,
   // the focus given back). Taking away the old markup is the previous screen's cost, and back to
   // back a redraw would also pay its predecessor's layout.
+  //
+  // Each round also times both to the frame: the redraw and the layout the engine then owes,
+  // against the same markup assigned to the page root and laid out. That pair shows what the
+  // cashier waits for before the page can be painted, whatever part of the layout a redraw pays
+  // early (giving a field the focus lays the page out).
   async function timeRender() {
     const { rounds, batch } = args;
     const detached = document.createElement('div');
     const renders = [];
+    const layouts = [];
     const assigns = [];
     const ratios = [];
+    const frameRatios = [];
     let bytes = 0;
+    const emptied = () => {
+      root.replaceChildren();
+      void root.offsetHeight;
+    };
     for (let i = 0; i < rounds; i += 1) {
-      let render = 0;
+      const markup = root.innerHTML;
+      let live = 0;
       for (let j = 0; j < batch; j += 1) {
-        root.replaceChildren();
+        emptied();
+        const start = now();
+        root.innerHTML = markup;
         void root.offsetHeight;
+        live += now() - start;
+      }
+      let render = 0;
+      let layout = 0;
+      for (let j = 0; j < batch; j += 1) {
+        emptied();
         const start = now();
         m.renderApp({ whole: true });
-        render += now() - start;
+        const drawn = now();
+        void root.offsetHeight;
+        render += drawn - start;
+        layout += now() - drawn;
       }
-      render /= batch;
-      const markup = root.innerHTML;
       bytes = bytesOf(markup);
       const start = now();
       for (let j = 0; j < batch; j += 1) detached.innerHTML = markup;
       const assign = (now() - start) / batch;
-      renders.push(render);
+      renders.push(render / batch);
+      layouts.push(layout / batch);
       assigns.push(assign);
-      if (assign > 0) ratios.push(render / assign);
+      if (assign > 0) ratios.push(render / batch / assign);
+      if (live > 0) frameRatios.push((render + layout) / live);
     }
     return {
       measured: median(renders),
+      layout: median(layouts),
       assign: median(assigns),
       ratio: ratios.length > 0 ? median(ratios) : null,
+      frameRatio: frameRatios.length > 0 ? median(frameRatios) : null,
       bytes,
       rounds,
     };

@@ -34,6 +34,24 @@ export function onClick(root, selector, action) {
   });
 }
 
+// One click listener on each match of `container` for every control below it matching one of
+// the `actions` ([selector, action with the control], the first match wins): a list of a thousand
+// rows binds one listener instead of one per button.
+export function onClickWithin(root, container, actions) {
+  each(root, container, (holder) => {
+    holder.addEventListener('click', (event) => {
+      const target = event.target instanceof Element ? event.target : null;
+      for (const [selector, action] of actions) {
+        const control = target?.closest(selector);
+        if (control && holder.contains(control)) {
+          run(() => action(control));
+          return;
+        }
+      }
+    });
+  });
+}
+
 // Runs an action and asks for a redraw once it has ended, whichever way.
 export function thenRender(root, action) {
   return Promise.resolve()

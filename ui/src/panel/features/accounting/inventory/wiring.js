@@ -2,7 +2,7 @@
 // as the user types, without a redraw; buttons run the inventory's actions, which redraw when
 // they end; the search and the category chips load the list again.
 
-import { onClick } from '../../../shared/dom.js';
+import { onClick, onClickWithin } from '../../../shared/dom.js';
 import { bindDraftFields, bindSearch } from '../draft_fields.js';
 
 function bindList(inventory, root) {
@@ -21,21 +21,20 @@ function bindList(inventory, root) {
     return reload();
   });
   onClick(root, '[data-acc-item-new]', () => inventory.openItem(0));
-  onClick(root, '[data-acc-item-edit]', (b) =>
-    inventory.openItem(b.getAttribute('data-acc-item-edit')),
-  );
-  onClick(root, '[data-acc-item-delete]', (b) =>
-    inventory.deleteItem(b.getAttribute('data-acc-item-delete')),
-  );
-  onClick(root, '[data-acc-stock]', (b) =>
-    inventory.openStock(
-      b.getAttribute('data-acc-stock'),
-      b.getAttribute('data-acc-stock-mode') || 'in',
-    ),
-  );
-  onClick(root, '[data-acc-movements]', (b) =>
-    inventory.loadMovements(b.getAttribute('data-acc-movements')),
-  );
+  // The item cards' buttons, through one listener on their grid.
+  onClickWithin(root, '.acc-inv-grid', [
+    ['[data-acc-item-edit]', (b) => inventory.openItem(b.getAttribute('data-acc-item-edit'))],
+    ['[data-acc-item-delete]', (b) => inventory.deleteItem(b.getAttribute('data-acc-item-delete'))],
+    [
+      '[data-acc-stock]',
+      (b) =>
+        inventory.openStock(
+          b.getAttribute('data-acc-stock'),
+          b.getAttribute('data-acc-stock-mode') || 'in',
+        ),
+    ],
+    ['[data-acc-movements]', (b) => inventory.loadMovements(b.getAttribute('data-acc-movements'))],
+  ]);
 }
 
 function bindItemDialog(inventory, root) {
