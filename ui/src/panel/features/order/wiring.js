@@ -3,7 +3,7 @@
 // that alters what is drawn (the takeaway box, a tile, a product, a quantity) redraws at once.
 // Each control is looked up inside the root and skipped when the current markup lacks it.
 
-import { requestRender, each, one } from '../../shared/dom.js';
+import { requestRender, each, one, onClickWithin } from '../../shared/dom.js';
 
 const indexOf = (element, name) => Number(element.getAttribute(name));
 
@@ -81,14 +81,18 @@ function bindPicker(order, root) {
     }),
   );
   // One listener for the whole product list, however long the menu.
-  one(root, '[data-scroll-key="order-menu-tree"]', (tree) =>
-    tree.addEventListener('click', (event) => {
-      const button = event.target instanceof Element ? event.target.closest('[data-add]') : null;
-      if (!button || !tree.contains(button)) return;
-      order.addMenuProduct(button.getAttribute('data-add'), button.getAttribute('data-price') ?? 0);
-      requestRender(root);
-    }),
-  );
+  onClickWithin(root, '[data-scroll-key="order-menu-tree"]', [
+    [
+      '[data-add]',
+      (button) => {
+        order.addMenuProduct(
+          button.getAttribute('data-add'),
+          button.getAttribute('data-price') ?? 0,
+        );
+        requestRender(root);
+      },
+    ],
+  ]);
 }
 
 // The submission redraws through the busy guard; its failures show their own toasts.
