@@ -61,9 +61,10 @@ const render = (what, heavy = false) => ({
   what,
   call: { op: 'render', rounds: heavy ? HEAVY_ROUNDS : ROUNDS, batch: heavy ? 1 : BATCH },
 });
-const action = (what, name) => ({
+const action = (what, name, more = {}) => ({
   what,
   call: {
+    ...more,
     op: 'action',
     name,
     rounds: ROUNDS,
@@ -84,6 +85,8 @@ function ordersScene(count) {
     action(`${name}: toast`, 'toast'),
     action(`${name}: orders tick, unchanged`, 'orders-tick'),
     action(`${name}: discount dialog opened`, 'dialog'),
+    // The cashier comes to the open orders from the order form, as between two orders.
+    action(`${name}: tab opened`, 'tab', { tab: 'orders', from: 'order' }),
   ];
 }
 
@@ -109,6 +112,7 @@ export const STEPS = [
   ),
   render('inventory 1000', true),
   action('inventory 1000: toast', 'toast'),
+  action('inventory 1000: tab opened', 'tab', { tab: 'accounting', from: 'orders' }),
   // A page of the activity log (50 of the fixture's 500 entries, an icon on each), with its group
   // chips and pager.
   setup({ op: 'accounting', sub: 'activity' }),
