@@ -91,8 +91,8 @@ function ordersScene(count) {
 }
 
 // The steps in their order. `window` marks the steps the WebKitGTK driver plays too (the order
-// entry and the open orders tab, with the sign-in they need); `before` runs in Node first, with
-// the test server's control.
+// entry, the open orders tab and the inventory, with the sign-in they need); `before` runs in
+// Node first, with the test server's control.
 export const STEPS = [
   { ...setup({ op: 'ready' }), window: true },
   { ...render('locked'), window: true },
@@ -107,12 +107,18 @@ export const STEPS = [
     action('order entry 500: toast', 'toast'),
     action('order entry 500: menu refresh, unchanged', 'menu-tick'),
   ].map((step) => ({ ...step, window: true })),
-  setup({ op: 'accounting', sub: 'inventory' }, (server) =>
-    server.control('panel/state', { accounting: { inventory: stockItems() } }),
-  ),
-  render('inventory 1000', true),
+  {
+    ...setup({ op: 'accounting', sub: 'inventory' }, (server) =>
+      server.control('panel/state', { accounting: { inventory: stockItems() } }),
+    ),
+    window: true,
+  },
+  { ...render('inventory 1000', true), window: true },
   action('inventory 1000: toast', 'toast'),
-  action('inventory 1000: tab opened', 'tab', { tab: 'accounting', from: 'orders' }),
+  {
+    ...action('inventory 1000: tab opened', 'tab', { tab: 'accounting', from: 'orders' }),
+    window: true,
+  },
   // A page of the activity log (50 of the fixture's 500 entries, an icon on each), with its group
   // chips and pager.
   setup({ op: 'accounting', sub: 'activity' }),
