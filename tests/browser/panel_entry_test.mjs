@@ -21,6 +21,7 @@ const NAME_EMPTY = 'عنوان آیتم را وارد کنید.';
 const PRICE_HIGH = 'قیمت حداکثر ۱٬۰۰۰٬۰۰۰٬۰۰۰ تومان است.';
 const TAKEAWAY_NO_FEE = 'برای بیرون\u200cبر اعمال نمی\u200cشود';
 const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
+const QTY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
 const INVOICE_PREFIX = 'فاکتور ';
 const PRINTED = ' ثبت و به چاپگر ارسال شد.';
 const NOT_PRINTED = ' ثبت شد؛ چاپگر در دسترس نیست.';
@@ -263,10 +264,12 @@ test('the quick invoice: lines read as typed, recorded, printed before the sync,
   await addInvoiceLine('ناشناس', '1', '');
   assert.deepEqual(await toast(), { text: LINE_INCOMPLETE, kind: 'error' });
   // A typed quantity that is no number, or zero, is refused (only an empty one is one).
-  for (const qty of ['0', '۰', 'abc', '1.2.3']) {
+  for (const [qty, text] of [['0', LINE_INCOMPLETE], ['۰', LINE_INCOMPLETE],
+                             ['abc', QTY_UNREADABLE], ['1.2.3', QTY_UNREADABLE],
+                             ['1,5', QTY_UNREADABLE]]) {
     await clearToast();
     await addInvoiceLine('اسپرسو', qty, '');
-    assert.deepEqual(await toast(), { text: LINE_INCOMPLETE, kind: 'error' }, qty);
+    assert.deepEqual(await toast(), { text, kind: 'error' }, qty);
   }
   view = await readInvoice();
   assert.deepEqual(view.rows, [['دفتر', fa(1) + '٫' + fa(5), money(15000)],
