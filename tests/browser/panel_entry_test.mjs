@@ -384,6 +384,48 @@ test('a settlement prints by itself only when the feature and the setting are bo
   await inPage((m) => { m.uiState.panel.features.features.print = true; });
 });
 
+test('what a cashier put into the panel stays that cashier\'s: another cashier signs in to empty forms', async () => {
+  const work = async () => {
+    await page.click('nav.tabs [data-view="order"]');
+    const { cart } = await readOrderForm();
+    await page.click('nav.tabs [data-view="invoice"]');
+    const { rows } = await readInvoice();
+    return { cart: cart.map((row) => row[0]), invoice: rows.map((row) => row[0]) };
+  };
+  const lock = async () => {
+    await page.click('#lock');
+    await page.waitForSelector('#unlock-form');
+  };
+  const unlock = async () => {
+    await page.click('[data-cashier="7"]');
+    await page.fill('#unlock-form input[name=pin]', '1234');
+    await page.click('#unlock-form button[type=submit]');
+    await page.waitForSelector('nav.tabs');
+  };
+  await page.click('nav.tabs [data-view="order"]');
+  await page.click('[data-add="اسپرسو"]');
+  await page.click('nav.tabs [data-view="invoice"]');
+  await addInvoiceLine('دفتر', '1', '1000');
+  const unsent = { cart: [`اسپرسو ${money(60000)}`], invoice: ['دفتر'] };
+  assert.deepEqual(await work(), unsent);
+  // The same cashier unlocking finds it as left.
+  await lock();
+  await unlock();
+  assert.deepEqual(await work(), unsent);
+
+  await lock();
+  await page.click('#show-login');
+  await page.fill('#login-form input[name=username]', 'cashier2');
+  await page.fill('#login-form input[name=password]', 'secret2');
+  await page.fill('#login-form input[name=pin]', '5678');
+  await page.click('#login-form button[type=submit]');
+  await page.waitForSelector('nav.tabs');
+  assert.deepEqual(await work(), { cart: [], invoice: [NO_LINES] });
+
+  await lock();
+  await unlock();
+});
+
 test('offline the mobile is optional and an empty product tree asks to go online', async () => {
   await page.click('nav.tabs [data-view="order"]');
   const read = () => page.evaluate(() => ({
