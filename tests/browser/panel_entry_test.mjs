@@ -384,6 +384,22 @@ test('a settlement prints by itself only when the feature and the setting are bo
   await inPage((m) => { m.uiState.panel.features.features.print = true; });
 });
 
+test('a double click on the quick invoice\'s add button adds the line once', async () => {
+  await page.click('nav.tabs [data-view="invoice"]');
+  const before = (await readInvoice()).rows;
+  await page.fill('#panel-invoice-form input[name=name]', 'دفتر');
+  await page.fill('#panel-invoice-form input[name=unit_price]', '2000');
+  await clearToast();
+  await page.dblclick('#panel-invoice-form button[type=submit]');
+  await settle();
+  const lines = (rows) => rows.filter((row) => row.length > 1);
+  assert.deepEqual(lines((await readInvoice()).rows),
+                   [...lines(before), ['دفتر', fa(1), money(2000)]]);
+  assert.equal(await toast(), null);
+  await page.click(`[data-invoice-remove="${lines(before).length}"]`);
+  await settle();
+});
+
 test('what a cashier put into the panel stays that cashier\'s: another cashier signs in to empty forms', async () => {
   const work = async () => {
     await page.click('nav.tabs [data-view="order"]');
