@@ -5,7 +5,9 @@
 // synchronisation.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, fa, inPage as runInPage, settle } from './support/harness.mjs';
+import {
+  startSession, fa, holdAnswer, inPage as runInPage, settle,
+} from './support/harness.mjs';
 
 const TABS = { cashier: 'فاکتور', orders: 'سفارش', expense: 'هزینه', menu: 'منو', history: 'امروز' };
 const QUICK_INVOICE = 'فاکتور فروش سریع';
@@ -523,4 +525,22 @@ test('menu tab: a price and a toggle are queued; an emptied or zero price is ref
   await session.screenshots('tabs-menu');
   assert.deepEqual(session.consoleErrors.filter((e) => !/503|Failed to load/.test(e)), []);
   assert.deepEqual(await session.policyViolations(), []);
+});
+
+test('menu tab: a price typed anew while the last one is queued stays as typed', async () => {
+  await page.click('nav.tabs [data-view="menu"]');
+  const id = await page.getAttribute('form[data-menu-price]', 'data-menu-price');
+  const field = `form[data-menu-price="${id}"] input[name=price]`;
+  await page.fill(field, '۵۰۰۰۰');
+  const held = await holdAnswer(page, 'update_menu_price');
+  await clearToast();
+  await page.click(`form[data-menu-price="${id}"] button`);
+  await held.answered;
+  await page.fill(field, '۵۵۰۰۰');
+  held.release();
+  await page.waitForSelector('.toast');
+  assert.deepEqual((await readTabs()).toast, { text: PRICE_QUEUED, error: false });
+  assert.equal(await page.inputValue(field), '۵۵۰۰۰');
+  const item = (await session.command('menu')).find((i) => String(i.id) === id);
+  assert.equal(item.price, 50000);
 });
