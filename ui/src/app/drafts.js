@@ -3,7 +3,8 @@
 // copies its value into the draft on every input and change, and the screens draw the field's
 // value from the draft, so no redraw (a toast, the poll, another action, a tab switch) changes
 // what the cashier sees. A draft ends only when its send succeeds, when the cashier cancels, or
-// at logout, which ends every draft of the session.
+// at logout, which ends every draft of the session. Drafts are the cashier's who typed them:
+// another cashier signing in on the register never sees them (claimDrafts).
 //
 // The keys of the few fields whose draft is a text member of `uiState` of the same name are
 // listed here; any other key lives in `uiState.drafts`, so no field's key can ever write the
