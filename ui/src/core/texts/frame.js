@@ -27,6 +27,8 @@ export const QUEUE_SUFFIX = ' در صف';
 export const LIST_SEPARATOR = '، ';
 // A typed whole amount (a price, a payment) that holds a decimal point.
 export const WHOLE_NUMBER_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
+// A typed quantity that is no number: a comma, a second point, a sign or a letter among its digits.
+export const QUANTITY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
 // The notice after a receipt went to the print service's default destination because the saved
 // printer's name is unknown there: the head, the saved name, the middle, the destination, the tail.
 export const PRINTER_UNKNOWN_HEAD = 'چاپگر «';
