@@ -120,7 +120,7 @@ TEST_F(StoreOpenTest, WrongKeyFailsWithTheEngineText) {
   auto r = open();
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind(), ErrorKind::storage);
-  EXPECT_EQ(r.error().payload(), "file is not a database");
+  EXPECT_EQ(r.error().detail(), "file is not a database");
   // The key never shows in the error.
   EXPECT_EQ(r.error().payload().find("abab"), std::string::npos);
 }
@@ -232,7 +232,7 @@ TEST_F(StoreOpenTest, FailedTransactionLeavesNoRowsAndNoLock) {
   auto r = insert_document_with_outbox(store(), doc);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind(), ErrorKind::storage);
-  EXPECT_NE(r.error().payload().find("UNIQUE"), std::string::npos) << r.error().payload();
+  EXPECT_NE(r.error().detail().find("UNIQUE"), std::string::npos) << r.error().payload();
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 0);
 
   // Not locked, not inside a transaction: another thread's statement runs at once.
