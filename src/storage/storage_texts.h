@@ -9,24 +9,26 @@ namespace zelkor {
 
 // the database engine failed (its own words are the error's detail)
 inline constexpr std::string_view kDatabaseFailedText = "پایگاه دادهٔ محلی خطا داد.";
-// the data folder could not be created
+// the data folder could not be created; the reason (file_failure_reason) and "." follow
 inline constexpr std::string_view kDataFolderFailedText = "پوشهٔ داده ساخته نشد: ";
 // the random source failed
-inline constexpr std::string_view kKeyGenerationFailedText = "تولید کلید ناموفق بود: ";
+inline constexpr std::string_view kKeyGenerationFailedText = "تولید کلید ناموفق بود.";
 // the key file could not be created or written
-inline constexpr std::string_view kKeyWriteFailedText = "کلید نوشته نشد: ";
+inline constexpr std::string_view kKeyWriteFailedText = "کلید نوشته نشد.";
 // the key file could not be flushed to the disk
-inline constexpr std::string_view kKeyFlushFailedText = "کلید ذخیره نشد: ";
+inline constexpr std::string_view kKeyFlushFailedText = "کلید ذخیره نشد.";
 // the key file could not be read
-inline constexpr std::string_view kKeyReadFailedText = "کلید خوانده نشد: ";
+inline constexpr std::string_view kKeyReadFailedText = "کلید خوانده نشد.";
 // the unsealed key is not 32 bytes
 inline constexpr std::string_view kKeyLengthInvalidText = "طول کلید محلی معتبر نیست.";
 // an order edit found no order document
 inline constexpr std::string_view kLocalOrderNotFoundText = "سفارش محلی یافت نشد.";
 
-// Data-protection failures are followed by the platform's error text.
-inline constexpr std::string_view kProtectFailedText = "DPAPI encrypt failed: ";
-inline constexpr std::string_view kUnprotectFailedText = "DPAPI decrypt failed: ";
+// Data-protection failures; the platform's error text is the detail.
+inline constexpr std::string_view kProtectFailedText =
+    "کلید محلی با حساب کاربری این سیستم قفل نشد.";
+inline constexpr std::string_view kUnprotectFailedText =
+    "کلید محلی با حساب کاربری این سیستم باز نشد.";
 
 // the backup folder could not be created; the reason (file_failure_reason) and "." follow
 inline constexpr std::string_view kBackupFolderFailedText = "پوشهٔ پشتیبان ساخته نشد: ";
