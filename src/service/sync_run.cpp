@@ -15,6 +15,7 @@
 #include "service/http_sync_transport.h"
 #include "service/permit_store.h"
 #include "service/pulled_orders.h"
+#include "service/service_texts.h"
 #include "service/session_writeback.h"
 #include "service/sign_in.h"
 #include "service/status_builder.h"
@@ -117,7 +118,13 @@ Result<StatusView> run_sync(AppState& state) {
   if (!state.unlocked_user()) return fail(AppError::unauthorized());
 
   // Heartbeat: the server's time and the proof that it answers.
-  auto heartbeat = ZELKOR_TRY(api_heartbeat(state.api(), session.token));
+  auto answered = api_heartbeat(state.api(), session.token);
+  if (!answered) {
+    if (!refuses_session(answered.error())) return fail(std::move(answered.error()));
+    note_session_refused(state);
+    return fail(AppError::unauthorized(std::string(kSessionRefusedText)));
+  }
+  auto heartbeat = std::move(*answered);
   if (anchor_on_heartbeat_time(state, heartbeat.server_time)) {
     session.last_server_time = heartbeat.server_time;
   }

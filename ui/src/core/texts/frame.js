@@ -21,6 +21,8 @@ export const LOGOUT_BUTTON = ' خروج از حساب';
 export const UPDATE_REQUIRED =
   'نسخهٔ این برنامه قدیمی است؛ ثبت سند جدید تا به\u200cروزرسانی مسدود است.';
 export const MIN_VERSION_PREFIX = ' حداقل نسخه: ';
+// The button of the banner that says the server refused this device's session.
+export const SIGN_IN_AGAIN = 'ورود دوباره';
 export const QUEUE_SUFFIX = ' در صف';
 // Between two parts of a line where a number may stand beside the separator: a middle dot there
 // reads as a Persian zero ("· ۱ در صف" as "۱۰ در صف"), a comma cannot.
