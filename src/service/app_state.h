@@ -1,17 +1,17 @@
 // AppState: the one application state of the native side, built once at start-up and handed to
-// every command. It owns the server client, holds the shared Storage by reference count (the
-// print threads hold the same store), and keeps five small mutable values behind one mutex: the
-// cached sync health, the trusted clock, the unlocked cashier, the counter reading of the last
-// clock tick and the minimum application version the server demands. It also carries the seams
-// through which time and randomness reach the cashier operations.
+// every command. It owns the server clients (one per thread, see api()), holds the shared Storage
+// by reference count (the print threads hold the same store), and keeps five small mutable values
+// behind one mutex: the cached sync health, the trusted clock, the unlocked cashier, the counter
+// reading of the last clock tick and the minimum application version the server demands. It also
+// carries the seams through which time and randomness reach the cashier operations.
 //
 // Thread contract: local commands run on the command thread and the server's calls on the server
-// thread (see writer_turn for how their store work is ordered); every value is guarded. The mutex
-// is held only to copy a value out or to assign one; never across I/O, a store call, a server call
-// or a caller's function. update_sync_health and with_trusted_clock run the caller's function on a
-// copy outside the lock and put the result back only when no other update came in between, running
-// the function again on the newer value otherwise; the function must therefore only change the copy
-// it is handed.
+// lane's threads (see writer_turn for how their store work is ordered, sync_turn for the sync
+// runs); every value is guarded. The mutex is held only to copy a value out or to assign one; never
+// across I/O, a store call, a server call or a caller's function. update_sync_health and
+// with_trusted_clock run the caller's function on a copy outside the lock and put the result back
+// only when no other update came in between, running the function again on the newer value
+// otherwise; the function must therefore only change the copy it is handed.
 #pragma once
 
 #include <cstdint>
