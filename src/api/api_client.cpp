@@ -154,8 +154,17 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
   option(CURLOPT_SSL_VERIFYHOST, 2L);
   option(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   option(CURLOPT_USERAGENT, kUserAgent);
-  const std::chrono::milliseconds total =
+  std::chrono::milliseconds total =
       request.total_timeout ? std::min(*request.total_timeout, timeouts_.total) : timeouts_.total;
+  if (deadline_) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *deadline_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return fail(AppError::network(std::string(kServerTimedOutText),
+                                    "the work's time budget was spent before this request"));
+    }
+    total = std::min(total, left);
+  }
   option(CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
   option(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
   option(CURLOPT_WRITEFUNCTION, &append_body);

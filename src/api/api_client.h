@@ -23,6 +23,8 @@ namespace zelkor {
 struct HttpTimeouts {
   std::chrono::milliseconds total{20'000};   // connecting, sending and receiving together
   std::chrono::milliseconds connect{6'000};  // establishing the connection
+  // The heartbeat's own total (kHeartbeatTimeout); the shorter of it and `total` applies.
+  std::chrono::milliseconds heartbeat{10'000};
 };
 
 enum class HttpMethod : std::uint8_t { get, post };
@@ -67,6 +69,13 @@ class ApiClient {
   // control characters): AppError network with the client's description.
   Result<HttpAnswer> send(const HttpRequest& request);
 
+  // The time by which this client's requests must end, or none: a request is given no more total
+  // time than is left, and one sent after it fails at once as timed out, unsent. Set around a
+  // piece of work that has a time budget (ApiDeadline).
+  void set_deadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    deadline_ = deadline;
+  }
+
  private:
   struct Handle;
   friend Result<ApiClient> new_api_client(std::string_view base, HttpTimeouts timeouts);
@@ -75,6 +84,21 @@ class ApiClient {
   std::string base_;
   std::unique_ptr<Handle> handle_;
   HttpTimeouts timeouts_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+};
+
+// Gives a client a deadline `budget` from now for the life of the scope, then takes it away.
+class ApiDeadline {
+ public:
+  ApiDeadline(ApiClient& client, std::chrono::milliseconds budget) : client_(client) {
+    client_.set_deadline(std::chrono::steady_clock::now() + budget);
+  }
+  ~ApiDeadline() { client_.set_deadline(std::nullopt); }
+  ApiDeadline(const ApiDeadline&) = delete;
+  ApiDeadline& operator=(const ApiDeadline&) = delete;
+
+ private:
+  ApiClient& client_;
 };
 
 // Builds the client; the base text loses every trailing "/" (a text of slashes only becomes

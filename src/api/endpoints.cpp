@@ -57,7 +57,7 @@ Result<PullResponse> api_catalog_snapshot(ApiClient& client, std::string_view to
 
 Result<HeartbeatResponse> api_heartbeat(ApiClient& client, std::string_view token) {
   return post_for<HeartbeatResponse>(client, token, "/api/v1/pos/devices/heartbeat", json::object(),
-                                     &heartbeat_response_from_value, kHeartbeatTimeout);
+                                     &heartbeat_response_from_value, client.timeouts().heartbeat);
 }
 
 Result<PushResponse> api_sync_push(ApiClient& client, std::string_view token,

@@ -35,7 +35,8 @@ Result<PullResponse> api_catalog_snapshot(ApiClient& client, std::string_view to
 // The heartbeat's total time-out. It is below the page's 15-second poll, so a server that accepts
 // the connection and never answers counts one failed contact per poll, as one that refuses it
 // does, and the register shows itself offline after three polls.
-inline constexpr std::chrono::milliseconds kHeartbeatTimeout{10'000};
+// The client's HttpTimeouts::heartbeat holds it (a test may give the heartbeat another).
+inline constexpr std::chrono::milliseconds kHeartbeatTimeout = HttpTimeouts{}.heartbeat;
 
 Result<HeartbeatResponse> api_heartbeat(ApiClient& client, std::string_view token);
 Result<PushResponse> api_sync_push(ApiClient& client, std::string_view token,

@@ -11,8 +11,8 @@ constexpr CommandEntry kCommandTable[] = {
     // Status, clock, sync, sign-in, unlock, lock and logout.
     {"status", commands::status, CommandLane::local},
     {"tick", commands::tick, CommandLane::local},
-    {"heartbeat", commands::heartbeat, CommandLane::server_shared},
-    {"sync_now", commands::sync_now, CommandLane::server_shared},
+    {"heartbeat", commands::heartbeat, CommandLane::server_heartbeat},
+    {"sync_now", commands::sync_now, CommandLane::server_sync},
     {"login", commands::login, CommandLane::server},
     {"unlock", commands::unlock, CommandLane::local},
     {"unlock_user", commands::unlock_user, CommandLane::local},

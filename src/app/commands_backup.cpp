@@ -11,13 +11,15 @@ namespace {
 // The panel relay borrows the store, the server client and the unlocked-cashier check.
 PanelLink panel_link(AppState& state) {
   return PanelLink{state.store(), state.api(),
-                   [&state] { return state.unlocked_user().has_value(); }};
+                   [&state] { return state.unlocked_user().has_value(); },
+                   [&state] { return state.writer_turn(); }};
 }
 
 // A relayed POST to the business's panel that needs a device session and the business service
 // but no unlocked cashier: the backup status and the server snapshot.
 Result<nlohmann::json> backup_relay(AppState& state, std::string_view path) {
-  PanelLink link{state.store(), state.api(), [] { return true; }};
+  PanelLink link{state.store(), state.api(), [] { return true; },
+                 [&state] { return state.writer_turn(); }};
   return handle_panel_request(link, "POST", path, nlohmann::json());
 }
 

@@ -25,6 +25,8 @@ CommandAnswer heartbeat(CommandServices& services, CommandArguments&) {
 }
 
 CommandAnswer sync_now(CommandServices& services, CommandArguments&) {
+  // A heartbeat's run may be going: this one starts after it, so it sends what waits now.
+  const auto turn = services.state->sync_turn();
   return answer_view(run_sync(*services.state));
 }
 

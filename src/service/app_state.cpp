@@ -29,6 +29,19 @@ AppState::AppState(ApiClient api, std::shared_ptr<Storage> store, AppStateSeams 
       last_tick_counted_(seams.clock.counted_seconds()),
       min_app_version_(std::move(min_app_version)) {}
 
+ApiClient& AppState::api() {
+  std::lock_guard lock(clients_mutex_);
+  std::unique_ptr<ApiClient>& client = clients_[std::this_thread::get_id()];
+  if (!client) {
+    auto made = new_api_client(api_.base(), api_.timeouts());
+    // libcurl could not make a handle (memory exhausted): the model serves, as it did when one
+    // thread made every server call.
+    if (!made) return api_;
+    client = std::make_unique<ApiClient>(std::move(*made));
+  }
+  return *client;
+}
+
 SyncHealth AppState::sync_health() const {
   std::lock_guard lock(mutex_);
   return sync_health_;

@@ -1,17 +1,17 @@
 // AppState: the one application state of the native side, built once at start-up and handed to
-// every command. It owns the server client, holds the shared Storage by reference count (the
-// print threads hold the same store), and keeps five small mutable values behind one mutex: the
-// cached sync health, the trusted clock, the unlocked cashier, the counter reading of the last
-// clock tick and the minimum application version the server demands. It also carries the seams
-// through which time and randomness reach the cashier operations.
+// every command. It owns the server clients (one per thread, see api()), holds the shared Storage
+// by reference count (the print threads hold the same store), and keeps five small mutable values
+// behind one mutex: the cached sync health, the trusted clock, the unlocked cashier, the counter
+// reading of the last clock tick and the minimum application version the server demands. It also
+// carries the seams through which time and randomness reach the cashier operations.
 //
 // Thread contract: local commands run on the command thread and the server's calls on the server
-// thread (see writer_turn for how their store work is ordered); every value is guarded. The mutex
-// is held only to copy a value out or to assign one; never across I/O, a store call, a server call
-// or a caller's function. update_sync_health and with_trusted_clock run the caller's function on a
-// copy outside the lock and put the result back only when no other update came in between, running
-// the function again on the newer value otherwise; the function must therefore only change the copy
-// it is handed.
+// lane's threads (see writer_turn for how their store work is ordered, sync_turn for the sync
+// runs); every value is guarded. The mutex is held only to copy a value out or to assign one; never
+// across I/O, a store call, a server call or a caller's function. update_sync_health and
+// with_trusted_clock run the caller's function on a copy outside the lock and put the result back
+// only when no other update came in between, running the function again on the newer value
+// otherwise; the function must therefore only change the copy it is handed.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "api/api_client.h"
@@ -71,8 +73,11 @@ class AppState {
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
-  // The server client (used by one thread at a time: the server thread's calls).
-  ApiClient& api() { return api_; }
+  // The calling thread's server client. A client serves one thread at a time, and the server's
+  // calls run on several threads (the heartbeat's, the sync's, the relay's), so each thread gets a
+  // client of its own on its first call, with the base address and time-outs of the one the state
+  // was built with; it lives as long as the state.
+  ApiClient& api();
   Storage& store() { return *store_; }
   const std::shared_ptr<Storage>& shared_store() const { return store_; }
   // The wall clock and the counted-seconds counter.
@@ -126,18 +131,35 @@ class AppState {
     return std::unique_lock<std::mutex>(writer_);
   }
 
+  // The sync turn: one sync run at a time, whichever server thread starts it. sync_turn() waits
+  // for it; try_sync_turn() gives a lock that owns nothing while a run holds it. Never taken
+  // under the writer turn: a run takes the writer turn inside it.
+  [[nodiscard]] std::unique_lock<std::mutex> sync_turn() {
+    return std::unique_lock<std::mutex>(sync_);
+  }
+  [[nodiscard]] std::unique_lock<std::mutex> try_sync_turn() {
+    return std::unique_lock<std::mutex>(sync_, std::try_to_lock);
+  }
+
   // The minimum application version the server demands, as held (untrimmed); none before any.
   std::optional<std::string> min_app_version() const;
   void set_min_app_version(std::optional<std::string> version);
 
  private:
-  ApiClient api_;
+  ApiClient api_;  // the model of every thread's client (see api())
   const std::shared_ptr<Storage> store_;
   const AppStateSeams seams_;
   const AppStateOptions options_;
 
   // The writer turn (see writer_turn); guards no member: it orders whole store operations.
   std::mutex writer_;
+  // The sync turn (see sync_turn); guards no member: it orders whole sync runs.
+  std::mutex sync_;
+
+  // clients_mutex_ guards clients_ only; held to find or add a thread's client, never across a
+  // request.
+  std::mutex clients_mutex_;
+  std::unordered_map<std::thread::id, std::unique_ptr<ApiClient>> clients_;
 
   // A copy of a guarded value with the count of updates it has seen.
   template <class T>

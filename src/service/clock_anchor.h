@@ -7,8 +7,9 @@
 // reached the server yet). A restart therefore continues from base + counted seconds, plus the
 // wall-clock seconds that passed while the register was closed when the wall clock moved
 // forward, and a base from the wall clock still gives way to the first server time.
-// Thread contract: plain functions; the store calls take the store's lock. The callers write the
-// anchor from the command thread, one at a time, with no AppState lock held.
+// Thread contract: plain functions; the store calls take the store's lock. The callers (the tick on
+// the command thread, the heartbeat, login and sync on their server threads) write the anchor
+// inside the writer turn, one at a time, with no AppState lock held.
 #pragma once
 
 #include <cstdint>

@@ -25,24 +25,26 @@ Result<StatusView> check_clock(AppState& state) {
   }
 
   // A failed write keeps the previous anchor; the next tick writes it again. The anchor is
-  // written outside the state's lock; the tick and the re-anchoring both run on the command
-  // thread, one at a time, so the last write is always of the latest clock.
+  // written outside the state's lock but inside the writer turn (the caller's), as every anchor
+  // write is, and each writes the clock as it is then, so the last write is always of the latest
+  // clock.
   (void)store_clock_anchor(state.store(), state.trusted_clock());
   return build_status_view(state);
 }
 
 void anchor_on_server_time(AppState& state, const DateTime& server_time, ServerTimeAnchoring how) {
   const DateTime wall = utc_from_unix(unix_seconds(state.clock().wall_now()));
-  const TrustedClock anchored = state.with_trusted_clock([&](TrustedClock& clock) {
+  state.with_trusted_clock([&](TrustedClock& clock) {
     if (how == ServerTimeAnchoring::exact) {
       anchor_clock(clock, server_time, wall);
     } else {
       resync_clock(clock, server_time, wall);
     }
-    return clock;
   });
-  // Stored at once, so a restart before the next tick keeps it.
-  (void)store_clock_anchor(state.store(), anchored);
+  // Stored at once, so a restart before the next tick keeps it; in the writer turn, the clock as
+  // it is then (a tick on another thread may have moved it since).
+  const auto turn = state.writer_turn();
+  (void)store_clock_anchor(state.store(), state.trusted_clock());
 }
 
 }  // namespace zelkor

@@ -4,8 +4,11 @@
 // restart continues from it (clock_anchor.h). The tick command's operation and the first step of
 // every heartbeat. Also the re-anchoring on the server's times, which stores the anchor the same
 // way.
-// Thread contract: the command thread. The AppState values are read and updated one step at a time;
-// the anchor is written afterwards, with no AppState lock held.
+// Thread contract: check_clock on the command thread (the tick command) or the heartbeat's thread,
+// its caller holding the writer turn in both; anchor_on_server_time on a server thread (login,
+// heartbeat, sync) without the writer turn, which it takes for the anchor's write. The AppState
+// values are read and updated one step at a time; the anchor is written afterwards, with no
+// AppState lock held.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The device identifier: a lower-case hyphenated UUID kept under the meta key "device_uuid",
 // made on first use.
-// Thread contract: the command thread; store calls take the store's lock one statement at a time.
+// Thread contract: the command thread (bootstrap) or the login's relay thread, the caller holding
+// the writer turn, so that two first uses never store two identifiers; store calls take the
+// store's lock one statement at a time.
 #pragma once
 
 #include <string>

@@ -27,7 +27,10 @@ bool heartbeat_permit_offered(const std::optional<nlohmann::json>& lease,
 
 Result<StatusView> send_heartbeat(AppState& state) {
   // The tick's own outcome does not decide the heartbeat.
-  (void)check_clock(state);
+  {
+    const auto turn = state.writer_turn();
+    (void)check_clock(state);
+  }
 
   auto loaded = ZELKOR_TRY(load_device_session(state.store()));
   if (!loaded.has_value()) return build_status_view(state);
@@ -46,7 +49,10 @@ Result<StatusView> send_heartbeat(AppState& state) {
   const std::string min_version = trimmed(answer->min_app_version);
   state.set_min_app_version(min_version.empty() ? std::nullopt
                                                 : std::optional<std::string>(min_version));
-  (void)set_meta(state.store(), kMinAppVersionMetaKey, min_version);
+  {
+    const auto turn = state.writer_turn();
+    (void)set_meta(state.store(), kMinAppVersionMetaKey, min_version);
+  }
   if (!min_version.empty() && is_update_required(kRunningAppVersion, min_version)) {
     note_contact_answered(state);
     return build_status_view(state);
@@ -75,7 +81,15 @@ Result<StatusView> send_heartbeat(AppState& state) {
   auto counts = outbox_backlog_counts(state.store(), session.business_id);
   if (!counts || counts->unsent + counts->conflicts <= 0) return build_status_view(state);
 
-  auto synced = run_sync(state);
+  // One run at a time: while another runs (the cashier's sync), that one sends what waits and the
+  // heartbeat answers at once. Its own run ends within its budget, so a server that answered the
+  // heartbeat and then hangs never keeps the next heartbeat from counting contacts.
+  const auto sync_turn = state.try_sync_turn();
+  if (!sync_turn.owns_lock()) return build_status_view(state);
+  auto synced = [&state] {
+    const ApiDeadline budget(state.api(), kHeartbeatSyncBudget);
+    return run_sync(state);
+  }();
   if (synced) return synced;
   note_contact_failed(state);
   return build_status_view(state);

@@ -11,10 +11,16 @@
 // version ends the heartbeat right after the version is stored: no clock re-anchoring, no permit,
 // no sync.
 //
-// Thread contract: the server thread; the server calls block for at most the client's time-outs.
-// Each AppState lock is taken for one step.
+// The follow-up run is skipped while another sync runs (the sync turn), and is given
+// kHeartbeatSyncBudget: its requests are cut at the budget's end and the run then fails.
+//
+// Thread contract: the heartbeat's own server thread, without the writer turn: each store write
+// (the clock's anchor, the minimum version, the permit and its key, the run's writes) takes it.
+// The server calls block for at most the client's time-outs and the sync's budget. Each
+// AppState lock is taken for one step.
 #pragma once
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -27,6 +33,10 @@
 namespace zelkor {
 
 inline constexpr std::string_view kMinAppVersionMetaKey = "min_app_version";
+
+// The time the heartbeat's follow-up sync run may take, all its requests together. With the
+// heartbeat's own time-out it stays within two of the page's 15-second polls.
+inline constexpr std::chrono::milliseconds kHeartbeatSyncBudget{12'000};
 
 // Always the status view unless the store fails: server failures, a refused permit, a failed
 // count read and a failed sync run show in the view's state, never as the heartbeat's error.

@@ -103,6 +103,8 @@ Result<json> handle_panel_bootstrap(PanelLink& link) {
   const PanelGrant grant = ZELKOR_TRY(run_guards(link));
   auto fetched = panel_description_request(link.api, grant.session.token, grant.service);
   if (fetched) {
+    std::unique_lock<std::mutex> turn;
+    if (link.writer_turn) turn = link.writer_turn();
     store_panel_cache(link.storage, grant.service, *fetched);
     return build_panel_bootstrap(std::move(*fetched), grant.session, true);
   }

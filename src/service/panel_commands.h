@@ -6,11 +6,14 @@
 // The stored copy is also answered on its own, without a request to the server.
 // Ownership: PanelLink borrows the store, the API client and the unlocked-cashier check from the
 // application state for one call.
-// Thread contract: commands run these on the main thread; the unlocked-cashier check takes its
-// own lock briefly and never across the server request.
+// Thread contract: a relay thread of the server lane, except the stored copy (the command thread,
+// under the writer turn); the description's stored copy is written inside the link's writer turn,
+// after the server has answered. The unlocked-cashier check takes its own lock briefly and never
+// across the server request.
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -34,6 +37,9 @@ struct PanelLink {
   Storage& storage;
   ApiClient& api;
   std::function<bool()> cashier_unlocked;  // whether a cashier has unlocked the register
+  // The store's writer turn (AppState::writer_turn), taken around the stored copy's write; none
+  // where no other thread writes the store.
+  std::function<std::unique_lock<std::mutex>()> writer_turn = nullptr;
 };
 
 // The stored business service, trimmed. Absent, blank or not one safe path segment: AppError

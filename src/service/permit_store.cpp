@@ -64,7 +64,10 @@ Result<Lease> store_and_verify_lease(AppState& state, const nlohmann::json& perm
 
   // Only a key that has just verified an accepted permit is pinned; a failed write leaves the
   // earlier key in force and is not the permit's fault.
-  (void)set_meta(state.store(), kLeasePublicKeyMetaKey, key);
+  {
+    const auto turn = state.writer_turn();
+    (void)set_meta(state.store(), kLeasePublicKeyMetaKey, key);
+  }
   note_permit_accepted(state);
   return std::move(*lease);
 }

@@ -11,8 +11,8 @@
 // permit must name are the caller's: those of the login answer at login, those of the device
 // session on refresh and heartbeat.
 //
-// Thread contract: the command thread or the server thread; the store calls take the store's lock
-// one statement at a time, the AppState lock is taken for one step at a time.
+// Thread contract: the server threads (login, sync, heartbeat), never under the writer turn: the
+// key's write takes the turn itself; the AppState lock is taken for one step at a time.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,11 @@
 namespace zelkor {
 
 Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request) {
-  auto device_id = ZELKOR_TRY(ensure_device_uuid(state));
+  // Made and stored in the writer turn: a bootstrap on the command thread may make it too.
+  auto device_id = ZELKOR_TRY([&state] {
+    const auto turn = state.writer_turn();
+    return ensure_device_uuid(state);
+  }());
 
   const std::string digits = normalize_digits(request.pin);
   auto pin_hash = hash_pin(digits, state.random());

@@ -4,8 +4,9 @@
 // permit's judgement into it before the state is derived: a permit found not in force marks it
 // invalid, so this view and the ones after it read offline_blocked until a permit is in force
 // again.
-// Thread contract: the command thread; each AppState part is locked for one step, never across a
-// store call.
+// Thread contract: any thread (the command thread's status, the server threads' heartbeat, login
+// and sync answers); it reads the store and writes none of it, so it needs no writer turn. Each
+// AppState part is locked for one step, never across a store call.
 #pragma once
 
 #include <optional>

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/server_lane.h"
@@ -30,7 +31,7 @@ class HungServerTest : public AppTest {
     const CommandLane lane = command_lane(name);
     EXPECT_TRUE(runs_on_server_lane(lane)) << name;
     lane_.submit(
-        name, lane == CommandLane::server_shared,
+        name, lane,
         [this, name, args] {
           auto answer = dispatch_command(registry_, name, args);
           return ServerLane::Answer{answer && answer->resolved, answer ? answer->json : ""};
@@ -57,6 +58,16 @@ class HungServerTest : public AppTest {
   void TearDown() override {
     if (server_ && server_->hung()) server_->resume();
     AppTest::TearDown();
+  }
+
+  // Waits until the server has received `count` requests to `endpoint`.
+  bool wait_for_requests(ts::Endpoint endpoint, std::size_t count) {
+    const auto until = std::chrono::steady_clock::now() + kLimit;
+    while (server_->requests_to(endpoint).size() < count) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
   }
 
   ServerLane lane_;
@@ -133,6 +144,81 @@ TEST_F(HungServerTest, ALogoutWhileASyncWaitsStaysALogout) {
   ASSERT_TRUE(session);
   EXPECT_FALSE(session->has_value()) << "the sync brought the session back";
   EXPECT_TRUE(ok("status")["business_id"].is_null());
+}
+
+TEST_F(HungServerTest, ThreeRefusedHeartbeatsShowOfflineWhilePanelRequestsStillWait) {
+  login();
+  // The panel's polls and an order press wait on a server that keeps them; the heartbeat finds
+  // the server gone.
+  server_->script(ts::EndpointScript::delayed(ts::Endpoint::panel, 120s).always());
+  server_->script(ts::EndpointScript::dropped(ts::Endpoint::heartbeat).always());
+  std::vector<std::future<CommandAnswer>> panel;
+  for (int i = 0; i < 4; ++i) {
+    panel.push_back(on_server_lane("panel_request", {{"method", "GET"}, {"path", "/orders"}}));
+  }
+  for (const char* state_after : {"online_synced", "online_synced", "offline_pending"}) {
+    auto heartbeat = on_server_lane("heartbeat");
+    EXPECT_EQ(value_of(heartbeat)["state"], state_after);
+  }
+  for (auto& waiting : panel) EXPECT_EQ(waiting.wait_for(0s), std::future_status::timeout);
+}
+
+class SlowSyncTest : public HungServerTest {
+ protected:
+  SlowSyncTest() { http_timeouts_.total = 60s; }
+};
+
+TEST_F(SlowSyncTest, AHeartbeatsSyncEndsWithinItsBudgetAndNoHeartbeatWaitsForTheCashiersSync) {
+  login();
+  ok("create_order", {{"table", "2"}, {"items", {order_line()}}, {"note", ""}});
+  // The server answers the heartbeat and then keeps the push far beyond the sync's budget.
+  server_->script(ts::EndpointScript::delayed(ts::Endpoint::sync_push, 120s).always());
+  server_->clear_requests();
+  auto heartbeat = on_server_lane("heartbeat");
+  EXPECT_EQ(value_of(heartbeat)["pending_operations"], 1);
+  EXPECT_GE(server_->requests_to(ts::Endpoint::sync_push).size(), 1u);
+
+  // The cashier's sync waits on the push: a heartbeat meanwhile answers without waiting for it.
+  server_->clear_requests();
+  auto sync = on_server_lane("sync_now");
+  ASSERT_TRUE(wait_for_requests(ts::Endpoint::sync_push, 1));
+  auto beat = on_server_lane("heartbeat");
+  EXPECT_EQ(value_of(beat)["pending_operations"], 1);
+  EXPECT_EQ(sync.wait_for(0s), std::future_status::timeout);
+  EXPECT_EQ(server_->requests_to(ts::Endpoint::sync_push).size(), 1u);
+}
+
+// Local commands on the test's thread, as the command thread runs them, beside heartbeats, syncs,
+// logins and logouts on the server lane's threads. Under ThreadSanitizer (scripts/test_tsan.sh)
+// it finds state shared without its guard; in every build, every call is answered and no
+// operation is sent twice.
+using LaneStressTest = HungServerTest;
+
+TEST_F(LaneStressTest, LocalCommandsBesideHeartbeatsSyncsLoginsAndLogouts) {
+  login();
+  const json line = order_line();
+  const json credentials = {{"username", "cashier"}, {"password", "secret"}, {"pin", "1234"}};
+  std::vector<std::future<CommandAnswer>> server_calls;
+  for (int round = 0; round < 24; ++round) {
+    server_calls.push_back(on_server_lane("heartbeat"));
+    server_calls.push_back(on_server_lane("sync_now"));
+    if (round % 6 == 5) {
+      (void)call("logout");
+      server_calls.push_back(on_server_lane("login", credentials));
+    }
+    // Refused while signed out or locked; recorded otherwise.
+    (void)call("create_order", {{"table", "7"}, {"items", {line}}, {"note", ""}});
+    (void)call("status");
+    (void)call("tick");
+  }
+  for (auto& answered : server_calls) {
+    ASSERT_EQ(answered.wait_for(kLimit), std::future_status::ready);
+  }
+  std::multiset<std::string> pushed;
+  for (const json& operation : server_->pushed_operations()) {
+    pushed.insert(operation["client_uuid"].get<std::string>());
+  }
+  for (const std::string& uuid : pushed) EXPECT_EQ(pushed.count(uuid), 1u) << uuid;
 }
 
 class UnansweredHeartbeatTest : public HungServerTest {

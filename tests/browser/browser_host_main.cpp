@@ -53,6 +53,7 @@ struct Arguments {
   std::optional<std::string> api_base;
   std::optional<std::filesystem::path> assets;
   std::optional<std::chrono::milliseconds> http_timeout;
+  std::optional<std::chrono::milliseconds> heartbeat_timeout;
   std::optional<std::uint16_t> print_port;
   std::uint16_t port = 0;
 };
@@ -74,6 +75,10 @@ std::optional<Arguments> parse_arguments(int argc, char** argv) {
       const long milliseconds = std::strtol(value.c_str(), nullptr, 10);
       if (milliseconds <= 0) return std::nullopt;
       out.http_timeout = std::chrono::milliseconds(milliseconds);
+    } else if (flag == "--heartbeat-timeout-ms") {
+      const long milliseconds = std::strtol(value.c_str(), nullptr, 10);
+      if (milliseconds <= 0) return std::nullopt;
+      out.heartbeat_timeout = std::chrono::milliseconds(milliseconds);
     } else if (flag == "--print-port") {
       const long port = std::strtol(value.c_str(), nullptr, 10);
       if (port <= 0 || port > 65535) return std::nullopt;
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: zelkor-browser-host --data-folder DIR [--master-key FILE] "
                  "[--api-base URL] [--port N] [--assets DIR] [--http-timeout-ms N] "
-                 "[--print-port N]\n");
+                 "[--heartbeat-timeout-ms N] [--print-port N]\n");
     return 2;
   }
   // The signals are taken by sigwait below, never by a handler.
@@ -137,6 +142,11 @@ int main(int argc, char** argv) {
     if (arguments->http_timeout) {
       options.http_timeouts.total = *arguments->http_timeout;
       options.http_timeouts.connect = *arguments->http_timeout;
+      options.http_timeouts.heartbeat = *arguments->http_timeout;
+    }
+    // The heartbeat's own time-out, shorter or longer than the other requests'.
+    if (arguments->heartbeat_timeout) {
+      options.http_timeouts.heartbeat = *arguments->heartbeat_timeout;
     }
     if (auto setup = setup_app(registry, options); !setup) {
       std::fprintf(stderr, "zelkor-browser-host: setup failed: %s\n", setup.error().text.c_str());
@@ -178,7 +188,7 @@ int main(int argc, char** argv) {
       if (runs_on_server_lane(lane)) {
         auto promised = std::make_shared<std::promise<ServerLane::Answer>>();
         std::future<ServerLane::Answer> answered = promised->get_future();
-        server_lane.submit(std::string(name), lane == CommandLane::server_shared, std::move(run),
+        server_lane.submit(std::string(name), lane, std::move(run),
                            [promised](const ServerLane::Answer& a) { promised->set_value(a); });
         answer = answered.get();
       } else {

@@ -8,6 +8,8 @@
 //
 // Nothing here waits a fixed time: the test knows a call reached the hung server from the
 // server's count of held requests, and that it is still unanswered from the page's own request.
+// Where a call must stay unanswered until the test resumes the server, the host is given a
+// time-out far beyond the flow, so a slow machine never lets it run out first.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -35,6 +37,9 @@ const NO_LINES = 'هنوز قلمی افزوده نشده است.';
 const POLL_MS = 15000;
 // The browser host's server client gives up after this long: three polls run out in seconds.
 const SHORT_TIMEOUT = ['--http-timeout-ms', '1500'];
+// The host's client waits far beyond any flow: what the hung server holds stays pending until
+// the test resumes it, however slow the machine.
+const HELD_UNTIL_RESUMED = ['--http-timeout-ms', '600000'];
 
 // The page's command calls by name: how many were sent and how many the host has answered (a
 // call the page gave up on counts as answered).
@@ -230,7 +235,7 @@ const SALES = [
 
 for (const c of SALES) {
   test(`${c.profile}: while the heartbeat waits on the hung server, a sale and an expense are recorded, shown and printed at once`, async () => {
-    const session = await openRegister({ serverArgs: c.serverArgs });
+    const session = await openRegister({ serverArgs: c.serverArgs, hostArgs: HELD_UNTIL_RESUMED });
     const { page, server, printer } = session;
     try {
       const calls = watchCommands(page);

@@ -121,8 +121,8 @@ test('an outage that begins before the register has noticed it: the poll brings 
   await server.control('hang', {});
   await flow.advance(TICK_MS);
   assert.deepEqual(await panelState(), STORED);
+  // One poll after the server is back, the panel has left its stored copy.
   await server.control('resume', {});
-  await flow.advance(POLL_MS);
   await flow.advance(POLL_MS);
   assert.equal(await flow.inPage((m) => m.uiState.status.state), before);
   assert.deepEqual(await panelState(), ONLINE);

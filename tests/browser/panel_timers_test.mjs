@@ -111,7 +111,8 @@ test('order alert: a refusal for lack of access ends the polling for good, other
     assert.equal(count(await flow.pathsSince(mark), POLL), 1, message);
     assert.equal(await flow.toast(), null, 'the alert poll never toasts');
     mark = await flow.mark();
-    await flow.advance(30000);
+    // Tick by tick: a tick whose request is still out sends nothing.
+    for (let tick = 0; tick < 3; tick += 1) await flow.advance(10000);
     const paths = await flow.pathsSince(mark);
     assert.equal(count(paths, POLL), pollsAfter, message);
     assert.equal(count(paths, ORDERS), 3, `${message}: the orders reload goes on`);
@@ -204,7 +205,7 @@ test('locked register and logout: no panel request from any timer, nor from focu
   await page.waitForSelector('#open-status');
   await flow.quiet();
   mark = await flow.mark();
-  await flow.advance(60000);
+  for (let tick = 0; tick < 6; tick += 1) await flow.advance(10000);
   const resumed = await flow.pathsSince(mark);
   assert.ok(count(resumed, POLL) >= 5 && count(resumed, HEARTBEAT) >= 1, resumed.join(' '));
 

@@ -168,7 +168,7 @@ void run_app(const AppRunSeams& seams) {
     const CommandLane lane = module->lane(name);
     if (runs_on_server_lane(lane)) {
       server_lane->submit(
-          name, lane == CommandLane::server_shared,
+          name, lane,
           [module, name, args_json = std::move(args_json)] {
             CommandModuleAnswer answer = module->run(name, args_json);
             return ServerLane::Answer{answer.ok, std::move(answer.json)};

@@ -9,7 +9,7 @@
 // Ownership: the module stays loaded for the life of the process; the table is constant data of
 // the module.
 // Thread contract: load_command_module and every function of the table on the command thread
-// only, except `run` for the server's calls, which the server thread makes (see ServerLane).
+// only, except `run` for the server's calls, which the server lane's threads make (see ServerLane).
 #pragma once
 
 #include <cstdint>

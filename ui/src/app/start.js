@@ -123,64 +123,84 @@ async function useStoredPanel() {
   if (!isRenderSuspended()) renderApp();
 }
 
-// While the panel shows its stored copy because of an outage it met, each poll asks for the
-// description again, one request at a time and without holding up the poll, until the server
-// gives it; the panel then reloads from the server and the page is redrawn. A change of the sync
-// state asks anyway.
-let outageRetryRunning = false;
+// The poll's requests that wait on the server, each at most one at a time: a turn whose last
+// request is still out sends nothing, so a hung server never gathers a queue of them.
+const out = { poll: false, description: false, unread: false };
 
+async function oneAtATime(key, turn) {
+  if (out[key]) return;
+  out[key] = true;
+  try {
+    await turn();
+  } finally {
+    out[key] = false;
+  }
+}
+
+// While the panel shows its stored copy because of an outage it met, each poll asks for the
+// description again, without holding up the poll, until the server gives it; the panel then
+// reloads from the server and the page is redrawn.
 function panelAwaitsServer() {
   const panel = currentPanel();
   return panel !== null && panel.outage === true && uiState.panel?.cached === true;
 }
 
-async function retryPanelDescription() {
-  if (outageRetryRunning) return;
-  outageRetryRunning = true;
+// The panel's description after a change of the sync state (any answer is taken, the stored copy
+// included) or while the panel waits on its stored copy (only the server's own answer). Without
+// an answer the previous description stays.
+async function fetchPanelDescription(stateChanged) {
+  let description = null;
   try {
-    const description = panelOrNull(await commands.panelBootstrap());
-    if (description?.online === true && uiState.status?.unlocked === true) {
-      uiState.panel = description;
-      ensurePanel();
-      await reloadPanel();
-      if (!isRenderSuspended()) renderApp();
-    }
+    description = panelOrNull(await commands.panelBootstrap());
   } catch {
     // The next poll asks again.
-  } finally {
-    outageRetryRunning = false;
+  }
+  if (uiState.status?.unlocked !== true) return;
+  const taken = stateChanged ? description !== null : description?.online === true;
+  if (taken) uiState.panel = description;
+  if (!taken && !stateChanged) return;
+  ensurePanel();
+  await reloadPanel();
+  if (!isRenderSuspended()) renderApp();
+}
+
+// One pass: the heartbeat and the register's own data, then the redraw at once, so the status
+// chip shows what the heartbeat found without waiting for any panel request; the panel's
+// description and the bell's count follow on their own.
+async function pollTurn() {
+  uiState.status = await commands.heartbeat();
+  uiState.today = await commands.today();
+  uiState.issues = await commands.syncIssues();
+  uiState.report = await commands.offlineReport();
+  const stateChanged = (uiState.status?.state ?? null) !== lastSyncState;
+  lastSyncState = uiState.status?.state ?? null;
+  updatePanelStatus(uiState.status);
+  if (stateChanged) {
+    uiState.notifOpen = false;
+    uiState.notifPrefs = null;
+    uiState.notifPrefsOpen = false;
+  }
+  // A field being typed in or an open panel modal is never redrawn from under the cashier;
+  // the fetched data shows at the next render.
+  if (!isRenderSuspended()) renderApp();
+  if (stateChanged || panelAwaitsServer()) {
+    oneAtATime('description', () => fetchPanelDescription(stateChanged)).catch(() => {});
+  }
+  if (!uiState.notifOpen) {
+    oneAtATime('unread', async () => {
+      await refreshUnreadCount();
+      if (!isRenderSuspended()) renderApp();
+    }).catch(() => {});
   }
 }
 
 async function pollOnce() {
   if (uiState.status?.unlocked !== true) return;
-  uiState.status = await commands.heartbeat();
-  uiState.today = await commands.today();
-  uiState.issues = await commands.syncIssues();
-  uiState.report = await commands.offlineReport();
-  if ((uiState.status?.state ?? null) !== lastSyncState) {
-    try {
-      uiState.panel = panelOrNull(await commands.panelBootstrap());
-    } catch {
-      // Without an answer the previous description stays.
-    }
-    lastSyncState = uiState.status?.state ?? null;
-    ensurePanel();
-    await reloadPanel();
-    uiState.notifOpen = false;
-    uiState.notifPrefs = null;
-    uiState.notifPrefsOpen = false;
-  } else if (panelAwaitsServer()) {
-    retryPanelDescription().catch(() => {});
-  }
-  if (!uiState.notifOpen) await refreshUnreadCount();
-  // A field being typed in or an open panel modal is never redrawn from under the cashier;
-  // the fetched data shows at the next render.
-  if (!isRenderSuspended()) renderApp();
+  await oneAtATime('poll', pollTurn);
 }
 
-// Each pass stands alone: a slow one does not hold back the next, and a failed one is retried
-// by the next.
+// A pass still out when the next is due lets that one go (the heartbeat it waits for is the one
+// the next would send); a failed one is retried by the next.
 export function startPoll() {
   setInterval(() => {
     pollOnce().catch(() => {});

@@ -32,3 +32,11 @@ export const NEW_ITEMS_SENT = 'موارد جدید ارسال شد.';
 export const PAGER_RANGE = 'شمارهٔ پیجر باید بین ۱ تا ۹۹ باشد.';
 export const PAGER_REMOVED = 'پیجر حذف شد.';
 export const PAGER_SET = 'پیجر ثبت شد.';
+// A new order whose request got no answer (time-out, cut link): the server may have it.
+export const ORDER_MAYBE_ARRIVED =
+  'پاسخ سرور نرسید و ممکن است این سفارش ثبت شده باشد؛ سفارش\u200cهای باز دوباره خوانده می\u200cشوند. پیش از ارسال دوباره، آن\u200cها را ببینید.';
+// Pressing submit again with the very cart whose outcome is unknown.
+export const RESEND_TITLE = 'ارسال دوبارهٔ سفارش';
+export const RESEND_MESSAGE =
+  'ممکن است همین سفارش پیش\u200cتر ثبت شده باشد. اگر در سفارش\u200cهای باز نیست، دوباره ارسال شود؟';
+export const RESEND_LABEL = 'ارسال دوباره';

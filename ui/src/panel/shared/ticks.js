@@ -29,6 +29,19 @@ export function panelOccupied(panel) {
   return Boolean(panel.modal) || Boolean(panel.order?.editingOrderId) || Boolean(panel.busy);
 }
 
+// Runs one turn of a timer unless its last turn, marked by `key` on `holder`, is still out: on a
+// slow or hung server a timer never sends again while its own last request waits, so requests
+// never pile up behind one another.
+export async function unlessOut(holder, key, turn) {
+  if (holder[key] === true) return;
+  holder[key] = true;
+  try {
+    await turn();
+  } finally {
+    holder[key] = false;
+  }
+}
+
 // A list's value in a form two reads can be compared by.
 export function compact(value) {
   return JSON.stringify(value ?? null);

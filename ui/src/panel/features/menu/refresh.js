@@ -3,7 +3,13 @@
 // request while the register is locked, and none while something on the panel or a field being
 // typed into must not change under the user; a disposed controller never starts it again.
 
-import { pageHidden, panelOccupied, tickAllowed, typingInField } from '../../shared/ticks.js';
+import {
+  pageHidden,
+  panelOccupied,
+  tickAllowed,
+  typingInField,
+  unlessOut,
+} from '../../shared/ticks.js';
 
 const MENU_REFRESH_MS = 30000;
 
@@ -11,10 +17,13 @@ const MENU_REFRESH_MS = 30000;
 export async function refreshMenuTick(menu) {
   const panel = menu.panel;
   if (!tickAllowed(panel) || pageHidden() || panelOccupied(panel) || typingInField()) return;
-  // A load that changed nothing keeps the held list (see kept_list.js).
-  const held = menu.items;
-  await menu.load();
-  if (menu.items !== held) panel.rerender();
+  // A reload still out is not sent again; one that changed nothing keeps the held list (see
+  // kept_list.js).
+  await unlessOut(menu, 'refreshOut', async () => {
+    const held = menu.items;
+    await menu.load();
+    if (menu.items !== held) panel.rerender();
+  });
 }
 
 export function stopMenuRefresh(menu) {

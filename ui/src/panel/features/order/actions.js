@@ -15,11 +15,34 @@ import {
   OFFLINE_CUSTOM_SUFFIX,
 } from '../../../core/texts/panel.js';
 import { listOf, text } from '../../../core/values.js';
-import { refuse, whileBusy, withWarnings } from '../../shared/busy.js';
+import { refuse, withWarnings } from '../../shared/busy.js';
+import { connectionLost } from '../../outage.js';
+import { errorText } from '../../shared/format.js';
+import { errorDetail } from '../../../core/errors.js';
 import { cartSalesLines } from './cart.js';
 import { normalizedPhone, orderFormRefusal } from './checks.js';
 
 const present = (value) => value !== undefined && value !== null && value !== '';
+
+// The order form's own busy guard: a press while the form's last submission runs is dropped, and
+// only the form's submit draws disabled; the panel's other actions (the quick invoice, the open
+// orders' buttons) go on while an order waits for a slow server.
+async function whileSubmitting(form, action) {
+  if (form.submitting) return false;
+  form.submitting = true;
+  form.panel.rerender();
+  try {
+    return await action();
+  } finally {
+    form.submitting = false;
+    form.panel.rerender();
+  }
+}
+
+// What a new order sends, as one text: the same cart, table and customer give the same key.
+function newOrderKey(form) {
+  return JSON.stringify([form.cart, text(form.table), text(form.phone), form.takeaway === true]);
+}
 
 // The form's own checks, with what the panel description says about tables.
 function formRefusal(form) {
@@ -100,7 +123,7 @@ function submitOffline(form) {
     if (!doc) return refuse(panel, LOCAL_DOCUMENT_MISSING);
     form.editingUuid = doc.client_uuid;
   }
-  return whileBusy(panel, async () => {
+  return whileSubmitting(form, async () => {
     const done = await submitLocalOrder(form);
     if (!done) await panel.host?.refreshStatus?.();
     return done;
@@ -109,24 +132,52 @@ function submitOffline(form) {
 
 // The submit button: the form's checks, then the order sent (online) or recorded on the
 // register (offline). Gives whether it was recorded.
-export async function submitOrder(form) {
+//
+// A new order whose request got no answer may have reached the server (which may carry it out
+// later): the cashier is told so, the form keeps the cart, and the open orders are reloaded before
+// the submit is offered again (on a server still gone the reload takes the panel to its stored
+// copy). The same cart is then sent again, online or as a local order, only after the cashier
+// confirms it; a changed cart is a new order.
+export async function submitOrder(form, { resend = false } = {}) {
   const panel = form.panel;
-  if (panel.busy || listOf(form.cart).length === 0) return false;
+  if (form.submitting || listOf(form.cart).length === 0) return false;
   const refusal = formRefusal(form);
   if (refusal !== null) return refuse(panel, refusal);
+  const isNew = !form.editing;
+  if (isNew && !resend && form.unsureKey !== null && form.unsureKey === newOrderKey(form)) {
+    panel.openConfirm({
+      title: T.RESEND_TITLE,
+      message: T.RESEND_MESSAGE,
+      label: T.RESEND_LABEL,
+      danger: false,
+      run: async () => {
+        panel.closeModal();
+        await submitOrder(form, { resend: true });
+      },
+    });
+    panel.rerender();
+    return false;
+  }
   if (!panel.online) return submitOffline(form);
   let done = false;
-  await whileBusy(panel, async () => {
+  await whileSubmitting(form, async () => {
+    const key = newOrderKey(form);
     try {
       panel.host?.toast?.(await sendOrderForm(form));
       done = true;
     } catch (error) {
-      panel.fail(error);
+      if (!isNew || !connectionLost(error)) {
+        panel.fail(error);
+        return;
+      }
+      form.unsureKey = key;
+      const said = `${errorText(error)}\n${T.ORDER_MAYBE_ARRIVED}`;
+      panel.host?.toast?.(said, 'error', errorDetail(error));
+      await panel.orders.load();
+      return;
     }
-    if (done) {
-      form.reset();
-      await Promise.all([panel.orders.load(), panel.loadToday()]);
-    }
+    form.reset();
+    await Promise.all([panel.orders.load(), panel.loadToday()]);
   });
   await panel.host?.refreshStatus?.();
   return done;

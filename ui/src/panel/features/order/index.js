@@ -22,6 +22,8 @@ export class OrderFeature {
     this.customItemError = '';
     // The picker's chosen category tile ('' for all).
     this.category = '';
+    // Whether the form's submission runs (its own busy guard, see actions.js).
+    this.submitting = false;
     this.reset();
   }
 
@@ -36,6 +38,8 @@ export class OrderFeature {
     this.editingOrderId = null;
     this.editingUuid = null;
     this.editingStatus = null;
+    // The key of a new order sent without an answer: the same cart again asks first.
+    this.unsureKey = null;
   }
 
   // Whether the form holds an open order rather than a new one.

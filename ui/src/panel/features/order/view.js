@@ -283,7 +283,7 @@ function cartCard(order, word) {
         <button
           type="button"
           class="primary"
-          id="panel-submit-order"${disabledIf(panel.busy || cart.length === 0)}
+          id="panel-submit-order"${disabledIf(order.submitting || cart.length === 0)}
         >
           ${icon('check', 18)}${submitLabel(order, word)}
         </button>

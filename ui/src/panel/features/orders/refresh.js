@@ -6,7 +6,7 @@
 
 import { playOrderAlert, primeAudio } from '../../../core/audio.js';
 import { ACCESS_DENIED } from '../../../core/texts/work.js';
-import { pageHidden, panelOccupied, tickAllowed } from '../../shared/ticks.js';
+import { pageHidden, panelOccupied, tickAllowed, unlessOut } from '../../shared/ticks.js';
 
 const REFRESH_MS = 10000;
 // The views that show the open orders: a changed list redraws only these.
@@ -48,24 +48,30 @@ export function startAutoRefresh(orders) {
 }
 
 // Asks whether new orders have come in; a server that refuses the question is not asked again.
+// A question still out is not asked again.
 export async function pollAlert(orders) {
   if (orders.alertSupported === false || !tickAllowed(orders.panel)) return;
-  try {
-    const answer = await orders.requests.fetchOrderAlert();
-    if (answer?.has_new === true) playOrderAlert();
-  } catch (error) {
-    if (String(error?.message ?? '').includes(ACCESS_DENIED)) orders.alertSupported = false;
-  }
+  await unlessOut(orders, 'alertOut', async () => {
+    try {
+      const answer = await orders.requests.fetchOrderAlert();
+      if (answer?.has_new === true) playOrderAlert();
+    } catch (error) {
+      if (String(error?.message ?? '').includes(ACCESS_DENIED)) orders.alertSupported = false;
+    }
+  });
 }
 
-// One turn of the timer. The alert is polled even when the list is left alone.
+// One turn of the timer. The alert is polled even when the list is left alone; a list load still
+// out is not sent again.
 export async function refreshTick(orders) {
   const panel = orders.panel;
   if (!tickAllowed(panel)) return;
   pollAlert(orders).catch(() => {});
   if (pageHidden() || panelOccupied(panel)) return;
-  // A load that changed nothing keeps the held list (see kept_list.js).
-  const held = orders.pending;
-  await orders.load();
-  if (orders.pending !== held && ORDER_VIEWS.has(panel.view)) panel.rerender();
+  await unlessOut(orders, 'refreshOut', async () => {
+    // A load that changed nothing keeps the held list (see kept_list.js).
+    const held = orders.pending;
+    await orders.load();
+    if (orders.pending !== held && ORDER_VIEWS.has(panel.view)) panel.rerender();
+  });
 }

@@ -36,9 +36,11 @@ function panelSide(invoice) {
   return {
     lines: () => listOf(invoice.lines),
     payment: () => invoice.payment,
-    busy: () => panel.busy,
+    // The invoice's own busy flag: an order or a list action waiting on the server never holds
+    // up a sale, which the register records on its own.
+    busy: () => invoice.busy === true,
     setBusy: (flag) => {
-      panel.busy = flag;
+      invoice.busy = flag;
     },
     // The recorded lines go; lines added since stay, and so does a payment method chosen since.
     recorded: (lines, payment) => {

@@ -94,7 +94,7 @@ function paymentAndSubmit(invoice, lines) {
     ([key, label]) =>
       html`<option value="${key}"${key === chosen ? raw(' selected') : null}>${label}</option>`,
   );
-  const off = invoice.panel.busy || lines.length === 0 ? raw(' disabled') : null;
+  const off = invoice.busy === true || lines.length === 0 ? raw(' disabled') : null;
   return html`
     <div class="actions">
       <label class="inline">
