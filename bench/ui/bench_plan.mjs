@@ -106,6 +106,10 @@ export const STEPS = [
     action('order entry 500: "+" on a cart line', 'cart-inc'),
     action('order entry 500: toast', 'toast'),
     action('order entry 500: menu refresh, unchanged', 'menu-tick'),
+    // The same letter typed in the product search with 500 items and with 3.
+    action('order entry 500: a letter typed in the search', 'search', { typed: '1' }),
+    setup({ op: 'entry', items: 3 }),
+    action('order entry 3: a letter typed in the search', 'search', { typed: '1' }),
   ].map((step) => ({ ...step, window: true })),
   {
     ...setup({ op: 'accounting', sub: 'inventory' }, (server) =>

@@ -26,6 +26,8 @@
 //   orders-tick   one turn of the orders refresh whose answer did not change
 //   menu-tick     one menu refresh whose answer did not change
 //   dialog        the first order card's discount dialog opened (closed again untimed)
+//   search        `typed` arriving in the order form's product search, emptied untimed before
+//                 each round
 //   tab           the panel's tab `tab` pressed while the tab `from` is shown (shown again
 //                 untimed before each round)
 // For a refresh, the server's answer is handed over already parsed, as a copy of what the panel
@@ -169,6 +171,20 @@ export async function inPage(args) {
           act: () => click('[data-order-card] [data-discount]'),
           after: () => {
             p.closeModal();
+            m.renderApp();
+          },
+        };
+      // The product search emptied first, untimed; then `typed` arrives in it as one input.
+      case 'search':
+        return {
+          act: () => {
+            const field = root.querySelector('#panel-menu-search');
+            if (!field) throw new Error('no product search on the page');
+            field.value = args.typed;
+            field.dispatchEvent(new Event('input', { bubbles: true }));
+          },
+          prepare: () => {
+            p.menu.search = '';
             m.renderApp();
           },
         };

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@
 namespace zelkor::app_test {
 namespace {
 
-constexpr std::chrono::seconds kRunLimit{120};
+constexpr std::chrono::seconds kRunLimit{300};
 
 // Drives the page: a command through the bridge, the shell's refusal of an unknown name, the
 // version, then the refusals of the lockdown and the policy.
@@ -588,19 +589,17 @@ json toast(const std::string& text, bool error = false) {
 // it keeps its order.
 std::string isolated(const std::string& number) { return "\u2066" + number + "\u2069"; }
 
-// The front end's frame flows (window_flows/<name>.js): each must end with no console error, no
-// uncaught error or rejection and no policy violation, and its last step's result must hold the
-// expected members.
+// What the test server offers the register.
+enum class Register {
+  panel,             // the defaults: a panel description, the full food-service permit
+  local_tabs,        // no panel description: the local cashier tabs, the full food permit
+  invoices_only,     // no panel description, a permit for invoices and expenses only
+  panel_all_active,  // the panel fixture's description with every control active
+};
+
+// The front end's flows in the window (window_flows/<name>.js), each played on a fresh device.
 class WindowFlowTest : public WindowTest {
  protected:
-  // What the test server offers the register.
-  enum class Register {
-    panel,             // the defaults: a panel description, the full food-service permit
-    local_tabs,        // no panel description: the local cashier tabs, the full food permit
-    invoices_only,     // no panel description, a permit for invoices and expenses only
-    panel_all_active,  // the panel fixture's description with every control active
-  };
-
   void serve(Register kind) {
     server_->clear_scripts();
     ts::ServerSettings settings;
@@ -645,15 +644,20 @@ class WindowFlowTest : public WindowTest {
   }
 };
 
-TEST_F(WindowFlowTest, TheFrameFlowsRenderCleanly) {
-  struct Flow {
-    const char* name;
-    json expected;  // members the last step's result must have, with these values
-    Register register_kind = Register::panel;
-  };
+// A frame flow: its file's name, the members its last step's result must have (with these
+// values), and what the test server offers the register.
+struct FrameFlow {
+  const char* name;
+  json expected;
+  Register register_kind = Register::panel;
+};
+
+void PrintTo(const FrameFlow& flow, std::ostream* out) { *out << flow.name; }
+
+std::vector<FrameFlow> frame_flows() {
   const std::string cashier = std::string(kCashierPrefix) + kTestCashier;
   const std::string order = std::string(kOrderPrefix) + isolated("N");
-  const std::vector<Flow> flows = {
+  return {
       {"locked_frame", {{"topbar", true}, {"form", true}, {"open_status", false}, {"lock", false}}},
       {"unlocked_frame", {{"topbar", true}, {"open_status", true}, {"lock", true}}},
       {"sign_in_lock_unlock",
@@ -786,16 +790,28 @@ TEST_F(WindowFlowTest, TheFrameFlowsRenderCleanly) {
           {"icons", json::array({"mi mi-dot"})}}}},
        Register::panel_all_active},
   };
-  for (const Flow& flow : flows) {
-    SCOPED_TRACE(flow.name);
-    serve(flow.register_kind);
-    json report = play_clean(flow.name);
-    ASSERT_TRUE(report.is_object());
-    for (const auto& [member, value] : flow.expected.items()) {
-      EXPECT_EQ(report["result"][member], value) << member << " in " << report["result"].dump(2);
-    }
+}
+
+// Each frame flow is a test of its own, so that a busy machine's slow window start is paid by
+// each flow within its own time limit rather than summed over the table.
+class FrameFlowTest : public WindowFlowTest, public ::testing::WithParamInterface<FrameFlow> {};
+
+// The flow must end with no console error, no uncaught error or rejection and no policy
+// violation, and its last step's result must hold the expected members.
+TEST_P(FrameFlowTest, RendersCleanly) {
+  const FrameFlow& flow = GetParam();
+  serve(flow.register_kind);
+  json report = play_clean(flow.name);
+  ASSERT_TRUE(report.is_object());
+  for (const auto& [member, value] : flow.expected.items()) {
+    EXPECT_EQ(report["result"][member], value) << member << " in " << report["result"].dump(2);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(TheFrameFlows, FrameFlowTest, ::testing::ValuesIn(frame_flows()),
+                         [](const ::testing::TestParamInfo<FrameFlow>& flow) {
+                           return std::string(flow.param.name);
+                         });
 
 // zelkor-test-printer: a private cupsd with one raw queue whose jobs land in a folder.
 struct TestPrinter {

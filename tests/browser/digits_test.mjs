@@ -30,7 +30,7 @@ describe('numbers on screen', () => {
   const flow = panelSuite((opened) => {
     session = opened;
     ({ page, server } = session);
-  }, { timeout: 8000 });
+  });
   const { settled, click, text, texts, value, count, toast, clearToast, sent } = flow;
 
   const tab = (view) => click(`nav.tabs [data-view="${view}"]`);

@@ -90,7 +90,14 @@ test('the policy refuses an inline script and any other address', async () => {
     } catch {
       printServer = 'refused';
     }
-    await new Promise((r) => setTimeout(r, 50));
+    // The engine reports a violation by an event of its own, after the refusal: wait for both
+    // reports (bounded only to report one that never comes).
+    const reported = (kind) => window.__policyViolations.slice(before)
+      .some((v) => v.startsWith(kind));
+    const end = Date.now() + 30_000;
+    while (!(reported('script-src') && reported('connect-src')) && Date.now() < end) {
+      await new Promise((r) => setTimeout(r, 20));
+    }
     return {
       inlineRan: window.__inlineRan === true,
       printServer,

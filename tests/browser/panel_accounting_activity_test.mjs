@@ -40,7 +40,7 @@ describe('accounting drawer overview and activity log', () => {
   const flow = panelSuite((opened) => {
     session = opened;
     ({ page, server } = session);
-  }, { timeout: 5000 });
+  });
   const { settled, click, text, texts, count, modal, toast, sent, refuseNext } = flow;
 
 

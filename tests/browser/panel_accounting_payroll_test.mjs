@@ -37,7 +37,7 @@ describe('accounting payroll and report', () => {
   const flow = panelSuite((opened) => {
     session = opened;
     ({ page, server } = session);
-  }, { timeout: 5000 });
+  });
   const { click, text, texts, value, count, modal, toast, sent, settled, refuseNext } = flow;
 
   const card = (staffId) => `[data-acc-payroll-row="${staffId}"]`;

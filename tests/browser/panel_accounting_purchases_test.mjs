@@ -61,7 +61,7 @@ describe('accounting purchases and pricing', () => {
     session = opened;
     ({ page, server } = session);
     allPermissions = await inPage(page, (m) => [...m.currentPanel().bootstrap.permissions]);
-  }, { timeout: 5000 });
+  });
   const { settled, click, text, value, count, modal, toast, sent, refuseNext } = flow;
 
 

@@ -70,7 +70,7 @@ describe('accounting stock pages', () => {
   const flow = panelSuite((opened) => {
     session = opened;
     ({ page, server } = session);
-  }, { timeout: 5000 });
+  });
   const { settled, click, text, value, count, modal, toast, sent, refuseNext } = flow;
 
 

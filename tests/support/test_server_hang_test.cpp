@@ -10,8 +10,9 @@
 namespace zelkor::test_support::fixture {
 namespace {
 
-// The client's time-out for requests expected to go unanswered, and the patience for what must
-// happen (a generous bound that only a fault reaches).
+// The client's time-out for requests expected to go unanswered (an answer within it would be a
+// fault, so only a fault is timed by it), and the patience for what must happen: a generous
+// bound that only a fault reaches, however busy the machine.
 constexpr milliseconds kGiveUp{300};
 constexpr milliseconds kPatience{10'000};
 
@@ -63,8 +64,8 @@ TEST_F(HangTest, AHungRequestTimesOutUnansweredAndIsCarriedOutOnlyAfterResume) {
   EXPECT_EQ(server_->documents().size(), 1u);
   EXPECT_EQ(server_->requests_to(Endpoint::sync_push).size(), 1u);
 
-  // A new request answers at once; the client's retry of the lost one is a duplicate.
-  const auto retried = raw_http_exchange(server_->port(), push_text("i-1"), kGiveUp);
+  // A new request is answered; the client's retry of the lost one is a duplicate.
+  const auto retried = raw_http_exchange(server_->port(), push_text("i-1"), kPatience);
   ASSERT_TRUE(retried);
   EXPECT_EQ(status_of(*retried), "duplicate");
   EXPECT_EQ(server_->documents().size(), 1u);

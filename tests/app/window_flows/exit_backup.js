@@ -50,13 +50,20 @@ dialog.addEventListener('close', () => { closes += 1; });
 dialog.addEventListener('cancel', () => { cancels += 1; });
 
 // Two Escapes in a row with no other input between, then one more with the focus on the dialog.
+// A key reaches the page some time after the runner has handed it to the window: each check waits
+// until the page has seen its keys, then for one answer of the shell, so that what the page does
+// on a key (a dialog's cancel and close run right after it) has run.
+const seen = async (count) => {
+  await waitFor(() => escapes.length >= count);
+  await bridge.version();
+};
 await desktop.press('Escape');
 await desktop.press('Escape');
-await sleep(300);
+await seen(2);
 const after_two = {dialogs: dialogs(), closes, cancels, escapes: escapes.slice()};
 dialog.focus();
 await desktop.press('Escape');
-await sleep(300);
+await seen(3);
 const after_three = {dialogs: dialogs(), closes, cancels, escapes: escapes.slice()};
 
 // The close button again while the dialog is up starts nothing.

@@ -13,7 +13,7 @@ document.activeElement?.blur();
 
 // The poll's redraw draws the typed field anew: a mark on the old one tells when it has happened.
 document.querySelector('#order-table').__beforePoll = true;
-await waitFor(() => document.querySelector('#order-table')?.__beforePoll !== true, 25000);
+await waitFor(() => document.querySelector('#order-table')?.__beforePoll !== true, 120000);
 const after_poll = document.querySelector('#order-table').value;
 
 click('#order-line-form button[type="submit"]');

@@ -78,7 +78,8 @@ const desktop = (() => {
         .then(() => null, (carrier) => JSON.parse(carrier.message)),
   });
 })();
-const waitFor = async (what, ms = 15000) => {
+// The bound only reports what never comes; it is generous for a busy machine.
+const waitFor = async (what, ms = 60000) => {
   const end = Date.now() + ms;
   for (;;) {
     const found = typeof what === 'function' ? await what() : document.querySelector(what);

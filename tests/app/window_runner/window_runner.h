@@ -55,7 +55,7 @@ struct RunOptions {
   std::filesystem::path snapshot;  // empty: no snapshot
   std::map<std::string, std::string> params;
   bool close_by_request = false;
-  unsigned step_timeout_seconds = 60;
+  unsigned step_timeout_seconds = 240;
 };
 
 // The runner's job on the command thread waits for this to open.

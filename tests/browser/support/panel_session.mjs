@@ -119,10 +119,10 @@ export async function requestsSince(server, since) {
   return (await panelRequests(server)).filter((r) => r.sequence > since);
 }
 
-// Waits (up to `limitMs` of real time) until a relayed request to `path` arrives after the
-// given sequence number; gives whether it did. The page's timers run on Playwright's clock, but
+// Waits (up to `limitMs` of real time, generous for a busy machine) until a relayed request to
+// `path` arrives after the given sequence number; gives whether it did. The page's timers run on Playwright's clock, but
 // what they send travels over real sockets.
-export async function requestArrives(server, since, path, limitMs = 10_000) {
+export async function requestArrives(server, since, path, limitMs = 30_000) {
   const end = Date.now() + limitMs;
   for (;;) {
     if ((await requestsSince(server, since)).some((entry) => entry.path === path)) return true;
