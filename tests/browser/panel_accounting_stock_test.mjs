@@ -181,7 +181,7 @@ describe('accounting stock pages', () => {
     await click('[data-acc-item-delete="7002"]');
     assert.equal(await text('.modal-card p'), `${ITEM_DELETE_PREFIX}Coffee beans${ITEM_DELETE_SUFFIX}`);
     await click('#panel-confirm-run');
-    assert.deepEqual(await toast(), ['the item has stock movements', 'error']);
+    assert.deepEqual(await toast(), ['این قلم گردش انبار دارد و حذف نمی\u200cشود.', 'error']);
     assert.equal(await modal(), 'confirm');
     await click('.modal-card .ghost[data-modal-close]');
     await sent();

@@ -119,7 +119,7 @@ PanelReply inventory_delete(Books& books) {
   const auto id = whole(books.body, "id");
   for (const json& movement : list_member(books.accounting, "movements")) {
     if (id && movement.value("item_id", json()) == *id) {
-      return conflict("the item has stock movements");
+      return conflict("این قلم گردش انبار دارد و حذف نمی‌شود.");
     }
   }
   return delete_record(books, "inventory", "id");
