@@ -37,10 +37,13 @@ inline constexpr std::string_view kPermitCounterBehindText =
     "و دوباره وارد شوید.";
 // no public key to verify a permit with
 inline constexpr std::string_view kPermitKeyMissingText = "کلید عمومی مجوز یافت نشد.";
-// a PIN refused during a lock-out or starting one, around the minutes left (Persian digits,
-// rounded up)
+// a PIN refused during a lock-out or starting one, around the locked cashier's name and then
+// the minutes left (Persian digits, rounded up): only that cashier's PIN is locked, the others
+// still open the register with theirs. The name is isolated, so that a name in Latin letters
+// neither takes "PIN" and the minutes into its run nor turns its quotation marks around.
 inline constexpr std::string_view kPinLockedPrefix =
-    "PIN چند بار پشت سر هم نادرست وارد شد؛ دستگاه ";
+    "PIN چند بار پشت سر هم نادرست وارد شد؛ PIN \u2068«";
+inline constexpr std::string_view kPinLockedName = "»\u2069 برای ";
 inline constexpr std::string_view kPinLockedSuffix =
     " دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.";
 // an unlock of a cashier without a PIN row
