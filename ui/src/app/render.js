@@ -13,11 +13,10 @@ import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './fr
 import { ensurePanel, currentPanelView, hasPanelDescription, disposePanel } from './panel_slot.js';
 import { RegionPainter } from './painter.js';
 import { BindScope } from './bind_scope.js';
-import { commands } from '../core/commands.js';
 import { html } from '../core/html.js';
 import { hydrateIcons } from '../core/icons.js';
 import { collectRegions, loneRegion, region } from '../core/regions.js';
-import { lockScreen, bindLockScreen, confirmLogout } from '../screens/lock.js';
+import { lockScreen, bindLockScreen, confirmLogout, lockRegister } from '../screens/lock.js';
 import {
   cashierTabs,
   bindLocalTabs,
@@ -91,15 +90,7 @@ function bindMain(root, unlocked, panel) {
 }
 
 function bindHeader(root, withBell) {
-  root.querySelector('#lock')?.addEventListener('click', async () => {
-    try {
-      await commands.lock();
-    } catch {
-      // A refused lock leaves the page as it was.
-      return;
-    }
-    await actions.refreshLockedState();
-  });
+  root.querySelector('#lock')?.addEventListener('click', () => lockRegister(actions));
   root.querySelector('#logout')?.addEventListener('click', () => confirmLogout(actions));
   root.querySelector('#open-status')?.addEventListener('click', () => openStatusDialog(actions));
   if (!withBell) return;
