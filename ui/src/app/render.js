@@ -34,6 +34,7 @@ if (!pageRoot) throw new Error('app root missing');
 const actions = {
   rerender: renderApp,
   disposePanel,
+  raiseToast: () => raiseToast(),
   toast: () => {},
   loadUnlockedData: async () => {},
   refreshLedger: async () => {},
@@ -179,6 +180,22 @@ function bindDrawn(elements, unlocked, page) {
   }
 }
 
+// Puts the toast on top of the top layer: a toast drawn anew is shown there, and one already
+// shown is shown again so that it stands above a dialog opened after it.
+export function raiseToast() {
+  const toast = pageRoot.querySelector('.toast[popover]');
+  if (!toast || typeof toast.showPopover !== 'function') return;
+  if (toast.matches(':popover-open')) toast.hidePopover();
+  toast.showPopover();
+}
+
+function showDrawnToast() {
+  const toast = pageRoot.querySelector('.toast[popover]');
+  if (toast && typeof toast.showPopover === 'function' && !toast.matches(':popover-open')) {
+    toast.showPopover();
+  }
+}
+
 // `whole` draws every region anew, changed or not.
 export function renderApp({ whole = false } = {}) {
   const samePanelView = currentPanelView() === lastPanelView;
@@ -195,6 +212,7 @@ export function renderApp({ whole = false } = {}) {
     const drawn = painter.draw(page.page, nodes) ?? [pageRoot];
     bindDrawn(drawn, unlocked, page);
     restoreView(pageRoot, snapshot, samePanelView, drawn);
+    showDrawnToast();
   } finally {
     painter.watch();
   }
