@@ -125,6 +125,33 @@ describe('numbers on screen', () => {
     await close();
   });
 
+  test('the menu editor starts a pack and a carton in Persian digits and sends them in ASCII', async () => {
+    await server.control('panel/reset', {});
+    const { menu } = await server.control('panel/state');
+    await server.control('panel/state', { menu: menu.map((item, i) =>
+      (i === 2 ? { ...item, unit: 'بطری', pack_quantity: '12.5', carton_packs: '4' } : item)) });
+    await inPage(page, async (m) => {
+      const panel = m.currentPanel();
+      panel.closeModal();
+      panel.menu.priceDrafts = {};
+      panel.menu.search = '';
+      panel.openCards.add('menu');
+      await panel.menu.load();
+      m.uiState.toast = null;
+      m.renderApp();
+    });
+    await tab('menu');
+    await click('[data-edit-menu="2"]');
+    assert.deepEqual([await value('#panel-menu-pack'), await value('#panel-menu-carton')],
+                     [fa('12') + '٫' + fa('5'), fa('4')]);
+    await session.screenshots('digits-menu-editor-dialog');
+    await sent();
+    await click('#panel-save-menu-item');
+    const update = (await sent()).find(([path]) => path === '/menu/update');
+    assert.deepEqual([update?.[1].pack_quantity, update?.[1].carton_packs], ['12.5', '4']);
+    await clearToast();
+  });
+
   test('supplier and staff phones read in Persian digits', async () => {
     await flow.openSub('suppliers');
     const suppliers = await text('.panel-view');
