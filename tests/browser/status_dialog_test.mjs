@@ -177,6 +177,23 @@ test('the dialog shows the register as it was when opened: never synced, then sy
   assert.equal(await dialogCount(), 0);
 });
 
+test('the close and manual-sync buttons are in reach without scrolling at both window sizes', async () => {
+  for (const size of [{ width: 1280, height: 800 }, { width: 1024, height: 700 }]) {
+    await page.setViewportSize(size);
+    await openDialog();
+    const reach = await page.evaluate(() => ['#status-close', '#status-sync'].map((id) => {
+      const button = document.querySelector(id);
+      const box = button.getBoundingClientRect();
+      const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      return [id, button.contains(hit)];
+    }));
+    assert.deepEqual(reach, [['#status-close', true], ['#status-sync', true]], JSON.stringify(size));
+    await page.click('#status-close');
+    assert.equal(await dialogCount(), 0);
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+});
+
 test('backup folder: unchanged without a request, refused with the typed text kept, saved trimmed', async () => {
   const before = (await ok('backup_directory')).path;
   const chosen = path.join(session.dataDir, 'cashier backups');
