@@ -171,6 +171,10 @@ inline constexpr std::string_view kAuditLabelOfflineExpense = "هزینهٔ آف
 inline constexpr std::string_view kAuditLabelClockBackwards = "هشدار عقب\u200cرفت ساعت";
 // audit event "printer_changed"
 inline constexpr std::string_view kAuditLabelPrinterChanged = "تغییر چاپگر";
+// audit event "backup_created"
+inline constexpr std::string_view kAuditLabelBackupCreated = "پشتیبان محلی";
+// audit event "print_settings_changed"
+inline constexpr std::string_view kAuditLabelPrintSettingsChanged = "تغییر تنظیمات چاپ";
 // audit event "offline_order_update"
 inline constexpr std::string_view kAuditLabelOfflineOrderUpdate = "ویرایش سفارش آفلاین";
 // audit event "offline_order_status"

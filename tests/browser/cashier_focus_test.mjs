@@ -127,6 +127,7 @@ const readReport = () => page.evaluate((label) => {
   return {
     changes: [stat.querySelector('strong').textContent, stat.querySelector('small').textContent],
     newest: card.querySelector('.audit-list li .audit-label')?.textContent ?? null,
+    detail: card.querySelector('.audit-list li .audit-detail')?.textContent ?? null,
   };
 }, MENU_CHANGES);
 
@@ -149,5 +150,8 @@ test('a price changed on the menu tab counts in today\'s report at once', async 
   assert.deepEqual(after.changes, [fa(report.menu_changes_total + 1),
                                    fa(report.menu_changes_pending + 1) + QUEUED_SUFFIX]);
   assert.equal(after.newest, PRICE_AUDIT);
+  // The row names the item as the menu does, not by its id.
+  const item = (await session.command('menu')).find((i) => String(i.id) === firstId);
+  assert.equal(after.detail, `آیتم \u2068${item.name}\u2069`);
   assert.deepEqual(await session.policyViolations(), []);
 });
