@@ -61,9 +61,10 @@ const render = (what, heavy = false) => ({
   what,
   call: { op: 'render', rounds: heavy ? HEAVY_ROUNDS : ROUNDS, batch: heavy ? 1 : BATCH },
 });
-const action = (what, name) => ({
+const action = (what, name, more = {}) => ({
   what,
   call: {
+    ...more,
     op: 'action',
     name,
     rounds: ROUNDS,
@@ -84,12 +85,14 @@ function ordersScene(count) {
     action(`${name}: toast`, 'toast'),
     action(`${name}: orders tick, unchanged`, 'orders-tick'),
     action(`${name}: discount dialog opened`, 'dialog'),
+    // The cashier comes to the open orders from the order form, as between two orders.
+    action(`${name}: tab opened`, 'tab', { tab: 'orders', from: 'order' }),
   ];
 }
 
 // The steps in their order. `window` marks the steps the WebKitGTK driver plays too (the order
-// entry and the open orders tab, with the sign-in they need); `before` runs in Node first, with
-// the test server's control.
+// entry, the open orders tab and the inventory, with the sign-in they need); `before` runs in
+// Node first, with the test server's control.
 export const STEPS = [
   { ...setup({ op: 'ready' }), window: true },
   { ...render('locked'), window: true },
@@ -104,11 +107,18 @@ export const STEPS = [
     action('order entry 500: toast', 'toast'),
     action('order entry 500: menu refresh, unchanged', 'menu-tick'),
   ].map((step) => ({ ...step, window: true })),
-  setup({ op: 'accounting', sub: 'inventory' }, (server) =>
-    server.control('panel/state', { accounting: { inventory: stockItems() } }),
-  ),
-  render('inventory 1000', true),
+  {
+    ...setup({ op: 'accounting', sub: 'inventory' }, (server) =>
+      server.control('panel/state', { accounting: { inventory: stockItems() } }),
+    ),
+    window: true,
+  },
+  { ...render('inventory 1000', true), window: true },
   action('inventory 1000: toast', 'toast'),
+  {
+    ...action('inventory 1000: tab opened', 'tab', { tab: 'accounting', from: 'orders' }),
+    window: true,
+  },
   // A page of the activity log (50 of the fixture's 500 entries, an icon on each), with its group
   // chips and pager.
   setup({ op: 'accounting', sub: 'activity' }),

@@ -26,6 +26,8 @@
 //   orders-tick   one turn of the orders refresh whose answer did not change
 //   menu-tick     one menu refresh whose answer did not change
 //   dialog        the first order card's discount dialog opened (closed again untimed)
+//   tab           the panel's tab `tab` pressed while the tab `from` is shown (shown again
+//                 untimed before each round)
 // For a refresh, the server's answer is handed over already parsed, as a copy of what the panel
 // holds at the start of the round (the page's own poll may have reloaded a list meanwhile), so
 // that only the page's own work is timed and the answer never differs from what is shown.
@@ -167,6 +169,14 @@ export async function inPage(args) {
           act: () => click('[data-order-card] [data-discount]'),
           after: () => {
             p.closeModal();
+            m.renderApp();
+          },
+        };
+      case 'tab':
+        return {
+          act: () => click(`.panel-tabs [data-view="${args.tab}"]`),
+          prepare: () => {
+            p.view = args.from;
             m.renderApp();
           },
         };

@@ -8,13 +8,19 @@ namespace zelkor {
 
 AppError AppError::storage(std::string text) { return {ErrorKind::storage, std::move(text)}; }
 AppError AppError::network(std::string text) { return {ErrorKind::network, std::move(text)}; }
-AppError AppError::network(std::string text, std::string detail) {
-  AppError error{ErrorKind::network, std::move(text)};
-  error.details_ = nlohmann::json{{"detail", std::move(detail)}};
+AppError AppError::storage_told(std::string text) {
+  AppError error{ErrorKind::storage, std::move(text)};
+  error.told_whole_ = true;
   return error;
+}
+AppError AppError::network(std::string text, std::string detail) {
+  return AppError{ErrorKind::network, std::move(text)}.with_detail(std::move(detail));
 }
 AppError AppError::protocol(std::string text) { return {ErrorKind::protocol, std::move(text)}; }
 AppError AppError::unauthorized() { return {ErrorKind::unauthorized, {}}; }
+AppError AppError::unauthorized(std::string text) {
+  return {ErrorKind::unauthorized, std::move(text)};
+}
 AppError AppError::locked() { return {ErrorKind::locked, {}}; }
 AppError AppError::locked(std::string text) { return {ErrorKind::locked, std::move(text)}; }
 AppError AppError::offline_blocked() { return {ErrorKind::offline_blocked, {}}; }
@@ -28,6 +34,18 @@ AppError AppError::server_coded(std::string message, std::string code, nlohmann:
   error.code_ = std::move(code);
   error.details_ = std::move(details);
   return error;
+}
+
+AppError AppError::server_coded(std::string message, std::string code, nlohmann::json details,
+                                std::uint16_t http_status) {
+  AppError error = server_coded(std::move(message), std::move(code), std::move(details));
+  error.http_status_ = http_status;
+  return error;
+}
+
+AppError AppError::with_detail(std::string detail) && {
+  detail_ = std::move(detail);
+  return std::move(*this);
 }
 
 std::string app_error_code(const AppError& error) {
@@ -60,6 +78,7 @@ std::string app_error_code(const AppError& error) {
 
 std::string app_error_text(const AppError& error) {
   auto prefixed = [&](std::string_view prefix) {
+    if (error.told_whole()) return error.payload();
     std::string text(prefix);
     text += error.payload();
     return text;
@@ -74,7 +93,7 @@ std::string app_error_text(const AppError& error) {
     case ErrorKind::internal:
       return prefixed(kInternalPrefix);
     case ErrorKind::unauthorized:
-      return std::string(kUnauthorizedText);
+      return error.payload().empty() ? std::string(kUnauthorizedText) : error.payload();
     case ErrorKind::locked:
       return error.payload().empty() ? std::string(kLockedText) : error.payload();
     case ErrorKind::offline_blocked:
@@ -94,13 +113,18 @@ nlohmann::json serialize_app_error(const AppError& error) {
   nlohmann::json out = nlohmann::json::object();
   out["message"] = app_error_text(error);
   out["code"] = app_error_code(error);
-  if ((error.kind() == ErrorKind::server_coded || error.kind() == ErrorKind::network) &&
-      error.details().is_object()) {
+  if (error.kind() == ErrorKind::server_coded && error.details().is_object()) {
     for (const auto& [name, value] : error.details().items()) {
       if (name != "code" && name != "message") out[name] = value;
     }
   }
+  if (!error.detail().empty() && !out.contains("detail")) out["detail"] = error.detail();
   return out;
+}
+
+bool refuses_session(const AppError& error) {
+  if (error.kind() == ErrorKind::unauthorized) return true;
+  return error.kind() == ErrorKind::server_coded && error.http_status() == 401;
 }
 
 }  // namespace zelkor

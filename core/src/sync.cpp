@@ -84,6 +84,19 @@ std::string refusal_issue_text(const std::optional<std::string>& message) {
   return with_detail(kRefusedWithoutMessageText, *message);
 }
 
+IssueText split_issue_text(std::string_view stored) {
+  if (stored.size() >= 3 && stored.back() == ')') {
+    const std::size_t open = stored.rfind(" (");
+    if (open != std::string_view::npos) {
+      const std::string_view inside = stored.substr(open + 2, stored.size() - open - 3);
+      if (!inside.empty() && !reads_as_persian(inside)) {
+        return {std::string(stored.substr(0, open)), std::string(inside)};
+      }
+    }
+  }
+  return {std::string(stored), {}};
+}
+
 namespace {
 
 // Marks one entry of the batch from its result (or its missing result) and counts it.

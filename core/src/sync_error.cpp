@@ -38,13 +38,17 @@ AppError core_error_to_app_error(SyncError error) {
   }
   if (!error.call_error()) return AppError::network(error.transport_text());
   AppError refusal = *error.call_error();
-  if (refusal.kind() != ErrorKind::server_coded || reads_as_persian(refusal.payload())) {
+  // A coded refusal told in the server's own Persian words stays as it is.
+  if (refusal.kind() != ErrorKind::server_coded ||
+      (refusal.detail().empty() && reads_as_persian(refusal.payload()))) {
     return refusal;
   }
   std::string text(refusal.server_code() == "invalid_cursor" ? kSyncCursorUnknownText
                                                              : kSyncRefusedText);
-  if (!refusal.payload().empty()) text += " (" + refusal.payload() + ")";
-  return AppError::server_coded(std::move(text), refusal.server_code(), refusal.details());
+  std::string detail = refusal.detail().empty() ? refusal.payload() : refusal.detail();
+  return AppError::server_coded(std::move(text), refusal.server_code(), refusal.details(),
+                                refusal.http_status())
+      .with_detail(std::move(detail));
 }
 
 }  // namespace zelkor

@@ -1,21 +1,63 @@
 #include "api/answer_decoding.h"
 
+#include <utility>
+
 #include "api/envelope.h"
+#include "core/core_texts.h"
 #include "core/text.h"
+#include "time_util/time_util.h"
 
 namespace zelkor {
+
+namespace {
+
+// `prefix`, the status in Persian digits and kStatusClose.
+std::string with_status(std::string_view prefix, std::uint16_t status) {
+  std::string text(prefix);
+  text += to_persian_digits(std::to_string(status));
+  text += kStatusClose;
+  return text;
+}
+
+// What a refusal at `status` means, in Persian, for a server message the cashier cannot read.
+std::string refusal_text(std::uint16_t status) {
+  if (status >= 500) return with_status(kServerFailedPrefix, status);
+  switch (status) {
+    case 401:
+      return std::string(kUnauthorizedText);
+    case 403:
+      return std::string(kRefusedForbiddenText);
+    case 404:
+      return std::string(kRefusedMissingText);
+    case 429:
+      return std::string(kRefusedTooManyText);
+    default:
+      return std::string(kRefusedFallbackText);
+  }
+}
+
+}  // namespace
 
 AppError read_api_error(std::uint16_t status, const std::optional<nlohmann::json>& data) {
   static const nlohmann::json kNull;
   const nlohmann::json& value = data ? *data : kNull;
   std::string message(kRefusedFallbackText);
+  // The server's own words when they are not Persian: the cashier reads what the status means,
+  // the words stay with the error as its detail.
+  std::string detail;
   if (value.is_object()) {
     if (auto it = value.find("message"); it != value.end() && it->is_string()) {
       message = it->get<std::string>();
+      if (!message.empty() && !reads_as_persian(message)) {
+        detail = std::exchange(message, refusal_text(status));
+      }
     }
     if (auto it = value.find("code"); it != value.end() && it->is_string()) {
       std::string code = trimmed(it->get_ref<const std::string&>());
-      if (!code.empty()) return AppError::server_coded(std::move(message), std::move(code), value);
+      if (!code.empty()) {
+        return AppError::server_coded(std::move(message), std::move(code), value, status)
+            .with_detail(std::move(detail));
+      }
     }
   }
   switch (status) {
@@ -26,14 +68,18 @@ AppError read_api_error(std::uint16_t status, const std::optional<nlohmann::json
     case 429:
       return AppError::locked();
     default:
-      return AppError::validation(std::move(message));
+      return AppError::validation(std::move(message)).with_detail(std::move(detail));
   }
 }
 
 Result<nlohmann::json> decode_envelope(const HttpAnswer& answer) {
   auto envelope = read_envelope(answer.body);
   if (!envelope) {
-    return fail(AppError::protocol(std::string(kUnreadableAnswerPrefix) + envelope.error()));
+    const bool failed = answer.status >= 400;
+    return fail(
+        AppError::protocol(
+            with_status(failed ? kServerFailedPrefix : kUnreadableAnswerPrefix, answer.status))
+            .with_detail(envelope.error()));
   }
   if (!envelope->success) return fail(read_api_error(answer.status, envelope->data));
   if (!envelope->data || envelope->data->is_null()) {

@@ -19,20 +19,21 @@ namespace zelkor {
 
 // The error of a refused answer (success false): a server-coded error when the data carries a
 // code that is not blank, else by HTTP status (401 unauthorized, 404 not found, 429 locked,
-// other statuses validation with the server's message or the fallback).
+// other statuses validation with the server's message or the fallback). A message that is not
+// Persian is told by what its status means, the message itself kept as the error's detail.
 AppError read_api_error(std::uint16_t status, const std::optional<nlohmann::json>& data);
 
 // The answer's data as a plain JSON value (never null).
 Result<nlohmann::json> decode_envelope(const HttpAnswer& answer);
 
 // The answer's data read by `reader`, a function of a JSON value (consumed) giving
-// Expected<T, std::string>; a reading failure is a protocol error ending in its message.
+// Expected<T, std::string>; a reading failure is a protocol error whose detail is its message.
 template <class T, class Reader>
 Result<T> decode_record(const HttpAnswer& answer, Reader&& reader) {
   nlohmann::json data = ZELKOR_TRY(decode_envelope(answer));
   Expected<T, std::string> record = std::forward<Reader>(reader)(std::move(data));
   if (!record) {
-    return fail(AppError::protocol(std::string(kUnknownShapePrefix) + record.error()));
+    return fail(AppError::protocol(std::string(kUnknownShapeText)).with_detail(record.error()));
   }
   return std::move(*record);
 }

@@ -10,12 +10,22 @@ namespace zelkor {
 inline constexpr std::string_view kRefusedFallbackText = "درخواست پذیرفته نشد.";
 // a refusal at HTTP status 404 without a code
 inline constexpr std::string_view kNotFoundText = "کسب\u200cوکار یا دستگاه یافت نشد.";
-// the body is not an envelope; followed by the reader's message
-inline constexpr std::string_view kUnreadableAnswerPrefix = "پاسخ سرور خوانده نشد: ";
+// The body is not an envelope: at an error status the server failed, otherwise its answer did
+// not read; each is followed by the HTTP status in Persian digits and kStatusClose. The
+// reader's message is the error's detail.
+inline constexpr std::string_view kServerFailedPrefix = "سرور با خطا پاسخ داد (کد ";
+inline constexpr std::string_view kUnreadableAnswerPrefix = "پاسخ سرور خوانده نشد (کد ";
+inline constexpr std::string_view kStatusClose = ").";
 // a success answer without data
 inline constexpr std::string_view kNoDataText = "پاسخ بدون داده است.";
-// the data is not the expected record; followed by the reader's message
-inline constexpr std::string_view kUnknownShapePrefix = "ساختار پاسخ سرور ناشناخته است: ";
+// the data is not the expected record; the reader's message is the error's detail
+inline constexpr std::string_view kUnknownShapeText = "ساختار پاسخ سرور ناشناخته است.";
+// A refusal whose message is not Persian, told by its HTTP status; the server's own words are
+// the error's detail. A status of 500 or above takes kServerFailedPrefix.
+inline constexpr std::string_view kRefusedForbiddenText = "سرور اجازهٔ این کار را نداد.";
+inline constexpr std::string_view kRefusedMissingText = "سرور آنچه خواسته شد را پیدا نکرد.";
+inline constexpr std::string_view kRefusedTooManyText =
+    "سرور فعلاً درخواست تازه نمی\u200cپذیرد؛ کمی بعد دوباره تلاش کنید.";
 // no device session yet
 inline constexpr std::string_view kNoSessionText = "ابتدا یک\u200cبار آنلاین وارد شوید.";
 // the stored business service is absent or blank
@@ -29,10 +39,10 @@ inline constexpr std::string_view kPanelPathInvalidText = "مسیر پنل نا�
 inline constexpr std::string_view kPanelMethodPrefix = "متد «";
 // after the refused method
 inline constexpr std::string_view kPanelMethodSuffix = "» برای آینهٔ پنل پشتیبانی نمی\u200cشود.";
-// followed by the Base64 decoder's message
-inline constexpr std::string_view kBadImagePrefix = "تصویر نامعتبر است: ";
-// followed by the media type's fault
-inline constexpr std::string_view kBadImageTypePrefix = "نوع تصویر نامعتبر است: ";
+// a picture that does not decode; the Base64 decoder's message is the detail
+inline constexpr std::string_view kBadImageText = "تصویر نامعتبر است.";
+// a picture's media type that does not read; the fault is the detail
+inline constexpr std::string_view kBadImageTypeText = "نوع تصویر نامعتبر است.";
 // why a request reached no answer, by the HTTP client's failure (after the network prefix)
 inline constexpr std::string_view kServerUnreachableText = "سرور در دسترس نیست.";
 inline constexpr std::string_view kServerNotFoundText = "نشانی سرور پیدا نشد.";

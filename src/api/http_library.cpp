@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "api/api_texts.h"
+
 namespace zelkor {
 
 Result<void> init_http_library() {
@@ -12,8 +14,9 @@ Result<void> init_http_library() {
   static CURLcode status = CURLE_OK;
   std::call_once(once, [] { status = curl_global_init(CURL_GLOBAL_DEFAULT); });
   if (status != CURLE_OK) {
-    return fail(AppError::network(std::string("HTTP library failed to start: ") +
-                                  curl_easy_strerror(status)));
+    return fail(AppError::network(
+        std::string(kRequestNotSentText),
+        std::string("the HTTP library failed to start: ") + curl_easy_strerror(status)));
   }
   return {};
 }

@@ -105,14 +105,16 @@ Result<json> api_panel_form(ApiClient& api, std::string_view token, std::string_
   }
   if (picture.base64 && !picture.base64->empty()) {
     auto bytes = decode_picture_base64(*picture.base64);
-    if (!bytes) return fail(AppError::validation(std::string(kBadImagePrefix) + bytes.error()));
+    if (!bytes) {
+      return fail(AppError::validation(std::string(kBadImageText)).with_detail(bytes.error()));
+    }
     FormPart image;
     image.name = "image";
     image.data.assign(bytes->begin(), bytes->end());
     if (picture.name && !picture.name->empty()) image.file_name = *picture.name;
     if (picture.mime && !picture.mime->empty()) {
       if (auto fault = media_type_fault(*picture.mime)) {
-        return fail(AppError::validation(std::string(kBadImageTypePrefix) + *fault));
+        return fail(AppError::validation(std::string(kBadImageTypeText)).with_detail(*fault));
       }
       image.media_type = *picture.mime;
     }

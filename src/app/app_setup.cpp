@@ -26,6 +26,14 @@ class DesktopFolderOpener final : public FolderOpener {
   XdgFolderOpener opener_{launcher_};
 };
 
+// A failure of setup goes to the program's log only: its display text with the technical words
+// after it, for whoever looks into a register that would not start.
+std::string logged_text(const AppError& error) {
+  std::string text = app_error_text(error);
+  if (!error.detail().empty()) text += " (" + error.detail() + ")";
+  return text;
+}
+
 SetupFailure hook_failure(std::string text) {
   return SetupFailure{SetupFailureKind::hook, std::move(text)};
 }
@@ -71,7 +79,7 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
   StorageSeams seams{protection, SystemRandom::instance(), SystemClock::instance()};
   auto store = open_storage(db_path, key_path, seams);
   if (!store) {
-    return fail(hook_failure(std::string(kStoreOpenFailedText) + app_error_text(store.error())));
+    return fail(hook_failure(std::string(kStoreOpenFailedText) + logged_text(store.error())));
   }
 
   // The server base address, read once.
@@ -80,7 +88,7 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
   // The commands' server client (it trims trailing "/" from its own copy).
   auto api = new_api_client(api_base, options.http_timeouts);
   if (!api) {
-    return fail(hook_failure(std::string(kClientFailedText) + app_error_text(api.error())));
+    return fail(hook_failure(std::string(kClientFailedText) + logged_text(api.error())));
   }
 
   // The store is shared by the state and the print threads; the state and its services are

@@ -9,6 +9,9 @@ namespace zelkor {
 // the title of the one window
 inline constexpr std::string_view kWindowTitle = "صندوق فروش زلکور";
 
+// a command that failed by an exception (after the internal prefix); its words are the detail
+inline constexpr std::string_view kCommandBrokeText = "این کار انجام نشد.";
+
 // the per-user data folder cannot be found or made; the reason follows
 inline constexpr std::string_view kDataFolderUnavailableText = "پوشهٔ دادهٔ برنامه در دسترس نیست: ";
 // the encrypted store did not open; the store's error text follows

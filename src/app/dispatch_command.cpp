@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/app_texts.h"
 #include "surface/answers_from_results.h"
 
 namespace zelkor {
@@ -68,7 +69,8 @@ std::optional<CommandAnswer> dispatch(StateRegistry& registry, std::string_view 
     CommandArguments arguments = make_arguments();
     return entry->routine(*services, arguments);
   } catch (const std::exception& error) {
-    return answer_error(AppError::internal(error.what()));
+    return answer_error(
+        AppError::internal(std::string(kCommandBrokeText)).with_detail(error.what()));
   }
 }
 

@@ -11,9 +11,10 @@ namespace {
 
 // The open failure of a print that found every place taken.
 AppError busy_failure(std::size_t limit) {
-  return AppError::validation(std::string(kPrinterOpenFailed) + std::string(kPrinterBusy) + " (" +
-                              std::strerror(EBUSY) + ", " + std::to_string(limit) +
-                              " prints already in progress)");
+  return AppError::validation(std::string(kPrinterOpenFailed) + std::string(kPrinterBusy) +
+                              std::string(kSentenceEnd))
+      .with_detail(std::string(std::strerror(EBUSY)) + ", " + std::to_string(limit) +
+                   " prints already in progress");
 }
 
 }  // namespace

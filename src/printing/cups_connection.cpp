@@ -34,7 +34,7 @@ std::string limit_text(milliseconds limit) {
 // A server that stopped answering is, to this client, a service that is not available.
 CupsFailure time_out(std::string_view reason) {
   return {static_cast<unsigned>(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE),
-          std::string(std::strerror(ETIMEDOUT)) + ": " + std::string(reason)};
+          std::string(std::strerror(ETIMEDOUT)) + ": " + std::string(reason), true};
 }
 
 CupsFailure no_answer_within(milliseconds limit) {
@@ -43,7 +43,7 @@ CupsFailure no_answer_within(milliseconds limit) {
 
 CupsFailure last_failure() {
   const char* text = cupsLastErrorString();
-  return {static_cast<unsigned>(cupsLastError()), utf8_lossy(text != nullptr ? text : "")};
+  return {static_cast<unsigned>(cupsLastError()), utf8_lossy(text != nullptr ? text : ""), false};
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace zelkor {
 struct CupsFailure {
   unsigned status = 0;
   std::string detail;
+  bool timed_out = false;  // the call was cut short by its time limit
 };
 
 class CupsConnection {

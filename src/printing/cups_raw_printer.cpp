@@ -18,18 +18,32 @@ namespace {
 // Largest piece handed to the connection at once.
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
-// The step, kSystemErrorCode, the status in unsigned decimal and " (<detail>)" when there is one.
+// The system's own words (when it gave any), ", " and "0x<status>" (four or more upper-case
+// hex digits): the error's detail, for whoever looks into the failure.
+std::string failure_detail(const CupsFailure& failure) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%04X", failure.status);
+  std::string detail;
+  if (!failure.detail.empty()) detail = failure.detail + ", ";
+  detail += code;
+  return detail;
+}
+
+// The step, the time-out as its reason when the step was cut short, and the sentence's end.
 AppError step_failure(std::string_view step, const CupsFailure& failure) {
   std::string text(step);
-  text += kSystemErrorCode;
-  text += std::to_string(failure.status);
-  if (!failure.detail.empty()) text += " (" + failure.detail + ")";
-  return AppError::validation(std::move(text));
+  if (failure.timed_out) {
+    text += kReasonSeparator;
+    text += kPrintServiceTimedOut;
+  }
+  text += kSentenceEnd;
+  return AppError::validation(std::move(text)).with_detail(failure_detail(failure));
 }
 
 // The Persian reason of a print service status.
-std::string_view open_reason(unsigned status) {
-  switch (static_cast<ipp_status_t>(status)) {
+std::string_view open_reason(const CupsFailure& failure) {
+  if (failure.timed_out) return kPrintServiceTimedOut;
+  switch (static_cast<ipp_status_t>(failure.status)) {
     case IPP_STATUS_ERROR_NOT_FOUND:
       return kPrinterNotFound;
     case IPP_STATUS_ERROR_FORBIDDEN:
@@ -49,25 +63,19 @@ std::string_view open_reason(unsigned status) {
   }
 }
 
-// kPrinterOpenFailed and the Persian reason, then in brackets the system's own words (when it
-// gave any), ", " and "0x<status>" (four or more upper-case hex digits): the cashier reads why
-// first, the technical words stay at hand after it.
+// kPrinterOpenFailed and the Persian reason: the cashier reads why, whole; the technical words
+// are the detail.
 AppError open_failure(const CupsFailure& failure) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%04X", failure.status);
   std::string text(kPrinterOpenFailed);
-  text += open_reason(failure.status);
-  text += " (";
-  if (!failure.detail.empty()) text += failure.detail + ", ";
-  text += code;
-  text += ")";
-  return AppError::validation(std::move(text));
+  text += open_reason(failure);
+  text += kSentenceEnd;
+  return AppError::validation(std::move(text)).with_detail(failure_detail(failure));
 }
 
 // The open failure for a name that no destination can have.
 AppError not_found_failure() {
-  return open_failure(
-      {static_cast<unsigned>(IPP_STATUS_ERROR_NOT_FOUND), "The printer or class does not exist."});
+  return open_failure({static_cast<unsigned>(IPP_STATUS_ERROR_NOT_FOUND),
+                       "The printer or class does not exist.", false});
 }
 
 // Asks the server for the printer's (or class's) name alone; true when it has one by that name.

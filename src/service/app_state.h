@@ -40,6 +40,8 @@ struct SyncHealth {
   std::uint32_t failed_contacts = 0;     // consecutive failed server contacts (saturating)
   SyncState state = SyncState::online_synced;
   bool permit_valid = true;  // whether the offline permit is taken to be in force
+  // whether the server refused the device session's token at the last contact
+  bool session_refused = false;
   bool operator==(const SyncHealth&) const = default;
 };
 

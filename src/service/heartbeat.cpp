@@ -35,7 +35,11 @@ Result<StatusView> send_heartbeat(AppState& state) {
 
   auto answer = api_heartbeat(state.api(), session.token);
   if (!answer) {
-    note_contact_failed(state);
+    if (refuses_session(answer.error())) {
+      note_session_refused(state);
+    } else {
+      note_contact_failed(state);
+    }
     return build_status_view(state);
   }
 

@@ -5,10 +5,11 @@
 // of the business wait unsent or in conflict.
 //
 // Effects on the cached sync health: a failed heartbeat call or a failed follow-up run adds one
-// failed contact (state by the full rule); an answered heartbeat sets the count to 0 (state by
-// the online rule) before the follow-up run. An answer demanding a newer application version
-// ends the heartbeat right after the version is stored: no clock re-anchoring, no permit, no
-// sync.
+// failed contact (state by the full rule), a call the server refuses for the device session also
+// marks the session refused (the status then says so); an answered heartbeat sets the count to 0
+// (state by the online rule) before the follow-up run. An answer demanding a newer application
+// version ends the heartbeat right after the version is stored: no clock re-anchoring, no permit,
+// no sync.
 //
 // Thread contract: the server thread; the server calls block for at most the client's time-outs.
 // Each AppState lock is taken for one step.

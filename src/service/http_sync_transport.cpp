@@ -5,6 +5,7 @@
 
 #include "api/endpoints.h"
 #include "core/json_read.h"
+#include "core/pull_pages.h"
 
 namespace zelkor {
 
@@ -74,13 +75,23 @@ Expected<std::vector<PushResult>, SyncError> HttpSyncTransport::push(
 
 Expected<PullResponse, SyncError> HttpSyncTransport::pull(
     const std::optional<std::string>& /*cursor: the same stored cursor as cursor_*/) {
-  auto answer = api_sync_pull(state_.api(), token_, cursor_);
-  if (!answer) return fail(transport_failure(answer.error()));
+  auto first = api_sync_pull(state_.api(), token_, cursor_);
+  if (!first) return fail(transport_failure(first.error()));
+  bool last = pull_page_is_last(cursor_, *first);
+  PullResponse gathered = std::move(*first);
+  for (int page = 1; !last && page < kPullPageLimit; ++page) {
+    const std::optional<std::string> from = gathered.cursor;
+    auto next = api_sync_pull(state_.api(), token_, from);
+    // What was gathered stands: its cursor is the last page read, and the next run reads on.
+    if (!next) break;
+    last = pull_page_is_last(from, *next);
+    fold_pull_page(gathered, std::move(*next));
+  }
   {
     std::lock_guard lock(slot_mutex_);
-    pull_reply_ = *answer;
+    pull_reply_ = gathered;
   }
-  return std::move(*answer);
+  return gathered;
 }
 
 Expected<void, SyncError> HttpSyncTransport::ack(std::string_view cursor) {

@@ -1,8 +1,12 @@
 // HttpSyncTransport: the sync round's transport over the server API. push, pull and ack are one
 // server call each with the device session's bearer token; a failed call becomes a transport
-// SyncError (SyncError::call_failed) carrying the call's AppError and its display text. Each
-// successful pull leaves its whole answer in the pull reply slot (replacing an earlier one) for the
-// sync run to apply. Also here: the push item's JSON object and the reading of one push result.
+// SyncError (SyncError::call_failed) carrying the call's AppError and its display text. A pull
+// reads the server's change log page after page from the stored cursor until it is caught up
+// (at most kPullPageLimit pages a run) and folds the pages into one answer, so that the run never
+// applies an old page over newer data; a page that fails after the first ends the reading with
+// what was gathered, whose cursor is the last page's. Each successful pull leaves its whole answer
+// in the pull reply slot (replacing an earlier one) for the sync run to apply. Also here: the push
+// item's JSON object and the reading of one push result.
 //
 // Ownership: made for one sync run; it borrows the AppState's ApiClient and owns its token,
 // cursor and pull reply. Thread contract: the calls run on the caller's thread (the main
@@ -36,10 +40,14 @@ PushResult push_result_from_value(const nlohmann::json& value);
 
 class HttpSyncTransport final : public SyncTransport {
  public:
+  // Pages one pull reads at most; a log longer than that is read on by the next run.
+  static constexpr int kPullPageLimit = 25;
+
   HttpSyncTransport(AppState& state, std::string token, std::optional<std::string> cursor);
 
   Expected<std::vector<PushResult>, SyncError> push(std::span<const PushItem> items) override;
-  // Sends the transport's own stored cursor (the same one the round passes).
+  // Starts from the transport's own stored cursor (the same one the round passes) and reads on
+  // from each page's cursor until the log has nothing more or the page limit is reached.
   Expected<PullResponse, SyncError> pull(const std::optional<std::string>& cursor) override;
   Expected<void, SyncError> ack(std::string_view cursor) override;
 

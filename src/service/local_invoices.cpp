@@ -72,7 +72,7 @@ Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<In
   invoice.audit_members["total"] = priced.total;
   LocalDocument document = ZELKOR_TRY(write_new_offline_document(state, grant, std::move(invoice)));
 
-  // The receipt is made from the document just written, under the session's cashier name.
+  // The receipt is made from the document just written.
   auto receipt =
       ZELKOR_TRY(build_printable_receipt(state.store(), document, grant.session.user_name));
   return InvoiceResult{std::move(document), std::move(receipt)};

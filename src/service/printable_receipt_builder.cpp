@@ -55,12 +55,11 @@ Result<PrintableReceipt> build_printable_receipt(Storage& store, std::string_vie
   if (!session) return fail(AppError::validation(std::string(kNoSessionText)));
   auto found = ZELKOR_TRY(load_local_document(store, session->business_id, client_uuid));
   if (!found.has_value()) return fail(AppError::validation(std::string(kDocumentNotFoundText)));
-  // The cashier who signed in online on this device, whoever has unlocked the register since.
   return build_printable_receipt(store, *found, session->user_name);
 }
 
 Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocument& document,
-                                                 std::string_view cashier_name) {
+                                                 std::string_view session_cashier_name) {
   if (document.kind != DocumentKind::order && document.kind != DocumentKind::invoice) {
     return fail(AppError::validation(std::string(kNotPrintableText)));
   }
@@ -79,7 +78,8 @@ Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocu
   receipt.business_name = business_name.has_value() && !trim_white_space(*business_name).empty()
                               ? std::move(*business_name)
                               : std::string(kDefaultBusinessName);
-  receipt.cashier_name = std::string(cashier_name);
+  const auto recorder = ZELKOR_TRY(load_pin(store, document.business_id, document.user_id));
+  receipt.cashier_name = recorder ? recorder->user_name : std::string(session_cashier_name);
   receipt.issued_at_local = jalali_datetime_label(document.created_at);
   receipt.pending_sync = document.state != DocumentState::synced;
   receipt.server_id = document.server_id;

@@ -1,6 +1,9 @@
 // The printable receipt of one local document (a sales invoice or an order): its number, title,
 // business and cashier names, Jalali time, lines, sync flag, server id, charges block and order
-// details, read from the device session, the document and the meta key "business_name".
+// details, read from the device session, the document and the meta key "business_name". The
+// cashier named is the one who recorded the document (the name of that cashier's PIN row on this
+// device), so that with several cashiers on one register a receipt never names another; only a
+// document whose cashier has no PIN row here is named under the cashier of the device session.
 // Reads only; needs no unlocked cashier and no permit. Every payload member is optional: a
 // missing or mistyped member gives its default, never an error.
 // Thread contract: the command thread; each store call takes the store's lock by itself.
@@ -25,9 +28,9 @@ namespace zelkor {
 Result<PrintableReceipt> build_printable_receipt(AppState& state, std::string_view client_uuid);
 // The same on a store alone (the state contributes nothing else).
 Result<PrintableReceipt> build_printable_receipt(Storage& store, std::string_view client_uuid);
-// The receipt of a document the caller holds (one it has just written), issued under the
-// cashier name given: no read of the session or the document. Fails as above on the kind and
-// the payload.
+// The receipt of a document the caller holds (one it has just written): no read of the session
+// or the document; `session_cashier_name` names the cashier when the document's own has no PIN
+// row. Fails as above on the kind and the payload, and on the store's errors.
 Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocument& document,
                                                  std::string_view cashier_name);
 

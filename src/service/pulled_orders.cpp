@@ -9,6 +9,7 @@
 #include "core/json_text.h"
 #include "core/order_payload.h"
 #include "core/order_status.h"
+#include "core/pull_pages.h"
 #include "core/text.h"
 #include "storage/document_store.h"
 #include "storage/server_order_store.h"
@@ -57,6 +58,15 @@ Result<bool> has_unsent(Storage& store, std::int64_t business_id, const std::str
   return ZELKOR_TRY(count_unsent_for_document(store, business_id, uuid)) > 0;
 }
 
+// True when the pulled copy is older than what the register knows of the order (an old page of
+// the change log, read again after a new sign-in): it must not take a settled order back to
+// open, nor undo an edit the server has accepted.
+Result<bool> older_than_held(Storage& store, std::int64_t business_id, const std::string& uuid,
+                             const json& order) {
+  const std::string pulled = text_member(order, "version").value_or("");
+  return version_is_older(pulled, ZELKOR_TRY(held_order_version(store, business_id, uuid)));
+}
+
 // The stored payload with the server's status and settled flag; a stored text that is not JSON
 // counts as the empty object, and JSON that is not an object stays as it was.
 json payload_with_server_state(std::string_view stored, const std::string& status, bool settled) {
@@ -81,6 +91,7 @@ Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
         ZELKOR_TRY(load_local_document(store, business_id, *uuid));
     if (!document || document->kind != DocumentKind::order) continue;
     if (ZELKOR_TRY(has_unsent(store, business_id, *uuid))) continue;
+    if (ZELKOR_TRY(older_than_held(store, business_id, *uuid, order))) continue;
 
     const json payload =
         payload_with_server_state(document->payload, *status, settled_member(order));
@@ -102,6 +113,7 @@ Result<void> upsert_server_orders(Storage& store, std::int64_t business_id,
     if (!uuid) continue;
 
     if (ZELKOR_TRY(has_unsent(store, business_id, *uuid))) continue;
+    if (ZELKOR_TRY(older_than_held(store, business_id, *uuid, order))) continue;
 
     ServerOrderRow row;
     row.business_id = business_id;

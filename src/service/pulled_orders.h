@@ -2,7 +2,9 @@
 // list. apply_pulled_orders carries the server's status, settled flag and id into the matching
 // local order document; upsert_server_orders records every pulled order in server_orders. Both
 // leave alone any order whose local document still has operations waiting to be sent or in
-// conflict, so a change made offline is never overwritten by an older server state.
+// conflict, so a change made offline is never overwritten by an older server state, and any
+// order whose pulled "version" counts below the newest version the register knows of it
+// (held_order_version), so an old page of the change log never takes an order back.
 //
 // Members read from a pulled order (missing or mistyped members take the fallback):
 // "client_uuid" (a string not blank after trimming; required by both, used untrimmed),

@@ -6,6 +6,7 @@
 #include "api/api_texts.h"
 #include "core/pin.h"
 #include "core/trusted_clock.h"
+#include "service/kept_pull_cursor.h"
 #include "service/service_texts.h"
 #include "service/status_builder.h"
 #include "service/sync_health.h"
@@ -106,6 +107,8 @@ Result<void> logout_device(AppState& state) {
     const DeviceSession& s = *session;
     ZELKOR_TRY_VOID(
         insert_audit(state.store(), s.business_id, s.user_id, "logout", nlohmann::json::object()));
+    // The next sign-in on this device reads the change log on from here, not from its start.
+    ZELKOR_TRY_VOID(keep_pull_cursor(state.store(), s));
   }
   ZELKOR_TRY_VOID(delete_device_session(state.store()));
   lock_register(state);

@@ -23,6 +23,15 @@ inline constexpr std::string_view kSyncConflictLabel = "تعارض سینک";
 // warning text once the permit's deadline has passed
 inline constexpr std::string_view kOfflineExpiredWarning =
     "مجوز آفلاین پایان یافته است؛ برای ثبت سند جدید آنلاین شوید.";
+// The server refused this device's session (its token): the label the status shows in place of
+// the state's, the warning's text, and the text of a sync refused for it. Offline work under the
+// permit goes on; nothing reaches the server until a cashier signs in online again.
+inline constexpr std::string_view kSessionRefusedLabel = "نشست دستگاه را سرور نپذیرفت";
+inline constexpr std::string_view kSessionRefusedWarning =
+    "سرور نشست این دستگاه را نپذیرفت و اسناد به سرور فرستاده نمی\u200cشوند؛ برای ادامهٔ سینک "
+    "دوباره آنلاین وارد شوید.";
+inline constexpr std::string_view kSessionRefusedText =
+    "سرور نشست این دستگاه را نپذیرفت؛ دوباره آنلاین وارد شوید.";
 // warning text before the hours left (Persian digits)
 inline constexpr std::string_view kLeaseEndingPrefix = "تا پایان مجوز آفلاین ";
 // warning text after the hours left

@@ -8,6 +8,7 @@
 #include "core/rfc3339.h"
 #include "service/clock_tick.h"
 #include "service/device_identity.h"
+#include "service/kept_pull_cursor.h"
 #include "service/permit_store.h"
 #include "service/session_writeback.h"
 #include "service/status_builder.h"
@@ -58,6 +59,14 @@ Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request)
   session.lease_json = answer.lease;
   session.last_counter = permit_counter_member(answer.lease);
   session.last_server_time = now_rfc3339(state.clock());
+  // A sign-in over a session still stored (a refused token signed in again) replaces it whole:
+  // its cursor is kept as a logout keeps it, and is taken up only for the same business and
+  // device, never carried over to another business.
+  if (const auto stored = ZELKOR_TRY(load_device_session(state.store()))) {
+    ZELKOR_TRY_VOID(keep_pull_cursor(state.store(), *stored));
+    ZELKOR_TRY_VOID(delete_device_session(state.store()));
+  }
+  session.cursor = ZELKOR_TRY(kept_pull_cursor(state.store(), business_id, session.device_uuid));
   ZELKOR_TRY_VOID(save_device_session(state.store(), session));
 
   const std::string business_name = answer.business ? answer.business->name : std::string();

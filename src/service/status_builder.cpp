@@ -96,12 +96,14 @@ Result<StatusView> build_status_view(AppState& state) {
   // an unreadable permit, its deadline passed). The stored permit was verified when it was
   // accepted, so one found in force counts as valid again (a login that set the trusted clock
   // right, for one). Counts, permit and state change in one step.
+  bool session_refused = false;
   state.update_sync_health([&](SyncHealth& health) {
     health.pending_operations = view.pending_operations;
     health.conflicts = view.conflicts;
     health.permit_valid = !view.offline_blocked;
     health.state = full_sync_state(health);
     view.state = health.state;
+    session_refused = health.session_refused;
   });
 
   auto business_name = ZELKOR_TRY(get_meta(state.store(), "business_name"));
@@ -109,6 +111,14 @@ Result<StatusView> build_status_view(AppState& state) {
 
   view.state_label = std::string(sync_state_label(view.state));
   view.red = sync_state_red(view.state);
+  // A refused session is not a network that is down: the cashier is told so, and asked to sign
+  // in again, ahead of any permit warning.
+  if (session && session_refused) {
+    view.state_label = std::string(kSessionRefusedLabel);
+    view.red = true;
+    view.warnings.insert(view.warnings.begin(), StatusWarning{"danger", "session_refused",
+                                                              std::string(kSessionRefusedWarning)});
+  }
   if (session) {
     view.business_id = session->business_id;
     view.device_uuid = session->device_uuid;

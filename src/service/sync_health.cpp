@@ -80,6 +80,7 @@ void refresh_sync_state(AppState& state, std::int64_t business_id) {
 void note_permit_accepted(AppState& state) {
   state.update_sync_health([](SyncHealth& health) {
     health.permit_valid = true;
+    health.session_refused = false;
     health.state = full_sync_state(health);
   });
 }
@@ -88,12 +89,14 @@ void note_permit_lost(AppState& state) {
   state.update_sync_health([](SyncHealth& health) {
     health.state = SyncState::offline_blocked;
     health.permit_valid = false;
+    health.session_refused = false;
   });
 }
 
 void note_contact_answered(AppState& state) {
   state.update_sync_health([](SyncHealth& health) {
     health.failed_contacts = 0;
+    health.session_refused = false;
     health.state = online_sync_state(health);
   });
 }
@@ -103,6 +106,16 @@ void note_contact_failed(AppState& state) {
     if (health.failed_contacts < std::numeric_limits<std::uint32_t>::max()) {
       ++health.failed_contacts;
     }
+    health.state = full_sync_state(health);
+  });
+}
+
+void note_session_refused(AppState& state) {
+  state.update_sync_health([](SyncHealth& health) {
+    if (health.failed_contacts < std::numeric_limits<std::uint32_t>::max()) {
+      ++health.failed_contacts;
+    }
+    health.session_refused = true;
     health.state = full_sync_state(health);
   });
 }

@@ -31,13 +31,20 @@ void refresh_sync_state(AppState& state);
 // The same for a business the caller already knows (no read of the device session).
 void refresh_sync_state(AppState& state, std::int64_t business_id);
 
-// A permit was accepted: permit_valid true, state by the full rule.
+// A permit was accepted: permit_valid true, the session no longer refused, state by the full
+// rule.
 void note_permit_accepted(AppState& state);
-// The permit is not in force (or the session ended): state offline_blocked, permit_valid false.
+// The permit is not in force (or the session ended): state offline_blocked, permit_valid false,
+// the session no longer refused.
 void note_permit_lost(AppState& state);
-// A heartbeat was answered: failed_contacts 0, state by the online rule.
+// A heartbeat was answered: failed_contacts 0, the session no longer refused, state by the
+// online rule.
 void note_contact_answered(AppState& state);
 // A server contact failed: failed_contacts plus 1 (saturating), state by the full rule.
 void note_contact_failed(AppState& state);
+// A server contact failed because the server refused the device session (refuses_session): a
+// failed contact that also marks the session refused, until a heartbeat is answered, a permit
+// is accepted (a sign-in) or the session ends.
+void note_session_refused(AppState& state);
 
 }  // namespace zelkor

@@ -36,12 +36,14 @@ constexpr std::array<OperationLabel, 8> kOperationLabels = {{
 }};
 
 // A stored text the cashier cannot read (a row written with the server's bare conflict code or
-// English refusal) is shown as a round would write it today: a Persian text, the stored words
-// in brackets after it.
-std::string readable_issue_text(OutboxStatus status, const std::string& stored) {
-  if (stored.empty() || reads_as_persian(stored)) return stored;
-  if (status == OutboxStatus::conflict) return conflict_issue_text(stored, std::nullopt);
-  return refusal_issue_text(stored);
+// English refusal) is read as a round would write it today: a Persian text, the stored words
+// in brackets after it. The bracketed words then become the issue's detail.
+IssueText readable_issue_text(OutboxStatus status, const std::string& stored) {
+  if (stored.empty() || reads_as_persian(stored)) return split_issue_text(stored);
+  if (status == OutboxStatus::conflict) {
+    return split_issue_text(conflict_issue_text(stored, std::nullopt));
+  }
+  return split_issue_text(refusal_issue_text(stored));
 }
 
 SyncIssue issue_from_entry(OutboxEntry entry) {
@@ -52,7 +54,9 @@ SyncIssue issue_from_entry(OutboxEntry entry) {
   issue.client_uuid = std::move(entry.client_uuid);
   issue.kind = std::move(entry.kind);
   issue.status = std::string(outbox_status_text(entry.status));
-  issue.message = readable_issue_text(entry.status, entry.last_error.value_or(""));
+  IssueText text = readable_issue_text(entry.status, entry.last_error.value_or(""));
+  issue.message = std::move(text.text);
+  issue.detail = std::move(text.detail);
   issue.attempts = entry.attempts;
   return issue;
 }

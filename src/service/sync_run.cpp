@@ -7,6 +7,7 @@
 
 #include "api/api_texts.h"
 #include "api/endpoints.h"
+#include "core/operation_catalog.h"
 #include "core/rfc3339.h"
 #include "core/sync.h"
 #include "core/sync_error.h"
@@ -14,7 +15,9 @@
 #include "service/http_sync_transport.h"
 #include "service/permit_store.h"
 #include "service/pulled_orders.h"
+#include "service/service_texts.h"
 #include "service/session_writeback.h"
+#include "service/sign_in.h"
 #include "service/status_builder.h"
 #include "service/sync_health.h"
 #include "service/sync_outbox.h"
@@ -42,6 +45,25 @@ Result<void> apply_pull_reply(Storage& store, std::int64_t business_id, const Pu
   ZELKOR_TRY_VOID(upsert_menu_items(store, business_id, reply.menu));
   ZELKOR_TRY_VOID(apply_pulled_orders(store, business_id, reply.orders));
   return upsert_server_orders(store, business_id, reply.orders);
+}
+
+// True when the round refused a menu change as a conflict. The register's copy of that item is
+// then the one the refused change was based on or its own unsent value, and the pull may not name
+// the item again: when the server's copy came with an earlier pull, it was passed over while the
+// change waited. The item must be taken from the server's catalogue anew.
+bool menu_change_refused(const std::vector<OutboxOutcome>& before,
+                         const std::vector<OutboxEntry>& entries) {
+  for (std::size_t i = 0; i < entries.size() && i < before.size(); ++i) {
+    const OutboxEntry& entry = entries[i];
+    if (entry.status != OutboxStatus::conflict || before[i].status == OutboxStatus::conflict) {
+      continue;
+    }
+    const auto operation = offline_operation_from_name(entry.kind);
+    if (operation == OfflineOperation::menu_price || operation == OfflineOperation::menu_toggle) {
+      return true;
+    }
+  }
+  return false;
 }
 
 nlohmann::json sync_audit_payload(const SyncReport& report) {
@@ -96,7 +118,13 @@ Result<StatusView> run_sync(AppState& state) {
   if (!state.unlocked_user()) return fail(AppError::unauthorized());
 
   // Heartbeat: the server's time and the proof that it answers.
-  auto heartbeat = ZELKOR_TRY(api_heartbeat(state.api(), session.token));
+  auto answered = api_heartbeat(state.api(), session.token);
+  if (!answered) {
+    if (!refuses_session(answered.error())) return fail(std::move(answered.error()));
+    note_session_refused(state);
+    return fail(AppError::unauthorized(std::string(kSessionRefusedText)));
+  }
+  auto heartbeat = std::move(*answered);
   if (anchor_on_heartbeat_time(state, heartbeat.server_time)) {
     session.last_server_time = heartbeat.server_time;
   }
@@ -125,6 +153,11 @@ Result<StatusView> run_sync(AppState& state) {
   auto round = run_sync_round(kPushBatchLimit, entries, *lease, transport, session.cursor);
 
   ZELKOR_TRY_VOID(write_round_back(state, session, before, entries, round, transport));
+  if (menu_change_refused(before, entries)) {
+    // The menu as the register had it still serves when the catalogue cannot be fetched; the
+    // next refused change fetches it again.
+    (void)refresh_catalog(state, session);
+  }
   return build_status_view(state);
 }
 

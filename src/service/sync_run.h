@@ -10,13 +10,18 @@
 // written), the device session (permit, counter, server time, cursor, last sync time) is saved
 // and the run is audited as "sync" with its counts.
 //
-// Menu versions are the server's opaque texts and are never compared: the writes are ordered
-// instead. The versions of this run's accepted changes go first and the pulled catalogue after
-// them, so a pulled item ends at the server's latest version; an item with a local change still
-// unsent keeps its local values (the merge skips it) and takes the version of its changes the
-// server accepted. Only documents that a change touched are refreshed, so the run's
-// cost follows the backlog and the pulled data, not the length of the history; the states come
-// out exactly as a refresh of every document would leave them.
+// The pull reads the change log on until it is caught up (HttpSyncTransport), and a pulled menu
+// item or order whose version counts below the one the register holds is passed over
+// (version_is_older), so a run never takes the register's copies back to older data, not even
+// the first run after a new sign-in, which reads on from the cursor the logout kept. Otherwise the
+// writes are ordered: the versions of this run's accepted changes go first and the pulled
+// catalogue after them, so a pulled item ends at the server's latest version; an item with a
+// local change still unsent keeps its local values (the merge skips it) and takes the version of
+// its changes the server accepted. When the round refuses a menu change as a conflict, the
+// catalogue is fetched anew after the write-back, since the server's copy of that item may have
+// come with an earlier pull while the change waited. Only documents that a change touched are
+// refreshed, so the run's cost follows the backlog and the pulled data, not the length of the
+// history; the states come out exactly as a refresh of every document would leave them.
 //
 // Only the operations of the device session's business are pushed, and only rows the server
 // has not accepted are read: a sale made under another business is never sent with this

@@ -151,9 +151,10 @@ struct SyncIssue {
   std::string kind_label;
   std::string status;
   std::string status_label;
-  std::string message;
+  std::string message;  // Persian
   std::uint32_t attempts = 0;
   std::string created_at_label;
+  std::string detail;  // the server's code or own words, for support; empty when none
   bool operator==(const SyncIssue&) const = default;
 };
 

@@ -29,6 +29,18 @@ struct ResolvedFolder {
 // A path written as text: bytes that do not form UTF-8 characters become U+FFFD.
 std::string path_text(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
 
+// A folder or file of the backups that could not be made: the store itself is fine, so the
+// text names that folder or file and why, whole; the system's words are the detail.
+AppError not_made(std::string_view what, std::error_code error) {
+  std::string text(what);
+  text += file_failure_reason(error);
+  text += ".";
+  return AppError::storage_told(std::move(text)).with_detail(error.message());
+}
+
+// A backup failure told whole (see not_made).
+AppError backup_failure(std::string_view text) { return AppError::storage_told(std::string(text)); }
+
 Result<ResolvedFolder> resolve_folder(Storage& storage, const KnownFolders& folders) {
   const std::optional<std::string> stored = ZELKOR_TRY(get_meta(storage, kBackupDirectoryMetaKey));
   if (stored) {
@@ -50,7 +62,7 @@ Result<ResolvedFolder> resolve_folder(Storage& storage, const KnownFolders& fold
 Result<void> create_folder(const ResolvedFolder& resolved) {
   const FolderClaim claim = resolved.is_default ? FolderClaim::own : FolderClaim::borrowed;
   if (std::error_code error = make_private_folder(resolved.folder, claim)) {
-    return fail(AppError::storage(std::string(kBackupFolderFailedText) + error.message()));
+    return fail(not_made(kBackupFolderFailedText, error));
   }
   return {};
 }
@@ -103,7 +115,7 @@ Result<void> vacuum_into(Storage& storage, const std::filesystem::path& target) 
 Result<BackupCheck> check_backup_file(const std::filesystem::path& copy, const DatabaseKey& key) {
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::status(copy, error)) || error) {
-    return fail(AppError::storage(std::string(kBackupFileMissingText)));
+    return fail(backup_failure(kBackupFileMissingText));
   }
   Connection conn = ZELKOR_TRY(to_result(Connection::open(copy.string(), SQLITE_OPEN_READONLY)));
 
@@ -144,14 +156,12 @@ Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders
   if (now.empty()) return fail(AppError::internal(std::string(kBackupTimeInvalidText)));
   const std::string file_name = stored_time_as_file_name(now);
   const std::filesystem::path copy = folder / file_name;
-  if (something_at(copy)) return fail(AppError::storage(std::string(kBackupDuplicateText)));
+  if (something_at(copy)) return fail(backup_failure(kBackupDuplicateText));
   // The copy's file is made empty and owner-only before the engine writes into it (it keeps
   // the mode of a file it finds), and only where nothing is yet: never over another file.
   if (std::error_code made = create_private_file(copy, true)) {
-    if (made == std::errc::file_exists) {
-      return fail(AppError::storage(std::string(kBackupDuplicateText)));
-    }
-    return fail(AppError::storage(made.message()));
+    if (made == std::errc::file_exists) return fail(backup_failure(kBackupDuplicateText));
+    return fail(not_made(kBackupFileFailedText, made));
   }
 
   if (Result<void> copied = vacuum_into(storage, copy); !copied) {
@@ -174,7 +184,7 @@ Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders
   }
   if (checked->integrity != "ok") {
     set_aside_failed_copy(copy);
-    return fail(AppError::storage(std::string(kBackupCheckFailedText)));
+    return fail(backup_failure(kBackupCheckFailedText));
   }
 
   const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(storage));
@@ -199,13 +209,9 @@ Result<BackupDirectory> change_backup_directory(Storage& storage, std::string_vi
   }
   std::error_code error = make_private_folder(folder, FolderClaim::borrowed);
   const bool is_folder = std::filesystem::is_directory(folder);
-  if (!is_folder && something_at(folder)) {
-    return fail(AppError::storage(std::string(kBackupFolderNotFolderText)));
-  }
-  if (error) {
-    return fail(AppError::storage(std::string(kBackupFolderFailedText) + error.message()));
-  }
-  if (!is_folder) return fail(AppError::storage(std::string(kBackupFolderNotFolderText)));
+  if (!is_folder && something_at(folder)) return fail(backup_failure(kBackupFolderNotFolderText));
+  if (error) return fail(not_made(kBackupFolderFailedText, error));
+  if (!is_folder) return fail(backup_failure(kBackupFolderNotFolderText));
   ZELKOR_TRY_VOID(set_meta(storage, kBackupDirectoryMetaKey, chosen));
   return BackupDirectory{chosen, false};
 }
@@ -224,7 +230,8 @@ Result<void> open_folder_in_explorer(const std::filesystem::path& folder, Folder
   }
   Expected<void, std::string> opened = opener.open_folder(folder);
   if (!opened) {
-    return fail(AppError::internal(std::string(kBackupFolderOpenFailedText) + opened.error()));
+    return fail(AppError::internal(std::string(kBackupFolderOpenFailedText))
+                    .with_detail(std::move(opened.error())));
   }
   return {};
 }

@@ -18,10 +18,9 @@ namespace {
 
 std::string errno_text(int err) { return std::strerror(err); }
 
-AppError storage_error(std::string_view prefix, std::string_view detail) {
-  std::string text(prefix);
-  text += detail;
-  return AppError::storage(std::move(text));
+// The failure told in Persian; the system's own words are the detail.
+AppError storage_error(std::string_view text, std::string_view detail) {
+  return AppError::storage(std::string(text)).with_detail(std::string(detail));
 }
 
 bool database_has_content(const std::filesystem::path& db_path) {

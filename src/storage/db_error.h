@@ -1,6 +1,7 @@
 // DbError: one failure of the database engine or of reading a row, carried as the engine's own
 // text (or the column reader's description). A plain value; any thread may hold one.
-// db_error_to_app_error turns it into the storage kind of AppError with nothing added before it.
+// db_error_to_app_error turns it into the storage kind of AppError: a Persian text as it is, the
+// engine's (English) words as the detail of kDatabaseFailedText.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 
 #include "core/json_read.h"
 #include "core/json_text.h"
+#include "core/pull_pages.h"
 #include "storage/row_columns.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
@@ -59,17 +60,24 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
     const std::optional<std::int64_t> id = whole_number(item, "id");
     if (!id) continue;
 
-    const std::int64_t pending =
-        ZELKOR_TRY(to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
+    const std::string version = text_member(item, "version");
+    const bool keep_held =
+        ZELKOR_TRY(to_result(storage.with_connection([&](Connection& c) -> DbResult<bool> {
           auto stmt = ZELKOR_TRY(Statement::prepare(c, unsent_item_changes_sql()));
           stmt.bind(1, business_id).bind(2, *id);
-          return query_count(stmt);
+          // The local change stays in force until the server takes it.
+          if (ZELKOR_TRY(query_count(stmt)) > 0) return true;
+          auto held = ZELKOR_TRY(Statement::prepare(
+              c, "SELECT version FROM menu_items WHERE business_id = ?1 AND id = ?2"));
+          held.bind(1, business_id).bind(2, *id);
+          if (!ZELKOR_TRY(held.step())) return false;
+          // A copy older than the one held (an old page of the change log) never replaces it.
+          return version_is_older(version, ZELKOR_TRY(held.optional_text(0)).value_or(""));
         })));
-    if (pending > 0) continue;  // the local change stays in force until the server takes it
+    if (keep_held) continue;
 
     const std::string name = text_member(item, "name");
     const std::string category = text_member(item, "category");
-    const std::string version = text_member(item, "version");
     const std::int64_t price = whole_number(item, "price").value_or(0);
     const bool is_active = bool_member(item, "is_active", true);
     const std::string now = storage.now_text();

@@ -18,7 +18,9 @@
 
 namespace zelkor {
 
-// Items without a usable id are skipped; the first failure stops the loop, earlier items stay.
+// Items without a usable id are skipped, and so are items with a local change the server has not
+// taken and items whose version counts below the one held (version_is_older); the first failure
+// stops the loop, earlier items stay.
 Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
                                const std::vector<nlohmann::json>& items);
 // Writes both price and availability; an unknown item changes nothing and succeeds.

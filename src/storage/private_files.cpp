@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "storage/storage_texts.h"
+
 namespace zelkor {
 namespace {
 
@@ -30,6 +32,31 @@ std::error_code make_one_folder(const std::filesystem::path& folder, bool& made)
 }
 
 }  // namespace
+
+std::string_view file_failure_reason(std::error_code error) {
+  if (error.category() != std::generic_category() && error.category() != std::system_category()) {
+    return kFileSystemRefusedText;
+  }
+  switch (error.value()) {
+    case ENOENT:
+      return kFileNoPathText;
+    case EACCES:
+    case EPERM:
+      return kFileNotPermittedText;
+    case EROFS:
+      return kFileReadOnlyText;
+    case ENOSPC:
+    case EDQUOT:
+      return kFileDiskFullText;
+    case ENOTDIR:
+    case EEXIST:
+      return kFileNotFolderText;
+    case ENAMETOOLONG:
+      return kFileNameTooLongText;
+    default:
+      return kFileSystemRefusedText;
+  }
+}
 
 std::error_code make_private_folder(const std::filesystem::path& folder, FolderClaim claim) {
   if (folder.empty()) return errno_code(ENOENT);

@@ -10,9 +10,15 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace zelkor {
+
+// Why a folder or file could not be made, in Persian words, by the system's error (a missing
+// part of the path, no permission, a read-only or full disk, a part that is not a folder, a
+// name too long, anything else).
+std::string_view file_failure_reason(std::error_code error);
 
 inline constexpr mode_t kPrivateFolderMode = 0700;
 inline constexpr mode_t kPrivateFileMode = 0600;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "core/pull_pages.h"
 #include "storage/connection.h"
 #include "storage/document_states.h"
 #include "storage/statement.h"
@@ -25,7 +26,27 @@ constexpr std::string_view kUpsertServerOrder =
     "version = excluded.version,\n"
     "updated_at = excluded.updated_at";
 
+constexpr std::string_view kHeldVersions =
+    "SELECT (SELECT version FROM server_orders WHERE business_id = ?1 AND client_uuid = ?2),\n"
+    "(SELECT server_version FROM outbox WHERE business_id = ?1\n"
+    "AND status IN ('synced','duplicate')\n"
+    "AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2)\n"
+    "AND server_version IS NOT NULL AND server_version != ''\n"
+    "ORDER BY rowid DESC LIMIT 1)";
+
 }  // namespace
+
+Result<std::string> held_order_version(Storage& storage, std::int64_t business_id,
+                                       std::string_view client_uuid) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::string> {
+    Statement stmt = ZELKOR_TRY(Statement::prepare(c, kHeldVersions));
+    stmt.bind(1, business_id).bind(2, client_uuid);
+    if (!ZELKOR_TRY(stmt.step())) return std::string();
+    std::string pulled = ZELKOR_TRY(stmt.optional_text(0)).value_or("");
+    std::string accepted = ZELKOR_TRY(stmt.optional_text(1)).value_or("");
+    return newer_version(std::move(pulled), std::move(accepted));
+  }));
+}
 
 Result<void> write_pulled_order_document(Storage& storage, std::int64_t business_id,
                                          std::string_view client_uuid,

@@ -34,6 +34,12 @@ struct ServerOrderRow {
   std::string version;
   std::string updated_at;
 };
+// The newest version of the order the register knows: its server_orders row's, or the one the
+// server gave the newest accepted operation of the document (its creation or an edit), whichever
+// counts higher (newer_version); empty when neither is known.
+Result<std::string> held_order_version(Storage& storage, std::int64_t business_id,
+                                       std::string_view client_uuid);
+
 // Creates the row of (business_id, client_uuid) or replaces every other column of it.
 Result<void> upsert_server_order(Storage& storage, const ServerOrderRow& row);
 

@@ -64,7 +64,11 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
                                               const StorageSeams& seams) {
   if (key_path.has_parent_path()) {
     std::error_code ec = make_private_folder(key_path.parent_path(), FolderClaim::own);
-    if (ec) return fail(AppError::storage(std::string(kDataFolderFailedText) + ec.message()));
+    if (ec) {
+      return fail(AppError::storage(std::string(kDataFolderFailedText) +
+                                    std::string(file_failure_reason(ec)) + ".")
+                      .with_detail(ec.message()));
+    }
   }
 
   // The key stays in the one result it was made in (no ZELKOR_TRY, which would copy the bytes

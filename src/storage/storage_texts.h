@@ -7,27 +7,41 @@
 
 namespace zelkor {
 
-// the data folder could not be created
+// the database engine failed (its own words are the error's detail)
+inline constexpr std::string_view kDatabaseFailedText = "پایگاه دادهٔ محلی خطا داد.";
+// the data folder could not be created; the reason (file_failure_reason) and "." follow
 inline constexpr std::string_view kDataFolderFailedText = "پوشهٔ داده ساخته نشد: ";
 // the random source failed
-inline constexpr std::string_view kKeyGenerationFailedText = "تولید کلید ناموفق بود: ";
+inline constexpr std::string_view kKeyGenerationFailedText = "تولید کلید ناموفق بود.";
 // the key file could not be created or written
-inline constexpr std::string_view kKeyWriteFailedText = "کلید نوشته نشد: ";
+inline constexpr std::string_view kKeyWriteFailedText = "کلید نوشته نشد.";
 // the key file could not be flushed to the disk
-inline constexpr std::string_view kKeyFlushFailedText = "کلید ذخیره نشد: ";
+inline constexpr std::string_view kKeyFlushFailedText = "کلید ذخیره نشد.";
 // the key file could not be read
-inline constexpr std::string_view kKeyReadFailedText = "کلید خوانده نشد: ";
+inline constexpr std::string_view kKeyReadFailedText = "کلید خوانده نشد.";
 // the unsealed key is not 32 bytes
 inline constexpr std::string_view kKeyLengthInvalidText = "طول کلید محلی معتبر نیست.";
 // an order edit found no order document
 inline constexpr std::string_view kLocalOrderNotFoundText = "سفارش محلی یافت نشد.";
 
-// Data-protection failures are followed by the platform's error text.
-inline constexpr std::string_view kProtectFailedText = "DPAPI encrypt failed: ";
-inline constexpr std::string_view kUnprotectFailedText = "DPAPI decrypt failed: ";
+// Data-protection failures; the platform's error text is the detail.
+inline constexpr std::string_view kProtectFailedText =
+    "کلید محلی با حساب کاربری این سیستم قفل نشد.";
+inline constexpr std::string_view kUnprotectFailedText =
+    "کلید محلی با حساب کاربری این سیستم باز نشد.";
 
-// the backup folder could not be created; the system's error text follows
+// the backup folder could not be created; the reason (file_failure_reason) and "." follow
 inline constexpr std::string_view kBackupFolderFailedText = "پوشهٔ پشتیبان ساخته نشد: ";
+// the backup copy's file could not be created; the reason and "." follow
+inline constexpr std::string_view kBackupFileFailedText = "فایل پشتیبان ساخته نشد: ";
+// Why a folder or file could not be made, by the system's error.
+inline constexpr std::string_view kFileNoPathText = "بخشی از این مسیر وجود ندارد";
+inline constexpr std::string_view kFileNotPermittedText = "اجازهٔ نوشتن در این مسیر نیست";
+inline constexpr std::string_view kFileReadOnlyText = "این مسیر فقط\u200cخواندنی است";
+inline constexpr std::string_view kFileDiskFullText = "فضای دیسک پر است";
+inline constexpr std::string_view kFileNotFolderText = "بخشی از این مسیر پوشه نیست";
+inline constexpr std::string_view kFileNameTooLongText = "این مسیر بیش از حد طولانی است";
+inline constexpr std::string_view kFileSystemRefusedText = "سیستم عامل آن را نپذیرفت";
 // the clock cannot be written as a stored time
 inline constexpr std::string_view kBackupTimeInvalidText = "زمان پشتیبان\u200cگیری نامعتبر است.";
 // a file of the backup's name already exists
@@ -44,8 +58,8 @@ inline constexpr std::string_view kBackupFolderRelativeText = "مسیر پوشه
 inline constexpr std::string_view kBackupFolderNotFolderText = "مسیر انتخاب\u200cشده یک پوشه نیست.";
 // the backup folder does not exist as a folder
 inline constexpr std::string_view kBackupFolderUnavailableText = "پوشهٔ پشتیبان در دسترس نیست.";
-// the file manager could not be started; the system's error text follows
-inline constexpr std::string_view kBackupFolderOpenFailedText = "بازکردن پوشهٔ پشتیبان ناموفق بود: ";
+// the file manager could not be started; the system's error text is the detail
+inline constexpr std::string_view kBackupFolderOpenFailedText = "بازکردن پوشهٔ پشتیبان ناموفق بود.";
 // the exit preference is not "ask", "always" or "never"
 inline constexpr std::string_view kExitPreferenceInvalidText =
     "ترجیح پشتیبان\u200cگیری هنگام خروج نامعتبر است.";

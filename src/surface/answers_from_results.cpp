@@ -1,10 +1,19 @@
 #include "surface/answers_from_results.h"
 
+#include <cstdio>
+#include <string>
+
 #include "core/json_text.h"
 
 namespace zelkor {
 
 CommandAnswer answer_error(const AppError& error) {
+  // The technical words never reach the cashier's text; they go to the program's log, so that
+  // whoever looks into a failure finds them beside the code the page received.
+  if (!error.detail().empty()) {
+    const std::string code = app_error_code(error);
+    std::fprintf(stderr, "zelkor: %s: %s\n", code.c_str(), error.detail().c_str());
+  }
   auto text = write_json_text(serialize_app_error(error));
   if (!text) return CommandAnswer::reject_text(text.error().payload());
   return CommandAnswer::reject(std::move(*text));

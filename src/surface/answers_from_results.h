@@ -3,7 +3,7 @@
 // AppError serialised to its JSON object and rejected. When a result or an error cannot be
 // serialised (a text that is not valid UTF-8), the call is rejected with a JSON string holding
 // the serialiser's own text instead.
-// Pure functions; safe from any thread.
+// Pure functions apart from that log line; safe from any thread.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,9 @@
 
 namespace zelkor {
 
-// The AppError object: "code", "message" and a server-coded error's other detail members, in
-// the byte order of their names.
+// The AppError object: "code", "message", a server-coded error's other detail members and the
+// technical "detail", in the byte order of their names. The detail is also written to the
+// program's log (stderr), one line with the code.
 CommandAnswer answer_error(const AppError& error);
 
 // A value the serialiser writes strictly (invalid UTF-8 fails the answer).

@@ -195,6 +195,7 @@ void write_view(JsonWriter& out, const SyncIssue& v) {
   out.member("message", [&] { out.text(v.message); });
   out.member("attempts", [&] { out.unsigned_integer(v.attempts); });
   out.member("created_at_label", [&] { out.text(v.created_at_label); });
+  out.member("detail", [&] { out.text(v.detail); });
   out.end_object();
 }
 

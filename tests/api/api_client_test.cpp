@@ -32,24 +32,40 @@ struct AnswerCase {
   std::string body;
   std::optional<json> data;  // expected data on success
   ErrorKind kind;            // expected kind on failure
-  std::string text;          // expected payload on failure, whole or its beginning
-  bool text_is_prefix;
+  std::string text;          // expected payload on failure
+  std::string detail;        // expected detail on failure, whole or its beginning
+  bool detail_is_prefix;
 };
 
 AnswerCase ok(std::string label, int status, std::string body, json data) {
-  return {
-      std::move(label), status, std::move(body), std::move(data), ErrorKind::internal, "", false};
+  return {std::move(label),
+          status,
+          std::move(body),
+          std::move(data),
+          ErrorKind::internal,
+          "",
+          "",
+          false};
 }
 AnswerCase refused(std::string label, int status, std::string body, ErrorKind kind,
-                   std::string text, bool text_is_prefix = false) {
-  return {std::move(label), status,        std::move(body), std::nullopt, kind,
-          std::move(text),  text_is_prefix};
+                   std::string text, std::string detail = "") {
+  return {std::move(label),  status, std::move(body), std::nullopt, kind, std::move(text),
+          std::move(detail), false};
+}
+// A body that is not an envelope: the cashier reads that the answer did not read, with its status
+// in Persian digits; the reader's message (its beginning) is the detail.
+AnswerCase unreadable(std::string label, std::string body, std::string detail,
+                      bool detail_is_prefix = true) {
+  return {
+      std::move(label),    200,
+      std::move(body),     std::nullopt,
+      ErrorKind::protocol, std::string(kUnreadableAnswerPrefix) + "۲۰۰" + std::string(kStatusClose),
+      std::move(detail),   detail_is_prefix};
 }
 
 class AnswerDecoding : public ServerTest {};
 
 TEST_F(AnswerDecoding, EveryBodyAndStatusBecomesDataOrItsError) {
-  const std::string unreadable(kUnreadableAnswerPrefix);
   const std::vector<AnswerCase> cases = {
       ok("object form", 200, R"({"success":true,"data":{"a":1}})", json{{"a", 1}}),
       ok("members in any order, others skipped", 200,
@@ -57,37 +73,35 @@ TEST_F(AnswerDecoding, EveryBodyAndStatusBecomesDataOrItsError) {
       ok("array form", 200, R"([true,{"a":1}])", json{{"a", 1}}),
       ok("white space around", 200, " \t\r\n{\"success\":true,\"data\":2}\n ", json(2)),
       ok("success at 503", 503, R"({"success":true,"data":{"ok":1}})", json{{"ok", 1}}),
-      refused("empty body", 200, "", ErrorKind::protocol, unreadable, true),
-      refused("success as text", 200, R"({"success":"true","data":1})", ErrorKind::protocol,
-              unreadable + "invalid type: string \"true\", expected a boolean", true),
-      refused("missing success", 200, R"({"data":1})", ErrorKind::protocol,
-              unreadable + "missing field `success`", true),
-      refused("duplicate success", 200, R"({"success":true,"success":true,"data":1})",
-              ErrorKind::protocol, unreadable + "duplicate field `success`", true),
-      refused("duplicate data", 200, R"({"data":1,"data":2,"success":true})", ErrorKind::protocol,
-              unreadable + "duplicate field `data`", true),
-      refused("empty array", 200, "[]", ErrorKind::protocol,
-              unreadable + "invalid length 0, expected struct Envelope with 2 elements", true),
-      refused("third element", 200, "[true,1,2]", ErrorKind::protocol,
-              unreadable + "trailing characters", true),
-      refused("neither object nor array", 200, "5", ErrorKind::protocol,
-              unreadable + "invalid type: integer `5`, expected struct Envelope", true),
-      refused("text after the value", 200, R"({"success":true,"data":1} x)", ErrorKind::protocol,
-              unreadable + "trailing characters", true),
-      refused("byte order mark", 200, "\xEF\xBB\xBF{\"success\":true,\"data\":1}",
-              ErrorKind::protocol, unreadable + "expected value at line 1 column 1"),
-      refused("128 levels", 200, nested(128), ErrorKind::protocol,
-              unreadable + "recursion limit exceeded", true),
-      refused("128 levels in a skipped member", 200,
-              "{\"success\":true,\"data\":1,\"x\":" + std::string(127, '[') +
-                  std::string(127, ']') + "}",
-              ErrorKind::protocol, unreadable + "recursion limit exceeded", true),
+      unreadable("empty body", "", ""),
+      unreadable("success as text", R"({"success":"true","data":1})",
+                 "invalid type: string \"true\", expected a boolean"),
+      unreadable("missing success", R"({"data":1})", "missing field `success`"),
+      unreadable("duplicate success", R"({"success":true,"success":true,"data":1})",
+                 "duplicate field `success`"),
+      unreadable("duplicate data", R"({"data":1,"data":2,"success":true})",
+                 "duplicate field `data`"),
+      unreadable("empty array", "[]", "invalid length 0, expected struct Envelope with 2 elements"),
+      unreadable("third element", "[true,1,2]", "trailing characters"),
+      unreadable("neither object nor array", "5",
+                 "invalid type: integer `5`, expected struct Envelope"),
+      unreadable("text after the value", R"({"success":true,"data":1} x)", "trailing characters"),
+      unreadable("byte order mark", "\xEF\xBB\xBF{\"success\":true,\"data\":1}",
+                 "expected value at line 1 column 1", false),
+      unreadable("128 levels", nested(128), "recursion limit exceeded"),
+      unreadable("128 levels in a skipped member",
+                 "{\"success\":true,\"data\":1,\"x\":" + std::string(127, '[') +
+                     std::string(127, ']') + "}",
+                 "recursion limit exceeded"),
       refused("no data", 200, R"({"success":true})", ErrorKind::protocol, std::string(kNoDataText)),
       refused("null data", 200, R"({"success":true,"data":null})", ErrorKind::protocol,
               std::string(kNoDataText)),
       refused("array without data", 200, "[true]", ErrorKind::protocol, std::string(kNoDataText)),
-      refused("refused at 200", 200, R"({"success":false,"data":{"message":"nope"}})",
-              ErrorKind::validation, "nope"),
+      refused("refused at 200", 200, R"({"success":false,"data":{"message":"نه"}})",
+              ErrorKind::validation, "نه"),
+      refused("refused in words that are not Persian", 422,
+              R"({"success":false,"data":{"message":"nope"}})", ErrorKind::validation,
+              std::string(kRefusedFallbackText), "nope"),
       refused("401 without code", 401, R"({"success":false,"data":{"message":"bad"}})",
               ErrorKind::unauthorized, ""),
       refused("404 drops the message", 404, R"({"success":false,"data":{"message":"gone"}})",
@@ -113,10 +127,11 @@ TEST_F(AnswerDecoding, EveryBodyAndStatusBecomesDataOrItsError) {
     }
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error().kind(), c.kind);
-    if (c.text_is_prefix) {
-      EXPECT_TRUE(got.error().payload().starts_with(c.text)) << got.error().payload();
+    EXPECT_EQ(got.error().payload(), c.text);
+    if (c.detail_is_prefix) {
+      EXPECT_TRUE(got.error().detail().starts_with(c.detail)) << got.error().detail();
     } else {
-      EXPECT_EQ(got.error().payload(), c.text);
+      EXPECT_EQ(got.error().detail(), c.detail);
     }
   }
 }
@@ -131,18 +146,18 @@ TEST_F(AnswerDecoding, EmptyBodyNamesTheEndOfInput) {
   server().script(ts::EndpointScript::respond(ts::Endpoint::heartbeat, 200, ""));
   auto got = post_json(client(), "tok", kHeartbeat, json::object());
   ASSERT_FALSE(got);
-  EXPECT_TRUE(got.error().payload().ends_with(" at line 1 column 0")) << got.error().payload();
+  EXPECT_TRUE(got.error().detail().ends_with(" at line 1 column 0")) << got.error().detail();
 }
 
 TEST_F(AnswerDecoding, ServerCodeWinsOverStatusAndKeepsTheWholeData) {
-  const json data = {{"code", " slow_down "}, {"message", "wait"}, {"retry_after", 30}};
+  const json data = {{"code", " slow_down "}, {"message", "صبر کنید"}, {"retry_after", 30}};
   for (int status : {200, 401, 404, 429, 500}) {
     SCOPED_TRACE(status);
     server().script(ts::EndpointScript::respond(ts::Endpoint::heartbeat, status,
                                                 json{{"success", false}, {"data", data}}.dump()));
     auto got = post_json(client(), "tok", kHeartbeat, json::object());
     ASSERT_FALSE(got);
-    EXPECT_EQ(got.error(), AppError::server_coded("wait", "slow_down", data));
+    EXPECT_EQ(got.error(), AppError::server_coded("صبر کنید", "slow_down", data, status));
   }
   // A code without a message takes the fallback message.
   server().script(ts::EndpointScript::respond(ts::Endpoint::heartbeat, 409,

@@ -136,22 +136,23 @@ TEST_F(Endpoints, AnswersWithoutDataOrOfAnotherShapeAreProtocolErrors) {
       R"({"success":true,"data":{"server_time":"2025-01-01T00:00:00Z","min_app_version":null}})"));
   auto heartbeat = api_heartbeat(client(), t);
   ASSERT_FALSE(heartbeat);
-  EXPECT_EQ(heartbeat.error(), AppError::protocol(std::string(kUnknownShapePrefix) +
-                                                  "invalid type: null, expected a string"));
+  EXPECT_EQ(heartbeat.error(), AppError::protocol(std::string(kUnknownShapeText))
+                                   .with_detail("invalid type: null, expected a string"));
 
   server().script(
       ts::EndpointScript::respond(ts::Endpoint::login, 200, R"({"success":true,"data":{}})"));
   auto login = api_login(client(), {"cashier", "secret", "dev-1", std::nullopt});
   ASSERT_FALSE(login);
-  EXPECT_EQ(login.error(),
-            AppError::protocol(std::string(kUnknownShapePrefix) + "missing field `token`"));
+  EXPECT_EQ(
+      login.error(),
+      AppError::protocol(std::string(kUnknownShapeText)).with_detail("missing field `token`"));
 
   server().script(ts::EndpointScript::respond(ts::Endpoint::sync_pull, 200,
                                               R"({"success":true,"data":{"orders":null}})"));
   auto pull = api_sync_pull(client(), t, std::nullopt);
   ASSERT_FALSE(pull);
-  EXPECT_EQ(pull.error(), AppError::protocol(std::string(kUnknownShapePrefix) +
-                                             "invalid type: null, expected a sequence"));
+  EXPECT_EQ(pull.error(), AppError::protocol(std::string(kUnknownShapeText))
+                              .with_detail("invalid type: null, expected a sequence"));
 }
 
 TEST_F(Endpoints, UnknownTokenIsUnauthorized) {

@@ -5,7 +5,9 @@
 // synchronisation.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, fa, inPage as runInPage } from './support/harness.mjs';
+import {
+  startSession, fa, holdAnswer, inPage as runInPage, settle,
+} from './support/harness.mjs';
 
 const TABS = { cashier: 'فاکتور', orders: 'سفارش', expense: 'هزینه', menu: 'منو', history: 'امروز' };
 const QUICK_INVOICE = 'فاکتور فروش سریع';
@@ -14,12 +16,14 @@ const INVOICE_BLOCKED = 'ثبت فاکتور در مجوز آفلاین این �
 const EXPENSE_BLOCKED = 'ثبت هزینه در مجوز آفلاین این دستگاه نیست.';
 const ORDERS_BLOCKED = 'ثبت سفارش در مجوز آفلاین این دستگاه نیست.';
 const MENU_BLOCKED = 'تغییر منو فقط برای پروفایل کامل خوراک و با مجوز سرور فعال است.';
-const MENU_EMPTY = 'منویی برای نمایش نیست؛ برای دریافت snapshot آنلاین شوید.';
+const MENU_EMPTY = 'منویی برای نمایش نیست؛ برای دریافت منو آنلاین شوید.';
 const MENU_HEADING = 'منوی آفلاین';
 const TODAY_HEADING = 'دفتر امروز';
 const NO_LINES = 'هنوز قلمی افزوده نشده است.';
 const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
 const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
+const QTY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
+const inactive = (name) => `«${name}» غیرفعال است.`;
 const NOT_PRINTED = ' ثبت شد؛ چاپگر در دسترس نیست.';
 const PRINTED = ' ثبت و به چاپگر ارسال شد.';
 const EXPENSE_INVALID = 'مبلغ هزینه باید بیشتر از صفر باشد.';
@@ -198,10 +202,12 @@ test('quick invoice: lines typed in Persian and Arabic-Indic digits, checked, ke
     return [f.name.value, f.qty.value, f.unit_price.value, f.discount.value];
   }), ['', '۱', '', '۰']);
 
-  for (const [name, qty, price] of [['   ', '1', '100'], ['نان', '1.2.3', '100'],
-                                    ['نان', '۰', '100'], ['نان', '1', '۰']]) {
+  for (const [name, qty, price, text] of [['   ', '1', '100', LINE_INCOMPLETE],
+                                          ['نان', '1.2.3', '100', QTY_UNREADABLE],
+                                          ['نان', '۰', '100', LINE_INCOMPLETE],
+                                          ['نان', '1', '۰', LINE_INCOMPLETE]]) {
     const toast = await toastAfter(() => addLine(name, qty, price));
-    assert.deepEqual(toast, { text: LINE_INCOMPLETE, error: true }, `${name}|${qty}|${price}`);
+    assert.deepEqual(toast, { text, error: true }, `${name}|${qty}|${price}`);
   }
   assert.equal((await readLines()).rows.length, 3);
 
@@ -221,9 +227,9 @@ test('quick invoice: lines typed in Persian and Arabic-Indic digits, checked, ke
 test('quick invoice: an empty quantity is one, an empty price the menu item\'s, a bad quantity refused', async () => {
   const [item] = await inPage((m) => m.uiState.menu.filter((i) => i.is_active === true));
   const price = fa(Number(item.price).toLocaleString('en-US')) + TOMAN;
-  for (const qty of ['abc', '0']) {
+  for (const [qty, text] of [['abc', QTY_UNREADABLE], ['0', LINE_INCOMPLETE]]) {
     const toast = await toastAfter(() => addLine(item.name, qty, ''));
-    assert.deepEqual(toast, { text: LINE_INCOMPLETE, error: true }, qty);
+    assert.deepEqual(toast, { text, error: true }, qty);
   }
   assert.equal((await readLines()).rows.length, 2);
   await addLine(item.name, '', '');
@@ -242,6 +248,55 @@ test('quick invoice: an empty quantity is one, an empty price the menu item\'s, 
     return [f.name.value, f.qty.value, f.unit_price.value, f.discount.value];
   }), ['', '۱', '', '۰']);
   await clearToast();
+});
+
+test('quick invoice: a quantity is read as typed or refused; an inactive item has no menu price', async () => {
+  const [off] = await inPage((m) => m.uiState.menu.filter((i) => i.is_active === false));
+  assert.ok(off, 'the menu has an inactive item');
+  const form = () => page.evaluate(() => {
+    const f = document.querySelector('#line-form');
+    return [f.name.value, f.qty.value, f.unit_price.value];
+  });
+  const cases = [
+    // [name, qty, price, the line added (name, quantity, amount) or the refusal]
+    ['نان', '2/5', '1000', { row: ['نان', '۲٫۵', '۲,۵۰۰' + TOMAN] }],
+    ['نان', '1,5', '1000', { refusal: QTY_UNREADABLE }],
+    ['نان', '1e3', '1000', { refusal: QTY_UNREADABLE }],
+    ['نان', '-2', '1000', { refusal: LINE_INCOMPLETE }],
+    [off.name, '1', '', { refusal: inactive(off.name) }],
+    // With its price typed it is a line of the cashier's own.
+    [off.name, '1', '7000', { row: [off.name, '۱', '۷,۰۰۰' + TOMAN] }],
+  ];
+  const before = (await readLines()).rows;
+  const added = [];
+  for (const [name, qty, price, outcome] of cases) {
+    if (outcome.refusal) {
+      const toast = await toastAfter(() => addLine(name, qty, price));
+      assert.deepEqual(toast, { text: outcome.refusal, error: true }, `${name}|${qty}|${price}`);
+      // Nothing typed is lost.
+      assert.deepEqual(await form(), [name, qty, price], `${name}|${qty}|${price}`);
+    } else {
+      await addLine(name, qty, price);
+      added.push(outcome.row);
+    }
+    assert.deepEqual((await readLines()).rows, [...before, ...added], `${name}|${qty}|${price}`);
+  }
+  for (let at = added.length; at > 0; at -= 1) {
+    await page.click(`[data-remove-line="${before.length + at - 1}"]`);
+  }
+  await clearToast();
+});
+
+test('quick invoice: a double click on the add button adds the line once', async () => {
+  const before = (await readLines()).rows;
+  await page.fill('#line-form input[name=name]', 'نان');
+  await page.fill('#line-form input[name=unit_price]', '3000');
+  await clearToast();
+  await page.dblclick('#line-form button[type=submit]');
+  await settle(page);
+  assert.deepEqual((await readLines()).rows, [...before, ['نان', '۱', '۳,۰۰۰' + TOMAN]]);
+  assert.equal((await readTabs()).toast, null);
+  await page.click(`[data-remove-line="${before.length}"]`);
 });
 
 test('the invoice is recorded, listed and printed from its own answer even when the ledger fails to reload', async () => {
@@ -345,6 +400,73 @@ test('an expense is checked, recorded and counted in today\'s ledger', async () 
   await session.screenshots('tabs-today');
 });
 
+test('unsent work belongs to its cashier: another cashier starts clean, its cashier finds it again', async () => {
+  await page.click('nav.tabs [data-view="cashier"]');
+  // What the first cashier leaves unsent.
+  await addLine('نان', '1', '5000');
+  await page.selectOption('#payment-method', 'card');
+  await page.fill('#expense-form input[name=amount]', '۳۰۰۰۰');
+  const work = () => page.evaluate(() => ({
+    who: document.querySelector('header.topbar')?.textContent.includes('Second Cashier')
+      ? 'second' : 'first',
+    lines: [...document.querySelectorAll('.line-editor table.lines tbody tr')]
+      .map((tr) => tr.querySelector('td').textContent),
+    payment: document.querySelector('#payment-method')?.value,
+    expense: document.querySelector('#expense-form input[name=amount]')?.value,
+  }));
+  const first = { who: 'first', lines: ['نان'], payment: 'card', expense: '۳۰۰۰۰' };
+  const clean = { who: 'second', lines: [NO_LINES], payment: 'cash', expense: '' };
+  assert.deepEqual(await work(), first);
+
+  const lock = async () => {
+    await page.click('#lock');
+    await page.waitForSelector('#unlock-form');
+  };
+  const unlock = async (userId, pin) => {
+    await page.click(`[data-cashier="${userId}"]`);
+    await page.fill('#unlock-form input[name=pin]', pin);
+    await page.click('#unlock-form button[type=submit]');
+    await page.waitForSelector('nav.tabs');
+  };
+  // Another cashier signs in on the locked register: nothing of the first one's is on screen.
+  await lock();
+  await page.click('#show-login');
+  await page.fill('#login-form input[name=username]', 'cashier2');
+  await page.fill('#login-form input[name=password]', 'secret2');
+  await page.fill('#login-form input[name=pin]', '5678');
+  await page.click('#login-form button[type=submit]');
+  await page.waitForSelector('nav.tabs');
+  assert.deepEqual(await work(), clean);
+  await clearToast();
+  await session.screenshots('tabs-second-cashier');
+  await addLine('آب', '1', '2000');
+
+  // The first cashier unlocks and finds the work as left; the second one's waits for her.
+  await lock();
+  await unlock(7, '1234');
+  assert.deepEqual(await work(), first);
+  await lock();
+  await unlock(8, '5678');
+  assert.deepEqual(await work(), { ...clean, lines: ['آب'] });
+  await page.click('[data-remove-line="0"]');
+
+  // Recorded by its own cashier, with the method that cashier chose.
+  await lock();
+  await unlock(7, '1234');
+  await clearToast();
+  const answer = page.waitForResponse((response) => response.url().endsWith('/__command')
+    && JSON.parse(response.request().postData()).name === 'create_invoice');
+  await page.click('#submit-invoice');
+  const { value } = await (await answer).json();
+  await page.waitForFunction(() => document.querySelector('.toast')?.textContent.startsWith('فاکتور '));
+  const payload = JSON.parse(value.document.payload);
+  assert.deepEqual([value.document.user_id, payload.payment_method,
+                    payload.items.map((line) => line.name)],
+                   [7, 'card', ['نان']], JSON.stringify(value.document));
+  await page.fill('#expense-form input[name=amount]', '');
+  await clearToast();
+});
+
 test('logout drops unsent lines; the next sign-in starts with none', async () => {
   await page.click('nav.tabs [data-view="cashier"]');
   await addLine('نان', '1', '5000');
@@ -403,4 +525,22 @@ test('menu tab: a price and a toggle are queued; an emptied or zero price is ref
   await session.screenshots('tabs-menu');
   assert.deepEqual(session.consoleErrors.filter((e) => !/503|Failed to load/.test(e)), []);
   assert.deepEqual(await session.policyViolations(), []);
+});
+
+test('menu tab: a price typed anew while the last one is queued stays as typed', async () => {
+  await page.click('nav.tabs [data-view="menu"]');
+  const id = await page.getAttribute('form[data-menu-price]', 'data-menu-price');
+  const field = `form[data-menu-price="${id}"] input[name=price]`;
+  await page.fill(field, '۵۰۰۰۰');
+  const held = await holdAnswer(page, 'update_menu_price');
+  await clearToast();
+  await page.click(`form[data-menu-price="${id}"] button`);
+  await held.answered;
+  await page.fill(field, '۵۵۰۰۰');
+  held.release();
+  await page.waitForSelector('.toast');
+  assert.deepEqual((await readTabs()).toast, { text: PRICE_QUEUED, error: false });
+  assert.equal(await page.inputValue(field), '۵۵۰۰۰');
+  const item = (await session.command('menu')).find((i) => String(i.id) === id);
+  assert.equal(item.price, 50000);
 });

@@ -12,6 +12,7 @@ import {
   startSession,
   fa,
   inPage as runInPage,
+  quiet,
   settle as settlePage,
 } from './support/harness.mjs';
 
@@ -28,6 +29,7 @@ const ORDERS_NOT_ALLOWED = 'ثبت سفارش در مجوز آفلاین این 
 const TODAY_HEADING = `سفارش${ZWNJ}های امروز`;
 const SETTLEMENT_PENDING = 'تسویه در انتظار تأیید سرور است.';
 const QTY_INVALID = 'تعداد قلم باید مثبت باشد.';
+const QTY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
 const EDIT_SAVED = 'ویرایش سفارش ثبت و در صف سینک قرار گرفت.';
 const STATUS_QUEUED = 'تغییر وضعیت سفارش در صف سینک ثبت شد.';
 const SETTLED_LOCALLY = 'تسویه محلی ثبت شد و در انتظار تأیید سرور است.';
@@ -140,6 +142,16 @@ async function idle() {
     if (await inPage((m) => m.uiState.busy === false)) return;
   }
   throw new Error('the page stayed busy');
+}
+
+// Waits until `condition()` (of what the test has seen) holds, letting the page run meanwhile.
+async function until(condition, what) {
+  for (let turn = 0; turn < 2000; turn += 1) {
+    if (condition()) return;
+    await settle();
+    await new Promise((resolve) => { setTimeout(resolve, 10); });
+  }
+  throw new Error(`never came: ${what}`);
 }
 
 // The uuid of today's order with that number.
@@ -431,30 +443,111 @@ test('a second click while the order is recorded is ignored; a printer that is o
   assert.ok(tab.orders.some((o) => o.number === newest.local_number));
 });
 
-test('the line form refuses what is no positive quantity and sends nothing', async () => {
+test('the line form reads a quantity as typed or refuses it, keeping what was typed', async () => {
+  const point = (a, b) => `${fa(a)}\u066b${fa(b)}`;
+  // The empty table's one row has a single cell.
+  const lineCount = (lines) => lines.filter((line) => line.length > 1).length;
   const cases = [
-    ['0', QTY_INVALID],
-    ['1.2.3', QTY_INVALID],
-    ['-', null], // nothing but a sign reads as an empty field: one
+    // [typed, the line's quantity as shown, or the refusal]
+    ['0', { refusal: QTY_INVALID }],
+    ['-2', { refusal: QTY_INVALID }],
+    ['1.2.3', { refusal: QTY_UNREADABLE }],
+    ['1,5', { refusal: QTY_UNREADABLE }],
+    ['1e3', { refusal: QTY_UNREADABLE }],
+    ['-', { refusal: QTY_UNREADABLE }],
+    // "/" and "٫" are how a Persian keyboard types the point.
+    ['2/5', { qty: point(2, 5) }],
+    ['۲٫۵', { qty: point(2, 5) }],
+    ['۳', { qty: fa(3) }],
   ];
-  for (const [qty, toast] of cases) {
+  for (const [qty, outcome] of cases) {
     await page.evaluate(() => document.querySelector('.toast')?.remove());
     const before = (await readTab()).lines;
     await addLine('قهوه', qty);
     const tab = await readTab();
-    if (toast) {
-      assert.deepEqual(tab.toast, { text: toast, kind: 'toast error' }, qty);
+    if (outcome.refusal) {
+      assert.deepEqual(tab.toast, { text: outcome.refusal, kind: 'toast error' }, qty);
       assert.deepEqual(tab.lines, before, qty);
+      assert.equal(await page.inputValue('#order-line-form input[name="qty"]'), qty, qty);
+      if (qty === '1,5') await session.screenshots('orders-quantity-refused');
     } else {
-      assert.deepEqual(tab.lines.at(-1).slice(0, 2), ['قهوه', fa('1')], qty);
+      assert.equal(lineCount(tab.lines), lineCount(before) + 1, qty);
+      assert.deepEqual(tab.lines.at(-1).slice(0, 2), ['قهوه', outcome.qty], qty);
     }
   }
-  // The Persian decimal separator is a point, never dropped.
-  await addLine('قهوه', '۲٫۵');
-  assert.deepEqual((await readTab()).lines.at(-1).slice(0, 2), ['قهوه', `${fa('2')}\u066b${fa('5')}`]);
-  await page.click('[data-remove-order-line="1"]');
-  await page.click('[data-remove-order-line="0"]');
-  assert.deepEqual((await readTab()).lines, [[NO_LINES]]);
+  while (lineCount((await readTab()).lines) > 0) await page.click('[data-remove-order-line="0"]');
+});
+
+test('a double click on the add button adds the chosen item once', async () => {
+  const adds = [
+    ['a double click', () => page.dblclick('#order-line-form button[type="submit"]')],
+    ['Enter twice', async () => {
+      await page.press('#order-line-form input[name="qty"]', 'Enter');
+      await page.keyboard.press('Enter');
+    }],
+  ];
+  for (const [how, add] of adds) {
+    await inPage((m) => {
+      m.uiState.toast = null;
+      document.querySelector('.toast')?.remove();
+    });
+    await page.selectOption('select[name="menu_item"]', { label: 'قهوه' });
+    await page.fill('#order-line-form input[name="qty"]', '2');
+    await add();
+    await settle();
+    const tab = await readTab();
+    assert.deepEqual(tab.lines.map((line) => line.slice(0, 2)), [['قهوه', fa('2')]], how);
+    assert.equal(tab.toast, null, how);
+    await page.click('[data-remove-order-line="0"]');
+  }
+});
+
+test('the next order typed while the last one\'s receipt prints stays as typed', async () => {
+  printer = 'ok';
+  await addLine('چای', '1');
+  await page.fill('#order-table', '5');
+  await page.fill('#order-note', 'اول');
+  const prints = sentCount('print_raster');
+  const release = hold('print_raster');
+  await page.click('#submit-order');
+  await until(() => sentCount('print_raster') > prints, 'the receipt\'s print');
+  // The order is recorded and gone from the editor; its receipt is still printing.
+  let tab = await readTab();
+  assert.deepEqual([tab.lines, tab.table, tab.note], [[[NO_LINES]], '', '']);
+  await addLine('کیک', '2');
+  await page.fill('#order-table', '9');
+  await page.fill('#order-note', 'دوم');
+  release();
+  await idle();
+  tab = await readTab();
+  assert.equal(sentCount('print_raster'), prints + 1);
+  assert.deepEqual(tab.lines.map((line) => line.slice(0, 2)), [['کیک', fa('2')]]);
+  assert.deepEqual([tab.table, tab.note], ['9', 'دوم']);
+  assert.equal(tab.submit.disabled, false);
+  // The next order goes as typed.
+  const number = await takeOrder([], '9', 'دوم');
+  const receipt = await session.command('receipt', { clientUuid: await uuidOf(number) });
+  assert.equal(receipt.table_number, '9');
+  assert.deepEqual((await readTab()).orders.find((o) => o.number === number).lines,
+    [`کیک × ${fa('2')}`]);
+});
+
+test('a double click on a receipt button prints one receipt', async () => {
+  printer = 'ok';
+  const number = await takeOrder([['قهوه', '1']]);
+  const prints = sentCount('print_raster');
+  // The printer is slow: the second click comes while the first receipt prints.
+  const release = hold('print_raster');
+  await orderRow(number).locator('[data-print]').dblclick();
+  await until(() => sentCount('print_raster') > prints, 'the receipt\'s print');
+  await settle();
+  release();
+  await quiet(page);
+  assert.equal((await readTab()).toast?.text, PRINT_SENT);
+  assert.equal(sentCount('print_raster'), prints + 1);
+  // Once printed, the receipt can be printed again.
+  await orderRow(number).locator('[data-print]').click();
+  await until(() => sentCount('print_raster') === prints + 2, 'the second print');
 });
 
 test('hostile ids, states and labels in today\'s ledger stay text', async () => {

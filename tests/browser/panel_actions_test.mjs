@@ -326,6 +326,9 @@ describe('online, against the panel fixture', () => {
     }
     assert.deepEqual((await c.serverOrder(created.id)).items.map((l) => [l.name, l.qty]),
                      [[TEA.name, 1], [CAKE.name, 1]]);
+    // The sent order keeps the kitchen's lines and takes the new one beside them.
+    assert.deepEqual((await c.serverOrder(sent.id)).items.map((l) => [l.name, l.qty]),
+                     [['tea', 1], ['cake', 1], [CAKE.name, 1]]);
     await session.server.control('panel/state', { order_warnings: null });
 
     await c.refuseNext('/staff-order', 'منو تغییر کرده است');

@@ -21,6 +21,7 @@ const NAME_EMPTY = 'عنوان آیتم را وارد کنید.';
 const PRICE_HIGH = 'قیمت حداکثر ۱٬۰۰۰٬۰۰۰٬۰۰۰ تومان است.';
 const TAKEAWAY_NO_FEE = 'برای بیرون\u200cبر اعمال نمی\u200cشود';
 const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
+const QTY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
 const INVOICE_PREFIX = 'فاکتور ';
 const PRINTED = ' ثبت و به چاپگر ارسال شد.';
 const NOT_PRINTED = ' ثبت شد؛ چاپگر در دسترس نیست.';
@@ -263,10 +264,12 @@ test('the quick invoice: lines read as typed, recorded, printed before the sync,
   await addInvoiceLine('ناشناس', '1', '');
   assert.deepEqual(await toast(), { text: LINE_INCOMPLETE, kind: 'error' });
   // A typed quantity that is no number, or zero, is refused (only an empty one is one).
-  for (const qty of ['0', '۰', 'abc', '1.2.3']) {
+  for (const [qty, text] of [['0', LINE_INCOMPLETE], ['۰', LINE_INCOMPLETE],
+                             ['abc', QTY_UNREADABLE], ['1.2.3', QTY_UNREADABLE],
+                             ['1,5', QTY_UNREADABLE]]) {
     await clearToast();
     await addInvoiceLine('اسپرسو', qty, '');
-    assert.deepEqual(await toast(), { text: LINE_INCOMPLETE, kind: 'error' }, qty);
+    assert.deepEqual(await toast(), { text, kind: 'error' }, qty);
   }
   view = await readInvoice();
   assert.deepEqual(view.rows, [['دفتر', fa(1) + '٫' + fa(5), money(15000)],
@@ -379,6 +382,64 @@ test('a settlement prints by itself only when the feature and the setting are bo
     assert.equal(session.printer.jobs().length, jobs, label);
   }
   await inPage((m) => { m.uiState.panel.features.features.print = true; });
+});
+
+test('a double click on the quick invoice\'s add button adds the line once', async () => {
+  await page.click('nav.tabs [data-view="invoice"]');
+  const before = (await readInvoice()).rows;
+  await page.fill('#panel-invoice-form input[name=name]', 'دفتر');
+  await page.fill('#panel-invoice-form input[name=unit_price]', '2000');
+  await clearToast();
+  await page.dblclick('#panel-invoice-form button[type=submit]');
+  await settle();
+  const lines = (rows) => rows.filter((row) => row.length > 1);
+  assert.deepEqual(lines((await readInvoice()).rows),
+                   [...lines(before), ['دفتر', fa(1), money(2000)]]);
+  assert.equal(await toast(), null);
+  await page.click(`[data-invoice-remove="${lines(before).length}"]`);
+  await settle();
+});
+
+test('what a cashier put into the panel stays that cashier\'s: another cashier signs in to empty forms', async () => {
+  const work = async () => {
+    await page.click('nav.tabs [data-view="order"]');
+    const { cart } = await readOrderForm();
+    await page.click('nav.tabs [data-view="invoice"]');
+    const { rows } = await readInvoice();
+    return { cart: cart.map((row) => row[0]), invoice: rows.map((row) => row[0]) };
+  };
+  const lock = async () => {
+    await page.click('#lock');
+    await page.waitForSelector('#unlock-form');
+  };
+  const unlock = async () => {
+    await page.click('[data-cashier="7"]');
+    await page.fill('#unlock-form input[name=pin]', '1234');
+    await page.click('#unlock-form button[type=submit]');
+    await page.waitForSelector('nav.tabs');
+  };
+  await page.click('nav.tabs [data-view="order"]');
+  await page.click('[data-add="اسپرسو"]');
+  await page.click('nav.tabs [data-view="invoice"]');
+  await addInvoiceLine('دفتر', '1', '1000');
+  const unsent = { cart: [`اسپرسو ${money(60000)}`], invoice: ['دفتر'] };
+  assert.deepEqual(await work(), unsent);
+  // The same cashier unlocking finds it as left.
+  await lock();
+  await unlock();
+  assert.deepEqual(await work(), unsent);
+
+  await lock();
+  await page.click('#show-login');
+  await page.fill('#login-form input[name=username]', 'cashier2');
+  await page.fill('#login-form input[name=password]', 'secret2');
+  await page.fill('#login-form input[name=pin]', '5678');
+  await page.click('#login-form button[type=submit]');
+  await page.waitForSelector('nav.tabs');
+  assert.deepEqual(await work(), { cart: [], invoice: [NO_LINES] });
+
+  await lock();
+  await unlock();
 });
 
 test('offline the mobile is optional and an empty product tree asks to go online', async () => {

@@ -1,7 +1,7 @@
 // The management panel when its server stops answering, in Chromium against the browser host and
 // the hung test server, on Playwright's clock with the host's short time-out: the first orders
-// tick that gets no answer shows one notice (the failure in Persian, the HTTP client's words in a
-// smaller left-to-right line) and puts in the stored copy at once; the ticks and polls after it
+// tick that gets no answer shows one notice (the failure in Persian alone: the HTTP client's words
+// go to the program's log, never into a toast) and puts in the stored copy at once; the ticks and polls after it
 // show nothing more; once the server answers, the poll brings the online panel back, and the
 // next outage has a notice of its own.
 //
@@ -63,8 +63,7 @@ const STORED = { online: false, cached: true, outage: true, ordersTimer: false, 
 function assertNotice(toast, label) {
   assert.equal(toast.text, NOTICE, label);
   assert.equal(toast.kind, 'error', label);
-  assert.match(toast.detail ?? '', /^[\x20-\x7e]+$/, `${label}: the HTTP client's own words`);
-  assert.match(toast.detail, /time/i, label);
+  assert.equal(toast.detail, null, `${label}: no technical words beside the Persian`);
 }
 
 test('one notice per outage and the stored copy from the first failed tick; the server back brings the panel back', async () => {
@@ -79,16 +78,9 @@ test('one notice per outage and the stored copy from the first failed tick; the 
   assert.equal(shown.length, 1, JSON.stringify(shown));
   assertNotice(shown[0], 'the first failed tick');
   assert.deepEqual(await panelState(), STORED, 'the stored copy from the first failed tick');
-  // The notice as drawn: the Persian message, its detail in a left-to-right line of its own.
-  const drawn = await page.evaluate(() => {
-    const node = document.querySelector('.toast');
-    const detail = node?.querySelector('.toast-detail');
-    return node && { first: node.firstChild.textContent, detail: detail?.textContent ?? null,
-                     dir: detail?.getAttribute('dir') ?? null,
-                     size: detail ? getComputedStyle(detail).fontSize : null };
-  });
-  assert.deepEqual([drawn.first, drawn.detail, drawn.dir], [NOTICE, shown[0].detail, 'ltr']);
-  assert.ok(parseFloat(drawn.size) < 13.5, `a smaller line: ${drawn.size}`);
+  // The notice as drawn: the Persian message and nothing else.
+  const drawn = await page.evaluate(() => document.querySelector('.toast')?.textContent.trim());
+  assert.equal(drawn, NOTICE);
   await flow.session.screenshots('panel-outage-notice');
 
   // Several ticks and polls later: the register's status turns offline on the third unanswered

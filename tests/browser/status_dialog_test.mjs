@@ -377,6 +377,7 @@ const readIssues = () => page.evaluate(() => {
       pill: [row.querySelector('.pill').className, row.querySelector('.pill').textContent],
       meta: row.querySelector(':scope > div.muted').textContent,
       message: row.querySelector('.issue-message')?.textContent ?? null,
+      detail: row.querySelector('.issue-detail')?.textContent ?? null,
       retry: row.querySelector('[data-retry-issue]')
         ? [row.querySelector('[data-retry-issue]').getAttribute('data-retry-issue'),
            row.querySelector('[data-retry-issue]').textContent]
@@ -401,13 +402,15 @@ test('sync issues: a failed operation is queued again, a conflict waits, a stale
     pill: [`pill ${issue.status}`, issue.status_label],
     meta: issue.created_at_label + '، تلاش ' + fa(issue.attempts),
     message: issue.message === '' ? null : issue.message,
+    detail: issue.detail === '' ? null : issue.detail,
     retry: issue.status === 'failed' ? [issue.client_uuid, RETRY] : null,
   })));
   const withStatus = (cls) => shown.rows.filter((row) => row.pill[0] === cls);
   assert.equal(withStatus('pill conflict').length, 1);
   assert.equal(withStatus('pill conflict')[0].retry, null, 'a conflict has no retry');
-  // The server's Persian words head the conflict's message; its code only follows them.
-  assert.equal(withStatus('pill conflict')[0].message, 'نسخهٔ سفارش قدیمی است (version_mismatch)');
+  // The server's Persian words are the conflict's message; its code is the muted detail line.
+  assert.equal(withStatus('pill conflict')[0].message, 'نسخهٔ سفارش قدیمی است');
+  assert.equal(withStatus('pill conflict')[0].detail, 'version_mismatch');
   assert.equal(withStatus('pill failed').length, 2);
 
   // The second expense is queued again elsewhere; its button on the page is now stale.
@@ -481,11 +484,12 @@ test('offline report card: five figures, the audit trail and an encrypted local 
   const made = await waitToast((text) => text.startsWith('نسخهٔ پشتیبان '));
   assert.equal(made.kind, 'ok');
   const escaped = folder.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-  // The file, the folder and the check's answer run left to right inside the Persian text, so
-  // the folder's leading slash stays at its start.
+  // The file and the folder run left to right inside the Persian text, so the folder's leading
+  // slash stays at its start; the passed check is told in words.
   assert.match(made.text, new RegExp(`^نسخهٔ پشتیبان \u2066pos-[0-9TZ.-]+\\.sqlite3\u2069 در ` +
                                      `\u2066${escaped}\u2069 ` +
-                                     `ساخته شد؛ ${fa(report.documents_total)} سند، سلامت \u2066ok\u2069\\.$`));
+                                     `ساخته شد؛ ${fa(report.documents_total)} سند، ` +
+                                     'سلامت آن بررسی و تأیید شد\\.$'));
   // The new report came with it: the backup heads the audit trail, and the button is free again.
   const after = await ok('offline_report');
   assert.equal(after.audits[0].event, 'backup_created');

@@ -86,11 +86,10 @@ TEST_F(StalledPrintServerTest, StuckPrintIsAnsweredWithinTheRequestDeadline) {
     // printer's limits: an answer at all means the request's deadline ended the print.
     const RawAnswer answer = http_exchange(server->port(), print_request("stuck"));
     EXPECT_EQ(answer.code, 500);
-    const std::string expected_start =
-        "{\"message\":\"" + std::string(kPrinterOpenFailed) +
-        "سرویس چاپ یا چاپگر در دسترس نیست (Connection timed out: the print service did not "
-        "finish within ";
-    EXPECT_EQ(answer.body.substr(0, expected_start.size()), expected_start) << answer.body;
+    // The Persian reason alone: the system's words stay out of the answer's message.
+    const std::string expected = "{\"message\":\"" + std::string(kPrinterOpenFailed) +
+                                 std::string(kPrintServiceTimedOut) + ".\",\"ok\":false}";
+    EXPECT_EQ(answer.body, expected);
   }
   const RawAnswer answer = http_exchange(server->port(), print_request("after"));
   EXPECT_EQ(answer.code, 200) << answer.body;
@@ -121,8 +120,7 @@ TEST_F(StalledPrintServerTest, StatusAnswersWhilePrintsHangAndTheyFinishOnceCups
   }
   // The prints beyond the places come back at once, refused; the others hang in cupsd.
   const std::string busy =
-      "{\"message\":\"" + std::string(kPrinterOpenFailed) +
-      "چاپگر مشغول است (Device or resource busy, 2 prints already in progress)\",\"ok\":false}";
+      "{\"message\":\"" + std::string(kPrinterOpenFailed) + "چاپگر مشغول است.\",\"ok\":false}";
   std::vector<std::future<RawAnswer>> hanging;
   std::size_t refused = 0;
   const auto give_up = std::chrono::steady_clock::now() + kHangBound;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "printing/printing_texts.h"
+#include "testing/persian_reading.h"
 #include "testing/raw_socket_printer.h"
 #include "testing/test_cupsd.h"
 
@@ -31,10 +32,6 @@ std::vector<std::string> job_titles(const std::string& queue) {
   for (int i = 0; i < count; ++i) titles.emplace_back(jobs[i].title ? jobs[i].title : "");
   cupsFreeJobs(count, jobs);
   return titles;
-}
-
-bool starts_with(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 TEST(CupsRawPrinter, DeliversExactBytesAsOneNamedJob) {
@@ -82,11 +79,12 @@ TEST(CupsRawPrinter, UnknownPrinterFailsAtOpenWithoutAJob) {
     const auto printed = printer.print_raw(name, data);
     ASSERT_FALSE(printed) << name;
     EXPECT_EQ(printed.error().kind(), ErrorKind::validation);
-    // The cashier reads the reason in Persian; the system's words and the status follow it.
-    EXPECT_TRUE(starts_with(printed.error().payload(),
-                            std::string(kPrinterOpenFailed) + "چاپگری با این نام پیدا نشد (" +
-                                "The printer or class does not exist., 0x0406)"))
-        << printed.error().payload();
+    // The cashier reads the reason in Persian, whole; the system's words and the status are
+    // the detail.
+    EXPECT_EQ(app_error_text(printed.error()),
+              std::string(kPrinterOpenFailed) + "چاپگری با این نام پیدا نشد.");
+    EXPECT_TRUE(test_support::latin_words(app_error_text(printed.error())).empty());
+    EXPECT_EQ(printed.error().detail(), "The printer or class does not exist., 0x0406");
   }
   EXPECT_TRUE(job_titles("no-such-queue").empty());
 }
@@ -100,9 +98,8 @@ TEST(CupsRawPrinter, RejectingQueueFailsToStartTheDocument) {
   const std::uint8_t data[] = {0x1B, 0x40};
   const auto printed = printer.print_raw("closed-queue", data);
   ASSERT_FALSE(printed);
-  const std::string& text = printed.error().payload();
-  EXPECT_TRUE(starts_with(text, std::string(kDocumentStartFailed) + std::string(kSystemErrorCode)))
-      << text;
+  EXPECT_EQ(app_error_text(printed.error()), std::string(kDocumentStartFailed) + ".");
+  EXPECT_NE(printed.error().detail().find("0x05"), std::string::npos) << printed.error().detail();
   EXPECT_TRUE(job_titles("closed-queue").empty());
 }
 
@@ -157,11 +154,10 @@ TEST(CupsRawPrinter, UnreachablePrintServiceFailsAtOpenAndListsNothing) {
   }).join();
   ASSERT_TRUE(printed.has_value());
   ASSERT_FALSE(*printed);
-  const std::string& text = printed->error().payload();
-  EXPECT_EQ(text.rfind(std::string(kPrinterOpenFailed) + "سرویس چاپ یا چاپگر در دسترس نیست (", 0),
-            0u)
-      << text;
-  EXPECT_TRUE(text.ends_with(", 0x0502)")) << text;
+  const std::string text = app_error_text(printed->error());
+  EXPECT_EQ(text, std::string(kPrinterOpenFailed) + "سرویس چاپ یا چاپگر در دسترس نیست.");
+  EXPECT_TRUE(test_support::latin_words(text).empty()) << text;
+  EXPECT_TRUE(printed->error().detail().ends_with(", 0x0502")) << printed->error().detail();
   EXPECT_EQ(list, PrinterList{});
 }
 

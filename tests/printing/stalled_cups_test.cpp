@@ -60,14 +60,15 @@ TEST(StalledCups, PrintsAndListsGiveUpAndPrintingWorksOnceCupsResumes) {
     std::string expected_start;
     std::string expected_end;
   };
-  // The Persian reason first, the system's words and the status after it in brackets.
-  const std::string open_timed_out = std::string(kPrinterOpenFailed) +
-                                     "سرویس چاپ یا چاپگر در دسترس نیست (" + std::string(kTimedOut);
+  // The cashier reads the Persian reason alone; the system's words and the status are the
+  // detail.
+  const std::string open_timed_out =
+      std::string(kPrinterOpenFailed) + std::string(kPrintServiceTimedOut) + ".";
   const std::vector<Case> cases = {
-      {"request limit", short_limits, 0ms, open_timed_out + "answer within 1 s, 0x0502)", ""},
+      {"request limit", short_limits, 0ms, std::string(kTimedOut), "answer within 1 s, 0x0502"},
       // The deadline less the time kept for the cancel.
-      {"caller's deadline", long_limits, 2000ms, open_timed_out + "finish within 1",
-       " ms, 0x0502)"},
+      {"caller's deadline", long_limits, 2000ms, std::string(kTimedOut) + "finish within 1",
+       " ms, 0x0502"},
   };
   {
     FrozenCupsd frozen;
@@ -81,9 +82,10 @@ TEST(StalledCups, PrintsAndListsGiveUpAndPrintingWorksOnceCupsResumes) {
       ASSERT_TRUE(printed.has_value()) << c.name << ": the print never gave up";
       ASSERT_FALSE(*printed) << c.name;
       EXPECT_EQ(printed->error().kind(), ErrorKind::validation) << c.name;
-      const std::string& text = printed->error().payload();
-      EXPECT_TRUE(starts_with(text, c.expected_start)) << c.name << ": " << text;
-      EXPECT_TRUE(ends_with(text, c.expected_end)) << c.name << ": " << text;
+      EXPECT_EQ(app_error_text(printed->error()), open_timed_out) << c.name;
+      const std::string& detail = printed->error().detail();
+      EXPECT_TRUE(starts_with(detail, c.expected_start)) << c.name << ": " << detail;
+      EXPECT_TRUE(ends_with(detail, c.expected_end)) << c.name << ": " << detail;
     }
 
     const auto listed = returns_within(kHangBound, [short_limits] {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "service/permit_store.h"
@@ -35,6 +36,37 @@ TEST_F(HeartbeatTest, ThreeFailedContactsGoOfflineAndAnAnswerComesBack) {
   ASSERT_TRUE(view);
   EXPECT_EQ(state_->sync_health().failed_contacts, 0u);
   EXPECT_EQ(view->state, SyncState::online_synced);
+}
+
+TEST_F(HeartbeatTest, ARefusedSessionIsToldAsSuchUntilAnAnswer) {
+  login();
+  // The server refuses the token: without a code, or with its own code and English words.
+  const ts::EndpointScript refusals[] = {
+      ts::EndpointScript::refusal(ts::Endpoint::heartbeat, 401, std::nullopt, "Unauthenticated."),
+      ts::EndpointScript::refusal(ts::Endpoint::heartbeat, 401, "unauthenticated",
+                                  "Unauthenticated."),
+  };
+  for (const auto& refusal : refusals) {
+    server_->script(refusal);
+    auto view = send_heartbeat(*state_);
+    ASSERT_TRUE(view) << app_error_text(view.error());
+    EXPECT_TRUE(state_->sync_health().session_refused);
+    EXPECT_TRUE(view->red);
+    EXPECT_EQ(view->state_label, "نشست دستگاه را سرور نپذیرفت");
+    ASSERT_FALSE(view->warnings.empty());
+    EXPECT_EQ(view->warnings[0].code, "session_refused");
+    EXPECT_EQ(view->warnings[0].level, "danger");
+  }
+  // A heartbeat that is not answered at all is a network down, not a refused session.
+  auto answered = send_heartbeat(*state_);
+  ASSERT_TRUE(answered);
+  EXPECT_FALSE(state_->sync_health().session_refused);
+  EXPECT_NE(answered->state_label, "نشست دستگاه را سرور نپذیرفت");
+  server_->script(ts::EndpointScript::dropped(ts::Endpoint::heartbeat));
+  auto dropped = send_heartbeat(*state_);
+  ASSERT_TRUE(dropped);
+  EXPECT_FALSE(state_->sync_health().session_refused);
+  EXPECT_NE(dropped->state_label, "نشست دستگاه را سرور نپذیرفت");
 }
 
 TEST_F(HeartbeatTest, PermitsOfferedWithTheAnswer) {

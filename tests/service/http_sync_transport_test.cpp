@@ -74,9 +74,13 @@ TEST_F(HttpSyncTransportTest, PullFillsTheSlotAndFailuresCarryTheDisplayText) {
 
   auto pulled = transport.pull(std::nullopt);
   ASSERT_TRUE(pulled);
+  // The log is read on from the first page's cursor until a page brings nothing more.
   const auto pulls = server_->requests_to(ts::Endpoint::sync_pull);
-  ASSERT_EQ(pulls.size(), 1u);
+  ASSERT_EQ(pulls.size(), 2u);
   EXPECT_EQ(json::parse(pulls[0].request.body), (json{{"cursor", ""}}));
+  EXPECT_EQ(json::parse(pulls[1].request.body), (json{{"cursor", "4"}}));
+  EXPECT_EQ(pulled->cursor, "4");
+  EXPECT_EQ(pulled->menu.size(), 4u);
   auto reply = transport.take_pull_reply();
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->cursor, pulled->cursor);

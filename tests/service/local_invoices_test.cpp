@@ -185,7 +185,7 @@ TEST_F(InvoicesTest, FailedAuditRowLeavesTheDocumentAndReportsTheError) {
   auto r = create_local_expense(state(), 10, "ice", "");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind(), ErrorKind::storage);
-  EXPECT_NE(r.error().payload().find("audit refused"), std::string::npos);
+  EXPECT_NE(r.error().detail().find("audit refused"), std::string::npos);
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), 1);
 }

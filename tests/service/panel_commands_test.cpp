@@ -159,11 +159,12 @@ TEST_F(PanelRelay, FormSendsTextPartsByNameThenThePicture) {
       handle_panel_form_request(link(), "/x", json(), {"AAE", std::nullopt, std::nullopt});
   ASSERT_FALSE(bad_picture);
   EXPECT_EQ(bad_picture.error(),
-            AppError::validation(std::string(kBadImagePrefix) + "Invalid input length"));
+            AppError::validation(std::string(kBadImageText)).with_detail("Invalid input length"));
   auto bad_type = handle_panel_form_request(link(), "/x", json(), {"AAEC", "a", "image\r\nX: 1"});
   ASSERT_FALSE(bad_type);
   EXPECT_EQ(bad_type.error().kind(), ErrorKind::validation);
-  EXPECT_TRUE(bad_type.error().payload().starts_with(kBadImageTypePrefix));
+  EXPECT_EQ(bad_type.error().payload(), kBadImageTypeText);
+  EXPECT_FALSE(bad_type.error().detail().empty());
   // Part names and file names become header lines: no control characters in them.
   auto injected_name =
       handle_panel_form_request(link(), "/x", json{{"a\r\nX-Injected: 1", "v"}}, {});

@@ -7,6 +7,7 @@
 #include "offline_fixture.h"
 #include "service/local_expenses.h"
 #include "service/local_orders.h"
+#include "storage/cashier_session_store.h"
 
 namespace zelkor::offline_test {
 namespace {
@@ -32,7 +33,8 @@ TEST_F(ReceiptTest, OrderReceiptShowsItsTableAndTheOnlineCashier) {
   auto order = create_local_order(state(), " 7 ", {{"Tea", 2.0, 0, 100}}, "");
   ASSERT_TRUE(order);
   exec("UPDATE local_documents SET payload = json_set(payload, '$.table', ' 7 ')");
-  // Another cashier unlocked since: the receipt still names the one who signed in online.
+  // Another cashier unlocked since; the one who recorded the order has no PIN row here, so the
+  // receipt names the cashier who signed in online.
   state().set_unlocked_user(CurrentUser{8, "Reza"});
   auto r = build_printable_receipt(state(), order->client_uuid);
   ASSERT_TRUE(r) << app_error_text(r.error());
@@ -46,6 +48,19 @@ TEST_F(ReceiptTest, OrderReceiptShowsItsTableAndTheOnlineCashier) {
   EXPECT_TRUE(r->pending_sync);
   EXPECT_FALSE(r->is_takeaway);
   EXPECT_EQ(r->customer_phone, "");
+}
+
+TEST_F(ReceiptTest, AReceiptNamesTheCashierWhoRecordedTheDocument) {
+  // Two cashiers on one register: Sara signed in online, Reza unlocked with his own PIN and
+  // recorded the order. Its receipt, printed by whoever, names Reza.
+  ASSERT_TRUE(register_cashier_pin(store(), kBusiness, 8, "Reza", "hash", "2025-03-01T09:00:00Z"));
+  state().set_unlocked_user(CurrentUser{8, "Reza"});
+  auto order = create_local_order(state(), "3", {{"Tea", 1.0, 0, 0}}, "");
+  ASSERT_TRUE(order) << app_error_text(order.error());
+  state().set_unlocked_user(CurrentUser{7, "Sara"});
+  auto r = build_printable_receipt(state(), order->client_uuid);
+  ASSERT_TRUE(r) << app_error_text(r.error());
+  EXPECT_EQ(r->cashier_name, "Reza");
 }
 
 TEST_F(ReceiptTest, PayloadMembersAreOptionalAndNeverFail) {

@@ -3,7 +3,8 @@
 // made offline and never synced), all reach the server in order and the register ends on the
 // server's latest version; a change another device made at the server meanwhile stays a
 // conflict and is not overwritten; a change queued while the run waits for the server follows
-// the one in flight; random runs of changes, syncs and server faults end with the server's
+// the one in flight; a menu change refused as a conflict leaves the item as the server has it;
+// random runs of changes, syncs and server faults end with the server's
 // records as the register's.
 #include <gtest/gtest.h>
 
@@ -430,6 +431,43 @@ TEST_F(SyncChainTest, AChangeQueuedWhileThePushWaitsFollowsTheOneInFlight) {
   expect_item_in_line(kCake, 130000, false, 3);
   expect_order_in_line(order, "preparing", false, "", 3);
   expect_no_sync_issues();
+}
+
+TEST_F(SyncChainTest, AMenuChangeRefusedAsAConflictLeavesTheItemAsTheServerHasIt) {
+  ASSERT_NO_FATAL_FAILURE(login());
+  ASSERT_EQ(sync().state, SyncState::online_synced);
+  // A run is under way (an order goes out and the server holds its answer) when another device
+  // reprices the cake and the cashier reprices it here: the run's pull brings the server's cake
+  // while the cashier's change waits, so the pull passes it over.
+  create_order();
+  arm_push(1, [](ts::TestServer& server) { server.hang(); });
+  auto run = std::async(std::launch::async, [this] { return run_sync(*state_); });
+  ASSERT_TRUE(server_->wait_for_held(1, kLimit));
+  const ts::ServerMenuItem cake = server_item(kCake);
+  server_->put_menu_item(ts::ServerMenuItem{kCake, cake.name, cake.category, 31000, true, 1});
+  price(kCake, 33000);
+  server_->resume();
+  ASSERT_EQ(run.wait_for(kLimit), std::future_status::ready);
+  auto first = run.get();
+  ASSERT_TRUE(first) << app_error_text(first.error());
+  ASSERT_EQ(local_item(kCake).price, 33000);
+
+  // The next run's push is refused as a conflict, and its pull no longer names the cake.
+  const StatusView view = sync();
+  EXPECT_EQ(view.state, SyncState::sync_conflict);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE status = 'conflict'"), 1);
+  const MenuItem local = local_item(kCake);
+  EXPECT_EQ(local.price, 31000);
+  EXPECT_EQ(local.version, "2");
+  auto priced = create_local_order(*state_, "5", {{local.name, 1.0, 0, 0}}, "");
+  ASSERT_TRUE(priced) << app_error_text(priced.error());
+  EXPECT_EQ(priced->total, 31000);
+
+  // The cashier's next change is based on the server's version and goes through.
+  price(kCake, 34000);
+  sync();
+  EXPECT_EQ(server_item(kCake).price, 34000);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE status = 'conflict'"), 1);
 }
 
 TEST_F(SyncChainTest, AnEditMadeOnceTheOrderWasKnownFollowsTheEditsMadeBefore) {

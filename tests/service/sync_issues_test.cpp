@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "api/api_texts.h"
+#include "core/core_texts.h"
+#include "core/sync.h"
 #include "service/sync_run.h"
 #include "sync_fixture.h"
+#include "testing/persian_reading.h"
 
 namespace zelkor::sync_test {
 namespace {
@@ -50,11 +53,52 @@ TEST_F(SyncIssuesTest, ListsTheBusinessProblemsNewestFirst) {
   EXPECT_EQ(conflict.kind_label, operation_kind_label("order.update"));
   EXPECT_NE(conflict.kind_label, "order.update");
   EXPECT_EQ(conflict.status, "conflict");
-  // A row kept with the server's bare code reads as the Persian text, the code after it.
-  EXPECT_EQ(conflict.message,
-            "این سند روی سرور تغییر کرده و نسخهٔ این دستگاه قدیمی است. (version_mismatch)");
+  // A row kept with the server's bare code reads as the Persian text; the code is its detail.
+  EXPECT_EQ(conflict.message, "این سند روی سرور تغییر کرده و نسخهٔ این دستگاه قدیمی است.");
+  EXPECT_EQ(conflict.detail, "version_mismatch");
   EXPECT_EQ(conflict.attempts, 3u);
   EXPECT_FALSE(conflict.created_at_label.empty());
+}
+
+TEST_F(SyncIssuesTest, TheMessageIsPersianAndTheServerWordsAreItsDetail) {
+  login();
+  struct Case {
+    std::string status;
+    std::string stored;  // as a sync round writes it, or as an older round left it
+    std::string message;
+    std::string detail;
+  };
+  const std::string refused(kRefusedWithoutMessageText);
+  const std::string stale = "این سند روی سرور تغییر کرده و نسخهٔ این دستگاه قدیمی است.";
+  const std::vector<Case> cases = {
+      {"failed", refusal_issue_text("upper"), refused, "upper"},
+      {"failed", refusal_issue_text("بسته شده"), "بسته شده", ""},
+      {"failed", refusal_issue_text(std::nullopt), refused, ""},
+      {"conflict", conflict_issue_text("version_mismatch", "based on version 3"), stale,
+       "version_mismatch"},
+      {"conflict", conflict_issue_text("version_mismatch", "نسخهٔ سفارش قدیمی است"),
+       "نسخهٔ سفارش قدیمی است", "version_mismatch"},
+      {"conflict", "version_mismatch", stale, "version_mismatch"},
+      {"failed", "Validation failed", refused, "Validation failed"},
+      {"failed", "سفارش (میز ۲) بسته شده", "سفارش (میز ۲) بسته شده", ""},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    add_operation(test_uuid(static_cast<int>(i + 1)), "invoice.create", json::object(),
+                  cases[i].status, kBusiness,
+                  "2026-01-01T00:00:" + std::to_string(10 + cases.size() - i) + "Z");
+    exec("UPDATE outbox SET last_error = '" + cases[i].stored + "' WHERE client_uuid = '" +
+         test_uuid(static_cast<int>(i + 1)) + "'");
+  }
+  auto issues = list_sync_issues(*state_);
+  ASSERT_TRUE(issues) << app_error_text(issues.error());
+  ASSERT_EQ(issues->size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].stored);
+    const SyncIssue& issue = (*issues)[i];
+    EXPECT_EQ(issue.message, cases[i].message);
+    EXPECT_TRUE(test_support::latin_words(issue.message).empty()) << issue.message;
+    EXPECT_EQ(issue.detail, cases[i].detail);
+  }
 }
 
 TEST_F(SyncIssuesTest, Labels) {

@@ -200,8 +200,8 @@ TEST_F(SyncRunTest, APullRefusedForItsCursorSaysTheServerAnswered) {
   EXPECT_EQ(view.error().kind(), ErrorKind::server_coded);
   EXPECT_EQ(app_error_code(view.error()), "invalid_cursor");
   EXPECT_EQ(app_error_text(view.error()),
-            "سرور پاسخ داد اما نشانهٔ آخرین دریافت این دستگاه را نشناخت و تغییرات را نفرستاد. "
-            "(unknown cursor: 5)");
+            "سرور پاسخ داد اما نشانهٔ آخرین دریافت این دستگاه را نشناخت و تغییرات را نفرستاد.");
+  EXPECT_EQ(view.error().detail(), "unknown cursor: 5");
   EXPECT_EQ(server_->requests_to(ts::Endpoint::sync_pull).size(), 1u);
 }
 

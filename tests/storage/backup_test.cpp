@@ -7,9 +7,11 @@
 #include <iterator>
 #include <set>
 
+#include "core/core_texts.h"
 #include "storage/session_store.h"
 #include "storage/storage_texts.h"
 #include "store_fixture.h"
+#include "testing/persian_reading.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
@@ -18,6 +20,7 @@ namespace {
 using storage_test::StoreTest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 std::vector<char> read_bytes(const std::filesystem::path& file) {
@@ -214,24 +217,36 @@ TEST_F(BackupTest, WithoutADeviceSessionNoAuditRowIsWritten) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM audit"), 0);
 }
 
-TEST_F(BackupTest, FolderAndCopyFailuresAreStorageErrors) {
+TEST_F(BackupTest, FolderAndCopyFailuresAreStorageErrorsToldWholeInPersian) {
   const std::filesystem::path a_file = dir_ / "plain.txt";
   std::ofstream(a_file) << "not a folder";
 
-  // The folder cannot be made: a file stands where a parent folder should be.
-  set_folder_meta((a_file / "backups").string());
-  auto blocked = backup_database(store(), folders());
-  ASSERT_FALSE(blocked);
-  EXPECT_EQ(blocked.error().kind(), ErrorKind::storage);
-  EXPECT_THAT(blocked.error().payload(), StartsWith(std::string(kBackupFolderFailedText)));
-  EXPECT_GT(blocked.error().payload().size(), kBackupFolderFailedText.size());
-
-  // The folder exists but nothing can be written in it (not even by root).
-  set_folder_meta("/proc/self");
-  auto unwritable = backup_database(store(), folders());
-  ASSERT_FALSE(unwritable);
-  EXPECT_EQ(unwritable.error().kind(), ErrorKind::storage);
-  EXPECT_FALSE(unwritable.error().payload().empty());
+  struct Case {
+    std::string label;
+    std::string folder;
+    std::string text;  // the display text, or its beginning
+  };
+  const std::vector<Case> cases = {
+      // A file stands where a parent folder should be.
+      {"a file in the path", (a_file / "backups").string(),
+       std::string(kBackupFolderFailedText) + std::string(kFileNotFolderText) + "."},
+      // The folder exists but nothing can be written in it (not even by root).
+      {"a folder nothing is written in", "/proc/self", std::string(kBackupFileFailedText)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    set_folder_meta(c.folder);
+    auto failed = backup_database(store(), folders());
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(app_error_code(failed.error()), "storage");
+    // The store itself is fine: the text names the folder or the file and why, nothing else,
+    // and the system's own words are the detail.
+    const std::string text = app_error_text(failed.error());
+    EXPECT_THAT(text, StartsWith(c.text));
+    EXPECT_THAT(text, Not(HasSubstr(std::string(kStoragePrefix))));
+    EXPECT_TRUE(test_support::latin_words(text).empty()) << text;
+    EXPECT_FALSE(failed.error().detail().empty());
+  }
 
   // The store is still usable afterwards: its lock was released.
   set_folder_meta((dir_ / "ok").string());
@@ -325,7 +340,8 @@ TEST_F(BackupTest, ChangingTheFolder) {
   }
   auto under_file = change_backup_directory(store(), (a_file / "sub").string());
   ASSERT_FALSE(under_file);
-  EXPECT_THAT(under_file.error().payload(), StartsWith(std::string(kBackupFolderFailedText)));
+  EXPECT_EQ(app_error_text(under_file.error()),
+            std::string(kBackupFolderFailedText) + std::string(kFileNotFolderText) + ".");
   EXPECT_EQ(text("SELECT value FROM meta WHERE key = 'backup_directory'"), "<no row>");
 
   const std::filesystem::path wanted = dir_ / "new" / "deep folder";
@@ -350,8 +366,8 @@ TEST_F(BackupTest, ShowingTheFolderCreatesItAndHandsItToTheFileManager) {
   auto failed = show_backup_folder(store(), folders(), opener);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().kind(), ErrorKind::internal);
-  EXPECT_EQ(failed.error().payload(),
-            std::string(kBackupFolderOpenFailedText) + "No such file or directory");
+  EXPECT_EQ(failed.error().payload(), kBackupFolderOpenFailedText);
+  EXPECT_EQ(failed.error().detail(), "No such file or directory");
 
   auto missing = open_folder_in_explorer(dir_ / "gone", opener);
   ASSERT_FALSE(missing);

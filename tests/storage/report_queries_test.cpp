@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/session_store.h"
+#include "storage/storage_texts.h"
 #include "store_fixture.h"
 
 namespace zelkor::storage_test {
@@ -50,7 +51,9 @@ TEST_F(ReportQueriesTest, CountFailureIsAStorageError) {
   exec("DROP TABLE outbox");
   auto r = outbox_backlog_counts(store(), 12);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), AppError::storage("no such table: outbox"));
+  EXPECT_EQ(
+      r.error(),
+      AppError::storage(std::string(kDatabaseFailedText)).with_detail("no such table: outbox"));
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(SchemaTest, VersionThatIsNotAWholeNumberFailsEveryOpen) {
                    stored + "');");
     auto r = open();
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().payload(), "UNIQUE constraint failed: meta.key");
+    EXPECT_EQ(r.error().detail(), "UNIQUE constraint failed: meta.key");
   }
 }
 
@@ -153,7 +153,7 @@ TEST_F(SchemaTest, FailedMigrationLeavesTheOldTable) {
       "INSERT INTO menu_items VALUES (1, 2, 'kept');");
   auto r = open();
   ASSERT_FALSE(r);
-  EXPECT_NE(r.error().payload().find("no such column"), std::string::npos) << r.error().payload();
+  EXPECT_NE(r.error().detail().find("no such column"), std::string::npos) << r.error().payload();
 
   // Look at the file directly: the old table and its row are intact, no half-made table.
   auto conn = Connection::open(db_path_.string(), SQLITE_OPEN_READWRITE);

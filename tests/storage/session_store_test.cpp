@@ -81,7 +81,7 @@ TEST_F(SessionStoreTest, SessionColumnOfTheWrongTypeFailsTheLoad) {
   auto loaded = load_device_session(store());
   ASSERT_FALSE(loaded);
   EXPECT_EQ(loaded.error().kind(), ErrorKind::storage);
-  EXPECT_NE(loaded.error().payload().find("last_counter"), std::string::npos);
+  EXPECT_NE(loaded.error().detail().find("last_counter"), std::string::npos);
 }
 
 TEST_F(SessionStoreTest, SessionWithUnwritableLeaseWritesNothing) {

@@ -24,10 +24,6 @@ void write_file(const std::filesystem::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-std::string storage_text(std::string_view prefix, std::string_view detail) {
-  return std::string(prefix) + std::string(detail);
-}
-
 using StoreOpenTest = StoreTest;
 
 TEST_F(StoreOpenTest, FirstStartMakesKeyFileAndEncryptedDatabase) {
@@ -94,7 +90,8 @@ TEST_F(StoreOpenTest, MissingKeyFileWithDatabaseFailsAndTouchesNothing) {
     auto r = open();
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind(), ErrorKind::storage);
-    EXPECT_EQ(r.error().payload(), storage_text(kKeyReadFailedText, "No such file or directory"));
+    EXPECT_EQ(r.error().payload(), kKeyReadFailedText);
+    EXPECT_EQ(r.error().detail(), "No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(key_path_));
     EXPECT_EQ(read_file(db_path_), before);
   }
@@ -120,7 +117,7 @@ TEST_F(StoreOpenTest, WrongKeyFailsWithTheEngineText) {
   auto r = open();
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind(), ErrorKind::storage);
-  EXPECT_EQ(r.error().payload(), "file is not a database");
+  EXPECT_EQ(r.error().detail(), "file is not a database");
   // The key never shows in the error.
   EXPECT_EQ(r.error().payload().find("abab"), std::string::npos);
 }
@@ -138,7 +135,7 @@ TEST_F(StoreOpenTest, KeyFileFailures) {
       {"33 bytes", std::vector<std::uint8_t>(33, 1), std::nullopt,
        std::string(kKeyLengthInvalidText)},
       {"unseal refused", std::vector<std::uint8_t>(32, 1), "Key was sealed for another user",
-       storage_text(kUnprotectFailedText, "Key was sealed for another user")},
+       std::string(kUnprotectFailedText)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,7 +168,8 @@ TEST_F(StoreOpenTest, SealingFailureWritesNoKeyFile) {
   protection_.fail_protect("no keyring");
   auto r = open();
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().payload(), storage_text(kProtectFailedText, "no keyring"));
+  EXPECT_EQ(r.error().payload(), kProtectFailedText);
+  EXPECT_EQ(r.error().detail(), "no keyring");
   EXPECT_FALSE(std::filesystem::exists(key_path_));
   EXPECT_FALSE(std::filesystem::exists(db_path_));
 }
@@ -232,7 +230,7 @@ TEST_F(StoreOpenTest, FailedTransactionLeavesNoRowsAndNoLock) {
   auto r = insert_document_with_outbox(store(), doc);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind(), ErrorKind::storage);
-  EXPECT_NE(r.error().payload().find("UNIQUE"), std::string::npos) << r.error().payload();
+  EXPECT_NE(r.error().detail().find("UNIQUE"), std::string::npos) << r.error().payload();
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 0);
 
   // Not locked, not inside a transaction: another thread's statement runs at once.

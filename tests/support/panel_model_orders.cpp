@@ -180,6 +180,13 @@ PanelReply PanelModel::order_items(const Call& call) {
   json* order = *found;
   auto lines = cart_lines(call.body);
   if (!lines) return missing("items");
+  // An order the kitchen has (no longer pending) takes the cart as lines added to it: the panel
+  // sends only the new ones. A pending order takes the cart as its whole list of lines.
+  if ((*order).value("status", "") != "pending") {
+    json added = (*order)["items"].is_array() ? (*order)["items"] : json::array();
+    for (json& line : *lines) added.push_back(std::move(line));
+    *lines = std::move(added);
+  }
   const json& before = (*order)["items"];
   for (std::size_t i = 0; i < lines->size(); ++i) {
     json& line = (*lines)[i];

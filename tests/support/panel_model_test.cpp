@@ -165,6 +165,25 @@ TEST_F(PanelModelTest, OrdersCarryThePanelsNamesAndPreparedLinesNeedAReasonToGo)
             std::make_pair(422, "validation_error"s));
 }
 
+TEST_F(PanelModelTest, ACartAddsToASentOrderAndReplacesAPendingOne) {
+  // Order 3001 (pending): two teas and a cake, 210,000. A cart replaces its lines while pending;
+  // once it is sent to the kitchen the panel sends only the new lines, which are added.
+  const std::string coffee = R"([{"name":"coffee","price":90000,"qty":1}])";
+  const std::string cake = R"([{"name":"cake","price":120000,"qty":1}])";
+  const json replaced = ok("/orders/3001/items", {{"items", coffee}})["order"];
+  EXPECT_EQ(replaced["items"].size(), 1u);
+  EXPECT_EQ(replaced["total"], 90000);
+
+  ok("/orders/3001/status", {{"status", "ready"}});
+  const json added = ok("/orders/3001/items", {{"items", cake}})["order"];
+  ASSERT_EQ(added["items"].size(), 2u);
+  EXPECT_EQ(added["items"][0]["name"], "coffee");
+  EXPECT_EQ(added["items"][0]["prepared"], true);  // the kitchen's line stays as it was
+  EXPECT_EQ(added["items"][1]["name"], "cake");
+  EXPECT_EQ(added["items"][1]["line_id"], "L2");
+  EXPECT_EQ(added["total"], 210000);
+}
+
 TEST_F(PanelModelTest, AnOrderMovesFromTheOpenListToTheSettledOneAndRaisesTheAlert) {
   const std::string cart = R"([{"name":"tea","price":45000,"qty":1.5,"custom":true}])";
   const json created = ok(

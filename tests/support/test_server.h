@@ -52,7 +52,9 @@ struct BusinessSettings {
 
 struct ServerSettings {
   BusinessSettings business;
-  std::vector<TestUser> users = {{"cashier", "secret", 7, "Test Cashier"}};
+  // Two cashiers, so that a register can be handed from one to the other.
+  std::vector<TestUser> users = {{"cashier", "secret", 7, "Test Cashier"},
+                                 {"cashier2", "secret2", 8, "Second Cashier"}};
   PermitSettings permit;
   std::optional<std::string> min_app_version = std::string();  // none: member left out
   std::optional<std::string> server_time_text;                 // sent instead of the clock's time

@@ -360,6 +360,39 @@ HttpReply hang_state(const TestServer& server) {
 
 }  // namespace
 
+// Changes one menu item at the server as another device would, `times` times in a row (each a
+// change of its own in the log, at a new version); the last change sets `price` (and the other
+// members given), the ones before count up to it. Answers the item.
+HttpReply change_menu_item(TestServer& server, BodyReader body) {
+  std::int64_t id = 0;
+  std::optional<std::int64_t> price;
+  std::optional<bool> is_active;
+  std::optional<std::string> name;
+  int times = 1;
+  body.take("id", id);
+  body.take("price", price);
+  body.take("is_active", is_active);
+  body.take("name", name);
+  body.take("times", times);
+  if (auto error = body.error()) return bad_request(*error);
+  if (times < 1) return bad_request("times must be at least 1");
+  std::optional<ServerMenuItem> item;
+  for (const ServerMenuItem& known : server.menu()) {
+    if (known.id == id) item = known;
+  }
+  if (!item) return reply(404, json{{"error", "no menu item " + std::to_string(id)}});
+  for (int i = times - 1; i >= 0; --i) {
+    if (price) item->price = *price - i;
+    if (is_active) item->is_active = *is_active;
+    if (name) item->name = *name;
+    server.put_menu_item(*item);
+  }
+  for (const ServerMenuItem& known : server.menu()) {
+    if (known.id == id) return reply(200, known.to_json());
+  }
+  return reply(200, item->to_json());
+}
+
 std::optional<HttpReply> answer_control(TestServer& server, const HttpRequest& request) {
   // Served while the API hangs (see TestServer::hang): the hang holds API paths only.
   const std::string_view path = request.path();
@@ -386,6 +419,12 @@ std::optional<HttpReply> answer_control(TestServer& server, const HttpRequest& r
     for (const ServerOrder& order : server.orders()) orders.push_back(order.to_json());
     return reply(200, json{{"orders", std::move(orders)}});
   }
+  if (route == "menu" && get) {
+    json menu = json::array();
+    for (const ServerMenuItem& item : server.menu()) menu.push_back(item.to_json());
+    return reply(200, json{{"menu", std::move(menu)}});
+  }
+  if (route == "menu" && post) return change_menu_item(server, std::move(*body));
   if (route == "panel/variant" && (get || post))
     return panel_variant_route(server, std::move(body));
   if (route == "panel/state" && get) return reply(200, server.panel_state());
@@ -419,8 +458,8 @@ std::optional<HttpReply> answer_control(TestServer& server, const HttpRequest& r
     return reply(200, json{{"reset", true}});
   }
   static constexpr std::string_view kRoutes[] = {
-      "script",        "operation",   "settings",     "requests",    "pushed", "orders", "reset",
-      "panel/variant", "panel/state", "panel/append", "panel/reset", "hang",   "resume"};
+      "script", "operation",     "settings",    "requests",     "pushed",      "orders", "menu",
+      "reset",  "panel/variant", "panel/state", "panel/append", "panel/reset", "hang",   "resume"};
   for (const std::string_view known : kRoutes) {
     if (route == known) return reply(405, json{{"error", "method not allowed"}});
   }

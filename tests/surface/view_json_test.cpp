@@ -129,9 +129,10 @@ TEST(ViewRecords, EveryRecordListsItsMembersInOrder) {
       written(BackupInfo{"pos-x.sqlite3", 3, 1, "ok", "/b"}),
       R"({"file_name":"pos-x.sqlite3","documents":3,"pending":1,"integrity":"ok","directory":"/b"})");
   EXPECT_EQ(written(std::vector<SyncIssue>{
-                {"u", "order.create", "k", "failed", "s", "", 4294967295u, "c"}}),
+                {"u", "order.create", "k", "failed", "s", "", 4294967295u, "c", "upper"}}),
             R"([{"client_uuid":"u","kind":"order.create","kind_label":"k","status":"failed",)"
-            R"("status_label":"s","message":"","attempts":4294967295,"created_at_label":"c"}])");
+            R"("status_label":"s","message":"","attempts":4294967295,"created_at_label":"c",)"
+            R"("detail":"upper"}])");
 
   DailyReport daily;
   daily.documents.push_back(DocumentSummary{});

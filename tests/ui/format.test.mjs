@@ -166,20 +166,48 @@ test('typed decimals: three separators read as the point, the longest leading nu
   for (const [text, n] of cases) assert.equal(F.parseDecimal(text), n, JSON.stringify(text));
 });
 
-test('typed quantities: the Persian decimal separator is a point, an empty field is one', () => {
+test('typed quantities: read as the cashier meant them, or no number at all', () => {
+  const UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
   const cases = [
+    // [typed, read]: an empty field is one.
     ['', 1],
     [undefined, 1],
+    ['   ', 1],
+    // Digits of every kind; the point typed ".", "٫" or "/" (the Persian keyboard's point).
     ['\u06f2\u066b\u06f5', 2.5],
     ['\u0663', 3],
     ['1.5', 1.5],
+    ['2/5', 2.5],
+    ['\u06f2/\u06f5', 2.5],
+    ['.5', 0.5],
+    ['7.', 7],
+    [' 12 ', 12],
+    ['0', 0],
+    // A word after the number is its unit.
     ['2 \u0639\u062f\u062f', 2],
-    ['-2', 2],
+    ['\u06f0\u066b\u06f2\u06f5 kg', 0.25],
+    // A minus stays, for the form to refuse: never read as 2.
+    ['-2', -2],
+    ['\u22122', -2],
+    // Anything else is no number: never 15, 13, 123 or 25.
+    ['1,5', NaN],
+    ['1\u060c5', NaN],
+    ['1e3', NaN],
+    ['1 e3', NaN],
+    ['1.2.3', NaN],
+    ['\u06f1\u066b\u06f2\u066b\u06f3', NaN],
+    ['2/5/1', NaN],
+    ['+2', NaN],
+    ['2-', NaN],
+    ['.', NaN],
+    ['abc', NaN],
+    ['2 \u0639\u062f\u062f 3', NaN],
   ];
-  for (const [text, n] of cases) assert.equal(F.readQuantity(text), n, JSON.stringify(text));
-  // Two points are no number: the editor refuses the line instead of guessing.
-  assert.ok(Number.isNaN(F.readQuantity('1.2.3')));
-  assert.ok(Number.isNaN(F.readQuantity('\u06f1\u066b\u06f2\u066b\u06f3')));
+  for (const [typed, read] of cases) {
+    assert.equal(F.readQuantity(typed), read, JSON.stringify(typed));
+    assert.equal(F.quantityRefusal(typed), Number.isNaN(read) ? UNREADABLE : '',
+                 JSON.stringify(typed));
+  }
 });
 
 test('sync-state labels, payment methods and the error report use the page texts', () => {

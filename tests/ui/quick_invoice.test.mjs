@@ -16,6 +16,8 @@ import {
 
 const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
 const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
+const QTY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
+const inactive = (name) => `«${name}» غیرفعال است.`;
 
 const MENU = [
   { name: 'اسپرسو', price: 60000, is_active: true },
@@ -42,19 +44,26 @@ test('a quick invoice line: what is read, what is refused', () => {
     ['نان', '', '100', '0', line('نان', 1, 100)],
     ['نان', '   ', '100', '0', line('نان', 1, 100)],
     ['نان', undefined, '100', undefined, line('نان', 1, 100)],
-    // A typed quantity that is no number, or zero, is refused rather than guessed.
+    // The Persian keyboard's point.
+    ['نان', '2/5', '100', '0', line('نان', 2.5, 100)],
+    // A typed quantity that is no number, zero or negative is refused rather than guessed.
     ['نان', '0', '100', '0', refused(LINE_INCOMPLETE)],
     ['نان', '۰', '100', '0', refused(LINE_INCOMPLETE)],
-    ['نان', '1.2.3', '100', '0', refused(LINE_INCOMPLETE)],
-    ['نان', '۱٫۲٫۳', '100', '0', refused(LINE_INCOMPLETE)],
-    ['نان', 'abc', '100', '0', refused(LINE_INCOMPLETE)],
-    ['نان', '.', '100', '0', refused(LINE_INCOMPLETE)],
+    ['نان', '-2', '100', '0', refused(LINE_INCOMPLETE)],
+    ['نان', '1.2.3', '100', '0', refused(QTY_UNREADABLE)],
+    ['نان', '۱٫۲٫۳', '100', '0', refused(QTY_UNREADABLE)],
+    ['نان', '1,5', '100', '0', refused(QTY_UNREADABLE)],
+    ['نان', '1e3', '100', '0', refused(QTY_UNREADABLE)],
+    ['نان', 'abc', '100', '0', refused(QTY_UNREADABLE)],
+    ['نان', '.', '100', '0', refused(QTY_UNREADABLE)],
     // An empty or zero price is the price of the menu item of exactly that name, made whole.
     ['اسپرسو', '', '', '۵۰۰', line('اسپرسو', 1, 60000, 500)],
     ['اسپرسو ', '2', '', '0', line('اسپرسو', 2, 60000)],
     ['Latte', '1', '0', '0', line('Latte', 1, 75001)],
     ['آب', '1', '', '0', line('آب', 1, 15000)],
-    ['چای', '1', '', '0', line('چای', 1, 30000)],
+    // An inactive item is not sold at its menu price; with a price typed it is a custom line.
+    ['چای', '1', '', '0', refused(inactive('چای'))],
+    ['چای', '1', '30000', '0', line('چای', 1, 30000)],
     ['latte', '1', '', '0', refused(LINE_INCOMPLETE)],
     ['ناشناس', '1', '', '0', refused(LINE_INCOMPLETE)],
     ['ناقص', '1', '', '0', refused(LINE_INCOMPLETE)],

@@ -1,5 +1,8 @@
 // AppError: the one error of the native side. A closed set of kinds, each with its payload, its
-// machine-readable code and a Persian display text shown to the cashier unchanged.
+// machine-readable code and a Persian display text shown to the cashier unchanged. Any error may
+// also carry a technical detail (a library's or the server's own words, a system code): it is
+// never part of the display text; the JSON form carries it as its member "detail", for the
+// program's log and for a support line apart from the message.
 // An AppError is an immutable value; it holds no reference to anything else.
 #pragma once
 
@@ -29,18 +32,29 @@ enum class ErrorKind : std::uint8_t {
 class AppError {
  public:
   static AppError storage(std::string text);
+  // A storage failure of one of the store's folders or files told whole by `text`: the store
+  // itself is fine, so the display text is `text` alone, without the storage prefix; the code
+  // stays "storage".
+  static AppError storage_told(std::string text);
   static AppError network(std::string text);
   // A failed connection told in Persian (`text`), the HTTP client's own words kept apart as
   // `detail` for whoever looks into it: the error's JSON carries them as its member "detail".
   static AppError network(std::string text, std::string detail);
   static AppError protocol(std::string text);
   static AppError unauthorized();
+  // Unauthorized with a text of its own (the server refused this device's session); the code
+  // stays "unauthorized".
+  static AppError unauthorized(std::string text);
   static AppError locked();
   // Locked with a text of its own (how long the lock-out lasts); the code stays "locked".
   static AppError locked(std::string text);
   static AppError offline_blocked();
   static AppError not_allowed();
   static AppError server_coded(std::string message, std::string code, nlohmann::json details);
+  // The same, refused at `http_status` (kept for the caller to tell a refused session apart; it
+  // is not part of the JSON form).
+  static AppError server_coded(std::string message, std::string code, nlohmann::json details,
+                               std::uint16_t http_status);
   static AppError update_required();
   static AppError validation(std::string text);
   static AppError internal(std::string text);
@@ -54,6 +68,14 @@ class AppError {
   // network error with a detail: {"detail": the HTTP client's words}.
   const std::string& server_code() const { return code_; }
   const nlohmann::json& details() const { return details_; }
+  // server_coded only: the HTTP status of the refusal when it is known, else 0.
+  std::uint16_t http_status() const { return http_status_; }
+  // True for a storage error told whole (storage_told).
+  bool told_whole() const { return told_whole_; }
+  // The technical words kept apart from the display text; empty when there are none.
+  const std::string& detail() const { return detail_; }
+  // This error with `detail` as its technical words.
+  AppError with_detail(std::string detail) &&;
 
   bool operator==(const AppError&) const = default;
 
@@ -64,6 +86,9 @@ class AppError {
   std::string text_;
   std::string code_;
   nlohmann::json details_;
+  std::string detail_;
+  std::uint16_t http_status_ = 0;
+  bool told_whole_ = false;  // the text is shown without the kind's prefix
 };
 
 template <class T>
@@ -73,7 +98,12 @@ using Result = Expected<T, AppError>;
 std::string app_error_code(const AppError& error);
 // The Persian display text.
 std::string app_error_text(const AppError& error);
-// {"code", "message", ...details members} with members in byte order of their names.
+// True when the server refused this device's session: unauthorized from the server, or a coded
+// refusal at HTTP status 401.
+bool refuses_session(const AppError& error);
+// {"code", "message", ...details members, "detail" when there is one} with members in byte
+// order of their names. A server-coded error's own "detail" member, when its details have one,
+// stands for the technical words.
 nlohmann::json serialize_app_error(const AppError& error);
 
 }  // namespace zelkor

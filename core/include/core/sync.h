@@ -67,6 +67,16 @@ std::string conflict_issue_text(const std::optional<std::string>& type,
 // brackets.
 std::string refusal_issue_text(const std::optional<std::string>& message);
 
+// A stored last_error split into what the cashier reads and its technical words: the brackets
+// at the end of the text, when what they hold is not Persian (the server's code or its own
+// words, as the two texts above write them), are the detail; the text before them is the
+// sentence. Any other text is all sentence.
+struct IssueText {
+  std::string text;
+  std::string detail;
+};
+IssueText split_issue_text(std::string_view stored);
+
 // The round. A failed push puts every entry of that batch back to pending with the failure's
 // text in last_error and one more attempt, and ends the round with the push's error (no pull).
 // A failed pull or ack ends the round with that error, the push's marks kept in `entries`.

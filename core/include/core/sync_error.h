@@ -52,8 +52,8 @@ std::string sync_error_text(const SyncError& error);
 // `network` with the failure's text unchanged. A failure that kept the call's error gives that
 // error, so a refusal stays the server's answer and not a failed connection; only a coded
 // refusal whose message is not Persian takes a Persian text naming the cause
-// (kSyncCursorUnknownText for "invalid_cursor", kSyncRefusedText otherwise) with the server's
-// message after it in brackets.
+// (kSyncCursorUnknownText for "invalid_cursor", kSyncRefusedText otherwise), the server's own
+// words kept as its detail.
 AppError core_error_to_app_error(SyncError error);
 
 }  // namespace zelkor

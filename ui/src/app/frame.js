@@ -108,6 +108,17 @@ function printerNoticeText(notice) {
   );
 }
 
+// A session the server refused is mended only by signing in online again: the banner offers it
+// (the page's root listens for the click, whichever redraw drew the banner).
+function signInAgainButton() {
+  return html`
+    <button type="button" class="secondary" data-sign-in-again>
+      ${icon('log-in', 16)}
+      ${T.SIGN_IN_AGAIN}
+    </button>
+  `;
+}
+
 // `printerNotice`: where the last receipt went when the saved printer was unknown, or null.
 export function warnings(status, unlocked, printerNotice = null) {
   if (!unlocked) return null;
@@ -148,6 +159,7 @@ export function warnings(status, unlocked, printerNotice = null) {
           <div class="warning ${text(warning?.level)}">
             ${icon('warning', 16)}
             <span>${text(warning?.text)}</span>
+            ${warning?.code === 'session_refused' ? signInAgainButton() : null}
           </div>
         `,
     );

@@ -1,5 +1,7 @@
-// The page keeps at most one management panel controller: one per business, kept across
-// renders and across a lock, replaced when the business changes, disposed at logout.
+// The page keeps at most one management panel controller: one per business and cashier, kept
+// across renders and across a lock that the same cashier unlocks, replaced when the business or
+// the cashier changes (what one cashier typed into the panel and did not send is never another
+// cashier's), disposed at logout.
 // The controller class and the host it is handed come from the bundle's entry, so this layer
 // never imports the panel's modules.
 
@@ -9,6 +11,7 @@ let PanelController = null;
 let panelHost = null;
 let panel = null;
 let panelBusinessId = 0;
+let panelUserId = null;
 
 export function usePanelController(controllerClass) {
   PanelController = controllerClass;
@@ -52,10 +55,13 @@ export function ensurePanel() {
   const businessId = panelBusinessOf(uiState.panel);
   if (businessId === 0) disposePanel();
   if (businessId === 0 || uiState.status === null || !PanelController) return null;
-  if (panel === null || panelBusinessId !== businessId) {
+  // A status that names no cashier (a poll that ran into a lock) changes no cashier.
+  const userId = uiState.status.current_user?.user_id ?? panelUserId;
+  if (panel === null || panelBusinessId !== businessId || panelUserId !== userId) {
     disposePanel();
     panel = new PanelController(panelHost, uiState.panel, uiState.status);
     panelBusinessId = businessId;
+    panelUserId = userId;
   } else {
     panel.bootstrap = uiState.panel;
     panel.status = uiState.status;

@@ -16,7 +16,13 @@ import { BindScope } from './bind_scope.js';
 import { html } from '../core/html.js';
 import { hydrateIcons } from '../core/icons.js';
 import { collectRegions, loneRegion, region } from '../core/regions.js';
-import { lockScreen, bindLockScreen, confirmLogout, lockRegister } from '../screens/lock.js';
+import {
+  lockScreen,
+  bindLockScreen,
+  confirmLogout,
+  lockRegister,
+  signInAgain,
+} from '../screens/lock.js';
 import {
   cashierTabs,
   bindLocalTabs,
@@ -50,6 +56,13 @@ let lastPanelView = null;
 
 // The panel and its screens ask for a redraw by this bubbling event on the root.
 pageRoot.addEventListener('panel-render', () => renderApp());
+// The refused session's banner may be drawn by any redraw of the banners alone: one listener on
+// the root takes its sign-in button.
+pageRoot.addEventListener('click', (event) => {
+  if (event.target instanceof Element && event.target.closest('[data-sign-in-again]')) {
+    signInAgain(actions);
+  }
+});
 // Every field of the lock screen and the local tabs keeps its draft as the cashier types.
 watchDraftFields(pageRoot);
 

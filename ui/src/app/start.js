@@ -16,6 +16,7 @@ import {
 } from './panel_slot.js';
 import { commands, appVersion } from '../core/commands.js';
 import { reportError } from '../core/errors.js';
+import { claimDrafts } from './drafts.js';
 import { refreshUnreadCount } from '../screens/bell.js';
 import { onPrintDestination } from '../print/receipt_print.js';
 
@@ -56,6 +57,8 @@ export async function loadUnlockedData() {
   uiState.menu = Array.isArray(menu) ? menu : [];
   uiState.boot = boot;
   uiState.status = boot?.status ?? null;
+  // The forms show the unsent work of the cashier now signed in, and no one else's.
+  claimDrafts(uiState.status?.current_user?.user_id);
   uiState.issues = Array.isArray(issues) ? issues : [];
   uiState.report = report;
   lastSyncState = uiState.status?.state ?? null;

@@ -134,5 +134,18 @@ export function isRenderSuspended() {
   if (panel && panel.modal !== null && panel.modal !== undefined) return true;
   const active = document.activeElement;
   if (!active) return false;
+  if (waitingStartField(active)) return false;
   return active.isContentEditable === true || EDITABLE.has(active.tagName);
+}
+
+// The screen's first field, which the page itself gave the focus, with nothing typed in it yet
+// (a choice list holds no typing; its choice lives in its draft): nobody is typing there, so
+// the background refresh may redraw (a redraw gives the focus back).
+function waitingStartField(element) {
+  const untyped =
+    (element.tagName === 'INPUT' && element.value === '') || element.tagName === 'SELECT';
+  if (!untyped) return false;
+  if (element.hasAttribute('data-autofocus')) return true;
+  const named = element.closest('[data-start-field]')?.getAttribute('data-start-field');
+  return Boolean(named) && named === element.id;
 }

@@ -1,6 +1,7 @@
-// The page's own check of a form's required fields. Every form is drawn with `novalidate`, so
-// the browser never shows its own (English) bubbles; a submission first asks this for the first
-// required field left empty, focuses it and says so in Persian.
+// The page's own check of a form's required fields, and the one submission of a double click.
+// Every form is drawn with `novalidate`, so the browser never shows its own (English) bubbles; a
+// submission first asks this for the first required field left empty, focuses it and says so in
+// Persian.
 
 import { FIELD_REQUIRED } from './texts/app.js';
 
@@ -21,4 +22,16 @@ export function requiredFilled(form, toast) {
   empty.focus();
   toast(FIELD_REQUIRED, 'error');
   return false;
+}
+
+// A line form starts again at its first values once it has added a line, so the second click of
+// a double click on its submit button would add what the form then shows, which nobody chose.
+// Only the first click of a series of clicks (`detail` 1, or 0 from the keyboard) submits.
+export function submitOncePerClickSeries(form) {
+  if (!form?.querySelectorAll) return;
+  for (const button of form.querySelectorAll('button[type="submit"]')) {
+    button.addEventListener('click', (event) => {
+      if (event.detail > 1) event.preventDefault();
+    });
+  }
 }

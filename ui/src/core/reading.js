@@ -45,13 +45,27 @@ export function parseDecimal(text) {
   return Number.isFinite(n) ? n : 0;
 }
 
-// A quantity typed into a line editor: Persian and Arabic-Indic digits read as ASCII, the
-// Persian decimal separator "٫" as a point, every other character dropped; an empty field
-// means one, and a text with two points is no number (NaN). Dropping "٫" like the other
-// characters would read ۲٫۵ as 25 instead of 2.5.
+// A quantity typed into a line editor, read as the cashier meant it or not at all: Persian and
+// Arabic-Indic digits read as ASCII, and one decimal point written ".", "٫" or "/" (the Persian
+// keyboard's point), so "2/5" and "۲٫۵" are 2.5; a word after the number (a unit, "۲ عدد") is
+// left out; a leading minus stays, for the caller to refuse. An empty field means one. Any other
+// text is no number (NaN): a comma ("1,5" may be a decimal or a thousands separator), a second
+// point, a sign in between, an exponent ("1e3") or a digit after the word. Dropping such
+// characters would give another number (15, 25, 13) than the one typed.
+const QUANTITY = /^(-?)(\d*)(?:[./\u066b](\d*))?(?:\s*\p{L}[\p{L}\s]*)?$/u;
+
 export function readQuantity(text) {
-  const cleaned = asciiDigits(text ?? '1')
-    .replace(/\u066b/g, '.')
-    .replace(/[^0-9.]/g, '');
-  return Number(cleaned === '' ? '1' : cleaned);
+  const typed = asciiDigits(text ?? '')
+    .replace(/[\u2212\u2012\u2013]/g, '-')
+    .trim();
+  if (typed === '') return 1;
+  const match = QUANTITY.exec(typed);
+  if (!match || match[2] + (match[3] ?? '') === '') return NaN;
+  const value = Number(`${match[2] || '0'}.${match[3] || '0'}`);
+  return match[1] === '-' ? -value : value;
+}
+
+// The refusal of a typed quantity that is no number, or '' when it reads (readQuantity).
+export function quantityRefusal(text) {
+  return Number.isNaN(readQuantity(text)) ? T.QUANTITY_UNREADABLE : '';
 }

@@ -3,8 +3,12 @@
 // operations and the total. Pure: each side keeps its lines and its typed form where its own
 // state lives and hands them in.
 
-import { asciiDigits } from '../core/digits.js';
-import { parseInteger, readQuantity, wholeNumberRefusal } from '../core/reading.js';
+import {
+  parseInteger,
+  quantityRefusal,
+  readQuantity,
+  wholeNumberRefusal,
+} from '../core/reading.js';
 import { isRecord, listOf, text, wholePrice } from '../core/values.js';
 import { lineAmount } from '../print/receipt_canvas.js';
 import * as T from '../core/texts/quick_invoice.js';
@@ -30,30 +34,37 @@ export function emptyLineForm() {
   return { name: '', qty: T.LINE_QTY_INITIAL, unit_price: '', discount: T.LINE_DISCOUNT_INITIAL };
 }
 
-// The typed quantity: an empty field is one; a text without a digit, with two points, or of
-// zero is no quantity (NaN or 0) and the line is refused rather than guessed.
-function typedQuantity(value) {
-  const typed = text(value).trim();
-  if (typed === '') return 1;
-  if (!/[0-9]/.test(asciiDigits(typed))) return NaN;
-  return readQuantity(typed);
+// The menu's price of the item named exactly `name`, for a line typed with an empty price:
+// `{price}`, or `{refusal}` when the only items of that name are inactive (an inactive item is
+// not sold at its menu price; typed with a price it is a custom line like any other name), or
+// `{price: 0}` when the menu has no such item.
+function menuPrice(name, menu) {
+  const named = listOf(menu).filter((entry) => isRecord(entry) && entry.name === name);
+  const offered = named.find((entry) => entry.is_active !== false);
+  if (offered) return { price: wholePrice(offered.price) };
+  if (named.length > 0) return { refusal: T.INACTIVE_PREFIX + name + T.INACTIVE_SUFFIX };
+  return { price: 0 };
 }
 
 // One line from the line form's texts {name, qty, unit_price, discount}: `{line}`, or
 // `{refusal}` with the text the cashier is shown. An amount with a decimal point is refused
-// first (it is never read as a tenfold whole amount); then a line without a name, a quantity or
-// a price. An empty price is that of the menu item of exactly that name, as the cashier who
-// picked the name from the menu's suggestions expects.
+// first (it is never read as a tenfold whole amount), then a quantity that is no number (never
+// read as another number); then a line without a name, a positive quantity or a price. An empty
+// price is that of the active menu item of exactly that name, as the cashier who picked the name
+// from the menu's suggestions expects.
 export function readInvoiceLine(values, menu) {
   const refusal =
-    wholeNumberRefusal(text(values?.unit_price)) || wholeNumberRefusal(text(values?.discount));
+    wholeNumberRefusal(text(values?.unit_price)) ||
+    wholeNumberRefusal(text(values?.discount)) ||
+    quantityRefusal(text(values?.qty));
   if (refusal !== '') return { refusal };
   const name = text(values?.name).trim();
-  const qty = typedQuantity(values?.qty);
+  const qty = readQuantity(text(values?.qty));
   let unitPrice = parseInteger(text(values?.unit_price));
   if (unitPrice === 0 && name !== '') {
-    const item = listOf(menu).find((entry) => isRecord(entry) && entry.name === name);
-    unitPrice = item ? wholePrice(item.price) : 0;
+    const fromMenu = menuPrice(name, menu);
+    if (fromMenu.refusal) return { refusal: fromMenu.refusal };
+    unitPrice = fromMenu.price;
   }
   const discount = parseInteger(text(values?.discount));
   if (name === '' || !Number.isFinite(qty) || qty <= 0 || unitPrice <= 0) {

@@ -14,7 +14,8 @@
 // The side owns its state, its redraw and its toasts and hands them in:
 //   lines(), payment()     what is recorded;
 //   busy(), setBusy(flag)  its one-action-at-a-time flag, drawn on its button;
-//   recorded()             the recorded lines end and the payment method is cash again;
+//   recorded(lines, payment) the recorded lines (as recorded) end and the payment method is
+//                          cash again;
 //   refused(error)         shows a refused record (the lines stay for the cashier to correct);
 //   reload()               what lists the new document (today's ledger), after the record and
 //                          after the sync; a failure there is the side's to show;
@@ -57,9 +58,10 @@ export async function recordInvoice(side) {
   // The button shows at once that the invoice is being recorded.
   side.setBusy(true);
   side.rerender();
+  const payment = invoicePayment(side.payment());
   let result;
   try {
-    result = await commands.createInvoice(lines, invoicePayment(side.payment()));
+    result = await commands.createInvoice(lines, payment);
   } catch (error) {
     side.setBusy(false);
     await side.refused(error);
@@ -67,7 +69,7 @@ export async function recordInvoice(side) {
     return false;
   }
   try {
-    side.recorded();
+    side.recorded(lines, payment);
     await side.reload();
     side.rerender();
     await printRecorded(result, side.toast);

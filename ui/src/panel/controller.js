@@ -23,7 +23,6 @@ import { DrawerFeature } from './features/drawer/index.js';
 import { OrderFeature } from './features/order/index.js';
 import { AccountingFeature } from './features/accounting/index.js';
 import { errorText } from './shared/format.js';
-import { errorDetail } from '../core/errors.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
 import * as T from '../core/texts/panel.js';
 import { isRecord, listOf } from '../core/values.js';
@@ -133,7 +132,7 @@ export class CashierPanel {
   }
 
   fail(error) {
-    this.host?.toast?.(errorText(error), 'error', errorDetail(error));
+    this.host?.toast?.(errorText(error), 'error');
   }
 
   rerender() {
@@ -215,7 +214,7 @@ export class CashierPanel {
     }
     if (this.outage) return;
     this.outage = true;
-    this.host?.toast?.(`${errorText(error)}\n${T.OUTAGE_STORED_COPY}`, 'error', errorDetail(error));
+    this.host?.toast?.(`${errorText(error)}\n${T.OUTAGE_STORED_COPY}`, 'error');
     Promise.resolve()
       .then(() => this.host?.useStoredPanel?.())
       .catch(() => {});

@@ -123,11 +123,24 @@ export async function printReceiptImage(receipt) {
   return printWithSettings(receipt, settings);
 }
 
-// Prints the receipt of a local document by its client UUID.
-export async function printDocumentReceipt(clientUuid) {
+async function printDocumentOnce(clientUuid) {
   const [receipt, settings] = await Promise.all([
     commands.receipt(clientUuid),
     commands.printSettings(),
   ]);
   return printWithSettings(receipt, settings);
+}
+
+// The prints of local documents' receipts still running, by client UUID.
+const printing = new Map();
+
+// Prints the receipt of a local document by its client UUID. A second request for a receipt
+// whose print still runs (a double click on its button, a press while the slow printer works)
+// is that same print: one receipt comes out. Once it has ended, the receipt may be printed again.
+export function printDocumentReceipt(clientUuid) {
+  const running = printing.get(clientUuid);
+  if (running) return running;
+  const print = printDocumentOnce(clientUuid).finally(() => printing.delete(clientUuid));
+  printing.set(clientUuid, print);
+  return print;
 }

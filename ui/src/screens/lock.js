@@ -300,6 +300,20 @@ async function logOut(dialog, actions) {
   }
 }
 
+// The server refused this device's session: the register locks and opens the online sign-in
+// under the lock screen, so a cashier signs in again (or unlocks with a PIN to go on offline).
+// Nothing is erased: the queue and every cashier's PIN stay.
+export async function signInAgain(actions) {
+  try {
+    await commands.lock();
+  } catch (error) {
+    reportError(error, actions.toast);
+    return;
+  }
+  uiState.loginOpen = true;
+  await actions.refreshLockedState();
+}
+
 // The logout confirmation. However the dialog closes (cancel, Escape, after the logout), it
 // leaves the page.
 export function confirmLogout(actions) {

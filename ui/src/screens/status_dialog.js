@@ -11,7 +11,7 @@ import { commands } from '../core/commands.js';
 import { DEFAULT_PRINT_SETTINGS } from '../core/defaults.js';
 import { icon, hydrateIcons } from '../core/icons.js';
 import { asciiDigits, persianDigits } from '../core/digits.js';
-import { reportError } from '../core/errors.js';
+import { errorDetail, reportError } from '../core/errors.js';
 import * as T from '../core/texts/status.js';
 import * as P from '../core/texts/panel_settings.js';
 
@@ -151,8 +151,22 @@ async function changeExitPreference(select, actions) {
   }
 }
 
-// Each answer is kept as it arrives, so a failure part-way leaves what was already fetched.
+// The technical words of a failed manual sync, on a muted line above the dialog's buttons.
+function showSyncDetail(dialog, detail) {
+  if (detail === '') return;
+  const line = document.createElement('p');
+  line.className = 'muted status-detail';
+  line.id = 'status-sync-detail';
+  line.dir = 'ltr';
+  line.textContent = detail;
+  dialog.querySelector('.actions').before(line);
+}
+
+// Each answer is kept as it arrives, so a failure part-way leaves what was already fetched. The
+// toast says what failed in Persian; the technical words, when the failure has any, stay on a
+// muted line of the dialog for whoever looks into it.
 async function manualSync(dialog, actions) {
+  dialog.querySelector('#status-sync-detail')?.remove();
   try {
     uiState.status = await commands.syncNow();
     uiState.menu = await commands.menu();
@@ -161,6 +175,7 @@ async function manualSync(dialog, actions) {
     uiState.report = await commands.offlineReport();
   } catch (error) {
     reportError(error, actions.toast);
+    showSyncDetail(dialog, errorDetail(error));
     return;
   }
   actions.toast(T.SYNC_DONE);

@@ -95,6 +95,10 @@ export function offlineReportCard() {
 
 function issueRow(issue) {
   const message = issue?.message ? html`<p class="issue-message">${issue.message}</p>` : null;
+  // The server's code or its own words, for support: apart from the sentence, muted.
+  const detail = issue?.detail
+    ? html`<p class="muted issue-detail"><bdi dir="ltr">${issue.detail}</bdi></p>`
+    : null;
   // Conflicts wait for the server's decision; only a failed operation can be sent again.
   const retry =
     issue?.status === 'failed'
@@ -117,6 +121,7 @@ function issueRow(issue) {
         ${count(issue?.attempts)}
       </div>
       ${message}
+      ${detail}
       ${retry}
     </article>
   `;
@@ -156,8 +161,8 @@ async function retryIssue(clientUuid, actions) {
   }
 }
 
-// The file name, the folder and the check's answer are isolated left to right: a path in
-// Persian text would otherwise show its leading slash at the wrong end.
+// The file name and the folder are isolated left to right: a path in Persian text would
+// otherwise show its leading slash at the wrong end.
 function backupToast(info) {
   return (
     T.BACKUP_MADE +
@@ -166,9 +171,7 @@ function backupToast(info) {
     isolateLeftToRight(info?.directory) +
     T.BACKUP_MADE_COUNT +
     count(info?.documents) +
-    T.BACKUP_MADE_HEALTH +
-    isolateLeftToRight(info?.integrity) +
-    '.'
+    T.BACKUP_MADE_CHECKED
   );
 }
 

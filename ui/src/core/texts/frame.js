@@ -21,12 +21,16 @@ export const LOGOUT_BUTTON = ' خروج از حساب';
 export const UPDATE_REQUIRED =
   'نسخهٔ این برنامه قدیمی است؛ ثبت سند جدید تا به\u200cروزرسانی مسدود است.';
 export const MIN_VERSION_PREFIX = ' حداقل نسخه: ';
+// The button of the banner that says the server refused this device's session.
+export const SIGN_IN_AGAIN = 'ورود دوباره';
 export const QUEUE_SUFFIX = ' در صف';
 // Between two parts of a line where a number may stand beside the separator: a middle dot there
 // reads as a Persian zero ("· ۱ در صف" as "۱۰ در صف"), a comma cannot.
 export const LIST_SEPARATOR = '، ';
 // A typed whole amount (a price, a payment) that holds a decimal point.
 export const WHOLE_NUMBER_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
+// A typed quantity that is no number: a comma, a second point, a sign or a letter among its digits.
+export const QUANTITY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
 // The notice after a receipt went to the print service's default destination because the saved
 // printer's name is unknown there: the head, the saved name, the middle, the destination, the tail.
 export const PRINTER_UNKNOWN_HEAD = 'چاپگر «';

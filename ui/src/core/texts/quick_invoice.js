@@ -19,6 +19,9 @@ export const PAY_CASH = 'نقدی';
 export const PAY_CARD = 'کارت';
 export const PAY_TRANSFER = 'انتقال';
 export const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
+// A line typed with an empty price under the name of an inactive menu item: around the name.
+export const INACTIVE_PREFIX = '«';
+export const INACTIVE_SUFFIX = '» غیرفعال است.';
 export const INVOICE_PREFIX = 'فاکتور ';
 export const INVOICE_PRINTED = ' ثبت و به چاپگر ارسال شد.';
 export const INVOICE_NOT_PRINTED = ' ثبت شد؛ چاپگر در دسترس نیست.';

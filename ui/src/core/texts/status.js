@@ -21,7 +21,8 @@ export const LOCAL_BACKUP_NOTE_END = ' ذخیره می\u200cشود.';
 export const BACKUP_MADE = 'نسخهٔ پشتیبان ';
 export const BACKUP_MADE_IN = ' در ';
 export const BACKUP_MADE_COUNT = ' ساخته شد؛ ';
-export const BACKUP_MADE_HEALTH = ' سند، سلامت ';
+// A copy is made only once its integrity check passed: the toast says so in words.
+export const BACKUP_MADE_CHECKED = ' سند، سلامت آن بررسی و تأیید شد.';
 export const ISSUES_HEADING = ' عملیات نیازمند بررسی';
 export const ISSUES_COUNT = ' مورد';
 export const ISSUES_NOTE =

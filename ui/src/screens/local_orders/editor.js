@@ -10,8 +10,9 @@ import { commands } from '../../core/commands.js';
 import { asciiDigits, codeText } from '../../core/digits.js';
 import { formatDecimal, formatMoney, roundHalfUp } from '../../core/format.js';
 import { icon } from '../../core/icons.js';
-import { readQuantity } from '../../core/reading.js';
+import { quantityRefusal, readQuantity } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
+import { submitOncePerClickSeries } from '../../core/forms.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
@@ -158,9 +159,12 @@ function addLine(form, actions) {
     return;
   }
   const qtyField = form.elements.namedItem('qty');
-  const qty = readQuantity(qtyField ? qtyField.value : '1');
-  if (!Number.isFinite(qty) || qty <= 0) {
-    actions.toast(T.QTY_INVALID, 'error');
+  const typed = qtyField ? qtyField.value : '';
+  const refusal = quantityRefusal(typed);
+  const qty = readQuantity(typed);
+  if (refusal !== '' || !Number.isFinite(qty) || qty <= 0) {
+    qtyField?.focus();
+    actions.toast(refusal || T.QTY_INVALID, 'error');
     return;
   }
   uiState.orderLines = [
@@ -173,11 +177,37 @@ function addLine(form, actions) {
   document.getElementById('order-menu-item')?.focus();
 }
 
-// Prints the new order's receipt; a printer that fails leaves the order recorded and says so
-// with the order's number, isolated so the sentence keeps its order around it. A table typed
-// in Persian digits is recorded in ASCII digits.
-async function recordNewOrder(table, note, actions) {
-  const order = await commands.createOrder(asciiDigits(table), uiState.orderLines, note);
+// What a submit records: the editor as it was when the button was pressed.
+function editorContent() {
+  return {
+    lines: uiState.orderLines,
+    table: uiState.orderTable,
+    note: uiState.orderNote,
+    editing: uiState.editingOrder,
+  };
+}
+
+// The editor once `recorded` is recorded: its lines go, and its table, note and edit where they
+// are still as recorded. What the cashier typed since (the next order, while this one's receipt
+// prints) stays as typed.
+function endRecorded(recorded) {
+  uiState.orderLines = uiState.orderLines.filter((line) => !recorded.lines.includes(line));
+  if (uiState.orderTable === recorded.table) uiState.orderTable = '';
+  if (uiState.orderNote === recorded.note) uiState.orderNote = '';
+  if (uiState.editingOrder === recorded.editing) uiState.editingOrder = null;
+}
+
+// Records the new order, ends it in the editor at once and prints its receipt; a printer that
+// fails leaves the order recorded and says so with the order's number, isolated so the sentence
+// keeps its order around it. A table typed in Persian digits is recorded in ASCII digits.
+async function recordNewOrder(recorded, actions) {
+  const order = await commands.createOrder(
+    asciiDigits(recorded.table),
+    recorded.lines,
+    recorded.note,
+  );
+  endRecorded(recorded);
+  actions.rerender();
   const number = codeText(order?.local_number ?? '');
   actions.toast(T.ORDER_PREFIX + number + T.ORDER_RECORDED_SUFFIX);
   try {
@@ -190,15 +220,17 @@ async function recordNewOrder(table, note, actions) {
 async function submitOrder(actions) {
   if (uiState.busy || uiState.orderLines.length === 0) return;
   // The table and the note are in `uiState` since they were typed.
+  const recorded = editorContent();
   uiState.busy = true;
   actions.rerender();
   try {
     // Only the items of an order already recorded can change; its table and note stay.
-    if (uiState.editingOrder !== null) {
-      await commands.updateOrder(uiState.editingOrder, uiState.orderLines);
+    if (recorded.editing !== null) {
+      await commands.updateOrder(recorded.editing, recorded.lines);
+      endRecorded(recorded);
       actions.toast(T.EDIT_SAVED);
     } else {
-      await recordNewOrder(uiState.orderTable, uiState.orderNote, actions);
+      await recordNewOrder(recorded, actions);
     }
   } catch (error) {
     reportError(error, actions.toast);
@@ -206,7 +238,6 @@ async function submitOrder(actions) {
     actions.rerender();
     return;
   }
-  resetEditor();
   actions.rerender();
   try {
     await actions.refreshLedger();
@@ -235,10 +266,12 @@ export function startEdit(clientUuid, actions) {
 }
 
 export function bindOrderEditor(root, actions) {
-  root.querySelector('#order-line-form')?.addEventListener('submit', (event) => {
+  const lineForm = root.querySelector('#order-line-form');
+  lineForm?.addEventListener('submit', (event) => {
     event.preventDefault();
     addLine(event.currentTarget, actions);
   });
+  submitOncePerClickSeries(lineForm);
   for (const button of root.querySelectorAll('[data-remove-order-line]')) {
     button.addEventListener('click', () => {
       const index = Number(button.getAttribute('data-remove-order-line'));

@@ -9,7 +9,7 @@ import { documentStateLabel } from '../../core/format.js';
 import { icon } from '../../core/icons.js';
 import { reportError } from '../../core/errors.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
-import { draftOf, dropDrafts } from '../../app/drafts.js';
+import { draftOf, draftsOf, dropDraftsAsSent } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
 import { LIST_SEPARATOR } from '../../core/texts/frame.js';
 import { startEdit } from './editor.js';
@@ -150,14 +150,15 @@ function controlValue(root, attribute, clientUuid) {
   return control ? control.value : null;
 }
 
-// Runs one guarded order command, ends the row's `draft` once it succeeded, then reloads the
-// ledger and confirms with `done`.
+// Runs one guarded order command, ends the row's `draft` once it succeeded (unless the cashier
+// chose anew meanwhile), then reloads the ledger and confirms with `done`.
 async function guarded(run, draft, done, actions) {
+  const sent = draftsOf([draft]);
   uiState.busy = true;
   actions.rerender();
   try {
     await run();
-    dropDrafts(draft);
+    dropDraftsAsSent(sent);
     await actions.refreshLedger();
     actions.toast(done);
   } catch (error) {

@@ -8,7 +8,7 @@ import { icon } from '../../core/icons.js';
 import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
 import { requiredFilled } from '../../core/forms.js';
-import { draftOf, dropDrafts } from '../../app/drafts.js';
+import { draftOf, draftsOf, dropDraftsAsSent } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 
 const EXPENSE_DRAFTS = ['expense.amount', 'expense.category', 'expense.description'];
@@ -75,6 +75,7 @@ async function submitExpense(event, actions) {
     return;
   }
   if (!requiredFilled(form, actions.toast)) return;
+  const sent = draftsOf(EXPENSE_DRAFTS);
   // The button shows at once that the expense is being recorded.
   uiState.busy = true;
   actions.rerender();
@@ -89,7 +90,7 @@ async function submitExpense(event, actions) {
       reportError(error, actions.toast);
       return;
     }
-    dropDrafts(...EXPENSE_DRAFTS);
+    dropDraftsAsSent(sent);
     // The expense is recorded: a ledger that fails to reload is reported, never the expense
     // as failed (the cashier would record it twice). The offline report counts it too.
     try {

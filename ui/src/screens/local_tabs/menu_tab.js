@@ -8,7 +8,7 @@ import { icon } from '../../core/icons.js';
 import { amountFieldText } from '../../core/format.js';
 import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
-import { draftOf, dropDrafts } from '../../app/drafts.js';
+import { draftOf, draftsOf, dropDraftsAsSent } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import { FULL_FOOD_PROFILE, blockedNotice, leaseProfile } from './gating.js';
 
@@ -123,8 +123,10 @@ async function submitPrice(event, actions) {
     actions.toast(refusal || T.PRICE_INVALID, 'error');
     return;
   }
+  const sent = draftsOf([priceDraft(itemId)]);
   if (await changeItem(itemId, () => commands.updateMenuPrice(itemId, price), actions)) {
-    dropDrafts(priceDraft(itemId));
+    // A price typed anew while this one was queued stays as typed.
+    dropDraftsAsSent(sent);
     actions.toast(T.PRICE_QUEUED);
   }
 }

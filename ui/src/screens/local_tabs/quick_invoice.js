@@ -11,6 +11,7 @@ import { html, raw } from '../../core/html.js';
 import { icon } from '../../core/icons.js';
 import { formatMoney } from '../../core/format.js';
 import { reportError } from '../../core/errors.js';
+import { submitOncePerClickSeries } from '../../core/forms.js';
 import { draftOf, dropDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import * as Q from '../../core/texts/quick_invoice.js';
@@ -164,9 +165,12 @@ function localSide(actions) {
     setBusy: (flag) => {
       uiState.busy = flag;
     },
-    recorded: () => {
-      uiState.lines = [];
-      uiState.paymentMethod = invoicePayment(null);
+    // The recorded lines go; lines added since stay, and so does a payment method chosen since.
+    recorded: (lines, payment) => {
+      uiState.lines = uiState.lines.filter((line) => !lines.includes(line));
+      if (invoicePayment(uiState.paymentMethod) === payment) {
+        uiState.paymentMethod = invoicePayment(null);
+      }
     },
     refused: (error) => reportError(error, actions.toast),
     // Today's ledger, the status, the sync issues and the offline report; their failure is
@@ -186,7 +190,9 @@ function localSide(actions) {
 }
 
 export function bindQuickInvoice(root, actions) {
-  root.querySelector('#line-form')?.addEventListener('submit', (event) => addLine(event, actions));
+  const form = root.querySelector('#line-form');
+  form?.addEventListener('submit', (event) => addLine(event, actions));
+  submitOncePerClickSeries(form);
   for (const button of root.querySelectorAll('[data-remove-line]')) {
     button.addEventListener('click', () => {
       uiState.lines = withoutLine(uiState.lines, Number(button.getAttribute('data-remove-line')));

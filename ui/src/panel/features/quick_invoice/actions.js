@@ -40,9 +40,10 @@ function panelSide(invoice) {
     setBusy: (flag) => {
       panel.busy = flag;
     },
-    recorded: () => {
-      invoice.lines = [];
-      invoice.payment = invoicePayment(null);
+    // The recorded lines go; lines added since stay, and so does a payment method chosen since.
+    recorded: (lines, payment) => {
+      invoice.lines = listOf(invoice.lines).filter((line) => !lines.includes(line));
+      if (invoicePayment(invoice.payment) === payment) invoice.payment = invoicePayment(null);
     },
     refused: async (error) => {
       panel.fail(error);

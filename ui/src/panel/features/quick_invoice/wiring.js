@@ -2,6 +2,7 @@
 // without a redraw; an added line starts the form again with the name field focused; the chosen
 // payment method survives redraws before the invoice is recorded.
 
+import { submitOncePerClickSeries } from '../../../core/forms.js';
 import { requestRender, each, one } from '../../shared/dom.js';
 
 export function bindQuickInvoice(invoice, root) {
@@ -18,6 +19,7 @@ export function bindQuickInvoice(invoice, root) {
       // The next item's name can be typed at once.
       root.ownerDocument.getElementById('panel-invoice-name')?.focus();
     });
+    submitOncePerClickSeries(form);
   });
   each(root, '[data-invoice-remove]', (button) =>
     button.addEventListener('click', () => {
