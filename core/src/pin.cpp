@@ -238,4 +238,14 @@ bool pin_lock_in_force(const PinLockState& state, WallTime now) {
   return state.locked_until.has_value() && unix_seconds(now) < *state.locked_until;
 }
 
+bool bound_pin_lock(PinLockState& state, WallTime now) {
+  if (!state.locked_until.has_value()) return false;
+  const std::int64_t seconds = unix_seconds(now);
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t latest = seconds > kMax - kPinLockSeconds ? kMax : seconds + kPinLockSeconds;
+  if (*state.locked_until <= latest) return false;
+  state.locked_until = latest;
+  return true;
+}
+
 }  // namespace zelkor

@@ -1,6 +1,7 @@
 #include "service/app_state.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include "core/text.h"
 #include "service/clock_anchor.h"
@@ -50,6 +51,21 @@ SyncHealth AppState::sync_health() const {
 TrustedClock AppState::trusted_clock() const {
   std::lock_guard lock(mutex_);
   return trusted_clock_;
+}
+
+TrustedClock AppState::trusted_clock_now() const {
+  const std::uint64_t now = seams_.clock.counted_seconds();
+  TrustedClock clock;
+  std::uint64_t last_tick = 0;
+  {
+    std::lock_guard lock(mutex_);
+    clock = trusted_clock_;
+    last_tick = last_tick_counted_;
+  }
+  const std::uint64_t since = now > last_tick ? now - last_tick : 0;
+  constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
+  clock.elapsed = since > kMax - clock.elapsed ? kMax : clock.elapsed + since;
+  return clock;
 }
 
 std::optional<CurrentUser> AppState::unlocked_user() const {

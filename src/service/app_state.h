@@ -101,6 +101,9 @@ class AppState {
   // Trusted clock: a copy, or fn(TrustedClock&) applied as one update (see above); gives what
   // fn gives.
   TrustedClock trusted_clock() const;
+  // A copy of the trusted clock that also counts the seconds since the last tick, read at once
+  // (the tick itself still counts them): the reading of this moment rather than of the last tick.
+  TrustedClock trusted_clock_now() const;
   template <class F>
   decltype(auto) with_trusted_clock(F&& fn) {
     for (;;) {

@@ -16,7 +16,7 @@
 namespace zelkor {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kEventLabels = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kEventLabels = {{
     {"sync", kAuditLabelSync},
     {"logout", kAuditLabelLogout},
     {"pin_failed", kAuditLabelPinFailed},
@@ -33,6 +33,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kEventLa
     {"offline_order_update", kAuditLabelOfflineOrderUpdate},
     {"offline_order_status", kAuditLabelOfflineOrderStatus},
     {"offline_order_settle", kAuditLabelOfflineOrderSettle},
+    {"backup_created", kAuditLabelBackupCreated},
+    {"print_settings_changed", kAuditLabelPrintSettingsChanged},
 }};
 
 // The reference and the amount are separated by a space, a middle dot and a space.
@@ -56,7 +58,8 @@ const nlohmann::json* first_present(const nlohmann::json& payload, std::string_v
   return value != nullptr ? value : payload_member(payload, second);
 }
 
-std::optional<std::string> amount_detail(const nlohmann::json& payload) {
+std::optional<std::string> amount_detail(const nlohmann::json& payload,
+                                         const AuditReferences& references) {
   const nlohmann::json* amount = first_present(payload, "total", "amount");
   if (amount == nullptr) return std::nullopt;
   const std::optional<std::int64_t> n = whole_number_value(*amount);
@@ -64,10 +67,14 @@ std::optional<std::string> amount_detail(const nlohmann::json& payload) {
   const nlohmann::json* reference = first_present(payload, "local_uuid", "client_uuid");
   if (reference != nullptr && reference->is_string() &&
       !reference->get_ref<const std::string&>().empty()) {
-    // The reference is the head of a uuid: drawn as written, like every code, and isolated so
-    // that the amount after it keeps its place in the Persian line.
-    std::string detail =
-        isolate_left_to_right(leading_characters(reference->get_ref<const std::string&>(), 8));
+    // The reference is the document's local number as its receipt and the ledger show it, or
+    // the head of its uuid when the register holds no such document: drawn as written, like
+    // every code, and isolated so that the amount after it keeps its place in the Persian line.
+    const std::string& uuid = reference->get_ref<const std::string&>();
+    const auto number = references.local_numbers.find(uuid);
+    std::string detail = isolate_left_to_right(number != references.local_numbers.end()
+                                                   ? std::string_view(number->second)
+                                                   : leading_characters(uuid, 8));
     detail += kReferenceSeparator;
     detail += money_label(*n);
     return detail;
@@ -100,6 +107,16 @@ std::string code_label(std::string_view member, const std::string& stored) {
 
 }  // namespace
 
+std::optional<std::string> audit_document_reference(std::string_view payload_text) {
+  const Result<nlohmann::json> payload = read_json_text(payload_text);
+  if (!payload) return std::nullopt;
+  const nlohmann::json* reference = first_present(*payload, "local_uuid", "client_uuid");
+  if (reference == nullptr || !reference->is_string()) return std::nullopt;
+  const auto& uuid = reference->get_ref<const std::string&>();
+  if (uuid.empty()) return std::nullopt;
+  return uuid;
+}
+
 std::string_view audit_event_label(std::string_view event) {
   for (const auto& [name, label] : kEventLabels) {
     if (name == event) return label;
@@ -107,10 +124,10 @@ std::string_view audit_event_label(std::string_view event) {
   return kAuditLabelOther;
 }
 
-std::string audit_detail_text(std::string_view payload_text) {
+std::string audit_detail_text(std::string_view payload_text, const AuditReferences& references) {
   const Result<nlohmann::json> payload = read_json_text(payload_text);
   if (!payload) return {};
-  if (auto amount = amount_detail(*payload)) return std::move(*amount);
+  if (auto amount = amount_detail(*payload, references)) return std::move(*amount);
   for (std::string_view name : {"status", "name", "method", "profile"}) {
     const nlohmann::json* value = payload_member(*payload, name);
     if (value == nullptr || !value->is_string()) continue;
@@ -118,6 +135,12 @@ std::string audit_detail_text(std::string_view payload_text) {
     if (!trim_white_space(text).empty()) return code_label(name, text);
   }
   if (auto item = payload_whole_number(*payload, "item_id")) {
+    // The item by its name while the menu has it (isolated, in whatever script it is written),
+    // else by its id.
+    const auto name = references.item_names.find(*item);
+    if (name != references.item_names.end() && !trim_white_space(name->second).empty()) {
+      return std::string(kAuditItemPrefix) + "\u2068" + name->second + "\u2069";
+    }
     return std::string(kAuditItemPrefix) + to_persian_digits(std::to_string(*item));
   }
   if (auto failures = payload_whole_number(*payload, "failures")) {
@@ -126,12 +149,13 @@ std::string audit_detail_text(std::string_view payload_text) {
   return {};
 }
 
-std::vector<AuditEntryView> audit_entry_views(const std::vector<AuditRecord>& rows) {
+std::vector<AuditEntryView> audit_entry_views(const std::vector<AuditRecord>& rows,
+                                              const AuditReferences& references) {
   std::vector<AuditEntryView> views;
   views.reserve(rows.size());
   for (const AuditRecord& row : rows) {
     views.push_back(AuditEntryView{row.event, std::string(audit_event_label(row.event)),
-                                   audit_detail_text(row.payload),
+                                   audit_detail_text(row.payload, references),
                                    jalali_datetime_label(row.created_at)});
   }
   return views;

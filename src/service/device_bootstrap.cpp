@@ -6,6 +6,7 @@
 #include "printing/print_settings_storage.h"
 #include "service/device_identity.h"
 #include "service/printable_receipt_builder.h"
+#include "service/register_lock.h"
 #include "service/status_builder.h"
 #include "storage/cashier_session_store.h"
 #include "storage/session_store.h"
@@ -13,7 +14,7 @@
 namespace zelkor {
 
 Result<std::vector<CashierView>> list_cashiers(AppState& state, std::int64_t business_id) {
-  const WallTime now = state.clock().wall_now();
+  const WallTime now = pin_clock_now(state);
   const std::vector<CashierPinState> pins =
       ZELKOR_TRY(list_cashier_pin_states(state.store(), business_id));
   std::vector<CashierView> out;

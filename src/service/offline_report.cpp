@@ -11,6 +11,8 @@
 #include "service/audit_labels.h"
 #include "service/operation_frame.h"
 #include "service/report_rows.h"
+#include "storage/document_store.h"
+#include "storage/menu_store.h"
 #include "storage/report_queries.h"
 #include "time_util/time_util.h"
 
@@ -50,6 +52,25 @@ std::int64_t tally_documents(const std::vector<DocumentGroup>& groups, OfflineRe
   return amount;
 }
 
+// The names and numbers the audit rows refer to: the business's menu items, and the local number
+// of each document a row names (at most one look-up per row of the short list).
+Result<AuditReferences> audit_references(Storage& store, std::int64_t business,
+                                         const std::vector<AuditRecord>& audits) {
+  AuditReferences references;
+  for (MenuItem& item : ZELKOR_TRY(list_menu_items(store, business))) {
+    references.item_names.emplace(item.id, std::move(item.name));
+  }
+  for (const AuditRecord& audit : audits) {
+    const std::optional<std::string> uuid = audit_document_reference(audit.payload);
+    if (!uuid || references.local_numbers.contains(*uuid)) continue;
+    auto document = ZELKOR_TRY(load_local_document(store, business, *uuid));
+    if (document && !document->local_number.empty()) {
+      references.local_numbers.emplace(*uuid, std::move(document->local_number));
+    }
+  }
+  return references;
+}
+
 }  // namespace
 
 Result<OfflineReport> build_offline_report(AppState& state) {
@@ -65,7 +86,8 @@ Result<OfflineReport> build_offline_report(Storage& store) {
   report.menu_changes_total = rows.menu_changes;
   report.menu_changes_pending = rows.open_menu_changes;
   report.documents_amount_label = money_label(amount);
-  report.audits = audit_entry_views(rows.audits);
+  report.audits =
+      audit_entry_views(rows.audits, ZELKOR_TRY(audit_references(store, *business, rows.audits)));
   return report;
 }
 

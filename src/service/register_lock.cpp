@@ -5,6 +5,7 @@
 
 #include "api/api_texts.h"
 #include "core/pin.h"
+#include "core/trusted_clock.h"
 #include "service/kept_pull_cursor.h"
 #include "service/service_texts.h"
 #include "service/status_builder.h"
@@ -29,12 +30,14 @@ Result<PinRecord> require_pin_row(AppState& state, std::int64_t business_id, std
   return std::move(*row);
 }
 
-// The lock-out refusal, saying how many minutes are left (rounded up, at least one), so the
-// cashier knows when to try again.
-AppError locked_out(const PinLockState& lock_state, WallTime now) {
+// The lock-out refusal, naming the cashier whose PIN is locked and how many minutes are left
+// (rounded up, at least one), so the cashier knows when to try again.
+AppError locked_out(const PinLockState& lock_state, const PinRecord& row, WallTime now) {
   const std::int64_t left = lock_state.locked_until.value_or(0) - unix_seconds(now);
   const std::int64_t minutes = left <= 60 ? 1 : (left + 59) / 60;
   std::string text(kPinLockedPrefix);
+  text += row.user_name;
+  text += kPinLockedName;
   text += to_persian_digits(std::to_string(minutes));
   text += kPinLockedSuffix;
   return AppError::locked(std::move(text));
@@ -42,19 +45,29 @@ AppError locked_out(const PinLockState& lock_state, WallTime now) {
 
 }  // namespace
 
+WallTime pin_clock_now(const AppState& state) {
+  const TrustedClock clock = state.trusted_clock_now();
+  if (!trusted_reading_in_range(clock)) return state.clock().wall_now();
+  return from_unix_seconds(trusted_now(clock).unix_seconds);
+}
+
 Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::string_view pin) {
   auto session = ZELKOR_TRY(require_session(state));
   const std::int64_t business_id = session.business_id;
 
   auto row = ZELKOR_TRY(require_pin_row(state, business_id, user_id));
 
-  const WallTime now = state.clock().wall_now();
+  const WallTime now = pin_clock_now(state);
   PinLockState lock_state{row.locked_until, row.failures};
+  if (bound_pin_lock(lock_state, now)) {
+    ZELKOR_TRY_VOID(update_pin_failures(state.store(), business_id, user_id, lock_state.failures,
+                                        lock_state.locked_until));
+  }
   if (pin_lock_in_force(lock_state, now)) {
     // The PIN is not even looked at while the lock-out lasts.
     ZELKOR_TRY_VOID(
         insert_audit(state.store(), business_id, user_id, "pin_locked", nlohmann::json::object()));
-    return fail(locked_out(lock_state, now));
+    return fail(locked_out(lock_state, row, now));
   }
 
   const std::string digits = normalize_digits(pin);
@@ -74,7 +87,7 @@ Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::s
   ZELKOR_TRY_VOID(
       insert_audit(state.store(), business_id, user_id, "pin_failed",
                    nlohmann::json{{"failures", lock_state.failures}, {"locked", locked}}));
-  return fail(locked ? locked_out(lock_state, now) : AppError::unauthorized());
+  return fail(locked ? locked_out(lock_state, row, now) : AppError::unauthorized());
 }
 
 Result<StatusView> unlock_session_user(AppState& state, std::string_view pin) {

@@ -2,8 +2,10 @@
 // cashier registered on this device for the session's business), lock, and logout, which ends
 // the device session but keeps documents, queued operations, PIN rows, menu and meta keys.
 // The register is locked exactly when AppState holds no unlocked cashier.
-// The PIN lock-out is judged on the wall clock of the Clock seam: five wrong PINs in a row lock
-// the cashier out for 300 seconds, and each further wrong PIN restarts the lock-out.
+// The PIN lock-out is judged on the register's trusted clock (pin_clock_now), which the wall
+// clock moves neither way: five wrong PINs in a row lock the cashier out for 300 seconds, each
+// further wrong PIN restarts the lock-out, and a stored lock-out that would end later than 300
+// seconds from now (set on a reading since gone back) is cut to end then.
 // Thread contract: the command thread; each AppState part is locked for one step, never across a
 // store call.
 #pragma once
@@ -12,10 +14,15 @@
 #include <string_view>
 
 #include "core/app_error.h"
+#include "core/clock.h"
 #include "service/app_state.h"
 #include "service/view_records.h"
 
 namespace zelkor {
+
+// The reading the PIN lock-out is judged on: the trusted clock with the seconds counted since its
+// last tick, or the wall clock while the trusted clock has no reading in range (failed closed).
+WallTime pin_clock_now(const AppState& state);
 
 // Failures: validation "log in online first" without a device session; validation "no PIN for
 // this user" without a PIN row; locked during a lock-out (audit "pin_locked") or when this wrong

@@ -46,10 +46,13 @@ inline constexpr std::string_view kPermitCounterBehindText =
     "و دوباره وارد شوید.";
 // no public key to verify a permit with
 inline constexpr std::string_view kPermitKeyMissingText = "کلید عمومی مجوز یافت نشد.";
-// a PIN refused during a lock-out or starting one, around the minutes left (Persian digits,
-// rounded up)
+// a PIN refused during a lock-out or starting one, around the locked cashier's name and then
+// the minutes left (Persian digits, rounded up): only that cashier's PIN is locked, the others
+// still open the register with theirs. The name is isolated, so that a name in Latin letters
+// neither takes "PIN" and the minutes into its run nor turns its quotation marks around.
 inline constexpr std::string_view kPinLockedPrefix =
-    "PIN چند بار پشت سر هم نادرست وارد شد؛ دستگاه ";
+    "PIN چند بار پشت سر هم نادرست وارد شد؛ PIN \u2068«";
+inline constexpr std::string_view kPinLockedName = "»\u2069 برای ";
 inline constexpr std::string_view kPinLockedSuffix =
     " دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.";
 // an unlock of a cashier without a PIN row
@@ -177,6 +180,10 @@ inline constexpr std::string_view kAuditLabelOfflineExpense = "هزینهٔ آف
 inline constexpr std::string_view kAuditLabelClockBackwards = "هشدار عقب\u200cرفت ساعت";
 // audit event "printer_changed"
 inline constexpr std::string_view kAuditLabelPrinterChanged = "تغییر چاپگر";
+// audit event "backup_created"
+inline constexpr std::string_view kAuditLabelBackupCreated = "پشتیبان محلی";
+// audit event "print_settings_changed"
+inline constexpr std::string_view kAuditLabelPrintSettingsChanged = "تغییر تنظیمات چاپ";
 // audit event "offline_order_update"
 inline constexpr std::string_view kAuditLabelOfflineOrderUpdate = "ویرایش سفارش آفلاین";
 // audit event "offline_order_status"

@@ -5,7 +5,7 @@
 // The page's clock stands still, so neither the 15 s poll nor a toast's expiry runs unasked.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { fa, inPage as runInPage, settle as settlePage } from './support/harness.mjs';
+import { fa, holdAnswer, inPage as runInPage, settle as settlePage } from './support/harness.mjs';
 import { openPanelSession } from './support/panel_session.mjs';
 
 const LABEL = 'اعلان\u200cها';
@@ -19,6 +19,7 @@ const PREFS_EMPTY = 'کانالی برای تنظیم موجود نیست.';
 const CRITICAL_BYPASS = 'اعلان\u200cهای مهم حتی با خاموشی این کانال ارسال می\u200cشوند.';
 const ALL_READ = 'همهٔ اعلان\u200cها خوانده شد.';
 const PREF_SAVED = 'ترجیح اعلان ذخیره شد.';
+const LOADING = 'در حال بارگذاری...';
 const POLL_MS = 15000;
 
 let session;
@@ -204,6 +205,28 @@ test('the list in the server\'s order, then one marked read; a read one sends no
   assert.equal((await readBell()).panel, null);
   await setNotifications(seed);
   await poll();
+});
+
+// The bell shows a count and the list's answer is slow: the list says it is loading, not that
+// there is nothing new; Escape closes it like its close button.
+test('a held list says it is loading; Escape closes the panel', async () => {
+  const held = await holdAnswer(page, 'panel_request');
+  await page.click('#open-notifs');
+  await held.answered;
+  await settle();
+  const waiting = await readBell();
+  assert.equal(waiting.expanded, 'true');
+  assert.equal(waiting.empty, LOADING);
+  assert.notEqual(waiting.badge, null, 'the bell counts unread notifications meanwhile');
+  held.release();
+  await page.waitForSelector('.notif-list .notif-item');
+  assert.equal((await readBell()).empty, null);
+
+  await page.keyboard.press('Escape');
+  await settle();
+  const closed = await readBell();
+  assert.deepEqual([closed.expanded, closed.panel], ['false', null]);
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'open-notifs');
 });
 
 test('all read at once: the toast, the badge gone, every item read', async () => {

@@ -84,6 +84,84 @@ describe('numbers on screen', () => {
     await session.screenshots('digits-order-cards');
   });
 
+  test('order dialogs start from Persian digits, an amount grouped, and read them back', async () => {
+    await server.control('panel/reset', {});
+    await server.control('panel/append', { orders: [{
+      id: 3006, status: 'pending', customer_phone: '', table: '3', pager_number: 17,
+      is_takeaway: false, settled: false,
+      item_discounts: [{ item_index: 0, type: 'amount', amount: 15000 }],
+      items: [{ line_id: 'L1', name: 'چای', price: 45000, qty: 3, discount: null, sent: true }],
+    }] });
+    await inPage(page, async (m) => {
+      const panel = m.currentPanel();
+      await panel.orders.load();
+      panel.view = 'orders';
+      m.renderApp();
+    });
+    await settled();
+    const card = '[data-order-card="3006"]';
+    const close = () => inPage(page, (m) => { m.currentPanel().closeModal(); m.renderApp(); });
+
+    await click(`${card} [data-pager]`);
+    assert.equal(await value('#panel-pager-value'), fa('17'));
+    await session.screenshots('digits-pager-dialog');
+    await close();
+
+    await click(`${card} [data-item-discount]`);
+    assert.equal(await value('#panel-discount-value'), fa('15,000'));
+    await session.screenshots('digits-line-discount-dialog');
+    await flow.mark().then(() => sent());
+    await click('#panel-apply-discount');
+    const discount = (await sent()).find(([path]) => path.endsWith('/discount'));
+    assert.equal(discount?.[1].discount_value, 15000, 'the grouped amount reads back whole');
+    await close();
+
+    await click(`${card} [data-settle]`);
+    await page.selectOption('#panel-settle-method', 'mixed');
+    await settled();
+    const parts = ['#panel-settle-cash', '#panel-settle-card', '#panel-settle-transfer'];
+    for (const part of parts) assert.equal(await value(part), fa('0'), part);
+    await session.screenshots('digits-settle-mixed-dialog');
+    await close();
+  });
+
+  test('the menu editor starts a pack and a carton in Persian digits and sends them in ASCII', async () => {
+    await server.control('panel/reset', {});
+    const { menu } = await server.control('panel/state');
+    await server.control('panel/state', { menu: menu.map((item, i) =>
+      (i === 2 ? { ...item, unit: 'بطری', pack_quantity: '12.5', carton_packs: '4' } : item)) });
+    await inPage(page, async (m) => {
+      const panel = m.currentPanel();
+      panel.closeModal();
+      panel.menu.priceDrafts = {};
+      panel.menu.search = '';
+      panel.openCards.add('menu');
+      await panel.menu.load();
+      m.uiState.toast = null;
+      m.renderApp();
+    });
+    await tab('menu');
+    await click('[data-edit-menu="2"]');
+    assert.deepEqual([await value('#panel-menu-pack'), await value('#panel-menu-carton')],
+                     [fa('12') + '٫' + fa('5'), fa('4')]);
+    await session.screenshots('digits-menu-editor-dialog');
+    await sent();
+    await click('#panel-save-menu-item');
+    const update = (await sent()).find(([path]) => path === '/menu/update');
+    assert.deepEqual([update?.[1].pack_quantity, update?.[1].carton_packs], ['12.5', '4']);
+    await clearToast();
+  });
+
+  test('supplier and staff phones read in Persian digits', async () => {
+    await flow.openSub('suppliers');
+    const suppliers = await text('.panel-view');
+    assert.ok(suppliers.includes(fa('02100000000')), suppliers);
+    await flow.openSub('payroll', { fields: { 'accounting.payroll.planDrafts': {} } });
+    const payroll = await text('.panel-view');
+    assert.ok(payroll.includes(fa('09120000011')), payroll);
+    assert.ok(!/0912|021/.test(suppliers + payroll), 'no phone is left in Latin digits');
+  });
+
   test('a drawer opened at 01:08 in Tehran, sent in UTC, shows 01:08 on the Jalali day', async () => {
     await server.control('panel/reset', {});
     const state = await server.control('panel/state');

@@ -94,10 +94,11 @@ test('hostile values keep the markup of plain ones in every frame and on the loc
     assert.equal(hostile.toastClass, 'toast ' + HOSTILE, scene);
     if (scene === 'locked') {
       assert.deepEqual(hostile.cashierIds, [HOSTILE, '2']);
-      // The first cashier is the selected one even with an id that is not a number.
+      // Nobody locked this page: of two cashiers none is chosen, even with an id that is not a
+      // number.
       const selected = await page.evaluate(() =>
         [...document.querySelectorAll('[data-cashier]')].map((b) => b.classList.contains('selected')));
-      assert.deepEqual(selected, [true, false]);
+      assert.deepEqual(selected, [false, false]);
     } else {
       assert.equal(hostile.warningClass, 'warning ' + HOSTILE, scene);
     }

@@ -19,8 +19,8 @@ const TEMP_LOCK = ' قفل موقت';
 const CASHIER = 'Test Cashier';
 // The native side's texts for a wrong PIN and for a cashier locked out.
 const WRONG_PIN = 'ورود نامعتبر است.';
-// The lock-out says how long it lasts: five minutes from the fifth wrong PIN.
-const LOCKED_OUT = 'PIN چند بار پشت سر هم نادرست وارد شد؛ دستگاه ۵ دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.';
+// The lock-out says whose PIN it locks and how long: five minutes from the fifth wrong PIN.
+const LOCKED_OUT = 'PIN چند بار پشت سر هم نادرست وارد شد؛ PIN \u2068«Test Cashier»\u2069 برای ۵ دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.';
 
 let session;
 let page;

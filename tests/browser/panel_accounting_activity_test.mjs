@@ -26,6 +26,8 @@ const DETAILS = 'جزئیات';
 const CONFIRM_TITLE = 'تأیید تحویل (شما تحویل\u200cگیرنده هستید)';
 const REASSIGN_TITLE = 'بازتخصیص تحویل\u200cگیرنده';
 const RESOLVE_TITLE = 'یادداشت بررسی مدیر';
+const REASSIGN_UNREAD = 'فهرست تحویل\u200cگیرندگان خوانده نشد؛ جزئیات صندوق را دوباره باز کنید.';
+const REASSIGN_NOBODY = 'کاربر دیگری جز تحویل\u200cدهنده برای تحویل\u200cگیری نیست.';
 const RECEIVER_REQUIRED = 'تحویل\u200cگیرنده را انتخاب کنید.';
 const RECEIVER_CHANGED = 'تحویل\u200cگیرنده تغییر کرد.';
 const REVIEW_SAVED = 'یادداشت بررسی ثبت شد.';
@@ -106,6 +108,24 @@ describe('accounting drawer overview and activity log', () => {
     assert.equal(await page.inputValue('[data-acc-date="cash.filter.from"]'), fa(from));
     assert.deepEqual(await texts('.acc-drawer-totals strong'), [money('0'), money('0'), money('0'), fa('0')]);
     assert.equal(await text('.acc-body .acc-empty'), DRAWER_EMPTY);
+  });
+
+  // An empty choice of receivers says why, and a list that could not be read is asked for again
+  // when the detail is opened again.
+  test('the reassignment says why it offers nobody', async () => {
+    const reasons = () => texts('.modal-card .acc-reassign-why');
+    const close = () => inPage(page, (m) => { m.currentPanel().closeModal(); m.renderApp(); });
+    await openSub('cash', { drawer: { receivers: [{ id: 8, name: 'Second Cashier' }] } });
+    await refuseNext('/cash-drawer/receivers');
+    await click('[data-acc-drawer-detail="6201"]');
+    assert.deepEqual(await reasons(), [REASSIGN_UNREAD]);
+    await close();
+    await sent();
+    await click('[data-acc-drawer-detail="6201"]');
+    assert.deepEqual((await sent()).map(([path]) => path), ['/cash-drawer/detail', '/cash-drawer/receivers']);
+    // Read now: the business has nobody but the sender.
+    assert.deepEqual(await reasons(), [REASSIGN_NOBODY]);
+    await close();
   });
 
   test('a manager who is not the receiver reassigns a pending handover; refusals keep the draft', async () => {

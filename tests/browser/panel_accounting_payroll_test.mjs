@@ -72,7 +72,7 @@ describe('accounting payroll and report', () => {
                  `${money('500,000')} · کسورات ${money('0')} · پرداختی ${money('2,000,000')} · مانده ` +
                  `${money('13,000,000')}`);
 
-    assert.equal(await text(`${card(11)} .acc-pay-head`), 'Kitchen StaffCook، 09120000011');
+    assert.equal(await text(`${card(11)} .acc-pay-head`), `Kitchen StaffCook، ${fa('09120000011')}`);
     assert.equal(await text(`${card(12)} .acc-pay-head small`), 'Cashier');
     assert.equal(await value(`${card(11)} [data-acc-plan-input="11"]`), '۲۰,۰۰۰,۰۰۰');
     // Commission shows only above 0; the remaining amount is marked bad above 0, good at 0.

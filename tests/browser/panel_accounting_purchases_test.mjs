@@ -393,6 +393,9 @@ describe('accounting purchases and pricing', () => {
     assert.equal(await text('.modal-card h2'), `${RECIPE_TITLE_PREFIX}قهوه`);
     assert.equal(await text('#acc-pricing-preview'), suggestion('54,000', '30', '71,000'));
     assert.equal(await count('[data-acc-pricing-auto="1"].active'), 1);
+    // The recipe's figures start in Persian digits, like the figures around them.
+    assert.deepEqual([await value('#acc-pricing-profit'), await value('[data-acc-pricing-grams="0"]'),
+                      await value('[data-acc-pricing-grams="1"]')], [fa('30'), fa('18'), fa('150')]);
 
     // 100 g of beans at 2,500,000 per 1000 g: 250,000, with 30% 325,000. Each key keeps the
     // field focused, with its caret, while the preview follows.

@@ -391,6 +391,22 @@ describe('accounting stock pages', () => {
       assert.equal(await text('.modal-card p'),
                    shortfallMessage(d.name, qty(d.part[1], d.unit), qty(d.over[1], d.unit), `${d.missing} ${d.unit}`));
       assert.equal(await text('.modal-card strong.bad'), `${d.missing} ${d.unit}`);
+      // Read right to left, each quantity's unit comes after its number.
+      const unitAfterNumber = await page.evaluate(() => [...document.querySelectorAll('.modal-card p bdi')]
+        .filter((bdi) => / /.test(bdi.textContent) && /[۰-۹]/.test(bdi.textContent))
+        .map((bdi) => {
+          const node = bdi.firstChild;
+          const space = node.textContent.lastIndexOf(' ');
+          const range = document.createRange();
+          range.setStart(node, 0);
+          range.setEnd(node, space);
+          const number = range.getBoundingClientRect();
+          range.setStart(node, space + 1);
+          range.setEnd(node, node.textContent.length);
+          const unit = range.getBoundingClientRect();
+          return number.left >= unit.right - 1;
+        }));
+      assert.deepEqual(unitAfterNumber, [true, true, true], d.sub);
       assert.equal(await text('#panel-confirm-run'), SHORTFALL_CONFIRM);
       await session.screenshots(`panel-accounting-shortfall-${d.sub}`);
 
@@ -428,7 +444,7 @@ describe('accounting stock pages', () => {
     await openSub('suppliers');
     assert.equal(await text('.acc-count-line'), `۲${SUP_COUNT_MIDDLE}${money('1,200,000')}`);
     assert.equal(await text('[data-acc-sup-row="7102"] .acc-line-main small'), '');
-    assert.equal(await text('[data-acc-sup-row="7101"] .acc-line-main small'), 'Dairy Co، 02100000000');
+    assert.equal(await text('[data-acc-sup-row="7101"] .acc-line-main small'), `Dairy Co، ${fa('02100000000')}`);
     await session.screenshots('panel-accounting-suppliers');
 
     await page.fill('#acc-sup-search', 'Bean');

@@ -387,7 +387,7 @@ describe('online, against the panel fixture', () => {
     await c.press(forLine);
     const dialog = await c.dialog();
     assert.deepEqual([dialog.fields['panel-discount-type'], dialog.fields['panel-discount-value']],
-                     ['amount', '5000']);
+                     ['amount', '۵,۰۰۰']);
     const step = await c.step(() => c.press('#panel-remove-discount'));
     assert.deepEqual([step.toast, step.sent[0][0]],
                      [[DISCOUNT_REMOVED, OK], `/orders/${id}/items/0/discount/remove`]);

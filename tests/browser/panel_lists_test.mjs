@@ -301,7 +301,7 @@ test('the discount dialog: an order and a line, the type switch, apply and remov
   assert.equal(dialog.title, 'اعمال تخفیف کلی');
   assert.deepEqual(dialog.options, [['percent', 'درصدی'], ['amount', 'مبلغ ثابت (تومان)']]);
   assert.deepEqual(dialog.fields, [['panel-discount-type', 'percent', null, null, null],
-                                   ['panel-discount-value', '10', 'درصد (۰ تا ۱۰۰)', null, 'decimal']]);
+                                   ['panel-discount-value', '۱۰', 'درصد (۰ تا ۱۰۰)', null, 'decimal']]);
   assert.deepEqual(dialog.actions, [['panel-apply-discount', 'اعمال', false],
                                     ['panel-remove-discount', 'حذف تخفیف', false], ['', 'انصراف', false]]);
   await page.selectOption('#panel-discount-type', 'amount');
@@ -468,7 +468,7 @@ test('the assignment and pager dialogs send what was chosen', async () => {
   dialog = await readDialog();
   assert.deepEqual([dialog.title, dialog.notes], ['شمارهٔ پیجر',
     ['شمارهٔ پیجر را بین ۱ تا ۹۹ وارد کنید. برای حذف پیجر، فیلد را خالی بگذارید.']]);
-  assert.deepEqual(dialog.fields, [['panel-pager-value', '7', '۱ تا ۹۹', '2', 'numeric']]);
+  assert.deepEqual(dialog.fields, [['panel-pager-value', '۷', '۱ تا ۹۹', '2', 'numeric']]);
   await page.fill('#panel-pager-value', '12');
   since = await lastSequence(server);
   await press('#panel-submit-pager');

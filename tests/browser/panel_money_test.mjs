@@ -304,6 +304,9 @@ describe('online, against the panel fixture', () => {
     assert.match(recent[0], /در انتظار تأیید/);
     assert.match(recent[0], /تحویل به: Second Cashier/);
     assert.match(recent[0], /۱۲۰,۰۰۰ تومان/);
+    // Its number reads in Persian digits like the order cards' "#۳۰۰۱": no Latin digit is left.
+    assert.match(recent[0], /#[۰-۹]+/);
+    assert.doesNotMatch(recent[0], /[0-9]/);
   });
 
   test('a handover to oneself waits in the incoming list and is confirmed, with and without amounts', async () => {

@@ -72,8 +72,6 @@ test('orders tick: the alert is polled but the list left alone while the panel i
   const cases = [
     ['hidden page', async () => setVisibility('hidden'), async () => setVisibility('visible')],
     ['open dialog', () => panelSet({ modal: 'confirm' }), () => panelSet({ modal: null })],
-    ['order being edited', () => orderSet({ editingOrderId: 3001 }),
-     () => orderSet({ editingOrderId: null })],
     ['running action', () => panelSet({ busy: true }), () => panelSet({ busy: false })],
   ];
   let id = 5200;
@@ -94,6 +92,40 @@ test('orders tick: the alert is polled but the list left alone while the panel i
     await release();
     await flow.quiet();
   }
+});
+
+// The cashier opens an order for editing and goes back to the list without saving or
+// cancelling: new orders still come in; only the edited order's card stays as it was opened
+// until the edit ends.
+test('orders tick: an order left in edit keeps its card, and the other orders keep refreshing', async () => {
+  await flow.openPanel();
+  await panelSet({ view: 'orders' });
+  await flow.quiet();
+  const edited = (await panelGet('orders.pending'))[0];
+  await page.click(`.order-row:has([data-edit]) [data-edit] >> nth=0`);
+  await flow.quiet();
+  assert.equal(await panelGet('order.editingOrderId'), edited.id);
+  await page.click('[data-view="orders"]');
+  await flow.quiet();
+
+  const { orders } = await flow.state();
+  await flow.patch({ orders: orders.map((order) =>
+    (order.id === edited.id ? { ...order, table: '99' } : order)) });
+  await newOrder(5301);
+  await flow.tones();
+  await flow.advance(10000);
+  assert.deepEqual(await flow.tones(), ALERT_TONES);
+  assert.ok((await panelGet('orders.pending')).some((order) => order.id === 5301),
+            'the new order is on the list');
+  assert.equal(await page.locator('.order-row').filter({ hasText: '۵۳۰۱' }).count(), 1,
+               'and on the screen');
+  const shown = (await panelGet('orders.pending')).find((order) => order.id === edited.id);
+  assert.equal(shown.table, edited.table, 'the edited order is as it was opened');
+
+  await orderSet({ editingOrderId: null, editingUuid: null, editingStatus: null });
+  await flow.advance(10000);
+  const after = (await panelGet('orders.pending')).find((order) => order.id === edited.id);
+  assert.equal(after.table, '99', 'once the edit ends, its card refreshes too');
 });
 
 test('order alert: a refusal for lack of access ends the polling for good, others do not', async () => {

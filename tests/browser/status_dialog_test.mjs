@@ -177,6 +177,23 @@ test('the dialog shows the register as it was when opened: never synced, then sy
   assert.equal(await dialogCount(), 0);
 });
 
+test('the close and manual-sync buttons are in reach without scrolling at both window sizes', async () => {
+  for (const size of [{ width: 1280, height: 800 }, { width: 1024, height: 700 }]) {
+    await page.setViewportSize(size);
+    await openDialog();
+    const reach = await page.evaluate(() => ['#status-close', '#status-sync'].map((id) => {
+      const button = document.querySelector(id);
+      const box = button.getBoundingClientRect();
+      const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      return [id, button.contains(hit)];
+    }));
+    assert.deepEqual(reach, [['#status-close', true], ['#status-sync', true]], JSON.stringify(size));
+    await page.click('#status-close');
+    assert.equal(await dialogCount(), 0);
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+});
+
 test('backup folder: unchanged without a request, refused with the typed text kept, saved trimmed', async () => {
   const before = (await ok('backup_directory')).path;
   const chosen = path.join(session.dataDir, 'cashier backups');
@@ -256,10 +273,79 @@ test('a failed manual sync shows why and keeps the dialog open', async () => {
     const shown = await waitToast((text) => text.startsWith(NO_CONNECTION));
     assert.equal(shown.kind, 'error');
     assert.equal((await readDialog())?.open, true);
+    assert.equal(await toastOnTop(), true, 'the failure is read above the dialog');
     await page.click('#status-close');
   } finally {
     await session.server.control('reset', {});
   }
+});
+
+const COPIES_RANGE = 'تعداد نسخه باید عددی از ۱ تا ۵ باشد؛ چیزی ذخیره نشد.';
+const PRINTER_SAVED = 'تنظیمات چاپگر ذخیره شد.';
+
+// The colour the screen shows at one point, read from a screenshot in a blank page of its own
+// (the register's page allows no image from data).
+async function pixelAt(x, y) {
+  const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 } });
+  const probe = await session.context.newPage();
+  try {
+    return await probe.evaluate(async (data) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = 1;
+      canvas.height = 1;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+    }, png.toString('base64'));
+  } finally {
+    await probe.close();
+  }
+}
+
+// Whether the cashier sees the toast: the screen shows its own background colour near its
+// corner, not the dialog or the dimmed page drawn over it.
+const toastOnTop = () => page.evaluate(() => {
+  const node = document.querySelector('.toast');
+  if (!node) return null;
+  const box = node.getBoundingClientRect();
+  return { x: Math.round(box.left + 6), y: Math.round(box.top + box.height / 2),
+           colour: getComputedStyle(node).backgroundColor };
+}).then(async (probe) => {
+  if (!probe) return false;
+  const [r, g, b] = await pixelAt(probe.x, probe.y);
+  return probe.colour === `rgb(${r}, ${g}, ${b})`;
+});
+
+test('a toast shows above the open dialog; the copies field refuses what it cannot store', async () => {
+  await openDialog();
+  const stored = async () => (await ok('print_settings')).copies;
+  const before = await stored();
+  for (const typed of ['9', 'a', '0', '-2']) {
+    await clearToast();
+    await page.fill('#status-copies', typed);
+    await page.click('#status-printer-save');
+    assert.deepEqual(await waitToast(COPIES_RANGE), { text: COPIES_RANGE, kind: 'error' }, typed);
+    assert.equal(await toastOnTop(), true, 'the refusal is read above the dialog');
+    // What was typed stays for the correction, and nothing was stored.
+    assert.equal(await page.inputValue('#status-copies'), typed);
+    assert.equal(await stored(), before, typed);
+  }
+  await session.screenshots('status-dialog-toast');
+
+  for (const [typed, copies, shown] of [['۳', 3, '۳'], [' 2 ', 2, '۲']]) {
+    await clearToast();
+    await page.fill('#status-copies', typed);
+    await page.click('#status-printer-save');
+    await waitToast(PRINTER_SAVED);
+    assert.equal(await toastOnTop(), true);
+    assert.equal(await stored(), copies, typed);
+    assert.equal(await page.inputValue('#status-copies'), shown, 'the field shows what was stored');
+  }
+  await page.click('#status-close');
+  await ok('save_print_settings', { settings: { ...(await ok('print_settings')), copies: before } });
 });
 
 // A failed expense and a conflicting order, as the server answered their pushes.

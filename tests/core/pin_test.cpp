@@ -202,5 +202,31 @@ TEST(PinLock, CounterSaturatesAndLockFollowsLockedUntilOnly) {
   EXPECT_TRUE(pin_lock_in_force(PinLockState{1300, 0}, at(1299)));
 }
 
+// A lock-out ending further than its own length after now was set on a reading ahead of now: it
+// is cut to its length from now, and nothing else changes.
+TEST(PinLock, ALockOutNeverEndsLaterThanItsLengthFromNow) {
+  struct Case {
+    const char* name;
+    PinLockState before;
+    std::int64_t now;
+    PinLockState after;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"no lock", {std::nullopt, 3}, 1000, {std::nullopt, 3}, false},
+      {"ended", {900, 5}, 1000, {900, 5}, false},
+      {"full length left", {1300, 5}, 1000, {1300, 5}, false},
+      {"one second too long", {1301, 5}, 1000, {1300, 5}, true},
+      {"clock set ten days back", {1000 + 864'000, 6}, 1000, {1300, 6}, true},
+      {"ends now", {1000, 5}, 1000, {1000, 5}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PinLockState state = c.before;
+    EXPECT_EQ(bound_pin_lock(state, at(c.now)), c.changed);
+    EXPECT_EQ(state, c.after);
+  }
+}
+
 }  // namespace
 }  // namespace zelkor

@@ -14,7 +14,10 @@ TEST(AuditEventLabelTest, NamedEventsMatchExactlyAndOthersAreGeneric) {
   // The clock warning keeps its zero-width non-joiner between the two halves of the compound.
   EXPECT_EQ(audit_event_label("clock_backwards"), "هشدار عقب\u200cرفت ساعت");
   EXPECT_EQ(audit_event_label("printer_changed"), "تغییر چاپگر");
-  for (const char* other : {"backup_created", "print_settings_changed", "Sync", "sync ", ""}) {
+  // Every event the register writes has a label of its own: none reads only "رخداد".
+  EXPECT_EQ(audit_event_label("backup_created"), "پشتیبان محلی");
+  EXPECT_EQ(audit_event_label("print_settings_changed"), "تغییر تنظیمات چاپ");
+  for (const char* other : {"Sync", "sync ", ""}) {
     EXPECT_EQ(audit_event_label(other), "رخداد") << other;
   }
 }
@@ -62,6 +65,30 @@ TEST(AuditDetailTextTest, FirstApplicableRuleDecides) {
   for (const DetailCase& c : cases) {
     EXPECT_EQ(audit_detail_text(c.payload), c.detail) << c.payload;
   }
+}
+
+// A row names a document by its local number and a menu item by its name while the register
+// holds them, as the ledger and the menu show them; by the uuid's head or the id otherwise.
+TEST(AuditDetailTextTest, ReferencesReadAsTheCashierKnowsThem) {
+  const AuditReferences references{
+      {{42, "چای"}, {43, "Latte"}, {44, "  "}},
+      {{"3fa85f64-5717-4562-b3fc-2c963f66afa6", "INV-54e57cca-000001"}}};
+  const DetailCase cases[] = {
+      {R"({"client_uuid":"3fa85f64-5717-4562-b3fc-2c963f66afa6","total":5000})",
+       "\u2066INV-54e57cca-000001\u2069 \u00b7 ۵,۰۰۰ تومان"},
+      {R"({"local_uuid":"3fa85f64-5717-4562-b3fc-2c963f66afa6","total":0})",
+       "\u2066INV-54e57cca-000001\u2069 \u00b7 ۰ تومان"},
+      {R"({"client_uuid":"c1b52dbe-0000","total":10})", "\u2066c1b52dbe\u2069 \u00b7 ۱۰ تومان"},
+      {R"({"client_uuid":"u","item_id":42})", "آیتم \u2068چای\u2069"},
+      {R"({"client_uuid":"u","item_id":43})", "آیتم \u2068Latte\u2069"},
+      {R"({"client_uuid":"u","item_id":44})", "آیتم ۴۴"},
+      {R"({"client_uuid":"u","item_id":45})", "آیتم ۴۵"},
+  };
+  for (const DetailCase& c : cases) {
+    EXPECT_EQ(audit_detail_text(c.payload, references), c.detail) << c.payload;
+  }
+  EXPECT_EQ(audit_document_reference(R"({"client_uuid":"a","local_uuid":"b"})"), "b");
+  EXPECT_EQ(audit_document_reference(R"({"client_uuid":""})"), std::nullopt);
 }
 
 }  // namespace

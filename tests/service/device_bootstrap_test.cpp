@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/outbox.h"
 #include "state_fixture.h"
 #include "storage/session_store.h"
@@ -57,7 +59,7 @@ TEST_F(DeviceBootstrapTest, ListsTheBusinessCashiersByNameWithTheirLockOuts) {
   EXPECT_TRUE(boot->status.unlocked);
 
   // When the lock-out time has passed the row still holds it, but the cashier is not locked.
-  clock_.set_wall(from_unix_seconds(now + 100));
+  clock_.advance(std::chrono::seconds(100));
   boot = build_device_bootstrap(state());
   ASSERT_TRUE(boot);
   EXPECT_FALSE(boot->cashiers[0].locked);

@@ -61,9 +61,26 @@ TEST_F(OfflineReportTest, CountsEveryDocumentOfTheBusinessByKindAndState) {
   ASSERT_EQ(r->audits.size(), 3U);
   EXPECT_EQ(r->audits[0].event, "menu.toggle");
   EXPECT_EQ(r->audits[0].event_label, "فعال/غیرفعال منو");
-  EXPECT_EQ(r->audits[0].detail, "آیتم ۱");
+  // The menu's item by its name, not its id.
+  EXPECT_EQ(r->audits[0].detail, "آیتم \u2068Tea\u2069");
   EXPECT_EQ(r->audits[0].time_label, "۱۴۰۳/۱۲/۱۱ ۱۳:۳۰");
   EXPECT_EQ(r->audits[2].event_label, "تغییر قیمت منو");
+}
+
+// A document's row names it by its local number, as the ledger and its receipt do.
+TEST_F(OfflineReportTest, AnAuditRowNamesItsDocumentByItsLocalNumber) {
+  exec(
+      "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
+      "local_number, payload, total, state, local_date, created_at) VALUES "
+      "('3fa85f64-5717-4562-b3fc-2c963f66afa6', 42, 'd', 7, 'invoice', 'INV-54e57cca-000001', "
+      "'{}', 5000, 'pending', '2025-01-01', '2025-01-01T10:00:00Z')");
+  ASSERT_TRUE(
+      insert_audit(store(), kBusiness, kCashier, "offline_invoice",
+                   {{"client_uuid", "3fa85f64-5717-4562-b3fc-2c963f66afa6"}, {"total", 5000}}));
+  auto r = build_offline_report(state());
+  ASSERT_TRUE(r) << app_error_text(r.error());
+  ASSERT_FALSE(r->audits.empty());
+  EXPECT_EQ(r->audits.front().detail, "\u2066INV-54e57cca-000001\u2069 \u00b7 ۵,۰۰۰ تومان");
 }
 
 TEST_F(OfflineReportTest, ListsTheTwentyNewestAuditRowsOfTheBusiness) {

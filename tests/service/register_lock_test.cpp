@@ -8,9 +8,11 @@
 #include <string>
 
 #include "api/api_texts.h"
+#include "service/device_bootstrap.h"
 #include "service/service_texts.h"
 #include "service/status_builder.h"
 #include "state_fixture.h"
+#include "storage/cashier_session_store.h"
 #include "storage/document_store.h"
 #include "storage/session_store.h"
 
@@ -66,13 +68,14 @@ TEST_F(RegisterLockTest, LockThenUnlockOfflineWithThePin) {
             1);
 }
 
-// The lock-out's text, with the minutes left in Persian digits.
-AppError locked_for(const char* minutes) {
-  return AppError::locked(std::string("PIN چند بار پشت سر هم نادرست وارد شد؛ دستگاه ") + minutes +
+// The lock-out's text, naming whose PIN is locked and the minutes left in Persian digits.
+AppError locked_for(const char* minutes, const char* cashier = "Test Cashier") {
+  return AppError::locked(std::string("PIN چند بار پشت سر هم نادرست وارد شد؛ PIN \u2068«") +
+                          cashier + "»\u2069 برای " + minutes +
                           " دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.");
 }
 
-TEST_F(RegisterLockTest, FifthWrongPinLocksTheCashierOutOnTheWallClock) {
+TEST_F(RegisterLockTest, FifthWrongPinLocksTheCashierOutForFiveMinutes) {
   ASSERT_TRUE(login());
   lock_register(state());
   go_offline();
@@ -95,7 +98,7 @@ TEST_F(RegisterLockTest, FifthWrongPinLocksTheCashierOutOnTheWallClock) {
   EXPECT_EQ(last_audit_payload("pin_failed"), "{\"failures\":5,\"locked\":true}");
 
   // During the lock-out even the right PIN is refused, audited, and not counted.
-  clock_.set_wall(from_unix_seconds(start + 61));
+  clock_.advance(seconds(61));
   auto right_too_soon = unlock_session_user(state(), "1234");
   ASSERT_FALSE(right_too_soon);
   EXPECT_EQ(right_too_soon.error(), locked_for("۴"));
@@ -103,26 +106,76 @@ TEST_F(RegisterLockTest, FifthWrongPinLocksTheCashierOutOnTheWallClock) {
   EXPECT_EQ(pin_row().failures, 5u);
   EXPECT_FALSE(state().unlocked_user());
 
-  // The wall clock decides, not the trusted clock or the counter.
-  clock_.set_wall(from_unix_seconds(start + 299));
+  clock_.advance(seconds(299 - 61));
   auto still = unlock_session_user(state(), "1234");
   ASSERT_FALSE(still);
   EXPECT_EQ(still.error(), locked_for("۱"));
 
   // Once it has ended, the next wrong PIN locks again at once.
-  clock_.set_wall(from_unix_seconds(start + 300));
+  clock_.advance(seconds(1));
   auto again = unlock_session_user(state(), "0000");
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error(), locked_for("۵"));
   EXPECT_EQ(pin_row().failures, 6u);
   EXPECT_EQ(pin_row().locked_until, start + 600);
 
-  clock_.set_wall(from_unix_seconds(start + 600));
+  clock_.advance(seconds(300));
   auto opened = unlock_session_user(state(), "۱۲۳۴");
   ASSERT_TRUE(opened);
   EXPECT_EQ(pin_row().failures, 0u);
   EXPECT_EQ(pin_row().locked_until, std::nullopt);
   EXPECT_EQ(state().unlocked_user(), (CurrentUser{7, "Test Cashier"}));
+}
+
+// The lock-out is measured on the seconds the register counted itself: a wall clock set back
+// ten days or forward a day neither lengthens it nor ends it early, and the cashier list says the
+// same as the unlock.
+TEST_F(RegisterLockTest, TheWallClockMovedEitherWayLeavesTheLockOutItsFiveMinutes) {
+  ASSERT_TRUE(login());
+  lock_register(state());
+  go_offline();
+  const std::int64_t start = unix_seconds(clock_.wall_now());
+  for (int i = 0; i < 5; ++i) ASSERT_FALSE(unlock_session_user(state(), "9999"));
+  ASSERT_EQ(pin_row().locked_until, start + 300);
+  const auto cashier_locked = [&] {
+    auto cashiers = list_cashiers(state(), 42);
+    return cashiers && cashiers->size() == 1 && cashiers->front().locked;
+  };
+
+  clock_.set_wall(from_unix_seconds(start - 10 * 86400));
+  clock_.advance(seconds(61));
+  auto back = unlock_session_user(state(), "1234");
+  ASSERT_FALSE(back);
+  EXPECT_EQ(back.error(), locked_for("۴"));
+  EXPECT_TRUE(cashier_locked());
+
+  clock_.set_wall(from_unix_seconds(start + 86400));
+  auto ahead = unlock_session_user(state(), "1234");
+  ASSERT_FALSE(ahead);
+  EXPECT_EQ(ahead.error(), locked_for("۴"));
+  EXPECT_EQ(pin_row().locked_until, start + 300);
+
+  clock_.advance(seconds(239));
+  EXPECT_FALSE(cashier_locked());
+  auto opened = unlock_session_user(state(), "1234");
+  ASSERT_TRUE(opened) << app_error_text(opened.error());
+}
+
+// A stored lock-out that ends further off than five minutes (written on a clock that ran ahead)
+// lasts five minutes from now, and the row is written so.
+TEST_F(RegisterLockTest, AStoredLockOutLongerThanItsLengthIsCutToFiveMinutes) {
+  ASSERT_TRUE(login());
+  lock_register(state());
+  go_offline();
+  const std::int64_t now = unix_seconds(clock_.wall_now());
+  ASSERT_TRUE(update_pin_failures(store(), 42, 7, 6, now + 10 * 86400));
+  auto refused = unlock_session_user(state(), "1234");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), locked_for("۵"));
+  EXPECT_EQ(pin_row().locked_until, now + 300);
+  EXPECT_EQ(pin_row().failures, 6u);
+  clock_.advance(seconds(300));
+  EXPECT_TRUE(unlock_session_user(state(), "1234"));
 }
 
 TEST_F(RegisterLockTest, UnlockNeedsASessionAndARegisteredPin) {

@@ -5,6 +5,7 @@
 // test in another process can script it. With --profile it issues permits of that offline
 // profile from the start (see permit_for_profile). With --panel it serves that panel variant
 // (panel_fixture.h); without it "none": no panel description, so a register shows its local tabs.
+// Each --cashier adds a user beside the default one, so a register can have several cashiers.
 #include <pthread.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "test_server.h"
 #include "test_server_control.h"
@@ -25,7 +28,8 @@ void usage() {
   std::fputs(
       "usage: zelkor-test-server [--port N] [--seed-menu] [--control] "
       "[--profile food_full|universal_min] "
-      "[--panel none|all_active|settings_only|stored_copy|non_object|classic]\n",
+      "[--panel none|all_active|settings_only|stored_copy|non_object|classic] "
+      "[--cashier USERNAME:PASSWORD:ID:NAME]...\n",
       stderr);
 }
 
@@ -47,10 +51,27 @@ std::optional<zelkor::test_support::PermitSettings> permit_for_profile(const std
   return permit;
 }
 
+// "USERNAME:PASSWORD:ID:NAME" (the name may hold further colons); none when malformed.
+std::optional<zelkor::test_support::TestUser> cashier_from_text(const std::string& text) {
+  std::string parts[3];
+  std::size_t start = 0;
+  for (std::string& part : parts) {
+    const std::size_t colon = text.find(':', start);
+    if (colon == std::string::npos) return std::nullopt;
+    part = text.substr(start, colon - start);
+    start = colon + 1;
+  }
+  char* end = nullptr;
+  const long long id = std::strtoll(parts[2].c_str(), &end, 10);
+  if (parts[0].empty() || parts[2].empty() || *end != '\0' || id <= 0) return std::nullopt;
+  return zelkor::test_support::TestUser{parts[0], parts[1], id, text.substr(start)};
+}
+
 int run(int argc, char** argv) {
   zelkor::test_support::TestServerOptions options;
   options.panel = zelkor::test_support::PanelVariant::none;
   std::optional<zelkor::test_support::PermitSettings> permit;
+  std::vector<zelkor::test_support::TestUser> cashiers;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seed-menu") {
@@ -70,6 +91,13 @@ int run(int argc, char** argv) {
         return 2;
       }
       options.panel = *variant;
+    } else if (arg == "--cashier" && i + 1 < argc) {
+      auto cashier = cashier_from_text(argv[++i]);
+      if (!cashier) {
+        usage();
+        return 2;
+      }
+      cashiers.push_back(std::move(*cashier));
     } else if (arg == "--port" && i + 1 < argc) {
       char* end = nullptr;
       const long port = std::strtol(argv[++i], &end, 10);
@@ -97,9 +125,10 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", server.error().c_str());
     return 1;
   }
-  if (permit) {
+  if (permit || !cashiers.empty()) {
     auto changed = (*server)->settings();
-    changed.permit = std::move(*permit);
+    if (permit) changed.permit = std::move(*permit);
+    for (auto& cashier : cashiers) changed.users.push_back(std::move(cashier));
     (*server)->set_settings(std::move(changed));
   }
   const auto settings = (*server)->settings();

@@ -102,13 +102,15 @@ test('the discount draft takes the existing discount of the order or of the line
     item_discounts: [{ item_index: 1, type: 'percent', value: 15, amount: 6750 },
                      { item_index: '2', amount: 500 }],
   };
+  // Shown as every figure reads: an amount grouped in Persian digits, a percent in Persian digits.
   const cases = [
-    [order, -1, 'amount', '12000'],
-    [{ discount: { type: 'amount', value: 800 } }, -1, 'amount', '800'],
-    [{ discount: { type: 'percent', value: 10, amount: 9000 } }, -1, 'percent', '10'],
+    [order, -1, 'amount', '۱۲,۰۰۰'],
+    [{ discount: { type: 'amount', value: 800 } }, -1, 'amount', '۸۰۰'],
+    [{ discount: { type: 'percent', value: 10, amount: 9000 } }, -1, 'percent', '۱۰'],
+    [{ discount: { type: 'percent', value: 2.5 } }, -1, 'percent', '۲٫۵'],
     [{ discount: { type: 'permanent', value: 10 } }, -1, 'percent', ''],
     [{ discount: { type: 'percent', value: 0 } }, -1, 'percent', ''],
-    [order, 1, 'percent', '15'],
+    [order, 1, 'percent', '۱۵'],
     [order, 2, 'percent', ''],
     [order, 0, 'percent', ''],
     [{}, -1, 'percent', ''],

@@ -96,12 +96,12 @@ test('suggestions: distinct trimmed categories; the subcategories of the typed c
   assert.deepEqual(categorySuggestions(undefined), []);
 });
 
-test('the editor\'s draft: texts of the item, the price grouped, counts as text, no picture', () => {
+test('the editor\'s draft: texts of the item, the price grouped, counts in Persian digits, no picture', () => {
   const item = { id: 7, name: 'آب', price: 15000, category: 'نوشیدنی', unit: 'بطری', pack_quantity: 6,
                  carton_packs: 4, image_url: 'https://cdn.example/a.png' };
   assert.deepEqual(menuDraftOf(item, 3), {
     ...emptyMenuDraft(), index: 3, name: 'آب', price: '۱۵,۰۰۰', category: 'نوشیدنی', unit: 'بطری',
-    packQuantity: '6', cartonPacks: '4', currentImageUrl: 'https://cdn.example/a.png',
+    packQuantity: '۶', cartonPacks: '۴', currentImageUrl: 'https://cdn.example/a.png',
     identity: { id: 7, name: 'آب' },
   });
   assert.equal(emptyMenuDraft().index, -1);

@@ -69,4 +69,9 @@ bool record_pin_failure(PinLockState& state, WallTime now);
 // True while now (in Unix seconds) is before locked_until.
 bool pin_lock_in_force(const PinLockState& state, WallTime now);
 
+// A lock-out never lasts longer than kPinLockSeconds from now: one that ends later than that was
+// set on a reading ahead of now (a clock since set back), so it is cut to end kPinLockSeconds
+// after now. Returns whether locked_until changed.
+bool bound_pin_lock(PinLockState& state, WallTime now);
+
 }  // namespace zelkor

@@ -194,12 +194,16 @@ export function queueCard(status, open, body) {
   `;
 }
 
+// A toast is a manual popover: shown (render.js), it stands in the top layer above any open
+// dialog, which the page's own stacking cannot reach.
 export function toastMarkup(toast) {
   if (!toast) return null;
   const detail = text(toast.detail);
-  if (detail === '') return html`<div class="toast ${text(toast.kind)}">${text(toast.text)}</div>`;
+  if (detail === '') {
+    return html`<div class="toast ${text(toast.kind)}" popover="manual">${text(toast.text)}</div>`;
+  }
   return html`
-    <div class="toast ${text(toast.kind)}">
+    <div class="toast ${text(toast.kind)}" popover="manual">
       ${text(toast.text)}
       <bdi class="toast-detail" dir="ltr">${detail}</bdi>
     </div>

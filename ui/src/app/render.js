@@ -13,11 +13,16 @@ import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './fr
 import { ensurePanel, currentPanelView, hasPanelDescription, disposePanel } from './panel_slot.js';
 import { RegionPainter } from './painter.js';
 import { BindScope } from './bind_scope.js';
-import { commands } from '../core/commands.js';
 import { html } from '../core/html.js';
 import { hydrateIcons } from '../core/icons.js';
 import { collectRegions, loneRegion, region } from '../core/regions.js';
-import { lockScreen, bindLockScreen, confirmLogout, signInAgain } from '../screens/lock.js';
+import {
+  lockScreen,
+  bindLockScreen,
+  confirmLogout,
+  lockRegister,
+  signInAgain,
+} from '../screens/lock.js';
 import {
   cashierTabs,
   bindLocalTabs,
@@ -35,6 +40,7 @@ if (!pageRoot) throw new Error('app root missing');
 const actions = {
   rerender: renderApp,
   disposePanel,
+  raiseToast: () => raiseToast(),
   toast: () => {},
   loadUnlockedData: async () => {},
   refreshLedger: async () => {},
@@ -98,15 +104,7 @@ function bindMain(root, unlocked, panel) {
 }
 
 function bindHeader(root, withBell) {
-  root.querySelector('#lock')?.addEventListener('click', async () => {
-    try {
-      await commands.lock();
-    } catch {
-      // A refused lock leaves the page as it was.
-      return;
-    }
-    await actions.refreshLockedState();
-  });
+  root.querySelector('#lock')?.addEventListener('click', () => lockRegister(actions));
   root.querySelector('#logout')?.addEventListener('click', () => confirmLogout(actions));
   root.querySelector('#open-status')?.addEventListener('click', () => openStatusDialog(actions));
   if (!withBell) return;
@@ -195,6 +193,22 @@ function bindDrawn(elements, unlocked, page) {
   }
 }
 
+// Puts the toast on top of the top layer: a toast drawn anew is shown there, and one already
+// shown is shown again so that it stands above a dialog opened after it.
+export function raiseToast() {
+  const toast = pageRoot.querySelector('.toast[popover]');
+  if (!toast || typeof toast.showPopover !== 'function') return;
+  if (toast.matches(':popover-open')) toast.hidePopover();
+  toast.showPopover();
+}
+
+function showDrawnToast() {
+  const toast = pageRoot.querySelector('.toast[popover]');
+  if (toast && typeof toast.showPopover === 'function' && !toast.matches(':popover-open')) {
+    toast.showPopover();
+  }
+}
+
 // `whole` draws every region anew, changed or not.
 export function renderApp({ whole = false } = {}) {
   const samePanelView = currentPanelView() === lastPanelView;
@@ -211,6 +225,7 @@ export function renderApp({ whole = false } = {}) {
     const drawn = painter.draw(page.page, nodes) ?? [pageRoot];
     bindDrawn(drawn, unlocked, page);
     restoreView(pageRoot, snapshot, samePanelView, drawn);
+    showDrawnToast();
   } finally {
     painter.watch();
   }

@@ -75,12 +75,23 @@ function focusedElement(root, snapshot) {
   return null;
 }
 
-// Nothing has the focus (the page had none, or the redraw took away a control it could not
-// find again): the form's first field takes it. A dialog outside the root keeps its own.
-function autofocus(root) {
+// The field the cashier types into first: the one marked `data-autofocus`, else the one a
+// screen names by id in `data-start-field` (a tab names the first field of its form).
+function startField(root) {
+  const marked = root.querySelector('[data-autofocus]');
+  if (marked) return marked;
+  const id = root.querySelector('[data-start-field]')?.getAttribute('data-start-field');
+  const named = id ? document.getElementById(id) : null;
+  return named && root.contains(named) ? named : null;
+}
+
+// Nothing has the focus (the page had none, or the redraw or a closed dialog took away a control
+// it could not find again): the screen's first field takes it, so what the cashier types next
+// lands there. A dialog outside the root keeps its own.
+export function focusStartField(root) {
   const active = document.activeElement;
-  if (active && active !== document.body) return;
-  const field = root.querySelector('[data-autofocus]');
+  if (!root || (active && active !== document.body)) return;
+  const field = startField(root);
   if (field && !field.disabled) field.focus({ preventScroll: true });
 }
 
@@ -112,7 +123,7 @@ export function restoreView(root, snapshot, samePanelView, drawn = [root]) {
       }
     }
   }
-  autofocus(root);
+  focusStartField(root);
 }
 
 // The background refresh holds its redraw while a panel dialog is open (by the panel's state,
@@ -123,5 +134,18 @@ export function isRenderSuspended() {
   if (panel && panel.modal !== null && panel.modal !== undefined) return true;
   const active = document.activeElement;
   if (!active) return false;
+  if (waitingStartField(active)) return false;
   return active.isContentEditable === true || EDITABLE.has(active.tagName);
+}
+
+// The screen's first field, which the page itself gave the focus, with nothing typed in it yet
+// (a choice list holds no typing; its choice lives in its draft): nobody is typing there, so
+// the background refresh may redraw (a redraw gives the focus back).
+function waitingStartField(element) {
+  const untyped =
+    (element.tagName === 'INPUT' && element.value === '') || element.tagName === 'SELECT';
+  if (!untyped) return false;
+  if (element.hasAttribute('data-autofocus')) return true;
+  const named = element.closest('[data-start-field]')?.getAttribute('data-start-field');
+  return Boolean(named) && named === element.id;
 }

@@ -16,6 +16,9 @@ import { isRecord, text } from '../core/values.js';
 
 const LIST_LIMIT = 30;
 
+// The notifications read so far; none while their request is held.
+const loadedItems = () => (Array.isArray(uiState.notifItems) ? uiState.notifItems : []);
+
 function request(path, body = {}) {
   return commands.panelRequest('POST', path, body);
 }
@@ -76,9 +79,14 @@ function itemMarkup(item) {
   `;
 }
 
+// The list while its request is held says so: "no new notifications" only once the server said
+// there are none.
 function listMarkup(usable) {
   const items = uiState.notifItems;
-  if (items.length === 0) {
+  if (items === null && usable) {
+    return html`<div class="notif-list"><div class="notif-empty">${B.PREFS_LOADING}</div></div>`;
+  }
+  if (!Array.isArray(items) || items.length === 0) {
     return html`<div class="notif-list"><div class="notif-empty">${usable ? B.EMPTY : B.OFFLINE_EMPTY}</div></div>`;
   }
   return html`<div class="notif-list">${items.map(itemMarkup)}</div>`;
@@ -127,7 +135,7 @@ function prefsMarkup() {
 }
 
 function panelMarkup(usable) {
-  const anyUnread = uiState.notifItems.some((item) => item.read !== true);
+  const anyUnread = loadedItems().some((item) => item.read !== true);
   return html`
     <div class="notif-panel" role="dialog" aria-label="${B.PANEL_LABEL}">
       <div class="notif-head">
@@ -181,19 +189,23 @@ export async function refreshUnreadCount() {
 }
 
 async function loadList(actions) {
-  if (!descriptionOnline()) return;
+  if (!descriptionOnline()) {
+    uiState.notifItems = [];
+    return;
+  }
   try {
     const answer = await request('/notifications/list', { limit: LIST_LIMIT });
     uiState.notifItems = itemsFrom(answer);
     uiState.notifUnread = unreadFrom(answer);
   } catch (error) {
+    uiState.notifItems = [];
     reportError(error, actions.toast);
   }
   actions.rerender();
 }
 
 async function markRead(uuid, actions) {
-  const item = uiState.notifItems.find((entry) => text(entry.uuid) === uuid);
+  const item = loadedItems().find((entry) => text(entry.uuid) === uuid);
   if (uuid === '' || !item || item.read === true) return;
   try {
     const answer = await request('/notifications/read', { uuid });
@@ -208,7 +220,7 @@ async function markRead(uuid, actions) {
 async function markAllRead(actions) {
   try {
     await request('/notifications/read-all');
-    for (const item of uiState.notifItems) item.read = true;
+    for (const item of loadedItems()) item.read = true;
     uiState.notifUnread = 0;
     actions.toast(B.ALL_READ);
   } catch (error) {
@@ -242,15 +254,31 @@ async function savePref(box, actions) {
   }
 }
 
+// Escape closes the open panel, like its close button, and gives the focus back to the bell.
+// One listener for the page, put in at the first bind; it acts only while the panel is open.
+let escapeActions = null;
+
+function closeOnEscape(event) {
+  if (event.key !== 'Escape' || uiState.notifOpen !== true || escapeActions === null) return;
+  if (document.querySelector('dialog[open]')) return;
+  event.preventDefault();
+  uiState.notifOpen = false;
+  escapeActions.rerender();
+  document.getElementById('open-notifs')?.focus();
+}
+
 // Binds the bell after each render of the header: the bell button always, the panel's
 // controls while it is open. `actions` gives the page's `toast` and `rerender`.
 export function bindBell(root, actions) {
   const bell = root.querySelector('#open-notifs');
   if (!bell) return;
+  if (escapeActions === null) document.addEventListener('keydown', closeOnEscape);
+  escapeActions = actions;
   bell.addEventListener('click', () => {
     uiState.notifOpen = !uiState.notifOpen;
     if (uiState.notifOpen) {
-      uiState.notifItems = [];
+      // Not read yet: the list says it is loading until the answer comes.
+      uiState.notifItems = null;
       loadList(actions);
     }
     actions.rerender();

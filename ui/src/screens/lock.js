@@ -11,6 +11,7 @@ import { icon, hydrateIcons } from '../core/icons.js';
 import { reportError } from '../core/errors.js';
 import { requiredFilled } from '../core/forms.js';
 import { draftOf, dropDrafts, clearSessionDrafts } from '../app/drafts.js';
+import { focusStartField } from '../app/view_snapshot.js';
 import * as T from '../core/texts/lock.js';
 
 const disabledWhileBusy = () => (uiState.busy ? raw(' disabled') : null);
@@ -72,10 +73,14 @@ function cashierList() {
   return Array.isArray(uiState.boot?.cashiers) ? uiState.boot.cashiers : [];
 }
 
+// The cashier the PIN is for: the one chosen on this screen (on a lock, the one who locked), or
+// the device's only cashier. With several and none chosen there is none: a PIN typed for a
+// cashier picked by default would count as that cashier's wrong PIN and could lock her out.
 export function selectedCashierId() {
-  if (uiState.selectedCashier !== null) return uiState.selectedCashier;
   const cashiers = cashierList();
-  return cashiers.length > 0 ? (cashiers[0]?.user_id ?? null) : null;
+  const chosen = uiState.selectedCashier;
+  if (chosen !== null && cashiers.some((cashier) => cashier?.user_id === chosen)) return chosen;
+  return cashiers.length === 1 ? (cashiers[0]?.user_id ?? null) : null;
 }
 
 function cashierButton(cashier, selected) {
@@ -158,7 +163,10 @@ export async function submitUnlock(event, actions) {
   // The PIN goes as typed: the native side normalises its digits and blanks.
   const pin = fieldValue(form, 'pin');
   const userId = selectedCashierId();
-  if (userId === null || userId === undefined) return;
+  if (userId === null || userId === undefined) {
+    actions.toast(T.CHOOSE_CASHIER, 'error');
+    return;
+  }
   // The button shows at once that the PIN is being checked.
   uiState.busy = true;
   actions.rerender();
@@ -172,10 +180,33 @@ export async function submitUnlock(event, actions) {
   } catch (error) {
     dropDrafts(...UNLOCK_SECRETS);
     reportError(error, actions.toast);
+    // A lock-out shows at once beside the cashier's name.
+    if (error?.code === 'locked') await refreshCashiers();
   } finally {
     uiState.busy = false;
     actions.rerender();
   }
+}
+
+async function refreshCashiers() {
+  try {
+    uiState.boot = await commands.bootstrap();
+  } catch {
+    // The list keeps its marks until the next read.
+  }
+}
+
+// The header's lock: the cashier who locks is the one chosen when the lock screen shows, so
+// that the next PIN typed is checked against hers. A refused lock leaves the page as it was.
+export async function lockRegister(actions) {
+  const cashier = uiState.status?.current_user?.user_id ?? null;
+  try {
+    await commands.lock();
+  } catch {
+    return;
+  }
+  uiState.selectedCashier = cashier;
+  await actions.refreshLockedState();
 }
 
 export async function submitLogin(event, actions) {
@@ -252,6 +283,7 @@ async function logOut(dialog, actions) {
     actions.disposePanel();
     uiState.panel = null;
     uiState.loginOpen = true;
+    uiState.selectedCashier = null;
     // Everything typed and not sent belongs to the session that typed it (the invoice lines,
     // the order being entered or edited, every field): the next sign-in may be another
     // cashier's or another business's.
@@ -262,6 +294,9 @@ async function logOut(dialog, actions) {
     reportError(error, actions.toast);
   } finally {
     dialog.close();
+    // The dialog gives the focus back to the logout button, which is gone: the sign-in form's
+    // first field takes it.
+    focusStartField(document.getElementById('app'));
   }
 }
 

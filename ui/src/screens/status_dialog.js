@@ -10,8 +10,7 @@ import { html, raw } from '../core/html.js';
 import { commands } from '../core/commands.js';
 import { DEFAULT_PRINT_SETTINGS } from '../core/defaults.js';
 import { icon, hydrateIcons } from '../core/icons.js';
-import { persianDigits } from '../core/digits.js';
-import { parseInteger } from '../core/reading.js';
+import { asciiDigits, persianDigits } from '../core/digits.js';
 import { errorDetail, reportError } from '../core/errors.js';
 import * as T from '../core/texts/status.js';
 import * as P from '../core/texts/panel_settings.js';
@@ -84,7 +83,7 @@ function printerSettings() {
         </label>
         <label>
           ${P.COPIES_LABEL}
-          <input id="status-copies" inputmode="numeric" maxlength="1" autocomplete="off" dir="ltr">
+          <input id="status-copies" inputmode="numeric" maxlength="2" autocomplete="off" dir="ltr">
         </label>
       </div>
     </div>
@@ -224,15 +223,34 @@ async function loadPrinterChoice(dialog, actions) {
   return settings && typeof settings === 'object' ? settings : { ...DEFAULT_PRINT_SETTINGS };
 }
 
+// The copies typed: a whole number from 1 to MAX_COPIES in any digits, or null for anything
+// else (a letter, a sign, a point, a number out of range), which is refused rather than read
+// as some other number.
+const MAX_COPIES = 5;
+function typedCopies(value) {
+  const typed = asciiDigits(value).trim();
+  if (!/^[0-9]+$/.test(typed)) return null;
+  const copies = Number(typed);
+  return copies >= 1 && copies <= MAX_COPIES ? copies : null;
+}
+
 // Saves the chosen printer, paper and copies over the rest of the saved settings; a saved choice
-// ends the notice of a receipt printed elsewhere. Gives the settings as stored, or null.
+// ends the notice of a receipt printed elsewhere, and the fields then show what was stored.
+// Copies that are no count from 1 to 5 are refused with nothing sent and the typed text left.
+// Gives the settings as stored, or null.
 async function savePrinterChoice(dialog, loaded, actions) {
-  const copies = parseInteger(dialog.querySelector('#status-copies').value);
+  const field = dialog.querySelector('#status-copies');
+  const copies = typedCopies(field.value);
+  if (copies === null) {
+    actions.toast(T.COPIES_RANGE, 'error');
+    field.focus();
+    return null;
+  }
   const settings = {
     ...loaded,
     printer_name: dialog.querySelector('#status-printer-name').value,
     paper: dialog.querySelector('#status-paper').value === '58' ? '58' : '80',
-    copies: copies > 0 ? copies : 1,
+    copies,
   };
   let stored;
   try {
@@ -242,8 +260,10 @@ async function savePrinterChoice(dialog, loaded, actions) {
     return null;
   }
   uiState.printerNotice = null;
+  const saved = stored && typeof stored === 'object' ? stored : settings;
+  field.value = persianDigits(saved.copies ?? copies);
   actions.toast(P.SAVED);
-  return stored && typeof stored === 'object' ? stored : settings;
+  return saved;
 }
 
 function bindPrinterChoice(dialog, actions) {
@@ -303,4 +323,6 @@ export function openStatusDialog(actions) {
   bindDialog(dialog, actions);
   hydrateIcons(dialog);
   dialog.showModal();
+  // A toast still shown stays readable above the dialog.
+  actions.raiseToast?.();
 }

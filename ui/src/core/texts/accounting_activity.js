@@ -53,6 +53,11 @@ export const REASSIGN_TITLE = 'بازتخصیص تحویل\u200cگیرنده';
 export const REASSIGN_FIELD = 'تحویل\u200cگیرنده';
 export const REASSIGN_NONE = '— انتخاب —';
 export const REASSIGN_BUTTON = 'تغییر گیرنده';
+// Why the reassignment offers nobody: the list could not be read (it is asked again when the
+// detail is opened again), or the business has nobody but the sender.
+export const REASSIGN_UNREAD =
+  'فهرست تحویل\u200cگیرندگان خوانده نشد؛ جزئیات صندوق را دوباره باز کنید.';
+export const REASSIGN_NOBODY = 'کاربر دیگری جز تحویل\u200cدهنده برای تحویل\u200cگیری نیست.';
 export const RESOLVE_TITLE = 'یادداشت بررسی مدیر';
 export const RESOLVE_BUTTON = 'ثبت یادداشت بررسی';
 export const ORDERS_PREFIX = 'تسویه\u200cهای منتسب (';

@@ -5,6 +5,8 @@ export const UNLOCK_HEADING = 'باز کردن صندوق';
 export const UNLOCK_NOTE = 'PIN فقط روی همین دستگاه بررسی می\u200cشود.';
 export const TEMP_LOCK = ' قفل موقت';
 export const UNLOCK_SUBMIT = 'باز کردن';
+// A PIN submitted while several cashiers are listed and none is chosen.
+export const CHOOSE_CASHIER = 'ابتدا نام خود را در فهرست صندوق\u200cدارها انتخاب کنید.';
 export const SHOW_LOGIN = 'ورود آنلاین با حساب دیگر';
 export const LOGIN_USERNAME = 'نام کاربری یا موبایل';
 export const LOGIN_PASSWORD = 'رمز عبور';

@@ -63,3 +63,5 @@ export const RETRY_NOTHING = 'این عملیات دیگر ناموفق نیست
 // the default warehouse (accounting_purchases.js).
 export const PRINTER_HEADING = 'چاپگر رسید';
 export const PRINTER_DEFAULT_SUFFIX = ' (پیش\u200cفرض)';
+// Copies typed that are no whole number from 1 to 5: nothing is saved.
+export const COPIES_RANGE = 'تعداد نسخه باید عددی از ۱ تا ۵ باشد؛ چیزی ذخیره نشد.';

@@ -23,10 +23,15 @@ export function typingInField() {
   return Boolean(focused && TYPING_TAGS.has(focused.tagName));
 }
 
+// A dialog is open or an action runs: no list may change under the user.
+export function panelInUse(panel) {
+  return Boolean(panel.modal) || Boolean(panel.busy);
+}
+
 // Something on the panel must not change under the user: a dialog, an order being edited or a
 // running action.
 export function panelOccupied(panel) {
-  return Boolean(panel.modal) || Boolean(panel.order?.editingOrderId) || Boolean(panel.busy);
+  return panelInUse(panel) || Boolean(panel.order?.editingOrderId);
 }
 
 // Runs one turn of a timer unless its last turn, marked by `key` on `holder`, is still out: on a

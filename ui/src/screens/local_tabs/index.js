@@ -42,10 +42,23 @@ const TABS = {
   history: [todayTab, bindLedgerActions],
 };
 
+// The field each tab's form starts at: it takes the focus when the tab opens, after an unlock
+// and whenever a redraw leaves nothing focused (a recorded invoice, a removed line).
+const START_FIELDS = {
+  cashier: 'line-name',
+  orders: 'order-menu-item',
+  expense: 'expense-amount',
+};
+
 export function cashierTabs() {
   const view = gatedView();
-  const [draw] = TABS[currentTab(view)];
-  return html`<section class="local-tabs" data-scroll-key="local-tabs">${tabBar(view)}${draw()}</section>`;
+  const tab = currentTab(view);
+  const [draw] = TABS[tab];
+  return html`
+    <section class="local-tabs" data-scroll-key="local-tabs" data-start-field="${START_FIELDS[tab] ?? ''}">
+      ${tabBar(view)}${draw()}
+    </section>
+  `;
 }
 
 export function bindLocalTabs(root, actions) {

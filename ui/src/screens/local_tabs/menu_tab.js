@@ -77,11 +77,12 @@ export function menuTab() {
   `;
 }
 
-// The menu and the status after a queued change; the change is queued whatever they show.
+// The menu, and the status, today's ledger and the offline report (its menu-change count and
+// audit trail) after a queued change; the change is queued whatever they show.
 async function reloadMenu(actions) {
   try {
     uiState.menu = await commands.menu();
-    uiState.status = await commands.status();
+    await actions.refreshLedger();
   } catch (error) {
     reportError(error, actions.toast);
   }

@@ -13,6 +13,7 @@ import { renderCard, renderControl } from '../../shared/widgets.js';
 import { moneyText } from '../../shared/format.js';
 import { emptyNote, lockedNotice } from '../../shared/view_parts.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
+import { codeText } from '../../../core/digits.js';
 
 const STATUS_LABELS = Object.freeze({
   open: T.STATUS_OPEN,
@@ -201,7 +202,7 @@ function recentRow(drawer) {
   return html`
     <div class="drawer-recent-row">
       <div class="drawer-handover-head">
-        <strong>${T.ID_PREFIX}${text(drawer.id)}</strong>
+        <strong>${T.ID_PREFIX}${codeText(drawer.id)}</strong>
         <span class="pill">${drawerStatusLabel(drawer.status)}</span>
       </div>
       <div class="muted drawer-line">${times}</div>

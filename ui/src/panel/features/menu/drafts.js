@@ -2,7 +2,7 @@
 // opened from its row), and how an action aimed at an item by its position checks that the
 // entry there is still that item. Pure functions over plain values.
 
-import { amountFieldText } from '../../../core/format.js';
+import { amountFieldText, formatDecimal } from '../../../core/format.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
 
 // The editor with nothing typed: a new item. `identity` ({id, name}) names the item an existing
@@ -27,6 +27,14 @@ export function emptyMenuDraft() {
   };
 }
 
+// A count the editor starts with (a pack of 12.5, a carton of 4) in Persian digits, its point
+// the Persian one, as every figure reads; a value that is no number stays as it is.
+function countFieldText(value) {
+  const shown = text(value).trim();
+  if (shown === '' || !Number.isFinite(Number(shown))) return shown;
+  return formatDecimal(Number(shown));
+}
+
 export function identityOf(item) {
   return { id: item?.id ?? null, name: text(item?.name) };
 }
@@ -42,8 +50,8 @@ export function menuDraftOf(item, index) {
     subcategory: text(item.subcategory),
     description: text(item.description),
     unit: text(item.unit),
-    packQuantity: text(item.pack_quantity),
-    cartonPacks: text(item.carton_packs),
+    packQuantity: countFieldText(item.pack_quantity),
+    cartonPacks: countFieldText(item.carton_packs),
     currentImageUrl: text(item.image_url),
     identity: identityOf(item),
   };

@@ -5,6 +5,7 @@
 import { request, requestList, formRequest } from '../../shared/relay.js';
 import { wholeFrom } from '../../shared/amounts.js';
 import { text } from '../../../core/values.js';
+import { asciiDigits } from '../../../core/digits.js';
 
 const trimmed = (value) => text(value).trim();
 
@@ -18,10 +19,12 @@ export function menuItemBody(customerId, index, values) {
   body.category = trimmed(values?.category);
   body.subcategory = trimmed(values?.subcategory);
   body.description = trimmed(values?.description);
+  // The counts go in ASCII digits with a "." point, however they were typed or shown.
+  const count = (value) => asciiDigits(value).replace(/\u066b/g, '.');
   const optional = [
     ['unit', values?.unit],
-    ['pack_quantity', values?.packQuantity],
-    ['carton_packs', values?.cartonPacks],
+    ['pack_quantity', count(values?.packQuantity)],
+    ['carton_packs', count(values?.cartonPacks)],
   ];
   for (const [key, value] of optional) {
     if (trimmed(value) !== '') body[key] = trimmed(value);

@@ -7,6 +7,7 @@
 // may correct and retry. Each takes the orders feature first.
 
 import { commands } from '../../../core/commands.js';
+import { persianDigits } from '../../../core/digits.js';
 import * as T from '../../../core/texts/panel_actions.js';
 import {
   LOCAL_DOCUMENT_MISSING,
@@ -249,7 +250,7 @@ export async function sendNewItems(orders, order) {
 }
 
 export function openPager(orders, order) {
-  orders.pagerDraft = { order, value: text(order?.pager_number) };
+  orders.pagerDraft = { order, value: persianDigits(text(order?.pager_number)) };
   orders.panel.modal = 'pager';
 }
 

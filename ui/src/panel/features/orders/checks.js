@@ -5,7 +5,8 @@
 import { asciiDigits } from '../../../core/digits.js';
 import { parseInteger } from '../../../core/reading.js';
 import * as T from '../../../core/texts/panel_actions.js';
-import { decimalFrom } from '../../shared/amounts.js';
+import { amountFieldText, formatDecimal } from '../../../core/format.js';
+import { decimalFrom, wholeFrom, wholeRefusal } from '../../shared/amounts.js';
 import { isRecord, listOf, present, text } from '../../../core/values.js';
 
 const CARD_DIGITS = 16;
@@ -48,13 +49,20 @@ export function discountDraftOf(order, itemIndex) {
         ? existing.amount
         : existing?.value
       : existing?.value;
-  return { order, itemIndex, type, value: Number(shown) > 0 ? String(shown) : '' };
+  // Drawn like the figures around it: an amount grouped, a percent with its Persian point.
+  if (!(Number(shown) > 0)) return { order, itemIndex, type, value: '' };
+  const value = type === 'amount' ? amountFieldText(shown) : formatDecimal(Number(shown));
+  return { order, itemIndex, type, value };
 }
 
 // The refusal text of a discount value, or null when it may be sent.
 export function discountRefusal(type, value) {
+  if (type === 'amount') {
+    const refusal = wholeRefusal(value);
+    if (refusal !== '') return refusal;
+    return wholeFrom(value) > 0 ? null : T.DISCOUNT_AMOUNT_POSITIVE;
+  }
   const n = decimalFrom(value);
-  if (type === 'amount') return n > 0 ? null : T.DISCOUNT_AMOUNT_POSITIVE;
   return n > 0 && n <= 100 ? null : T.DISCOUNT_PERCENT_RANGE;
 }
 

@@ -1,12 +1,13 @@
 // The open orders' refresh and the new-order alert: every ten seconds the list is reloaded and
 // the server is asked whether new orders have come in (two tones when they have). A tick makes
 // no request while the register is locked or the server is out of reach, and leaves the list
-// alone while the page is hidden or something on it must not change under the cashier; a
-// disposed controller never starts the timer again. Each takes the orders feature first.
+// alone while the page is hidden or a dialog or an action must not see it change (an order
+// being edited keeps its own card, the others refresh); a disposed controller never starts the
+// timer again. Each takes the orders feature first.
 
 import { playOrderAlert, primeAudio } from '../../../core/audio.js';
 import { ACCESS_DENIED } from '../../../core/texts/work.js';
-import { pageHidden, panelOccupied, tickAllowed, unlessOut } from '../../shared/ticks.js';
+import { pageHidden, panelInUse, tickAllowed, unlessOut } from '../../shared/ticks.js';
 
 const REFRESH_MS = 10000;
 // The views that show the open orders: a changed list redraws only these.
@@ -61,17 +62,29 @@ export async function pollAlert(orders) {
   });
 }
 
-// One turn of the timer. The alert is polled even when the list is left alone; a list load still
-// out is not sent again.
+// The reloaded list with the order being edited as the cashier opened it: its card does not
+// change under the edit, while every other order comes and goes as the server says.
+function keepEdited(list, held, editedId) {
+  if (!Array.isArray(list) || !Array.isArray(held)) return list;
+  const edited = held.find((order) => order?.id === editedId);
+  if (!edited || list.includes(edited)) return list;
+  return list.map((order) => (order?.id === editedId ? edited : order));
+}
+
+// One turn of the timer. The alert is polled even when the list is left alone (a dialog, a
+// running action, a hidden page); an order being edited keeps only its own card; a list load
+// still out is not sent again.
 export async function refreshTick(orders) {
   const panel = orders.panel;
   if (!tickAllowed(panel)) return;
   pollAlert(orders).catch(() => {});
-  if (pageHidden() || panelOccupied(panel)) return;
+  if (pageHidden() || panelInUse(panel)) return;
   await unlessOut(orders, 'refreshOut', async () => {
     // A load that changed nothing keeps the held list (see kept_list.js).
     const held = orders.pending;
     await orders.load();
+    const editedId = panel.order?.editingOrderId;
+    if (editedId) orders.pending = keepEdited(orders.pending, held, editedId);
     if (orders.pending !== held && ORDER_VIEWS.has(panel.view)) panel.rerender();
   });
 }

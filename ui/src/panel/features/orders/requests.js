@@ -51,7 +51,9 @@ export const orderRequests = {
   // The whole order's discount, or one line's when `itemIndex` is 0 or more.
   async postDiscount(orderId, itemIndex, type, value) {
     const id = orderNumber(orderId);
-    const body = { order_id: id, discount_type: type, discount_value: decimalFrom(value) };
+    // An amount is a whole amount, read with its group separators; a percent may have a point.
+    const figure = type === 'amount' ? wholeFrom(value) : decimalFrom(value);
+    const body = { order_id: id, discount_type: type, discount_value: figure };
     if (wholeOrder(itemIndex)) return request(`/orders/${id}/discount`, body);
     const index = lineNumber(itemIndex);
     return request(`/orders/${id}/items/${index}/discount`, { ...body, item_index: index });

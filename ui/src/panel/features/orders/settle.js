@@ -14,10 +14,13 @@ import {
 import { wholeFrom, paymentAmounts, paymentRefusal } from '../../shared/amounts.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
 import { present } from '../../../core/values.js';
+import { amountFieldText } from '../../../core/format.js';
 import { printOrder } from './receipt.js';
 
 export function openSettle(orders, order) {
-  orders.settleDraft = { order, method: 'cash', cash: '0', card: '0', transfer: '0', credit: 0 };
+  // The parts of a mixed payment start at zero, drawn like every amount.
+  const zero = amountFieldText(0);
+  orders.settleDraft = { order, method: 'cash', cash: zero, card: zero, transfer: zero, credit: 0 };
   orders.panel.modal = 'settle';
   loadCredit(orders, order);
 }

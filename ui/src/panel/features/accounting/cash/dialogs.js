@@ -119,14 +119,20 @@ function confirmBlock(cash, draft) {
   `;
 }
 
+// An empty choice says why: the receivers could not be read, or nobody but the sender is there.
 function reassignBlock(cash, draft, handover) {
   const chosen = text(draft.reassignTo);
   const options = reassignReceivers(cash, handover).map((receiver) => {
     const id = text(receiver.id);
     return html`<option value="${id}" ${id === chosen ? 'selected' : ''}>${text(receiver.name)}</option>`;
   });
+  let why = null;
+  if (options.length === 0) {
+    why = cash.receivers === null ? T.REASSIGN_UNREAD : T.REASSIGN_NOBODY;
+  }
   return html`
     <h4 class="acc-block-title">${T.REASSIGN_TITLE}</h4>
+    ${why === null ? null : html`<p class="muted acc-reassign-why">${why}</p>`}
     <div class="acc-filters">
       <label class="acc-field">
         <span>${T.REASSIGN_FIELD}</span>

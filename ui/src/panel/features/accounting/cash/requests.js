@@ -26,12 +26,13 @@ export const cashRequests = {
   },
 
   // The possible receivers of a handover; a failure counts as none.
+  // The receivers, or null when they could not be read (asked again at the next detail).
   async fetchReceivers() {
     try {
       const answer = await request('/cash-drawer/receivers');
       return isRecord(answer) ? listOf(answer.receivers) : [];
     } catch {
-      return [];
+      return null;
     }
   },
 

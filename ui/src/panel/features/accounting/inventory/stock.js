@@ -28,18 +28,19 @@ export function stockShortfall(item, qty) {
 
 // The question before taking out more than is on hand: the stock, the amount and what is missing.
 // The name and each quantity are isolated, so a name or unit in Latin letters keeps its place
-// in the Persian sentence.
+// in the Persian sentence; a quantity runs right to left, so that its unit, in whatever script,
+// is read after its number.
 export function shortfallMessage(item, qty, missing) {
   return html`
     ${T.SHORTFALL_STOCK_PREFIX}
     <bdi>${text(item.name)}</bdi>
     ${T.SHORTFALL_STOCK_MIDDLE}
-    <bdi>${quantityWithUnit(item.quantity, item.unit)}</bdi>
+    <bdi dir="rtl">${quantityWithUnit(item.quantity, item.unit)}</bdi>
     ${T.SHORTFALL_QTY_MIDDLE}
-    <bdi>${quantityWithUnit(qty, item.unit)}</bdi>
+    <bdi dir="rtl">${quantityWithUnit(qty, item.unit)}</bdi>
     ${T.SHORTFALL_MISSING_MIDDLE}
     <strong class="bad">
-      <bdi>${quantityWithUnit(missing, item.unit)}</bdi>
+      <bdi dir="rtl">${quantityWithUnit(missing, item.unit)}</bdi>
     </strong>
     ${T.SHORTFALL_QUESTION}
   `;

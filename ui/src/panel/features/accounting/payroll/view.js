@@ -168,7 +168,7 @@ function buttonsBlock(payroll, row, manage) {
 
 function staffCard(payroll, row) {
   const manage = payroll.accounting.can('payrollManage');
-  const about = [text(row.role_name), text(row.phone)]
+  const about = [text(row.role_name), persianDigits(text(row.phone))]
     .filter((part) => part !== '')
     .join(T.COMMA_JOIN);
   const entries = listOf(row.entries).filter(isRecord);

@@ -1,7 +1,9 @@
 // A menu item's recipe as the pricing dialog edits it: the draft made from the pricing answer's
 // item (its pricing mode, its profit and its rows of stock item and grams, one empty row when
 // it has none), and the ingredients a save sends: the rows with a stock item and grams above 0.
+// The draft's figures start in Persian digits with the Persian point, as the page reads them.
 
+import { formatDecimal } from '../../../../core/format.js';
 import { decimalFrom } from '../../../shared/amounts.js';
 import { number } from '../shared.js';
 import { truthy } from './view.js';
@@ -15,12 +17,12 @@ export function recipeDraft(item) {
     .filter(isRecord)
     .map((entry) => ({
       itemId: number(entry.id),
-      grams: number(entry.grams) === 0 ? '' : String(number(entry.grams)),
+      grams: number(entry.grams) === 0 ? '' : formatDecimal(number(entry.grams)),
     }));
   return {
     itemId: number(item.id),
     autoPrice: truthy(item.auto_price),
-    profit: profit === 0 ? '' : String(profit),
+    profit: profit === 0 ? '' : formatDecimal(profit),
     rows: rows.length > 0 ? rows : [emptyRecipeRow()],
   };
 }

@@ -45,7 +45,7 @@ function toolbar(suppliers) {
 
 function supplierRow(suppliers, supplier) {
   const id = text(supplier.id);
-  const contact = [text(supplier.company), text(supplier.phone)]
+  const contact = [text(supplier.company), persianDigits(text(supplier.phone))]
     .filter((part) => part !== '')
     .join(T.COMMA_JOIN);
   const description = text(supplier.description);
