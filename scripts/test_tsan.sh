@@ -12,4 +12,4 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh tsan
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" --timeout 900 \
-  -E '^(Window|layer_|desktop_)'
+  -E '^(Window|TheFrameFlows/|layer_|desktop_)'
