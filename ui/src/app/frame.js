@@ -198,16 +198,7 @@ export function queueCard(status, open, body) {
 // dialog, which the page's own stacking cannot reach.
 export function toastMarkup(toast) {
   if (!toast) return null;
-  const detail = text(toast.detail);
-  if (detail === '') {
-    return html`<div class="toast ${text(toast.kind)}" popover="manual">${text(toast.text)}</div>`;
-  }
-  return html`
-    <div class="toast ${text(toast.kind)}" popover="manual">
-      ${text(toast.text)}
-      <bdi class="toast-detail" dir="ltr">${detail}</bdi>
-    </div>
-  `;
+  return html`<div class="toast ${text(toast.kind)}" popover="manual">${text(toast.text)}</div>`;
 }
 
 // Stands in for a screen that threw while drawing or binding, so the rest of the page lives on.
