@@ -8,7 +8,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { writeFileSync } from 'node:fs';
-import { startSession, inPage as runInPage, pauseClock, quiet } from './support/harness.mjs';
+import {
+  startSession, inPage as runInPage, pauseClock, quiet, waitForToast,
+} from './support/harness.mjs';
 
 const POLL_MS = 15000;
 const SESSION_REFUSED_WARNING =
@@ -49,23 +51,7 @@ function assertPersian(text, label) {
   assert.deepEqual(latinWords(text), [], `${label}: ${JSON.stringify(text)}`);
 }
 
-// The toast as drawn, whole (every line of it).
-const drawnToast = () => page.evaluate(() => {
-  const node = document.querySelector('.toast');
-  return node ? { text: node.textContent.trim(), kind: node.className.replace('toast', '').trim() }
-    : null;
-});
-
-async function waitToast(pass) {
-  const end = Date.now() + 30_000;
-  let last = null;
-  while (Date.now() <= end) {
-    last = await drawnToast();
-    if (last && pass(last.text)) return last;
-    await page.waitForTimeout(50);
-  }
-  assert.fail(`no toast matching; last: ${JSON.stringify(last)}`);
-}
+const waitToast = (pass) => waitForToast(page, pass);
 
 const clearToast = () => inPage((m) => { m.uiState.toast = null; m.renderApp(); });
 

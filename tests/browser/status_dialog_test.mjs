@@ -5,7 +5,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { startSession, fa, inPage as runInPage } from './support/harness.mjs';
+import {
+  startSession, fa, inPage as runInPage, drawnToast, waitForToast,
+} from './support/harness.mjs';
 
 const NEVER_SYNCED = 'هنوز سینک نشده';
 const ROWS = ['اتصال', 'آخرین سینک', 'پایان مجوز آفلاین', 'صف عملیات', 'دستگاه'];
@@ -49,24 +51,8 @@ async function reloadPage() {
   await page.clock.pauseAt(now + 1000);
 }
 
-const toast = () => page.evaluate(() => {
-  const node = document.querySelector('.toast');
-  return node ? { text: node.textContent, kind: node.className.replace('toast', '').trim() } : null;
-});
-
-// Waits for a toast whose text passes `match` (a text or a predicate).
-async function waitToast(match) {
-  const pass = typeof match === 'function' ? match : (text) => text === match;
-  // Bounded only to report a toast that never comes: the answer behind it may be slow.
-  const end = Date.now() + 30_000;
-  let last = null;
-  while (Date.now() <= end) {
-    last = await toast();
-    if (last && pass(last.text)) return last;
-    await page.waitForTimeout(50);
-  }
-  assert.fail(`no toast matching; last: ${JSON.stringify(last)}`);
-}
+const toast = () => drawnToast(page);
+const waitToast = (match) => waitForToast(page, match);
 
 const clearToast = () => inPage((m) => { m.uiState.toast = null; m.renderApp(); });
 

@@ -262,6 +262,30 @@ export function settle(page, rounds = 30) {
   }, rounds);
 }
 
+// The toast as drawn: its text and its kind ("ok" or "error"), or null without one.
+export function drawnToast(page) {
+  return page.evaluate(() => {
+    const node = document.querySelector('.toast');
+    return node
+      ? { text: node.textContent.trim(), kind: node.className.replace('toast', '').trim() }
+      : null;
+  });
+}
+
+// Waits for a toast whose text passes `match` (a text or a predicate) and gives it. Bounded only
+// to report a toast that never comes: the answer behind it may be slow.
+export async function waitForToast(page, match) {
+  const pass = typeof match === 'function' ? match : (text) => text === match;
+  const end = Date.now() + 30_000;
+  let last = null;
+  while (Date.now() <= end) {
+    last = await drawnToast(page);
+    if (last && pass(last.text)) return last;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`no toast matching; last: ${JSON.stringify(last)}`);
+}
+
 // Lets the page finish what it has started: every command answered (the script object counts
 // the calls still waiting) and the tasks and promise chains after each answer run, until two
 // checks in a row find nothing waiting. Timers on a paused clock stay where they are. The bound
