@@ -8,6 +8,7 @@
 
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
+import { draftChanged, markDraftChanged } from '../app/drafts.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
 import { listOf } from '../core/values.js';
 import { requestRender, each, one } from './shared/dom.js';
@@ -23,7 +24,7 @@ function watchDialogChanges(panel, root) {
   const draft = openDialogDraft(panel);
   if (!draft) return;
   one(root, '[data-modal-panel]', (card) => {
-    const mark = () => panel.changedDrafts.add(draft);
+    const mark = () => markDraftChanged(draft);
     card.addEventListener('input', mark);
     card.addEventListener('change', mark);
     card.addEventListener('click', (event) => {
@@ -47,7 +48,7 @@ function bindModalClosing(panel, root) {
           event.target instanceof Element && event.target.closest('[data-modal-panel]');
         if (inside && element.contains(inside)) return;
         const draft = openDialogDraft(panel);
-        if (draft && panel.changedDrafts.has(draft)) return;
+        if (draftChanged(draft)) return;
       }
       panel.closeModal();
       requestRender(root);

@@ -50,8 +50,6 @@ export class CashierPanel {
     this.view = 'order';
     this.busy = false;
     this.modal = null;
-    // The dialog drafts the cashier has changed: their dialog does not close on a backdrop click.
-    this.changedDrafts = new WeakSet();
     this.openCards = new Set();
     this.disposed = false;
     // A lost connection met by a load, until the server answers again (outage.js).

@@ -61,12 +61,14 @@ function customItemCard(order) {
       <div class="custom-item-fields">
         <input
           id="panel-custom-name"
+          data-draft="panelOrder.customItemName"
           maxlength="${CUSTOM_NAME_MAX}"
           placeholder="${T.CUSTOM_NAME_PLACEHOLDER}"
           value="${order.customItemName}"
         >
         <input
           id="panel-custom-price"
+          data-draft="panelOrder.customItemPrice"
           inputmode="numeric"
           placeholder="${T.CUSTOM_PRICE_PLACEHOLDER}"
           value="${order.customItemPrice}"
@@ -91,6 +93,7 @@ function customerFields(order) {
       ${phoneLabel}
       <input
         id="panel-phone"
+        data-draft="panelOrder.phone"
         type="tel"
         inputmode="tel"
         maxlength="11"
@@ -104,7 +107,12 @@ function customerFields(order) {
       ? html`
           <label>
             ${T.TABLE_LABEL_PREFIX + panel.word('table') + T.PHONE_REQUIRED_SUFFIX}
-            <input id="panel-table" inputmode="numeric" value="${order.table}">
+            <input
+              id="panel-table"
+              data-draft="panelOrder.table"
+              inputmode="numeric"
+              value="${order.table}"
+            >
           </label>
         `
       : null;
@@ -112,7 +120,11 @@ function customerFields(order) {
     panel.bootstrap?.finance !== undefined && panel.bootstrap?.finance !== null
       ? html`
           <label class="takeaway-field">
-            <input type="checkbox" id="panel-takeaway"${order.takeaway ? raw(' checked') : null}>
+            <input
+              type="checkbox"
+              id="panel-takeaway"
+              data-draft="panelOrder.takeaway"${order.takeaway ? raw(' checked') : null}
+            >
             <span>${T.TAKEAWAY}</span>
           </label>
         `
