@@ -6,7 +6,11 @@ import { onClick, onClickWithin } from '../../../shared/dom.js';
 import { bindDraftFields, bindSearch } from '../draft_fields.js';
 
 function bindList(inventory, root) {
-  const reload = () => inventory.accounting.reload(inventory.key);
+  // A new search or category shows its items from the first page.
+  const reload = () => {
+    inventory.panel.pages.reset('acc-inv');
+    return inventory.accounting.reload(inventory.key);
+  };
   bindSearch(
     root,
     'acc-inv-search',
