@@ -70,7 +70,7 @@ test('the open orders are drawn a page at a time; scrolled to the end the last o
   await openTab('orders');
   assert.equal(await page.textContent('.panel-view .card-head'), ORDERS_HEAD(35));
   const first = await drawnCards();
-  assert.ok(first.length >= 10 && first.length < 35, `first page: ${first.length} cards`);
+  assert.ok(first.length >= 8 && first.length < 35, `first page: ${first.length} cards`);
   assert.deepEqual(first, orders.slice(0, first.length).map((o) => String(o.id)));
 
   const last = orders.at(-1);

@@ -92,12 +92,13 @@ export function listAttributes(name, { scrolls = false, findAll = false } = {}) 
 const FOCUSABLE =
   'a[href], button:enabled, input:enabled, select:enabled, textarea:enabled, [tabindex]:not([tabindex="-1"])';
 
-// How far ahead of the screen (or of the list's own scroll box) the next page is drawn: a
-// screenful, so that scrolling at a cashier's pace never reaches the marker before its page.
-const AHEAD = '100% 0px';
+// How far ahead of the screen (or of the list's own scroll box) the next page is drawn: half a
+// screen, so that scrolling at a cashier's pace never reaches the marker before its page, while
+// the first page alone fills the screen and its margin.
+const AHEAD = '50% 0px';
 
-// The next page is drawn once the marker comes within a screen of the visible part of the list.
-// Each marker is watched once: its page, drawn in its place, brings the next marker.
+// The next page is drawn once the marker comes within half a screen of the visible part of the
+// list. Each marker is watched once: its page, drawn in its place, brings the next marker.
 function watchMarker(panel, root, marker) {
   const list = marker.closest('[data-list-pages]');
   const name = marker.getAttribute('data-list-more');

@@ -22,7 +22,7 @@ import { listAttributes, pagedItems } from '../../shared/list_pages.js';
 
 // The product rows drawn at once, and then as the cashier scrolls the tree on: two or three of
 // the tree's screens.
-const PRODUCTS_PAGE = 30;
+const PRODUCTS_PAGE = 20;
 
 const disabledIf = (condition) => (condition ? raw(' disabled') : null);
 

@@ -12,8 +12,8 @@ import { orderKey } from './card_parts.js';
 import { region } from '../../../core/regions.js';
 import { listAttributes, pagedItems } from '../../shared/list_pages.js';
 
-// The cards drawn at once, and then as the cashier scrolls on: two or three screens of cards.
-const CARDS_PAGE = 10;
+// The cards drawn at once, and then as the cashier scrolls on: about two screens of cards.
+const CARDS_PAGE = 8;
 
 // Order controls whose locked notice the offline tab shows, in this order.
 const OFFLINE_NOTICES = [

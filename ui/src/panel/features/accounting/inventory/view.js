@@ -12,9 +12,9 @@ import { quantityWithUnit } from './stock.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
 import { listAttributes, pagedItems } from '../../../shared/list_pages.js';
 
-// The stock items drawn at once, and then as the user scrolls on: a few screens of the grid, in
-// whole rows of two to six columns.
-const ITEMS_PAGE = 60;
+// The stock items drawn at once, and then as the user scrolls on: a screen or two of the grid, in
+// whole rows of two, three, four or six columns.
+const ITEMS_PAGE = 24;
 
 const when = (condition, markup) => (condition ? markup : null);
 
