@@ -12,6 +12,7 @@ import { draftChanged, markDraftChanged } from '../app/drafts.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
 import { listOf } from '../core/values.js';
 import { requestRender, each, one } from './shared/dom.js';
+import { bindListPages } from './shared/list_pages.js';
 
 function bindWorkTimer(_panel, root) {
   startWorkTimerTick(root);
@@ -101,7 +102,14 @@ function bindIcons(_panel, root) {
 }
 
 // The binders in the order they run.
-export const PANEL_BINDERS = [bindWorkTimer, bindModalClosing, bindConfirm, bindTabs, bindCards];
+export const PANEL_BINDERS = [
+  bindWorkTimer,
+  bindModalClosing,
+  bindConfirm,
+  bindTabs,
+  bindCards,
+  bindListPages,
+];
 
 // The shell's binders, then each feature's own wiring, then the icons once every piece of
 // markup is in place.

@@ -12,6 +12,8 @@ const indexOf = (element, name) => Number(element.getAttribute(name));
 // the new one takes the focus and the caret.
 function searchInput(order, root, field) {
   order.panel.menu.search = field.value;
+  // Another search shows its products from the first page.
+  order.panel.pages.reset('menu-tree');
   const start = field.selectionStart;
   const end = field.selectionEnd;
   requestRender(root);
@@ -55,6 +57,7 @@ function bindPicker(order, root) {
   each(root, '[data-menu-category]', (tile) =>
     tile.addEventListener('click', () => {
       order.category = tile.getAttribute('data-menu-category');
+      order.panel.pages.reset('menu-tree');
       requestRender(root);
     }),
   );

@@ -7,7 +7,11 @@ import { onClick, onClickWithin } from '../../../shared/dom.js';
 import { bindSearch } from '../search_field.js';
 
 function bindList(inventory, root) {
-  const reload = () => inventory.accounting.reload(inventory.key);
+  // A new search or category shows its items from the first page.
+  const reload = () => {
+    inventory.panel.pages.reset('acc-inv');
+    return inventory.accounting.reload(inventory.key);
+  };
   bindSearch(
     root,
     'acc-inv-search',
