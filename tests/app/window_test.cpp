@@ -871,7 +871,7 @@ std::optional<TestPrinter> start_test_printer(const std::filesystem::path& folde
     why = "the test printer did not start";
     return std::nullopt;
   }
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < limit) {
     const auto lines = text_lines(read_text_file(output));
     if (lines.size() >= 3 && lines[0].rfind("CUPS_SERVER=", 0) == 0 &&
