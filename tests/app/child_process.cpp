@@ -51,6 +51,16 @@ ChildProcess::~ChildProcess() {
   ::waitpid(pid_, nullptr, 0);
 }
 
+bool ChildProcess::running() const {
+  if (pid_ <= 0) return false;
+  siginfo_t info{};
+  // WNOWAIT: an ended child stays waitable, so wait_for_exit still reads its status.
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    return false;
+  }
+  return info.si_pid == 0;
+}
+
 std::optional<int> ChildProcess::wait_for_exit(std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (pid_ > 0) {

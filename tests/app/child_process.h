@@ -30,6 +30,8 @@ class ChildProcess {
   // Waits up to `limit` for the child to end; its exit status, or none when it did not end (or
   // ended by a signal). A child that does not end in time is killed.
   std::optional<int> wait_for_exit(std::chrono::seconds limit);
+  // Whether the child has not ended yet; its status is left for wait_for_exit.
+  bool running() const;
   pid_t pid() const { return pid_; }
 
  private:

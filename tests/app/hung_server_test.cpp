@@ -20,10 +20,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kLimit = 30s;  // a bound against a broken build, never a measure
+constexpr auto kLimit = 120s;  // a bound against a broken build, never a measure
+// The client's time-outs while the server keeps a request: longer than any test waits, so a
+// request the server holds is still waiting when the test lets it go, however slow the machine.
+constexpr auto kPatient = 600s;
 
 class HungServerTest : public AppTest {
  protected:
+  HungServerTest() {
+    http_timeouts_.total = kPatient;
+    http_timeouts_.heartbeat = kPatient;
+  }
+
   // The call on the server's lane, as the program runs it.
   std::future<CommandAnswer> on_server_lane(std::string name, json args = json::object()) {
     auto promised = std::make_shared<std::promise<CommandAnswer>>();
@@ -150,12 +158,14 @@ TEST_F(HungServerTest, ThreeRefusedHeartbeatsShowOfflineWhilePanelRequestsStillW
   login();
   // The panel's polls and an order press wait on a server that keeps them; the heartbeat finds
   // the server gone.
-  server_->script(ts::EndpointScript::delayed(ts::Endpoint::panel, 120s).always());
+  const std::string orders = "/panel/cafe/orders";
+  server_->hold_path(orders);
   server_->script(ts::EndpointScript::dropped(ts::Endpoint::heartbeat).always());
   std::vector<std::future<CommandAnswer>> panel;
   for (int i = 0; i < 4; ++i) {
     panel.push_back(on_server_lane("panel_request", {{"method", "GET"}, {"path", "/orders"}}));
   }
+  ASSERT_TRUE(server_->wait_for_held_at(orders, 4, kLimit));
   for (const char* state_after : {"online_synced", "online_synced", "offline_pending"}) {
     auto heartbeat = on_server_lane("heartbeat");
     EXPECT_EQ(value_of(heartbeat)["state"], state_after);
@@ -163,16 +173,14 @@ TEST_F(HungServerTest, ThreeRefusedHeartbeatsShowOfflineWhilePanelRequestsStillW
   for (auto& waiting : panel) EXPECT_EQ(waiting.wait_for(0s), std::future_status::timeout);
 }
 
-class SlowSyncTest : public HungServerTest {
- protected:
-  SlowSyncTest() { http_timeouts_.total = 60s; }
-};
+using SlowSyncTest = HungServerTest;
 
 TEST_F(SlowSyncTest, AHeartbeatsSyncEndsWithinItsBudgetAndNoHeartbeatWaitsForTheCashiersSync) {
   login();
   ok("create_order", {{"table", "2"}, {"items", {order_line()}}, {"note", ""}});
-  // The server answers the heartbeat and then keeps the push far beyond the sync's budget.
-  server_->script(ts::EndpointScript::delayed(ts::Endpoint::sync_push, 120s).always());
+  // The server answers the heartbeat and then keeps every push until the end of the test, far
+  // beyond the sync's budget.
+  server_->hold_path("/sync/push");
   server_->clear_requests();
   auto heartbeat = on_server_lane("heartbeat");
   EXPECT_EQ(value_of(heartbeat)["pending_operations"], 1);
@@ -223,10 +231,9 @@ TEST_F(LaneStressTest, LocalCommandsBesideHeartbeatsSyncsLoginsAndLogouts) {
 
 class UnansweredHeartbeatTest : public HungServerTest {
  protected:
-  UnansweredHeartbeatTest() {
-    http_timeouts_.total = 300ms;
-    http_timeouts_.connect = 300ms;
-  }
+  // The heartbeat's own time-out is what runs out while the server hangs; once it answers
+  // again, one heartbeat on the loopback has all of it.
+  UnansweredHeartbeatTest() { http_timeouts_.heartbeat = 3s; }
 };
 
 TEST_F(UnansweredHeartbeatTest, ThreeUnansweredHeartbeatsShowOfflineAsThreeRefusedOnesDo) {

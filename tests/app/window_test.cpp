@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_context.h"
@@ -146,7 +147,7 @@ const stray = window.webkit.messageHandlers.zelkor.postMessage('{"kind":"version
 const first = await desktop.ticks();
 order.push('ticks');
 await desktop.press('Shift_L');
-await sleep(200);
+await waitFor(() => keys.length > 0);
 const second = await desktop.ticks();
 order.push('ticks');
 await desktop.release();
@@ -300,28 +301,51 @@ class WindowTest : public ::testing::Test {
             {"ZELKOR_POS_API_BASE", server_->base_url()}};
   }
 
+  // What a test does while its program runs, before it waits for the end.
+  using WhileRunning = std::function<void(const ChildProcess& program)>;
+
   // Runs a program to its end; its exit status (none when it had to be killed).
   std::optional<int> run(const std::vector<std::string>& argv,
                          const std::map<std::string, std::string>& env,
-                         std::chrono::seconds limit = kRunLimit) {
+                         std::chrono::seconds limit = kRunLimit,
+                         const WhileRunning& meanwhile = {}) {
     auto child = ChildProcess::start(argv, env, dir_ / "stdout.txt", dir_ / "stderr.txt");
     if (!child) return std::nullopt;
+    if (meanwhile) meanwhile(*child);
     return child->wait_for_exit(limit);
+  }
+
+  // Waits until `happened` holds while `program` runs; false when the program ended first or
+  // the run's limit passed.
+  static bool wait_while_running(const ChildProcess& program,
+                                 const std::function<bool()>& happened) {
+    const auto until = std::chrono::steady_clock::now() + kRunLimit;
+    while (!happened()) {
+      if (!program.running() || std::chrono::steady_clock::now() > until) return happened();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  // The report file of the run named `name`.
+  std::filesystem::path report_path(const std::string& name) const {
+    return dir_ / (name + ".report.json");
   }
 
   // Plays `flow` in the window runner and answers its report (null when there is none). The
   // snapshot goes to the UI artifacts as window-<name>.png.
   json play(const std::string& name, const std::string& flow,
-            std::vector<std::string> extra_args = {}, std::chrono::seconds limit = kRunLimit) {
+            std::vector<std::string> extra_args = {}, std::chrono::seconds limit = kRunLimit,
+            const WhileRunning& meanwhile = {}) {
     const auto flow_file = dir_ / (name + ".js");
-    const auto report_file = dir_ / (name + ".report.json");
+    const auto report_file = report_path(name);
     std::ofstream(flow_file) << flow;
     std::vector<std::string> argv = {
         ZELKOR_WINDOW_RUNNER,           "--flow",     flow_file.string(),           "--report",
         report_file.string(),           "--snapshot", snapshot_path(name).string(), "--param",
         "SERVER=" + server_->base_url()};
     argv.insert(argv.end(), extra_args.begin(), extra_args.end());
-    const auto status = run(argv, environment(), limit);
+    const auto status = run(argv, environment(), limit, meanwhile);
     // A run the engine ended shows only in its output: the tail of both is given.
     EXPECT_EQ(status, 0) << read_text_file(dir_ / "stderr.txt") << tail(dir_ / "stdout.txt");
     json report = json::parse(read_text_file(report_file), nullptr, false);
@@ -626,16 +650,20 @@ class WindowFlowTest : public WindowTest {
     std::filesystem::create_directories(dir_ / "config");
   }
 
+  // A flow file's run, as its snapshot and report are named.
+  static std::string run_name(const std::string& flow) { return replace_all(flow, "_", "-"); }
+
   static std::string flow_text(const std::string& name) {
     return read_text_file(std::filesystem::path(ZELKOR_WINDOW_FLOWS) / (name + ".js"));
   }
 
   // Plays a flow file on a fresh device; the report, checked for a clean run.
-  json play_clean(const std::string& name, std::vector<std::string> extra_args = {}) {
+  json play_clean(const std::string& name, std::vector<std::string> extra_args = {},
+                  const WhileRunning& meanwhile = {}) {
     fresh_device();
     const std::string text = flow_text(name);
     EXPECT_FALSE(text.empty()) << name;
-    json report = play(replace_all(name, "_", "-"), text, std::move(extra_args));
+    json report = play(run_name(name), text, std::move(extra_args), kRunLimit, meanwhile);
     if (!report.is_object()) return report;
     EXPECT_EQ(report["ok"], true) << report.dump(2);
     EXPECT_EQ(report["console_errors"], json::array()) << report["console_errors"].dump(2);
@@ -843,7 +871,7 @@ std::optional<TestPrinter> start_test_printer(const std::filesystem::path& folde
     why = "the test printer did not start";
     return std::nullopt;
   }
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < limit) {
     const auto lines = text_lines(read_text_file(output));
     if (lines.size() >= 3 && lines[0].rfind("CUPS_SERVER=", 0) == 0 &&
@@ -938,17 +966,29 @@ TEST_F(WindowFlowTest, AQuickInvoiceTypedInTheFormPrintsItsReceiptOnARealQueue) 
 
 TEST_F(WindowFlowTest, TheExitWithAlwaysWaitsForTheServerSnapshotThenEndsTheProcess) {
   serve(Register::invoices_only);
-  // The snapshot answers after the flow has looked at the progress dialog (about a second of
-  // Escapes and pauses; the delay leaves room for a slow machine).
-  server_->script(ts::EndpointScript::delayed(ts::Endpoint::panel, std::chrono::seconds(8))
-                      .at_path("/panel/cafe/backup/snapshot"));
+  // The server keeps the snapshot unanswered until the flow has looked at the progress dialog
+  // and reported; then it answers.
+  const std::string snapshot = "/panel/cafe/backup/snapshot";
+  server_->hold_path(snapshot);
+  bool held = false;
+  bool reported = false;
+  bool open_when_answered = false;
+  const auto report_file = report_path(run_name("exit_backup"));
 
   // The runner never destroys the window in this run: it only presses the close button once more
   // after its report. The process ending with status 0 (checked by play) is the page's own
   // destruction, which may come only after the snapshot answered: while the progress dialog is
   // up, every close request is swallowed (see after_second_close below), and a failed snapshot
   // would have left the failure dialog and a window that never went.
-  json report = play_clean("exit_backup", {"--close-by-request"});
+  json report = play_clean("exit_backup", {"--close-by-request"}, [&](const ChildProcess& runner) {
+    held = wait_while_running(runner, [&] { return server_->held_at(snapshot) == 1; });
+    reported = wait_while_running(runner, [&] { return std::filesystem::exists(report_file); });
+    open_when_answered = runner.running();
+    server_->release_path(snapshot);
+  });
+  EXPECT_TRUE(held) << "the snapshot never reached the server";
+  EXPECT_TRUE(reported) << "the flow never reported";
+  EXPECT_TRUE(open_when_answered) << "the window went before the snapshot answered";
   ASSERT_TRUE(report.is_object());
   json first = report["steps"].size() > 0 ? report["steps"][0] : json::object();
   EXPECT_EQ(first["preference"], "always");

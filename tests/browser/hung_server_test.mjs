@@ -35,8 +35,10 @@ const INVOICE_PRINTED = ' ثبت و به چاپگر ارسال شد.';
 const EXPENSE_SAVED = 'هزینه ثبت شد.';
 const NO_LINES = 'هنوز قلمی افزوده نشده است.';
 const POLL_MS = 15000;
-// The browser host's server client gives up after this long: three polls run out in seconds.
-const SHORT_TIMEOUT = ['--http-timeout-ms', '1500'];
+// The host's server client gives up on the hung server after this long, so three polls run out
+// in seconds; once the server answers, a request on the loopback has all of this time, however
+// busy the machine.
+const SHORT_TIMEOUT = ['--http-timeout-ms', '5000'];
 // The host's client waits far beyond any flow: what the hung server holds stays pending until
 // the test resumes it, however slow the machine.
 const HELD_UNTIL_RESUMED = ['--http-timeout-ms', '600000'];
@@ -91,7 +93,7 @@ function watchCommands(page) {
 
 // Waits (bounded, real time) until the hung server holds at least `count` requests: the call
 // has reached it and waits there. The bound only reports a request that never arrives.
-async function waitForHeld(server, count, limitMs = 20_000) {
+async function waitForHeld(server, count, limitMs = 60_000) {
   const end = Date.now() + limitMs;
   for (;;) {
     const state = await server.control('hang');
@@ -363,7 +365,7 @@ async function panelInvoice(session, known, name, price) {
 test('the panel, still online, records and prints quick invoices while its sync waits on the hung server', async () => {
   // The profile whose permit takes quick invoices.
   const session = await openPanelSession('all_active',
-    { printer: true, serverArgs: ['--profile', 'universal_min'] });
+    { printer: true, serverArgs: ['--profile', 'universal_min'], hostArgs: HELD_UNTIL_RESUMED });
   const { page, server, printer } = session;
   try {
     const calls = watchCommands(page);
@@ -441,7 +443,7 @@ test('unlocking while the server hangs shows the register as soon as its own dat
 // next line: the line form is a draft, so the redraw draws it again as typed.
 test('in the panel, the next line typed while the sync waits survives the redraw after its answer', async () => {
   const session = await openPanelSession('all_active',
-    { printer: true, serverArgs: ['--profile', 'universal_min'] });
+    { printer: true, serverArgs: ['--profile', 'universal_min'], hostArgs: HELD_UNTIL_RESUMED });
   const { page, server } = session;
   try {
     const calls = watchCommands(page);

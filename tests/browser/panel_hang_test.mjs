@@ -1,6 +1,6 @@
 // The management panel against a server that stops answering, in Chromium through the browser
 // host on the page's clock. The host holds the panel's requests until the server resumes (its
-// time-out is far beyond the flow) while a heartbeat gives up after 1.5 s: with the open orders
+// time-out is far beyond the flow) while a heartbeat gives up after 5 s: with the open orders
 // tab open, the heartbeat still counts three failed contacts within four polls and the chip shows
 // offline, and no timer sends again while its own request waits; an order pressed then waits
 // under its own disabled submit; once the server answers, the order is there once and one poll
@@ -102,7 +102,7 @@ const submitDisabled = (page) => page.evaluate(
 
 test('orders tab open on a hung server: offline within four polls, one request per timer, the order placed once, online one poll after the server answers', async () => {
   const session = await openPanelSession('all_active', {
-    hostArgs: ['--http-timeout-ms', '600000', '--heartbeat-timeout-ms', '1500'],
+    hostArgs: ['--http-timeout-ms', '600000', '--heartbeat-timeout-ms', '5000'],
   });
   const { page, server } = session;
   try {

@@ -282,10 +282,10 @@ async function closedByItself() {
 }
 
 // The relayed requests after `since` as [path, body]. A press returns before its answers, and
-// the request travels over a real socket: wait (up to 30 s of real time) until one has arrived,
+// the request travels over a real socket: wait (up to 60 s of real time) until one has arrived,
 // or until one to `path` has when a path is named.
 async function requested(since, path = null) {
-  const end = Date.now() + 30_000;
+  const end = Date.now() + 60_000;
   for (;;) {
     const list = (await requestsSince(server, since)).map((r) => [r.path.split('?')[0], r.json]);
     const ready = path === null ? list.length > 0 : list.some(([sent]) => sent === path);

@@ -23,7 +23,7 @@ let page;
 let server;
 
 before(async () => {
-  flow = await startPanelSession({ hostArgs: ['--http-timeout-ms', '1500'] });
+  flow = await startPanelSession({ hostArgs: ['--http-timeout-ms', '5000'] });
   page = flow.page;
   server = flow.session.server;
 });

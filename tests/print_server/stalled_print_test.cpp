@@ -142,7 +142,8 @@ TEST_F(StalledPrintServerTest, StatusAnswersWhilePrintsHangAndTheyFinishOnceCups
   // A refused print's connection is let go once its client has read the answer; the status
   // route gets a connection as soon as one is free.
   RawAnswer status;
-  for (int attempt = 0; attempt < 100 && status.code != 200; ++attempt) {
+  const auto status_bound = std::chrono::steady_clock::now() + kHangBound;
+  while (status.code != 200 && std::chrono::steady_clock::now() < status_bound) {
     status = http_exchange(port, "GET /health HTTP/1.1\r\n\r\n");
     if (status.code != 200) std::this_thread::sleep_for(20ms);
   }

@@ -35,7 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kLimit = 30s;  // a bound against a broken build, never a measure
+constexpr auto kLimit = 120s;  // a bound against a broken build, never a measure
 
 // Menu items of the test server's seed, all at version "1".
 constexpr std::int64_t kTea = 101;  // the order lines' item; never changed here
@@ -53,6 +53,10 @@ class SyncChainTest : public SyncTest {
 
   // The random source of the register's identifiers.
   virtual RandomSource& identifiers() { return random_; }
+
+  // A push the server holds waits until the test resumes it, however slow the machine: the
+  // client's time-outs are longer than any test waits.
+  HttpTimeouts timeouts() const override { return {600s, 600s, 600s}; }
 
   void TearDown() override {
     if (server_ && server_->hung()) server_->resume();
@@ -514,17 +518,16 @@ TEST_F(SyncChainTest, AnEditMadeOnceTheOrderWasKnownFollowsTheEditsMadeBefore) {
   }
 }
 
-class SyncChainGiveUpTest : public SyncChainTest {
- protected:
-  // Short enough that the run gives up on a hung push soon.
-  HttpTimeouts timeouts() const override { return {700ms, 700ms}; }
-};
-
-TEST_F(SyncChainGiveUpTest, AChangeQueuedWhileAPushWentUnansweredFollowsItNextTime) {
+TEST_F(SyncChainTest, AChangeQueuedWhileAPushWentUnansweredFollowsItNextTime) {
   ASSERT_NO_FATAL_FAILURE(login());
   toggle(kCake, false);
   arm_push(1, [](ts::TestServer& server) { server.hang(); });
-  auto run = std::async(std::launch::async, [this] { return run_sync(*state_); });
+  // This run alone has a budget, so that it gives up on the hung push soon; the runs after it
+  // have the client's whole patience.
+  auto run = std::async(std::launch::async, [this] {
+    const ApiDeadline budget(state_->api(), 5s);
+    return run_sync(*state_);
+  });
   ASSERT_TRUE(server_->wait_for_held(1, kLimit));
   price(kCake, 130000);
   // The run gives up on the push, whose change the server has carried out.

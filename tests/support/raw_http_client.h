@@ -36,7 +36,7 @@ enum class RawHttpFailure {
 // Interim "100 Continue" answers are skipped.
 Expected<RawHttpAnswer, RawHttpFailure> raw_http_exchange(
     std::uint16_t port, std::string_view request,
-    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // A request with Host, optional bearer token, and for a body Content-Type: application/json and
 // Content-Length.

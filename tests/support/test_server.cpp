@@ -85,6 +85,11 @@ TestServer::TestServer(const TestServerOptions& options)
 }
 
 TestServer::~TestServer() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  path_changed_.notify_all();
   if (listener_) listener_->stop();
 }
 
@@ -108,6 +113,59 @@ bool TestServer::wait_for_held(std::size_t count, std::chrono::milliseconds limi
 
 bool TestServer::wait_until_idle(std::chrono::milliseconds limit) const {
   return listener_->wait_until_idle(limit);
+}
+
+void TestServer::hold_path(std::string path) {
+  std::lock_guard lock(mutex_);
+  held_paths_.insert(std::move(path));
+}
+
+void TestServer::release_path(const std::string& path) {
+  {
+    std::lock_guard lock(mutex_);
+    held_paths_.erase(path);
+  }
+  path_changed_.notify_all();
+}
+
+void TestServer::release_paths() {
+  {
+    std::lock_guard lock(mutex_);
+    held_paths_.clear();
+  }
+  path_changed_.notify_all();
+}
+
+std::vector<std::string> TestServer::held_paths() const {
+  std::lock_guard lock(mutex_);
+  return {held_paths_.begin(), held_paths_.end()};
+}
+
+std::size_t TestServer::held_at(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  const auto found = waiting_at_.find(path);
+  return found == waiting_at_.end() ? 0 : found->second;
+}
+
+bool TestServer::wait_for_held_at(const std::string& path, std::size_t count,
+                                  std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return path_changed_.wait_for(lock, limit, [&] {
+    const auto found = waiting_at_.find(path);
+    return (found == waiting_at_.end() ? 0 : found->second) == count;
+  });
+}
+
+bool TestServer::pass_path_hold(const std::string& path) {
+  std::unique_lock lock(mutex_);
+  if (held_paths_.count(path) != 0 && !closing_) {
+    ++waiting_at_[path];
+    path_changed_.notify_all();
+    path_changed_.wait(lock, [&] { return held_paths_.count(path) == 0 || closing_; });
+    if (--waiting_at_[path] == 0) waiting_at_.erase(path);
+    path_changed_.notify_all();
+  }
+  return !closing_;
 }
 
 ServerSettings TestServer::settings() const {
@@ -287,13 +345,20 @@ HttpReply TestServer::handle(HttpRequest request) {
   }
   const std::string path(request.path());
   const auto [endpoint, rest] = classify_path(path);
-  std::optional<EndpointScript> script;
   {
     std::lock_guard lock(mutex_);
     log_.push_back(RecordedRequest{log_.size() + 1, endpoint, request});
-    script = scripts_.take(endpoint, rest);
   }
   HttpReply reply;
+  if (!pass_path_hold(std::string(rest))) {
+    reply.kind = HttpReply::Kind::drop;
+    return reply;
+  }
+  std::optional<EndpointScript> script;
+  {
+    std::lock_guard lock(mutex_);
+    script = scripts_.take(endpoint, rest);
+  }
   if (!script) {
     reply.response = answer(endpoint, rest, request);
     return reply;

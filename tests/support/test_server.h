@@ -12,6 +12,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +133,22 @@ class TestServer {
   // false when `limit` passes first.
   bool wait_until_idle(std::chrono::milliseconds limit) const;
 
+  // A hold on one API path (after kApiPrefix, no query, as EndpointScript::at_path takes it):
+  // from hold_path() on, a request to it arrives and is logged, then waits before it is carried
+  // out, its client connected and unanswered, until release_path() (or release_paths(), for
+  // every held path) lets it go on; the rest of the server answers throughout. Unlike a delay it
+  // ends when the test says so, not after a time a slow machine may overrun. The destructor
+  // closes the waiting requests unanswered.
+  void hold_path(std::string path);
+  void release_path(const std::string& path);
+  void release_paths();
+  std::vector<std::string> held_paths() const;
+  // Requests waiting at the hold on `path` now.
+  std::size_t held_at(const std::string& path) const;
+  // Waits until `count` requests wait at the hold on `path`; false when `limit` passes first.
+  bool wait_for_held_at(const std::string& path, std::size_t count,
+                        std::chrono::milliseconds limit) const;
+
   // Scripts, used in the order added; see server_script.h.
   void script(EndpointScript script);
   void script(OperationScript script);
@@ -189,6 +207,8 @@ class TestServer {
   std::string server_time_locked() const;
   nlohmann::json issue_permit_locked(const std::string& device_uuid, std::int64_t user_id);
   std::string new_token();
+  // Waits while `path` is held; false when the server is stopping.
+  bool pass_path_hold(const std::string& path);
 
   const Clock& clock_;
   RandomSource& random_;
@@ -205,8 +225,13 @@ class TestServer {
   ServerDomain domain_;                                // guarded by mutex_
   std::vector<nlohmann::json> pushed_;                 // guarded by mutex_
   PanelVariant panel_variant_;                         // guarded by mutex_
-  int panel_bootstraps_ = 0;  // descriptions served under this variant; guarded by mutex_
-  PanelModel panel_model_;    // guarded by mutex_
+  int panel_bootstraps_ = 0;          // descriptions served under this variant; guarded by mutex_
+  PanelModel panel_model_;            // guarded by mutex_
+  std::set<std::string> held_paths_;  // guarded by mutex_
+  std::map<std::string, std::size_t> waiting_at_;  // requests at each path's hold; mutex_
+  bool closing_ = false;                           // the destructor has begun; mutex_
+  // Signalled when a path is released, closing_ turns true or waiting_at_ changes.
+  mutable std::condition_variable path_changed_;
 };
 
 // Classifies a request path: its endpoint and the part after "/api/v1/pos" (empty when the path

@@ -358,6 +358,30 @@ HttpReply hang_state(const TestServer& server) {
   return reply(200, json{{"hung", server.hung()}, {"held", server.held_requests()}});
 }
 
+// Every held path with the requests waiting at it now.
+HttpReply path_holds(const TestServer& server) {
+  json held = json::object();
+  for (const std::string& path : server.held_paths()) held[path] = server.held_at(path);
+  return reply(200, json{{"held", std::move(held)}});
+}
+
+// Holds a path (`path` required) or releases one (`path`) or all of them (no `path`).
+HttpReply change_path_hold(TestServer& server, BodyReader body, bool hold) {
+  std::optional<std::string> path;
+  body.take("path", path);
+  if (hold && !path) body.fail_with("path is required");
+  if (path && (path->empty() || path->front() != '/')) body.fail_with("path must begin with /");
+  if (auto error = body.error()) return bad_request(*error);
+  if (hold) {
+    server.hold_path(*path);
+  } else if (path) {
+    server.release_path(*path);
+  } else {
+    server.release_paths();
+  }
+  return path_holds(server);
+}
+
 }  // namespace
 
 // Changes one menu item at the server as another device would, `times` times in a row (each a
@@ -449,17 +473,22 @@ std::optional<HttpReply> answer_control(TestServer& server, const HttpRequest& r
     }
     return hang_state(server);
   }
+  if (route == "hold" && get) return path_holds(server);
+  if (route == "hold" && post) return change_path_hold(server, std::move(*body), true);
+  if (route == "release" && post) return change_path_hold(server, std::move(*body), false);
   if (route == "reset" && post) {
     if (auto error = body->error()) return bad_request(*error);
     server.clear_scripts();
     server.clear_requests();
     server.set_settings(ServerSettings{});
     server.resume();
+    server.release_paths();
     return reply(200, json{{"reset", true}});
   }
   static constexpr std::string_view kRoutes[] = {
-      "script", "operation",     "settings",    "requests",     "pushed",      "orders", "menu",
-      "reset",  "panel/variant", "panel/state", "panel/append", "panel/reset", "hang",   "resume"};
+      "script", "operation", "settings",      "requests",    "pushed",       "orders",
+      "menu",   "reset",     "panel/variant", "panel/state", "panel/append", "panel/reset",
+      "hang",   "resume",    "hold",          "release"};
   for (const std::string_view known : kRoutes) {
     if (route == known) return reply(405, json{{"error", "method not allowed"}});
   }

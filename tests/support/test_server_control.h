@@ -16,6 +16,9 @@
 //   POST /__control/hang                                      the API hangs (TestServer::hang)
 //   POST /__control/resume                                    the API goes on
 //   GET  /__control/hang                                      {"hung", "held"}
+//   POST /__control/hold       {"path"}                       hold one API path (hold_path)
+//   POST /__control/release    {"path"?}                      release it, or every held path
+//   GET  /__control/hold                                      {"held": {path: waiting}}
 //
 // Answers: 200 with a JSON object; 400 {"error"} for a body that does not read; 404 and 405 for
 // unknown routes and methods. tests/support/README.md lists every member.

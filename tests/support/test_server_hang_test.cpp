@@ -2,7 +2,8 @@
 // request during the hang gets no answer and is not carried out until resume, a request waiting
 // at resume is carried out and answered, one whose client gave up is carried out with its answer
 // lost, a stop cuts the hang short, and the control routes hang and resume the API while they
-// keep answering themselves.
+// keep answering themselves. A hold on one path keeps only that path's requests, logged and not
+// carried out, until it is released, through the members and through the control routes.
 #include <future>
 
 #include "test_server_fixture.h"
@@ -14,7 +15,7 @@ namespace {
 // fault, so only a fault is timed by it), and the patience for what must happen: a generous
 // bound that only a fault reaches, however busy the machine.
 constexpr milliseconds kGiveUp{300};
-constexpr milliseconds kPatience{10'000};
+constexpr milliseconds kPatience{60'000};
 
 class HangTest : public TestServerTest {
  protected:
@@ -133,6 +134,85 @@ TEST_F(HangTest, ControlRoutesHangAndResumeTheApiAndKeepAnswering) {
   const auto after_reset = raw_http_exchange(server_->port(), push_text("i-3"), kPatience);
   ASSERT_TRUE(after_reset);
   EXPECT_EQ(status_of(*after_reset), "synced");
+}
+
+constexpr const char* kPush = "/sync/push";
+
+TEST_F(HangTest, AHeldPathWaitsUntilReleasedWhileTheRestAnswers) {
+  server_->hold_path(kPush);
+  auto waiting = push_later("i-1");
+  ASSERT_TRUE(server_->wait_for_held_at(kPush, 1, kPatience));
+  // It arrived (logged) and waits, not carried out; another path answers meanwhile.
+  EXPECT_EQ(server_->requests_to(Endpoint::sync_push).size(), 1u);
+  EXPECT_TRUE(server_->documents().empty());
+  EXPECT_EQ(call("POST", "/devices/heartbeat", json::object(), token_).status, 200);
+  EXPECT_EQ(waiting.wait_for(milliseconds(0)), std::future_status::timeout);
+
+  server_->release_path(kPush);
+  const auto answer = waiting.get();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(status_of(*answer), "synced");
+  EXPECT_EQ(server_->documents().size(), 1u);
+  EXPECT_EQ(server_->held_at(kPush), 0u);
+  // Released, the path answers at once again.
+  const auto next = raw_http_exchange(server_->port(), push_text("i-2"), kPatience);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(status_of(*next), "synced");
+}
+
+TEST_F(HangTest, StoppingAServerClosesRequestsWaitingAtAHeldPathUnanswered) {
+  server_->hold_path(kPush);
+  auto waiting = push_later("i-1");
+  ASSERT_TRUE(server_->wait_for_held_at(kPush, 1, kPatience));
+  server_.reset();  // returns without a release; the test would hang if it did not
+  const auto answer = waiting.get();
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(), RawHttpFailure::closed_without_answer);
+}
+
+TEST_F(HangTest, ControlRoutesHoldAndReleaseAPath) {
+  struct Refused {
+    const char* route;
+    json body;
+  };
+  const Refused refused[] = {
+      {"hold", json::object()},    {"hold", {{"path", "sync/push"}}}, {"hold", {{"path", 3}}},
+      {"release", {{"path", ""}}}, {"release", {{"paths", kPush}}},
+  };
+  for (const Refused& r : refused) {
+    EXPECT_EQ(control("POST", r.route, r.body).status, 400) << r.route << " " << r.body;
+  }
+  EXPECT_EQ(control("GET", "hold").json(), (json{{"held", json::object()}}));
+
+  auto answer = control("POST", "hold", json{{"path", kPush}});
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.json(), (json{{"held", {{kPush, 0}}}}));
+  auto first = push_later("i-1");
+  ASSERT_TRUE(server_->wait_for_held_at(kPush, 1, kPatience));
+  EXPECT_EQ(control("GET", "hold").json(), (json{{"held", {{kPush, 1}}}}));
+  // Without a path every hold ends.
+  answer = control("POST", "release", json::object());
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.json(), (json{{"held", json::object()}}));
+  const auto released = first.get();
+  ASSERT_TRUE(released);
+  EXPECT_EQ(status_of(*released), "synced");
+
+  // A path released by name, and a reset, end a hold too.
+  for (const json& ending : {json{{"path", kPush}}, json()}) {
+    control("POST", "hold", json{{"path", kPush}});
+    auto held = push_later(ending.is_null() ? "i-3" : "i-2");
+    ASSERT_TRUE(server_->wait_for_held_at(kPush, 1, kPatience));
+    if (ending.is_null()) {
+      ASSERT_EQ(control("POST", "reset", json::object()).status, 200);
+    } else {
+      ASSERT_EQ(control("POST", "release", ending).status, 200);
+    }
+    const auto went_on = held.get();
+    ASSERT_TRUE(went_on);
+    EXPECT_EQ(status_of(*went_on), "synced");
+    EXPECT_EQ(control("GET", "hold").json(), (json{{"held", json::object()}}));
+  }
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST(TestServerProgram, HangsOnTheControlRouteAndStillStopsOnSigterm) {
   EXPECT_EQ(answer->status, 200);
 
   ASSERT_TRUE(control("POST", "resume"));
-  const auto answered = heartbeat(std::chrono::seconds(10));
+  const auto answered = heartbeat(std::chrono::seconds(60));
   ASSERT_TRUE(answered);
   EXPECT_EQ(answered->status, 200);
 

@@ -126,8 +126,9 @@ Expected<std::unique_ptr<PrivateCupsd>, std::string> PrivateCupsd::start(
   if (pid < 0) return fail(std::string("could not start cupsd"));
   cupsd->pid_ = pid;
 
-  // Bounded; the child's early death ends the wait.
-  for (int i = 0; i < 300; ++i) {
+  // Bounded generously for a busy machine; the child's early death ends the wait.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < until) {
     if (socket_answers(cupsd->socket_)) return cupsd;
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) {

@@ -33,7 +33,7 @@ seen.total = text('.cart-total strong');
 seen.active_before = activeCount();
 type('#panel-phone', '09121234567');
 click('#panel-submit-order');
-await waitFor(() => all('.cart-row').length === 0 && activeCount() !== seen.active_before, 15000);
+await waitFor(() => all('.cart-row').length === 0 && activeCount() !== seen.active_before);
 seen.active_after = activeCount();
 seen.toast = text('.toast');
 seen.submit_disabled = document.querySelector('#panel-submit-order').disabled;

@@ -23,7 +23,7 @@ pick(document.querySelector('#panel-settle-method'), 'card');
 await waitFor(() => document.querySelector('#panel-settle-method')?.value === 'card');
 click('#panel-submit-settle');
 // Nothing but the page's own work from here: the dialog must go by itself.
-await waitFor(() => document.querySelector('.modal-backdrop') === null, 5000);
+await waitFor(() => document.querySelector('.modal-backdrop') === null);
 await waitFor(() => toasts.length > 0);
 await sleep(300);
 return {

@@ -98,7 +98,7 @@ export async function startTestPrinter(jobsDir) {
     .filter((name) => /^job-\d+\.bin$/.test(name))
     .sort()
     .map((name) => readFileSync(path.join(jobsDir, name)));
-  async function waitForJobs(count, timeoutMs = 20000) {
+  async function waitForJobs(count, timeoutMs = 60_000) {
     const end = Date.now() + timeoutMs;
     for (;;) {
       const found = jobs();
@@ -276,7 +276,7 @@ export function drawnToast(page) {
 // to report a toast that never comes: the answer behind it may be slow.
 export async function waitForToast(page, match) {
   const pass = typeof match === 'function' ? match : (text) => text === match;
-  const end = Date.now() + 30_000;
+  const end = Date.now() + 60_000;
   let last = null;
   while (Date.now() <= end) {
     last = await drawnToast(page);

@@ -122,7 +122,7 @@ export async function requestsSince(server, since) {
 // Waits (up to `limitMs` of real time, generous for a busy machine) until a relayed request to
 // `path` arrives after the given sequence number; gives whether it did. The page's timers run on Playwright's clock, but
 // what they send travels over real sockets.
-export async function requestArrives(server, since, path, limitMs = 30_000) {
+export async function requestArrives(server, since, path, limitMs = 60_000) {
   const end = Date.now() + limitMs;
   for (;;) {
     if ((await requestsSince(server, since)).some((entry) => entry.path === path)) return true;
