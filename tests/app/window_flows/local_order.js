@@ -35,6 +35,9 @@ click('#submit-order');
 await waitFor('.order-row');
 await waitFor(() => document.querySelector('#submit-order')?.disabled === true &&
                     editorRows().length === 0);
+// The receipt's failure is told before the cashier goes on: the toasts come in the order the
+// cashier met them, however long the print took to give up.
+await waitFor(() => toasts.length >= 2);
 
 const number = text(row().querySelector('.order-row-head strong'));
 const uuid = row().querySelector('[data-order-status]').getAttribute('data-order-status');
