@@ -11,7 +11,8 @@ import { inPage, fa } from './support/harness.mjs';
 import { panelSuite } from './support/panel_session.mjs';
 
 const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
-const QUEUE_SUFFIX = ' در صف';
+// The chip and the queue card count the queue's operations, and say so.
+const QUEUE_SUFFIX = ' عملیات در صف';
 const ROW_QUEUE = 'صف عملیات';
 const ROW_CONFLICTS = '، تعارض ';
 const PAGER_PREFIX = 'پیجر: ';
@@ -59,6 +60,35 @@ describe('numbers on screen', () => {
     await session.screenshots('digits-status-dialog');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.querySelector('dialog.status-dialog[open]'));
+  });
+
+  test('the chip and the queue card count operations, the report counts documents, each saying so', async () => {
+    // The expense above waits as one document and one operation; a price change adds an
+    // operation and no document.
+    const changed = await inPage(page, async (m) => {
+      const menu = await m.commands.menu();
+      const item = (menu.items ?? menu)[0];
+      await m.commands.updateMenuPrice(item.id, 91000);
+      await m.refreshLedger();
+      m.uiState.queueOpen = true;
+      m.uiState.toast = null;
+      m.renderApp();
+      return { operations: m.uiState.status.pending_operations, report: m.uiState.report };
+    });
+    await settled();
+    const { report } = changed;
+    const documents = report.documents_pending + report.documents_failed + report.documents_conflict;
+    assert.deepEqual([changed.operations, documents], [2, 1], 'the two counts differ');
+    const chip = await text('#open-status');
+    assert.ok(chip.endsWith(`، ${fa(2)} عملیات در صف`), chip);
+    assert.equal(await text('#toggle-queue .card-head-meta .muted'), `${fa(2)} عملیات در صف`);
+    const stat = await page.$$eval('.report-card .stats > div', (divs) => divs
+      .map((d) => [d.querySelector('span').textContent, d.querySelector('strong').textContent])
+      .find(([label]) => label === 'در صف'));
+    assert.deepEqual(stat, ['در صف', `${fa(1)} سند`]);
+    await page.evaluate(() => document.querySelector('.report-card').scrollIntoView());
+    await session.screenshots('digits-queue-counts');
+    await inPage(page, (m) => { m.uiState.queueOpen = false; m.renderApp(); });
   });
 
   test('order cards: phone, table and pager in Persian digits, parted by commas', async () => {

@@ -451,7 +451,7 @@ test('offline report card: five figures, the audit trail and an encrypted local 
     ['سفارش', '۱', RECORDED_OFFLINE],
     ['فاکتور', fa(report.invoices_total), RECORDED_OFFLINE],
     ['هزینه', '۲', report.documents_amount_label],
-    ['در صف', '۳', 'سینک\u200cشده ' + fa(report.documents_synced)],
+    ['در صف', '۳ سند', 'سینک\u200cشده ' + fa(report.documents_synced)],
     ['تغییر منو', fa(report.menu_changes_total), fa(report.menu_changes_pending) + ' در صف'],
   ]);
   assert.equal(shown.subtitle, 'آخرین رخدادهای ممیزی');

@@ -53,7 +53,10 @@ function stateIcon(status) {
 
 function statusChip(status) {
   const pending = count(status?.pending_operations);
-  const queue = pending > 0 ? [T.LIST_SEPARATOR, persianDigits(pending), T.QUEUE_SUFFIX] : null;
+  const queue =
+    pending > 0
+      ? [T.LIST_SEPARATOR, persianDigits(pending), T.QUEUE_OPERATIONS, T.QUEUE_SUFFIX]
+      : null;
   return html`<button type="button" class="status-chip ${stateClass(status)}" id="open-status">${icon(
     stateIcon(status),
     16,
@@ -183,8 +186,7 @@ export function queueCard(status, open, body) {
         <h2>${A.QUEUE_HEADING}</h2>
         <span class="card-head-meta">
           <span class="muted">
-            ${persianDigits(queued)}
-            ${T.QUEUE_SUFFIX}
+            ${persianDigits(queued)}${T.QUEUE_OPERATIONS}${T.QUEUE_SUFFIX}
           </span>
           <span class="card-toggle">${icon(open ? 'minus' : 'plus', 18)}</span>
         </span>
