@@ -164,7 +164,7 @@ describe('numbers on screen', () => {
     await inPage(page, async (m) => {
       const panel = m.currentPanel();
       panel.closeModal();
-      panel.menu.priceDrafts = {};
+      m.resetDraft(panel.menu.priceDrafts);
       panel.menu.search = '';
       panel.openCards.add('menu');
       await panel.menu.load();
@@ -187,7 +187,7 @@ describe('numbers on screen', () => {
     await flow.openSub('suppliers');
     const suppliers = await text('.panel-view');
     assert.ok(suppliers.includes(fa('02100000000')), suppliers);
-    await flow.openSub('payroll', { fields: { 'accounting.payroll.planDrafts': {} } });
+    await flow.openSub('payroll', { drafts: ['accPlan'] });
     const payroll = await text('.panel-view');
     assert.ok(payroll.includes(fa('09120000011')), payroll);
     assert.ok(!/0912|021/.test(suppliers + payroll), 'no phone is left in Latin digits');
@@ -274,7 +274,7 @@ describe('numbers on screen', () => {
 
   test('prefilled amounts are grouped in Persian digits and read back as the same amount', async () => {
     // The payroll plan.
-    await flow.openSub('payroll', { fields: { 'accounting.payroll.planDrafts': {} } });
+    await flow.openSub('payroll', { drafts: ['accPlan'] });
     const plan = '[data-acc-plan-input="11"]';
     assert.equal(await value(plan), fa('20,000,000'));
     await click('[data-acc-plan-save="11"]');
@@ -296,7 +296,7 @@ describe('numbers on screen', () => {
     await inPage(page, async (m) => {
       const panel = m.currentPanel();
       panel.closeModal();
-      panel.menu.priceDrafts = {};
+      m.resetDraft(panel.menu.priceDrafts);
       panel.menu.search = '';
       panel.openCards.add('menu');
       await panel.menu.load();
@@ -373,7 +373,7 @@ describe('numbers on screen', () => {
     await inPage(page, (m) => {
       const panel = m.currentPanel();
       panel.closeModal();
-      panel.menu.priceDrafts = {};
+      m.resetDraft(panel.menu.priceDrafts);
       panel.menu.search = '';
       panel.openCards.add('menu');
       m.uiState.toast = null;

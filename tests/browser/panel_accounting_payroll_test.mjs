@@ -55,8 +55,9 @@ describe('accounting payroll and report', () => {
     permissions: permissions ??
       ['payroll_manage', 'payroll_advance', 'invoice_manage', 'report_view'],
     subs,
+    drafts: ['accPlan'],
     fields: {
-      'accounting.payroll.period': '', 'accounting.payroll.planDrafts': {}, 'accounting.report.preset': 'today',
+      'accounting.payroll.period': '', 'accounting.report.preset': 'today',
       'accounting.payroll.answer': null, 'accounting.report.answer': null,
     },
   });

@@ -7,7 +7,7 @@
 // when the panel is opened again.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { fa, money, inPage, quiet, holdAnswer } from './support/harness.mjs';
+import { fa, money, inPage, quiet, holdAnswer, reveal } from './support/harness.mjs';
 import { openPanelSession, lastSequence, requestsSince } from './support/panel_session.mjs';
 
 const OK = 'ok';
@@ -83,6 +83,8 @@ function cashier(session) {
   const { page, server } = session;
   const c = {
     async press(selector) {
+      // A card past the list's first page is drawn as the cashier scrolls down to it.
+      if (selector.includes('[data-order-card')) await reveal(page, selector);
       await page.click(selector);
       await quiet(page);
     },
@@ -479,6 +481,8 @@ describe('online, against the panel fixture', () => {
       { customer_phone: '09126666666', items: [line('x', 50000, 1)] },
       { customer_phone: '', items: [line('y', 20000, 1)] });
     await c.refreshTick();
+    await reveal(session.page, `[data-order-card=${q(first.id)}]`);
+    await reveal(session.page, `[data-order-card=${q(second.id)}]`);
     const since = await lastSequence(session.server);
     // The first lookup is still on its way when the dialog is closed and opened again.
     const held = await holdAnswer(session.page, 'panel_request');
@@ -618,6 +622,7 @@ describe('online, against the panel fixture', () => {
     const ready = `[data-order-card=${q(preparing.id)}] [data-prepare="ready"]`;
     await c.dismissToast();
     const since = await lastSequence(server);
+    await reveal(page, ready);
     const held = await holdAnswer(page, 'panel_request');
     await page.click(ready);
     await held.answered;

@@ -400,13 +400,14 @@ test('a double click on the quick invoice\'s add button adds the line once', asy
   await settle();
 });
 
-test('what a cashier put into the panel stays that cashier\'s: another cashier signs in to empty forms', async () => {
+test('what a cashier put into the panel stays that cashier\'s: another cashier signs in to empty forms, and she finds hers again', async () => {
   const work = async () => {
     await page.click('nav.tabs [data-view="order"]');
     const { cart } = await readOrderForm();
+    const phone = await page.inputValue('#panel-phone');
     await page.click('nav.tabs [data-view="invoice"]');
     const { rows } = await readInvoice();
-    return { cart: cart.map((row) => row[0]), invoice: rows.map((row) => row[0]) };
+    return { cart: cart.map((row) => row[0]), phone, invoice: rows.map((row) => row[0]) };
   };
   const lock = async () => {
     await page.click('#lock');
@@ -420,9 +421,10 @@ test('what a cashier put into the panel stays that cashier\'s: another cashier s
   };
   await page.click('nav.tabs [data-view="order"]');
   await page.click('[data-add="اسپرسو"]');
+  await page.fill('#panel-phone', '09120000001');
   await page.click('nav.tabs [data-view="invoice"]');
   await addInvoiceLine('دفتر', '1', '1000');
-  const unsent = { cart: [`اسپرسو ${money(60000)}`], invoice: ['دفتر'] };
+  const unsent = { cart: [`اسپرسو ${money(60000)}`], phone: '09120000001', invoice: ['دفتر'] };
   assert.deepEqual(await work(), unsent);
   // The same cashier unlocking finds it as left.
   await lock();
@@ -436,10 +438,21 @@ test('what a cashier put into the panel stays that cashier\'s: another cashier s
   await page.fill('#login-form input[name=pin]', '5678');
   await page.click('#login-form button[type=submit]');
   await page.waitForSelector('nav.tabs');
-  assert.deepEqual(await work(), { cart: [], invoice: [NO_LINES] });
+  assert.deepEqual(await work(), { cart: [], phone: '', invoice: [NO_LINES] });
+  // What the second cashier types is hers alone.
+  await page.click('nav.tabs [data-view="order"]');
+  await page.fill('#panel-phone', '09120000002');
 
+  // The first cashier back finds her own work, none of the second's.
   await lock();
   await unlock();
+  assert.deepEqual(await work(), unsent);
+  await page.click('nav.tabs [data-view="order"]');
+  await page.click('[data-cart-remove="0"]');
+  await page.fill('#panel-phone', '');
+  await page.click('nav.tabs [data-view="invoice"]');
+  await page.click('[data-invoice-remove="0"]');
+  await settle();
 });
 
 test('offline the mobile is optional and an empty product tree asks to go online', async () => {

@@ -297,12 +297,13 @@ test('loaders: lists from the answers, odd shapes read as empty, failures kept o
       before: { 'drawer.data': { open: { id: 1 } }, 'drawer.current': { id: 1 } }, after: { 'drawer.data': null, 'drawer.current': null }, toast: null },
     { name: 'drawer open', load: 'drawer.load',
       script: () => respond('/cash-drawer/current', { open: { id: 5 }, pending_incoming: [{ id: 9 }], recent: [] }),
-      before: { 'drawer.closeDraft': { counted: { cash: '7000' }, receiverId: '3', shiftLabel: 'شب', note: '', busy: false } },
-      toast: null,
+      drafts: { 'drawerClose.cash': '7000', 'drawerClose.receiverId': '3', 'drawerClose.shiftLabel': 'شب',
+                'drawerHandover.9:cash': '10', 'drawerHandover.8:cash': '20' },
+      before: {}, toast: null,
       after: { 'drawer.current': { id: 5 },
-               'drawer.closeDraft': { counted: { cash: '7000', card: '', transfer: '' }, receiverId: '3', shiftLabel: 'شب',
-                              note: '', busy: false },
-               'drawer.handoverDrafts': { 9: { handoverId: 9, received: { cash: '', card: '', transfer: '' }, note: '' } } } },
+               'drawer.closeDraft': { cash: '7000', card: '', transfer: '', receiverId: '3', shiftLabel: 'شب',
+                                      note: '' },
+               'drawer.handoverDrafts': { '9:cash': '10' } } },
     { name: 'menu without the management flag', load: 'menu.load', script: () => respond('/menu', [{ id: 1, name: 'چای' }]),
       before: { 'menu.manageItems': [] }, flags: { show_menu_management: false }, paths: ['/menu'],
       after: { 'menu.items': [{ id: 1, name: 'چای' }], 'menu.manageItems': [] }, toast: null },
@@ -314,6 +315,10 @@ test('loaders: lists from the answers, odd shapes read as empty, failures kept o
       for (const [name, value] of Object.entries(c.before)) {
         const path = name.split('.');
         path.slice(0, -1).reduce((at, key) => at[key], panel)[path.at(-1)] = value;
+      }
+      for (const [path, value] of Object.entries(c.drafts ?? {})) {
+        const cut = path.indexOf('.');
+        m.declareDraft(path.slice(0, cut))[path.slice(cut + 1)] = value;
       }
       if (c.flags) panel.bootstrap = { ...panel.bootstrap, flags: c.flags };
       m.uiState.toast = null;

@@ -114,7 +114,9 @@ test('a dialog given another draft under the same markup is bound to the new dra
   // The dialog opened again for the same order before any redraw: a new draft, the same markup.
   await inPage(page, (m) => {
     const orders = m.currentPanel().orders;
-    orders.discountDraft = { ...orders.discountDraft };
+    const first = orders.discountDraft;
+    orders.openDiscount(first.order);
+    if (orders.discountDraft === first) throw new Error('the dialog kept its old draft');
     m.renderApp();
   });
   await page.fill('#panel-discount-value', '10');

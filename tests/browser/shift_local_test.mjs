@@ -130,7 +130,7 @@ test('typing goes to the first field: the first login, the lock screen, the name
   await idle();
   await page.keyboard.type('کیک');
   const nameAfterLine = await page.inputValue(LINE.name);
-  const lines = await inPage((m) => m.uiState.lines.length);
+  const lines = await inPage((m) => m.declareDraft('invoice').lines.length);
   await page.fill(LINE.name, '');
 
   // After "قفل" the PIN field has the focus: the PIN typed at once unlocks.
@@ -140,7 +140,7 @@ test('typing goes to the first field: the first login, the lock screen, the name
   await page.fill(UNLOCK_PIN, '1234');
   await click('#unlock-form button[type=submit]');
   await page.waitForSelector('nav.tabs');
-  await inPage((m) => { m.uiState.lines = []; m.renderApp(); });
+  await inPage((m) => { m.declareDraft('invoice').lines = []; m.renderApp(); });
 
   assert.deepEqual({ typedAtOnce, nameAfterLine, lines, pinFocused },
                    { typedAtOnce: 'cash', nameAfterLine: 'کیک', lines: 1, pinFocused: true });
@@ -235,7 +235,7 @@ async function keptThroughRedraws(fields) {
 
 test('every typed field and choice keeps its value through every redraw', async () => {
   await keptThroughRedraws(INVOICE_FIELDS);
-  await inPage((m) => { m.uiState.lines = []; m.renderApp(); });
+  await inPage((m) => { m.declareDraft('invoice').lines = []; m.renderApp(); });
 
   await signInUnder(FOOD_PERMIT);
   // One order of today, for the row's choices.
@@ -303,7 +303,7 @@ test('a pressed button shows at once that its action runs: the invoice and the u
   await showTab('cashier');
   await addInvoiceLine('چای', '40000');
   const invoice = await disabledWhileHeld('create_invoice', '#submit-invoice');
-  await inPage((m) => { m.uiState.lines = []; m.renderApp(); });
+  await inPage((m) => { m.declareDraft('invoice').lines = []; m.renderApp(); });
 
   await click('#lock');
   // The signed-in cashier unlocks with "unlock", another one of the list with "unlock_user".
@@ -352,14 +352,14 @@ test('no browser bubble: an empty quantity gives one, an empty field is named in
     .filter((f) => !f.noValidate).map((f) => f.id || f.className));
   assert.deepEqual(forms, [], 'every form is checked by the page itself');
 
-  const lines = await inPage((m) => m.uiState.lines.length);
+  const lines = await inPage((m) => m.declareDraft('invoice').lines.length);
   await page.fill(LINE.name, 'نان');
   await page.fill(LINE.qty, '');
   await page.fill(LINE.price, '8000');
   await click('#line-form button[type=submit]');
-  assert.deepEqual(await inPage((m) => m.uiState.lines.at(-1)),
+  assert.deepEqual(await inPage((m) => m.declareDraft('invoice').lines.at(-1)),
                    { name: 'نان', qty: 1, unit_price: 8000, discount: 0 });
-  assert.equal(await inPage((m) => m.uiState.lines.length), lines + 1);
+  assert.equal(await inPage((m) => m.declareDraft('invoice').lines.length), lines + 1);
 
   await page.fill(EXPENSE.amount, '5000');
   await page.fill(EXPENSE.category, '');
@@ -367,7 +367,7 @@ test('no browser bubble: an empty quantity gives one, an empty field is named in
   assert.equal(await inPage((m) => m.uiState.toast?.text), FIELD_REQUIRED);
   assert.equal(await focused(EXPENSE.category), true);
   assert.equal(await page.inputValue(EXPENSE.amount), fa('5000'));
-  await inPage((m) => { m.uiState.lines = []; m.renderApp(); });
+  await inPage((m) => { m.declareDraft('invoice').lines = []; m.renderApp(); });
 });
 
 test('a double click on a menu toggle or price queues one change', async () => {
@@ -398,7 +398,7 @@ test('logout ends every draft of the session', async () => {
   await click('#logout-confirm');
   await page.waitForSelector('#login-form');
   await signIn();
-  assert.equal(await inPage((m) => m.uiState.lines.length), 0);
+  assert.equal(await inPage((m) => m.declareDraft('invoice').lines.length), 0);
   await showTab('cashier');
   assert.deepEqual([await page.inputValue(LINE.name), await page.inputValue(EXPENSE.amount),
                     await page.inputValue('#payment-method')], ['', '', 'cash']);

@@ -1,47 +1,100 @@
-// The drafts of what the cashier typed and has not sent: whose they are when the register passes
-// from one cashier to another, and which state a field's key may write.
+// The page's drafts of what the cashier typed and has not sent: which draft a field's markup may
+// write, whose they are when the register passes from one cashier to another, and what ends
+// them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { uiState } from '../../ui/src/app/state.js';
 import {
   claimDrafts,
   clearSessionDrafts,
-  draftOf,
-  dropDraftsAsSent,
+  declareDraft,
+  draftChanged,
   draftsOf,
-  setDraft,
+  dropDraftsAsSent,
+  endSessionDrafts,
+  keyedMember,
+  resetDraft,
+  restartDraft,
+  writeDraftField,
 } from '../../ui/src/app/drafts.js';
 
-// What a cashier sees of the session's unsent work.
-const onScreen = () => ({
-  lines: uiState.lines.map((line) => line.name),
-  paymentMethod: uiState.paymentMethod,
-  orderLines: uiState.orderLines.map((line) => line.name),
-  orderTable: uiState.orderTable,
-  editingOrder: uiState.editingOrder,
-  expense: draftOf('expense.amount'),
-  pin: draftOf('unlock.pin'),
+const order = declareDraft('order', { table: '', note: '', paid: false, lines: [], editing: null });
+const rowStatus = declareDraft('rowStatus', {}, { keyed: true });
+const unlock = declareDraft('unlock', { pin: '' }, { session: false });
+declareDraft('dialog', { name: '', order: null });
+// The dialog's draft as the page has it now: each opening begins a new object.
+const dialog = () => declareDraft('dialog');
+
+test('a declared draft is one object for the page, found again by its name', () => {
+  assert.equal(declareDraft('order', { other: 'x' }), order);
+  assert.deepEqual(Object.keys(order), ['table', 'note', 'paid', 'lines', 'editing']);
 });
 
-const CLEAN = { lines: [], paymentMethod: 'cash', orderLines: [], orderTable: '',
-                editingOrder: null, expense: '', pin: '' };
-
-function typeWork(name) {
-  uiState.lines = [{ name }];
-  setDraft('paymentMethod', 'card');
-  uiState.orderLines = [{ name: `${name}-order` }];
-  setDraft('orderTable', name);
-  uiState.editingOrder = `${name}-uuid`;
-  setDraft('expense.amount', `${name}-amount`);
-}
+test('a field writes only a text or check member of a declared draft', () => {
+  clearSessionDrafts();
+  const page = () => ({ view: uiState.view, version: uiState.version, busy: uiState.busy });
+  const before = page();
+  const cases = [
+    // [data-draft, value, written]
+    ['order.table', '12', true],
+    ['order.paid', true, true],
+    ['rowStatus.uuid-1', 'ready', true],
+    ['rowStatus.a.b', 'ready', true],
+    ['unknown.table', 'x', false],
+    ['order.unknown', 'x', false],
+    ['order.lines', 'x', false],
+    ['order.editing', 'x', false],
+    ['order', 'x', false],
+    ['order.', 'x', false],
+    ['.table', 'x', false],
+    ['view.x', 'x', false],
+    ['version', 'x', false],
+    ['__proto__.view', 'x', false],
+    ['constructor.prototype', 'x', false],
+    ['hasOwnProperty.x', 'x', false],
+    ['order.__proto__', 'x', false],
+    ['order.constructor', 'x', false],
+    ['order.toString', 'x', false],
+    ['rowStatus.__proto__', 'x', false],
+    ['rowStatus.constructor', 'x', false],
+    ['rowStatus.hasOwnProperty', 'x', false],
+    [null, 'x', false],
+  ];
+  for (const [path, value, written] of cases) {
+    assert.equal(writeDraftField(path, value), written, String(path));
+  }
+  assert.deepEqual({ ...order }, { table: '12', note: '', paid: true, lines: [], editing: null });
+  assert.deepEqual({ ...rowStatus }, { 'uuid-1': 'ready', 'a.b': 'ready' });
+  assert.deepEqual(page(), before);
+  for (const draft of [order, rowStatus]) assert.equal(Object.getPrototypeOf(draft), Object.prototype);
+  assert.equal({}.x, undefined);
+  assert.equal({}.view, undefined);
+  assert.equal(keyedMember(rowStatus, 'uuid-1', 'pending'), 'ready');
+  assert.equal(keyedMember(rowStatus, 'uuid-2', 'pending'), 'pending');
+  assert.equal(keyedMember(rowStatus, 'constructor', 'pending'), 'pending');
+  clearSessionDrafts();
+});
 
 test('unsent work is its cashier\'s: another cashier starts clean, its cashier finds it again', () => {
   clearSessionDrafts();
+  const onScreen = () => ({
+    table: order.table,
+    lines: order.lines.map((line) => line.name),
+    row: keyedMember(rowStatus, 'uuid-1'),
+    dialog: dialog().name,
+    pin: unlock.pin,
+  });
+  const clean = { table: '', lines: [], row: '', dialog: '', pin: '' };
+  const typeWork = (name) => {
+    writeDraftField('order.table', name);
+    order.lines = [...order.lines, { name }];
+    writeDraftField('rowStatus.uuid-1', name);
+    restartDraft('dialog', { order: { id: name } });
+    writeDraftField('dialog.name', name);
+  };
   claimDrafts(7);
   typeWork('first');
-  const first = { lines: ['first'], paymentMethod: 'card', orderLines: ['first-order'],
-                  orderTable: 'first', editingOrder: 'first-uuid', expense: 'first-amount',
-                  pin: '' };
+  const first = { table: 'first', lines: ['first'], row: 'first', dialog: 'first', pin: '' };
   assert.deepEqual(onScreen(), first);
   // The same cashier unlocking keeps everything; an unknown user changes nothing.
   for (const same of [7, null, undefined]) {
@@ -49,48 +102,68 @@ test('unsent work is its cashier\'s: another cashier starts clean, its cashier f
     assert.deepEqual(onScreen(), first, String(same));
   }
   // What is typed on the lock screen belongs to whoever signs in.
-  setDraft('unlock.pin', '5678');
+  writeDraftField('unlock.pin', '5678');
   claimDrafts(8);
-  assert.deepEqual(onScreen(), { ...CLEAN, pin: '5678' });
-  setDraft('unlock.pin', '');
+  assert.deepEqual(onScreen(), { ...clean, pin: '5678' });
+  assert.equal(dialog().order, null);
+  resetDraft(unlock);
   typeWork('second');
   claimDrafts(7);
   assert.deepEqual(onScreen(), first);
+  assert.deepEqual(dialog().order, { id: 'first' });
   claimDrafts(8);
-  assert.deepEqual(onScreen(), { ...first, lines: ['second'], orderLines: ['second-order'],
-                                 orderTable: 'second', editingOrder: 'second-uuid',
-                                 expense: 'second-amount' });
-  // Logout ends every cashier's work, the one put aside included.
-  clearSessionDrafts();
-  assert.deepEqual(onScreen(), CLEAN);
+  assert.deepEqual(onScreen(), { ...first, table: 'second', lines: ['second'], row: 'second',
+                                 dialog: 'second' });
+  // Another business: nothing of the old one stays, put aside or not; the page is still hers.
+  endSessionDrafts();
+  assert.deepEqual(onScreen(), clean);
   claimDrafts(7);
-  assert.deepEqual(onScreen(), CLEAN);
+  assert.deepEqual(onScreen(), clean);
+  claimDrafts(8);
+  typeWork('second');
+  // Logout ends every cashier's work, the one put aside and the lock screen's included.
+  writeDraftField('unlock.pin', '1234');
   clearSessionDrafts();
-});
-
-test('a field\'s key writes its draft, never the page\'s own state', () => {
-  clearSessionDrafts();
-  const page = { view: uiState.view, version: uiState.version, busy: uiState.busy };
-  for (const key of ['view', 'version', 'busy', 'boot', 'drafts', 'constructor']) {
-    setDraft(key, 'typed');
-    assert.deepEqual({ view: uiState.view, version: uiState.version, busy: uiState.busy }, page,
-                     key);
-    assert.equal(draftOf(key), 'typed', key);
-  }
-  setDraft('__proto__', { view: 'typed' });
-  assert.equal(Object.getPrototypeOf(uiState.drafts), Object.prototype);
-  assert.equal(uiState.view, page.view);
+  assert.deepEqual(onScreen(), clean);
+  claimDrafts(7);
+  assert.deepEqual(onScreen(), clean);
   clearSessionDrafts();
 });
 
 test('a sent draft ends unless it was typed anew while the send ran', () => {
   clearSessionDrafts();
-  setDraft('expense.amount', '100');
-  setDraft('expense.category', 'حمل');
-  const sent = draftsOf(['expense.amount', 'expense.category']);
-  setDraft('expense.amount', '200');
+  writeDraftField('order.table', '5');
+  writeDraftField('order.note', 'بدون پیاز');
+  writeDraftField('rowStatus.uuid-1', 'ready');
+  writeDraftField('rowStatus.uuid-2', 'done');
+  const sent = draftsOf(order, ['table', 'note']);
+  const row = draftsOf(rowStatus, ['uuid-1', 'uuid-2']);
+  writeDraftField('order.table', '6');
+  writeDraftField('rowStatus.uuid-2', 'ready');
   dropDraftsAsSent(sent);
-  assert.deepEqual(draftsOf(['expense.amount', 'expense.category']),
-                   { 'expense.amount': '200', 'expense.category': '' });
+  dropDraftsAsSent(row);
+  assert.deepEqual([order.table, order.note], ['6', '']);
+  assert.deepEqual({ ...rowStatus }, { 'uuid-2': 'ready' });
+  clearSessionDrafts();
+});
+
+test('a dialog begun anew is a new object, unchanged until a field is typed in', () => {
+  clearSessionDrafts();
+  const first = restartDraft('dialog', { name: 'چای', order: { id: 1 }, stray: 'x' });
+  assert.equal(dialog(), first);
+  assert.deepEqual({ ...first }, { name: 'چای', order: { id: 1 } });
+  assert.equal(draftChanged(first), false);
+  writeDraftField('dialog.name', 'قهوه');
+  assert.equal(draftChanged(first), true);
+  const second = restartDraft('dialog');
+  assert.notEqual(second, first);
+  assert.deepEqual({ ...second }, { name: '', order: null });
+  assert.equal(draftChanged(second), false);
+  // What still holds the first one (an answer for the form closed since) reaches nothing shown.
+  writeDraftField('dialog.name', 'شیر');
+  first.name = 'late';
+  resetDraft(first);
+  assert.deepEqual([first.name, second.name], ['late', 'شیر']);
+  assert.throws(() => restartDraft('undeclared'));
   clearSessionDrafts();
 });

@@ -7,7 +7,13 @@ import { orderNumber, lineNumber } from '../../ui/src/panel/shared/relay.js';
 import { cartItemsText } from '../../ui/src/panel/features/order/requests.js';
 import { menuItemBody, pictureArgument } from '../../ui/src/panel/features/menu/requests.js';
 import { paymentAmounts } from '../../ui/src/panel/shared/amounts.js';
-import { syncedDrawerDrafts } from '../../ui/src/panel/features/drawer/drafts.js';
+import {
+  closeDraft,
+  handoverDrafts,
+  handoverTyped,
+  syncDrawerDrafts,
+} from '../../ui/src/panel/features/drawer/drafts.js';
+import { writeDraftField } from '../../ui/src/app/drafts.js';
 import { offlineOrders, localDocumentOf } from '../../ui/src/panel/features/orders/local.js';
 import { cartSalesLines } from '../../ui/src/panel/features/order/cart.js';
 
@@ -70,20 +76,20 @@ test('a path carries a whole order id from 1 and a line index from 0, nothing el
 });
 
 test('drawer drafts: typed counts kept while a drawer is open, handover drafts follow the list', () => {
-  const typed = { counted: { cash: '5000', card: 12 }, receiverId: '9', shiftLabel: 'صبح', note: 'n', busy: false };
-  const keptHandover = { handoverId: 3, received: { cash: '100', card: '', transfer: '' }, note: 'x' };
-  const open = syncedDrawerDrafts({ id: 1 }, [{ id: 3 }, { id: 4 }, { name: 'no id' }], typed,
-                                  { 3: keptHandover, 8: { handoverId: 8 } });
-  assert.deepEqual(open.drawerDraft, { ...typed, counted: { cash: '5000', card: '12', transfer: '' } });
-  assert.deepEqual(open.handoverDrafts, {
-    3: keptHandover,
-    4: { handoverId: 4, received: { cash: '', card: '', transfer: '' }, note: '' },
-  });
-  const closed = syncedDrawerDrafts(null, 'not a list', typed, { 3: keptHandover });
-  assert.deepEqual(closed, {
-    drawerDraft: { counted: {}, receiverId: '', shiftLabel: '', note: '', busy: false },
-    handoverDrafts: {},
-  });
+  const typed = { cash: '5000', card: '12', transfer: '', receiverId: '9', shiftLabel: 'صبح', note: 'n' };
+  for (const [member, value] of Object.entries(typed)) writeDraftField(`drawerClose.${member}`, value);
+  for (const [member, value] of [['3:cash', '100'], ['3:note', 'x'], ['8:card', '5'], ['4.5:cash', '1']]) {
+    writeDraftField(`drawerHandover.${member}`, value);
+  }
+  syncDrawerDrafts({ id: 1 }, [{ id: 3 }, { id: 4 }, { name: 'no id' }]);
+  assert.deepEqual({ ...closeDraft }, typed);
+  assert.deepEqual({ ...handoverDrafts }, { '3:cash': '100', '3:note': 'x' });
+  assert.deepEqual(handoverTyped(3), { received: { cash: '100', card: '', transfer: '' }, note: 'x' });
+  assert.deepEqual(handoverTyped(4), { received: { cash: '', card: '', transfer: '' }, note: '' });
+  syncDrawerDrafts(null, 'not a list');
+  assert.deepEqual({ ...closeDraft },
+                   { cash: '', card: '', transfer: '', receiverId: '', shiftLabel: '', note: '' });
+  assert.deepEqual({ ...handoverDrafts }, {});
 });
 
 test('offline orders from today\'s ledger: order documents only, line totals rounded each', () => {

@@ -24,6 +24,7 @@ export { html, raw, escapeHtml } from './core/html.js';
 export * as texts from './core/texts/frame.js';
 export * as appTexts from './core/texts/app.js';
 export { uiState } from './app/state.js';
+export { declareDraft, resetDraft } from './app/drafts.js';
 export { renderApp, pageRoot } from './app/render.js';
 export { showToast } from './app/toast.js';
 export { captureView, restoreView, isRenderSuspended } from './app/view_snapshot.js';

@@ -365,3 +365,43 @@ export async function loadPrintModules(page) {
   });
   await page.evaluate(built.outputFiles[0].text);
 }
+
+// A long list is drawn a page at a time as the cashier scrolls near its end: scrolls the end of
+// what is drawn of `list` (a `data-list-pages` name) into view, page after page, until `selector`
+// is drawn or the list has nothing more to draw; gives whether it is drawn. Each page is waited
+// for as it replaces the list's marker; the bound only reports a page that never comes.
+export async function reveal(page, selector, list = 'order-list', limitMs = 60_000) {
+  for (;;) {
+    const drawn = await page.evaluate(
+      ({ wanted, name }) => {
+        if (document.querySelector(wanted)) return true;
+        const marker = document.querySelector(`[data-list-pages="${name}"] [data-list-more]`);
+        if (!marker) return false;
+        marker.scrollIntoView({ block: 'end' });
+        window.__zelkorMarker = marker;
+        return null;
+      },
+      { wanted: selector, name: list },
+    );
+    if (drawn !== null) return drawn;
+    const replaced = page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const marker = window.__zelkorMarker;
+          const done = () => !marker.isConnected && resolve(true);
+          new MutationObserver(done).observe(document, { childList: true, subtree: true });
+          done();
+        }),
+    );
+    let timer;
+    const bound = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`no page of ${list} drawn after scrolling`)),
+                         limitMs);
+    });
+    try {
+      await Promise.race([replaced, bound]);
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+}

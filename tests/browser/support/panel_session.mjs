@@ -203,10 +203,11 @@ export function panelFlow(session = null) {
                                  status, code: 'validation_error', message }),
     // Shows the accounting sub-section `key` from a known start: the fixture reset (then patched
     // with `patch`), no dialog and no toast, the panel fields in `fields` set (JSON values), the
-    // section's clock on `now` and the description's permissions and sub-sections replaced where
-    // given; the requests that drew it are read off, so `sent()` gives only what follows.
-    async openSub(key, { fields = {}, patch = null, now = null, permissions = null, subs = null } =
-                  {}) {
+    // page's drafts named in `drafts` as declared, the section's clock on `now` and the
+    // description's permissions and sub-sections replaced where given; the requests that drew it
+    // are read off, so `sent()` gives only what follows.
+    async openSub(key, { fields = {}, drafts = [], patch = null, now = null, permissions = null,
+                         subs = null } = {}) {
       await server.control('panel/reset', {});
       if (patch) await server.control('panel/state', patch);
       await inPage(page, (m, args) => {
@@ -217,12 +218,13 @@ export function panelFlow(session = null) {
           const path = name.split('.');
           path.slice(0, -1).reduce((at, key) => at[key], panel)[path.at(-1)] = value;
         }
+        for (const name of args.drafts) m.resetDraft(m.declareDraft(name));
         if (args.now !== null) panel.accounting.now = () => args.now;
         if (args.permissions) panel.bootstrap.permissions = args.permissions;
         if (args.subs) panel.bootstrap.accounting_subs = args.subs;
         m.uiState.toast = null;
         panel.rerender();
-      }, { fields, now, permissions, subs });
+      }, { fields, drafts, now, permissions, subs });
       if ((await flow.count('[data-acc-sub]')) === 0) await flow.click('[data-view="accounting"]');
       await flow.click(`[data-acc-sub="${key}"]`);
       await flow.sent();

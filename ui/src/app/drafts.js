@@ -1,31 +1,38 @@
-// What the cashier has typed or chosen on the lock screen and the local tabs and not yet sent.
-// A field that takes part carries `data-draft` with its key: one listener on the page root
-// copies its value into the draft on every input and change, and the screens draw the field's
-// value from the draft, so no redraw (a toast, the poll, another action, a tab switch) changes
-// what the cashier sees. A draft ends only when its send succeeds, when the cashier cancels, or
-// at logout, which ends every draft of the session. Drafts are the cashier's who typed them:
-// another cashier signing in on the register never sees them (claimDrafts).
+// The page's one store of drafts: what the cashier has typed or chosen and not yet sent, on the
+// lock screen, the local tabs and the panel alike. Each screen or feature declares its draft
+// once, by name, with its members and the value each starts at, and gets back a plain object
+// it owns: it draws its fields from the object's members and changes them as its actions run.
+// The store keeps the object for the page's life, so a redraw, a reload of a list or a new
+// panel controller finds the same object, with what was typed in it.
 //
-// The keys of the few fields whose draft is a text member of `uiState` of the same name are
-// listed here; any other key lives in `uiState.drafts`, so no field's key can ever write the
-// page's own state (its view, its version, its busy flag).
+// A field takes part by naming its draft and member in `data-draft` ("order.table": draft
+// `order`, member `table`). One listener pair on the page root copies the field's value into
+// that member on every input and change, before the field's own handlers run. A name that no
+// draft declared, a member the draft does not have, or one that holds no field's value (a
+// cart's lines, a dialog's order) is refused: no field's markup reaches the page's own state,
+// another draft's structure or any prototype.
+//
+// A draft ends only when its send succeeds, when the cashier cancels, or at logout. Drafts are
+// the cashier's who typed them: another cashier unlocking the register finds every form as
+// declared, and what the previous one left is put aside until that cashier unlocks again
+// (claimDrafts). The lock screen's own drafts belong to whoever is signing in, to no session.
+//
+// Main thread only, like the page.
 
-import { uiState } from './state.js';
+// Declared drafts by name: {draft, initial, session, keyed}. `initial` gives a fresh copy of
+// the members the draft starts with.
+const declared = new Map();
+// The same entries by draft object.
+const entries = new WeakMap();
 
-const MEMBER_DRAFTS = new Set(['orderTable', 'orderNote', 'paymentMethod']);
+// The drafts the cashier changed since they began (a field typed in, a line added): a panel
+// dialog whose draft is here does not close on a stray click beside it.
+let changed = new WeakSet();
 
-function ownText(key) {
-  return MEMBER_DRAFTS.has(key);
-}
+// Keys no keyed draft takes as a member: they name the prototype's own parts.
+const isPrototypeKey = (key) => key === '__proto__' || key in Object.prototype;
 
-// The draft of `key`, or `initial` while the cashier has not touched the field.
-export function draftOf(key, initial = '') {
-  if (ownText(key)) return uiState[key];
-  return Object.hasOwn(uiState.drafts, key) ? uiState.drafts[key] : initial;
-}
-
-// Puts `value` under `key` as the object's own member, "__proto__" too: no key of a field ever
-// reaches the drafts' prototype.
+// Puts `value` under `key` as the object's own member, never through a setter of its prototype.
 function putOwn(object, key, value) {
   Object.defineProperty(object, key, {
     value,
@@ -35,84 +42,148 @@ function putOwn(object, key, value) {
   });
 }
 
-export function setDraft(key, value) {
-  if (ownText(key)) uiState[key] = String(value ?? '');
-  else putOwn(uiState.drafts, key, value);
+function copyOf(value) {
+  if (Array.isArray(value)) return [...value];
+  if (value !== null && typeof value === 'object') return { ...value };
+  return value;
 }
 
-// Ends the drafts of the given keys (after their send succeeded, or a cancel): the fields show
-// their initial values at the next render.
-export function dropDrafts(...keys) {
-  for (const key of keys) {
-    if (ownText(key)) uiState[key] = '';
-    else delete uiState.drafts[key];
+// Declares the draft `name` with its `members` (member → the value it starts with) and returns
+// its object. A draft already declared is returned as it is, with what it holds (the object it
+// was last begun with, restartDraft).
+// `session: false` marks a draft of the lock screen, no session's. `keyed: true` marks a draft
+// whose members are the rows it was typed for (an order's chosen status by the order's id):
+// any key but a prototype's is a member, and one never typed reads as the row's own value.
+export function declareDraft(name, members = {}, { session = true, keyed = false } = {}) {
+  const known = declared.get(name);
+  if (known) return known.draft;
+  const template = { ...members };
+  const initial = () => {
+    const fresh = {};
+    for (const [member, value] of Object.entries(template)) putOwn(fresh, member, copyOf(value));
+    return fresh;
+  };
+  const draft = initial();
+  const entry = { draft, initial, session, keyed };
+  declared.set(name, entry);
+  entries.set(draft, entry);
+  return draft;
+}
+
+// The members of `draft` back to the values they started with: all of them (and nothing
+// else), or those named.
+export function resetDraft(draft, ...members) {
+  const entry = entries.get(draft);
+  if (!entry) return;
+  const fresh = entry.initial();
+  const names = members.length > 0 ? members : [...Object.keys(draft), ...Object.keys(fresh)];
+  for (const member of names) {
+    if (Object.hasOwn(fresh, member)) draft[member] = fresh[member];
+    else delete draft[member];
   }
+  if (members.length === 0) changed.delete(draft);
 }
 
-// The drafts of `keys` as they are now, {key: value}, to end them once what they hold is sent.
-export function draftsOf(keys) {
-  return Object.fromEntries(keys.map((key) => [key, draftOf(key)]));
+// Begins the draft `name` anew for a new form (a dialog opened again): a fresh object with
+// every member as declared, then `values` for the members the draft has. The object the draft
+// had before is let go: what still holds it (an answer that came late for the form closed
+// since) writes into nothing the page shows, and an action can tell its form was begun anew by
+// the object's identity. Returns the new object.
+export function restartDraft(name, values = {}) {
+  const entry = declared.get(name);
+  if (!entry) throw new Error(`no draft is declared as ${name}`);
+  const draft = entry.initial();
+  for (const [member, value] of Object.entries(values)) {
+    if (Object.hasOwn(draft, member)) draft[member] = value;
+  }
+  entries.delete(entry.draft);
+  entry.draft = draft;
+  entries.set(draft, entry);
+  return draft;
 }
 
-// Ends the drafts of `sent` ({key: value}, draftsOf) that still hold the value sent: what the
-// cashier typed while the send ran stays as typed.
+// The member `key` of a keyed draft, or `fallback` while nothing was typed for it.
+export function keyedMember(draft, key, fallback = '') {
+  return Object.hasOwn(draft, key) ? draft[key] : fallback;
+}
+
+// The named members of `draft` as they are now, to end them once what they hold is sent.
+export function draftsOf(draft, members) {
+  return { draft, values: Object.fromEntries(members.map((member) => [member, draft[member]])) };
+}
+
+// Ends the members of `sent` (draftsOf) that still hold the value sent: what the cashier typed
+// while the send ran stays as typed.
 export function dropDraftsAsSent(sent) {
-  for (const [key, value] of Object.entries(sent)) {
-    if (draftOf(key) === value) dropDrafts(key);
-  }
+  const ended = Object.entries(sent.values)
+    .filter(([member, value]) => sent.draft[member] === value)
+    .map(([member]) => member);
+  if (ended.length > 0) resetDraft(sent.draft, ...ended);
 }
 
-// Ends every draft whose key starts with `prefix`.
-export function dropDraftsUnder(prefix) {
-  for (const key of Object.keys(uiState.drafts)) {
-    if (key.startsWith(prefix)) delete uiState.drafts[key];
-  }
+export function markDraftChanged(draft) {
+  if (draft !== null && typeof draft === 'object') changed.add(draft);
 }
 
-// The members of `uiState` that hold a session's unsent work besides `drafts`, with the value
-// each starts at.
-const SESSION_MEMBERS = Object.freeze({
-  lines: () => [],
-  paymentMethod: () => 'cash',
-  orderLines: () => [],
-  orderTable: () => '',
-  orderNote: () => '',
-  editingOrder: () => null,
-});
+export function draftChanged(draft) {
+  return draft !== null && typeof draft === 'object' && changed.has(draft);
+}
 
-// Drafts of the lock screen's own fields: they belong to whoever is signing in, not to a session.
-const isSignInKey = (key) => key.startsWith('unlock.') || key.startsWith('login.');
+// Writes a field's value into the member its `data-draft` names; false when the name is
+// refused (see above).
+export function writeDraftField(path, value) {
+  if (typeof path !== 'string') return false;
+  const cut = path.indexOf('.');
+  if (cut <= 0) return false;
+  const entry = declared.get(path.slice(0, cut));
+  const member = path.slice(cut + 1);
+  if (!entry || member === '') return false;
+  if (entry.keyed) {
+    if (isPrototypeKey(member)) return false;
+    putOwn(entry.draft, member, value);
+  } else {
+    const start = entry.initial();
+    if (!Object.hasOwn(start, member)) return false;
+    const kind = typeof start[member];
+    if (kind !== 'string' && kind !== 'boolean') return false;
+    entry.draft[member] = kind === 'boolean' ? value === true : String(value ?? '');
+  }
+  changed.add(entry.draft);
+  return true;
+}
 
-// The cashier (user id) whose session the drafts on the page are, and what other cashiers of
-// this register left unsent when they locked it, by user id. Nothing draws the drafts put aside;
-// they come back when their cashier unlocks again, and logout ends them with the rest.
+// The cashier (user id) whose session the drafts are, and what other cashiers of this register
+// left unsent when they locked it: user id → draft name → members. Nothing draws what is put
+// aside; it comes back when its cashier unlocks again, and logout ends it with the rest.
 let owner = null;
 const putAside = new Map();
 
-// The session's drafts taken off the page, leaving it with empty forms.
+function sessionDrafts() {
+  return [...declared.entries()].filter(([, entry]) => entry.session);
+}
+
+// The session's drafts taken off the page, which is left with every form as declared.
 function takeSession() {
-  const taken = { drafts: {} };
-  const kept = {};
-  for (const [key, value] of Object.entries(uiState.drafts)) {
-    putOwn(isSignInKey(key) ? kept : taken.drafts, key, value);
-  }
-  uiState.drafts = kept;
-  for (const [member, initial] of Object.entries(SESSION_MEMBERS)) {
-    taken[member] = uiState[member];
-    uiState[member] = initial();
+  const taken = new Map();
+  for (const [name, entry] of sessionDrafts()) {
+    taken.set(name, { ...entry.draft });
+    resetDraft(entry.draft);
   }
   return taken;
 }
 
 function putBack(taken) {
-  for (const [key, value] of Object.entries(taken.drafts)) putOwn(uiState.drafts, key, value);
-  for (const member of Object.keys(SESSION_MEMBERS)) uiState[member] = taken[member];
+  for (const [name, members] of taken) {
+    const entry = declared.get(name);
+    if (!entry) continue;
+    for (const [member, value] of Object.entries(members)) putOwn(entry.draft, member, value);
+  }
 }
 
 // A cashier's session begins (an unlock or a sign-in): the drafts on the page are that
-// cashier's. The same cashier finds them as left; another cashier starts with empty forms, and
-// what the previous one left is put aside until that cashier unlocks again. Nothing one cashier
-// typed is ever recorded under another's name.
+// cashier's. The same cashier finds them as left; another cashier starts with every form empty,
+// and what the previous one left is put aside until that cashier unlocks again. Nothing one
+// cashier typed is ever recorded under another's name.
 export function claimDrafts(userId) {
   if (userId === null || userId === undefined || userId === owner) return;
   if (owner !== null) {
@@ -124,11 +195,19 @@ export function claimDrafts(userId) {
   owner = userId;
 }
 
+// The register went over to another business without a logout: nothing typed for the old one
+// is recorded for the new one, neither what is on the page nor what other cashiers put aside.
+// The drafts on the page stay their cashier's.
+export function endSessionDrafts() {
+  for (const [, entry] of sessionDrafts()) resetDraft(entry.draft);
+  putAside.clear();
+}
+
 // Logout: nothing typed in this session reaches the next one, which may be another cashier's or
-// another business's; what other cashiers put aside ends too.
+// another business's; what other cashiers put aside ends too, and so does the lock screen's.
 export function clearSessionDrafts() {
-  uiState.drafts = {};
-  for (const [member, initial] of Object.entries(SESSION_MEMBERS)) uiState[member] = initial();
+  for (const entry of declared.values()) resetDraft(entry.draft);
+  changed = new WeakSet();
   owner = null;
   putAside.clear();
 }
@@ -143,9 +222,8 @@ export function watchDraftFields(root) {
   const copy = (event) => {
     const element = event.target;
     if (!(element instanceof Element)) return;
-    const key = element.getAttribute('data-draft');
-    if (key === null) return;
-    setDraft(key, fieldValue(element));
+    const path = element.getAttribute('data-draft');
+    if (path !== null) writeDraftField(path, fieldValue(element));
   };
   root.addEventListener('input', copy, true);
   root.addEventListener('change', copy, true);

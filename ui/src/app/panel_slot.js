@@ -1,11 +1,12 @@
 // The page keeps at most one management panel controller: one per business and cashier, kept
 // across renders and across a lock that the same cashier unlocks, replaced when the business or
-// the cashier changes (what one cashier typed into the panel and did not send is never another
-// cashier's), disposed at logout.
+// the cashier changes, disposed at logout. What was typed into the panel and not sent is in the
+// page's drafts (drafts.js), which are the cashier's session's: they end with another business.
 // The controller class and the host it is handed come from the bundle's entry, so this layer
 // never imports the panel's modules.
 
 import { uiState } from './state.js';
+import { endSessionDrafts } from './drafts.js';
 
 let PanelController = null;
 let panelHost = null;
@@ -58,7 +59,10 @@ export function ensurePanel() {
   // A status that names no cashier (a poll that ran into a lock) changes no cashier.
   const userId = uiState.status.current_user?.user_id ?? panelUserId;
   if (panel === null || panelBusinessId !== businessId || panelUserId !== userId) {
+    // A controller replaced by another business's leaves none of its drafts to it.
+    const otherBusiness = panel !== null && panelBusinessId !== businessId;
     disposePanel();
+    if (otherBusiness) endSessionDrafts();
     panel = new PanelController(panelHost, uiState.panel, uiState.status);
     panelBusinessId = businessId;
     panelUserId = userId;

@@ -1,20 +1,12 @@
 // The page's one application state object. Every screen reads it and `renderApp` redraws the
-// whole page from it after each change; nothing else keeps screen data.
+// whole page from it after each change; what the cashier typed and has not sent lives in the
+// drafts each screen declares (drafts.js), never here.
 
 export const uiState = {
   boot: null,
   status: null,
   today: null,
   menu: [],
-  lines: [],
-  paymentMethod: 'cash',
-  orderLines: [],
-  orderTable: '',
-  orderNote: '',
-  editingOrder: null,
-  // What the cashier typed or chose on the lock screen and the local tabs and has not sent yet,
-  // by field key (drafts.js).
-  drafts: {},
   issues: [],
   report: null,
   panel: null,

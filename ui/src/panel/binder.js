@@ -8,9 +8,11 @@
 
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
+import { draftChanged, markDraftChanged } from '../app/drafts.js';
 import { startWorkTimerTick } from './features/attendance/bar.js';
 import { listOf } from '../core/values.js';
 import { requestRender, each, one } from './shared/dom.js';
+import { bindListPages } from './shared/list_pages.js';
 
 function bindWorkTimer(_panel, root) {
   startWorkTimerTick(root);
@@ -23,7 +25,7 @@ function watchDialogChanges(panel, root) {
   const draft = openDialogDraft(panel);
   if (!draft) return;
   one(root, '[data-modal-panel]', (card) => {
-    const mark = () => panel.changedDrafts.add(draft);
+    const mark = () => markDraftChanged(draft);
     card.addEventListener('input', mark);
     card.addEventListener('change', mark);
     card.addEventListener('click', (event) => {
@@ -47,7 +49,7 @@ function bindModalClosing(panel, root) {
           event.target instanceof Element && event.target.closest('[data-modal-panel]');
         if (inside && element.contains(inside)) return;
         const draft = openDialogDraft(panel);
-        if (draft && panel.changedDrafts.has(draft)) return;
+        if (draftChanged(draft)) return;
       }
       panel.closeModal();
       requestRender(root);
@@ -100,7 +102,14 @@ function bindIcons(_panel, root) {
 }
 
 // The binders in the order they run.
-export const PANEL_BINDERS = [bindWorkTimer, bindModalClosing, bindConfirm, bindTabs, bindCards];
+export const PANEL_BINDERS = [
+  bindWorkTimer,
+  bindModalClosing,
+  bindConfirm,
+  bindTabs,
+  bindCards,
+  bindListPages,
+];
 
 // The shell's binders, then each feature's own wiring, then the icons once every piece of
 // markup is in place.

@@ -24,6 +24,7 @@ import { DrawerFeature } from './features/drawer/index.js';
 import { OrderFeature } from './features/order/index.js';
 import { AccountingFeature } from './features/accounting/index.js';
 import { errorText } from './shared/format.js';
+import { ListPages, drawAllOnFind } from './shared/list_pages.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
 import * as T from '../core/texts/panel.js';
 import { isRecord, listOf } from '../core/values.js';
@@ -48,11 +49,11 @@ export class CashierPanel {
     this.host = host;
     this.bootstrap = bootstrap;
     this.status = status;
-    this.view = 'order';
+    // How much of each long list is drawn; every list starts at its first page in a new view.
+    this.pages = new ListPages();
+    this.shownView = 'order';
     this.busy = false;
     this.modal = null;
-    // The dialog drafts the cashier has changed: their dialog does not close on a backdrop click.
-    this.changedDrafts = new WeakSet();
     this.openCards = new Set();
     this.disposed = false;
     // A lost connection met by a load, until the server answers again (outage.js).
@@ -87,9 +88,20 @@ export class CashierPanel {
 
     setCurrentPanel(this);
     installActivityListeners();
+    this.stopFind = typeof document === 'object' ? drawAllOnFind(this, document) : () => {};
     Promise.resolve()
       .then(() => this.printer.load())
       .catch(() => {});
+  }
+
+  // The tab shown. Another tab starts at its top, its lists at their first page.
+  get view() {
+    return this.shownView;
+  }
+
+  set view(next) {
+    if (next !== this.shownView) this.pages.reset();
+    this.shownView = next;
   }
 
   // Online: the description was fetched now and the register's sync state lets it be used.
@@ -161,6 +173,7 @@ export class CashierPanel {
   // Stops every timer and listener of this controller and lets go of the page.
   dispose() {
     this.disposed = true;
+    this.stopFind();
     this.orders.dispose();
     this.menu.dispose();
     this.attendance.dispose();

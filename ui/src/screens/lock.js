@@ -10,16 +10,18 @@ import { commands } from '../core/commands.js';
 import { icon, hydrateIcons } from '../core/icons.js';
 import { reportError } from '../core/errors.js';
 import { requiredFilled } from '../core/forms.js';
-import { draftOf, dropDrafts, clearSessionDrafts } from '../app/drafts.js';
+import { declareDraft, resetDraft, clearSessionDrafts } from '../app/drafts.js';
 import { focusStartField } from '../app/view_snapshot.js';
 import * as T from '../core/texts/lock.js';
 
 const disabledWhileBusy = () => (uiState.busy ? raw(' disabled') : null);
 
-// The fields keep what is typed across redraws (drafts.js). The secrets (password and PINs) go
-// when a sign-in succeeds, and also when one is refused: a refused secret is typed anew.
-const LOGIN_SECRETS = ['login.password', 'login.pin'];
-const UNLOCK_SECRETS = ['unlock.pin'];
+// The fields keep what is typed across redraws (drafts.js); they belong to whoever is signing
+// in, not to a session. The secrets (password and PINs) go when a sign-in succeeds, and also
+// when one is refused: a refused secret is typed anew.
+const login = declareDraft('login', { username: '', password: '', pin: '' }, { session: false });
+const unlock = declareDraft('unlock', { pin: '' }, { session: false });
+const LOGIN_SECRETS = ['password', 'pin'];
 
 // The offline PIN is a secret like the unlock PIN: it is never shown in clear while typed.
 // `first`: the form is the screen's only one, so its first field takes the focus.
@@ -35,7 +37,7 @@ function loginForm(buttonClass, buttonText, first) {
           autocomplete="username"
           required
           data-draft="login.username"
-          value="${draftOf('login.username')}"${focus}
+          value="${login.username}"${focus}
         >
       </label>
       <label>
@@ -47,7 +49,7 @@ function loginForm(buttonClass, buttonText, first) {
           autocomplete="current-password"
           required
           data-draft="login.password"
-          value="${draftOf('login.password')}"
+          value="${login.password}"
         >
       </label>
       <label>
@@ -61,7 +63,7 @@ function loginForm(buttonClass, buttonText, first) {
           maxlength="6"
           required
           data-draft="login.pin"
-          value="${draftOf('login.pin')}"
+          value="${login.pin}"
         >
       </label>
       <button class="${buttonClass}" type="submit"${disabledWhileBusy()}>${buttonText}</button>
@@ -130,7 +132,7 @@ export function lockScreen() {
             required
             data-autofocus
             data-draft="unlock.pin"
-            value="${draftOf('unlock.pin')}"
+            value="${unlock.pin}"
           >
         </label>
         <button class="primary" type="submit"${disabledWhileBusy()}>${T.UNLOCK_SUBMIT}</button>
@@ -175,10 +177,10 @@ export async function submitUnlock(event, actions) {
       userId === uiState.status?.current_user?.user_id
         ? await commands.unlock(pin)
         : await commands.unlockUser(userId, pin);
-    dropDrafts(...UNLOCK_SECRETS);
+    resetDraft(unlock);
     await actions.loadUnlockedData();
   } catch (error) {
-    dropDrafts(...UNLOCK_SECRETS);
+    resetDraft(unlock);
     reportError(error, actions.toast);
     // A lock-out shows at once beside the cashier's name.
     if (error?.code === 'locked') await refreshCashiers();
@@ -230,13 +232,13 @@ export async function submitLogin(event, actions) {
   actions.rerender();
   try {
     uiState.status = await commands.login(credentials);
-    dropDrafts('login.username', ...LOGIN_SECRETS);
+    resetDraft(login);
     uiState.loginOpen = false;
     uiState.boot = await commands.bootstrap();
     await actions.loadUnlockedData();
   } catch (error) {
     // The user name stays for the next try; the refused secrets are typed anew.
-    dropDrafts(...LOGIN_SECRETS);
+    resetDraft(login, ...LOGIN_SECRETS);
     reportError(error, actions.toast);
   } finally {
     uiState.busy = false;

@@ -1,8 +1,9 @@
 // The order editor of the local orders tab: menu items picked into lines, the table or pager
 // number and the note, then the order recorded (its receipt printed at once) or, while an order
-// of today is being edited, its items saved. The editor's content lives in `uiState`
-// (`orderLines`, `orderTable`, `orderNote`, `editingOrder`) so it survives tab changes and
-// redraws, and a refused command leaves it as it was for the cashier to correct.
+// of today is being edited, its items saved. The editor's content is the session's `order`
+// draft (its lines, the table, the note, the order being edited and the line form's fields), so
+// it survives tab changes and redraws, and a refused command leaves it as it was for the
+// cashier to correct.
 
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
@@ -14,9 +15,19 @@ import { quantityRefusal, readQuantity } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
 import { submitOncePerClickSeries } from '../../core/forms.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
-import { draftOf, dropDrafts } from '../../app/drafts.js';
+import { declareDraft, resetDraft } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
 import { blockedNotice } from '../local_tabs/gating.js';
+
+// `editing` is the client id of the order of today whose items are being changed, or null.
+const order = declareDraft('order', {
+  menu_item: '',
+  qty: T.QTY_INITIAL,
+  table: '',
+  note: '',
+  lines: [],
+  editing: null,
+});
 
 function activeMenuItems() {
   return (Array.isArray(uiState.menu) ? uiState.menu : []).filter(
@@ -55,8 +66,8 @@ function lineRows(lines) {
 function editorBody(editing) {
   const items = activeMenuItems();
   if (items.length === 0) return blockedNotice(T.NO_MENU);
-  const lines = uiState.orderLines;
-  const picked = String(draftOf('order.menu_item', ''));
+  const lines = order.lines;
+  const picked = String(order.menu_item);
   const options = items.map(
     (item) =>
       html`<option value="${item.id}"${String(item.id) === picked ? raw(' selected') : null}>${item.name}</option>`,
@@ -79,7 +90,7 @@ function editorBody(editing) {
           inputmode="decimal"
           autocomplete="off"
           data-draft="order.qty"
-          value="${draftOf('order.qty', T.QTY_INITIAL)}"
+          value="${order.qty}"
         >
       </label>
       <button type="submit" class="secondary">${T.ADD_LINE}</button>
@@ -108,8 +119,8 @@ function editorBody(editing) {
         <input
           id="order-table"
           autocomplete="off"
-          data-draft="orderTable"
-          value="${uiState.orderTable}"
+          data-draft="order.table"
+          value="${order.table}"
         >
       </label>
       <label>
@@ -117,8 +128,8 @@ function editorBody(editing) {
         <input
           id="order-note"
           autocomplete="off"
-          data-draft="orderNote"
-          value="${uiState.orderNote}"
+          data-draft="order.note"
+          value="${order.note}"
         >
       </label>
     </div>
@@ -130,7 +141,7 @@ function editorBody(editing) {
 }
 
 export function orderEditor() {
-  const editing = uiState.editingOrder !== null;
+  const editing = order.editing !== null;
   return html`
     <section class="card">
       <div class="card-head">
@@ -142,11 +153,7 @@ export function orderEditor() {
 }
 
 function resetEditor() {
-  uiState.orderLines = [];
-  uiState.orderTable = '';
-  uiState.orderNote = '';
-  uiState.editingOrder = null;
-  dropDrafts('order.menu_item', 'order.qty');
+  resetDraft(order);
 }
 
 function addLine(form, actions) {
@@ -167,12 +174,9 @@ function addLine(form, actions) {
     actions.toast(refusal || T.QTY_INVALID, 'error');
     return;
   }
-  uiState.orderLines = [
-    ...uiState.orderLines,
-    { name: item.name, qty, unit_price: item.price, discount: 0 },
-  ];
+  order.lines = [...order.lines, { name: item.name, qty, unit_price: item.price, discount: 0 }];
   // The form starts again for the next item; the table and the note stay as typed.
-  dropDrafts('order.menu_item', 'order.qty');
+  resetDraft(order, 'menu_item', 'qty');
   actions.rerender();
   document.getElementById('order-menu-item')?.focus();
 }
@@ -180,10 +184,10 @@ function addLine(form, actions) {
 // What a submit records: the editor as it was when the button was pressed.
 function editorContent() {
   return {
-    lines: uiState.orderLines,
-    table: uiState.orderTable,
-    note: uiState.orderNote,
-    editing: uiState.editingOrder,
+    lines: order.lines,
+    table: order.table,
+    note: order.note,
+    editing: order.editing,
   };
 }
 
@@ -191,35 +195,35 @@ function editorContent() {
 // are still as recorded. What the cashier typed since (the next order, while this one's receipt
 // prints) stays as typed.
 function endRecorded(recorded) {
-  uiState.orderLines = uiState.orderLines.filter((line) => !recorded.lines.includes(line));
-  if (uiState.orderTable === recorded.table) uiState.orderTable = '';
-  if (uiState.orderNote === recorded.note) uiState.orderNote = '';
-  if (uiState.editingOrder === recorded.editing) uiState.editingOrder = null;
+  order.lines = order.lines.filter((line) => !recorded.lines.includes(line));
+  if (order.table === recorded.table) resetDraft(order, 'table');
+  if (order.note === recorded.note) resetDraft(order, 'note');
+  if (order.editing === recorded.editing) resetDraft(order, 'editing');
 }
 
 // Records the new order, ends it in the editor at once and prints its receipt; a printer that
 // fails leaves the order recorded and says so with the order's number, isolated so the sentence
 // keeps its order around it. A table typed in Persian digits is recorded in ASCII digits.
 async function recordNewOrder(recorded, actions) {
-  const order = await commands.createOrder(
+  const created = await commands.createOrder(
     asciiDigits(recorded.table),
     recorded.lines,
     recorded.note,
   );
   endRecorded(recorded);
   actions.rerender();
-  const number = codeText(order?.local_number ?? '');
+  const number = codeText(created?.local_number ?? '');
   actions.toast(T.ORDER_PREFIX + number + T.ORDER_RECORDED_SUFFIX);
   try {
-    await printDocumentReceipt(order?.client_uuid);
+    await printDocumentReceipt(created?.client_uuid);
   } catch {
     actions.toast(T.ORDER_PREFIX + number + T.ORDER_PRINT_FAILED_SUFFIX, 'error');
   }
 }
 
 async function submitOrder(actions) {
-  if (uiState.busy || uiState.orderLines.length === 0) return;
-  // The table and the note are in `uiState` since they were typed.
+  if (uiState.busy || order.lines.length === 0) return;
+  // The table and the note are in the draft since they were typed.
   const recorded = editorContent();
   uiState.busy = true;
   actions.rerender();
@@ -251,12 +255,11 @@ async function submitOrder(actions) {
 // Takes one of today's orders into the editor; only its items can be changed.
 export function startEdit(clientUuid, actions) {
   const documents = Array.isArray(uiState.today?.documents) ? uiState.today.documents : [];
-  const order = documents.find((doc) => doc && doc.client_uuid === clientUuid);
-  if (!order) return;
-  uiState.editingOrder = clientUuid;
-  uiState.orderTable = '';
-  uiState.orderNote = '';
-  uiState.orderLines = (Array.isArray(order.lines) ? order.lines : []).map((line) => ({
+  const today = documents.find((doc) => doc && doc.client_uuid === clientUuid);
+  if (!today) return;
+  order.editing = clientUuid;
+  resetDraft(order, 'table', 'note');
+  order.lines = (Array.isArray(today.lines) ? today.lines : []).map((line) => ({
     name: line.name,
     qty: line.qty,
     unit_price: line.price,
@@ -275,7 +278,7 @@ export function bindOrderEditor(root, actions) {
   for (const button of root.querySelectorAll('[data-remove-order-line]')) {
     button.addEventListener('click', () => {
       const index = Number(button.getAttribute('data-remove-order-line'));
-      uiState.orderLines = uiState.orderLines.filter((_, i) => i !== index);
+      order.lines = order.lines.filter((_, i) => i !== index);
       actions.rerender();
     });
   }

@@ -9,7 +9,7 @@ import { documentStateLabel } from '../../core/format.js';
 import { icon } from '../../core/icons.js';
 import { reportError } from '../../core/errors.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
-import { draftOf, draftsOf, dropDraftsAsSent } from '../../app/drafts.js';
+import { declareDraft, draftsOf, dropDraftsAsSent, keyedMember } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
 import { LIST_SEPARATOR } from '../../core/texts/frame.js';
 import { startEdit } from './editor.js';
@@ -51,18 +51,19 @@ export function todaysOrders() {
 
 // The choices of an order row are drafts of that order: a redraw before the button is pressed
 // (a toast, the poll, another order's action) keeps what the cashier chose.
-const statusDraft = (order) => `orders.status.${order.client_uuid}`;
-const methodDraft = (order) => `orders.settle.${order.client_uuid}`;
+// Each is keyed by the order's client id.
+const statuses = declareDraft('orderStatus', {}, { keyed: true });
+const methods = declareDraft('orderSettle', {}, { keyed: true });
 
 function statusRow(order) {
-  const next = draftOf(statusDraft(order), nextStatus(statusOf(order)));
+  const next = keyedMember(statuses, order.client_uuid, nextStatus(statusOf(order)));
   const options = ORDER_STATUSES.map(
     (status) =>
       html`<option value="${status.key}"${status.key === next ? raw(' selected') : null}>${status.label}</option>`,
   );
   return html`
     <div class="order-status-row">
-      <select data-order-status="${order.client_uuid}" data-draft="${statusDraft(order)}">${options}</select>
+      <select data-order-status="${order.client_uuid}" data-draft="orderStatus.${order.client_uuid}">${options}</select>
       <button type="button" class="ghost" data-apply-order-status="${order.client_uuid}">
         ${icon('refresh', 14)}
         ${T.APPLY_STATUS}
@@ -80,11 +81,11 @@ function orderActions(order, settled, editable) {
       </button>
     `
     : null;
-  const method = draftOf(methodDraft(order), SETTLE_METHODS[0].key);
+  const method = keyedMember(methods, order.client_uuid, SETTLE_METHODS[0].key);
   const settleControls = settled
     ? null
     : html`
-      <select data-settle-method="${order.client_uuid}" data-draft="${methodDraft(order)}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select>
+      <select data-settle-method="${order.client_uuid}" data-draft="orderSettle.${order.client_uuid}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select>
       <button type="button" class="primary" data-settle-order="${order.client_uuid}">
         ${icon('wallet', 14)}
         ${T.SETTLE}
@@ -150,10 +151,10 @@ function controlValue(root, attribute, clientUuid) {
   return control ? control.value : null;
 }
 
-// Runs one guarded order command, ends the row's `draft` once it succeeded (unless the cashier
-// chose anew meanwhile), then reloads the ledger and confirms with `done`.
-async function guarded(run, draft, done, actions) {
-  const sent = draftsOf([draft]);
+// Runs one guarded order command, ends the order's choice in `draft` once it succeeded (unless
+// the cashier chose anew meanwhile), then reloads the ledger and confirms with `done`.
+async function guarded(run, [draft, clientUuid], done, actions) {
+  const sent = draftsOf(draft, [clientUuid]);
   uiState.busy = true;
   actions.rerender();
   try {
@@ -174,7 +175,7 @@ function applyStatus(root, clientUuid, actions) {
   if (!status || uiState.busy) return;
   guarded(
     () => commands.setOrderStatus(clientUuid, status),
-    statusDraft({ client_uuid: clientUuid }),
+    [statuses, clientUuid],
     T.STATUS_QUEUED,
     actions,
   );
@@ -185,7 +186,7 @@ function settle(root, clientUuid, actions) {
   const method = controlValue(root, 'data-settle-method', clientUuid) || 'cash';
   guarded(
     () => commands.settleOrder(clientUuid, method),
-    methodDraft({ client_uuid: clientUuid }),
+    [methods, clientUuid],
     T.SETTLED_LOCALLY,
     actions,
   );

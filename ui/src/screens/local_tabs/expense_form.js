@@ -8,10 +8,10 @@ import { icon } from '../../core/icons.js';
 import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
 import { requiredFilled } from '../../core/forms.js';
-import { draftOf, draftsOf, dropDraftsAsSent } from '../../app/drafts.js';
+import { declareDraft, draftsOf, dropDraftsAsSent } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 
-const EXPENSE_DRAFTS = ['expense.amount', 'expense.category', 'expense.description'];
+const expense = declareDraft('expense', { amount: '', category: '', description: '' });
 
 export function expenseForm() {
   const off = uiState.busy ? raw(' disabled') : null;
@@ -26,7 +26,7 @@ export function expenseForm() {
           autocomplete="off"
           required
           data-draft="expense.amount"
-          value="${draftOf('expense.amount')}"
+          value="${expense.amount}"
         >
       </label>
       <label>
@@ -37,7 +37,7 @@ export function expenseForm() {
           autocomplete="off"
           required
           data-draft="expense.category"
-          value="${draftOf('expense.category')}"
+          value="${expense.category}"
         >
       </label>
       <label>
@@ -47,7 +47,7 @@ export function expenseForm() {
           name="description"
           autocomplete="off"
           data-draft="expense.description"
-          value="${draftOf('expense.description')}"
+          value="${expense.description}"
         >
       </label>
       <button type="submit" class="primary"${off}>
@@ -75,7 +75,7 @@ async function submitExpense(event, actions) {
     return;
   }
   if (!requiredFilled(form, actions.toast)) return;
-  const sent = draftsOf(EXPENSE_DRAFTS);
+  const sent = draftsOf(expense, ['amount', 'category', 'description']);
   // The button shows at once that the expense is being recorded.
   uiState.busy = true;
   actions.rerender();

@@ -8,7 +8,7 @@ import { icon } from '../../core/icons.js';
 import { amountFieldText } from '../../core/format.js';
 import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
-import { draftOf, draftsOf, dropDraftsAsSent } from '../../app/drafts.js';
+import { declareDraft, draftsOf, dropDraftsAsSent, keyedMember } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import { FULL_FOOD_PROFILE, blockedNotice, leaseProfile } from './gating.js';
 
@@ -16,13 +16,14 @@ import { FULL_FOOD_PROFILE, blockedNotice, leaseProfile } from './gating.js';
 // (a double click) meanwhile queues nothing more.
 const changing = new Set();
 
-const priceDraft = (id) => `menu.price.${id}`;
+// The prices typed in the rows and not yet queued, by item id.
+const prices = declareDraft('menuPrice', {}, { keyed: true });
 
 function menuRow(item) {
   const active = item?.is_active === true;
   const id = item?.id;
   const off = changing.has(id) ? raw(' disabled') : null;
-  const price = draftOf(priceDraft(id), amountFieldText(item?.price ?? 0));
+  const price = keyedMember(prices, String(id), amountFieldText(item?.price ?? 0));
   return html`
     <tr class="${active ? '' : 'inactive'}">
       <td>${item?.name}</td>
@@ -33,7 +34,7 @@ function menuRow(item) {
             name="price"
             inputmode="numeric"
             autocomplete="off"
-            data-draft="${priceDraft(id)}"
+            data-draft="menuPrice.${id}"
             value="${price}"
           >
           <button type="submit" class="icon-btn" title="${T.SAVE_PRICE}"${off}>${icon('check', 16)}</button>
@@ -123,7 +124,7 @@ async function submitPrice(event, actions) {
     actions.toast(refusal || T.PRICE_INVALID, 'error');
     return;
   }
-  const sent = draftsOf([priceDraft(itemId)]);
+  const sent = draftsOf(prices, [String(itemId)]);
   if (await changeItem(itemId, () => commands.updateMenuPrice(itemId, price), actions)) {
     // A price typed anew while this one was queued stays as typed.
     dropDraftsAsSent(sent);

@@ -1,5 +1,5 @@
-// The quick-invoice tab: the line editor drawn from `uiState.lines` and `uiState.paymentMethod`
-// with its fields kept as drafts, the expense card beside it, and the tab's part of the one
+// The quick-invoice tab: the line editor drawn from the session's `invoice` draft (its lines,
+// the payment method and the line form's fields), the expense card beside it, and the tab's part of the one
 // quick-invoice flow (invoice/): where its lines and payment live, its toasts through `actions`.
 // The line reading, the list operations, the total and the record → print sequence are the
 // flow's. The local tab shows while the register has no panel description, so mostly while the
@@ -12,7 +12,7 @@ import { icon } from '../../core/icons.js';
 import { formatMoney } from '../../core/format.js';
 import { reportError } from '../../core/errors.js';
 import { submitOncePerClickSeries } from '../../core/forms.js';
-import { draftOf, dropDrafts } from '../../app/drafts.js';
+import { declareDraft, resetDraft } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import * as Q from '../../core/texts/quick_invoice.js';
 import {
@@ -29,29 +29,34 @@ import { recordInvoice } from '../../invoice/record.js';
 import { blockedNotice, controlState, invoiceAllowed } from './gating.js';
 import { expenseForm, bindExpenseForm } from './expense_form.js';
 
+const invoice = declareDraft('invoice', {
+  ...emptyLineForm(),
+  payment_method: invoicePayment(null),
+  lines: [],
+});
+
 function activeMenuNames() {
   const menu = Array.isArray(uiState.menu) ? uiState.menu : [];
   return menu.filter((item) => item?.is_active === true).map((item) => item.name);
 }
 
-// The line form's fields: name, draft key and the field's further attributes; each starts at
-// the flow's empty form. The flow checks the line itself (an empty quantity is one), so no
+// The line form's fields: the draft's member and the field's further attributes; each starts
+// at the flow's empty form. The flow checks the line itself (an empty quantity is one), so no
 // field is marked required.
 const LINE_FIELDS = [
-  ['name', 'line.name', raw(' list="menu-names" autocomplete="off"')],
-  ['qty', 'line.qty', raw(' inputmode="decimal"')],
-  ['unit_price', 'line.unit_price', raw(' inputmode="numeric"')],
-  ['discount', 'line.discount', raw(' inputmode="numeric"')],
+  ['name', raw(' list="menu-names" autocomplete="off"')],
+  ['qty', raw(' inputmode="decimal"')],
+  ['unit_price', raw(' inputmode="numeric"')],
+  ['discount', raw(' inputmode="numeric"')],
 ];
 const LINE_LABELS = [Q.LINE_NAME, Q.LINE_QTY, T.LINE_UNIT_PRICE, Q.LINE_DISCOUNT];
 
-function lineField([name, key, more], index) {
+function lineField([name, more], index) {
   const id = `line-${name.replace('_', '-')}`;
-  const value = draftOf(key, emptyLineForm()[name]);
   return html`
     <label>
       ${LINE_LABELS[index]}
-      <input id="${id}" name="${name}" data-draft="${key}" value="${value}"${more}>
+      <input id="${id}" name="${name}" data-draft="invoice.${name}" value="${invoice[name]}"${more}>
     </label>
   `;
 }
@@ -72,7 +77,7 @@ function lineForm() {
 function paymentAndSubmit(lines) {
   // The chosen method survives redraws (a toast, the poll): an invoice must not fall back to
   // cash behind the cashier's back.
-  const chosen = invoicePayment(uiState.paymentMethod);
+  const chosen = invoicePayment(invoice.payment_method);
   const options = INVOICE_PAYMENTS.map(
     ([key, label]) =>
       html`<option value="${key}"${key === chosen ? raw(' selected') : null}>${label}</option>`,
@@ -82,7 +87,7 @@ function paymentAndSubmit(lines) {
     <div class="actions">
       <label class="inline">
         ${Q.PAYMENT_METHOD}
-        <select name="payment_method" id="payment-method" data-draft="paymentMethod">${options}</select>
+        <select name="payment_method" id="payment-method" data-draft="invoice.payment_method">${options}</select>
       </label>
       <button type="button" class="primary" id="submit-invoice"${submitOff}>
         ${icon('check', 18)}
@@ -93,7 +98,7 @@ function paymentAndSubmit(lines) {
 }
 
 export function lineEditor() {
-  const lines = uiState.lines;
+  const lines = invoice.lines;
   return html`
     <div class="line-editor">
       ${lineForm()}
@@ -148,29 +153,27 @@ function addLine(event, actions) {
     actions.toast(refusal, 'error');
     return;
   }
-  uiState.lines = withLine(uiState.lines, line);
-  dropDrafts(...LINE_FIELDS.map(([, key]) => key));
+  invoice.lines = withLine(invoice.lines, line);
+  resetDraft(invoice, ...LINE_FIELDS.map(([name]) => name));
   actions.rerender();
   // The next item's name can be typed at once.
   document.getElementById('line-name')?.focus();
 }
 
-// The tab's side of the flow: its lines and payment in `uiState`, its toasts and redraws
+// The tab's side of the flow: its lines and payment in its draft, its toasts and redraws
 // through `actions`, today's ledger and the status reloaded after the record.
 function localSide(actions) {
   return {
-    lines: () => uiState.lines,
-    payment: () => uiState.paymentMethod,
+    lines: () => invoice.lines,
+    payment: () => invoice.payment_method,
     busy: () => uiState.busy,
     setBusy: (flag) => {
       uiState.busy = flag;
     },
     // The recorded lines go; lines added since stay, and so does a payment method chosen since.
     recorded: (lines, payment) => {
-      uiState.lines = uiState.lines.filter((line) => !lines.includes(line));
-      if (invoicePayment(uiState.paymentMethod) === payment) {
-        uiState.paymentMethod = invoicePayment(null);
-      }
+      invoice.lines = invoice.lines.filter((line) => !lines.includes(line));
+      if (invoicePayment(invoice.payment_method) === payment) resetDraft(invoice, 'payment_method');
     },
     refused: (error) => reportError(error, actions.toast),
     // Today's ledger, the status, the sync issues and the offline report; their failure is
@@ -195,7 +198,7 @@ export function bindQuickInvoice(root, actions) {
   submitOncePerClickSeries(form);
   for (const button of root.querySelectorAll('[data-remove-line]')) {
     button.addEventListener('click', () => {
-      uiState.lines = withoutLine(uiState.lines, Number(button.getAttribute('data-remove-line')));
+      invoice.lines = withoutLine(invoice.lines, Number(button.getAttribute('data-remove-line')));
       actions.rerender();
     });
   }

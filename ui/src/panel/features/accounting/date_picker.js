@@ -19,6 +19,7 @@ import {
 } from './calendar.js';
 import { isRecord } from '../../../core/values.js';
 import { dialogCard } from '../../shared/dialog_frame.js';
+import { markDraftChanged } from '../../../app/drafts.js';
 
 // The field a date key writes. A key is "<sub-section>.<path>" (e.g. "waste.filter.from"): the
 // member at that path of the sub-section's state. A target tells its value, writes a new one,
@@ -135,7 +136,7 @@ export class DatePicker {
     if (!target) return;
     target.write(value);
     const panel = this.panel;
-    if (this.returnTo) panel.changedDrafts?.add(target.holder());
+    if (this.returnTo) markDraftChanged(target.holder());
     panel.modal = this.returnTo ?? null;
     this.reset();
     panel.rerender();

@@ -123,6 +123,7 @@ export class AccountingFeature {
   async switchTo(key) {
     const panel = this.panel;
     this.sub = key;
+    panel.pages.reset();
     this.picker.reset();
     panel.closeModal();
     panel.rerender();

@@ -7,7 +7,9 @@
 import * as T from '../../../core/texts/panel_money.js';
 import { OFFLINE_DRAWER_OPEN_REFUSED } from '../../../core/texts/panel.js';
 import { refuse, sendShowing, whileBusy } from '../../shared/busy.js';
-import { emptyDrawerDraft, receiverOf } from './drafts.js';
+import { resetDraft } from '../../../app/drafts.js';
+import { isRecord, listOf, text } from '../../../core/values.js';
+import { countedOf, endHandoverDraft, handoverTyped, receiverOf } from './drafts.js';
 
 export async function openDrawer(drawer) {
   const panel = drawer.panel;
@@ -26,18 +28,19 @@ export async function openDrawer(drawer) {
 export async function closeDrawer(drawer) {
   const panel = drawer.panel;
   const draft = drawer.closeDraft;
-  if (!panel.online || draft?.busy === true) return false;
+  if (!panel.online || drawer.closing) return false;
   if (receiverOf(draft) === 0) return refuse(panel, T.RECEIVER_REQUIRED);
-  draft.busy = true;
+  drawer.closing = true;
   panel.rerender();
+  const sent = { ...draft, counted: countedOf(draft) };
   const done = await sendShowing(
     panel,
-    () => drawer.requests.postDrawerClose(draft),
+    () => drawer.requests.postDrawerClose(sent),
     T.DRAWER_CLOSED,
   );
-  draft.busy = false;
+  drawer.closing = false;
   if (!done) return false;
-  drawer.closeDraft = emptyDrawerDraft();
+  resetDraft(draft);
   await drawer.load();
   panel.rerender();
   return true;
@@ -46,13 +49,15 @@ export async function closeDrawer(drawer) {
 // Confirms the handover `id` with its draft's received amounts (none typed count as 0) and note.
 export async function confirmHandover(drawer, id) {
   const panel = drawer.panel;
-  const drafts = drawer.handoverDrafts;
-  const draft = drafts && Object.hasOwn(drafts, id) ? drafts[id] : null;
-  if (!panel.online || !draft) return false;
+  const waiting = listOf(drawer.data?.pending_incoming).find(
+    (entry) => isRecord(entry) && entry.id !== undefined && text(entry.id) === text(id),
+  );
+  if (!panel.online || !waiting) return false;
+  const typed = handoverTyped(id);
   return whileBusy(panel, async () => {
-    const send = () => drawer.requests.postHandoverConfirm(draft.handoverId ?? id, draft);
+    const send = () => drawer.requests.postHandoverConfirm(waiting.id, typed);
     if (!(await sendShowing(panel, send, T.HANDOVER_CONFIRMED))) return false;
-    delete drawer.handoverDrafts[id];
+    endHandoverDraft(id);
     await drawer.load();
     panel.rerender();
     return true;

@@ -7,7 +7,7 @@ import { isRecord } from '../../../core/values.js';
 import { renderDrawerView } from './view.js';
 import { bindDrawer } from './wiring.js';
 import { drawerRequests } from './requests.js';
-import { emptyDrawerDraft, syncedDrawerDrafts } from './drafts.js';
+import { closeDraft, handoverDrafts, syncDrawerDrafts } from './drafts.js';
 import { closeDrawer, confirmHandover, openDrawer } from './actions.js';
 
 export class DrawerFeature {
@@ -20,9 +20,11 @@ export class DrawerFeature {
     this.data = null;
     // The drawer open for this user, or null.
     this.current = null;
-    this.closeDraft = emptyDrawerDraft();
-    // One draft per handover waiting for this user, by handover id.
-    this.handoverDrafts = {};
+    // The close form's draft, and what was typed for each handover waiting for this user
+    // (drafts.js); the close form is busy while its close is sent.
+    this.closeDraft = closeDraft;
+    this.handoverDrafts = handoverDrafts;
+    this.closing = false;
   }
 
   // The drawer from the server; offline, or on a failed load, there is none.
@@ -36,14 +38,7 @@ export class DrawerFeature {
       const answer = await this.requests.fetchDrawer();
       this.data = isRecord(answer) ? answer : null;
       this.current = isRecord(this.data?.open) ? this.data.open : null;
-      const synced = syncedDrawerDrafts(
-        this.current,
-        this.data?.pending_incoming,
-        this.closeDraft,
-        this.handoverDrafts,
-      );
-      this.closeDraft = synced.drawerDraft;
-      this.handoverDrafts = synced.handoverDrafts;
+      syncDrawerDrafts(this.current, this.data?.pending_incoming);
     } catch {
       this.data = null;
       this.current = null;

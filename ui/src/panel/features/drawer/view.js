@@ -14,6 +14,7 @@ import { moneyText } from '../../shared/format.js';
 import { emptyNote, lockedNotice } from '../../shared/view_parts.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
 import { codeText } from '../../../core/digits.js';
+import { handoverMember, handoverTyped } from './drafts.js';
 
 const STATUS_LABELS = Object.freeze({
   open: T.STATUS_OPEN,
@@ -62,7 +63,7 @@ function statusPart(panel, drawer) {
 // One amount field per payment method, as the close form's count and a handover's received
 // amounts both ask for them: `attribute` is the data attribute the wiring reads the field by,
 // `keyOf` its value for a method, `typed` what was typed by method.
-function methodAmountFields(attribute, keyOf, typed) {
+function methodAmountFields(attribute, keyOf, typed, draftOf) {
   return PAYMENT_METHODS.map(
     (method) =>
       html`
@@ -73,6 +74,7 @@ function methodAmountFields(attribute, keyOf, typed) {
             autocomplete="off"
             placeholder="${T.COUNT_PLACEHOLDER}"
             ${attribute}="${keyOf(method.key)}"
+            data-draft="${draftOf(method.key)}"
             value="${text(typed[method.key])}"
           >
         </label>
@@ -81,9 +83,13 @@ function methodAmountFields(attribute, keyOf, typed) {
 }
 
 function closeForm(panel) {
-  const draft = panel.drawer.closeDraft ?? {};
-  const counted = isRecord(draft.counted) ? draft.counted : {};
-  const fields = methodAmountFields('data-drawer-counted', (key) => key, counted);
+  const draft = panel.drawer.closeDraft;
+  const fields = methodAmountFields(
+    'data-drawer-counted',
+    (key) => key,
+    draft,
+    (key) => `drawerClose.${key}`,
+  );
   const chosen = text(draft.receiverId);
   const receivers = listOf(panel.drawer.data?.receivers)
     .filter(isRecord)
@@ -91,7 +97,7 @@ function closeForm(panel) {
       const id = text(receiver.id);
       return html`<option value="${id}"${id === chosen ? raw(' selected') : null}>${text(receiver.name)}</option>`;
     });
-  const off = draft.busy === true ? raw(' disabled') : null;
+  const off = panel.drawer.closing ? raw(' disabled') : null;
   return html`
     <div class="drawer-form">
       <h3>${T.CLOSE_HEADING}</h3>
@@ -99,7 +105,7 @@ function closeForm(panel) {
       <div class="form-grid drawer-close-fields">
         <label>
           ${T.RECEIVER_LABEL}
-          <select id="panel-drawer-receiver">
+          <select id="panel-drawer-receiver" data-draft="drawerClose.receiverId">
             <option value="">${T.RECEIVER_NONE}</option>
             ${receivers}
           </select>
@@ -111,12 +117,13 @@ function closeForm(panel) {
             maxlength="60"
             autocomplete="off"
             placeholder="${T.SHIFT_PLACEHOLDER}"
+            data-draft="drawerClose.shiftLabel"
             value="${text(draft.shiftLabel)}"
           >
         </label>
         <label>
           ${T.NOTE_LABEL}
-          <textarea id="panel-drawer-note" rows="2">${text(draft.note)}</textarea>
+          <textarea id="panel-drawer-note" rows="2" data-draft="drawerClose.note">${text(draft.note)}</textarea>
         </label>
       </div>
       <div class="drawer-form-actions">
@@ -143,13 +150,16 @@ function senderCount(counted) {
 
 function handoverCard(panel, handover) {
   const id = text(handover.id);
-  const drafts = isRecord(panel.drawer.handoverDrafts) ? panel.drawer.handoverDrafts : {};
-  const draft = Object.hasOwn(drafts, id) && isRecord(drafts[id]) ? drafts[id] : {};
-  const received = isRecord(draft.received) ? draft.received : {};
+  const draft = handoverTyped(id);
   const note = text(handover.sender_note);
   const when =
     serverDateLabel(handover.created_at, true) + (note === '' ? '' : T.NOTE_SEPARATOR + note);
-  const fields = methodAmountFields('data-handover-received', (key) => `${id}:${key}`, received);
+  const fields = methodAmountFields(
+    'data-handover-received',
+    (key) => handoverMember(id, key),
+    draft.received,
+    (key) => `drawerHandover.${handoverMember(id, key)}`,
+  );
   return html`
     <div class="drawer-handover">
       <div class="drawer-handover-head">
@@ -161,7 +171,12 @@ function handoverCard(panel, handover) {
       <div class="drawer-methods">${fields}</div>
       <label class="drawer-note">
         ${T.RECEIVER_NOTE}
-        <input autocomplete="off" data-handover-note="${id}" value="${text(draft.note)}">
+        <input
+          autocomplete="off"
+          data-handover-note="${id}"
+          data-draft="drawerHandover.${handoverMember(id, 'note')}"
+          value="${draft.note}"
+        >
       </label>
       <div class="drawer-form-actions">
         <button type="button" class="primary" data-confirm-handover="${id}">

@@ -13,6 +13,7 @@ import { isRecord, text } from '../../../core/values.js';
 import { refuse, sendShowing, whileBusy } from '../../shared/busy.js';
 import { wholeFrom } from '../../shared/amounts.js';
 import { expenseRefusal } from './checks.js';
+import { restartDraft } from '../../../app/drafts.js';
 
 // The id of the expense being edited, or 0 for a new one.
 function editedId(draft) {
@@ -79,12 +80,12 @@ export function submitExpenseForm(expenses) {
 // Takes an expense into the form for editing and opens the form's card; no dialog stays open.
 export function editExpense(expenses, expense) {
   if (!isRecord(expense)) return;
-  expenses.draft = {
+  expenses.draft = restartDraft('panelExpense', {
     id: expense.id,
     amount: amountFieldText(expense.amount),
     category: text(expense.category),
     description: text(expense.description),
-  };
+  });
   expenses.panel.openCards.add('expenses-form');
   expenses.panel.closeModal();
 }

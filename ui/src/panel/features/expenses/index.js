@@ -7,6 +7,7 @@ import { renderExpensesView } from './view.js';
 import { bindExpenses } from './wiring.js';
 import { expenseRequests } from './requests.js';
 import { addExpense, deleteExpense, editExpense, submitExpenseForm } from './actions.js';
+import { declareDraft, restartDraft } from '../../../app/drafts.js';
 
 export class ExpensesFeature {
   constructor(panel) {
@@ -16,11 +17,17 @@ export class ExpensesFeature {
     this.requests = expenseRequests;
     // Today's expenses as the server lists them; offline the list keeps what it held.
     this.list = [];
-    this.resetForm();
+    // The form's draft: the id of the expense being edited (0 for a new one) and its fields.
+    this.draft = declareDraft('panelExpense', {
+      id: 0,
+      amount: '',
+      category: EXPENSE_CATEGORY_OTHER,
+      description: '',
+    });
   }
 
   resetForm() {
-    this.draft = { id: 0, amount: '', category: EXPENSE_CATEGORY_OTHER, description: '' };
+    this.draft = restartDraft('panelExpense');
   }
 
   // Today's expenses from the server; a failed load keeps the list it held.

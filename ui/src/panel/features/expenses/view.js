@@ -42,6 +42,7 @@ function expenseForm(panel, draft) {
         ${T.FIELD_AMOUNT}
         <input
           name="amount"
+          data-draft="panelExpense.amount"
           inputmode="numeric"
           autocomplete="off"
           required
@@ -50,11 +51,11 @@ function expenseForm(panel, draft) {
       </label>
       <label>
         ${T.FIELD_CATEGORY}
-        <select name="category">${categoryOptions(panel, text(draft.category))}</select>
+        <select name="category" data-draft="panelExpense.category">${categoryOptions(panel, text(draft.category))}</select>
       </label>
       <label>
         ${T.FIELD_DESCRIPTION}
-        <textarea name="description" rows="2">${text(draft.description)}</textarea>
+        <textarea name="description" data-draft="panelExpense.description" rows="2">${text(draft.description)}</textarea>
       </label>
       <div class="expense-form-actions">
         <button type="submit" class="primary"${off}>

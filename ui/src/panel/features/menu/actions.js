@@ -15,6 +15,7 @@ import { wholeFrom, wholeRefusal } from '../../shared/amounts.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
 import { emptyMenuDraft, identityOf, indexOfItem, priceKey, sameItem } from './drafts.js';
 import { pictureArgument } from './requests.js';
+import { resetDraft } from '../../../app/drafts.js';
 
 const trimmed = (value) => text(value).trim();
 const present = (value) => value !== undefined && value !== null && value !== '';
@@ -93,12 +94,6 @@ export async function toggleItem(menu, index) {
   });
 }
 
-// The price typed into the item's row; kept by the item itself until it is saved.
-export function typeItemPrice(menu, index, typed) {
-  const item = menu.itemAt(index);
-  if (item) menu.priceDrafts = { ...menu.priceDrafts, [priceKey(item)]: text(typed) };
-}
-
 // A new price for an item: offline the register's own item by id; online the item saved whole
 // with only its price changed. The typed price ends once it is saved; a refused one stays typed.
 export async function updateItemPrice(menu, index, price) {
@@ -125,9 +120,7 @@ export async function updateItemPrice(menu, index, price) {
         description: text(item.description),
       });
   if (saved === true) {
-    const others = { ...menu.priceDrafts };
-    delete others[priceKey(item)];
-    menu.priceDrafts = others;
+    resetDraft(menu.priceDrafts, priceKey(item));
     panel.rerender();
   }
   return saved;

@@ -56,7 +56,8 @@ export function suggestionOptions(values) {
 
 // A labelled text field; `options`: maxlength, placeholder, inputmode and `list`, the
 // suggestions offered in a datalist beside it.
-function textField(label, id, value, options = {}) {
+// A text field of the editor, keeping the draft's member `member`.
+function textField(label, id, member, value, options = {}) {
   const { maxlength = 0, placeholder = '', inputmode = '', list = null } = options;
   const listId = `${id}-list`;
   return html`
@@ -64,6 +65,7 @@ function textField(label, id, value, options = {}) {
       ${label}
       <input
         id="${id}"
+        data-draft="menuItem.${member}"
         value="${value}"
         autocomplete="off"
         ${maxlength > 0 ? html`maxlength="${maxlength}"` : null}
@@ -133,38 +135,43 @@ function editorContent(menu, draft, existing) {
   const manage = menu.manageItems;
   return html`
     <div class="form-row">
-      ${textField(T.CATEGORY, 'panel-menu-category', draft.category, {
+      ${textField(T.CATEGORY, 'panel-menu-category', 'category', draft.category, {
         maxlength: 100,
         placeholder: T.CATEGORY_PLACEHOLDER,
         list: suggestionOptions(categorySuggestions(manage)),
       })}
-      ${textField(T.SUBCATEGORY, 'panel-menu-subcategory', draft.subcategory, {
+      ${textField(T.SUBCATEGORY, 'panel-menu-subcategory', 'subcategory', draft.subcategory, {
         maxlength: 100,
         placeholder: T.SUBCATEGORY_PLACEHOLDER,
         list: suggestionOptions(subcategorySuggestions(manage, draft.category)),
       })}
     </div>
     <div class="form-row">
-      ${textField(T.NAME, 'panel-menu-name', draft.name, { maxlength: 160 })}
-      ${textField(T.PRICE, 'panel-menu-price', draft.price, { inputmode: 'numeric' })}
+      ${textField(T.NAME, 'panel-menu-name', 'name', draft.name, { maxlength: 160 })}
+      ${textField(T.PRICE, 'panel-menu-price', 'price', draft.price, { inputmode: 'numeric' })}
     </div>
     <div class="form-row">
-      ${textField(T.UNIT, 'panel-menu-unit', draft.unit, {
+      ${textField(T.UNIT, 'panel-menu-unit', 'unit', draft.unit, {
         maxlength: 24,
         placeholder: T.UNIT_PLACEHOLDER,
       })}
-      ${textField(T.PACK, 'panel-menu-pack', draft.packQuantity, {
+      ${textField(T.PACK, 'panel-menu-pack', 'packQuantity', draft.packQuantity, {
         placeholder: T.OPTIONAL,
         inputmode: 'decimal',
       })}
-      ${textField(T.CARTON, 'panel-menu-carton', draft.cartonPacks, {
+      ${textField(T.CARTON, 'panel-menu-carton', 'cartonPacks', draft.cartonPacks, {
         placeholder: T.OPTIONAL,
         inputmode: 'decimal',
       })}
     </div>
     <label>
       ${T.DESCRIPTION}
-      <textarea id="panel-menu-description" rows="3" maxlength="2000">${draft.description}</textarea>
+      <textarea
+        id="panel-menu-description"
+        data-draft="menuItem.description"
+        rows="3"
+        maxlength="2000"
+      >${draft.description}</textarea>
     </label>
     ${pictureBlock(draft, existing)}
     <p class="muted menu-editor-note">${T.PICTURE_NOTE}</p>

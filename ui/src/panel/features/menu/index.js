@@ -14,7 +14,8 @@ import { bindMenu } from './wiring.js';
 import { MENU_DIALOGS } from './dialogs.js';
 import { menuRequests } from './requests.js';
 import { emptyMenuDraft, menuDraftOf, priceKey } from './drafts.js';
-import { deleteItem, saveItem, toggleItem, typeItemPrice, updateItemPrice } from './actions.js';
+import { deleteItem, saveItem, toggleItem, updateItemPrice } from './actions.js';
+import { declareDraft, keyedMember, restartDraft } from '../../../app/drafts.js';
 import { refreshMenuTick, startMenuRefresh, stopMenuRefresh } from './refresh.js';
 
 export class MenuFeature {
@@ -31,10 +32,10 @@ export class MenuFeature {
     // The search typed on the menu tab or over the order screen's picker: one search for both,
     // so what the cashier looked for on one tab is still looked for on the other.
     this.search = '';
-    // The item editor's draft; it outlives the dialog and is replaced as the editor opens.
-    this.draft = emptyMenuDraft();
+    // The item editor's draft; it outlives the dialog and is begun anew as the editor opens.
+    this.draft = declareDraft('menuItem', emptyMenuDraft());
     // Prices typed in the rows and not yet saved, by item (drafts.js's priceKey).
-    this.priceDrafts = {};
+    this.priceDrafts = declareDraft('menuRowPrice', {}, { keyed: true });
     // The refresh's interval and its focus and visibility listener (refresh.js).
     this.refreshTimer = null;
     this.refreshHandler = null;
@@ -87,12 +88,7 @@ export class MenuFeature {
 
   // The price typed for an item and not yet saved, or null.
   priceDraft(item) {
-    const key = priceKey(item);
-    return Object.hasOwn(this.priceDrafts, key) ? this.priceDrafts[key] : null;
-  }
-
-  typePrice(index, typed) {
-    typeItemPrice(this, index, typed);
+    return keyedMember(this.priceDrafts, priceKey(item), null);
   }
 
   // The actions, for the wiring and for whoever drives the tab; each addresses its item by its
@@ -118,7 +114,7 @@ export class MenuFeature {
   // Opens the editor on the item at `index`, or on a new item.
   open(index = -1) {
     const item = this.itemAt(index);
-    this.draft = item ? menuDraftOf(item, index) : emptyMenuDraft();
+    this.draft = restartDraft('menuItem', item ? menuDraftOf(item, index) : {});
     this.panel.modal = 'menu-item';
   }
 

@@ -14,6 +14,7 @@ import { renderCard, renderControl } from '../../shared/widgets.js';
 import { moneyText } from '../../shared/format.js';
 import { countText, emptyNote, noteCard } from '../../shared/view_parts.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
+import { priceKey } from './drafts.js';
 
 // The items matching the search, grouped by trimmed category in the order of first appearance;
 // each entry keeps its position in the full list. `otherTitle` names the group of items
@@ -68,6 +69,7 @@ function priceControl(menu, item, index) {
       <input
         id="panel-menu-price-${index}"
         name="price"
+        data-draft="menuRowPrice.${priceKey(item)}"
         inputmode="numeric"
         autocomplete="off"
         value="${shown}"

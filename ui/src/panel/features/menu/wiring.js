@@ -1,6 +1,7 @@
 // The events of the menu tab and of the menu item editor. Like every panel binder, each looks
-// its controls up inside the root and skips what the current markup lacks. Typing in the
-// editor copies the text into the draft without a redraw, so the caret stays where it is.
+// its controls up inside the root and skips what the current markup lacks. The editor's fields
+// and the rows' prices keep their drafts through the page's draft binder, without a redraw, so
+// the caret stays where it is.
 
 import { requestRender, each, one, thenRender } from '../../shared/dom.js';
 import { html } from '../../../core/html.js';
@@ -9,13 +10,6 @@ import { pictureRefusal, subcategorySuggestions, suggestionOptions } from './dia
 const indexOf = (element, name) => Number(element.getAttribute(name));
 
 function bindRows(menu, root) {
-  each(root, 'form[data-price-index]', (form) =>
-    form.addEventListener('input', (event) => {
-      if (event.target?.name === 'price') {
-        menu.typePrice(indexOf(form, 'data-price-index'), event.target.value);
-      }
-    }),
-  );
   each(root, 'form[data-price-index]', (form) =>
     form.addEventListener('submit', (event) => {
       event.preventDefault();
@@ -55,17 +49,6 @@ function bindRows(menu, root) {
     }),
   );
 }
-
-const DRAFT_FIELDS = [
-  ['#panel-menu-name', 'name'],
-  ['#panel-menu-price', 'price'],
-  ['#panel-menu-category', 'category'],
-  ['#panel-menu-subcategory', 'subcategory'],
-  ['#panel-menu-description', 'description'],
-  ['#panel-menu-unit', 'unit'],
-  ['#panel-menu-pack', 'packQuantity'],
-  ['#panel-menu-carton', 'cartonPacks'],
-];
 
 // The subcategories offered follow the category being typed, without a redraw.
 function refreshSubcategories(menu, root) {
@@ -113,14 +96,9 @@ async function choosePicture(menu, root, input) {
 
 function bindEditor(menu, root) {
   if (menu.panel.modal !== 'menu-item' || !menu.draft) return;
-  for (const [selector, key] of DRAFT_FIELDS) {
-    one(root, selector, (field) =>
-      field.addEventListener('input', () => {
-        menu.draft[key] = field.value;
-        if (key === 'category') refreshSubcategories(menu, root);
-      }),
-    );
-  }
+  one(root, '#panel-menu-category', (field) =>
+    field.addEventListener('input', () => refreshSubcategories(menu, root)),
+  );
   one(root, '#panel-menu-image', (input) =>
     input.addEventListener('change', () => {
       choosePicture(menu, root, input).catch(() => {});

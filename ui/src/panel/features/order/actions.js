@@ -83,10 +83,11 @@ async function sendOrderForm(form) {
   return withWarnings(panel.word('order') + T.CREATED_SUFFIX, answer);
 }
 
-// The form as a local order: a change of the local order being edited, or a new one. The form
-// empties and the open orders are rebuilt from the register's ledger.
+// The form as a local order: a change of the local order being edited, or a new one. What was
+// recorded leaves the form and the open orders are rebuilt from the register's ledger.
 export async function submitLocalOrder(form) {
   const panel = form.panel;
+  const sent = form.sending();
   const items = cartSalesLines(form.cart);
   try {
     if (present(form.editingUuid)) {
@@ -102,7 +103,7 @@ export async function submitLocalOrder(form) {
     panel.fail(error);
     return false;
   }
-  form.reset();
+  form.endSent(sent);
   await panel.loadToday();
   panel.orders.loadLocal();
   await panel.host?.refreshStatus?.();
@@ -162,6 +163,7 @@ export async function submitOrder(form, { resend = false } = {}) {
   let done = false;
   await whileSubmitting(form, async () => {
     const key = newOrderKey(form);
+    const sent = form.sending();
     try {
       panel.host?.toast?.(await sendOrderForm(form));
       done = true;
@@ -176,7 +178,8 @@ export async function submitOrder(form, { resend = false } = {}) {
       await panel.orders.load();
       return;
     }
-    form.reset();
+    // What was sent leaves the form; what the cashier typed while it was sent stays.
+    form.endSent(sent);
     await Promise.all([panel.orders.load(), panel.loadToday()]);
   });
   await panel.host?.refreshStatus?.();

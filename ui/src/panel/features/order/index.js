@@ -1,16 +1,34 @@
 // The order form (the panel's first tab): a new order, or an open order taken in for a change.
-// The feature owns the cart, the customer fields, the custom item's fields and its refusal, the
-// order being edited and the product picker's category; all of it outlives any dialog. The
+// The form's draft holds the cart, the customer fields, the custom item's fields and the order
+// being edited; the feature reads and writes them as its own members (`order.cart`), and owns
+// the custom item's refusal and the product picker's category. All of it outlives any dialog. The
 // sales menu the picker lists is read through the panel's `salesMenu()`, and its search is the
 // menu's own (`panel.menu.search`), which the menu tab shares. The controller creates the
 // feature once and keeps it across renders.
 
 import { text } from '../../../core/values.js';
+import { declareDraft, draftsOf, dropDraftsAsSent, resetDraft } from '../../../app/drafts.js';
 import { renderOrderView } from './view.js';
 import { bindOrder } from './wiring.js';
 import { orderRequests } from './requests.js';
 import { readCustomItem, withCustomItem, withLineChange, withProduct } from './cart.js';
 import { editOrder, submitLocalOrder, submitOrder } from './actions.js';
+
+// The form's draft: its members with the values an empty form for a new order has.
+// `unsureKey` is the key of a new order sent without an answer: the same cart again asks first.
+const FORM = {
+  cart: [],
+  phone: '',
+  table: '',
+  customItemName: '',
+  customItemPrice: '',
+  takeaway: false,
+  editingOrderId: null,
+  editingUuid: null,
+  editingStatus: null,
+  unsureKey: null,
+};
+const form = declareDraft('panelOrder', FORM);
 
 export class OrderFeature {
   constructor(panel) {
@@ -24,22 +42,21 @@ export class OrderFeature {
     this.category = '';
     // Whether the form's submission runs (its own busy guard, see actions.js).
     this.submitting = false;
-    this.reset();
   }
 
   // An empty form for a new order.
   reset() {
-    this.cart = [];
-    this.phone = '';
-    this.table = '';
-    this.customItemName = '';
-    this.customItemPrice = '';
-    this.takeaway = false;
-    this.editingOrderId = null;
-    this.editingUuid = null;
-    this.editingStatus = null;
-    // The key of a new order sent without an answer: the same cart again asks first.
-    this.unsureKey = null;
+    resetDraft(form);
+  }
+
+  // The form as it is sent, to end once the send succeeded (`endSent`).
+  sending() {
+    return draftsOf(form, Object.keys(FORM));
+  }
+
+  // What `sent` held ends: what the cashier changed while the send ran stays as changed.
+  endSent(sent) {
+    dropDraftsAsSent(sent);
   }
 
   // Whether the form holds an open order rather than a new one.
@@ -92,4 +109,14 @@ export class OrderFeature {
   bind(root) {
     bindOrder(this, root);
   }
+}
+
+// The form's members read and written on the feature itself live in its draft.
+for (const member of Object.keys(FORM)) {
+  Object.defineProperty(OrderFeature.prototype, member, {
+    get: () => form[member],
+    set: (value) => {
+      form[member] = value;
+    },
+  });
 }

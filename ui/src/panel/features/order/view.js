@@ -18,6 +18,11 @@ import { cardHead, countText, emptyNote, noteCard } from '../../shared/view_part
 import { listOf } from '../../../core/values.js';
 import { pickerView, CUSTOM_NAME_MAX } from './cart.js';
 import { chargesPreview } from './charges.js';
+import { listAttributes, pagedItems } from '../../shared/list_pages.js';
+
+// The product rows drawn at once, and then as the cashier scrolls the tree on: two or three of
+// the tree's screens.
+const PRODUCTS_PAGE = 20;
 
 const disabledIf = (condition) => (condition ? raw(' disabled') : null);
 
@@ -61,12 +66,14 @@ function customItemCard(order) {
       <div class="custom-item-fields">
         <input
           id="panel-custom-name"
+          data-draft="panelOrder.customItemName"
           maxlength="${CUSTOM_NAME_MAX}"
           placeholder="${T.CUSTOM_NAME_PLACEHOLDER}"
           value="${order.customItemName}"
         >
         <input
           id="panel-custom-price"
+          data-draft="panelOrder.customItemPrice"
           inputmode="numeric"
           placeholder="${T.CUSTOM_PRICE_PLACEHOLDER}"
           value="${order.customItemPrice}"
@@ -91,6 +98,7 @@ function customerFields(order) {
       ${phoneLabel}
       <input
         id="panel-phone"
+        data-draft="panelOrder.phone"
         type="tel"
         inputmode="tel"
         maxlength="11"
@@ -104,7 +112,12 @@ function customerFields(order) {
       ? html`
           <label>
             ${T.TABLE_LABEL_PREFIX + panel.word('table') + T.PHONE_REQUIRED_SUFFIX}
-            <input id="panel-table" inputmode="numeric" value="${order.table}">
+            <input
+              id="panel-table"
+              data-draft="panelOrder.table"
+              inputmode="numeric"
+              value="${order.table}"
+            >
           </label>
         `
       : null;
@@ -112,7 +125,11 @@ function customerFields(order) {
     panel.bootstrap?.finance !== undefined && panel.bootstrap?.finance !== null
       ? html`
           <label class="takeaway-field">
-            <input type="checkbox" id="panel-takeaway"${order.takeaway ? raw(' checked') : null}>
+            <input
+              type="checkbox"
+              id="panel-takeaway"
+              data-draft="panelOrder.takeaway"${order.takeaway ? raw(' checked') : null}
+            >
             <span>${T.TAKEAWAY}</span>
           </label>
         `
@@ -154,6 +171,32 @@ function categoryTile(key, label, count, active) {
   `;
 }
 
+// The rows [from, to) of the tree, each under its group's title. A page that starts inside a group
+// goes on with it, untitled, where the page before left it.
+function productRows(entries, from, to) {
+  const out = [];
+  let at = from;
+  while (at < to) {
+    const title = entries[at].title;
+    let end = at;
+    while (end < to && entries[end].title === title) end += 1;
+    const items = entries.slice(at, end).map((entry) => productButton(entry.item));
+    const rest = at > 0 && entries[at - 1].title === title;
+    out.push(
+      rest
+        ? html`<div class="menu-group menu-group-rest">${items}</div>`
+        : html`
+            <div class="menu-group">
+              <div class="menu-group-title">${title}</div>
+              ${items}
+            </div>
+          `,
+    );
+    at = end;
+  }
+  return out;
+}
+
 function productPicker(order) {
   const panel = order.panel;
   if (panel.stateOf('menu.view') === 'hidden') return emptyNote(T.MENU_NO_ACCESS);
@@ -164,16 +207,19 @@ function productPicker(order) {
       categoryTile(tile.key, tile.key, tile.count, tile.key === view.selected),
     ),
   ];
+  // The rows are drawn a page at a time as the tree scrolls; the search above finds a product
+  // not drawn yet.
+  const entries = view.groups.flatMap((group) =>
+    group.items.map((item) => ({ title: group.title, item })),
+  );
   const tree =
-    view.groups.length > 0
-      ? view.groups.map(
-          (group) => html`
-            <div class="menu-group">
-              <div class="menu-group-title">${group.title}</div>
-              ${group.items.map(productButton)}
-            </div>
-          `,
-        )
+    entries.length > 0
+      ? pagedItems(panel.pages, {
+          name: 'menu-tree',
+          items: entries,
+          size: PRODUCTS_PAGE,
+          drawItems: (from, to) => productRows(entries, from, to),
+        })
       : emptyNote(panel.online ? T.MENU_EMPTY : T.MENU_OFFLINE_EMPTY);
   return html`
     <div class="menu-category-grid" role="tablist" aria-label="${T.CATEGORIES_LABEL}">${tiles}</div>
@@ -184,13 +230,16 @@ function productPicker(order) {
       placeholder="${T.SEARCH_PLACEHOLDER}"
       value="${panel.menu.search}"
     >
-    <div class="menu-tree" data-scroll-key="order-menu-tree">${tree}</div>
+    <div
+      class="menu-tree"
+      data-scroll-key="order-menu-tree"${listAttributes('menu-tree', { scrolls: true })}
+    >${tree}</div>
   `;
 }
 
 // The picker is made of the sales menu, the chosen tile, the search, the menu control and
-// whether the panel is online alone: while none of these changed it is kept as drawn, and a
-// "+" on the cart builds none of its rows.
+// whether the panel is online alone (and the rows drawn so far): while none of these changed it
+// is kept as drawn, and a "+" on the cart builds none of its rows.
 function pickerRegion(order) {
   const panel = order.panel;
   return region('order-picker', () => html`<div class="region">${productPicker(order)}</div>`, {
@@ -200,6 +249,7 @@ function pickerRegion(order) {
       panel.menu.search,
       panel.online,
       panel.stateOf('menu.view'),
+      panel.pages.count('menu-tree', PRODUCTS_PAGE),
     ],
   });
 }

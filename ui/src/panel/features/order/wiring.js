@@ -1,6 +1,7 @@
-// The order form's events: the customer fields, the custom item, the picker and the cart. Typing
-// copies each field into the feature without a redraw, so the caret stays where it is; a change
-// that alters what is drawn (the takeaway box, a tile, a product, a quantity) redraws at once.
+// The order form's events: the customer fields, the custom item, the picker and the cart. The
+// fields keep the form's draft through the page's draft binder, without a redraw, so the caret
+// stays where it is; a change that alters what is drawn (the takeaway box, a tile, a product, a
+// quantity) redraws at once.
 // Each control is looked up inside the root and skipped when the current markup lacks it.
 
 import { requestRender, each, one, onClickWithin } from '../../shared/dom.js';
@@ -11,6 +12,8 @@ const indexOf = (element, name) => Number(element.getAttribute(name));
 // the new one takes the focus and the caret.
 function searchInput(order, root, field) {
   order.panel.menu.search = field.value;
+  // Another search shows its products from the first page.
+  order.panel.pages.reset('menu-tree');
   const start = field.selectionStart;
   const end = field.selectionEnd;
   requestRender(root);
@@ -30,31 +33,8 @@ function addCustomItem(order, root) {
 }
 
 function bindFields(order, root) {
-  one(root, '#panel-phone', (field) =>
-    field.addEventListener('input', () => {
-      order.phone = field.value;
-    }),
-  );
-  one(root, '#panel-table', (field) =>
-    field.addEventListener('input', () => {
-      order.table = field.value;
-    }),
-  );
-  one(root, '#panel-takeaway', (box) =>
-    box.addEventListener('change', () => {
-      order.takeaway = box.checked;
-      requestRender(root);
-    }),
-  );
-  one(root, '#panel-custom-name', (field) =>
-    field.addEventListener('input', () => {
-      order.customItemName = field.value;
-    }),
-  );
+  one(root, '#panel-takeaway', (box) => box.addEventListener('change', () => requestRender(root)));
   one(root, '#panel-custom-price', (field) => {
-    field.addEventListener('input', () => {
-      order.customItemPrice = field.value;
-    });
     field.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter') return;
       event.preventDefault();
@@ -77,6 +57,7 @@ function bindPicker(order, root) {
   each(root, '[data-menu-category]', (tile) =>
     tile.addEventListener('click', () => {
       order.category = tile.getAttribute('data-menu-category');
+      order.panel.pages.reset('menu-tree');
       requestRender(root);
     }),
   );

@@ -18,6 +18,7 @@ import { decimalFrom } from '../../shared/amounts.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
 import { isRecord, listOf, present, text } from '../../../core/values.js';
 import { discountDraftOf, discountRefusal, pagerNumberOf, trashRefusal } from './checks.js';
+import { restartDraft } from '../../../app/drafts.js';
 
 // Runs a server request of an order dialog: on success the dialog closes, the toast shows and
 // the given lists reload; a failure is shown and keeps the dialog with its draft.
@@ -41,7 +42,7 @@ const reloadOrders = (orders) => [() => orders.load()];
 const reloadBoth = (orders) => [() => orders.load(), () => orders.panel.settled.load()];
 
 export function openDiscount(orders, order, itemIndex = -1) {
-  orders.discountDraft = discountDraftOf(order, itemIndex);
+  orders.discountDraft = restartDraft('discount', discountDraftOf(order, itemIndex));
   orders.panel.modal = 'discount';
 }
 
@@ -77,15 +78,7 @@ export async function removeDiscount(orders) {
 export function openTrash(orders, order, itemIndex = -1) {
   const line = itemIndex >= 0 ? listOf(order?.items)[itemIndex] : null;
   const qty = decimalFrom(line?.qty);
-  orders.trashDraft = {
-    order,
-    itemIndex,
-    qty: qty > 0 ? qty : 1,
-    reason: '',
-    cardNumber: '',
-    cardFirst: '',
-    cardLast: '',
-  };
+  orders.trashDraft = restartDraft('trash', { order, itemIndex, qty: qty > 0 ? qty : 1 });
   orders.panel.modal = 'trash';
 }
 
@@ -148,7 +141,7 @@ export async function openAssign(orders, order) {
       return;
     }
   }
-  const draft = { order, staff: [], selected: null, loading: true };
+  const draft = restartDraft('assign', { order, loading: true });
   orders.assignDraft = draft;
   panel.modal = 'assign';
   panel.rerender();
@@ -250,7 +243,10 @@ export async function sendNewItems(orders, order) {
 }
 
 export function openPager(orders, order) {
-  orders.pagerDraft = { order, value: persianDigits(text(order?.pager_number)) };
+  orders.pagerDraft = restartDraft('pager', {
+    order,
+    value: persianDigits(text(order?.pager_number)),
+  });
   orders.panel.modal = 'pager';
 }
 

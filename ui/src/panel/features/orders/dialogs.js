@@ -1,6 +1,6 @@
 // The open orders' dialogs: discount, settlement, removal, staff assignment and pager. Each reads
-// its draft (made by the action that opens it) and the order the draft holds; the fields carry
-// fixed ids that the wiring reads back into the draft. Order values (names, amounts, staff)
+// its draft (begun by the action that opens it) and the order the draft holds; each field names
+// the draft member it keeps (`data-draft`). Order values (names, amounts, staff)
 // pass through `html` like every server value. Every draft goes with its dialog.
 
 import { html } from '../../../core/html.js';
@@ -59,7 +59,7 @@ function discountDialog(orders, draft) {
     content: html`
       <label>
         ${T.DISCOUNT_TYPE}
-        <select id="panel-discount-type">
+        <select id="panel-discount-type" data-draft="discount.type">
           <option value="percent" ${amount ? '' : 'selected'}>${T.DISCOUNT_TYPE_PERCENT}</option>
           <option value="amount" ${amount ? 'selected' : ''}>${T.DISCOUNT_TYPE_AMOUNT}</option>
         </select>
@@ -68,6 +68,7 @@ function discountDialog(orders, draft) {
         ${T.DISCOUNT_VALUE}
         <input
           id="panel-discount-value"
+          data-draft="discount.value"
           inputmode="decimal"
           autocomplete="off"
           placeholder="${discountPlaceholder(draft.type)}"
@@ -79,10 +80,16 @@ function discountDialog(orders, draft) {
   });
 }
 
-const field = (label, id, value) => html`
+const field = (label, id, member, value) => html`
   <label>
     ${label}
-    <input id="${id}" inputmode="numeric" autocomplete="off" value="${text(value)}">
+    <input
+      id="${id}"
+      data-draft="settle.${member}"
+      inputmode="numeric"
+      autocomplete="off"
+      value="${text(value)}"
+    >
   </label>
 `;
 
@@ -119,9 +126,9 @@ function settleDialog(orders, draft) {
     draft.method === 'mixed'
       ? html`
           <div class="form-row">
-            ${field(T.SETTLE_FIELD_CASH, 'panel-settle-cash', draft.cash)}
-            ${field(T.SETTLE_FIELD_CARD, 'panel-settle-card', draft.card)}
-            ${field(T.SETTLE_FIELD_TRANSFER, 'panel-settle-transfer', draft.transfer)}
+            ${field(T.SETTLE_FIELD_CASH, 'panel-settle-cash', 'cash', draft.cash)}
+            ${field(T.SETTLE_FIELD_CARD, 'panel-settle-card', 'card', draft.card)}
+            ${field(T.SETTLE_FIELD_TRANSFER, 'panel-settle-transfer', 'transfer', draft.transfer)}
           </div>
         `
       : null;
@@ -132,7 +139,7 @@ function settleDialog(orders, draft) {
       ${credit}
       <label>
         ${T.SETTLE_METHOD}
-        <select id="panel-settle-method">${options}</select>
+        <select id="panel-settle-method" data-draft="settle.method">${options}</select>
       </label>
       ${parts}
     `,
@@ -170,6 +177,7 @@ function refundFields(draft) {
       ${T.TRASH_CARD}
       <input
         id="panel-trash-card"
+        data-draft="trash.cardNumber"
         inputmode="numeric"
         maxlength="19"
         autocomplete="off"
@@ -181,6 +189,7 @@ function refundFields(draft) {
         ${T.TRASH_FIRST}
         <input
           id="panel-trash-first"
+          data-draft="trash.cardFirst"
           maxlength="80"
           autocomplete="off"
           value="${text(draft.cardFirst)}"
@@ -190,6 +199,7 @@ function refundFields(draft) {
         ${T.TRASH_LAST}
         <input
           id="panel-trash-last"
+          data-draft="trash.cardLast"
           maxlength="80"
           autocomplete="off"
           value="${text(draft.cardLast)}"
@@ -214,7 +224,7 @@ function trashDialog(orders, draft) {
       ${line ? trashQuantity(draft, line) : null}
       <label>
         ${T.TRASH_REASON}${required ? T.TRASH_REQUIRED : T.TRASH_OPTIONAL}
-        <textarea id="panel-trash-reason" rows="3" maxlength="300">${text(draft.reason)}</textarea>
+        <textarea id="panel-trash-reason" data-draft="trash.reason" rows="3" maxlength="300">${text(draft.reason)}</textarea>
       </label>
       ${settled ? refundFields(draft) : null}
     `,
@@ -281,6 +291,7 @@ function pagerDialog(orders, draft) {
         ${T.PAGER_FIELD}
         <input
           id="panel-pager-value"
+          data-draft="pager.value"
           inputmode="numeric"
           maxlength="2"
           autocomplete="off"

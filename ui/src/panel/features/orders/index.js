@@ -5,6 +5,7 @@
 // creates it once, keeps it across renders and disposes of it with itself. The order form draws
 // the same list (`listView()`), and the settled tab's cards are wired here too.
 
+import './drafts.js';
 import { isRecord, listOf, present, text } from '../../../core/values.js';
 import { keepUnchanged } from '../../shared/kept_list.js';
 import { orderKey } from './card_parts.js';
@@ -39,7 +40,7 @@ export class OrdersFeature {
     this.requests = orderRequests;
     // The open orders: the server's list online, the register's own offline.
     this.pending = [];
-    // The dialogs' drafts; each goes with its dialog.
+    // The dialogs' drafts (drafts.js) while their dialogs are open; each goes with its dialog.
     this.discountDraft = null;
     this.settleDraft = null;
     this.trashDraft = null;

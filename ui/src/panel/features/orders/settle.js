@@ -16,11 +16,12 @@ import { refuse, whileBusy } from '../../shared/busy.js';
 import { present } from '../../../core/values.js';
 import { amountFieldText } from '../../../core/format.js';
 import { printOrder } from './receipt.js';
+import { restartDraft } from '../../../app/drafts.js';
 
 export function openSettle(orders, order) {
   // The parts of a mixed payment start at zero, drawn like every amount.
   const zero = amountFieldText(0);
-  orders.settleDraft = { order, method: 'cash', cash: zero, card: zero, transfer: zero, credit: 0 };
+  orders.settleDraft = restartDraft('settle', { order, cash: zero, card: zero, transfer: zero });
   orders.panel.modal = 'settle';
   loadCredit(orders, order);
 }

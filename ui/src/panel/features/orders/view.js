@@ -10,6 +10,10 @@ import { listOf } from '../../../core/values.js';
 import { renderOrderCard } from './cards.js';
 import { orderKey } from './card_parts.js';
 import { region } from '../../../core/regions.js';
+import { listAttributes, pagedItems } from '../../shared/list_pages.js';
+
+// The cards drawn at once, and then as the cashier scrolls on: about two screens of cards.
+const CARDS_PAGE = 8;
 
 // Order controls whose locked notice the offline tab shows, in this order.
 const OFFLINE_NOTICES = [
@@ -35,16 +39,22 @@ export function orderList(orders) {
     // Each card is a region of its own: a refresh that changed one order redraws its card. A
     // card is made of its order, the description (with the cashier settings the assign dialog
     // keeps in it) and whether the panel is online alone, so while none of these changed it is
-    // kept as drawn.
+    // kept as drawn. The cards are drawn a page at a time; the list has no search of its own, so
+    // the browser's find draws it whole.
+    const card = (order) =>
+      region(`order-card:${orderKey(order)}`, () => renderOrderCard(panel, order), {
+        same: [order, panel.bootstrap, panel.bootstrap?.cashier_settings, panel.online],
+      });
     return region(
       'order-list',
       () => html`
-        <div class="order-list">
-          ${pending.map((order) =>
-            region(`order-card:${orderKey(order)}`, () => renderOrderCard(panel, order), {
-              same: [order, panel.bootstrap, panel.bootstrap?.cashier_settings, panel.online],
-            }),
-          )}
+        <div class="order-list"${listAttributes('order-list', { findAll: true })}>
+          ${pagedItems(panel.pages, {
+            name: 'order-list',
+            items: pending,
+            size: CARDS_PAGE,
+            drawItems: (from, to) => pending.slice(from, to).map(card),
+          })}
         </div>
       `,
     );

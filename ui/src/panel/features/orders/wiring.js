@@ -67,12 +67,6 @@ function bindCards(orders, root) {
   });
 }
 
-function typing(root, selector, write) {
-  each(root, selector, (element) => {
-    element.addEventListener('input', () => write(element.value));
-  });
-}
-
 function pressing(root, selector, act) {
   each(root, selector, (element) => {
     element.addEventListener('click', () => run(act));
@@ -84,12 +78,8 @@ function bindDiscountDialog(orders, root) {
   if (orders.panel.modal !== 'discount' || !draft) return;
   const type = root.querySelector('#panel-discount-type');
   type?.addEventListener('change', () => {
-    draft.type = type.value === 'amount' ? 'amount' : 'percent';
     const value = root.querySelector('#panel-discount-value');
     if (value) value.placeholder = discountPlaceholder(draft.type);
-  });
-  typing(root, '#panel-discount-value', (value) => {
-    draft.value = value;
   });
   pressing(root, '#panel-apply-discount', () => orders.applyDiscount());
   pressing(root, '#panel-remove-discount', () => orders.removeDiscount());
@@ -99,19 +89,7 @@ function bindSettleDialog(orders, root) {
   const draft = orders.settleDraft;
   if (orders.panel.modal !== 'settle' || !draft) return;
   each(root, '#panel-settle-method', (select) => {
-    select.addEventListener('change', () => {
-      draft.method = select.value;
-      requestRender(root);
-    });
-  });
-  typing(root, '#panel-settle-cash', (value) => {
-    draft.cash = value;
-  });
-  typing(root, '#panel-settle-card', (value) => {
-    draft.card = value;
-  });
-  typing(root, '#panel-settle-transfer', (value) => {
-    draft.transfer = value;
+    select.addEventListener('change', () => requestRender(root));
   });
   pressing(root, '#panel-submit-settle', () => orders.submitSettle());
 }
@@ -126,18 +104,6 @@ function bindTrashDialog(orders, root) {
       draft.qty = Math.min(most, Math.max(1, next));
       requestRender(root);
     });
-  });
-  typing(root, '#panel-trash-reason', (value) => {
-    draft.reason = value;
-  });
-  typing(root, '#panel-trash-card', (value) => {
-    draft.cardNumber = value;
-  });
-  typing(root, '#panel-trash-first', (value) => {
-    draft.cardFirst = value;
-  });
-  typing(root, '#panel-trash-last', (value) => {
-    draft.cardLast = value;
   });
   pressing(root, '#panel-submit-trash', () => orders.submitTrash());
 }
@@ -156,9 +122,6 @@ function bindAssignDialog(orders, root) {
 function bindPagerDialog(orders, root) {
   const draft = orders.pagerDraft;
   if (orders.panel.modal !== 'pager' || !draft) return;
-  typing(root, '#panel-pager-value', (value) => {
-    draft.value = value;
-  });
   pressing(root, '#panel-submit-pager', () => orders.submitPager());
 }
 

@@ -16,6 +16,7 @@ import { offeredPrinters } from './form.js';
 import { printSettingsRequests } from './requests.js';
 import { renderSettingsView } from './view.js';
 import { bindPrintSettings } from './wiring.js';
+import { declareDraft } from '../../../app/drafts.js';
 
 export class PrinterSettingsFeature {
   constructor(panel) {
@@ -25,8 +26,9 @@ export class PrinterSettingsFeature {
     this.requests = printSettingsRequests;
     // The device's settings with the server's receipt fields laid over them, or null.
     this.settings = null;
-    // The tab's fields as changed and not yet saved, or null.
-    this.form = null;
+    // The tab's fields as changed and not yet saved, by field name; a field not changed shows
+    // the settings held.
+    this.form = declareDraft('printerForm', {}, { keyed: true });
     // The server's copy ({device, settings, can_edit}), or null.
     this.server = null;
     this.printers = [];

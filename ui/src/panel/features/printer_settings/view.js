@@ -86,7 +86,7 @@ function printerField(printer, settings, off) {
   return html`
     <label>
       ${T.PRINTER_LABEL}
-      <select name="printer_name"${disabledIf(off)}>${options}</select>
+      <select name="printer_name" data-draft="printerForm.printer_name"${disabledIf(off)}>${options}</select>
     </label>
   `;
 }
@@ -100,7 +100,7 @@ function paperField(settings, off) {
   return html`
     <label>
       ${T.PAPER_LABEL}
-      <select name="paper"${disabledIf(off)}>${options}</select>
+      <select name="paper" data-draft="printerForm.paper"${disabledIf(off)}>${options}</select>
     </label>
   `;
 }
@@ -114,6 +114,7 @@ function numberField(id, name, label, maxLength, settings, off) {
       <input
         id="${id}"
         name="${name}"
+        data-draft="printerForm.${name}"
         inputmode="numeric"
         maxlength="${maxLength}"
         autocomplete="off"
@@ -127,7 +128,11 @@ function numberField(id, name, label, maxLength, settings, off) {
 function checkbox(name, label, on, off) {
   return html`
     <label class="print-check">
-      <input type="checkbox" name="${name}"${checkedIf(on)}${disabledIf(off)}>
+      <input
+        type="checkbox"
+        name="${name}"
+        data-draft="printerForm.${name}"${checkedIf(on)}${disabledIf(off)}
+      >
       <span>${label}</span>
     </label>
   `;
@@ -152,6 +157,7 @@ function settingsForm(printer, settings, locked) {
       <input
         id="panel-print-footer"
         name="footer_text"
+        data-draft="printerForm.footer_text"
         maxlength="200"
         autocomplete="off"
         placeholder="${T.FOOTER_PLACEHOLDER}"
@@ -184,7 +190,7 @@ function settingsCard(printer, settings) {
   const lockNote = locked ? warning(T.EDIT_LOCKED) : null;
   const unsaved = printer.serverUnsaved === true ? warning(T.SERVER_COPY_NOT_SAVED) : null;
   // The form shows what the cashier changed and has not saved over the settings held.
-  const typed = isRecord(printer.form) ? printer.form : {};
+  const typed = { ...printer.form };
   return html`
     <section class="card print-settings-card">
       ${cardHead(L.SETTINGS_TITLE, L.SETTINGS_LOCAL_NOTE)}

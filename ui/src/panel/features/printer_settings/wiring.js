@@ -4,32 +4,17 @@
 
 import { requestRender, one } from '../../shared/dom.js';
 import { settingsFromForm } from './form.js';
-
-// What the form's fields hold, as typed: texts, and the ticks of its boxes.
-function typedSettings(form) {
-  const typed = {};
-  for (const field of form.elements) {
-    if (!field.name || field.type === 'hidden' || field.disabled) continue;
-    typed[field.name] = field.type === 'checkbox' ? field.checked : field.value;
-  }
-  return typed;
-}
+import { resetDraft } from '../../../app/drafts.js';
 
 export function bindPrintSettings(printer, root) {
   one(root, '#panel-print-settings', (form) => {
-    // Every change is kept as typed until it is saved, so no redraw takes it back.
-    const keep = () => {
-      printer.form = typedSettings(form);
-    };
-    form.addEventListener('input', keep);
-    form.addEventListener('change', keep);
     form.addEventListener('submit', (event) => {
       event.preventDefault();
       const settings = settingsFromForm(printer.settings, new FormData(form));
       Promise.resolve(printer.save(settings))
         .then((saved) => {
           if (saved === true) {
-            printer.form = null;
+            resetDraft(printer.form);
             requestRender(root);
           }
         })

@@ -14,6 +14,7 @@ import {
 } from '../../../invoice/lines.js';
 import { recordInvoice } from '../../../invoice/record.js';
 import { refuse } from '../../shared/busy.js';
+import { resetDraft } from '../../../app/drafts.js';
 
 // Appends a line from the form's texts (the typed form when none are given); a refused one shows
 // the error toast and keeps what was typed. An added line starts the form again. Gives whether a
@@ -22,7 +23,7 @@ export function addInvoiceLine(invoice, values = invoice.form) {
   const { line, refusal } = readInvoiceLine(values, invoice.panel.salesMenu());
   if (!line) return refuse(invoice.panel, refusal);
   invoice.lines = withLine(invoice.lines, line);
-  invoice.form = emptyLineForm();
+  resetDraft(invoice.draft, ...Object.keys(emptyLineForm()));
   return true;
 }
 

@@ -10,22 +10,17 @@ import * as Q from '../../../core/texts/quick_invoice.js';
 import { renderCard } from '../../shared/widgets.js';
 import { moneyText } from '../../shared/format.js';
 import { activeMenuItems } from '../../shared/menu_items.js';
-import {
-  INVOICE_PAYMENTS,
-  emptyLineForm,
-  invoicePayment,
-  invoiceTotal,
-} from '../../../invoice/lines.js';
+import { INVOICE_PAYMENTS, invoicePayment, invoiceTotal } from '../../../invoice/lines.js';
 import { cardHead } from '../../shared/view_parts.js';
 import { invoiceLinesTable } from '../../../invoice/lines_table.js';
 import { listOf } from '../../../core/values.js';
 
-// The line form draws what the cashier typed, kept in the feature's `form`.
+// The line form draws what the cashier typed, kept in the tab's draft.
 function lineForm(invoice) {
   const names = activeMenuItems(invoice.panel.salesMenu()).map(
     (item) => html`<option value="${item.name}"></option>`,
   );
-  const typed = invoice.form ?? emptyLineForm();
+  const typed = invoice.form;
   return html`
     <form id="panel-invoice-form" class="line-form" novalidate>
       <label>
@@ -33,6 +28,7 @@ function lineForm(invoice) {
         <input
           id="panel-invoice-name"
           name="name"
+          data-draft="panelInvoice.name"
           list="panel-invoice-names"
           autocomplete="off"
           value="${typed.name}"
@@ -44,6 +40,7 @@ function lineForm(invoice) {
         <input
           id="panel-invoice-qty"
           name="qty"
+          data-draft="panelInvoice.qty"
           inputmode="decimal"
           autocomplete="off"
           value="${typed.qty}"
@@ -54,6 +51,7 @@ function lineForm(invoice) {
         <input
           id="panel-invoice-price"
           name="unit_price"
+          data-draft="panelInvoice.unit_price"
           inputmode="numeric"
           autocomplete="off"
           value="${typed.unit_price}"
@@ -64,6 +62,7 @@ function lineForm(invoice) {
         <input
           id="panel-invoice-discount"
           name="discount"
+          data-draft="panelInvoice.discount"
           inputmode="numeric"
           autocomplete="off"
           value="${typed.discount}"
@@ -99,7 +98,7 @@ function paymentAndSubmit(invoice, lines) {
     <div class="actions">
       <label class="inline">
         ${Q.PAYMENT_METHOD}
-        <select id="panel-invoice-payment">${options}</select>
+        <select id="panel-invoice-payment" data-draft="panelInvoice.payment">${options}</select>
       </label>
       <button type="button" class="primary" id="panel-submit-invoice"${off}>
         ${icon('check', 18)}${T.SUBMIT_INVOICE}

@@ -8,6 +8,8 @@ import * as T from '../../../../core/texts/accounting_activity.js';
 import { number, recordOf } from '../shared.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
 import { refuse, sendShowing, whileBusy } from '../../../shared/busy.js';
+import { PAYMENT_METHODS } from '../../../../core/defaults.js';
+import { declareDraft, restartDraft } from '../../../../app/drafts.js';
 
 // The handover of the shown detail, or null.
 export function detailHandover(cash) {
@@ -15,15 +17,21 @@ export function detailHandover(cash) {
   return isRecord(drawer.handover) ? drawer.handover : null;
 }
 
-// The detail's draft: the handover's manager note, everything else empty.
+// The detail's draft: the drawer, the handover's manager note, the amounts received by method
+// and the receiver's note, and the receiver a handover is given to.
+declareDraft('accDrawerDetail', {
+  drawerId: 0,
+  managerNote: '',
+  reassignTo: '0',
+  cash: '',
+  card: '',
+  transfer: '',
+  receiverNote: '',
+});
+
+// The detail's draft begun anew: the handover's manager note, everything else empty.
 function detailDraft(drawerId, handover) {
-  return {
-    drawerId,
-    managerNote: text(handover?.manager_note),
-    reassignTo: '0',
-    received: { cash: '', card: '', transfer: '' },
-    receiverNote: '',
-  };
+  return restartDraft('accDrawerDetail', { drawerId, managerNote: text(handover?.manager_note) });
 }
 
 // The receivers a handover may be given to: everyone but its sender, who cannot receive their
@@ -86,6 +94,8 @@ export async function refreshDrawerDetail(cash) {
   if (!isRecord(draft)) return;
   try {
     const answer = await cash.requests.fetchDetail(draft.drawerId);
+    // A detail closed or opened anew while the answer came is left as it is now.
+    if (cash.draft !== draft) return;
     cash.detail = isRecord(answer) ? answer : {};
     cash.draft = detailDraft(draft.drawerId, detailHandover(cash));
   } catch (error) {
@@ -117,7 +127,7 @@ export function confirmHandover(cash) {
     cash,
     () =>
       cash.panel.drawer.requests.postHandoverConfirm(handover.id, {
-        received: draft.received,
+        received: Object.fromEntries(PAYMENT_METHODS.map(({ key }) => [key, draft[key]])),
         note: draft.receiverNote,
       }),
     T.HANDOVER_RECEIVED,

@@ -94,7 +94,6 @@ function handoverBlock(handover) {
 }
 
 function confirmBlock(cash, draft) {
-  const received = recordOf(draft.received);
   const fields = PAYMENT_METHODS.map(
     (method) => html`
       <label class="acc-field">
@@ -104,7 +103,8 @@ function confirmBlock(cash, draft) {
           inputmode="numeric"
           autocomplete="off"
           data-acc-drawer-received="${method.key}"
-          value="${text(received[method.key])}"
+          data-draft="accDrawerDetail.${method.key}"
+          value="${text(draft[method.key])}"
         >
       </label>
     `,
@@ -113,7 +113,7 @@ function confirmBlock(cash, draft) {
     <h4 class="acc-block-title">${T.CONFIRM_TITLE}</h4>
     <div class="acc-three">${fields}</div>
     <div class="acc-filters acc-drawer-action">
-      ${accField(T.RECEIVER_NOTE_FIELD, 'acc-drawer-receiver-note', draft.receiverNote, '')}
+      ${accField(T.RECEIVER_NOTE_FIELD, 'acc-drawer-receiver-note', draft.receiverNote, '', html`data-draft="accDrawerDetail.receiverNote"`)}
       ${accSaveButton(cash.panel, 'acc-drawer-confirm', T.CONFIRM_BUTTON)}
     </div>
   `;
@@ -136,7 +136,7 @@ function reassignBlock(cash, draft, handover) {
     <div class="acc-filters">
       <label class="acc-field">
         <span>${T.REASSIGN_FIELD}</span>
-        <select id="acc-drawer-reassign">
+        <select id="acc-drawer-reassign" data-draft="accDrawerDetail.reassignTo">
           <option value="0">${T.REASSIGN_NONE}</option>
           ${options}
         </select>
@@ -151,7 +151,7 @@ function resolveBlock(cash, draft) {
     <h4 class="acc-block-title">${T.RESOLVE_TITLE}</h4>
     <div class="acc-filters acc-drawer-action">
       <label class="acc-field">
-        <textarea id="acc-drawer-manager-note" rows="2">${text(draft.managerNote)}</textarea>
+        <textarea id="acc-drawer-manager-note" rows="2" data-draft="accDrawerDetail.managerNote">${text(draft.managerNote)}</textarea>
       </label>
       ${accSaveButton(cash.panel, 'acc-drawer-resolve', T.RESOLVE_BUTTON)}
     </div>

@@ -1,9 +1,10 @@
-// The events of the drawer overview and of its drawer detail dialog. The filters and the
-// detail's fields write into the overview's state as the user types or chooses, without a redraw
-// (focus and caret stay); only the apply button reloads the list. Buttons run the overview's
+// The events of the drawer overview and of its drawer detail dialog. The filters write into the
+// overview's state as the user chooses, and the detail's fields keep its draft through the
+// page's draft binder, without a redraw (focus and caret stay); only the apply button reloads
+// the list. Buttons run the overview's
 // actions, which redraw when they end.
 
-import { each, one, onClick } from '../../../shared/dom.js';
+import { one, onClick } from '../../../shared/dom.js';
 
 function bindOverview(cash, root) {
   const filterMember = (member, value) => {
@@ -26,27 +27,6 @@ function bindOverview(cash, root) {
 
 function bindDetail(cash, root) {
   if (cash.panel.modal !== 'acc-drawer-detail') return;
-  each(root, '[data-modal-panel] [data-acc-drawer-received]', (input) => {
-    input.addEventListener('input', () => {
-      const current = cash.draft;
-      if (!current) return;
-      current.received = {
-        ...(current.received ?? {}),
-        [input.getAttribute('data-acc-drawer-received')]: input.value,
-      };
-    });
-  });
-  for (const [id, member, type] of [
-    ['acc-drawer-receiver-note', 'receiverNote', 'input'],
-    ['acc-drawer-manager-note', 'managerNote', 'input'],
-    ['acc-drawer-reassign', 'reassignTo', 'change'],
-  ]) {
-    one(root, `#${id}`, (field) => {
-      field.addEventListener(type, () => {
-        if (cash.draft) cash.draft[member] = field.value;
-      });
-    });
-  }
   onClick(root, '#acc-drawer-confirm', () => cash.confirmHandover());
   onClick(root, '#acc-drawer-reassign-save', () => cash.reassign());
   onClick(root, '#acc-drawer-resolve', () => cash.resolve());

@@ -12,10 +12,13 @@ import { number } from '../shared.js';
 import { confirmDeletion, submitDialog } from '../saving.js';
 import { shortfallMessage, stockShortfall } from './stock.js';
 import { isRecord, text } from '../../../../core/values.js';
+import { restartDraft } from '../../../../app/drafts.js';
 
 // A number as its dialog field shows it (Persian digits), empty for 0: the draft holds what the
 // field shows, so a redraw never changes it.
 const fieldText = (value) => (number(value) === 0 ? '' : persianDigits(String(number(value))));
+
+export const emptyStockDraft = () => ({ itemId: 0, mode: 'in', amount: '', price: '', note: '' });
 
 export const emptyItemDraft = () => ({
   id: 0,
@@ -55,17 +58,20 @@ export function askShortfall(inventory, itemId, qty, back, send) {
 export function openItem(inventory, id) {
   if (!inventory.accounting.can('inventoryManage')) return;
   const item = number(id) === 0 ? null : inventory.findItem(id);
-  inventory.itemDraft = item
-    ? {
-        id: number(item.id),
-        name: text(item.name),
-        unit: text(item.unit),
-        category: text(item.category),
-        grams: fieldText(item.grams_per_unit),
-        reorder: fieldText(item.reorder_level),
-        notes: text(item.notes),
-      }
-    : emptyItemDraft();
+  inventory.itemDraft = restartDraft(
+    'accItem',
+    item
+      ? {
+          id: number(item.id),
+          name: text(item.name),
+          unit: text(item.unit),
+          category: text(item.category),
+          grams: fieldText(item.grams_per_unit),
+          reorder: fieldText(item.reorder_level),
+          notes: text(item.notes),
+        }
+      : {},
+  );
   inventory.panel.modal = 'acc-item';
   inventory.panel.rerender();
 }
@@ -108,13 +114,10 @@ export function deleteItem(inventory, id) {
 
 export function openStock(inventory, id, mode = 'in') {
   if (!inventory.accounting.can('inventoryStock')) return;
-  inventory.stockDraft = {
+  inventory.stockDraft = restartDraft('accStock', {
     itemId: number(id),
     mode: text(mode) || 'in',
-    amount: '',
-    price: '',
-    note: '',
-  };
+  });
   inventory.panel.modal = 'acc-stock';
   inventory.panel.rerender();
 }

@@ -1,6 +1,6 @@
 // The inventory's dialogs, drawn by the panel's modal layer from the inventory's drafts: the
-// stock item form, a stock movement (in, out or by count) and an item's movements. The fields
-// carry fixed ids that the wiring reads back into the drafts.
+// stock item form, a stock movement (in, out or by count) and an item's movements. Each field
+// names the draft member it keeps (`data-draft`).
 
 import { html } from '../../../../core/html.js';
 import { persianDigits } from '../../../../core/digits.js';
@@ -23,17 +23,18 @@ import { dialogCard } from '../../../shared/dialog_frame.js';
 function itemDialog(inventory, draft) {
   const panel = inventory.panel;
   const title = number(draft.id) === 0 ? T.ITEM_NEW_TITLE : T.ITEM_EDIT_TITLE;
-  const decimal = html`inputmode="decimal"`;
+  const decimal = (member) => html`inputmode="decimal" data-draft="accItem.${member}"`;
+  const keeps = (member) => html`data-draft="accItem.${member}"`;
   return dialogCard({
     title,
     content: html`
       <div class="acc-form">
-        ${accField(T.ITEM_NAME, 'acc-item-name', draft.name, T.ITEM_NAME_PLACEHOLDER)}
-        ${accField(T.ITEM_UNIT, 'acc-item-unit', draft.unit, T.ITEM_UNIT_PLACEHOLDER)}
-        ${accField(T.ITEM_CATEGORY, 'acc-item-category', draft.category, T.ITEM_CATEGORY_PLACEHOLDER)}
-        ${accField(T.ITEM_GRAMS, 'acc-item-grams', text(draft.grams), T.ITEM_GRAMS_PLACEHOLDER, decimal)}
-        ${accField(T.ITEM_REORDER, 'acc-item-reorder', text(draft.reorder), T.ITEM_REORDER_PLACEHOLDER, decimal)}
-        ${accField(T.NOTES, 'acc-item-notes', draft.notes, T.OPTIONAL)}
+        ${accField(T.ITEM_NAME, 'acc-item-name', draft.name, T.ITEM_NAME_PLACEHOLDER, keeps('name'))}
+        ${accField(T.ITEM_UNIT, 'acc-item-unit', draft.unit, T.ITEM_UNIT_PLACEHOLDER, keeps('unit'))}
+        ${accField(T.ITEM_CATEGORY, 'acc-item-category', draft.category, T.ITEM_CATEGORY_PLACEHOLDER, keeps('category'))}
+        ${accField(T.ITEM_GRAMS, 'acc-item-grams', text(draft.grams), T.ITEM_GRAMS_PLACEHOLDER, decimal('grams'))}
+        ${accField(T.ITEM_REORDER, 'acc-item-reorder', text(draft.reorder), T.ITEM_REORDER_PLACEHOLDER, decimal('reorder'))}
+        ${accField(T.NOTES, 'acc-item-notes', draft.notes, T.OPTIONAL, keeps('notes'))}
       </div>
       ${accActions(accSaveButton(panel, 'acc-item-save', T.SAVE), accCancelButton())}
     `,
@@ -66,7 +67,7 @@ function stockDialog(inventory, draft) {
     'acc-stock-amount',
     draft.amount,
     adjust ? T.ADJUST_PLACEHOLDER : T.AMOUNT_PLACEHOLDER,
-    html`inputmode="decimal"`,
+    html`inputmode="decimal" data-draft="accStock.amount"`,
   );
   const price =
     draft.mode === 'out'
@@ -76,7 +77,7 @@ function stockDialog(inventory, draft) {
           'acc-stock-price',
           draft.price,
           T.STOCK_PRICE_PLACEHOLDER,
-          html`inputmode="numeric"`,
+          html`inputmode="numeric" data-draft="accStock.price"`,
         );
   return dialogCard({
     title: T.STOCK_TITLE,
@@ -86,7 +87,7 @@ function stockDialog(inventory, draft) {
       <div class="acc-form">
         ${amount}
         ${price}
-        ${accField(T.STOCK_NOTE, 'acc-stock-note', draft.note, '')}
+        ${accField(T.STOCK_NOTE, 'acc-stock-note', draft.note, '', html`data-draft="accStock.note"`)}
       </div>
       ${accActions(accSaveButton(panel, 'acc-stock-save', T.STOCK_SAVE), accCancelButton())}
     `,

@@ -11,15 +11,21 @@ import * as requests from './requests.js';
 import { renderInventoryBody } from './view.js';
 import { INVENTORY_DIALOGS } from './dialogs.js';
 import { bindInventory } from './wiring.js';
+import { declareDraft } from '../../../../app/drafts.js';
 import {
   askShortfall,
   deleteItem,
+  emptyItemDraft,
+  emptyStockDraft,
   loadMovements,
   openItem,
   openStock,
   saveItem,
   saveStock,
 } from './actions.js';
+
+declareDraft('accItem', emptyItemDraft());
+declareDraft('accStock', emptyStockDraft());
 
 export class InventorySection extends AccountingSection {
   constructor(accounting) {
@@ -28,8 +34,10 @@ export class InventorySection extends AccountingSection {
     this.requests = requests;
     this.search = '';
     this.category = '';
+    // The dialogs' drafts once opened: each opening begins its declared draft anew.
     this.itemDraft = null;
     this.stockDraft = null;
+
     // An item's movements as the server gave them, and the item they belong to while their
     // dialog is open.
     this.movements = null;

@@ -10,6 +10,11 @@ import * as T from '../../../../core/texts/accounting_stock.js';
 import { number, accMoney, accQty } from '../shared.js';
 import { quantityWithUnit } from './stock.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
+import { listAttributes, pagedItems } from '../../../shared/list_pages.js';
+
+// The stock items drawn at once, and then as the user scrolls on: a screen or two of the grid, in
+// whole rows of two, three, four or six columns.
+const ITEMS_PAGE = 24;
 
 const when = (condition, markup) => (condition ? markup : null);
 
@@ -147,12 +152,21 @@ export function renderInventoryBody(inventory) {
     accMoney(answer.total_value) +
     (low > 0 ? T.INV_LOW_MIDDLE + persianDigits(String(low)) + T.UNIT_ITEM : '');
   // The cards are made of the answer and the two capabilities alone (the description holds
-  // them): a redraw that changed none of these keeps the grid as drawn.
+  // them), and are drawn a page at a time: a redraw that changed none of these and drew no more
+  // keeps the grid as drawn. The inventory's own search finds an item not drawn yet.
   const accounting = inventory.accounting;
+  const pages = inventory.panel.pages;
   const grid = region(
     'acc-inv-grid',
     () => html`
-      <div class="acc-inv-grid">${items.map((item) => itemCard(inventory, item))}</div>
+      <div class="acc-inv-grid"${listAttributes('acc-inv')}>
+        ${pagedItems(pages, {
+          name: 'acc-inv',
+          items,
+          size: ITEMS_PAGE,
+          drawItems: (from, to) => items.slice(from, to).map((item) => itemCard(inventory, item)),
+        })}
+      </div>
     `,
     {
       same: [
@@ -160,6 +174,7 @@ export function renderInventoryBody(inventory) {
         inventory.panel.bootstrap,
         accounting.can('inventoryManage'),
         accounting.can('inventoryStock'),
+        pages.count('acc-inv', ITEMS_PAGE),
       ],
     },
   );

@@ -1,12 +1,17 @@
-// The events of the inventory and of its dialogs. The fields write into the search or the draft
-// as the user types, without a redraw; buttons run the inventory's actions, which redraw when
-// they end; the search and the category chips load the list again.
+// The events of the inventory and of its dialogs. The search keeps its text as the user types,
+// without a redraw (the dialogs' fields keep their drafts through the page's draft binder);
+// buttons run the inventory's actions, which redraw when they end; the search and the category
+// chips load the list again.
 
 import { onClick, onClickWithin } from '../../../shared/dom.js';
-import { bindDraftFields, bindSearch } from '../draft_fields.js';
+import { bindSearch } from '../search_field.js';
 
 function bindList(inventory, root) {
-  const reload = () => inventory.accounting.reload(inventory.key);
+  // A new search or category shows its items from the first page.
+  const reload = () => {
+    inventory.panel.pages.reset('acc-inv');
+    return inventory.accounting.reload(inventory.key);
+  };
   bindSearch(
     root,
     'acc-inv-search',
@@ -39,14 +44,6 @@ function bindList(inventory, root) {
 
 function bindItemDialog(inventory, root) {
   if (inventory.panel.modal !== 'acc-item') return;
-  bindDraftFields(root, () => inventory.itemDraft, [
-    ['acc-item-name', 'name'],
-    ['acc-item-unit', 'unit'],
-    ['acc-item-category', 'category'],
-    ['acc-item-grams', 'grams'],
-    ['acc-item-reorder', 'reorder'],
-    ['acc-item-notes', 'notes'],
-  ]);
   onClick(root, '#acc-item-save', () => inventory.saveItem());
 }
 
@@ -58,11 +55,6 @@ function bindStockDialog(inventory, root) {
     inventory.stockDraft.mode = segment.getAttribute('data-acc-stock-mode') || 'in';
     inventory.panel.rerender();
   });
-  bindDraftFields(root, () => inventory.stockDraft, [
-    ['acc-stock-amount', 'amount'],
-    ['acc-stock-price', 'price'],
-    ['acc-stock-note', 'note'],
-  ]);
   onClick(root, '#acc-stock-save', () => inventory.saveStock());
 }
 

@@ -13,6 +13,7 @@ import { chosenMonth, payrollRow, payrollTypeAllowed, payrollTypes } from './boa
 import { isRecord, text } from '../../../../core/values.js';
 import { whileBusy } from '../../../shared/busy.js';
 import { confirmDeletion, submitDialog } from '../saving.js';
+import { resetDraft, restartDraft } from '../../../../app/drafts.js';
 
 // The amount an entry of `type` starts with: the base (else the plan) for "base", the remaining
 // amount for "salary" when something remains, nothing for the other types.
@@ -31,7 +32,7 @@ function startingAmount(row, type) {
 export async function shiftMonth(payroll, months) {
   const now = payroll.accounting.now();
   payroll.period = shiftJalaliMonth(payroll.period || currentJalaliMonth(now), months, now);
-  payroll.planDrafts = {};
+  resetDraft(payroll.planDrafts);
   await payroll.accounting.reload(payroll.key);
 }
 
@@ -48,14 +49,13 @@ export function openEntry(payroll, staffId, type) {
     panel.host?.toast?.(T.NO_STAFF, 'error');
     return;
   }
-  payroll.draft = {
+  payroll.draft = restartDraft('accPayroll', {
     staffId: number(row.staff_id),
     type: chosen,
     amount: startingAmount(row, chosen),
     date: jalaliToday(payroll.accounting.now()),
     period: chosenMonth(payroll),
-    note: '',
-  };
+  });
   panel.modal = 'acc-payroll';
   panel.rerender();
 }
@@ -104,7 +104,7 @@ export async function savePlan(payroll, staffId, typed) {
     return false;
   }
   // The saved plan shows as the answer gives it from here on.
-  delete payroll.planDrafts[key];
+  resetDraft(payroll.planDrafts, key);
   panel.host?.toast?.(T.PLAN_SAVED);
   panel.rerender();
   await payroll.accounting.reload(payroll.key);

@@ -1,7 +1,7 @@
 // The payroll entry dialog ("acc-payroll"), drawn from the payroll's draft: whose entry and for
 // which month, the entry types the user may book, the amount, the date (through the date
-// picker), the month it counts for (read-only) and a note. The fields carry fixed ids that the
-// payroll's wiring reads back into the draft; the draft outlives the dialog.
+// picker), the month it counts for (read-only) and a note. Each field names the draft member it
+// keeps (`data-draft`); the draft outlives the dialog.
 
 import { html } from '../../../../core/html.js';
 import { persianDigits } from '../../../../core/digits.js';
@@ -36,7 +36,7 @@ function payrollDialog(payroll, draft) {
     <div class="acc-form">
       <label class="acc-field">
         <span>${T.TYPE}</span>
-        <select id="acc-payroll-type">${options}</select>
+        <select id="acc-payroll-type" data-draft="accPayroll.type">${options}</select>
       </label>
       <div class="form-row">
         ${accField(
@@ -44,7 +44,7 @@ function payrollDialog(payroll, draft) {
           'acc-payroll-amount',
           draft.amount,
           T.AMOUNT_PLACEHOLDER,
-          html`inputmode="numeric"`,
+          html`inputmode="numeric" data-draft="accPayroll.amount"`,
         )}
         ${accDateField(panel, 'payroll.draft.date', T.DATE, draft.date)}
       </div>
@@ -57,7 +57,7 @@ function payrollDialog(payroll, draft) {
           value="${persianDigits(text(draft.period))}"
         >
       </label>
-      ${accField(T.NOTE, 'acc-payroll-note', draft.note, T.OPTIONAL)}
+      ${accField(T.NOTE, 'acc-payroll-note', draft.note, T.OPTIONAL, html`data-draft="accPayroll.note"`)}
     </div>
     ${accActions(accSaveButton(panel, 'acc-payroll-save', T.SAVE), accCancelButton())}
   `;

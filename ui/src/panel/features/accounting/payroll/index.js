@@ -5,6 +5,7 @@
 
 import { AccountingSection } from '../section.js';
 import { isRecord } from '../../../../core/values.js';
+import { declareDraft } from '../../../../app/drafts.js';
 import { payrollRequests } from './requests.js';
 import { chosenMonth } from './board.js';
 import { renderPayrollBody } from './view.js';
@@ -12,13 +13,16 @@ import { PAYROLL_DIALOGS } from './dialogs.js';
 import { bindPayroll } from './wiring.js';
 import { applyMonth, deleteEntry, openEntry, saveEntry, savePlan, shiftMonth } from './actions.js';
 
+declareDraft('accPayroll', { staffId: 0, type: '', amount: '', date: '', period: '', note: '' });
+
 export class PayrollSection extends AccountingSection {
   constructor(accounting) {
     super(accounting, 'payroll');
     this.requests = payrollRequests;
     this.period = '';
+    // The entry dialog's draft once opened: each opening begins the declared draft anew.
     this.draft = null;
-    this.planDrafts = {};
+    this.planDrafts = declareDraft('accPlan', {}, { keyed: true });
     this.dialogs = PAYROLL_DIALOGS;
   }
 

@@ -10,6 +10,7 @@ import { number, accMoney } from '../shared.js';
 import { currentJalaliMonth } from '../calendar.js';
 import { payrollMonth, payrollRows, payrollTypeAllowed } from './board.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
+import { keyedMember } from '../../../../app/drafts.js';
 
 const when = (condition, markup) => (condition ? markup : null);
 
@@ -104,8 +105,11 @@ function entryLine(payroll, entry) {
 
 // The plan field shows what the user typed since the last answer, else the plan salary.
 function planText(payroll, row) {
-  const typed = isRecord(payroll.planDrafts) ? payroll.planDrafts[text(row.staff_id)] : undefined;
-  return typeof typed === 'string' ? typed : amountFieldText(number(row.plan_salary));
+  return keyedMember(
+    payroll.planDrafts,
+    text(row.staff_id),
+    amountFieldText(number(row.plan_salary)),
+  );
 }
 
 function planBlock(payroll, row, manage) {
@@ -123,6 +127,7 @@ function planBlock(payroll, row, manage) {
           inputmode="numeric"
           autocomplete="off"
           data-acc-plan-input="${id}"
+          data-draft="accPlan.${id}"
           value="${planText(payroll, row)}"
           ${manage ? '' : 'disabled'}
         >

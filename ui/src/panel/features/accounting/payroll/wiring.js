@@ -1,8 +1,9 @@
-// The events of the payroll and of its entry dialog. Typed fields write into the payroll's state
-// (the typed plans, the entry's draft) without a redraw, so focus and caret stay where they are;
-// buttons run the payroll's actions, which redraw when they end.
+// The events of the payroll and of its entry dialog. Typed fields keep the payroll's drafts (the
+// typed plans, the entry's) through the page's draft binder, without a redraw, so focus and
+// caret stay where they are; a new entry type redraws the dialog; buttons run the payroll's
+// actions, which redraw when they end.
 
-import { each, onClick, one } from '../../../shared/dom.js';
+import { onClick, one } from '../../../shared/dom.js';
 
 // The plan field of a staff member, found by its id among the page's plan fields.
 function planField(root, staffId) {
@@ -25,12 +26,6 @@ function bindBoard(payroll, root) {
   onClick(root, '[data-acc-payroll-delete]', (b) =>
     payroll.deleteEntry(b.getAttribute('data-acc-payroll-delete')),
   );
-  each(root, '[data-acc-plan-input]', (input) => {
-    input.addEventListener('input', () => {
-      if (!payroll.planDrafts || typeof payroll.planDrafts !== 'object') payroll.planDrafts = {};
-      payroll.planDrafts[input.getAttribute('data-acc-plan-input')] = input.value;
-    });
-  });
   onClick(root, '[data-acc-plan-save]', (b) => {
     const staffId = b.getAttribute('data-acc-plan-save');
     return payroll.savePlan(staffId, planField(root, staffId)?.value ?? '');
@@ -41,22 +36,8 @@ function bindEntryDialog(payroll, root) {
   const panel = payroll.panel;
   if (panel.modal !== 'acc-payroll') return;
   one(root, '#acc-payroll-type', (select) => {
-    select.addEventListener('change', () => {
-      if (!payroll.draft) return;
-      payroll.draft.type = select.value;
-      panel.rerender();
-    });
+    select.addEventListener('change', () => panel.rerender());
   });
-  for (const [id, member] of [
-    ['acc-payroll-amount', 'amount'],
-    ['acc-payroll-note', 'note'],
-  ]) {
-    one(root, `#${id}`, (input) => {
-      input.addEventListener('input', () => {
-        if (payroll.draft) payroll.draft[member] = input.value;
-      });
-    });
-  }
   onClick(root, '#acc-payroll-save', () => payroll.save());
 }
 

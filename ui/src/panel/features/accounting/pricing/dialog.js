@@ -94,7 +94,7 @@ export function pricingDialog(pricing, draft) {
           'acc-pricing-profit',
           draft.profit,
           T.PROFIT_PLACEHOLDER,
-          html`inputmode="decimal"`,
+          html`inputmode="decimal" data-draft="accRecipe.profit"`,
         )}
       </div>
       <h4 class="acc-block-title">${T.RECIPE_ROWS}</h4>

@@ -13,6 +13,11 @@ import { pricingDialog } from './dialog.js';
 import { bindPricing } from './wiring.js';
 import { recipeDraft, recipeIngredients } from './recipe.js';
 import { isRecord, listOf } from '../../../../core/values.js';
+import { declareDraft, restartDraft } from '../../../../app/drafts.js';
+
+// The recipe dialog's draft (recipe.js): the menu item, its pricing mode, the profit as typed
+// and the rows of stock item and grams.
+declareDraft('accRecipe', { itemId: 0, autoPrice: null, profit: '', rows: [] });
 
 export class PricingSection extends AccountingSection {
   constructor(accounting) {
@@ -36,7 +41,7 @@ export class PricingSection extends AccountingSection {
     if (!this.accounting.can('recipeManage')) return;
     const item = this.items().find((entry) => number(entry.id) === number(id));
     if (!item) return;
-    this.draft = recipeDraft(item);
+    this.draft = restartDraft('accRecipe', recipeDraft(item));
     this.panel.modal = 'acc-pricing';
     this.panel.rerender();
   }

@@ -1,6 +1,6 @@
-// The events of the recipe pricing's body and of the recipe dialog. The profit and the rows
-// write into the draft as the user types, without a redraw, so focus and caret stay where they
-// are; the preview is redrawn in place, alone. Adding or removing a row redraws the dialog;
+// The events of the recipe pricing's body and of the recipe dialog. The rows write into the
+// draft as the user types, without a redraw, so focus and caret stay where they are (the profit
+// keeps its member through the page's draft binder); the preview is redrawn in place, alone. Adding or removing a row redraws the dialog;
 // buttons run the sub-section's actions.
 
 import { each, one, onClick } from '../../../shared/dom.js';
@@ -56,11 +56,7 @@ function bindDialog(pricing, root) {
     pricing.setMode(b.getAttribute('data-acc-pricing-auto') === '1'),
   );
   one(root, '#acc-pricing-profit', (input) =>
-    input.addEventListener('input', () => {
-      if (!pricing.draft) return;
-      pricing.draft.profit = input.value;
-      redrawPreview(pricing, root);
-    }),
+    input.addEventListener('input', () => redrawPreview(pricing, root)),
   );
   bindRows(pricing, root);
   onClick(root, '#acc-pricing-save', () => pricing.save());

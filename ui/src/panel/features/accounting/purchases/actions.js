@@ -13,6 +13,7 @@ import { submitDialog } from '../saving.js';
 import { emptyInvoiceLine, invoiceSums, keptInvoiceLines } from './lines.js';
 import { invoiceNumber, supplierName } from './labels.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
+import { restartDraft } from '../../../../app/drafts.js';
 
 // The warehouse a new invoice goes to: the default one, else the first, else 0.
 function defaultWarehouse(purchases) {
@@ -41,15 +42,11 @@ export async function openInvoice(purchases) {
   if (!isRecord(purchases.answer)) loads.push(accounting.load(purchases.key));
   if (listOf(purchases.items).length === 0) loads.push(loadInvoiceItems(purchases));
   await Promise.all(loads);
-  purchases.draft = {
-    supplierId: '0',
-    invoiceNo: '',
+  purchases.draft = restartDraft('accInvoice', {
     warehouseId: defaultWarehouse(purchases),
     date: jalaliToday(accounting.now()),
-    discount: '',
-    note: '',
     lines: [emptyInvoiceLine()],
-  };
+  });
   panel.modal = 'acc-invoice';
   panel.rerender();
 }

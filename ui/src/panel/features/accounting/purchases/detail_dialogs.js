@@ -179,7 +179,7 @@ export function paymentDialog(purchases, draft) {
     'acc-pay-amount',
     draft.amount,
     T.ZERO_PLACEHOLDER,
-    html`inputmode="numeric"`,
+    html`inputmode="numeric" data-draft="accPayment.amount"`,
   );
   return dialogCard({
     title: T.PAYMENT_TITLE,
@@ -187,9 +187,9 @@ export function paymentDialog(purchases, draft) {
       <p class="acc-note">${head}</p>
       <div class="acc-form">
         ${amount}
-        ${select(T.PAYMENT_METHOD, 'acc-pay-method', methods)}
+        ${select(T.PAYMENT_METHOD, 'acc-pay-method', methods, 'accPayment.method')}
         ${accDateField(panel, 'purchases.paymentDraft.date', T.DATE, draft.date)}
-        ${accField(T.NOTES, 'acc-pay-note', draft.note, '')}
+        ${accField(T.NOTES, 'acc-pay-note', draft.note, '', html`data-draft="accPayment.note"`)}
       </div>
       ${accActions(accSaveButton(panel, 'acc-payment-save', T.PAY), accCancelButton())}
     `,

@@ -10,6 +10,7 @@ import { renderPurchasesBody } from './view.js';
 import { invoiceDialog } from './invoice_dialog.js';
 import { detailDialog, paymentDialog } from './detail_dialogs.js';
 import { bindPurchases } from './wiring.js';
+import { declareDraft } from '../../../../app/drafts.js';
 import { deleteInvoice, loadInvoiceItems, openInvoice, saveInvoice } from './actions.js';
 import {
   backToDetail,
@@ -20,6 +21,17 @@ import {
   savePayment,
 } from './payments.js';
 
+declareDraft('accInvoice', {
+  supplierId: '0',
+  invoiceNo: '',
+  warehouseId: '0',
+  date: '',
+  discount: '',
+  note: '',
+  lines: [],
+});
+declareDraft('accPayment', { invoiceId: 0, amount: '', method: '', date: '', note: '' });
+
 export class PurchasesSection extends AccountingSection {
   constructor(accounting) {
     super(accounting, 'purchases');
@@ -29,8 +41,10 @@ export class PurchasesSection extends AccountingSection {
     // The stock items the invoice lines are matched to by name (and the waste dialog offers
     // while the inventory has no answer).
     this.items = [];
-    // The new invoice's draft.
+    // The new invoice's draft and the payment's, once their dialogs opened: each opening begins
+    // the declared draft anew.
     this.draft = null;
+
     // The detail of the invoice shown, and the id whose detail dialog is open.
     this.detail = null;
     this.detailFor = null;

@@ -1,7 +1,8 @@
 // The new purchase invoice's dialog, drawn from its draft: the supplier (or a cash purchase
 // without one), the invoice number, the warehouse, the date, the discount, the lines with the
-// stock item names offered by the datalist, the note and the summary of its sums. The fields
-// carry fixed ids and data attributes that the wiring reads back into the draft.
+// stock item names offered by the datalist, the note and the summary of its sums. The invoice's
+// own fields name the draft member they keep (`data-draft`); a line's fields carry data
+// attributes that the wiring reads back into that line.
 
 import { html } from '../../../../core/html.js';
 import * as T from '../../../../core/texts/accounting_purchases.js';
@@ -10,11 +11,12 @@ import { invoiceSummaryText } from './lines.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
 import { dialogCard } from '../../../shared/dialog_frame.js';
 
-export function select(label, id, options) {
+// A choice whose value the draft member `draft` ("name.member") keeps.
+export function select(label, id, options, draft) {
   return html`
     <label class="acc-field">
       <span>${label}</span>
-      <select id="${id}">${options}</select>
+      <select id="${id}" data-draft="${draft}">${options}</select>
     </label>
   `;
 }
@@ -103,14 +105,14 @@ export function invoiceDialog(purchases, draft) {
   const content = html`
     <div class="acc-form">
       <div class="form-row">
-        ${select(T.SUPPLIER, 'acc-inv-supplier', suppliers)}
-        ${accField(T.INVOICE_NO, 'acc-inv-no', draft.invoiceNo, T.OPTIONAL)}
+        ${select(T.SUPPLIER, 'acc-inv-supplier', suppliers, 'accInvoice.supplierId')}
+        ${accField(T.INVOICE_NO, 'acc-inv-no', draft.invoiceNo, T.OPTIONAL, html`data-draft="accInvoice.invoiceNo"`)}
       </div>
       <div class="form-row">
-        ${select(T.WAREHOUSE, 'acc-inv-warehouse', warehouses)}
+        ${select(T.WAREHOUSE, 'acc-inv-warehouse', warehouses, 'accInvoice.warehouseId')}
         ${accDateField(panel, 'purchases.draft.date', T.INVOICE_DATE, draft.date)}
       </div>
-      ${accField(T.DISCOUNT_TOTAL, 'acc-inv-discount', draft.discount, T.ZERO_PLACEHOLDER, html`inputmode="numeric"`)}
+      ${accField(T.DISCOUNT_TOTAL, 'acc-inv-discount', draft.discount, T.ZERO_PLACEHOLDER, html`inputmode="numeric" data-draft="accInvoice.discount"`)}
     </div>
     <p class="acc-hint">${T.LINES_HINT}</p>
     <datalist id="acc-inv-names">${names}</datalist>
@@ -119,7 +121,7 @@ export function invoiceDialog(purchases, draft) {
       ${lines.map((line, index) => lineRow(line, index, lines.length <= 1))}
     </div>
     <button type="button" class="ghost" data-acc-inv-add>${T.LINE_ADD}</button>
-    <div class="acc-form acc-inv-foot">${accField(T.NOTES, 'acc-inv-note', draft.note, '')}</div>
+    <div class="acc-form acc-inv-foot">${accField(T.NOTES, 'acc-inv-note', draft.note, '', html`data-draft="accInvoice.note"`)}</div>
     <p class="acc-inv-summary" id="acc-inv-summary" aria-live="polite">${invoiceSummaryText(draft)}</p>
     ${accActions(accSaveButton(panel, 'acc-invoice-save', T.INVOICE_SAVE), accCancelButton())}
   `;

@@ -12,6 +12,7 @@ import { number, accMoney } from '../shared.js';
 import { jalaliToday } from '../calendar.js';
 import { paymentMethodChoices } from './detail_dialogs.js';
 import { isRecord } from '../../../../core/values.js';
+import { restartDraft } from '../../../../app/drafts.js';
 
 // Fetches an invoice's detail; true when it came. A failure shows its message.
 export async function fetchDetail(purchases, id) {
@@ -43,13 +44,12 @@ export async function openPayment(purchases, id) {
     number(purchases.detail.invoice.id) === number(id);
   if (!loaded && !(await fetchDetail(purchases, id))) return false;
   const remaining = number(purchases.detail?.invoice?.remaining);
-  purchases.paymentDraft = {
+  purchases.paymentDraft = restartDraft('accPayment', {
     invoiceId: number(id),
     amount: remaining > 0 ? amountFieldText(remaining) : '',
     method: paymentMethodChoices(purchases)[0][0],
     date: jalaliToday(purchases.accounting.now()),
-    note: '',
-  };
+  });
   panel.modal = 'acc-payment';
   panel.rerender();
   return true;

@@ -1,6 +1,7 @@
-// The events of the purchase invoices' body and of their dialogs. Fields write into their draft
-// as the user types, without a redraw, so focus and caret stay where they are; the invoice
-// summary is redrawn in place, alone. Adding or removing a line redraws the dialog; buttons run
+// The events of the purchase invoices' body and of their dialogs. The dialogs' own fields keep
+// their drafts through the page's draft binder; an invoice line's fields write into their line
+// as the user types, without a redraw, so focus and caret stay where they are, and a line's name
+// is matched to a stock item. The invoice summary is redrawn in place, alone. Adding or removing a line redraws the dialog; buttons run
 // the sub-section's actions.
 
 import { each, one, onClick } from '../../../shared/dom.js';
@@ -68,29 +69,9 @@ function bindInvoiceDialog(purchases, root) {
   const panel = purchases.panel;
   if (panel.modal !== 'acc-invoice') return;
   const draft = () => purchases.draft;
-  for (const [id, member] of [
-    ['acc-inv-supplier', 'supplierId'],
-    ['acc-inv-warehouse', 'warehouseId'],
-  ]) {
-    one(root, `#${id}`, (select) =>
-      select.addEventListener('change', () => {
-        if (draft()) draft()[member] = select.value;
-      }),
-    );
-  }
-  for (const [id, member] of [
-    ['acc-inv-no', 'invoiceNo'],
-    ['acc-inv-note', 'note'],
-    ['acc-inv-discount', 'discount'],
-  ]) {
-    one(root, `#${id}`, (input) =>
-      input.addEventListener('input', () => {
-        if (!draft()) return;
-        draft()[member] = input.value;
-        if (member === 'discount') redrawInvoiceSummary(purchases, root);
-      }),
-    );
-  }
+  one(root, '#acc-inv-discount', (input) =>
+    input.addEventListener('input', () => redrawInvoiceSummary(purchases, root)),
+  );
   bindLineFields(purchases, root);
   onClick(root, '[data-acc-inv-add]', () => {
     if (!draft()) return;
@@ -108,17 +89,6 @@ function bindInvoiceDialog(purchases, root) {
 
 function bindPaymentDialog(purchases, root) {
   if (purchases.panel.modal !== 'acc-payment') return;
-  for (const [id, member, type] of [
-    ['acc-pay-amount', 'amount', 'input'],
-    ['acc-pay-note', 'note', 'input'],
-    ['acc-pay-method', 'method', 'change'],
-  ]) {
-    one(root, `#${id}`, (input) =>
-      input.addEventListener(type, () => {
-        if (purchases.paymentDraft) purchases.paymentDraft[member] = input.value;
-      }),
-    );
-  }
   onClick(root, '#acc-payment-save', () => purchases.savePayment());
 }
 

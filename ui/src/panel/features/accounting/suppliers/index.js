@@ -12,6 +12,7 @@ import { supplierRequests } from './requests.js';
 import { renderSuppliersBody, supplierDialog } from './view.js';
 import { bindSuppliers } from './wiring.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
+import { declareDraft, restartDraft } from '../../../../app/drafts.js';
 
 export const emptySupplierDraft = () => ({
   id: 0,
@@ -21,12 +22,15 @@ export const emptySupplierDraft = () => ({
   description: '',
 });
 
+declareDraft('accSupplier', emptySupplierDraft());
+
 export class SuppliersSection extends AccountingSection {
   constructor(accounting) {
     super(accounting, 'suppliers');
     this.requests = supplierRequests;
     // The search text as typed; the list is loaded by it when it is sent.
     this.search = '';
+    // The form's draft once opened: each opening begins the declared draft anew.
     this.draft = null;
     this.dialogs = [
       { key: 'acc-supplier', draft: (section) => section.draft, draw: supplierDialog },
@@ -50,15 +54,18 @@ export class SuppliersSection extends AccountingSection {
   open(id) {
     if (!this.accounting.can('supplierManage')) return;
     const supplier = number(id) === 0 ? null : this.find(id);
-    this.draft = supplier
-      ? {
-          id: number(supplier.id),
-          name: text(supplier.name),
-          company: text(supplier.company),
-          phone: text(supplier.phone),
-          description: text(supplier.description),
-        }
-      : emptySupplierDraft();
+    this.draft = restartDraft(
+      'accSupplier',
+      supplier
+        ? {
+            id: number(supplier.id),
+            name: text(supplier.name),
+            company: text(supplier.company),
+            phone: text(supplier.phone),
+            description: text(supplier.description),
+          }
+        : {},
+    );
     this.panel.modal = 'acc-supplier';
     this.panel.rerender();
   }

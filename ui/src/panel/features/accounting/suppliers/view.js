@@ -1,6 +1,6 @@
 // The suppliers' body (the search, the new supplier button, the count line with what the
 // business owes in all, and one row per supplier with what it is owed) and the supplier form's
-// dialog, whose fields carry fixed ids that the wiring reads back into the draft.
+// dialog, whose fields name the draft members they keep (`data-draft`).
 
 import { html } from '../../../../core/html.js';
 import { icon } from '../../../../core/icons.js';
@@ -101,16 +101,16 @@ export function supplierDialog(suppliers, draft) {
     'acc-supplier-phone',
     draft.phone,
     T.SUP_PHONE_PLACEHOLDER,
-    html`inputmode="tel"`,
+    html`inputmode="tel" data-draft="accSupplier.phone"`,
   );
   return dialogCard({
     title,
     content: html`
       <div class="acc-form">
-        ${accField(T.SUP_NAME, 'acc-supplier-name', draft.name, T.SUP_NAME_PLACEHOLDER)}
-        ${accField(T.SUP_COMPANY, 'acc-supplier-company', draft.company, T.OPTIONAL)}
+        ${accField(T.SUP_NAME, 'acc-supplier-name', draft.name, T.SUP_NAME_PLACEHOLDER, html`data-draft="accSupplier.name"`)}
+        ${accField(T.SUP_COMPANY, 'acc-supplier-company', draft.company, T.OPTIONAL, html`data-draft="accSupplier.company"`)}
         ${phone}
-        ${accField(T.NOTES, 'acc-supplier-desc', draft.description, T.OPTIONAL)}
+        ${accField(T.NOTES, 'acc-supplier-desc', draft.description, T.OPTIONAL, html`data-draft="accSupplier.description"`)}
       </div>
       ${accActions(accSaveButton(suppliers.panel, 'acc-supplier-save', T.SAVE), accCancelButton())}
     `,

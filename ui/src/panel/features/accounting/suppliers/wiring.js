@@ -1,10 +1,11 @@
-// The events of the suppliers' body and of the supplier form. The search and the form's fields
-// write into the search text and the draft as the user types, without a redraw, so focus and
-// caret stay where they are; Enter in the search (or its button) reloads the list. Buttons run
+// The events of the suppliers' body and of the supplier form. The search keeps its text as the
+// user types, without a redraw, so focus and caret stay where they are (the form's fields keep
+// their draft through the page's draft binder); Enter in the search (or its button) reloads the
+// list. Buttons run
 // the sub-section's actions, which redraw when they end.
 
 import { onClick } from '../../../shared/dom.js';
-import { bindDraftFields, bindSearch } from '../draft_fields.js';
+import { bindSearch } from '../search_field.js';
 
 function bindList(suppliers, root) {
   const reload = () => suppliers.accounting.reload(suppliers.key);
@@ -26,12 +27,6 @@ function bindList(suppliers, root) {
 
 function bindDialog(suppliers, root) {
   if (suppliers.panel.modal !== 'acc-supplier') return;
-  bindDraftFields(root, () => suppliers.draft, [
-    ['acc-supplier-name', 'name'],
-    ['acc-supplier-company', 'company'],
-    ['acc-supplier-phone', 'phone'],
-    ['acc-supplier-desc', 'description'],
-  ]);
   onClick(root, '#acc-supplier-save', () => suppliers.save());
 }
 

@@ -10,19 +10,17 @@ import { number } from '../shared.js';
 import { jalaliToday } from '../calendar.js';
 import { confirmDeletion, submitDialog } from '../saving.js';
 import { isRecord, text } from '../../../../core/values.js';
+import { restartDraft } from '../../../../app/drafts.js';
 
 export async function openWaste(waste) {
   const accounting = waste.accounting;
   const panel = waste.panel;
   if (!accounting.can('wasteRegister')) return;
   const first = waste.reasons()[0];
-  waste.draft = {
-    itemId: 0,
-    qty: '',
+  waste.draft = restartDraft('accWaste', {
     date: jalaliToday(accounting.now()),
     reason: first ? first[0] : 'spoiled',
-    note: '',
-  };
+  });
   panel.modal = 'acc-waste';
   panel.rerender();
   // The stock the dialog shows and weighs the waste against is the current one: an answer

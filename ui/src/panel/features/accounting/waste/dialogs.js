@@ -1,6 +1,6 @@
 // The waste dialog, drawn by the panel's modal layer from the waste's draft: the stock item with
 // its stock, the preview of what is being recorded, the amount and date, the reason and a note.
-// The fields carry fixed ids that the wiring reads back into the draft.
+// Each field names the draft member it keeps (`data-draft`); the wiring redraws the preview.
 
 import { html } from '../../../../core/html.js';
 import * as T from '../../../../core/texts/accounting_stock.js';
@@ -37,7 +37,7 @@ function wasteDialog(waste, draft) {
     'acc-waste-qty',
     draft.qty,
     T.WASTE_QTY_PLACEHOLDER,
-    html`inputmode="decimal"`,
+    html`inputmode="decimal" data-draft="accWaste.qty"`,
   );
   return dialogCard({
     title: T.WASTE_TITLE,
@@ -45,7 +45,7 @@ function wasteDialog(waste, draft) {
       <div class="acc-form">
         <label class="acc-field">
           <span>${T.WASTE_ITEM}</span>
-          <select id="acc-waste-item">
+          <select id="acc-waste-item" data-draft="accWaste.itemId">
             <option value="0">${T.WASTE_ITEM_NONE}</option>
             ${items}
           </select>
@@ -57,9 +57,9 @@ function wasteDialog(waste, draft) {
         </div>
         <label class="acc-field">
           <span>${T.WASTE_REASON}</span>
-          <select id="acc-waste-reason">${reasons}</select>
+          <select id="acc-waste-reason" data-draft="accWaste.reason">${reasons}</select>
         </label>
-        ${accField(T.NOTES, 'acc-waste-note', draft.note, T.OPTIONAL)}
+        ${accField(T.NOTES, 'acc-waste-note', draft.note, T.OPTIONAL, html`data-draft="accWaste.note"`)}
       </div>
       ${accActions(accSaveButton(panel, 'acc-waste-save', T.WASTE_NEW), accCancelButton())}
     `,

@@ -14,9 +14,12 @@ import { WASTE_DIALOGS } from './dialogs.js';
 import { bindWaste } from './wiring.js';
 import { deleteWaste, openWaste, saveWaste } from './actions.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
+import { declareDraft } from '../../../../app/drafts.js';
 
 // The filter's dates, each reloading the list when picked or cleared.
 const FILTER_DATES = ['filter.from', 'filter.to'];
+
+declareDraft('accWaste', { itemId: '0', qty: '', date: '', reason: '', note: '' });
 
 export class WasteSection extends AccountingSection {
   constructor(accounting) {
@@ -24,6 +27,8 @@ export class WasteSection extends AccountingSection {
     // The server paths, as functions of the values they send.
     this.requests = requests;
     this.filter = emptyWasteFilter();
+    // The dialog's draft once opened: each opening begins the declared draft anew. The item is
+    // the chosen option's value, its id.
     this.draft = null;
     this.dialogs = WASTE_DIALOGS;
   }

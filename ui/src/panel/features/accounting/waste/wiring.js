@@ -1,10 +1,9 @@
-// The events of the waste list and of the waste dialog. The reason filter and the dialog's
-// fields write into the filter or the draft without a redraw; the dialog's preview is redrawn in
-// place, alone, as the item or the amount changes. Buttons run the waste's actions, which redraw
+// The events of the waste list and of the waste dialog. The reason filter writes into the filter
+// without a redraw (the dialog's fields keep their draft through the page's draft binder); the
+// dialog's preview is redrawn in place, alone, as the item or the amount changes. Buttons run the waste's actions, which redraw
 // when they end; "apply" loads the list under the filter.
 
 import { one, onClick } from '../../../shared/dom.js';
-import { bindDraftFields } from '../draft_fields.js';
 
 function bindList(waste, root) {
   one(root, '#acc-waste-reason-filter', (select) => {
@@ -31,29 +30,11 @@ function redrawPreview(waste, root) {
 function bindDialog(waste, root) {
   if (waste.panel.modal !== 'acc-waste') return;
   one(root, '#acc-waste-item', (select) => {
-    select.addEventListener('change', () => {
-      if (!waste.draft) return;
-      const id = Number(select.value);
-      waste.draft.itemId = Number.isFinite(id) ? id : 0;
-      redrawPreview(waste, root);
-    });
+    select.addEventListener('change', () => redrawPreview(waste, root));
   });
   one(root, '#acc-waste-qty', (input) => {
-    input.addEventListener('input', () => {
-      if (!waste.draft) return;
-      waste.draft.qty = input.value;
-      redrawPreview(waste, root);
-    });
+    input.addEventListener('input', () => redrawPreview(waste, root));
   });
-  bindDraftFields(
-    root,
-    () => waste.draft,
-    [
-      ['acc-waste-note', 'note'],
-      ['acc-waste-reason', 'reason'],
-    ],
-    ['input', 'change'],
-  );
   onClick(root, '#acc-waste-save', () => waste.saveWaste());
 }
 
