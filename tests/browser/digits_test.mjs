@@ -346,7 +346,7 @@ describe('numbers on screen', () => {
     await inPage(page, async (m) => {
       const panel = m.currentPanel();
       panel.closeModal();
-      panel.menu.priceDrafts = {};
+      m.resetDraft(panel.menu.priceDrafts);
       panel.menu.search = '';
       panel.openCards.add('menu');
       await panel.menu.load();
