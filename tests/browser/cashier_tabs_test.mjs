@@ -273,8 +273,8 @@ test('quick invoice: a quantity is read as typed or refused; an inactive item ha
     if (outcome.refusal) {
       const toast = await toastAfter(() => addLine(name, qty, price));
       assert.deepEqual(toast, { text: outcome.refusal, error: true }, `${name}|${qty}|${price}`);
-      // Nothing typed is lost.
-      assert.deepEqual(await form(), [name, qty, price], `${name}|${qty}|${price}`);
+      // Nothing typed is lost; its digits show in Persian.
+      assert.deepEqual(await form(), [name, fa(qty), fa(price)], `${name}|${qty}|${price}`);
     } else {
       await addLine(name, qty, price);
       added.push(outcome.row);
@@ -508,7 +508,7 @@ test('menu tab: a price and a toggle are queued; an emptied or zero price is ref
   // The saved price is drawn grouped, like every amount.
   assert.equal(await page.inputValue(priceField), '۴۵,۰۰۰');
   assert.equal(await pending(), before + 1);
-  assert.match((await readTabs()).chip, new RegExp(`، ${fa(before + 1)} در صف$`));
+  assert.match((await readTabs()).chip, new RegExp(`، ${fa(before + 1)} عملیات در صف$`));
 
   const toggle = `[data-menu-toggle="${firstId}"]`;
   assert.equal(await page.getAttribute(toggle, 'data-active'), 'true');

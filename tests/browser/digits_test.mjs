@@ -2,7 +2,8 @@
 // server's panel fixture: a count beside a separator that cannot pass for a Persian zero (the
 // status chip, the status dialog, the order cards), the server's times on the clock in Iran,
 // digits typed in Persian or Arabic-Indic form read as ASCII in searches, phones and the table,
-// numbers on cards and prefilled amount fields drawn like the amounts around them, and a price
+// numbers on cards and prefilled amount fields drawn like the amounts around them, digits typed
+// in Latin or Arabic-Indic form shown in Persian in a number field as they are typed, and a price
 // typed with a decimal point refused rather than read ten times too high.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
@@ -10,7 +11,8 @@ import { inPage, fa } from './support/harness.mjs';
 import { panelSuite } from './support/panel_session.mjs';
 
 const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
-const QUEUE_SUFFIX = ' در صف';
+// The chip and the queue card count the queue's operations, and say so.
+const QUEUE_SUFFIX = ' عملیات در صف';
 const ROW_QUEUE = 'صف عملیات';
 const ROW_CONFLICTS = '، تعارض ';
 const PAGER_PREFIX = 'پیجر: ';
@@ -58,6 +60,35 @@ describe('numbers on screen', () => {
     await session.screenshots('digits-status-dialog');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.querySelector('dialog.status-dialog[open]'));
+  });
+
+  test('the chip and the queue card count operations, the report counts documents, each saying so', async () => {
+    // The expense above waits as one document and one operation; a price change adds an
+    // operation and no document.
+    const changed = await inPage(page, async (m) => {
+      const menu = await m.commands.menu();
+      const item = (menu.items ?? menu)[0];
+      await m.commands.updateMenuPrice(item.id, 91000);
+      await m.refreshLedger();
+      m.uiState.queueOpen = true;
+      m.uiState.toast = null;
+      m.renderApp();
+      return { operations: m.uiState.status.pending_operations, report: m.uiState.report };
+    });
+    await settled();
+    const { report } = changed;
+    const documents = report.documents_pending + report.documents_failed + report.documents_conflict;
+    assert.deepEqual([changed.operations, documents], [2, 1], 'the two counts differ');
+    const chip = await text('#open-status');
+    assert.ok(chip.endsWith(`، ${fa(2)} عملیات در صف`), chip);
+    assert.equal(await text('#toggle-queue .card-head-meta .muted'), `${fa(2)} عملیات در صف`);
+    const stat = await page.$$eval('.report-card .stats > div', (divs) => divs
+      .map((d) => [d.querySelector('span').textContent, d.querySelector('strong').textContent])
+      .find(([label]) => label === 'در صف'));
+    assert.deepEqual(stat, ['در صف', `${fa(1)} سند`]);
+    await page.evaluate(() => document.querySelector('.report-card').scrollIntoView());
+    await session.screenshots('digits-queue-counts');
+    await inPage(page, (m) => { m.uiState.queueOpen = false; m.renderApp(); });
   });
 
   test('order cards: phone, table and pager in Persian digits, parted by commas', async () => {
@@ -283,6 +314,60 @@ describe('numbers on screen', () => {
     assert.ok(device.endsWith(`${VERSION_PREFIX}${fa('1.0.10')}`), device);
   });
 
+  test('digits typed in Latin or Arabic-Indic show in Persian in a number field and reach the server in ASCII', async () => {
+    await server.control('panel/reset', {});
+    await flow.openSub('suppliers');
+    await click('[data-acc-sup-new]');
+    // A name is free text: Latin letters and digits stay as typed.
+    await page.locator('#acc-supplier-name').pressSequentially('Nut Co 2');
+    const phone = page.locator('#acc-supplier-phone');
+    await phone.pressSequentially('0912');
+    assert.equal(await value('#acc-supplier-phone'), fa('0912'));
+    // A digit typed in the middle lands where the caret stood, and the caret stays after it.
+    await phone.evaluate((field) => field.setSelectionRange(2, 2));
+    await phone.pressSequentially('\u0663');
+    const caret = await phone.evaluate((field) => [field.value, field.selectionStart,
+                                                   field.selectionEnd]);
+    assert.deepEqual(caret, [fa('09312'), 3, 3]);
+    // A pasted text arrives in one piece and shows the same way.
+    await phone.press('End');
+    await page.keyboard.insertText('1234567');
+    assert.equal(await value('#acc-supplier-phone'), fa('093121234567'));
+    assert.equal(await value('#acc-supplier-name'), 'Nut Co 2');
+    await session.screenshots('digits-typed-supplier-phone');
+    await click('#acc-supplier-save');
+    assert.deepEqual(await toast(), [SUP_SAVED, 'ok']);
+    const saved = (await sent()).find(([path]) => path === '/accounting/suppliers/save');
+    assert.deepEqual([saved?.[1].name, saved?.[1].phone], ['Nut Co 2', '093121234567']);
+    await clearToast();
+
+    // A menu price typed on a Latin keyboard.
+    await server.control('panel/reset', {});
+    await inPage(page, async (m) => {
+      const panel = m.currentPanel();
+      panel.closeModal();
+      m.resetDraft(panel.menu.priceDrafts);
+      panel.menu.search = '';
+      panel.openCards.add('menu');
+      await panel.menu.load();
+      m.uiState.toast = null;
+      m.renderApp();
+    });
+    await tab('menu');
+    await sent();
+    const price = page.locator('#panel-menu-price-2');
+    await price.fill('');
+    await price.pressSequentially('135000');
+    assert.equal(await value('#panel-menu-price-2'), fa('135000'));
+    await session.screenshots('digits-typed-menu-price');
+    await click('#panel-menu-price-2 + button[type=submit]');
+    const update = (await sent()).find(([path]) => path === '/menu/update');
+    assert.equal(Number(update?.[1].price), 135000);
+    const { menu } = await server.control('panel/state');
+    assert.equal(Number(menu[2]?.price), 135000, 'the server stored the price typed');
+    await clearToast();
+  });
+
   test('a price with a decimal point is refused; the Persian group separators still read', async () => {
     await server.control('panel/reset', {});
     await inPage(page, (m) => {
@@ -311,7 +396,8 @@ describe('numbers on screen', () => {
       if (refusal) {
         assert.deepEqual(await toast(), [refusal, 'error'], typed);
         assert.deepEqual(requests.filter(([path]) => path.startsWith('/menu/update')), [], typed);
-        assert.equal(await value('#panel-menu-price-2'), typed, 'the typed price stays to be corrected');
+        assert.equal(await value('#panel-menu-price-2'), fa(typed),
+                     'the typed price stays to be corrected');
       } else {
         const update = requests.find(([path]) => path === '/menu/update');
         assert.ok(update, typed);
@@ -339,7 +425,7 @@ describe('numbers on screen', () => {
       await click('#panel-invoice-form button[type=submit]');
       assert.deepEqual(await toast(), [WHOLE_ONLY, 'error'], `${price}/${discount}`);
       assert.deepEqual(await lines(), [], `${price}/${discount}`);
-      assert.equal(await value('#panel-invoice-form input[name=unit_price]'), price);
+      assert.equal(await value('#panel-invoice-form input[name=unit_price]'), fa(price));
       await clearToast();
     }
     await page.fill('#panel-invoice-form input[name=unit_price]', '۱۲٬۵۰۰');

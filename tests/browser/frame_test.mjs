@@ -18,7 +18,8 @@ const CASHIER_PREFIX = 'صندوق\u200cدار: ';
 const FIRST_LOGIN = 'ورود آنلاین اولیه';
 const UNLOCK_HEADING = 'باز کردن صندوق';
 const QUEUE_HEADING = 'دفتر امروز و صف سینک';
-const QUEUE_SUFFIX = ' در صف';
+// The chip and the queue card count the queue's operations, and say so.
+const QUEUE_SUFFIX = ' عملیات در صف';
 const UPDATE_REQUIRED = 'نسخهٔ این برنامه قدیمی است؛ ثبت سند جدید تا به\u200cروزرسانی مسدود است.';
 const RENDER_FAILED = 'نمایش این بخش ممکن نشد.';
 const LOGGED_OUT = 'از حساب خارج شدید.';

@@ -27,7 +27,8 @@ const LABELS = {
   online_degraded: 'آنلاین، در حال سینک',
   offline_pending: 'آفلاین، عملیات در انتظار',
 };
-const QUEUE_SUFFIX = ' در صف';
+// The chip and the queue card count the queue's operations, and say so.
+const QUEUE_SUFFIX = ' عملیات در صف';
 const ORDER_PREFIX = 'سفارش ';
 const ORDER_RECORDED_SUFFIX = ' ثبت شد.';
 const INVOICE_PREFIX = 'فاکتور ';

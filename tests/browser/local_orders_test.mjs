@@ -468,7 +468,7 @@ test('the line form reads a quantity as typed or refuses it, keeping what was ty
     if (outcome.refusal) {
       assert.deepEqual(tab.toast, { text: outcome.refusal, kind: 'toast error' }, qty);
       assert.deepEqual(tab.lines, before, qty);
-      assert.equal(await page.inputValue('#order-line-form input[name="qty"]'), qty, qty);
+      assert.equal(await page.inputValue('#order-line-form input[name="qty"]'), fa(qty), qty);
       if (qty === '1,5') await session.screenshots('orders-quantity-refused');
     } else {
       assert.equal(lineCount(tab.lines), lineCount(before) + 1, qty);

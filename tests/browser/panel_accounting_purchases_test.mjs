@@ -129,7 +129,7 @@ describe('accounting purchases and pricing', () => {
       await page.fill('#acc-pay-note', 'too much');
       await click('#acc-payment-save');
       assert.deepEqual([await toast(), await modal(), await value('#acc-pay-amount'), await value('#acc-pay-note')],
-                       [[`${PAYMENT_ABOVE_REMAINING}${money('145,000')}`, 'error'], 'acc-payment', typed, 'too much'],
+                       [[`${PAYMENT_ABOVE_REMAINING}${money('145,000')}`, 'error'], 'acc-payment', fa(typed), 'too much'],
                        typed);
       assert.deepEqual(await sent(), [], typed);
     }
@@ -410,7 +410,7 @@ describe('accounting purchases and pricing', () => {
       assert.deepEqual(await page.evaluate(() => {
         const input = document.activeElement;
         return [input.dataset.accPricingGrams, input.value, input.selectionStart, input.__kept === true];
-      }), ['0', typed, typed.length, true]);
+      }), ['0', fa(typed), typed.length, true]);
       assert.equal(await text('#acc-pricing-preview'), preview, typed);
     }
     await page.focus('#acc-pricing-profit');
@@ -437,7 +437,7 @@ describe('accounting purchases and pricing', () => {
     await click('#acc-pricing-save');
     assert.deepEqual(await toast(), [REFUSED, 'error']);
     assert.equal(await modal(), 'acc-pricing');
-    assert.equal(await value('[data-acc-pricing-grams="0"]'), '100');
+    assert.equal(await value('[data-acc-pricing-grams="0"]'), fa('100'));
     await sent();
     await click('#acc-pricing-save');
     assert.deepEqual((await sent())[0], ['/accounting/pricing/save',

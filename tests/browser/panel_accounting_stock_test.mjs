@@ -153,9 +153,9 @@ describe('accounting stock pages', () => {
     await click('#acc-item-save');
     assert.deepEqual(await toast(), [REFUSED, 'error']);
     assert.equal(await modal(), 'acc-item');
-    // The refused dialog shows every field as it was typed, in the digits it was typed in.
+    // The refused dialog shows every field as it was typed, its digits in Persian.
     assert.deepEqual([await value('#acc-item-name'), await value('#acc-item-grams'),
-                      await value('#acc-item-reorder')], ['Sugar', '۱۰۰۰', '2.5']);
+                      await value('#acc-item-reorder')], ['Sugar', '۱۰۰۰', fa('2.5')]);
 
     await click('#acc-item-save');
     const body = { id: 0, name: 'Sugar', unit: 'kg', category: 'dry', grams_per_unit: 1000,
@@ -213,7 +213,7 @@ describe('accounting stock pages', () => {
     await page.fill('#acc-stock-amount', '2.5');
     await click('[data-modal-panel] [data-acc-stock-mode="out"]');
     assert.equal(await count('#acc-stock-price'), 0);
-    assert.equal(await value('#acc-stock-amount'), '2.5');
+    assert.equal(await value('#acc-stock-amount'), fa('2.5'));
     await click('[data-modal-panel] [data-acc-stock-mode="adjust"]');
     assert.equal(await text('label:has(#acc-stock-amount) span'), ADJUST_AMOUNT);
     await page.fill('#acc-stock-amount', '0');
@@ -237,7 +237,7 @@ describe('accounting stock pages', () => {
     await click('#acc-stock-save');
     assert.deepEqual(await toast(), [REFUSED, 'error']);
     assert.equal(await modal(), 'acc-stock');
-    assert.equal(await value('#acc-stock-amount'), '1');
+    assert.equal(await value('#acc-stock-amount'), fa('1'));
     await click('.modal-card .ghost[data-modal-close]');
 
     await click('[data-acc-movements="7001"]');
@@ -311,7 +311,7 @@ describe('accounting stock pages', () => {
         const input = document.activeElement;
         return { id: input.id, value: input.value, caret: input.selectionStart, kept: input.__kept === true };
       });
-      assert.deepEqual(field, { id: 'acc-waste-qty', value: typed, caret, kept: true }, typed);
+      assert.deepEqual(field, { id: 'acc-waste-qty', value: fa(typed), caret, kept: true }, typed);
       if (preview) assert.equal(await text('#acc-waste-preview'), preview, typed);
     }
     // A full redraw meanwhile (an answer arriving) keeps the field, its caret and the text too.
@@ -321,7 +321,7 @@ describe('accounting stock pages', () => {
     assert.deepEqual(await page.evaluate(() => {
       const input = document.activeElement;
       return [input.id, input.value, input.selectionStart];
-    }), ['acc-waste-qty', '0.24', 1]);
+    }), ['acc-waste-qty', fa('0.24'), 1]);
     assert.equal(await text('#acc-waste-preview'), `${base}${PREVIEW_ESTIMATE_MIDDLE}${money('600,000')}`);
 
     await page.fill('#acc-waste-note', 'dropped');
@@ -330,7 +330,7 @@ describe('accounting stock pages', () => {
     assert.deepEqual(await toast(), [REFUSED, 'error']);
     assert.equal(await modal(), 'acc-waste');
     assert.deepEqual([await value('#acc-waste-item'), await value('#acc-waste-qty'),
-                      await value('#acc-waste-note')], ['7002', '0.24', 'dropped']);
+                      await value('#acc-waste-note')], ['7002', fa('0.24'), 'dropped']);
     await session.screenshots('panel-accounting-waste-dialog');
 
     const today = await inPage(page, (m) => m.currentPanel().accounting.waste.draft.date);
@@ -414,7 +414,7 @@ describe('accounting stock pages', () => {
       for (const decline of declines) {
         await click(decline);
         assert.equal(await modal(), d.dialog, `${d.sub} ${decline}`);
-        assert.deepEqual([await value(d.amount), await value(d.note)], [d.over[0], 'mould']);
+        assert.deepEqual([await value(d.amount), await value(d.note)], [fa(d.over[0]), 'mould']);
         if (d.sub === 'waste') assert.equal(await value('#acc-waste-item'), '7002');
         await click(d.save);
         assert.equal(await modal(), 'confirm');

@@ -207,6 +207,10 @@ function cashier(session) {
 // Submits the order form once per case from a form holding one tea (added when the cart is
 // empty), with the case's mobile and, when the description has tables on, its table: a refusal
 // keeps the form as typed and sends nothing; a recorded order empties the form.
+// A number field shows its digits in Persian, whichever digits were typed.
+const shownDigits = (typed) => fa(String(typed ?? '').replace(/[\u0660-\u0669]/g,
+  (d) => String(d.charCodeAt(0) - 0x0660)));
+
 async function orderFormCases(c, tables, cases) {
   for (const k of cases) {
     const label = JSON.stringify(k);
@@ -218,7 +222,8 @@ async function orderFormCases(c, tables, cases) {
     if (k.refusal) {
       assert.deepEqual([step.toast, step.sent], [[k.refusal, ERROR], []], label);
       assert.deepEqual([form.cart, form.phone, form.table, form.submit],
-                       [[[TEA.name, fa(1)]], k.shown ?? k.phone, tables ? k.table : null,
+                       [[[TEA.name, fa(1)]], shownDigits(k.shown ?? k.phone),
+                        tables ? shownDigits(k.table) : null,
                         [NEW_TITLE, false]], label);
       continue;
     }
@@ -340,7 +345,7 @@ describe('online, against the panel fixture', () => {
     assert.deepEqual(step.toast, ['منو تغییر کرده است', ERROR]);
     const kept = await c.form();
     assert.deepEqual([kept.cart, kept.phone, kept.submit],
-                     [[[TEA.name, fa(1)]], '09121111111', [NEW_TITLE, false]]);
+                     [[[TEA.name, fa(1)]], fa('09121111111'), [NEW_TITLE, false]]);
     // The cashier gives the order up.
     await c.press('[data-cart-remove="0"]');
     await c.type('#panel-phone', '');
@@ -376,7 +381,8 @@ describe('online, against the panel fixture', () => {
       assert.deepEqual(step.toast, k.toast, label);
       const dialog = await c.dialog();
       if (k.total === undefined) {
-        assert.deepEqual([step.sent, dialog?.fields['panel-discount-value']], [[], k.value], label);
+        assert.deepEqual([step.sent, dialog?.fields['panel-discount-value']], [[], shownDigits(k.value)],
+                         label);
         continue;
       }
       assert.equal(step.sent[0][0], `/orders/${id}/${k.path}`, label);
@@ -448,8 +454,9 @@ describe('online, against the panel fixture', () => {
       if (k.toast[1] === ERROR) {
         assert.deepEqual(step.sent, [], JSON.stringify(k));
         assert.deepEqual((await c.dialog()).fields,
-                         { 'panel-settle-method': 'mixed', 'panel-settle-cash': k.cash,
-                           'panel-settle-card': k.card, 'panel-settle-transfer': k.transfer },
+                         { 'panel-settle-method': 'mixed', 'panel-settle-cash': shownDigits(k.cash),
+                           'panel-settle-card': shownDigits(k.card),
+                           'panel-settle-transfer': shownDigits(k.transfer) },
                          JSON.stringify(k));
       }
     }
@@ -653,7 +660,7 @@ describe('online, against the panel fixture', () => {
       if (!(await c.dialog())) await c.press(`[data-order-card=${q(fresh.id)}] [data-pager]`);
       assert.equal((await c.dialog()).title, PAGER_TITLE, p.value);
       await c.type('#panel-pager-value', p.value);
-      assert.equal(await c.value('#panel-pager-value'), p.shown ?? p.value, p.value);
+      assert.equal(await c.value('#panel-pager-value'), shownDigits(p.shown ?? p.value), p.value);
       step = await c.step(() => c.press('#panel-submit-pager'));
       assert.deepEqual(step.toast, p.toast, p.value);
       if (p.toast[1] === ERROR) {

@@ -424,7 +424,7 @@ test('what a cashier put into the panel stays that cashier\'s: another cashier s
   await page.fill('#panel-phone', '09120000001');
   await page.click('nav.tabs [data-view="invoice"]');
   await addInvoiceLine('دفتر', '1', '1000');
-  const unsent = { cart: [`اسپرسو ${money(60000)}`], phone: '09120000001', invoice: ['دفتر'] };
+  const unsent = { cart: [`اسپرسو ${money(60000)}`], phone: fa('09120000001'), invoice: ['دفتر'] };
   assert.deepEqual(await work(), unsent);
   // The same cashier unlocking finds it as left.
   await lock();

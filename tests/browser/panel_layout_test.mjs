@@ -49,7 +49,6 @@ function readPanel() {
     const shell = document.querySelector('main.content .panel-shell');
     if (!shell) return null;
     const piece = (el) => {
-      if (el.matches('.warnings')) return 'banner';
       if (el.matches('.work-session-bar')) return 'work';
       if (el.matches('nav.tabs')) return 'tabs';
       if (el.matches('.panel-view')) return 'view';
@@ -59,7 +58,8 @@ function readPanel() {
     return {
       // An empty region's placeholder shows nothing and is no piece.
       pieces: [...shell.children].filter((el) => el.tagName !== 'TEMPLATE').map(piece),
-      banner: shell.querySelector(':scope > .warnings .warning')?.textContent ?? null,
+      // The stored copy's banner stands in the page's banner strip, above the panel.
+      banner: document.querySelector('.banner-strip .stored-copy .warning')?.textContent ?? null,
       tabs: [...shell.querySelectorAll('nav.tabs > button.tab')].map((b) => [b.dataset.view, b.textContent]),
       active: [...shell.querySelectorAll('nav.tabs > .tab.active')].map((b) => b.dataset.view),
       icons: [...shell.querySelectorAll('nav.tabs > button.tab')].every((b) => b.querySelector('svg')),
@@ -145,8 +145,7 @@ test('each description variant gives its tab bar, banner and locked controls', a
       assert.equal(description.cached === true, c.banner !== null, c.variant);
       const panel = await readPanel();
       assert.equal(panel.banner, c.banner, c.variant);
-      assert.deepEqual(panel.pieces, [...(c.banner ? ['banner'] : []), ...(c.work ? ['work'] : []),
-                                      'tabs', 'view'], c.variant);
+      assert.deepEqual(panel.pieces, [...(c.work ? ['work'] : []), 'tabs', 'view'], c.variant);
       assert.deepEqual(panel.tabs.map(([key]) => key), c.tabs, c.variant);
       assert.deepEqual(panel.tabs.map(([, label]) => label), c.tabs.map((key) => TAB_LABELS[key]));
       assert.equal(panel.view, c.view, c.variant);

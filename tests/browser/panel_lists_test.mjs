@@ -310,7 +310,7 @@ test('the discount dialog: an order and a line, the type switch, apply and remov
   assert.deepEqual(await inPage(page, (m) => {
     const { type, value, itemIndex } = m.currentPanel().orders.discountDraft;
     return [type, value, itemIndex];
-  }), ['amount', '5000', -1]);
+  }), ['amount', fa('5000'), -1]);
   let since = await lastSequence(server);
   await press('#panel-apply-discount');
   assert.deepEqual((await requested(since))[0],
@@ -364,7 +364,7 @@ test('the settlement dialog: charges, the customer credit, the methods and a mix
   assert.equal((await inPage(page, (m) => m.uiState.toast)).kind, 'error');
   dialog = await readDialog();
   assert.deepEqual([dialog.fields.find((f) => f[0] === 'panel-settle-cash')[1], dialog.actions[0]],
-                   ['50000', ['panel-submit-settle', 'ثبت تسویه', false]]);
+                   [fa('50000'), ['panel-submit-settle', 'ثبت تسویه', false]]);
   await closeDialog();
 
   // Without charges the amount is one muted line.

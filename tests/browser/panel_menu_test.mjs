@@ -6,7 +6,7 @@
 // two of the page's requests: then nothing reaches the server and the list is drawn anew.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet, pauseClock } from './support/harness.mjs';
+import { inPage, quiet, pauseClock, fa } from './support/harness.mjs';
 import {
   openOfflinePanelSession, callPanel, panelFlow, panelSuite, requestsSince,
 } from './support/panel_session.mjs';
@@ -477,7 +477,7 @@ describe('online, against the panel fixture', () => {
     await h.click('#panel-save-menu-item');
     assert.deepEqual(await h.paths(since), ['/menu/manage', '/menu', '/menu/manage']);
     assert.deepEqual([await h.toast(), (await h.draft()).index, await page.inputValue('#panel-menu-price')],
-                     [[MENU_CHANGED, ERROR], 2, '99000']);
+                     [[MENU_CHANGED, ERROR], 2, fa('99000')]);
     since = await h.mark();
     await h.click('#panel-save-menu-item');
     const sent = await h.sent(since);

@@ -131,7 +131,7 @@ describe('online, against the panel fixture', () => {
         assert.deepEqual([await h.toast(), posted], [[c.refusal, ERROR], []], label);
         const form = await h.expenseForm();
         assert.deepEqual([form.amount, form.category, form.description],
-                         [c.amount, c.category, c.description], `${label}: the form is kept`);
+                         [fa(c.amount), c.category, c.description], `${label}: the form is kept`);
         continue;
       }
       assert.deepEqual(await h.toast(), [EXPENSE_CREATED, OK], label);

@@ -3,7 +3,8 @@
 // tick that gets no answer shows one notice (the failure in Persian alone: the HTTP client's words
 // go to the program's log, never into a toast) and puts in the stored copy at once; the ticks and polls after it
 // show nothing more; once the server answers, the poll brings the online panel back, and the
-// next outage has a notice of its own.
+// next outage has a notice of its own. The stored copy's banner appears in the page's banner
+// strip and moves nothing below it.
 //
 // Nothing waits a fixed time: the clock moves only when the test moves it, and quiet() waits for
 // every command the page started (a call to the hung server ends with the host's time-out).
@@ -54,7 +55,7 @@ const panelState = () => flow.inPage((m) => {
   const panel = m.currentPanel();
   return { online: panel.online, cached: panel.bootstrap?.cached === true, outage: panel.outage,
            ordersTimer: panel.orders.refreshTimer !== null,
-           banner: document.querySelector('.panel-shell .stored-copy') !== null };
+           banner: document.querySelector('.banner-strip .stored-copy') !== null };
 });
 
 const ONLINE = { online: true, cached: false, outage: false, ordersTimer: true, banner: false };
@@ -72,12 +73,19 @@ test('one notice per outage and the stored copy from the first failed tick; the 
   await flow.clearToast();
   await watchToasts();
 
+  // Where the panel's first piece, the work bar, begins: the stored copy's banner does not push
+  // it down.
+  const tops = () => page.evaluate(() => ['.work-session-bar', '.panel-shell'].map((selector) =>
+    document.querySelector(selector).getBoundingClientRect().top + window.scrollY));
+  const online = await tops();
+
   await server.control('hang', {});
   await flow.advance(TICK_MS);
   let shown = await toasts();
   assert.equal(shown.length, 1, JSON.stringify(shown));
   assertNotice(shown[0], 'the first failed tick');
   assert.deepEqual(await panelState(), STORED, 'the stored copy from the first failed tick');
+  assert.deepEqual(await tops(), online, 'the banner moved nothing below it');
   // The notice as drawn: the Persian message and nothing else.
   const drawn = await page.evaluate(() => document.querySelector('.toast')?.textContent.trim());
   assert.equal(drawn, NOTICE);

@@ -119,7 +119,7 @@ test('the tab lists the private cupsd queue, the server copy laid over the devic
   assert.deepEqual(form.printers, [session.printer.queue]);
   assert.equal(form.printer, session.printer.queue);
   // The server's receipt fields win over the device's on loading; the port stays the device's.
-  assert.deepEqual([form.paper, form.copies, form.port], ['58', '3', '17817']);
+  assert.deepEqual([form.paper, form.copies, form.port], ['58', fa('3'), fa('17817')]);
   assert.equal(await page.textContent('#panel-print-settings [name=paper] option:checked'), PAPER_58);
   // The version in Persian digits, as the header draws the register's own.
   assert.equal(form.device, `دستگاه: Windows 11 - آنلاین - نسخهٔ ${fa('1.0.10')}`);
@@ -185,8 +185,8 @@ test('saving writes every field to the device store and the receipt fields to th
     assert.deepEqual(outcome.writes[0].settings, { ...receipt, branch: 'مرکزی' }, label);
     assert.deepEqual((await serverCopy()).settings, { ...receipt, branch: 'مرکزی' }, label);
     const form = await shown();
-    assert.deepEqual([form.copies, form.port], [String(onDevice.copies), String(onDevice.local_print_port)],
-                     label);
+    assert.deepEqual([form.copies, form.port], [fa(String(onDevice.copies)),
+                                                fa(String(onDevice.local_print_port))], label);
   }
   assert.equal(await page.textContent('.print-address'), 'http://127.0.0.1:۱۸۰۰۱');
 

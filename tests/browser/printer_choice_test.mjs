@@ -2,7 +2,8 @@
 // server and the capture printer (a private cupsd with one raw queue): the status dialog offers
 // the print service's printers with its default marked, and saves the chosen printer, paper and
 // copies; a saved name the print service does not know prints on its default destination, and
-// the page says so once, until a receipt goes to the saved printer again.
+// the page says so once, until a receipt goes to the saved printer again, in a banner that moves
+// no control under the cashier's pointer.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -39,6 +40,30 @@ async function quickInvoice(name) {
 
 const notice = () => page.evaluate(() => document.querySelector('.printer-notice')?.textContent ?? null);
 
+// Where a control stands on the page, and whether a click there lands on it.
+const boxOf = (selector) => page.locator(selector).boundingBox();
+const SIZES = [{ width: 1280, height: 800 }, { width: 1024, height: 700 }];
+async function boxesAtBothSizes(selectors) {
+  const out = [];
+  for (const size of SIZES) {
+    await page.setViewportSize(size);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    out.push(await Promise.all(selectors.map(boxOf)));
+  }
+  await page.setViewportSize(SIZES[0]);
+  return out;
+}
+async function clickLandsOn(selector, box) {
+  await page.evaluate((s) => {
+    window.__landed = false;
+    document.querySelector(s).addEventListener('click', () => { window.__landed = true; },
+                                               { once: true, capture: true });
+  }, selector);
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await idle();
+  return page.evaluate(() => window.__landed);
+}
+
 before(async () => {
   session = await startSession({ clock: true, controlled: true, printer: true });
   page = session.page;
@@ -66,10 +91,15 @@ test('an unknown printer prints on the default destination and says so once', as
     ...(await session.command('print_settings')), printer_name: 'POS-80' } });
   const jobs = session.printer.jobs().length;
 
+  // The cashier's next stops, at both window sizes: the line form's add button and the tabs.
+  const steady = ['#line-form button[type=submit]', 'nav.tabs'];
+  const before = await boxesAtBothSizes(steady);
   await quickInvoice('چای');
   assert.equal((await session.printer.waitForJobs(jobs + 1)).length, jobs + 1, 'the receipt was printed');
   assert.equal(await notice(), noticeOf('POS-80', queue));
   await session.screenshots('printer-fallback-notice');
+  assert.deepEqual(await boxesAtBothSizes(steady), before, 'the banner moved no control');
+  assert.ok(await clickLandsOn(steady[0], before[0][0]), 'a click where the button stood lands on it');
 
   // A second receipt: still the one notice, said once, not a second one.
   await quickInvoice('کیک');

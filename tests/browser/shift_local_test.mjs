@@ -219,6 +219,10 @@ async function keptThroughRedraws(fields) {
       await element.selectOption(expected);
     } else {
       await element.fill(field.value);
+      // A number field shows the digits typed in Persian.
+      if (await element.evaluate((input) => ['numeric', 'decimal', 'tel'].includes(input.inputMode))) {
+        expected = fa(field.value);
+      }
     }
     for (const [source, redraw] of Object.entries(SOURCES)) {
       // A line added starts the line form again, as it should.
@@ -362,7 +366,7 @@ test('no browser bubble: an empty quantity gives one, an empty field is named in
   await click('#expense-form button[type=submit]');
   assert.equal(await inPage((m) => m.uiState.toast?.text), FIELD_REQUIRED);
   assert.equal(await focused(EXPENSE.category), true);
-  assert.equal(await page.inputValue(EXPENSE.amount), '5000');
+  assert.equal(await page.inputValue(EXPENSE.amount), fa('5000'));
   await inPage((m) => { m.declareDraft('invoice').lines = []; m.renderApp(); });
 });
 

@@ -7,7 +7,7 @@
 // its success are written for people to look at.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet } from './support/harness.mjs';
+import { inPage, quiet, fa } from './support/harness.mjs';
 import {
   panelSuite, requestsSince, lastSequence, openOfflinePanelSession, REFUSED,
 } from './support/panel_session.mjs';
@@ -163,7 +163,8 @@ describe('online, against the panel fixture', () => {
     }
     for (const { name, refused, done } of outcomes) {
       const row = DIALOGS.find((d) => d.name === name);
-      assert.deepEqual(refused, { open: 1, toast: [REFUSED, ERROR], kept: row.field ? row.field[1] : null,
+      // What was typed stays, its digits in Persian (the free text here has none).
+      assert.deepEqual(refused, { open: 1, toast: [REFUSED, ERROR], kept: row.field ? fa(row.field[1]) : null,
                                   enabled: true, toastOnTop: true }, `${name} refused`);
       assert.deepEqual(done, { gone: true, sent: 2, toast: 'ok' }, `${name} done`);
     }
@@ -268,9 +269,10 @@ describe('online, against the panel fixture', () => {
         seen.push([form.selector, source, await page().locator(form.selector).first().inputValue()]);
       }
     }
+    // A typed value shows its digits in Persian (free text here has none); a choice as chosen.
+    const shown = (form) => (form.value !== undefined ? fa(form.value) : form.choice);
     assert.deepEqual(seen, seen.map(([selector, source]) =>
-      [selector, source, FORMS.find((f) => f.selector === selector).value ??
-                         FORMS.find((f) => f.selector === selector).choice]));
+      [selector, source, shown(FORMS.find((f) => f.selector === selector))]));
 
     // A refused line keeps the whole line form as typed.
     await flow.click('[data-view="invoice"]');

@@ -315,8 +315,8 @@ test('a toast shows above the open dialog; the copies field refuses what it cann
     await page.click('#status-printer-save');
     assert.deepEqual(await waitToast(COPIES_RANGE), { text: COPIES_RANGE, kind: 'error' }, typed);
     assert.equal(await toastOnTop(), true, 'the refusal is read above the dialog');
-    // What was typed stays for the correction, and nothing was stored.
-    assert.equal(await page.inputValue('#status-copies'), typed);
+    // What was typed stays for the correction, its digits in Persian, and nothing was stored.
+    assert.equal(await page.inputValue('#status-copies'), fa(typed));
     assert.equal(await stored(), before, typed);
   }
   await session.screenshots('status-dialog-toast');
@@ -451,7 +451,7 @@ test('offline report card: five figures, the audit trail and an encrypted local 
     ['سفارش', '۱', RECORDED_OFFLINE],
     ['فاکتور', fa(report.invoices_total), RECORDED_OFFLINE],
     ['هزینه', '۲', report.documents_amount_label],
-    ['در صف', '۳', 'سینک\u200cشده ' + fa(report.documents_synced)],
+    ['در صف', '۳ سند', 'سینک\u200cشده ' + fa(report.documents_synced)],
     ['تغییر منو', fa(report.menu_changes_total), fa(report.menu_changes_pending) + ' در صف'],
   ]);
   assert.equal(shown.subtitle, 'آخرین رخدادهای ممیزی');

@@ -71,6 +71,28 @@ test('decimals: three places at most, shortest form, the Persian decimal separat
   assert.equal(F.persianDigits('INV-0012'), 'INV-' + fa('0012'));
 });
 
+test('digits typed into a number field show in Persian, one character for one, and read back', () => {
+  // [typed, shown]
+  const cases = [
+    ['09121234567', fa('09121234567')],
+    ['\u0660\u0669\u0661\u0662', fa('0912')],
+    [fa('12') + '\u066b' + fa('5'), fa('12') + '\u066b' + fa('5')],
+    ['1,200 abc', fa('1') + ',' + fa('200') + ' abc'],
+    ['2/5', fa('2') + '/' + fa('5')],
+    ['', ''],
+    [null, ''],
+  ];
+  for (const [typed, shown] of cases) {
+    const text = F.persianTypedDigits(typed);
+    assert.equal(text, shown, `${typed}`);
+    assert.equal(text.length, String(typed ?? '').length, `${typed}`);
+    assert.equal(F.asciiDigits(text), F.asciiDigits(typed), `${typed}`);
+  }
+  assert.equal(F.parseInteger(F.persianTypedDigits('135,000')), 135000);
+  assert.equal(F.readQuantity(F.persianTypedDigits('2/5')), 2.5);
+  assert.equal(F.parseDecimal(F.persianTypedDigits('12.5')), 12.5);
+});
+
 test('typed whole numbers: any digit script, everything else dropped', () => {
   const cases = [
     ['', 0],

@@ -5,6 +5,7 @@
 
 import { installAppActions, startPoll, startApp } from './app/start.js';
 import { installCloseHandler } from './app/exit_flow.js';
+import { showTypedDigitsInPersian } from './app/typed_digits.js';
 import { usePanelController } from './app/panel_slot.js';
 import { CashierPanel } from './panel/controller.js';
 
@@ -43,4 +44,5 @@ usePanelController(CashierPanel);
 installAppActions();
 startPoll();
 installCloseHandler();
+showTypedDigitsInPersian();
 startApp();

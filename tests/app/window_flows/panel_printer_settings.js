@@ -29,7 +29,8 @@ type('#panel-print-settings [name=copies]', '2');
 type('#panel-print-settings [name=footer_text]', 'با سپاس');
 click('#panel-print-settings button[type=submit]');
 await waitFor(() => toasts.length > 0);
-await waitFor(() => form()?.elements.namedItem('copies').value === '2');
+// The form shows the copies stored, in Persian digits.
+await waitFor(() => form()?.elements.namedItem('copies').value === '\u06f2');
 const stored = await bridge.invoke('print_settings', {});
 seen.stored = {paper: stored.paper, copies: stored.copies, footer_text: stored.footer_text};
 

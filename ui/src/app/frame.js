@@ -53,7 +53,10 @@ function stateIcon(status) {
 
 function statusChip(status) {
   const pending = count(status?.pending_operations);
-  const queue = pending > 0 ? [T.LIST_SEPARATOR, persianDigits(pending), T.QUEUE_SUFFIX] : null;
+  const queue =
+    pending > 0
+      ? [T.LIST_SEPARATOR, persianDigits(pending), T.QUEUE_OPERATIONS, T.QUEUE_SUFFIX]
+      : null;
   return html`<button type="button" class="status-chip ${stateClass(status)}" id="open-status">${icon(
     stateIcon(status),
     16,
@@ -119,22 +122,15 @@ function signInAgainButton() {
   `;
 }
 
-// `printerNotice`: where the last receipt went when the saved printer was unknown, or null.
-export function warnings(status, unlocked, printerNotice = null) {
+// The banners of an unlocked register, in a strip under the header that is always there and
+// always as high as one banner: a banner that appears (a receipt printed elsewhere, the panel's
+// stored copy, a refused session) moves no control under the cashier's pointer. The dangers come
+// first; banners beyond the first scroll inside the strip. `printerNotice`: where the last
+// receipt went when the saved printer was unknown, or null; `panelBanner`: the panel's own
+// banner markup, or null.
+export function warnings(status, unlocked, printerNotice = null, panelBanner = null) {
   if (!unlocked) return null;
   const parts = [];
-  if (printerNotice) {
-    parts.push(
-      html`
-        <div class="warnings printer-notice">
-          <div class="warning warning">
-            ${icon('printer', 16)}
-            <span>${printerNoticeText(printerNotice)}</span>
-          </div>
-        </div>
-      `,
-    );
-  }
   if (status.update_required === true) {
     const min = text(status.min_app_version);
     parts.push(
@@ -165,7 +161,20 @@ export function warnings(status, unlocked, printerNotice = null) {
     );
     parts.push(html`<div class="warnings">${items}</div>`);
   }
-  return parts;
+  if (printerNotice) {
+    parts.push(
+      html`
+        <div class="warnings printer-notice">
+          <div class="warning warning">
+            ${icon('printer', 16)}
+            <span>${printerNoticeText(printerNotice)}</span>
+          </div>
+        </div>
+      `,
+    );
+  }
+  if (panelBanner) parts.push(panelBanner);
+  return html`<div class="banner-strip">${parts}</div>`;
 }
 
 // The collapsible card under the panel with today's ledger and the sync queue.
@@ -183,8 +192,7 @@ export function queueCard(status, open, body) {
         <h2>${A.QUEUE_HEADING}</h2>
         <span class="card-head-meta">
           <span class="muted">
-            ${persianDigits(queued)}
-            ${T.QUEUE_SUFFIX}
+            ${persianDigits(queued)}${T.QUEUE_OPERATIONS}${T.QUEUE_SUFFIX}
           </span>
           <span class="card-toggle">${icon(open ? 'minus' : 'plus', 18)}</span>
         </span>

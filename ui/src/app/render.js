@@ -159,7 +159,11 @@ function collectPage(unlocked) {
     const head = region('header', () => header(status, unlocked, uiState.version, bell));
     const banners = region(
       'banners',
-      () => html`<div class="region">${warnings(status, unlocked, uiState.printerNotice)}</div>`,
+      () => html`
+        <div class="region">
+          ${warnings(status, unlocked, uiState.printerNotice, drawn.panel?.renderBanner?.() ?? null)}
+        </div>
+      `,
     );
     const toast = region('toast', () => toastMarkup(uiState.toast));
     return shell(head, banners, main, toast);

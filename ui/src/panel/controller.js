@@ -1,5 +1,6 @@
 // The management panel's controller, one per business, kept by the page across renders. The
-// page draws `renderContent()` into its main area and calls `bindEvents(root)` after each render.
+// page draws `renderContent()` into its main area and `renderBanner()` into its banner strip, and
+// calls `bindEvents(root)` after each render.
 // The controller reads the panel description (`bootstrap`): the controls the native side computed
 // for every operation, the business's own words and feature switches. It holds what every part of
 // the panel shares (the one open dialog and its confirmation, the busy flag, the outage, today's
@@ -7,7 +8,7 @@
 // wiring. The frame and the wiring of each render live in `layout.js`, `modal.js` and
 // `binder.js`.
 
-import { renderPanelShell } from './layout.js';
+import { renderPanelShell, storedCopyBanner } from './layout.js';
 import { bindPanelEvents } from './binder.js';
 import { AttendanceFeature } from './features/attendance/index.js';
 import { commands } from '../core/commands.js';
@@ -260,6 +261,11 @@ export class CashierPanel {
 
   renderContent() {
     return renderPanelShell(this);
+  }
+
+  // The panel's banner for the page's banner strip, or null.
+  renderBanner() {
+    return storedCopyBanner(this);
   }
 
   bindEvents(root) {

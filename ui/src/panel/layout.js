@@ -1,6 +1,7 @@
-// The panel's frame, put into the page's main area at every render: the stored-copy banner, the
-// attendance bar, the tab bar, the selected view, the one open dialog and the idle dialog, in
-// this order. Every piece with nothing to show gives empty markup.
+// The panel's frame, put into the page's main area at every render: the attendance bar, the tab
+// bar, the selected view, the one open dialog and the idle dialog, in this order; and the
+// stored-copy banner, which the page draws in its banner strip. Every piece with nothing to show
+// gives empty markup.
 
 import { html } from '../core/html.js';
 import { region } from '../core/regions.js';
@@ -76,7 +77,7 @@ export function renderPanelView(panel) {
   return feature ? feature.view() : panel.order.view();
 }
 
-function storedCopyBanner(panel) {
+export function storedCopyBanner(panel) {
   if (panel.bootstrap?.cached !== true) return null;
   return html`
     <div class="warnings stored-copy">
@@ -93,7 +94,6 @@ function storedCopyBanner(panel) {
 export function renderPanelShell(panel) {
   return html`
     <section class="panel-shell" data-scroll-key="panel">
-      ${storedCopyBanner(panel)}
       ${region('panel-bar', () => panel.attendance.bar())}
       ${region('panel-tabs', () => renderPanelTabs(panel))}
       ${region(

@@ -13,7 +13,8 @@ import * as T from '../core/texts/status.js';
 
 const count = (value) => persianDigits(Number.isFinite(Number(value)) ? Number(value) : 0);
 
-// Documents that still wait for the server, whether unsent, failed or in conflict.
+// Documents that still wait for the server, whether unsent, failed or in conflict: counted as
+// documents, and said so beside the figure, where the chip counts the queue's operations.
 function queueCount(report) {
   const n = (value) => (Number.isFinite(Number(value)) ? Number(value) : 0);
   return n(report.documents_pending) + n(report.documents_failed) + n(report.documents_conflict);
@@ -50,7 +51,7 @@ export function offlineReportCard() {
     stat(T.STAT_EXPENSES, count(report.expenses_total), report.documents_amount_label),
     stat(
       T.STAT_QUEUE,
-      persianDigits(queueCount(report)),
+      persianDigits(queueCount(report)) + T.REPORT_DOCUMENTS,
       T.STAT_SYNCED + count(report.documents_synced),
     ),
     stat(

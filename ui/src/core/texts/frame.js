@@ -24,6 +24,10 @@ export const MIN_VERSION_PREFIX = ' حداقل نسخه: ';
 // The button of the banner that says the server refused this device's session.
 export const SIGN_IN_AGAIN = 'ورود دوباره';
 export const QUEUE_SUFFIX = ' در صف';
+// What the chip and the queue card count, between the count and QUEUE_SUFFIX: the register's
+// unsent operations (a sale, an expense, a price change, a status change each), not documents,
+// which the offline report counts.
+export const QUEUE_OPERATIONS = ' عملیات';
 // Between two parts of a line where a number may stand beside the separator: a middle dot there
 // reads as a Persian zero ("· ۱ در صف" as "۱۰ در صف"), a comma cannot.
 export const LIST_SEPARATOR = '، ';

@@ -106,7 +106,7 @@ function paperField(settings, off) {
 }
 
 // A whole number the form reads with its own typed-number rule (form.js): the copies and the
-// local print server's port, left to right like the digits typed into them.
+// local print server's port, in Persian digits like every number on the page, left to right.
 function numberField(id, name, label, maxLength, settings, off) {
   return html`
     <label>
@@ -119,7 +119,7 @@ function numberField(id, name, label, maxLength, settings, off) {
         maxlength="${maxLength}"
         autocomplete="off"
         dir="ltr"
-        value="${text(settings[name])}"${disabledIf(off)}
+        value="${persianDigits(text(settings[name]))}"${disabledIf(off)}
       >
     </label>
   `;

@@ -1,0 +1,48 @@
+// Digits typed into a number field show as Persian digits, as every number on the page reads:
+// a keyboard in Latin or Arabic-Indic layout, or a pasted text, gives digits the field turns
+// into Persian ones while the cashier types, the caret and the selection left where they were.
+//
+// A number field is an input whose `inputmode` asks for digits (numeric, decimal or tel): the
+// amounts, quantities, phones, tables, pagers and card numbers. A password field is left as
+// typed (a PIN shows dots and is checked as typed). Free text (names, notes, searches) has no
+// such `inputmode`: a Latin name or code there is what the person meant.
+//
+// The readers read Persian digits back as ASCII (core/reading.js, core/digits.js), so what goes
+// to the register and the server is the number it was. One listener on the window in the
+// capture phase: it runs before the page root's draft listener, so a draft holds the digits the
+// field shows.
+
+import { persianTypedDigits } from '../core/digits.js';
+
+const NUMBER_MODES = new Set(['numeric', 'decimal', 'tel']);
+
+// Whether a field shows its typed digits in Persian.
+export function takesPersianDigits(element) {
+  if (!(element instanceof HTMLInputElement) || element.type === 'password') return false;
+  const mode = (element.getAttribute('inputmode') ?? '').trim().toLowerCase();
+  return NUMBER_MODES.has(mode);
+}
+
+// Rewrites the field's value in Persian digits; the replacement keeps the length, so the caret
+// and the selection keep their offsets.
+function showInPersian(event) {
+  const field = event.target;
+  if (event.isComposing || !takesPersianDigits(field)) return;
+  const shown = persianTypedDigits(field.value);
+  if (shown === field.value) return;
+  const { selectionStart, selectionEnd, selectionDirection } = field;
+  field.value = shown;
+  if (selectionStart !== null && selectionEnd !== null) {
+    field.setSelectionRange(selectionStart, selectionEnd, selectionDirection ?? 'none');
+  }
+}
+
+let installed = false;
+
+export function showTypedDigitsInPersian(target = window) {
+  if (installed) return;
+  installed = true;
+  target.addEventListener('input', showInPersian, true);
+  // An input method's text arrives when its composition ends, with no input event after it.
+  target.addEventListener('compositionend', showInPersian, true);
+}
