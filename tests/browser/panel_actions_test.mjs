@@ -318,8 +318,10 @@ describe('online, against the panel fixture', () => {
       const label = e.order.status;
       await c.press(`[data-order-card=${q(e.order.id)}] [data-edit]`);
       let form = await c.form();
+      // The order's phone comes in as the server keeps it and shows in Persian digits.
       assert.deepEqual([form.title, form.phone, form.cart, form.submit, form.cancel],
-                       [e.title, '09121111111', e.loaded, [e.submit, e.loaded.length === 0], true],
+                       [e.title, fa('09121111111'), e.loaded, [e.submit, e.loaded.length === 0],
+                        true],
                        label);
       await e.change();
       step = await c.step(() => c.press('#panel-submit-order'));
@@ -714,7 +716,7 @@ describe('tables on: online, then offline on the register\'s own commands', () =
     assert.deepEqual(step.toast, ['منو تغییر کرده است', ERROR]);
     let form = await c.form();
     assert.deepEqual([form.phoneLabel, form.title, form.table, form.cart],
-                     [PHONE_OFFLINE, EDIT_TITLE, '4', [[TEA.name, fa(2)], [CAKE.name, fa(1)]]],
+                     [PHONE_OFFLINE, EDIT_TITLE, fa(4), [[TEA.name, fa(2)], [CAKE.name, fa(1)]]],
                      'the panel is offline now, the form as it was');
     step = await c.step(() => c.press('#panel-submit-order'));
     assert.deepEqual([step.toast, step.sent], [[LOCAL_MISSING, ERROR], []]);
@@ -744,7 +746,7 @@ describe('tables on: online, then offline on the register\'s own commands', () =
 
     await c.press(`[data-order-card=${q(doc.client_uuid)}] [data-edit]`);
     form = await c.form();
-    assert.deepEqual([form.title, form.cart, form.table], [EDIT_TITLE, [[TEA.name, fa(2)]], '9']);
+    assert.deepEqual([form.title, form.cart, form.table], [EDIT_TITLE, [[TEA.name, fa(2)]], fa(9)]);
     await c.press('[data-cart-remove="0"]');
     await c.add(CAKE.name);
     step = await c.step(() => c.press('#panel-submit-order'));

@@ -73,10 +73,10 @@ test('one notice per outage and the stored copy from the first failed tick; the 
   await flow.clearToast();
   await watchToasts();
 
-  // Where the panel's first piece, the work bar, begins: the stored copy's banner does not push
-  // it down.
-  const tops = () => page.evaluate(() => ['.work-session-bar', '.panel-shell'].map((selector) =>
-    document.querySelector(selector).getBoundingClientRect().top + window.scrollY));
+  // Where the panel's first piece, the work bar, and the tab bar under it begin: neither the
+  // stored copy's banner nor the work bar's offline placeholder pushes them down.
+  const tops = () => page.evaluate(() => ['.work-session-bar', '.panel-shell', '.panel-tabs'].map(
+    (selector) => document.querySelector(selector).getBoundingClientRect().top + window.scrollY));
   const online = await tops();
 
   await server.control('hang', {});

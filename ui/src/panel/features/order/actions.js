@@ -5,7 +5,7 @@
 // failed submission keeps the form as it was, so the cashier may correct and retry.
 
 import { commands } from '../../../core/commands.js';
-import { asciiDigits, codeText } from '../../../core/digits.js';
+import { asciiDigits, codeText, persianTypedDigits } from '../../../core/digits.js';
 import * as T from '../../../core/texts/panel_actions.js';
 import {
   LOCAL_DOCUMENT_MISSING,
@@ -195,8 +195,9 @@ export function editOrder(form, order) {
   const uuid = order.client_uuid;
   form.editingUuid = uuid === undefined || uuid === null || uuid === '' ? null : uuid;
   form.editingStatus = order.status ?? null;
-  form.phone = text(order.customer_phone);
-  form.table = text(order.table_number);
+  // Shown as if the cashier had typed them: in Persian digits, read back as ASCII when sent.
+  form.phone = persianTypedDigits(text(order.customer_phone));
+  form.table = persianTypedDigits(text(order.table_number));
   form.takeaway = order.is_takeaway === true;
   const lines = Array.isArray(order.items) ? order.items : [];
   form.cart =
