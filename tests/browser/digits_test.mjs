@@ -37,6 +37,25 @@ describe('numbers on screen', () => {
 
   const tab = (view) => click(`nav.tabs [data-view="${view}"]`);
 
+  // The menu tab as the server's panel fixture has it, with no price typed and no dialog or
+  // toast left over from the step before.
+  // `change` may alter the fixture before the tab loads it.
+  const freshMenu = async (change = async () => {}) => {
+    await server.control('panel/reset', {});
+    await change();
+    await inPage(page, async (m) => {
+      const panel = m.currentPanel();
+      panel.closeModal();
+      m.resetDraft(panel.menu.priceDrafts);
+      panel.menu.search = '';
+      panel.openCards.add('menu');
+      await panel.menu.load();
+      m.uiState.toast = null;
+      m.renderApp();
+    });
+    await tab('menu');
+  };
+
   test('the status chip and the status dialog part a count with a comma, not a dot', async () => {
     // One expense recorded on the register waits in its queue: the page's clock stands still,
     // so no sync run sends it.
@@ -157,21 +176,11 @@ describe('numbers on screen', () => {
   });
 
   test('the menu editor starts a pack and a carton in Persian digits and sends them in ASCII', async () => {
-    await server.control('panel/reset', {});
-    const { menu } = await server.control('panel/state');
-    await server.control('panel/state', { menu: menu.map((item, i) =>
-      (i === 2 ? { ...item, unit: 'بطری', pack_quantity: '12.5', carton_packs: '4' } : item)) });
-    await inPage(page, async (m) => {
-      const panel = m.currentPanel();
-      panel.closeModal();
-      m.resetDraft(panel.menu.priceDrafts);
-      panel.menu.search = '';
-      panel.openCards.add('menu');
-      await panel.menu.load();
-      m.uiState.toast = null;
-      m.renderApp();
+    await freshMenu(async () => {
+      const { menu } = await server.control('panel/state');
+      await server.control('panel/state', { menu: menu.map((item, i) =>
+        (i === 2 ? { ...item, unit: 'بطری', pack_quantity: '12.5', carton_packs: '4' } : item)) });
     });
-    await tab('menu');
     await click('[data-edit-menu="2"]');
     assert.deepEqual([await value('#panel-menu-pack'), await value('#panel-menu-carton')],
                      [fa('12') + '٫' + fa('5'), fa('4')]);
@@ -292,17 +301,7 @@ describe('numbers on screen', () => {
     await clearToast();
 
     // The menu's own price field and the item editor.
-    await server.control('panel/reset', {});
-    await inPage(page, async (m) => {
-      const panel = m.currentPanel();
-      panel.closeModal();
-      m.resetDraft(panel.menu.priceDrafts);
-      panel.menu.search = '';
-      panel.openCards.add('menu');
-      await panel.menu.load();
-      m.renderApp();
-    });
-    await tab('menu');
+    await freshMenu();
     assert.equal(await value('#panel-menu-price-2'), fa('120,000'));
     await click('[data-edit-menu="2"]');
     assert.equal(await value('#panel-menu-price'), fa('120,000'));
@@ -342,18 +341,7 @@ describe('numbers on screen', () => {
     await clearToast();
 
     // A menu price typed on a Latin keyboard.
-    await server.control('panel/reset', {});
-    await inPage(page, async (m) => {
-      const panel = m.currentPanel();
-      panel.closeModal();
-      m.resetDraft(panel.menu.priceDrafts);
-      panel.menu.search = '';
-      panel.openCards.add('menu');
-      await panel.menu.load();
-      m.uiState.toast = null;
-      m.renderApp();
-    });
-    await tab('menu');
+    await freshMenu();
     await sent();
     const price = page.locator('#panel-menu-price-2');
     await price.fill('');
