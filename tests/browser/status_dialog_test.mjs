@@ -83,7 +83,9 @@ const readDialog = () => page.evaluate(() => {
   };
 });
 
-const dialogCount = () => page.evaluate(() => document.querySelectorAll('dialog').length);
+// The dialogs the cashier sees. A closed dialog leaves the page on its 'close' event, which the
+// browser fires a task after the close: counting the elements would race that task.
+const dialogCount = () => page.evaluate(() => document.querySelectorAll('dialog[open]').length);
 
 // Both cards close today's ledger: the local tabs show it under their today tab.
 async function showLedger() {
