@@ -132,7 +132,7 @@ test('the open orders tab draws one card per order with its labels, lines, charg
   assert.deepEqual([a.head, a.pill], [fa('#501'), ['pill warn', 'در انتظار ارسال']]);
   // Phone, table and pager in Persian digits like the amounts, parted by a comma: a middle dot
   // beside a Persian digit reads as a zero.
-  assert.deepEqual(a.muted, [`10:05، ${fa('09120000001')}، میز ${fa(4)}`, `کد تحویل: AB12، پیجر: ${fa(7)}`]);
+  assert.deepEqual(a.muted, [`${fa('10:05')}، ${fa('09120000001')}، میز ${fa(4)}`, `کد تحویل: AB12، پیجر: ${fa(7)}`]);
   assert.deepEqual(a.lines, [
     [`چای (${fa(2)} عدد)`, null, ['تخفیف قلم', 'حذف قلم'], `${money('60,000')}${money('50,000')}`],
     [`کیک (${fa(1)} عدد)`, 'آماده\u200cشده', ['تخفیف قلم', 'حذف قلم'], money('50,000')],
@@ -148,7 +148,7 @@ test('the open orders tab draws one card per order with its labels, lines, charg
 
   assert.equal(b.key, ORDER_B.client_uuid);
   assert.deepEqual([b.head, b.pill], [fa('#502'), ['pill info', 'ارسال\u200cشده به آماده\u200cسازی']]);
-  assert.deepEqual(b.muted, ['10:20، بیرون\u200cبر']);
+  assert.deepEqual(b.muted, [`${fa('10:20')}، بیرون\u200cبر`]);
   assert.deepEqual(b.customer, [`مشتری${fa(301)} متر`, 'customer-distance far']);
   assert.deepEqual(b.stations, [['station-badge started', 'bar: در حال آماده\u200cسازی'],
                                 ['station-badge done', 'kitchen: آماده']]);
@@ -203,7 +203,7 @@ test('the settled tab draws each document with its settlement and the gated remo
   let [mixed, cash] = await readCards();
   assert.deepEqual([mixed.key, mixed.head, mixed.pill], ['601', fa('#601'), ['pill synced', 'تسویه\u200cشده']]);
   // Tables are off for this business: the muted line leaves the table out.
-  assert.deepEqual(mixed.muted, [`09:00، ${fa('09120000002')}`, 'پرداخت در صندوق ۱']);
+  assert.deepEqual(mixed.muted, [`${fa('09:00')}، ${fa('09120000002')}`, 'پرداخت در صندوق ۱']);
   // Prepared or not, every line has its removal tool while the delete control is active.
   assert.deepEqual(mixed.lines.map((line) => [line[1], line[2], line[3]]), [
     ['آماده\u200cشده', ['حذف قلم'], money('50,000')], [null, ['حذف قلم'], money('60,000')],

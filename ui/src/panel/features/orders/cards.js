@@ -218,7 +218,7 @@ export function renderOrderCard(panel, order) {
       ? html`<p class="settlement-pending">${T.SETTLEMENT_PENDING}</p>`
       : null;
   const facts = mutedLine([
-    text(order.date_label),
+    persianDigits(text(order.date_label)),
     persianDigits(text(order.customer_phone)),
     tableText(panel, order),
     order.is_takeaway === true ? T.TAKEAWAY : '',

@@ -39,7 +39,7 @@ export function renderSettledCard(panel, order) {
     T.ACTION_TRASH,
   );
   const facts = mutedLine([
-    text(order.date_label),
+    persianDigits(text(order.date_label)),
     persianDigits(text(order.customer_phone)),
     tables ? tableText(panel, order) : '',
   ]);
