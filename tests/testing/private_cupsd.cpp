@@ -72,6 +72,23 @@ int wait_for(pid_t pid) {
   return status;
 }
 
+// Asks cupsd to end and waits for it; one that has not ended after a while (it can wait on a
+// backend stuck on a printer the test has already closed) is killed, so a test program never
+// hangs in its tear-down.
+void stop(pid_t pid) {
+  ::kill(pid, SIGCONT);
+  ::kill(pid, SIGTERM);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(pid, SIGKILL);
+  wait_for(pid);
+}
+
 }  // namespace
 
 bool PrivateCupsd::installed() { return ::access(kCupsd, X_OK) == 0; }
@@ -142,9 +159,7 @@ Expected<std::unique_ptr<PrivateCupsd>, std::string> PrivateCupsd::start(
 
 PrivateCupsd::~PrivateCupsd() {
   if (pid_ > 0) {
-    ::kill(pid_, SIGCONT);
-    ::kill(pid_, SIGTERM);
-    wait_for(pid_);
+    stop(pid_);
   }
   std::error_code ec;
   if (!folder_.empty()) fs::remove_all(folder_, ec);
