@@ -148,7 +148,11 @@ const first = await desktop.ticks();
 order.push('ticks');
 await desktop.press('Shift_L');
 await waitFor(() => keys.length > 0);
-const second = await desktop.ticks();
+// The timer's next run, however soon after the first look the key arrived.
+const second = await waitFor(async () => {
+  const now = await desktop.ticks();
+  return now > first ? now : null;
+});
 order.push('ticks');
 await desktop.release();
 order.push('released');

@@ -164,7 +164,7 @@ describe('numbers on screen', () => {
     await click('#panel-apply-discount');
     const discount = (await sent()).find(([path]) => path.endsWith('/discount'));
     assert.equal(discount?.[1].discount_value, 15000, 'the grouped amount reads back whole');
-    await close();
+    assert.equal(await page.$('.modal-backdrop'), null, 'the dialog went after its success');
 
     await click(`${card} [data-settle]`);
     await page.selectOption('#panel-settle-method', 'mixed');
@@ -189,6 +189,7 @@ describe('numbers on screen', () => {
     await click('#panel-save-menu-item');
     const update = (await sent()).find(([path]) => path === '/menu/update');
     assert.deepEqual([update?.[1].pack_quantity, update?.[1].carton_packs], ['12.5', '4']);
+    assert.equal(await page.$('.modal-backdrop'), null, 'the editor went after its success');
     await clearToast();
   });
 
@@ -298,6 +299,7 @@ describe('numbers on screen', () => {
     await click('#acc-payment-save');
     const pay = (await sent()).find(([path]) => path === '/accounting/invoices/pay');
     assert.equal(pay[1].amount, 145000);
+    assert.equal(await flow.modal(), 'acc-invoice-detail', 'the payment gave way to its invoice');
     await clearToast();
 
     // The menu's own price field and the item editor.
@@ -338,6 +340,7 @@ describe('numbers on screen', () => {
     assert.deepEqual(await toast(), [SUP_SAVED, 'ok']);
     const saved = (await sent()).find(([path]) => path === '/accounting/suppliers/save');
     assert.deepEqual([saved?.[1].name, saved?.[1].phone], ['Nut Co 2', '093121234567']);
+    assert.equal(await page.$('.modal-backdrop'), null, 'the dialog went after its success');
     await clearToast();
 
     // A menu price typed on a Latin keyboard.

@@ -82,6 +82,7 @@ test('the open orders are drawn a page at a time; scrolled to the end the last o
   await press(`[data-order-card="${last.id}"] [data-settle]`);
   await press('#panel-submit-settle');
   assert.equal(await page.textContent('.toast'), SETTLED);
+  assert.equal(await page.$('.modal-backdrop'), null, 'the dialog went after its success');
   const settled = (await server.control('panel/state')).orders.find((o) => o.id === last.id);
   assert.equal(settled.settled, true);
   assert.equal(await page.textContent('.panel-view .card-head'), ORDERS_HEAD(34));

@@ -25,11 +25,14 @@ click('#panel-submit-settle');
 // Nothing but the page's own work from here: the dialog must go by itself.
 await waitFor(() => document.querySelector('.modal-backdrop') === null);
 await waitFor(() => toasts.length > 0);
+// The open list is loaded again after the toast: the settled order leaves it with that answer.
+const listed = () =>
+  document.querySelector(`.panel-view [data-order-card="${CSS.escape(key)}"] [data-settle]`) !== null;
+await waitFor(() => !listed());
 await sleep(300);
 return {
   title,
   dialog_gone: document.querySelector('.modal-backdrop') === null,
-  order_listed:
-    document.querySelector(`.panel-view [data-order-card="${CSS.escape(key)}"] [data-settle]`) !== null,
+  order_listed: listed(),
   toasts,
 };
