@@ -19,8 +19,8 @@
 //
 // Main thread only, like the page.
 
-// Declared drafts by name: {draft, initial, session, keyed}. `initial` gives a fresh copy of
-// the members the draft starts with.
+// Declared drafts by name: {draft, template, initial, session, keyed}. `template` holds the
+// members the draft starts with; `initial` gives a fresh copy of them.
 const declared = new Map();
 // The same entries by draft object.
 const entries = new WeakMap();
@@ -64,7 +64,7 @@ export function declareDraft(name, members = {}, { session = true, keyed = false
     return fresh;
   };
   const draft = initial();
-  const entry = { draft, initial, session, keyed };
+  const entry = { draft, template, initial, session, keyed };
   declared.set(name, entry);
   entries.set(draft, entry);
   return draft;
@@ -142,9 +142,8 @@ export function writeDraftField(path, value) {
     if (isPrototypeKey(member)) return false;
     putOwn(entry.draft, member, value);
   } else {
-    const start = entry.initial();
-    if (!Object.hasOwn(start, member)) return false;
-    const kind = typeof start[member];
+    if (!Object.hasOwn(entry.template, member)) return false;
+    const kind = typeof entry.template[member];
     if (kind !== 'string' && kind !== 'boolean') return false;
     entry.draft[member] = kind === 'boolean' ? value === true : String(value ?? '');
   }

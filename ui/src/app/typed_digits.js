@@ -17,7 +17,7 @@ import { persianTypedDigits } from '../core/digits.js';
 const NUMBER_MODES = new Set(['numeric', 'decimal', 'tel']);
 
 // Whether a field shows its typed digits in Persian.
-export function takesPersianDigits(element) {
+function takesPersianDigits(element) {
   if (!(element instanceof HTMLInputElement) || element.type === 'password') return false;
   const mode = (element.getAttribute('inputmode') ?? '').trim().toLowerCase();
   return NUMBER_MODES.has(mode);
@@ -39,10 +39,10 @@ function showInPersian(event) {
 
 let installed = false;
 
-export function showTypedDigitsInPersian(target = window) {
+export function showTypedDigitsInPersian() {
   if (installed) return;
   installed = true;
-  target.addEventListener('input', showInPersian, true);
+  window.addEventListener('input', showInPersian, true);
   // An input method's text arrives when its composition ends, with no input event after it.
-  target.addEventListener('compositionend', showInPersian, true);
+  window.addEventListener('compositionend', showInPersian, true);
 }

@@ -13,11 +13,7 @@ export function persianDigits(value) {
 // A typed text as a number field shows it: ASCII and Arabic-Indic digits replaced by Persian
 // ones, one character for one, so a caret or a selection keeps its place.
 export function persianTypedDigits(text) {
-  return String(text ?? '').replace(/[0-9\u0660-\u0669]/g, (c) => {
-    const code = c.charCodeAt(0);
-    const digit = code >= ARABIC_INDIC_ZERO ? code - ARABIC_INDIC_ZERO : code - 0x30;
-    return String.fromCharCode(PERSIAN_ZERO + digit);
-  });
+  return persianDigits(asciiDigits(text));
 }
 
 // The text with Persian and Arabic-Indic digits replaced by ASCII digits.

@@ -61,8 +61,9 @@ function statusPart(panel, drawer) {
 }
 
 // One amount field per payment method, as the close form's count and a handover's received
-// amounts both ask for them: `attribute` is the data attribute the wiring reads the field by,
-// `keyOf` its value for a method, `typed` what was typed by method.
+// amounts both ask for them: `attribute` is the data attribute that names the field, `keyOf` its
+// value for a method, `typed` what was typed by method and `draftOf` the draft member
+// (`data-draft`) that keeps a method's field.
 function methodAmountFields(attribute, keyOf, typed, draftOf) {
   return PAYMENT_METHODS.map(
     (method) =>

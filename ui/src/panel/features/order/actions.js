@@ -18,7 +18,6 @@ import { listOf, text } from '../../../core/values.js';
 import { refuse, withWarnings } from '../../shared/busy.js';
 import { connectionLost } from '../../outage.js';
 import { errorText } from '../../shared/format.js';
-import { errorDetail } from '../../../core/errors.js';
 import { cartSalesLines } from './cart.js';
 import { normalizedPhone, orderFormRefusal } from './checks.js';
 
@@ -174,7 +173,7 @@ export async function submitOrder(form, { resend = false } = {}) {
       }
       form.unsureKey = key;
       const said = `${errorText(error)}\n${T.ORDER_MAYBE_ARRIVED}`;
-      panel.host?.toast?.(said, 'error', errorDetail(error));
+      panel.host?.toast?.(said, 'error');
       await panel.orders.load();
       return;
     }
