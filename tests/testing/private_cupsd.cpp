@@ -223,8 +223,15 @@ bool PrivateCupsd::stopped() const {
 bool PrivateCupsd::freeze() const {
   if (pid_ <= 0 || ::kill(pid_, SIGSTOP) != 0) return false;
   // The signal is only sent here; wait until the process has really stopped, so that no request
-  // of the test is still answered (bounded, in case /proc says otherwise).
-  for (int i = 0; i < 500 && !stopped(); ++i) {
+  // of the test is still answered. Bounded generously for a busy machine; a cupsd that has not
+  // stopped by then is no frozen print service, and the test must not go on as if it were. It is
+  // resumed again, so that a late stop does not outlast the failed freeze.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!stopped()) {
+    if (std::chrono::steady_clock::now() >= until) {
+      ::kill(pid_, SIGCONT);
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;

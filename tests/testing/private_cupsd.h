@@ -51,7 +51,8 @@ class PrivateCupsd {
   Expected<void, std::string> add_raw_queue(const std::string& name, int port) const;
 
   // Stops (SIGSTOP) or resumes (SIGCONT) cupsd: a print service that still takes connections but
-  // answers nothing. freeze returns once the process has stopped. True when the signal was sent.
+  // answers nothing. freeze returns once the process has stopped: true when it has (false when
+  // it did not stop within a generous bound); thaw is true when the signal was sent.
   bool freeze() const;
   bool thaw() const;
   // Whether cupsd is stopped (frozen) at this moment.
