@@ -127,6 +127,13 @@ Expected<std::unique_ptr<PrivateCupsd>, std::string> PrivateCupsd::start(
     // SIGKILL rather than SIGTERM: a cupsd that a test froze would keep SIGTERM pending for ever.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent_pid) ::_exit(1);
+    // A session (and process group) of its own, out of reach of the job-control signals meant for
+    // the starter's group. Above all: when a test program's group is orphaned (the shell or CI
+    // step that started it ends while it runs on) and a member is stopped, the kernel sends the
+    // whole group SIGHUP and SIGCONT. A cupsd frozen in that group would be resumed mid-test and
+    // take the hang-up as an order to reload: it closes its socket, resetting the connections
+    // waiting on it, and prints sent before it has opened it again find no socket at all.
+    ::setsid();
     // The starter may block signals for its own use (sigwait); cupsd receives them as usual.
     sigset_t none;
     sigemptyset(&none);
@@ -203,18 +210,27 @@ Expected<void, std::string> PrivateCupsd::add_raw_queue(const std::string& name,
   return {};
 }
 
+bool PrivateCupsd::stopped() const {
+  if (pid_ <= 0) return false;
+  // The state is the field after the parenthesised program name.
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+}
+
 bool PrivateCupsd::freeze() const {
   if (pid_ <= 0 || ::kill(pid_, SIGSTOP) != 0) return false;
   // The signal is only sent here; wait until the process has really stopped, so that no request
-  // of the test is still answered (bounded, in case /proc says otherwise).
-  const std::string stat_path = "/proc/" + std::to_string(pid_) + "/stat";
-  for (int i = 0; i < 500; ++i) {
-    std::ifstream stat(stat_path);
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') {
-      return true;
+  // of the test is still answered. Bounded generously for a busy machine; a cupsd that has not
+  // stopped by then is no frozen print service, and the test must not go on as if it were. It is
+  // resumed again, so that a late stop does not outlast the failed freeze.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!stopped()) {
+    if (std::chrono::steady_clock::now() >= until) {
+      ::kill(pid_, SIGCONT);
+      return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

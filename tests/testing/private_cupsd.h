@@ -2,7 +2,8 @@
 // a fresh folder, so that a test prints through real CUPS without touching the machine's print
 // service. Every local operation is allowed without authentication; the cupsd listens only on
 // its socket. The child is bound to die with the process that started it, however that ends,
-// even when a test had frozen it.
+// even when a test had frozen it, and runs in a session of its own, so that the signals meant
+// for the starter's process group (a hang-up, a continue) neither resume nor reload it.
 // Ownership: owns the cupsd child and its folder; the destructor resumes and stops the child,
 // then removes the folder.
 // Thread contract: start and destroy on one thread; the other members may run on any thread.
@@ -50,9 +51,12 @@ class PrivateCupsd {
   Expected<void, std::string> add_raw_queue(const std::string& name, int port) const;
 
   // Stops (SIGSTOP) or resumes (SIGCONT) cupsd: a print service that still takes connections but
-  // answers nothing. freeze returns once the process has stopped. True when the signal was sent.
+  // answers nothing. freeze returns once the process has stopped: true when it has (false when
+  // it did not stop within a generous bound); thaw is true when the signal was sent.
   bool freeze() const;
   bool thaw() const;
+  // Whether cupsd is stopped (frozen) at this moment.
+  bool stopped() const;
 
  private:
   PrivateCupsd() = default;

@@ -22,7 +22,7 @@ class TestCupsd {
   static bool add_raw_queue(const std::string& name, int port);
 
   // Stops (SIGSTOP) or resumes (SIGCONT) the cupsd: a print service that still takes connections
-  // but answers nothing. True when the signal was sent.
+  // but answers nothing. freeze is true once the cupsd has stopped, thaw when the signal was sent.
   static bool freeze();
   static bool thaw();
 };
