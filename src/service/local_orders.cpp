@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "core/document_kind.h"
@@ -133,14 +134,16 @@ const OrderPayload& payload_for_checks(const LoadedOrder& loaded) {
   return loaded.payload ? *loaded.payload : kNoMembers;
 }
 
+// `sold`: the lines of the order being edited, kept at the price they were sold at.
 Result<ValidatedOrder> validate_lines_for(AppState& state, const OfflineGrant& grant,
-                                          const std::vector<InvoiceLine>& lines) {
+                                          const std::vector<InvoiceLine>& lines,
+                                          std::span<const OrderLine> sold = {}) {
   ZELKOR_TRY_VOID(check_line_count(lines.size(), grant.lease.limits.max_invoice_lines,
                                    kOrderNoLinesText, kOrderTooManyLinesPrefix,
                                    kOrderTooManyLinesSuffix));
   const std::vector<MenuItem> menu =
       ZELKOR_TRY(list_menu_items(state.store(), grant.session.business_id));
-  return validate_order_lines(lines, menu);
+  return validate_order_lines(lines, menu, sold);
 }
 
 }  // namespace
@@ -176,7 +179,11 @@ Result<LocalDocument> update_local_order(AppState& state, std::string_view clien
       enter_offline_frame(state, OfflineOperation::order_update, ProfileRule::food_full_only));
   LoadedOrder loaded = ZELKOR_TRY(load_order_for_edit(state, grant, client_uuid));
   ZELKOR_TRY_VOID(ensure_editable(payload_for_checks(loaded)));
-  ValidatedOrder order = ZELKOR_TRY(validate_lines_for(state, grant, lines));
+  // The lines the cashier left as they were keep the price they were sold at; only new or
+  // changed lines take the menu's price.
+  const std::vector<OrderLine> sold =
+      payload_for_checks(loaded).items.value_or(std::vector<OrderLine>{});
+  ValidatedOrder order = ZELKOR_TRY(validate_lines_for(state, grant, lines, sold));
 
   // Only a rise of the total uses up more of the day's offline amount.
   std::int64_t increase = 0;

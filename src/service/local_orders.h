@@ -31,7 +31,9 @@ Result<LocalDocument> create_local_order(AppState& state, std::string_view table
                                          const std::vector<InvoiceLine>& lines,
                                          std::string_view note);
 // "order.update": new lines and total for an unsettled "pending" or "confirmed" order; only the
-// increase of the total counts against the daily limit.
+// increase of the total counts against the daily limit. A line that repeats one of the order's
+// lines (validate_order_lines) keeps the price it was sold at and is sent with it; the others are
+// priced from the menu, and one shown at another price than the menu's is refused.
 Result<LocalDocument> update_local_order(AppState& state, std::string_view client_uuid,
                                          const std::vector<InvoiceLine>& lines);
 // "order.settle": method "cash", "card" or "transfer"; once only.

@@ -52,6 +52,21 @@ std::string quoted_refusal(std::string_view prefix, std::string_view name,
   return text;
 }
 
+// The first sold line not yet kept that the line repeats: the same trimmed name, quantity, unit
+// price and discount.
+std::optional<std::size_t> sold_line_of(const InvoiceLine& line, std::string_view name,
+                                        std::span<const OrderLine> sold,
+                                        const std::vector<bool>& kept) {
+  for (std::size_t i = 0; i < sold.size(); ++i) {
+    const OrderLine& was = sold[i];
+    if (kept[i] || trim_white_space(was.name) != name) continue;
+    if (was.qty == line.qty && was.price == line.unit_price && was.discount == line.discount) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
@@ -125,12 +140,22 @@ Result<void> check_line_count(std::size_t count, std::uint64_t limit,
 }
 
 Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& lines,
-                                            const std::vector<MenuItem>& menu) {
+                                            const std::vector<MenuItem>& menu,
+                                            std::span<const OrderLine> sold) {
   ValidatedOrder order;
   order.lines.reserve(lines.size());
+  std::vector<bool> kept(sold.size(), false);
   for (const InvoiceLine& line : lines) {
     const std::string_view name = trim_white_space(line.name);
     if (name.empty()) return fail(AppError::validation(std::string(kLineNameRequiredText)));
+    if (const std::optional<std::size_t> at = sold_line_of(line, name, sold, kept)) {
+      kept[*at] = true;
+      const OrderLine& was = sold[*at];
+      order.total = saturating_add(
+          order.total, round_to_whole(static_cast<double>(was.price) * was.qty) - was.discount);
+      order.lines.push_back(was);
+      continue;
+    }
     const MenuItem* item = find_by_name(menu, name);
     if (item == nullptr) {
       return fail(AppError::validation(quoted_refusal(kNotOnMenuPrefix, name, kNotOnMenuSuffix)));
@@ -138,6 +163,11 @@ Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& line
     if (!item->is_active) {
       return fail(
           AppError::validation(quoted_refusal(kInactiveItemPrefix, name, kInactiveItemSuffix)));
+    }
+    if (line.unit_price != 0 && line.unit_price != item->price) {
+      return fail(AppError::validation(quoted_refusal(
+          kPriceChangedPrefix, name,
+          quoted_refusal(kPriceChangedMiddle, money_label(item->price), kPriceChangedSuffix))));
     }
     if (!std::isfinite(line.qty) || !(line.qty > 0.0)) {
       return fail(AppError::validation(std::string(kLineQtyInvalidText)));

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,9 +80,15 @@ struct ValidatedOrder {
 };
 
 // Prices the lines from the menu (the first item, in the menu's order, whose trimmed name
-// equals the trimmed line name byte for byte); the first bad line refuses them all.
+// equals the trimmed line name byte for byte); the first bad line refuses them all. A line
+// that carries a unit price (not 0) other than the menu's is refused with a text naming the line
+// and the menu's price: the cashier was shown another figure than the one that would be recorded.
+// `sold` are the lines of the order as it was sold, for an edit: a line equal to one of them
+// (trimmed name, quantity, unit price and discount; each sold line matched once) is kept as it
+// was sold, whatever the menu says of it now. Only the other lines are priced from the menu.
 Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& lines,
-                                            const std::vector<MenuItem>& menu);
+                                            const std::vector<MenuItem>& menu,
+                                            std::span<const OrderLine> sold = {});
 
 // The closing of every offline operation: the audit row, then the cached sync health
 // recomputed (only when the audit row was written).

@@ -76,6 +76,13 @@ inline constexpr std::string_view kInactiveItemPrefix = "«";
 inline constexpr std::string_view kInactiveItemSuffix = "» غیرفعال است.";
 // a quantity that is not a positive finite number
 inline constexpr std::string_view kLineQtyInvalidText = "تعداد قلم باید مثبت باشد.";
+// before the name of a line whose unit price is not the menu's price any more
+inline constexpr std::string_view kPriceChangedPrefix = "قیمت «";
+// between that name and the menu's price as a money label
+inline constexpr std::string_view kPriceChangedMiddle = "» در منو ";
+// after that price
+inline constexpr std::string_view kPriceChangedSuffix =
+    " شده است؛ این قلم را حذف کنید و دوباره بیفزایید.";
 // a negative discount, or one above the line's gross amount
 inline constexpr std::string_view kOrderLineDiscountInvalidText = "تخفیف قلم معتبر نیست.";
 // an order beyond the daily offline amount

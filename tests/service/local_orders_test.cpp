@@ -41,7 +41,7 @@ class OrdersTest : public OfflineTest {
 };
 
 TEST_F(OrdersTest, CreateWritesTheOrderItsQueuedOperationAndAuditTogether) {
-  const LocalDocument order = create({{" Tea ", 2.0, 999, 100}, {"Cake", 0.5, 0, 50}});
+  const LocalDocument order = create({{" Tea ", 2.0, 1000, 100}, {"Cake", 0.5, 0, 50}});
   EXPECT_EQ(stored_kind_text(order), "order");
   EXPECT_EQ(order.local_number, "ORD-d3b07384-000001");
   EXPECT_EQ(order.total, 2000 - 100 + 1250 - 50);
@@ -123,6 +123,55 @@ TEST_F(OrdersTest, UpdateReplacesLinesAndCountsOnlyTheIncrease) {
                 order.client_uuid + R"("})");
   EXPECT_EQ(text("SELECT payload FROM audit ORDER BY id DESC LIMIT 1"),
             R"({"local_uuid":")" + order.client_uuid + R"(","total":2500})");
+}
+
+// A line the cashier was shown at a price the menu no longer has is refused with the line and
+// the menu's price, and nothing is written; a line without a shown price (0) takes the menu's.
+TEST_F(OrdersTest, ALineShownAtAnotherPriceThanTheMenusIsRefused) {
+  const std::string refusal =
+      "قیمت «Cake» در منو ۲,۵۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.";
+  expect_refused(
+      create_local_order(state(), "", {{"Tea", 1.0, 1000, 0}, {"Cake", 1.0, 2400, 0}}, ""),
+      refusal);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), 0);
+  const LocalDocument order = create({{"Cake", 1.0, 2500, 0}});
+  expect_refused(update_local_order(state(), order.client_uuid,
+                                    {{"Cake", 1.0, 2500, 0}, {" Cake ", 2.0, 2400, 0}}),
+                 refusal);
+  EXPECT_EQ(payload_of(order.client_uuid), order.payload);
+}
+
+// An edit keeps every line the cashier left as it was at the price it was sold at, and sends it
+// so; only the new line takes the menu's price. A line repeated beyond the sold ones is new.
+TEST_F(OrdersTest, AnEditKeepsThePriceOfTheLinesItLeavesAsSold) {
+  const LocalDocument order = create({{"Cake", 1.0, 2500, 0}, {"Tea", 0.5, 1000, 0}});
+  ASSERT_EQ(order.total, 3000);
+  seed_menu(
+      {item(1, "Tea", 1200, "drinks", true, "4"), item(2, "Cake", 3000, "sweets", true, "4")});
+
+  auto edited =
+      update_local_order(state(), order.client_uuid,
+                         {{"Cake", 1.0, 2500, 0}, {"Tea", 0.5, 1000, 0}, {"Tea", 1.0, 1200, 0}});
+  ASSERT_TRUE(edited) << app_error_text(edited.error());
+  EXPECT_EQ(edited->total, 2500 + 500 + 1200);
+  EXPECT_NE(edited->payload.find(R"("name":"Cake","price":2500,"qty":1.0)"), std::string::npos);
+  EXPECT_EQ(last_outbox("payload"),
+            R"({"base_version":null,"items":[{"category":"sweets","name":"Cake","price":2500,)"
+            R"("qty":1.0,"subcategory":""},{"category":"drinks","name":"Tea","price":1000,)"
+            R"("qty":0.5,"subcategory":""},{"category":"drinks","name":"Tea","price":1200,)"
+            R"("qty":1.0,"subcategory":""}],"local_uuid":")" +
+                order.client_uuid + R"("})");
+
+  // A second cake at the old price is not a sold line: the menu's price decides it.
+  expect_refused(update_local_order(state(), order.client_uuid,
+                                    {{"Cake", 1.0, 2500, 0}, {"Cake", 1.0, 2500, 0}}),
+                 "قیمت «Cake» در منو ۳,۰۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.");
+  // A sold line whose item left the menu is still kept as sold.
+  seed_menu({item(2, "Cake", 3000, "sweets", false, "5")});
+  auto kept = update_local_order(state(), order.client_uuid, {{"Cake", 1.0, 2500, 0}});
+  ASSERT_TRUE(kept) << app_error_text(kept.error());
+  EXPECT_EQ(kept->total, 2500);
 }
 
 TEST_F(OrdersTest, EditsCarryTheNewestServerVersion) {

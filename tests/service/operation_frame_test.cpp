@@ -195,7 +195,8 @@ TEST(ValidateOrderLinesTest, PricesFromTheMenuWithHalvesAwayFromZero) {
       {"Credit", 1.0, 0, -1},  // a negative price is exceeded by every discount
   };
   for (const Case& c : cases) {
-    auto r = validate_order_lines({{c.name, c.qty, 999, c.discount}}, menu);
+    // No shown price (0): the menu's price is taken.
+    auto r = validate_order_lines({{c.name, c.qty, 0, c.discount}}, menu);
     if (c.total < 0) {
       ASSERT_FALSE(r) << c.name << " " << c.qty;
       EXPECT_EQ(r.error().payload(), "تخفیف قلم معتبر نیست.");

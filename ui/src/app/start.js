@@ -26,6 +26,11 @@ const PANEL_WAIT_MS = 1500;
 // The sync state the last load or poll saw; a change makes the poll fetch the panel again.
 let lastSyncState = null;
 
+// The stored menu as the screens keep it: anything but a list counts as no items.
+function menuOf(answer) {
+  return Array.isArray(answer) ? answer : [];
+}
+
 // An answer that is not a panel description (no business named) counts as none.
 function panelOrNull(answer) {
   return panelBusinessOf(answer) !== 0 ? answer : null;
@@ -54,7 +59,7 @@ export async function loadUnlockedData() {
     commands.offlineReport(),
   ]);
   uiState.today = today;
-  uiState.menu = Array.isArray(menu) ? menu : [];
+  uiState.menu = menuOf(menu);
   uiState.boot = boot;
   uiState.status = boot?.status ?? null;
   // The forms show the unsent work of the cashier now signed in, and no one else's.
@@ -79,15 +84,18 @@ export async function loadUnlockedData() {
   });
 }
 
-// Today's ledger, the status, the sync issues and the offline report, after a local change.
-// Does not render.
+// Today's ledger, the status, the sync issues, the offline report and the menu, after a local
+// change (a refused one included: the menu it was refused against is the one shown). Does not
+// render.
 export async function refreshLedger() {
-  const [today, status, issues, report] = await Promise.all([
+  const [today, status, issues, report, menu] = await Promise.all([
     commands.today(),
     commands.status(),
     commands.syncIssues(),
     commands.offlineReport(),
+    commands.menu(),
   ]);
+  uiState.menu = menuOf(menu);
   uiState.today = today;
   uiState.status = status;
   uiState.issues = Array.isArray(issues) ? issues : [];
@@ -170,6 +178,8 @@ async function fetchPanelDescription(stateChanged) {
 async function pollTurn() {
   uiState.status = await commands.heartbeat();
   uiState.today = await commands.today();
+  // The heartbeat's sync may have brought new prices: the screens offer what the store holds.
+  uiState.menu = menuOf(await commands.menu());
   uiState.issues = await commands.syncIssues();
   uiState.report = await commands.offlineReport();
   const stateChanged = (uiState.status?.state ?? null) !== lastSyncState;

@@ -17,6 +17,8 @@
 //   recorded(lines, payment) the recorded lines (as recorded) end and the payment method is
 //                          cash again;
 //   refused(error)         shows a refused record (the lines stay for the cashier to correct);
+//   stale(lines)           optional: the refusal of lines whose price is not the one recorded
+//                          any more (the lines stay), or '' to record them;
 //   reload()               what lists the new document (today's ledger), after the record and
 //                          after the sync; a failure there is the side's to show;
 //   syncs()                whether the invoice is sent to the server right after its print;
@@ -59,6 +61,13 @@ export async function recordInvoice(side) {
   side.setBusy(true);
   side.rerender();
   const payment = invoicePayment(side.payment());
+  const stale = side.stale ? await side.stale(lines) : '';
+  if (stale !== '') {
+    side.setBusy(false);
+    side.toast(stale, 'error');
+    side.rerender();
+    return false;
+  }
   let result;
   try {
     result = await commands.createInvoice(lines, payment);

@@ -35,8 +35,10 @@ function activeMenuItems() {
   );
 }
 
-// The editor has no discounts: a line's amount is its rounded quantity times price.
-const lineAmount = (line) => roundHalfUp(Number(line.qty) * Number(line.unit_price));
+// A line's amount is its rounded quantity times price, less the discount an order line of an
+// edited order may carry (the editor itself gives none), as the native side totals it.
+const lineAmount = (line) =>
+  roundHalfUp(Number(line.qty) * Number(line.unit_price)) - (Number(line.discount) || 0);
 
 export function orderTotal(lines) {
   return lines.reduce((sum, line) => sum + lineAmount(line), 0);
@@ -238,6 +240,9 @@ async function submitOrder(actions) {
     }
   } catch (error) {
     reportError(error, actions.toast);
+    // A line refused for a price the menu no longer has is added again at the menu's price
+    // the store holds now; the editor keeps its lines as they were.
+    await actions.refreshLedger().catch(() => {});
     uiState.busy = false;
     actions.rerender();
     return;
@@ -252,7 +257,9 @@ async function submitOrder(actions) {
   actions.rerender();
 }
 
-// Takes one of today's orders into the editor; only its items can be changed.
+// Takes one of today's orders into the editor; only its items can be changed. Its lines come as
+// they were sold (price and discount): the native side keeps a line the cashier leaves as it is
+// at that price, and prices only new lines from the menu.
 export function startEdit(clientUuid, actions) {
   const documents = Array.isArray(uiState.today?.documents) ? uiState.today.documents : [];
   const today = documents.find((doc) => doc && doc.client_uuid === clientUuid);
@@ -263,7 +270,7 @@ export function startEdit(clientUuid, actions) {
     name: line.name,
     qty: line.qty,
     unit_price: line.price,
-    discount: 0,
+    discount: Number(line.discount) || 0,
   }));
   actions.rerender();
 }

@@ -10,6 +10,7 @@ import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { icon } from '../../core/icons.js';
 import { formatMoney } from '../../core/format.js';
+import { commands } from '../../core/commands.js';
 import { reportError } from '../../core/errors.js';
 import { submitOncePerClickSeries } from '../../core/forms.js';
 import { declareDraft, resetDraft } from '../../app/drafts.js';
@@ -146,14 +147,52 @@ function typedLine(form) {
   return Object.fromEntries(LINE_FIELDS.map(([name]) => [name, value(name)]));
 }
 
-function addLine(event, actions) {
+// The menu the store holds now; the page's copy stays when it cannot be read.
+async function storedMenu() {
+  try {
+    const menu = await commands.menu();
+    if (Array.isArray(menu)) uiState.menu = menu;
+  } catch {
+    // the page's copy is the last the store gave
+  }
+  return Array.isArray(uiState.menu) ? uiState.menu : [];
+}
+
+// The refusal of the first line priced from the menu whose item the stored menu now sells at
+// another price, or '' when each is still at the menu's price: an invoice is never recorded at
+// a price the menu has left.
+async function stalePriceRefusal(lines) {
+  const priced = lines.filter((line) => line?.menu_price === true);
+  if (priced.length === 0) return '';
+  const menu = await storedMenu();
+  for (const line of priced) {
+    const item = menu.find((entry) => entry?.name === line.name && entry?.is_active === true);
+    if (item && Number(item.price) !== Number(line.unit_price)) {
+      return (
+        T.MENU_PRICE_CHANGED_PREFIX +
+        line.name +
+        T.MENU_PRICE_CHANGED_MIDDLE +
+        formatMoney(item.price) +
+        T.MENU_PRICE_CHANGED_SUFFIX
+      );
+    }
+  }
+  return '';
+}
+
+// A line typed without a price takes the price of the menu the store holds at this moment (a
+// sync may have changed it since the page last read it), and is marked as priced from the menu.
+async function addLine(event, actions) {
   event.preventDefault();
-  const { line, refusal } = readInvoiceLine(typedLine(event.currentTarget), uiState.menu);
+  const typed = typedLine(event.currentTarget);
+  const menuPriced = typed.unit_price.trim() === '';
+  const menu = menuPriced ? await storedMenu() : uiState.menu;
+  const { line, refusal } = readInvoiceLine(typed, menu);
   if (!line) {
     actions.toast(refusal, 'error');
     return;
   }
-  invoice.lines = withLine(invoice.lines, line);
+  invoice.lines = withLine(invoice.lines, menuPriced ? { ...line, menu_price: true } : line);
   resetDraft(invoice, ...LINE_FIELDS.map(([name]) => name));
   actions.rerender();
   // The next item's name can be typed at once.
@@ -185,6 +224,7 @@ function localSide(actions) {
         reportError(error, actions.toast);
       }
     },
+    stale: stalePriceRefusal,
     syncs: () => false,
     settled: () => {},
     rerender: actions.rerender,
