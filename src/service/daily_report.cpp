@@ -1,5 +1,6 @@
 #include "service/daily_report.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "service/payload_members.h"
 #include "service/report_rows.h"
 #include "storage/report_queries.h"
+#include "storage/server_order_store.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
@@ -87,7 +89,8 @@ std::vector<DocumentLineView> daily_line_views(const nlohmann::json& items) {
   return views;
 }
 
-std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocument>& documents) {
+std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocument>& documents,
+                                                  std::span<const std::string> edit_refused) {
   std::vector<DocumentSummary> views;
   views.reserve(documents.size());
   for (const LocalDocument& document : documents) {
@@ -113,6 +116,9 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
     if (const nlohmann::json* items = payload_member(payload, "items")) {
       view.lines = daily_line_views(*items);
     }
+    view.edit_refused = document.kind == DocumentKind::order &&
+                        std::find(edit_refused.begin(), edit_refused.end(), document.client_uuid) !=
+                            edit_refused.end();
     views.push_back(std::move(view));
   }
   return views;
@@ -141,7 +147,8 @@ Result<DailyReport> build_daily_report(Storage& store, const Clock& clock) {
   report.expense_total = tallies.expense_total;
   report.expense_total_label = money_label(tallies.expense_total);
   report.offline_amount_label = money_label(tallies.offline_amount);
-  report.documents = daily_document_views(documents);
+  report.documents =
+      daily_document_views(documents, ZELKOR_TRY(orders_with_refused_edit(store, *business)));
   return report;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,10 @@ namespace zelkor {
 Result<DailyReport> build_daily_report(AppState& state);
 Result<DailyReport> build_daily_report(Storage& store, const Clock& clock);
 
-// One summary per document, in the given order.
-std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocument>& documents);
+// One summary per document, in the given order; the orders named in `edit_refused` are marked
+// as showing the server's order after a refused edit of lines.
+std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocument>& documents,
+                                                  std::span<const std::string> edit_refused = {});
 // One view per element of a payload's items array (empty for anything else). The price is the
 // item's "price" when that member is present, otherwise its "unit_price".
 std::vector<DocumentLineView> daily_line_views(const nlohmann::json& items);

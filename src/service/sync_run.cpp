@@ -15,6 +15,7 @@
 #include "service/http_sync_transport.h"
 #include "service/permit_store.h"
 #include "service/pulled_orders.h"
+#include "service/refused_order_edits.h"
 #include "service/service_texts.h"
 #include "service/session_writeback.h"
 #include "service/sign_in.h"
@@ -91,6 +92,7 @@ Result<void> write_round_back(AppState& state, DeviceSession& session,
   ZELKOR_TRY_VOID(save_changed_outbox_entries(store, before, entries));
   ZELKOR_TRY_VOID(rebase_changes_queued_meanwhile(store, session.business_id, before, entries));
   ZELKOR_TRY_VOID(refresh_problem_document_states(store));
+  ZELKOR_TRY_VOID(converge_refused_order_edits(store, session.business_id, before, entries));
   if (!round) return fail(core_error_to_app_error(std::move(round.error())));
   if (!ZELKOR_TRY(session_still_current(state, session))) return {};
 

@@ -103,6 +103,8 @@ struct DocumentSummary {
   std::string status_label;
   bool settled = false;
   bool pending_settlement = false;
+  // An order whose newest edit of lines the server refused: it shows the server's order.
+  bool edit_refused = false;
   std::vector<DocumentLineView> lines;
   bool operator==(const DocumentSummary&) const = default;
 };

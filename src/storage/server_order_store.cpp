@@ -34,7 +34,66 @@ constexpr std::string_view kHeldVersions =
     "AND server_version IS NOT NULL AND server_version != ''\n"
     "ORDER BY rowid DESC LIMIT 1)";
 
+constexpr std::string_view kAcceptedLines =
+    "SELECT kind, payload FROM outbox WHERE business_id = ?1\n"
+    "AND status IN ('synced','duplicate') AND kind IN ('order.create','order.update')\n"
+    "AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2)\n"
+    "ORDER BY rowid DESC LIMIT 1";
+
+constexpr std::string_view kUpdateOrderLines =
+    "UPDATE local_documents SET payload = ?1, total = ?2\n"
+    "WHERE business_id = ?3 AND client_uuid = ?4 AND kind = 'order'";
+
+constexpr std::string_view kRefusedEdits =
+    "SELECT json_extract(o.payload, '$.local_uuid') FROM outbox o\n"
+    "WHERE o.business_id = ?1 AND o.kind = 'order.update' AND o.status = 'conflict'\n"
+    "AND NOT EXISTS (SELECT 1 FROM outbox n WHERE n.business_id = o.business_id\n"
+    "AND n.kind = 'order.update' AND n.rowid > o.rowid\n"
+    "AND json_extract(n.payload, '$.local_uuid') = json_extract(o.payload, '$.local_uuid'))";
+
 }  // namespace
+
+Result<std::optional<AcceptedOrderLines>> latest_accepted_order_lines(
+    Storage& storage, std::int64_t business_id, std::string_view client_uuid) {
+  return to_result(
+      storage.with_connection([&](Connection& c) -> DbResult<std::optional<AcceptedOrderLines>> {
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, kAcceptedLines));
+        stmt.bind(1, business_id).bind(2, client_uuid);
+        if (!ZELKOR_TRY(stmt.step())) return std::optional<AcceptedOrderLines>{};
+        AcceptedOrderLines lines;
+        lines.kind = ZELKOR_TRY(stmt.text(0));
+        lines.payload = ZELKOR_TRY(stmt.text(1));
+        return std::optional<AcceptedOrderLines>(std::move(lines));
+      }));
+}
+
+Result<void> write_order_as_server_has_it(Storage& storage, std::int64_t business_id,
+                                          std::string_view client_uuid,
+                                          std::string_view payload_text, std::int64_t total) {
+  const std::string uuid(client_uuid);
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    Transaction tx = ZELKOR_TRY(Transaction::begin(c));
+    Statement stmt = ZELKOR_TRY(Statement::prepare(c, kUpdateOrderLines));
+    stmt.bind(1, payload_text).bind(2, total).bind(3, business_id).bind(4, uuid);
+    ZELKOR_TRY_VOID(stmt.run());
+    ZELKOR_TRY_VOID(refresh_document_states_on(c, std::span<const std::string>(&uuid, 1)));
+    return tx.commit();
+  }));
+}
+
+Result<std::vector<std::string>> orders_with_refused_edit(Storage& storage,
+                                                          std::int64_t business_id) {
+  return to_result(
+      storage.with_connection([&](Connection& c) -> DbResult<std::vector<std::string>> {
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, kRefusedEdits));
+        stmt.bind(1, business_id);
+        std::vector<std::string> uuids;
+        while (ZELKOR_TRY(stmt.step())) {
+          if (auto uuid = ZELKOR_TRY(stmt.optional_text(0))) uuids.push_back(std::move(*uuid));
+        }
+        return uuids;
+      }));
+}
 
 Result<std::string> held_order_version(Storage& storage, std::int64_t business_id,
                                        std::string_view client_uuid) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app_error.h"
 #include "storage/storage.h"
@@ -42,5 +43,28 @@ Result<std::string> held_order_version(Storage& storage, std::int64_t business_i
 
 // Creates the row of (business_id, client_uuid) or replaces every other column of it.
 Result<void> upsert_server_order(Storage& storage, const ServerOrderRow& row);
+
+// The lines of the order as the server last accepted them from this register: the payload text
+// of the newest "order.create" or "order.update" row of the order in "synced" or "duplicate",
+// with its kind. None when the server has accepted neither.
+struct AcceptedOrderLines {
+  std::string kind;
+  std::string payload;
+};
+Result<std::optional<AcceptedOrderLines>> latest_accepted_order_lines(Storage& storage,
+                                                                      std::int64_t business_id,
+                                                                      std::string_view client_uuid);
+
+// Replaces the payload and the total of the business's order with that uuid (the server's order
+// taking the place of an edit it refused), then brings its state in line with its operations, in
+// one transaction. No such order changes nothing.
+Result<void> write_order_as_server_has_it(Storage& storage, std::int64_t business_id,
+                                          std::string_view client_uuid,
+                                          std::string_view payload_text, std::int64_t total);
+
+// The uuids of the business's orders whose newest "order.update" the server refused
+// ("conflict"), in no particular order.
+Result<std::vector<std::string>> orders_with_refused_edit(Storage& storage,
+                                                          std::int64_t business_id);
 
 }  // namespace zelkor

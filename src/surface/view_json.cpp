@@ -141,6 +141,7 @@ void write_view(JsonWriter& out, const DocumentSummary& v) {
   out.member("status_label", [&] { out.text(v.status_label); });
   out.member("settled", [&] { out.boolean(v.settled); });
   out.member("pending_settlement", [&] { out.boolean(v.pending_settlement); });
+  out.member("edit_refused", [&] { out.boolean(v.edit_refused); });
   out.member("lines", [&] { write_view(out, v.lines); });
   out.end_object();
 }

@@ -21,8 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "service/daily_report.h"
 #include "service/local_orders.h"
 #include "service/menu_changes.h"
+#include "service/printable_receipt_builder.h"
 #include "service/sync_health.h"
 #include "service/sync_issues.h"
 #include "service/sync_run.h"
@@ -472,6 +474,56 @@ TEST_F(SyncChainTest, AMenuChangeRefusedAsAConflictLeavesTheItemAsTheServerHasIt
   sync();
   EXPECT_EQ(server_item(kCake).price, 34000);
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE status = 'conflict'"), 1);
+}
+
+TEST_F(SyncChainTest, AnOrderEditRefusedAsAConflictShowsSettlesAndPrintsTheServersOrder) {
+  ASSERT_NO_FATAL_FAILURE(login());
+  later();
+  const MenuItem cake = local_item(kCake);
+  auto made = create_local_order(*state_, "4", {{cake.name, 1.0, cake.price, 0}}, "");
+  ASSERT_TRUE(made) << app_error_text(made.error());
+  const std::string order = made->client_uuid;
+  ASSERT_EQ(sync().state, SyncState::online_synced);
+
+  // The server refuses the next edit of lines; the cashier adds two coffees and then settles.
+  ts::OperationScript refused;
+  refused.type = "order.update";
+  refused.status = "conflict";
+  refused.conflict_type = "version_mismatch";
+  server_->script(refused);
+  const MenuItem coffee = local_item(kCoffee);
+  later();
+  auto edited = update_local_order(
+      *state_, order, {{cake.name, 1.0, cake.price, 0}, {coffee.name, 2.0, coffee.price, 0}});
+  ASSERT_TRUE(edited) << app_error_text(edited.error());
+  ASSERT_EQ(edited->total, cake.price + 2 * coffee.price);
+  EXPECT_EQ(sync().state, SyncState::sync_conflict);
+
+  // The register holds the order as the server does: its one line and its total, marked.
+  const std::optional<LocalDocument> held = document(order);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->total, server_orders_of(order).at(0).total);
+  EXPECT_EQ(held->total, cake.price);
+  const auto today = build_daily_report(*store_, clock_);
+  ASSERT_TRUE(today) << app_error_text(today.error());
+  ASSERT_EQ(today->documents.size(), 1u);
+  EXPECT_TRUE(today->documents[0].edit_refused);
+  EXPECT_EQ(today->documents[0].lines.size(), 1u);
+
+  // Settled and printed at the server's total; the server settles the same order.
+  settle(order, "cash");
+  EXPECT_EQ(sync().conflicts, 1u);
+  const auto receipt = build_printable_receipt(*store_, order);
+  ASSERT_TRUE(receipt) << app_error_text(receipt.error());
+  // An order's receipt has no charges block: its grand total is the sum of its lines.
+  ASSERT_EQ(receipt->items.size(), 1u);
+  EXPECT_EQ(receipt->items[0].name, cake.name);
+  EXPECT_EQ(receipt->items[0].unit_price, cake.price);
+  EXPECT_EQ(receipt->items[0].qty, 1.0);
+  EXPECT_FALSE(receipt->charges);
+  const ts::ServerOrder server = server_orders_of(order).at(0);
+  EXPECT_TRUE(server.settled);
+  EXPECT_EQ(server.total, document(order)->total);
 }
 
 TEST_F(SyncChainTest, AnEditMadeOnceTheOrderWasKnownFollowsTheEditsMadeBefore) {

@@ -145,7 +145,7 @@ TEST(ViewRecords, EveryRecordListsItsMembersInOrder) {
   EXPECT_EQ(keys_of(day["documents"][0].dump()),
             (std::vector<std::string>{"client_uuid", "local_number", "kind", "table_number",
                                       "total_label", "state", "time_label", "server_id", "status",
-                                      "status_label", "settled", "pending_settlement", "lines"}));
+                                      "status_label", "settled", "pending_settlement", "edit_refused", "lines"}));
   EXPECT_TRUE(day["documents"][0]["table_number"].is_null());
   EXPECT_EQ(
       day["documents"][0]["lines"][0].dump(),

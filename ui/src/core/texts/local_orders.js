@@ -30,6 +30,8 @@ export const CANCEL_EDIT = 'انصراف';
 export const TODAY_HEADING = 'سفارش\u200cهای امروز';
 export const NO_ORDERS = 'امروز سفارشی ثبت نشده است.';
 export const SETTLEMENT_PENDING = 'تسویه در انتظار تأیید سرور است.';
+export const EDIT_REFUSED =
+  'سرور ویرایش اقلام این سفارش را نپذیرفت؛ سفارش همان\u200cطور که در سرور ثبت است نشان داده می\u200cشود.';
 export const APPLY_STATUS = ' ثبت وضعیت';
 export const EDIT_ITEMS = ' ویرایش اقلام';
 export const PRINT = ' رسید';

@@ -115,6 +115,9 @@ function orderRow(order) {
     order.pending_settlement === true
       ? html`<p class="muted settlement-pending">${T.SETTLEMENT_PENDING}</p>`
       : null;
+  // The lines and total above are the server's: the edit the cashier made never took effect.
+  const refused =
+    order.edit_refused === true ? html`<p class="edit-refused">${T.EDIT_REFUSED}</p>` : null;
   const row = !settled && OPEN_STATUSES.includes(status) ? statusRow(order) : null;
   const editable = !settled && EDITABLE_STATUSES.includes(status);
   return html`
@@ -129,6 +132,7 @@ function orderRow(order) {
         ${order.total_label}
       </div>
       ${lines}
+      ${refused}
       ${pending}
       ${row}
       ${orderActions(order, settled, editable)}

@@ -1,0 +1,91 @@
+#include "service/refused_order_edits.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/document_kind.h"
+#include "core/json_text.h"
+#include "core/operation_catalog.h"
+#include "service/operation_frame.h"
+#include "service/payload_members.h"
+#include "storage/document_store.h"
+#include "storage/server_order_store.h"
+
+namespace zelkor {
+namespace {
+
+using json = nlohmann::json;
+
+// The order a refused edit names: its payload's local_uuid.
+std::optional<std::string> refused_order_of(const OutboxEntry& entry) {
+  if (offline_operation_from_name(entry.kind) != OfflineOperation::order_update) return {};
+  const json* uuid = payload_member(entry.payload, "local_uuid");
+  if (uuid == nullptr || !uuid->is_string()) return {};
+  return uuid->get<std::string>();
+}
+
+Result<void> converge_order(Storage& store, std::int64_t business_id, const std::string& uuid) {
+  const std::optional<LocalDocument> document =
+      ZELKOR_TRY(load_local_document(store, business_id, uuid));
+  if (!document || document->kind != DocumentKind::order) return {};
+  const std::optional<AcceptedOrderLines> accepted =
+      ZELKOR_TRY(latest_accepted_order_lines(store, business_id, uuid));
+  if (!accepted) return {};
+  const Result<json> accepted_payload = read_json_text(accepted->payload);
+  if (!accepted_payload) return {};
+  AcceptedLines server = accepted_lines_of(*accepted_payload);
+
+  json payload = read_json_text(document->payload).value_or(json::object());
+  if (!payload.is_object()) payload = json::object();
+  OrderPayload order = read_order_payload(payload);
+  order.items = std::move(server.lines);
+  order.total = server.total;
+  const std::string text = ZELKOR_TRY(write_json_text(order_payload_value(order)));
+  return write_order_as_server_has_it(store, business_id, uuid, text, server.total);
+}
+
+}  // namespace
+
+AcceptedLines accepted_lines_of(const json& payload) {
+  AcceptedLines accepted;
+  const json* items = payload_member(payload, "items");
+  if (items == nullptr || !items->is_array()) return accepted;
+  for (const json& item : *items) {
+    OrderLine line;
+    line.category = payload_string(item, "category");
+    line.discount = payload_whole_number(item, "discount").value_or(0);
+    line.menu_item_id = payload_whole_number(item, "menu_item_id").value_or(0);
+    line.name = payload_string(item, "name");
+    line.price = payload_whole_number(item, "price").value_or(0);
+    line.qty = payload_real(item, "qty", 1.0);
+    accepted.total = saturating_add(
+        accepted.total, round_to_whole(static_cast<double>(line.price) * line.qty) - line.discount);
+    accepted.lines.push_back(std::move(line));
+  }
+  return accepted;
+}
+
+Result<void> converge_refused_order_edits(Storage& store, std::int64_t business_id,
+                                          std::span<const OutboxOutcome> before,
+                                          std::span<const OutboxEntry> entries) {
+  std::vector<std::string> refused;
+  for (std::size_t i = 0; i < entries.size() && i < before.size(); ++i) {
+    if (entries[i].status != OutboxStatus::conflict || before[i].status == OutboxStatus::conflict)
+      continue;
+    if (auto uuid = refused_order_of(entries[i])) refused.push_back(std::move(*uuid));
+  }
+  if (refused.empty()) return {};
+  const std::vector<std::string> newest_refused =
+      ZELKOR_TRY(orders_with_refused_edit(store, business_id));
+  for (const std::string& uuid : refused) {
+    if (std::find(newest_refused.begin(), newest_refused.end(), uuid) == newest_refused.end())
+      continue;
+    ZELKOR_TRY_VOID(converge_order(store, business_id, uuid));
+  }
+  return {};
+}
+
+}  // namespace zelkor

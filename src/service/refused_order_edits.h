@@ -1,0 +1,39 @@
+// Orders whose edit of lines the server refused. The register shows, settles, prints and counts
+// an order at the figure the server holds, so when a round turns an "order.update" into a
+// conflict, the order's lines and total go back to the order as the server last accepted it
+// from this register (its newest accepted creation or edit of lines), as a refused menu change
+// goes back to the server's item. Its status, settlement and other members stay as they are.
+// Only an order whose newest edit of lines is the refused one is brought back: a later edit
+// still waiting supersedes it. The refused operation stays in conflict for the sync issues.
+//
+// Thread contract: the command thread inside the sync run, holding the writer turn; each
+// statement takes the store's lock on its own.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <span>
+
+#include "core/app_error.h"
+#include "core/order_payload.h"
+#include "service/sync_outbox.h"
+#include "storage/storage.h"
+
+namespace zelkor {
+
+// The order lines of an accepted "order.create" or "order.update" payload's `items` (the
+// register's line form or the server's update form), with their total: each line its unit price
+// times its quantity, rounded half away from zero, less its discount.
+struct AcceptedLines {
+  std::vector<OrderLine> lines;
+  std::int64_t total = 0;
+};
+AcceptedLines accepted_lines_of(const nlohmann::json& payload);
+
+// Brings back every order of the business whose "order.update" this round turned into a
+// conflict (`before[i]` belongs to `entries[i]`). Storage errors.
+Result<void> converge_refused_order_edits(Storage& store, std::int64_t business_id,
+                                          std::span<const OutboxOutcome> before,
+                                          std::span<const OutboxEntry> entries);
+
+}  // namespace zelkor
