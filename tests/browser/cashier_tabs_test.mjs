@@ -263,9 +263,9 @@ test('quick invoice: a quantity is read as typed or refused; an inactive item ha
     ['نان', '1,5', '1000', { refusal: QTY_UNREADABLE }],
     ['نان', '1e3', '1000', { refusal: QTY_UNREADABLE }],
     ['نان', '-2', '1000', { refusal: LINE_INCOMPLETE }],
+    // An inactive item is not sold, at its menu price or at a typed one.
     [off.name, '1', '', { refusal: inactive(off.name) }],
-    // With its price typed it is a line of the cashier's own.
-    [off.name, '1', '7000', { row: [off.name, '۱', '۷,۰۰۰' + TOMAN] }],
+    [off.name, '1', '7000', { refusal: inactive(off.name) }],
   ];
   const before = (await readLines()).rows;
   const added = [];
