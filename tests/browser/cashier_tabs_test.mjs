@@ -236,6 +236,7 @@ test('quick invoice: a quantity is read as typed or refused; an inactive item ha
     ['نان', '2/5', '1000', { row: ['نان', '۲٫۵', '۲,۵۰۰' + TOMAN] }],
     ['نان', '1,5', '1000', { refusal: QTY_UNREADABLE }],
     ['نان', '1e3', '1000', { refusal: QTY_UNREADABLE }],
+    ['نان', '۲ و نیم', '1000', { refusal: QTY_UNREADABLE }],
     ['نان', '-2', '1000', { refusal: LINE_INCOMPLETE }],
     // An inactive item is not sold, at its menu price or at a typed one.
     [off.name, '1', '', { refusal: inactive(off.name) }],

@@ -507,6 +507,8 @@ test('the line form reads a quantity as typed or refuses it, keeping what was ty
     ['1,5', { refusal: QTY_UNREADABLE }],
     ['1e3', { refusal: QTY_UNREADABLE }],
     ['-', { refusal: QTY_UNREADABLE }],
+    // A number in words is no quantity: never read as 2.
+    ['۲ و نیم', { refusal: QTY_UNREADABLE }],
     // "/" and "٫" are how a Persian keyboard types the point.
     ['2/5', { qty: point(2, 5) }],
     ['۲٫۵', { qty: point(2, 5) }],
