@@ -9,6 +9,8 @@
 #include "service/operation_frame.h"
 #include "service/printable_receipt_builder.h"
 #include "service/service_texts.h"
+#include "storage/menu_store.h"
+#include "time_util/time_util.h"
 
 namespace zelkor {
 namespace {
@@ -25,11 +27,46 @@ std::int64_t discount_bound(std::int64_t unit_price, double qty) {
   return product;
 }
 
+// The refusal of a line's price or discount names the line, so the cashier knows which of
+// several to correct: its name and its row, counted from 1.
+AppError line_price_refusal(std::string_view name, std::size_t index) {
+  std::string text(kInvoiceLinePriceInvalidPrefix);
+  text += name;
+  text += kInvoiceLinePriceInvalidMiddle;
+  text += to_persian_digits(std::to_string(index + 1));
+  text += kInvoiceLinePriceInvalidSuffix;
+  return AppError::validation(std::move(text));
+}
+
+// A line named as an item the menu holds only as inactive is refused: that item is not sold,
+// whatever price the line carries. A name the menu does not hold is a line of the cashier's own.
+Result<void> check_names_offered(const std::vector<InvoiceLine>& items,
+                                 const std::vector<MenuItem>& menu) {
+  for (const InvoiceLine& line : items) {
+    const std::string_view name = trim_white_space(line.name);
+    bool named = false;
+    bool offered = false;
+    for (const MenuItem& item : menu) {
+      if (trim_white_space(item.name) != name) continue;
+      named = true;
+      offered = offered || item.is_active;
+    }
+    if (named && !offered) {
+      std::string text(kInactiveItemPrefix);
+      text += name;
+      text += kInactiveItemSuffix;
+      return fail(AppError::validation(std::move(text)));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items) {
   PricedInvoice priced;
-  for (const InvoiceLine& line : items) {
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    const InvoiceLine& line = items[index];
     const std::string_view name = trim_white_space(line.name);
     if (name.empty()) return fail(AppError::validation(std::string(kLineNameRequiredText)));
     if (!std::isfinite(line.qty) || !(line.qty > 0.0)) {
@@ -37,7 +74,7 @@ Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items)
     }
     if (line.unit_price < 0 || line.discount < 0 ||
         line.discount > discount_bound(line.unit_price, line.qty)) {
-      return fail(AppError::validation(std::string(kInvoiceLinePriceInvalidText)));
+      return fail(line_price_refusal(name, index));
     }
     const std::int64_t gross = round_to_whole(static_cast<double>(line.unit_price) * line.qty);
     // Both are non-negative here, so the difference cannot overflow.
@@ -61,6 +98,9 @@ Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<In
                                    kInvoiceNoLinesText, kInvoiceTooManyLinesPrefix,
                                    kInvoiceTooManyLinesSuffix));
   auto priced = ZELKOR_TRY(price_invoice_lines(items));
+  const std::vector<MenuItem> menu =
+      ZELKOR_TRY(list_menu_items(state.store(), grant.session.business_id));
+  ZELKOR_TRY_VOID(check_names_offered(items, menu));
   NewOfflineDocument invoice;
   invoice.kind = DocumentKind::invoice;
   invoice.total = priced.total;

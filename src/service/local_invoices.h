@@ -1,5 +1,6 @@
 // Quick sales invoices made offline: lines that carry their own prices, checked against the
-// permit's line limit and daily offline amount, written as an "invoice" document with its
+// permit's line limit and daily offline amount and refused when one names an item the stored
+// menu holds only as inactive, written as an "invoice" document with its
 // "invoice.create" operation in one transaction, audited, and answered together with the
 // printable receipt of the new document. Runs under any offline profile except "food_full".
 //
@@ -31,7 +32,8 @@ struct PricedInvoice {
 // The per-line checks and amounts of an invoice (the count rule is checked before). A line's
 // discount may reach unit_price times the larger of qty and 1 (truncated); its amount is
 // unit_price times qty rounded half away from zero, less the discount, never below 0; the
-// total saturates at the top of the signed 64-bit range. The first bad line refuses them all.
+// total saturates at the top of the signed 64-bit range. The first bad line refuses them all; a
+// refused price or discount names the line and its row.
 Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items);
 
 }  // namespace zelkor

@@ -110,8 +110,12 @@ inline constexpr std::string_view kInvoiceNoLinesText = "حداقل یک قلم 
 inline constexpr std::string_view kInvoiceTooManyLinesPrefix = "تعداد اقلام فاکتور از سقف ";
 // after it
 inline constexpr std::string_view kInvoiceTooManyLinesSuffix = " بیشتر است.";
-// a negative price or discount, or a discount above its bound
-inline constexpr std::string_view kInvoiceLinePriceInvalidText = "قیمت یا تخفیف قلم معتبر نیست.";
+// a negative price or discount, or a discount above its bound: before the line's name
+inline constexpr std::string_view kInvoiceLinePriceInvalidPrefix = "قیمت یا تخفیف قلم «";
+// between the name and the line's row (from 1, in Persian digits)
+inline constexpr std::string_view kInvoiceLinePriceInvalidMiddle = "» در ردیف ";
+// after the row
+inline constexpr std::string_view kInvoiceLinePriceInvalidSuffix = " معتبر نیست.";
 // an invoice beyond the daily offline amount
 inline constexpr std::string_view kInvoiceDailyLimitText =
     "مبلغ فاکتور از سقف روزانهٔ آفلاین بیشتر است.";

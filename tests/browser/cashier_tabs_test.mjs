@@ -5,9 +5,8 @@
 // synchronisation.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  startSession, fa, holdAnswer, inPage as runInPage, settle,
-} from './support/harness.mjs';
+import { fa, holdAnswer, inPage as runInPage, settle } from './support/harness.mjs';
+import * as local from './support/local_tabs.mjs';
 
 const TABS = { cashier: 'فاکتور', orders: 'سفارش', expense: 'هزینه', menu: 'منو', history: 'امروز' };
 const QUICK_INVOICE = 'فاکتور فروش سریع';
@@ -73,30 +72,9 @@ function readLines() {
   }));
 }
 
-// Takes the toast away as its timer would: without a redraw, so typed values stay.
-async function clearToast() {
-  await inPage((m) => {
-    m.uiState.toast = null;
-    for (const node of document.querySelectorAll('.toast')) node.remove();
-  });
-}
-
-// Waits for the toast an action ends with.
-async function toastAfter(action) {
-  await clearToast();
-  await action();
-  await page.waitForSelector('.toast');
-  return (await readTabs()).toast;
-}
-
-async function login(permit) {
-  await session.server.control('settings', { permit });
-  await page.fill('#login-form input[name=username]', 'cashier');
-  await page.fill('#login-form input[name=password]', 'secret');
-  await page.fill('#login-form input[name=pin]', '1234');
-  await page.click('#login-form button[type=submit]');
-  await page.waitForSelector('nav.tabs');
-}
+const clearToast = () => local.clearToast(page);
+const toastAfter = (action) => local.toastAfter(page, action);
+const login = (permit) => local.signIn(session, permit);
 
 async function addLine(name, qty, price, discount) {
   await page.fill('#line-form input[name=name]', name);
@@ -107,16 +85,12 @@ async function addLine(name, qty, price, discount) {
 }
 
 before(async () => {
-  session = await startSession({ clock: true, controlled: true, printer: true });
+  // Without a panel description the register works through the local tabs.
+  session = await local.openLocalTabs({ printer: true });
   page = session.page;
   page.on('request', (request) => {
     if (request.url().endsWith('/__command')) sent.push(JSON.parse(request.postData()));
   });
-  // Without a panel description the register works through the local tabs.
-  await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
-    status: 503, code: 'unavailable', message: 'down', sticky: true });
-  await page.waitForSelector('#login-form');
-  await page.clock.pauseAt(Date.now() + 60_000);
   await login(INVOICE_PERMIT);
 });
 
@@ -262,10 +236,11 @@ test('quick invoice: a quantity is read as typed or refused; an inactive item ha
     ['نان', '2/5', '1000', { row: ['نان', '۲٫۵', '۲,۵۰۰' + TOMAN] }],
     ['نان', '1,5', '1000', { refusal: QTY_UNREADABLE }],
     ['نان', '1e3', '1000', { refusal: QTY_UNREADABLE }],
+    ['نان', '۲ و نیم', '1000', { refusal: QTY_UNREADABLE }],
     ['نان', '-2', '1000', { refusal: LINE_INCOMPLETE }],
+    // An inactive item is not sold, at its menu price or at a typed one.
     [off.name, '1', '', { refusal: inactive(off.name) }],
-    // With its price typed it is a line of the cashier's own.
-    [off.name, '1', '7000', { row: [off.name, '۱', '۷,۰۰۰' + TOMAN] }],
+    [off.name, '1', '7000', { refusal: inactive(off.name) }],
   ];
   const before = (await readLines()).rows;
   const added = [];

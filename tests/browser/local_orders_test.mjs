@@ -31,6 +31,10 @@ const SETTLEMENT_PENDING = 'تسویه در انتظار تأیید سرور ا�
 const QTY_INVALID = 'تعداد قلم باید مثبت باشد.';
 const QTY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
 const EDIT_SAVED = 'ویرایش سفارش ثبت و در صف سینک قرار گرفت.';
+const PICK_ITEM = 'انتخاب قلم…';
+const PICK_ITEM_FIRST = 'ابتدا یک قلم از منو انتخاب کنید.';
+const NEW_ORDER_HELD =
+  `سفارش جدید کنار گذاشته شد و پس از ذخیره یا انصراف ویرایش به فرم برمی${ZWNJ}گردد.`;
 const STATUS_QUEUED = 'تغییر وضعیت سفارش در صف سینک ثبت شد.';
 const SETTLED_LOCALLY = 'تسویه محلی ثبت شد و در انتظار تأیید سرور است.';
 const PRINT_SENT = 'رسید به چاپگر ارسال شد.';
@@ -95,7 +99,11 @@ function readTab() {
       blocked: text(q('main.content .blocked span')),
       heading: text(q('.card-head h2', editor)),
       editorNotice: text(q('.blocked span', editor)),
-      menu: editor ? all('select[name="menu_item"] option', editor).map((o) => o.textContent) : [],
+      // The items offered; the select's first option says that none is picked yet.
+      menu: editor ? all('select[name="menu_item"] option', editor).filter((o) => o.value !== '')
+        .map((o) => o.textContent) : [],
+      picked: q('select[name="menu_item"]', editor)?.value ?? null,
+      pickedText: q('select[name="menu_item"]', editor)?.selectedOptions[0]?.textContent ?? null,
       lines: editor ? all('table.lines tbody tr', editor).map((tr) => all('td', tr)
         .map((td) => td.textContent).slice(0, 3)) : [],
       total: text(q('.total-row strong', editor)),
@@ -384,6 +392,50 @@ test('a refused edit keeps the editor; cancelling empties it', async () => {
   assert.equal(sentCount('update_order'), 2);
 });
 
+test('an edit begun while a new order is being built puts it aside until the edit ends', async () => {
+  const number = await takeOrder([['چای', '1']]);
+  // The next order, half built: two lines, a table and a note.
+  await addLine('قهوه', '2');
+  await addLine('کیک', '1');
+  await page.fill('#order-table', '14');
+  await page.fill('#order-note', 'تولد');
+  const building = await readTab();
+  const asBuilt = (tab) => [tab.heading, tab.lines, tab.total, tab.table, tab.note];
+  for (const end of ['cancel', 'save']) {
+    await inPage((m) => { m.uiState.toast = null; document.querySelector('.toast')?.remove(); });
+    await orderRow(number).locator('[data-edit-order]').click();
+    let tab = await readTab();
+    assert.equal(tab.heading, EDIT_HEADING, end);
+    assert.deepEqual(tab.lines.map((l) => l[0]), ['چای'], end);
+    assert.deepEqual([tab.table, tab.note], ['', ''], end);
+    // The cashier is told where the new order went.
+    assert.equal(tab.toast?.text, NEW_ORDER_HELD, end);
+    assert.ok(!tab.toast.kind.includes('error'), end);
+    if (end === 'cancel') {
+      await session.screenshots('orders-new-order-held');
+      await page.click('#cancel-order-edit');
+    } else {
+      await addLine('چای', '1');
+      await page.click('#submit-order');
+      await idle();
+      assert.equal((await readTab()).toast?.text, EDIT_SAVED);
+    }
+    tab = await readTab();
+    assert.deepEqual(asBuilt(tab), asBuilt(building), end);
+  }
+  const edited = (await readTab()).orders.find((o) => o.number === number);
+  assert.deepEqual(edited.lines, [`چای × ${fa('1')}`, `چای × ${fa('1')}`]);
+
+  // The new order is recorded as it was built.
+  const created = sentCount('create_order');
+  await page.click('#submit-order');
+  await idle();
+  const [order] = sent.filter((c) => c.name === 'create_order').slice(created);
+  assert.deepEqual([order.args.table, order.args.note], ['14', 'تولد']);
+  assert.deepEqual(order.args.items.map((i) => [i.name, i.qty]), [['قهوه', 2], ['کیک', 1]]);
+  assert.deepEqual((await readTab()).lines, [[NO_LINES]]);
+});
+
 test('settling with a method, then reprinting the settled order', async () => {
   const number = await takeOrder([['کیک', '1']]);
   const uuid = await uuidOf(number);
@@ -455,6 +507,8 @@ test('the line form reads a quantity as typed or refuses it, keeping what was ty
     ['1,5', { refusal: QTY_UNREADABLE }],
     ['1e3', { refusal: QTY_UNREADABLE }],
     ['-', { refusal: QTY_UNREADABLE }],
+    // A number in words is no quantity: never read as 2.
+    ['۲ و نیم', { refusal: QTY_UNREADABLE }],
     // "/" and "٫" are how a Persian keyboard types the point.
     ['2/5', { qty: point(2, 5) }],
     ['۲٫۵', { qty: point(2, 5) }],
@@ -500,6 +554,37 @@ test('a double click on the add button adds the chosen item once', async () => {
     assert.equal(tab.toast, null, how);
     await page.click('[data-remove-order-line="0"]');
   }
+});
+
+test('a second press of the add button adds nothing until an item is chosen again', async () => {
+  await inPage((m) => { m.uiState.toast = null; document.querySelector('.toast')?.remove(); });
+  // Before anything is picked the select says so; it never shows an item nobody chose.
+  let tab = await readTab();
+  assert.deepEqual([tab.picked, tab.pickedText], ['', PICK_ITEM]);
+  await page.click('#order-line-form button[type="submit"]');
+  tab = await readTab();
+  assert.deepEqual(tab.toast, { text: PICK_ITEM_FIRST, kind: 'toast error' });
+  assert.deepEqual(tab.lines, [[NO_LINES]]);
+
+  // Two separate presses, the second a while after the first: one line, then the refusal.
+  await inPage((m) => { m.uiState.toast = null; document.querySelector('.toast')?.remove(); });
+  await page.selectOption('select[name="menu_item"]', { label: 'کیک' });
+  await page.click('#order-line-form button[type="submit"]');
+  await settle();
+  tab = await readTab();
+  assert.deepEqual(tab.lines.map((line) => line.slice(0, 2)), [['کیک', fa('1')]]);
+  assert.deepEqual([tab.picked, tab.pickedText], ['', PICK_ITEM]);
+  await page.click('#order-line-form button[type="submit"]');
+  await settle();
+  tab = await readTab();
+  assert.deepEqual(tab.lines.map((line) => line.slice(0, 2)), [['کیک', fa('1')]]);
+  assert.deepEqual(tab.toast, { text: PICK_ITEM_FIRST, kind: 'toast error' });
+  await session.screenshots('orders-pick-an-item');
+  // Chosen again, it is added again.
+  await addLine('کیک', '1');
+  assert.equal((await readTab()).lines.length, 2);
+  await page.click('[data-remove-order-line="1"]');
+  await page.click('[data-remove-order-line="0"]');
 });
 
 test('the next order typed while the last one\'s receipt prints stays as typed', async () => {

@@ -73,6 +73,7 @@ test('local tabs: each profile opens on a tab that works and offers no tab it wo
     assert.ok(seen.headings.includes(NEW_ORDER), 'the orders tab with its editor');
 
     // The tab it opened on records an order.
+    await page.selectOption('#order-line-form select[name=menu_item]', { index: 1 });
     await page.click('#order-line-form button[type=submit]');
     await page.click('#submit-order');
     await page.waitForSelector('.toast');

@@ -15,6 +15,8 @@ const ERROR = 'error';
 const OK = 'ok';
 const TOGGLED = 'وضعیت آیتم تغییر کرد.';
 const PRICE_NOT_POSITIVE = 'قیمت باید بیشتر از صفر باشد.';
+const DIGITS_ONLY =
+  'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.';
 const NAME_REQUIRED = 'نام آیتم الزامی است.';
 const EDITED = 'آیتم منو ویرایش شد.';
 const ADDED = 'آیتم منو افزوده شد.';
@@ -218,7 +220,9 @@ describe('online, against the panel fixture', () => {
       { index: 0, typed: '50,000', price: 50000 },
       { index: 0, typed: '', refused: true },
       { index: 0, typed: '۰', refused: true },
-      { index: 0, typed: 'رایگان', refused: true },
+      // A word is no price: refused as such, never read as 0 or as the digits among it.
+      { index: 0, typed: 'رایگان', refused: DIGITS_ONLY },
+      { index: 0, typed: '۵۰ هزار', refused: DIGITS_ONLY },
     ];
     for (const c of cases) {
       const label = JSON.stringify(c);
@@ -227,7 +231,8 @@ describe('online, against the panel fixture', () => {
       await h.submitPrice(c.index, c.typed);
       const sent = await h.sent(since);
       if (c.refused) {
-        assert.deepEqual([sent, await h.toast()], [[], [PRICE_NOT_POSITIVE, ERROR]], label);
+        const refusal = c.refused === true ? PRICE_NOT_POSITIVE : c.refused;
+        assert.deepEqual([sent, await h.toast()], [[], [refusal, ERROR]], label);
         continue;
       }
       assert.deepEqual(await h.toast(), [EDITED, OK], label);

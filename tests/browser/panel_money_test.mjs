@@ -16,6 +16,8 @@ const EXPENSE_DELETED = 'هزینه حذف شد.';
 const LOCAL_EXPENSE = 'هزینه محلی ثبت شد و در صف سینک است.';
 const OFFLINE_EDIT = 'ویرایش هزینه در آفلاین غیرفعال است.';
 const AMOUNT_INVALID = 'مبلغ هزینه باید بیشتر از صفر باشد.';
+const DIGITS_ONLY =
+  'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.';
 const CANCELLATION = 'کنسلی فاکتور';
 const CANCELLATION_REFUSED = 'برای کنسلی فاکتور، شمارهٔ فاکتور و دلیل در توضیح الزامی است.';
 const DELETE_TITLE = 'حذف هزینه';
@@ -112,7 +114,9 @@ describe('online, against the panel fixture', () => {
     const cases = [
       { amount: '', category: 'سایر', description: '', refusal: AMOUNT_INVALID },
       { amount: '۰', category: 'سایر', description: 'هیچ', refusal: AMOUNT_INVALID },
-      { amount: 'abc', category: 'حقوق', description: '', refusal: AMOUNT_INVALID },
+      // A word or a sign is no amount: refused as such, never read as 0 or 7000.
+      { amount: 'abc', category: 'حقوق', description: '', refusal: DIGITS_ONLY },
+      { amount: '-7000', category: 'حقوق', description: '', refusal: DIGITS_ONLY },
       { amount: '1000', category: CANCELLATION, description: 'مشتری انصراف داد', refusal: CANCELLATION_REFUSED },
       { amount: '1000', category: CANCELLATION, description: '۱۲۵ شماره فاکتور', refusal: CANCELLATION_REFUSED },
       { amount: '1000', category: CANCELLATION, description: 'شماره فاکتور 125 مشتری انصراف داد', sent: 1000 },
@@ -272,7 +276,7 @@ describe('online, against the panel fixture', () => {
     assert.deepEqual([shown.status[0][1], shown.open, shown.form, shown.subtitle], ['باز', false, true, 'باز']);
 
     await page.fill('[data-drawer-counted="cash"]', '۱۲۰٬۰۰۰');
-    await page.fill('[data-drawer-counted="transfer"]', 'abc');
+    await page.fill('[data-drawer-counted="transfer"]', '');
     await page.fill('#panel-drawer-label', 'شیفت صبح');
     await page.fill('#panel-drawer-note', 'همه چیز درست است');
     let since = await h.mark();

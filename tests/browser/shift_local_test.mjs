@@ -89,6 +89,7 @@ async function addInvoiceLine(name, price) {
 }
 
 async function addOrderLine() {
+  await page.selectOption(ORDER_ITEM, { index: 1 });
   await click('#order-line-form button[type=submit]');
 }
 

@@ -66,6 +66,9 @@ TEST_F(InvoicesTest, InvoiceIsWrittenQueuedAuditedAndReturnedWithItsReceipt) {
   EXPECT_FALSE(receipt.charges);
 }
 
+// The refusal of the price or discount of the line "A" in the first row.
+constexpr const char* kPriceRefusedA = "قیمت یا تخفیف قلم «A» در ردیف ۱ معتبر نیست.";
+
 TEST_F(InvoicesTest, LineRulesDecideInOrder) {
   struct Case {
     InvoiceLine line;
@@ -75,12 +78,12 @@ TEST_F(InvoicesTest, LineRulesDecideInOrder) {
   const double nan = std::nan("");
   const Case cases[] = {
       {{"A", 0.5, 1000, 1000}, nullptr, 0},  // bound is 1000 x 1; 500 - 1000 floors at 0
-      {{"A", 0.5, 1000, 1001}, "قیمت یا تخفیف قلم معتبر نیست.", 0},
+      {{"A", 0.5, 1000, 1001}, kPriceRefusedA, 0},
       {{"A", 2.5, 3, 0}, nullptr, 8},  // 7.5 rounds away from zero
       {{"A", 2.5, 3, 6}, nullptr, 2},  // the bound is 3 x 2
-      {{"A", 2.5, 3, 7}, "قیمت یا تخفیف قلم معتبر نیست.", 0},
-      {{"A", 1.0, -1, 0}, "قیمت یا تخفیف قلم معتبر نیست.", 0},
-      {{"A", 1.0, 5, -1}, "قیمت یا تخفیف قلم معتبر نیست.", 0},
+      {{"A", 2.5, 3, 7}, kPriceRefusedA, 0},
+      {{"A", 1.0, -1, 0}, kPriceRefusedA, 0},
+      {{"A", 1.0, 5, -1}, kPriceRefusedA, 0},
       {{" \t ", 1.0, 5, 0}, "نام قلم الزامی است.", 0},
       {{"A", 0.0, 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
       {{"A", -0.0, 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
@@ -105,6 +108,30 @@ TEST_F(InvoicesTest, LineRulesDecideInOrder) {
   auto total = price_invoice_lines({{"A", 1.0, big, 0}, {"B", 1.0, big, 0}});
   ASSERT_TRUE(total);
   EXPECT_EQ(total->total, std::numeric_limits<std::int64_t>::max());
+}
+
+TEST_F(InvoicesTest, RefusedPriceOrDiscountNamesItsLine) {
+  // The bad line is the third; its name is written as the cashier typed it, trimmed.
+  auto r = price_invoice_lines(
+      {{"Latte", 1.0, 45000, 0}, {"Cake", 2.0, 30000, 60000}, {"  چای  ", 1.0, 5000, 5001}});
+  expect_refused(r, "قیمت یا تخفیف قلم «چای» در ردیف ۳ معتبر نیست.");
+  auto negative =
+      create_local_invoice(state(), {{"Latte", 1.0, 45000, 0}, {"آب", 1.0, -1, 0}}, "cash");
+  expect_refused(negative, "قیمت یا تخفیف قلم «آب» در ردیف ۲ معتبر نیست.");
+}
+
+TEST_F(InvoicesTest, AnItemTheMenuHoldsOnlyAsInactiveIsNotSoldEvenWithATypedPrice) {
+  seed_menu({item(1, "چای", 30000, "drinks", false), item(2, "کیک", 90000, "cakes", false),
+             item(3, "کیک", 95000, "cakes", true)});
+  auto refused =
+      create_local_invoice(state(), {{"Latte", 1.0, 45000, 0}, {" چای ", 1.0, 7000, 0}}, "cash");
+  expect_refused(refused, "«چای» غیرفعال است.");
+  EXPECT_EQ(written_rows(), 0);
+  // An item that is also offered active, and a name the menu does not hold, are sold.
+  auto sold =
+      create_local_invoice(state(), {{"کیک", 1.0, 95000, 0}, {"Latte", 1.0, 45000, 0}}, "cash");
+  ASSERT_TRUE(sold) << sold.error().payload();
+  EXPECT_EQ(sold->document.total, 140000);
 }
 
 TEST_F(InvoicesTest, CountAndDailyLimitsAreInclusiveAndCountEveryKind) {

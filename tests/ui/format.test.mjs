@@ -112,34 +112,60 @@ test('typed whole numbers: any digit script, everything else dropped', () => {
   for (const [text, n] of cases) assert.equal(F.parseInteger(text), n, JSON.stringify(text));
 });
 
-test('typed whole amounts: a decimal point is refused, group separators are dropped', () => {
+test('typed whole amounts: only a plain whole number reads, anything else is refused', () => {
   const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
+  const DIGITS_ONLY =
+    'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.';
   const cases = [
-    ['12.5', null],
-    ['120000.0', null],
-    ['\u06f1\u06f2\u066b\u06f5', null], // ۱۲٫۵: the Persian decimal separator
-    ['7.', null],
-    ['.5', null],
-    ['1.200.000', null],
+    // A decimal point, "." or "٫", or "/" as a Persian keyboard types it: never 125 or 55.
+    ['12.5', WHOLE_ONLY],
+    ['120000.0', WHOLE_ONLY],
+    ['\u06f1\u06f2\u066b\u06f5', WHOLE_ONLY], // ۱۲٫۵: the Persian decimal separator
+    ['7.', WHOLE_ONLY],
+    ['.5', WHOLE_ONLY],
+    ['1.200.000', WHOLE_ONLY],
+    ['12/5', WHOLE_ONLY],
+    ['\u06f5/\u06f5', WHOLE_ONLY],
+    // Words, signs, percents and exponents: never 50, 7000, 10 or 53.
+    ['\u06f5\u06f0 \u0647\u0632\u0627\u0631', DIGITS_ONLY], // ۵۰ هزار
+    ['-7000', DIGITS_ONLY],
+    ['\u22127000', DIGITS_ONLY],
+    ['+7000', DIGITS_ONLY],
+    ['5e3', DIGITS_ONLY],
+    ['10%', DIGITS_ONLY],
+    ['\u06f1\u06f0\u066a', DIGITS_ONLY], // ۱۰٪
+    ['\u06f4\u06f5\u06f0 \u062a\u0648\u0645\u0627\u0646', DIGITS_ONLY], // ۴۵۰ تومان
+    ['1 200', DIGITS_ONLY],
+    // Groups of other than three digits are no grouping: "1,5" may be one and a half.
+    ['1,5', DIGITS_ONLY],
+    ['12,50', DIGITS_ONLY],
+    ['1,,200', DIGITS_ONLY],
+    [',200', DIGITS_ONLY],
+    ['abc', DIGITS_ONLY],
+    // Plain whole numbers in any digit script, grouped or not.
     ['120000', 120000],
     ['1,200', 1200],
+    ['1,200,000', 1200000],
     ['\u06f1\u060c\u06f2\u06f0\u06f0', 1200], // "،" between groups
     ['\u06f1\u066c\u06f2\u06f0\u06f0', 1200], // "٬", the Arabic thousands separator
+    ['\u0667\u0660\u0660\u0660', 7000],
     ['\u06f4\u06f7\u06f0\u06f0\u06f0\u06f0\u06f0', 4700000],
+    [' 007 ', 7],
+    ['\u2066\u06f5\u06f0,\u06f0\u06f0\u06f0\u2069', 50000], // pasted with its isolates
     [F.amountFieldText(20000000), 20000000], // a prefilled field reads back as its amount
     ['', 0],
     [null, 0],
     [42, 42],
   ];
-  for (const [typed, n] of cases) {
+  for (const [typed, outcome] of cases) {
     const label = JSON.stringify(typed);
-    if (n === null) {
-      assert.equal(F.wholeNumberRefusal(typed), WHOLE_ONLY, label);
-      assert.throws(() => F.readWholeNumber(typed), { message: WHOLE_ONLY, code: 'validation' },
+    if (typeof outcome === 'string') {
+      assert.equal(F.wholeNumberRefusal(typed), outcome, label);
+      assert.throws(() => F.readWholeNumber(typed), { message: outcome, code: 'validation' },
                     label);
     } else {
       assert.equal(F.wholeNumberRefusal(typed), '', label);
-      assert.equal(F.readWholeNumber(typed), n, label);
+      assert.equal(F.readWholeNumber(typed), outcome, label);
     }
   }
 });
@@ -224,6 +250,18 @@ test('typed quantities: read as the cashier meant them, or no number at all', ()
     ['.', NaN],
     ['abc', NaN],
     ['2 \u0639\u062f\u062f 3', NaN],
+    // A word that speaks of a number is no unit: never 2.
+    ['\u06f2 \u0648 \u0646\u06cc\u0645', NaN], // ۲ و نیم
+    ['\u06f2 \u0648\u0646\u06cc\u0645', NaN], // ۲ ونیم
+    ['\u06f2 \u0646\u06cc\u0645', NaN], // ۲ نیم
+    ['\u06f2 \u0647\u0632\u0627\u0631', NaN], // ۲ هزار
+    ['2 and a half', NaN],
+    ['2 half', NaN],
+    ['5k', NaN],
+    // Nor are two words.
+    ['2 \u0639\u062f\u062f \u0628\u0632\u0631\u06af', NaN],
+    ['2kg', 2],
+    ['\u06f3 \u0648\u0627\u062d\u062f', 3], // ۳ واحد
   ];
   for (const [typed, read] of cases) {
     assert.equal(F.readQuantity(typed), read, JSON.stringify(typed));

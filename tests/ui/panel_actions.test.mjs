@@ -85,11 +85,14 @@ test('card digits and pager numbers from typed text', () => {
 });
 
 test('discount values: a percent above 0 up to 100, an amount above 0', () => {
+  const DIGITS_ONLY =
+    'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.';
   const cases = [
     ['percent', '0.5', null], ['percent', '100', null], ['percent', '۱۰', null],
     ['percent', '0', PERCENT_RANGE], ['percent', '101', PERCENT_RANGE], ['percent', '', PERCENT_RANGE],
     ['amount', '5000', null], ['amount', '۵۰۰۰', null], ['amount', '0', AMOUNT_POSITIVE],
-    ['amount', 'x', AMOUNT_POSITIVE],
+    // An amount typed as anything but a plain whole number is refused, never read as another.
+    ['amount', 'x', DIGITS_ONLY], ['amount', '-5000', DIGITS_ONLY], ['amount', '10%', DIGITS_ONLY],
   ];
   for (const [type, value, refusal] of cases) {
     assert.equal(discountRefusal(type, value), refusal, `${type} ${value}`);

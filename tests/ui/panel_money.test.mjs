@@ -16,9 +16,9 @@ const CANCELLATION_REFUSED = 'برای کنسلی فاکتور، شمارهٔ ف
 
 test('paymentAmounts: whole amounts by channel from typed texts', () => {
   const cases = [
-    [{ cash: '۱۲۰٬۰۰۰', card: '', transfer: 'abc' }, { cash: 120000, card: 0, transfer: 0 }],
+    [{ cash: '۱۲۰٬۰۰۰', card: '', transfer: ' ' }, { cash: 120000, card: 0, transfer: 0 }],
     [{ cash: '١٢٠٬٠٠٠', card: '۵۰۰', transfer: '7,500' }, { cash: 120000, card: 500, transfer: 7500 }],
-    [{ cash: '-5', card: 'منفی', transfer: '  ۳ ' }, { cash: 5, card: 0, transfer: 3 }],
+    [{ cash: '5', card: '', transfer: '  ۳ ' }, { cash: 5, card: 0, transfer: 3 }],
     [{ cash: -5, card: 2.6, transfer: Number.NaN }, { cash: 0, card: 3, transfer: 0 }],
     [{}, { cash: 0, card: 0, transfer: 0 }],
     [null, { cash: 0, card: 0, transfer: 0 }],
@@ -31,11 +31,22 @@ test('paymentAmounts: whole amounts by channel from typed texts', () => {
   }
 });
 
-test('a typed channel amount with a decimal point is refused, never read ten times too high', () => {
+test('a typed channel amount that is no plain whole number is refused, never read as another', () => {
   const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
-  for (const texts of [{ cash: '12.5' }, { card: '۱۲٫۵' }, { cash: '100', transfer: '7.' }]) {
-    assert.equal(paymentRefusal(texts), WHOLE_ONLY, JSON.stringify(texts));
-    assert.throws(() => paymentAmounts(texts), { message: WHOLE_ONLY, code: 'validation' });
+  const DIGITS_ONLY =
+    'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.';
+  const cases = [
+    [{ cash: '12.5' }, WHOLE_ONLY],
+    [{ card: '۱۲٫۵' }, WHOLE_ONLY],
+    [{ cash: '100', transfer: '7.' }, WHOLE_ONLY],
+    [{ cash: '-5' }, DIGITS_ONLY],
+    [{ card: 'منفی' }, DIGITS_ONLY],
+    [{ transfer: 'abc' }, DIGITS_ONLY],
+    [{ cash: '۵۰ هزار' }, DIGITS_ONLY],
+  ];
+  for (const [texts, refusal] of cases) {
+    assert.equal(paymentRefusal(texts), refusal, JSON.stringify(texts));
+    assert.throws(() => paymentAmounts(texts), { message: refusal, code: 'validation' });
   }
 });
 
@@ -70,7 +81,8 @@ test('the expense form\'s refusals: the amount first, then the cancellation rule
     ['', 'سایر', '', AMOUNT_INVALID],
     ['0', 'سایر', '', AMOUNT_INVALID],
     ['۰', CANCELLATION, '', AMOUNT_INVALID],
-    ['abc', 'سایر', '', AMOUNT_INVALID],
+    ['abc', 'سایر', '', 'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.'],
+    ['-1000', 'سایر', '', 'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.'],
     ['12.5', 'سایر', '', 'مبلغ باید عدد صحیح و بدون ممیز باشد.'],
     ['۵۰٬۰۰۰', 'سایر', '', null],
     ['۵۰,۰۰۰', 'سایر', '', null],

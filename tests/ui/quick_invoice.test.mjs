@@ -17,6 +17,8 @@ import {
 const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
 const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
 const QTY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
+const DIGITS_ONLY =
+  'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.';
 const inactive = (name) => `«${name}» غیرفعال است.`;
 
 const MENU = [
@@ -37,7 +39,7 @@ test('a quick invoice line: what is read, what is refused', () => {
     // [name, qty, unit price, discount, outcome]
     // Quantities: decimals with either point, Persian and Arabic-Indic digits, a unit after them.
     [' دفتر ', '۱٫۵', '10,000', '', line('دفتر', 1.5, 10000)],
-    ['چای', '۲.۵', '۴۰۰۰۰', undefined, line('چای', 2.5, 40000)],
+    ['قهوه', '۲.۵', '۴۰۰۰۰', undefined, line('قهوه', 2.5, 40000)],
     ['کیک', '٣', '15000', '٥٠٠٠', line('کیک', 3, 15000, 5000)],
     ['نان', '۲ عدد', '100', '0', line('نان', 2, 100)],
     // An empty quantity is one.
@@ -61,9 +63,10 @@ test('a quick invoice line: what is read, what is refused', () => {
     ['اسپرسو ', '2', '', '0', line('اسپرسو', 2, 60000)],
     ['Latte', '1', '0', '0', line('Latte', 1, 75001)],
     ['آب', '1', '', '0', line('آب', 1, 15000)],
-    // An inactive item is not sold at its menu price; with a price typed it is a custom line.
+    // An inactive item is not sold, at its menu price or at a typed one.
     ['چای', '1', '', '0', refused(inactive('چای'))],
-    ['چای', '1', '30000', '0', line('چای', 1, 30000)],
+    ['چای', '1', '30000', '0', refused(inactive('چای'))],
+    [' چای ', '2', '۳۰,۰۰۰', '', refused(inactive('چای'))],
     ['latte', '1', '', '0', refused(LINE_INCOMPLETE)],
     ['ناشناس', '1', '', '0', refused(LINE_INCOMPLETE)],
     ['ناقص', '1', '', '0', refused(LINE_INCOMPLETE)],
@@ -76,6 +79,15 @@ test('a quick invoice line: what is read, what is refused', () => {
     ['آب', '', '12.5', '0', refused(WHOLE_ONLY)],
     ['آب', '1', '12000', '۱٫۵', refused(WHOLE_ONLY)],
     ['', '0', '12.5', '', refused(WHOLE_ONLY)],
+    ['آب', '1', '12/5', '0', refused(WHOLE_ONLY)],
+    // So is any other amount that is no plain whole number, never read as another number.
+    ['آب', '1', '۵۰ هزار', '0', refused(DIGITS_ONLY)],
+    ['آب', '1', '-7000', '0', refused(DIGITS_ONLY)],
+    ['آب', '1', '5e3', '0', refused(DIGITS_ONLY)],
+    ['آب', '1', '12000', '10%', refused(DIGITS_ONLY)],
+    ['آب', '1', '12000', '-500', refused(DIGITS_ONLY)],
+    // A quantity that speaks of a number in words is no quantity.
+    ['آب', '۲ و نیم', '12000', '0', refused(QTY_UNREADABLE)],
     // Group separators stay separators.
     ['کیک', '1', '۱۲٬۵۰۰', '1,000', line('کیک', 1, 12500, 1000)],
   ];

@@ -17,7 +17,9 @@ await waitFor('#order-line-form');
 
 const toasts = recordToasts();
 
+// The select's first option says that no item is picked yet; the items follow it.
 const menu = [...document.querySelectorAll('select[name="menu_item"] option')]
+    .filter((option) => option.value !== '')
     .map((option) => ({id: option.value, name: option.textContent}));
 if (menu.length < 2) throw new Error('the offline menu has fewer than two items');
 const editorRows = () => [...document.querySelectorAll('#order-line-form ~ .table-wrap tbody tr')]

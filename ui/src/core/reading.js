@@ -11,16 +11,28 @@ export function parseInteger(text) {
   return digits === '' ? 0 : Number(digits);
 }
 
-// A whole amount is never read from a text with a decimal point ("." or the Persian "٫"):
-// dropping the point would read "12.5" as 125. Gives the refusal's text, or '' when the text
-// may be read; a number (not typed) always may. "،", "٬" and "," stay group separators.
+// An amount field holds a plain whole number: digits of any script, written as one run or in
+// groups of three with ",", "،" or "٬" between the groups. Anything else would be read as
+// another number than the one typed once its other characters were dropped ("۵۰ هزار" as 50,
+// "-7000" as 7000, "5e3" as 53, "10%" as 10), so it is refused, never read. The invisible
+// direction marks a pasted figure may carry do not count.
+const PLAIN_WHOLE = /^(?:\d+|\d{1,3}(?:[,\u060c\u066c]\d{3})+)$/;
+// A decimal point: ".", the Persian "٫" and "/", which a Persian keyboard types as the point.
+const DECIMAL_POINT = /[./\u066b]/;
+const DIRECTION_MARKS = /[\u200e\u200f\u061c\u202a-\u202e\u2066-\u2069]/g;
+
+// Gives the refusal of a typed amount, or '' when it reads as written (an empty field reads 0
+// for the caller to refuse as it does; a number, not typed, always reads): a decimal point gets
+// its own text, so "12.5" or "12/5" is never read as 125.
 export function wholeNumberRefusal(value) {
   if (typeof value === 'number') return '';
-  return /[.\u066b]/.test(String(value ?? '')) ? T.WHOLE_NUMBER_ONLY : '';
+  const typed = asciiDigits(value).replace(DIRECTION_MARKS, '').trim();
+  if (typed === '' || PLAIN_WHOLE.test(typed)) return '';
+  return DECIMAL_POINT.test(typed) ? T.WHOLE_NUMBER_ONLY : T.AMOUNT_DIGITS_ONLY;
 }
 
-// Reads a typed whole amount as parseInteger does, after refusing one with a decimal point:
-// throws the page's error value ({message, code: "validation"}) then.
+// Reads a typed whole amount after refusing one that is no plain whole number: throws the
+// page's error value ({message, code: "validation"}) then.
 export function readWholeNumber(value) {
   const refusal = wholeNumberRefusal(value);
   if (refusal !== '') throw { message: refusal, code: 'validation' };
@@ -47,12 +59,36 @@ export function parseDecimal(text) {
 
 // A quantity typed into a line editor, read as the cashier meant it or not at all: Persian and
 // Arabic-Indic digits read as ASCII, and one decimal point written ".", "٫" or "/" (the Persian
-// keyboard's point), so "2/5" and "۲٫۵" are 2.5; a word after the number (a unit, "۲ عدد") is
+// keyboard's point), so "2/5" and "۲٫۵" are 2.5; one word after the number (a unit, "۲ عدد") is
 // left out; a leading minus stays, for the caller to refuse. An empty field means one. Any other
 // text is no number (NaN): a comma ("1,5" may be a decimal or a thousands separator), a second
-// point, a sign in between, an exponent ("1e3") or a digit after the word. Dropping such
-// characters would give another number (15, 25, 13) than the one typed.
-const QUANTITY = /^(-?)(\d*)(?:[./\u066b](\d*))?(?:\s*\p{L}[\p{L}\s]*)?$/u;
+// point, a sign in between, an exponent ("1e3"), a digit after the word, more than one word or a
+// word that speaks of a number ("۲ و نیم", "۲ نیم", "۲ هزار"). Dropping such characters or
+// words would give another number (15, 25, 13, 2) than the one meant.
+const QUANTITY = /^(-?)(\d*)(?:[./\u066b](\d*))?(?:\s*(\p{L}[\p{L}\u200c]*))?$/u;
+// Words that add to or multiply the number before them, alone or after "و" (and).
+const NUMBER_WORDS = new Set([
+  'و',
+  'نیم',
+  'ربع',
+  'صد',
+  'هزار',
+  'میلیون',
+  'جین',
+  'half',
+  'quarter',
+  'hundred',
+  'thousand',
+  'dozen',
+  'and',
+  'k',
+]);
+
+function speaksOfNumber(word) {
+  if (word === undefined) return false;
+  const lower = word.replace(/\u200c/g, '').toLowerCase();
+  return NUMBER_WORDS.has(lower) || (lower.startsWith('و') && NUMBER_WORDS.has(lower.slice(1)));
+}
 
 export function readQuantity(text) {
   const typed = asciiDigits(text ?? '')
@@ -60,7 +96,7 @@ export function readQuantity(text) {
     .trim();
   if (typed === '') return 1;
   const match = QUANTITY.exec(typed);
-  if (!match || match[2] + (match[3] ?? '') === '') return NaN;
+  if (!match || match[2] + (match[3] ?? '') === '' || speaksOfNumber(match[4])) return NaN;
   const value = Number(`${match[2] || '0'}.${match[3] || '0'}`);
   return match[1] === '-' ? -value : value;
 }

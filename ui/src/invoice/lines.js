@@ -34,11 +34,10 @@ export function emptyLineForm() {
   return { name: '', qty: T.LINE_QTY_INITIAL, unit_price: '', discount: T.LINE_DISCOUNT_INITIAL };
 }
 
-// The menu's price of the item named exactly `name`, for a line typed with an empty price:
-// `{price}`, or `{refusal}` when the only items of that name are inactive (an inactive item is
-// not sold at its menu price; typed with a price it is a custom line like any other name), or
-// `{price: 0}` when the menu has no such item.
-function menuPrice(name, menu) {
+// What the menu says of a line named exactly `name`: `{price}` of its active item of that name,
+// `{refusal}` when the only items of that name are inactive (an inactive item is not sold, at
+// its menu price or at a typed one), or `{price: 0}` when the menu has no such item.
+function menuEntry(name, menu) {
   const named = listOf(menu).filter((entry) => isRecord(entry) && entry.name === name);
   const offered = named.find((entry) => entry.is_active !== false);
   if (offered) return { price: wholePrice(offered.price) };
@@ -47,11 +46,12 @@ function menuPrice(name, menu) {
 }
 
 // One line from the line form's texts {name, qty, unit_price, discount}: `{line}`, or
-// `{refusal}` with the text the cashier is shown. An amount with a decimal point is refused
-// first (it is never read as a tenfold whole amount), then a quantity that is no number (never
-// read as another number); then a line without a name, a positive quantity or a price. An empty
-// price is that of the active menu item of exactly that name, as the cashier who picked the name
-// from the menu's suggestions expects.
+// `{refusal}` with the text the cashier is shown. An amount that is no plain whole number is
+// refused first (it is never read as another number), then a quantity that is no number (never
+// read as another number), then the name of an item the menu holds only as inactive; then a
+// line without a name, a positive quantity or a price. An empty price is that of the active
+// menu item of exactly that name, as the cashier who picked the name from the menu's
+// suggestions expects.
 export function readInvoiceLine(values, menu) {
   const refusal =
     wholeNumberRefusal(text(values?.unit_price)) ||
@@ -59,13 +59,11 @@ export function readInvoiceLine(values, menu) {
     quantityRefusal(text(values?.qty));
   if (refusal !== '') return { refusal };
   const name = text(values?.name).trim();
+  const fromMenu = name === '' ? { price: 0 } : menuEntry(name, menu);
+  if (fromMenu.refusal) return { refusal: fromMenu.refusal };
   const qty = readQuantity(text(values?.qty));
   let unitPrice = parseInteger(text(values?.unit_price));
-  if (unitPrice === 0 && name !== '') {
-    const fromMenu = menuPrice(name, menu);
-    if (fromMenu.refusal) return { refusal: fromMenu.refusal };
-    unitPrice = fromMenu.price;
-  }
+  if (unitPrice === 0) unitPrice = fromMenu.price;
   const discount = parseInteger(text(values?.discount));
   if (name === '' || !Number.isFinite(qty) || qty <= 0 || unitPrice <= 0) {
     return { refusal: T.LINE_INCOMPLETE };

@@ -33,6 +33,10 @@ export const QUEUE_OPERATIONS = ' عملیات';
 export const LIST_SEPARATOR = '، ';
 // A typed whole amount (a price, a payment) that holds a decimal point.
 export const WHOLE_NUMBER_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
+// A typed amount that is no plain whole number: a word, a sign, a percent or an exponent among
+// its digits, or groups that are not of three.
+export const AMOUNT_DIGITS_ONLY =
+  'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.';
 // A typed quantity that is no number: a comma, a second point, a sign or a letter among its digits.
 export const QUANTITY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
 // The notice after a receipt went to the print service's default destination because the saved

@@ -37,6 +37,12 @@ export const EDIT_ITEMS = ' ویرایش اقلام';
 export const PRINT = ' رسید';
 export const SETTLE_METHOD = 'روش تسویه';
 export const SETTLE = ' تسویه';
+// The menu select before an item is picked, and the refusal of an add without one.
+export const PICK_ITEM = 'انتخاب قلم…';
+export const PICK_ITEM_FIRST = 'ابتدا یک قلم از منو انتخاب کنید.';
+// An edit begun while a new order was being built: the new order waits for the edit to end.
+export const NEW_ORDER_HELD =
+  'سفارش جدید کنار گذاشته شد و پس از ذخیره یا انصراف ویرایش به فرم برمی\u200cگردد.';
 export const ITEM_INACTIVE = 'قلم انتخاب\u200cشده در منوی آفلاین فعال نیست.';
 export const QTY_INVALID = 'تعداد قلم باید مثبت باشد.';
 export const EDIT_SAVED = 'ویرایش سفارش ثبت و در صف سینک قرار گرفت.';

@@ -19,7 +19,7 @@ export const PAY_CASH = 'نقدی';
 export const PAY_CARD = 'کارت';
 export const PAY_TRANSFER = 'انتقال';
 export const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
-// A line typed with an empty price under the name of an inactive menu item: around the name.
+// A line typed under the name of an inactive menu item: around the name.
 export const INACTIVE_PREFIX = '«';
 export const INACTIVE_SUFFIX = '» غیرفعال است.';
 export const INVOICE_PREFIX = 'فاکتور ';

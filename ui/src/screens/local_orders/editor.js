@@ -19,7 +19,9 @@ import { declareDraft, resetDraft } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
 import { blockedNotice } from '../local_tabs/gating.js';
 
-// `editing` is the client id of the order of today whose items are being changed, or null.
+// `editing` is the client id of the order of today whose items are being changed, or null;
+// `held` is the new order the cashier was building when the edit began ({lines, table, note}),
+// put aside until the edit ends, or null.
 const order = declareDraft('order', {
   menu_item: '',
   qty: T.QTY_INITIAL,
@@ -27,6 +29,7 @@ const order = declareDraft('order', {
   note: '',
   lines: [],
   editing: null,
+  held: null,
 });
 
 function activeMenuItems() {
@@ -70,6 +73,11 @@ function editorBody(editing) {
   if (items.length === 0) return blockedNotice(T.NO_MENU);
   const lines = order.lines;
   const picked = String(order.menu_item);
+  const chosen = items.some((item) => String(item.id) === picked);
+  // Until the cashier picks an item the select shows that none is picked: a browser's select
+  // falls back to its first option, which nobody chose, and a second press of the add button
+  // would add it.
+  const none = html`<option value="" disabled${chosen ? null : raw(' selected')}>${T.PICK_ITEM}</option>`;
   const options = items.map(
     (item) =>
       html`<option value="${item.id}"${String(item.id) === picked ? raw(' selected') : null}>${item.name}</option>`,
@@ -82,7 +90,7 @@ function editorBody(editing) {
     <form id="order-line-form" class="line-form" novalidate>
       <label>
         ${T.MENU_ITEM}
-        <select id="order-menu-item" name="menu_item" data-draft="order.menu_item">${options}</select>
+        <select id="order-menu-item" name="menu_item" data-draft="order.menu_item">${none}${options}</select>
       </label>
       <label>
         ${T.QTY}
@@ -154,12 +162,32 @@ export function orderEditor() {
   `;
 }
 
-function resetEditor() {
-  resetDraft(order);
+// The edit ends (saved or cancelled): the new order put aside when it began comes back, after
+// whatever was added to the editor since.
+function endEdit() {
+  resetDraft(order, 'editing');
+  const held = order.held;
+  if (held === null) return;
+  resetDraft(order, 'held');
+  order.lines = [...held.lines, ...order.lines];
+  if (order.table === '') order.table = held.table;
+  if (order.note === '') order.note = held.note;
+}
+
+function cancelEdit() {
+  order.lines = [];
+  resetDraft(order, 'table', 'note', 'menu_item', 'qty');
+  endEdit();
 }
 
 function addLine(form, actions) {
-  const picked = Number(form.elements.namedItem('menu_item')?.value);
+  const pickedText = form.elements.namedItem('menu_item')?.value ?? '';
+  if (pickedText === '') {
+    form.elements.namedItem('menu_item')?.focus();
+    actions.toast(T.PICK_ITEM_FIRST, 'error');
+    return;
+  }
+  const picked = Number(pickedText);
   const item = (Array.isArray(uiState.menu) ? uiState.menu : []).find(
     (candidate) => candidate && candidate.id === picked,
   );
@@ -200,7 +228,7 @@ function endRecorded(recorded) {
   order.lines = order.lines.filter((line) => !recorded.lines.includes(line));
   if (order.table === recorded.table) resetDraft(order, 'table');
   if (order.note === recorded.note) resetDraft(order, 'note');
-  if (order.editing === recorded.editing) resetDraft(order, 'editing');
+  if (order.editing === recorded.editing && recorded.editing !== null) endEdit();
 }
 
 // Records the new order, ends it in the editor at once and prints its receipt; a printer that
@@ -264,6 +292,10 @@ export function startEdit(clientUuid, actions) {
   const documents = Array.isArray(uiState.today?.documents) ? uiState.today.documents : [];
   const today = documents.find((doc) => doc && doc.client_uuid === clientUuid);
   if (!today) return;
+  // A new order being built is put aside, not thrown away: it comes back when the edit ends.
+  const holds =
+    order.editing === null && (order.lines.length > 0 || order.table !== '' || order.note !== '');
+  if (holds) order.held = { lines: order.lines, table: order.table, note: order.note };
   order.editing = clientUuid;
   resetDraft(order, 'table', 'note');
   order.lines = (Array.isArray(today.lines) ? today.lines : []).map((line) => ({
@@ -273,6 +305,7 @@ export function startEdit(clientUuid, actions) {
     discount: Number(line.discount) || 0,
   }));
   actions.rerender();
+  if (holds) actions.toast(T.NEW_ORDER_HELD);
 }
 
 export function bindOrderEditor(root, actions) {
@@ -293,7 +326,7 @@ export function bindOrderEditor(root, actions) {
     submitOrder(actions);
   });
   root.querySelector('#cancel-order-edit')?.addEventListener('click', () => {
-    resetEditor();
+    cancelEdit();
     actions.rerender();
   });
 }
