@@ -79,9 +79,11 @@ export async function sendWrite(panel, write, send) {
   } catch (error) {
     if (connectionLost(error)) {
       unsure.add(write.key);
+      // Said after the reload, so that a reload which finds the server gone too (and says so)
+      // leaves this the last word: the write may have arrived.
+      await write.reload?.();
       const said = `${errorText(error)}\n${write.texts?.maybe ?? W.WRITE_MAYBE_ARRIVED}`;
       panel.host?.toast?.(said, 'error');
-      await write.reload?.();
       return { done: false, unsure: true };
     }
     if (retry && typeof write.already === 'function') {
