@@ -11,7 +11,7 @@
 // from the page's own quiet.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet, pauseClock, startSession } from './support/harness.mjs';
+import { inPage, quiet, pauseClock, settle, startSession } from './support/harness.mjs';
 import { openPanelSession, panelFlow } from './support/panel_session.mjs';
 
 const TEA = 'چای';
@@ -243,8 +243,10 @@ test('offline, an order that may have arrived is not sent again nor recorded loc
 });
 
 test('an order whose send ends after its cashier locked ends her form and speaks to her, not to the cashier who unlocked', async () => {
+  // The held order waits far beyond the flow (the host's time-out), however long the unlocks take.
   const session = await startSession({ panel: 'all_active', clock: true, controlled: true,
-                                       serverArgs: ['--cashier', 'sara:pw2:8:Sara'] });
+                                       serverArgs: ['--cashier', 'sara:pw2:8:Sara'],
+                                       hostArgs: ['--http-timeout-ms', '600000'] });
   const { page, server } = session;
   const flow = panelFlow(session);
   const login = async (username, password, pin) => {
@@ -255,10 +257,12 @@ test('an order whose send ends after its cashier locked ends her form and speaks
     await page.waitForSelector('#lock');
     await quiet(page);
   };
+  // While the order is held the page keeps its command waiting: the lock and the unlock are
+  // known from what they draw.
   const lock = async () => {
     await page.click('#lock');
     await page.waitForSelector('#unlock-form');
-    await quiet(page);
+    await settle(page);
   };
   const unlock = async (userId, pin) => {
     await page.click(`[data-cashier="${userId}"]`);
@@ -266,7 +270,7 @@ test('an order whose send ends after its cashier locked ends her form and speaks
     await page.press('#unlock-pin', 'Enter');
     await page.waitForSelector('#lock');
     await page.waitForSelector('main.content .panel-shell');
-    await quiet(page);
+    await settle(page);
   };
   try {
     await page.waitForSelector('#login-form');
@@ -294,6 +298,7 @@ test('an order whose send ends after its cashier locked ends her form and speaks
 
     await lock();
     await unlock(7, '1234');
+    await quiet(page);
     assert.deepEqual(await toastOf(page), [ORDER_CREATED, 'ok']);
     await flow.click('[data-view="order"]');
     assert.deepEqual(await cartRows(page), [], 'her sent order is not back in her form');

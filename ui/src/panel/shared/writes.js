@@ -68,8 +68,8 @@ export async function mayGo(panel, write, resend, { confirmed = false } = {}) {
 }
 
 // Sends the write: {done, answer} once the server answered. Without an answer the write may
-// have arrived: it is said so (the write's own text, or the panel's), remembered and its list
-// reloaded. A refusal of a write sent again that its reloaded list shows done is told as done.
+// have arrived: it is said so (the write's own text, or the panel's; to the cashier who sent it
+// when the write names her form as `sent`), remembered and its list reloaded. A refusal of a write sent again that its reloaded list shows done is told as done.
 export async function sendWrite(panel, write, send) {
   const retry = unsure.has(write.key);
   try {
@@ -83,7 +83,7 @@ export async function sendWrite(panel, write, send) {
       // leaves this the last word: the write may have arrived.
       await write.reload?.();
       const said = `${errorText(error)}\n${write.texts?.maybe ?? W.WRITE_MAYBE_ARRIVED}`;
-      panel.host?.toast?.(said, 'error');
+      tellSender(panel, write.sent, said, 'error');
       return { done: false, unsure: true };
     }
     if (retry && typeof write.already === 'function') {

@@ -65,7 +65,7 @@ export async function addExpense(expenses, amount, category, description, { rese
   return whileBusy(panel, async () => {
     const sent = draftsOf(expenses.draft, Object.keys(expenses.draft));
     const send = () => expenses.requests.postExpense({ id, amount, category, description });
-    const outcome = await sendWrite(panel, write, send);
+    const outcome = await sendWrite(panel, { ...write, sent }, send);
     if (!outcome.done) return false;
     tellSender(panel, sent, id > 0 ? T.EXPENSE_UPDATED : T.EXPENSE_CREATED);
     dropDraftsAsSent(sent);

@@ -227,7 +227,7 @@ export async function submitOrder(form, { resend = false } = {}) {
       refuse(panel, plan.refusal);
       return;
     }
-    const outcome = await sendWrite(panel, write, plan.send);
+    const outcome = await sendWrite(panel, { ...write, sent }, plan.send);
     if (!outcome.done) return;
     done = true;
     const said = outcome.already ? W.EDIT_ALREADY : withWarnings(plan.text, outcome.answer);
