@@ -5,7 +5,8 @@
 // have arrived", its list reloads and the same write is asked about (or found done) before it
 // goes again; offline the resend waits for the server instead of becoming a local order; and an
 // order whose send ends after its cashier locked and another unlocked ends her form and speaks
-// to her, not to the other cashier. Each checks what the server holds afterwards.
+// to her, not to the other cashier; a drawer close and a stock movement that may have arrived
+// are not sent twice unasked. Each checks what the server holds afterwards.
 //
 // Nothing waits a fixed time: a held request is known from the server's count, an answered one
 // from the page's own quiet.
@@ -307,6 +308,53 @@ test('an order whose send ends after its cashier locked ends her form and speaks
     assert.deepEqual(session.consoleErrors, []);
   } finally {
     await server.control('release', {}).catch(() => {});
+    await session.stop();
+  }
+});
+
+test('a drawer close and a stock movement whose answers never came: the drawer shows itself closed, the movement is asked about, neither sent twice', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  try {
+    // The drawer: opened, then closed with an answer that never comes.
+    await flow.click('nav.tabs [data-view="drawer"]');
+    await flow.click('[data-card="drawer"]');
+    await flow.click('#panel-open-drawer');
+    await page.fill('[data-drawer-counted="cash"]', '120000');
+    await page.selectOption('#panel-drawer-receiver', '8');
+    await server.control('script', { endpoint: 'panel', path: '/panel/cafe/cash-drawer/close',
+                                     action: 'lost_answer' });
+    await flow.click('#panel-close-drawer');
+    const [said] = await toastOf(page);
+    assert.ok(said.endsWith(`\n${WRITE_MAYBE_ARRIVED}`), said);
+    assert.equal((await server.control('panel/state')).drawer.open, null, 'the server closed it');
+    // The reloaded drawer shows none open: there is no close to press again.
+    assert.equal(await page.$('#panel-close-drawer'), null);
+    assert.notEqual(await page.$('#panel-open-drawer'), null);
+    assert.equal((await requestsTo(server, '/cash-drawer/close')).length, 1);
+
+    // A stock movement whose answer never came is asked about before it goes again.
+    await flow.openSub('inventory');
+    await flow.click('[data-acc-stock="7001"][data-acc-stock-mode="in"]');
+    await page.fill('#acc-stock-amount', '4');
+    await server.control('script', { endpoint: 'panel', path: '/panel/cafe/accounting/inventory/stock',
+                                     action: 'lost_answer' });
+    await flow.click('#acc-stock-save');
+    const [stockSaid] = await toastOf(page);
+    assert.ok(stockSaid.endsWith(`\n${WRITE_MAYBE_ARRIVED}`), stockSaid);
+    assert.equal(await flow.modal(), 'acc-stock', 'the dialog keeps what was typed');
+    await flow.click('#acc-stock-save');
+    assert.equal(await flow.modal(), 'confirm');
+    assert.equal(await page.getAttribute('.modal-card', 'aria-label'), WRITE_RESEND_TITLE);
+    assert.equal((await requestsTo(server, '/accounting/inventory/stock')).length, 1);
+    // Closing the question returns to the dialog as it was; nothing was sent.
+    await flow.click('.modal-card [data-modal-close]');
+    assert.equal(await flow.modal(), 'acc-stock');
+    assert.equal(await page.inputValue('#acc-stock-amount'), '۴');
+    assert.equal((await requestsTo(server, '/accounting/inventory/stock')).length, 1);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
     await session.stop();
   }
 });
