@@ -326,7 +326,11 @@ describe('online, against the panel fixture', () => {
       await e.change();
       step = await c.step(() => c.press('#panel-submit-order'));
       assert.deepEqual(step.toast, [`${e.toast}\nموجودی کیک کم است\nچای رو به اتمام است`, OK], label);
-      const [path, request] = step.sent[0];
+      // A pending order is read again first (another device may have sent it on meanwhile).
+      const at = step.sent.findIndex(([p]) => p.startsWith('/orders/'));
+      const reads = step.sent.slice(0, at).filter(([p]) => p === '/orders').length;
+      assert.equal(reads, label === 'pending' ? 1 : 0, label);
+      const [path, request] = step.sent[at];
       assert.deepEqual([path, JSON.parse(request.items)], [`/orders/${e.order.id}/items`, e.items],
                        label);
       form = await c.form();

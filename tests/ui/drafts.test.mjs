@@ -12,6 +12,7 @@ import {
   draftsOf,
   dropDraftsAsSent,
   endSessionDrafts,
+  keepNoteFor,
   keyedMember,
   resetDraft,
   restartDraft,
@@ -144,6 +145,29 @@ test('a sent draft ends unless it was typed anew while the send ran', () => {
   dropDraftsAsSent(row);
   assert.deepEqual([order.table, order.note], ['6', '']);
   assert.deepEqual({ ...rowStatus }, { 'uuid-2': 'ready' });
+  clearSessionDrafts();
+});
+
+test('a send that ends after its cashier locked ends her draft put aside, not the one on the page, and speaks to her', () => {
+  clearSessionDrafts();
+  claimDrafts(7);
+  writeDraftField('order.table', '5');
+  order.lines = [{ name: 'tea' }];
+  const sent = draftsOf(order, ['table', 'lines']);
+  // She adds a line while it is sent, locks, and another cashier types her own form.
+  order.lines = [...order.lines, { name: 'cake' }];
+  claimDrafts(8);
+  writeDraftField('order.table', '9');
+  // Her send ends now: the page keeps the other cashier's form; what she sent leaves hers and
+  // what she added meanwhile stays, as the remainder makes it.
+  dropDraftsAsSent(sent, { lines: (now, was) => now.filter((line) => !was.includes(line)) });
+  keepNoteFor(sent, { text: 'done', kind: 'ok' });
+  assert.equal(order.table, '9');
+  assert.deepEqual(order.lines, []);
+  assert.deepEqual(claimDrafts(8), [], 'the other cashier is told nothing');
+  assert.deepEqual(claimDrafts(7), [{ text: 'done', kind: 'ok' }]);
+  assert.deepEqual([order.table, order.lines.map((line) => line.name)], ['', ['cake']]);
+  assert.deepEqual(claimDrafts(7), [], 'a note is given once');
   clearSessionDrafts();
 });
 

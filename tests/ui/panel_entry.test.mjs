@@ -9,6 +9,7 @@ import {
   readCustomItem,
   withCustomItem,
   withLineChange,
+  cartLessLines,
 } from '../../ui/src/panel/features/order/cart.js';
 import { chargesPreview, previewPercent } from '../../ui/src/panel/features/order/charges.js';
 import { testPageReceipt, mergeServerPrintSettings } from '../../ui/src/panel/features/printer_settings/receipts.js';
@@ -147,6 +148,26 @@ test('the cart buttons: plus, minus (removing at zero) and remove; an index outs
                      `${index} ${change}`);
   }
   assert.deepEqual(cart.map((l) => l.qty), [1, 2.5], 'the old cart is left as it was');
+});
+
+test('what is left of a cart once lines went out: each line less the same item taken, new items whole', () => {
+  const tea = (qty) => ({ name: 'چای', price: 45000, qty, unit: '' });
+  const cake = (qty) => ({ name: 'کیک', price: 120000, qty, unit: '' });
+  const customTea = (qty) => ({ name: 'چای', price: 45000, qty, unit: '', custom: true });
+  const cases = [
+    // [cart now, lines taken, left]
+    [[tea(3)], [tea(3)], []],
+    [[tea(4)], [tea(3)], [tea(1)]],
+    [[tea(3), cake(1)], [tea(3)], [cake(1)]],
+    [[cake(2), tea(1)], [cake(2)], [tea(1)]],
+    [[tea(2)], [tea(3)], []],
+    [[customTea(1), tea(3)], [tea(3)], [customTea(1)]],
+    [[{ ...tea(3), price: 50000 }], [tea(3)], [{ ...tea(3), price: 50000 }]],
+    [[], [tea(1)], []],
+  ];
+  for (const [now, taken, left] of cases) {
+    assert.deepEqual(cartLessLines(now, taken), left, JSON.stringify([now, taken]));
+  }
 });
 
 test('the charges preview: fee by scope and takeaway, tax on subtotal plus fee, halves upward', () => {

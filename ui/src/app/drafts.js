@@ -15,7 +15,8 @@
 // A draft ends only when its send succeeds, when the cashier cancels, or at logout. Drafts are
 // the cashier's who typed them: another cashier unlocking the register finds every form as
 // declared, and what the previous one left is put aside until that cashier unlocks again
-// (claimDrafts). The lock screen's own drafts belong to whoever is signing in, to no session.
+// (claimDrafts), with what a send of theirs that ended meanwhile had to say. The lock screen's own
+// drafts belong to whoever is signing in, to no session.
 //
 // Main thread only, like the page.
 
@@ -64,7 +65,7 @@ export function declareDraft(name, members = {}, { session = true, keyed = false
     return fresh;
   };
   const draft = initial();
-  const entry = { draft, template, initial, session, keyed };
+  const entry = { name, draft, template, initial, session, keyed };
   declared.set(name, entry);
   entries.set(draft, entry);
   return draft;
@@ -107,18 +108,55 @@ export function keyedMember(draft, key, fallback = '') {
   return Object.hasOwn(draft, key) ? draft[key] : fallback;
 }
 
-// The named members of `draft` as they are now, to end them once what they hold is sent.
+// The named members of `draft` as they are now, to end them once what they hold is sent. The
+// cashier whose draft it is goes with them: a send that ends after another cashier unlocked ends
+// the sender's draft, put aside, and leaves the one on the page alone.
 export function draftsOf(draft, members) {
-  return { draft, values: Object.fromEntries(members.map((member) => [member, draft[member]])) };
+  return {
+    draft,
+    owner,
+    values: Object.fromEntries(members.map((member) => [member, draft[member]])),
+  };
+}
+
+// Whether the cashier who sent `sent` (draftsOf) is the one whose session the page shows.
+export function senderPresent(sent) {
+  return sent?.owner === owner;
+}
+
+// Where the sender's members are now: the draft on the page while that cashier's session is on
+// it, else what was put aside for that cashier (null when nothing was).
+function senderMembers(sent) {
+  if (senderPresent(sent)) return sent.draft;
+  const entry = entries.get(sent.draft);
+  return entry ? (putAside.get(sent.owner)?.get(entry.name) ?? null) : null;
 }
 
 // Ends the members of `sent` (draftsOf) that still hold the value sent: what the cashier typed
-// while the send ran stays as typed.
-export function dropDraftsAsSent(sent) {
-  const ended = Object.entries(sent.values)
-    .filter(([member, value]) => sent.draft[member] === value)
-    .map(([member]) => member);
-  if (ended.length > 0) resetDraft(sent.draft, ...ended);
+// while the send ran stays as typed. `remainders` may give, by member, what stays of a member
+// changed since (a cart that grew keeps only its new lines): remainder(now, sentValue).
+export function dropDraftsAsSent(sent, remainders = {}) {
+  const members = senderMembers(sent);
+  const entry = entries.get(sent.draft);
+  if (!members || !entry) return;
+  const fresh = entry.initial();
+  for (const [member, value] of Object.entries(sent.values)) {
+    if (members[member] === value) {
+      if (Object.hasOwn(fresh, member)) members[member] = fresh[member];
+      else delete members[member];
+    } else if (typeof remainders[member] === 'function') {
+      members[member] = remainders[member](members[member], value);
+    }
+  }
+}
+
+// What a send that ended after its cashier locked has to say is kept for that cashier, by user
+// id, and given to the page when that cashier's session begins again (claimDrafts).
+const notes = new Map();
+
+export function keepNoteFor(sent, note) {
+  if (sent?.owner === null || sent?.owner === undefined) return;
+  notes.set(sent.owner, [...(notes.get(sent.owner) ?? []), note]);
 }
 
 export function markDraftChanged(draft) {
@@ -182,9 +220,13 @@ function putBack(taken) {
 // A cashier's session begins (an unlock or a sign-in): the drafts on the page are that
 // cashier's. The same cashier finds them as left; another cashier starts with every form empty,
 // and what the previous one left is put aside until that cashier unlocks again. Nothing one
-// cashier typed is ever recorded under another's name.
+// cashier typed is ever recorded under another's name. Gives the notes kept for the cashier
+// (keepNoteFor), oldest first, for the page to show.
 export function claimDrafts(userId) {
-  if (userId === null || userId === undefined || userId === owner) return;
+  if (userId === null || userId === undefined) return [];
+  const kept = notes.get(userId) ?? [];
+  notes.delete(userId);
+  if (userId === owner) return kept;
   if (owner !== null) {
     putAside.set(owner, takeSession());
     const own = putAside.get(userId);
@@ -192,6 +234,7 @@ export function claimDrafts(userId) {
     if (own) putBack(own);
   }
   owner = userId;
+  return kept;
 }
 
 // The register went over to another business without a logout: nothing typed for the old one
@@ -200,6 +243,7 @@ export function claimDrafts(userId) {
 export function endSessionDrafts() {
   for (const [, entry] of sessionDrafts()) resetDraft(entry.draft);
   putAside.clear();
+  notes.clear();
 }
 
 // Logout: nothing typed in this session reaches the next one, which may be another cashier's or
@@ -209,6 +253,7 @@ export function clearSessionDrafts() {
   changed = new WeakSet();
   owner = null;
   putAside.clear();
+  notes.clear();
 }
 
 function fieldValue(element) {

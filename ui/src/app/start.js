@@ -4,7 +4,7 @@
 
 import { uiState } from './state.js';
 import { renderApp, setAppActions } from './render.js';
-import { showToast } from './toast.js';
+import { putToast, showToast } from './toast.js';
 import { isRenderSuspended } from './view_snapshot.js';
 import {
   ensurePanel,
@@ -62,8 +62,11 @@ export async function loadUnlockedData() {
   uiState.menu = menuOf(menu);
   uiState.boot = boot;
   uiState.status = boot?.status ?? null;
-  // The forms show the unsent work of the cashier now signed in, and no one else's.
-  claimDrafts(uiState.status?.current_user?.user_id);
+  // The forms show the unsent work of the cashier now signed in, and no one else's; what a send
+  // of theirs that ended while they were away had to say is shown now, to them.
+  for (const note of claimDrafts(uiState.status?.current_user?.user_id)) {
+    putToast(note.text, note.kind);
+  }
   uiState.issues = Array.isArray(issues) ? issues : [];
   uiState.report = report;
   lastSyncState = uiState.status?.state ?? null;

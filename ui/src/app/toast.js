@@ -9,9 +9,14 @@ import { renderApp, removeToastNode } from './render.js';
 const TOAST_MS = 3200;
 
 export function showToast(text, kind = 'ok') {
+  putToast(text, kind);
+  renderApp();
+}
+
+// The toast set for the next render, which the caller brings about.
+export function putToast(text, kind = 'ok') {
   const shown = { text, kind };
   uiState.toast = shown;
-  renderApp();
   setTimeout(() => {
     if (uiState.toast !== shown) return;
     uiState.toast = null;

@@ -4,18 +4,36 @@
 
 import * as T from '../../../core/texts/accounting_stock.js';
 import { whileBusy } from '../../shared/busy.js';
+import { mayGo, sendWrite } from '../../shared/writes.js';
 
 // A save of an accounting dialog: one request at a time; on success the toast, the dialog
-// closes and the sub-section `key` loads again. Resolves true when it was saved.
-export async function submitDialog(accounting, send, success, key) {
+// closes and the sub-section `key` loads again. Resolves true when it was saved. With `unsure`
+// ({key, already?}) the save is a write that may go unanswered (shared/writes.js): one whose
+// answer never came is said so and its sub-section reloaded, and the same save again asks first
+// from over its dialog.
+export async function submitDialog(accounting, send, success, key, unsure = null, again = {}) {
   const panel = accounting.panel;
+  const write = unsure && {
+    ...unsure,
+    reload: () => accounting.reload(key),
+    back: panel.modal ?? undefined,
+  };
+  if (write) {
+    const resend = () => submitDialog(accounting, send, success, key, unsure, { resend: true });
+    if (!(await mayGo(panel, write, resend, { confirmed: again.resend === true }))) return false;
+  }
   const done = await whileBusy(panel, async () => {
     panel.rerender();
-    try {
-      await send();
-    } catch (error) {
-      panel.fail(error);
-      return false;
+    if (write) {
+      const outcome = await sendWrite(panel, write, send);
+      if (!outcome.done) return false;
+    } else {
+      try {
+        await send();
+      } catch (error) {
+        panel.fail(error);
+        return false;
+      }
     }
     panel.host?.toast?.(success);
     panel.closeModal();

@@ -6,17 +6,34 @@
 
 import * as T from '../../../core/texts/panel_money.js';
 import { OFFLINE_DRAWER_OPEN_REFUSED } from '../../../core/texts/panel.js';
-import { refuse, sendShowing, whileBusy } from '../../shared/busy.js';
-import { resetDraft } from '../../../app/drafts.js';
+import { refuse, whileBusy } from '../../shared/busy.js';
+import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
+import { draftsOf, dropDraftsAsSent } from '../../../app/drafts.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
 import { countedOf, endHandoverDraft, handoverTyped, receiverOf } from './drafts.js';
 
-export async function openDrawer(drawer) {
+// A drawer write that may go unanswered (shared/writes.js): its list is the drawer itself, seen
+// only when its reload was answered.
+function drawerWrite(drawer, key, already, ended) {
+  return {
+    key: JSON.stringify(key),
+    reload: () => drawer.load(),
+    seen: () => drawer.data !== null,
+    already: () => drawer.data !== null && already(),
+    ended,
+  };
+}
+
+export async function openDrawer(drawer, { resend = false } = {}) {
   const panel = drawer.panel;
   if (!panel.online) return refuse(panel, OFFLINE_DRAWER_OPEN_REFUSED);
+  const write = drawerWrite(drawer, ['drawer-open'], () => drawer.current !== null);
+  const again = () => openDrawer(drawer, { resend: true });
+  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
   return whileBusy(panel, async () => {
-    const send = () => drawer.requests.postDrawerOpen();
-    if (!(await sendShowing(panel, send, T.DRAWER_OPENED))) return false;
+    const outcome = await sendWrite(panel, write, () => drawer.requests.postDrawerOpen());
+    if (!outcome.done) return false;
+    if (!outcome.already) panel.host?.toast?.(T.DRAWER_OPENED);
     await drawer.load();
     panel.rerender();
     return true;
@@ -24,39 +41,61 @@ export async function openDrawer(drawer) {
 }
 
 // Sends the typed counts (whole numbers, never below 0) with the receiver, the shift label and
-// the note. The close form is busy while it runs; a second press meanwhile does nothing.
-export async function closeDrawer(drawer) {
+// the note. The close form is busy while it runs; a second press meanwhile does nothing. What
+// was sent leaves the form; what was typed while it was sent stays.
+export async function closeDrawer(drawer, { resend = false } = {}) {
   const panel = drawer.panel;
   const draft = drawer.closeDraft;
   if (!panel.online || drawer.closing) return false;
   if (receiverOf(draft) === 0) return refuse(panel, T.RECEIVER_REQUIRED);
+  const sent = { ...draft, counted: countedOf(draft) };
+  const closing = drawer.current?.id ?? null;
+  const write = drawerWrite(
+    drawer,
+    ['drawer-close', closing, sent],
+    () => drawer.current === null || drawer.current.id !== closing,
+  );
+  const again = () => closeDrawer(drawer, { resend: true });
+  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
   drawer.closing = true;
   panel.rerender();
-  const sent = { ...draft, counted: countedOf(draft) };
-  const done = await sendShowing(
-    panel,
-    () => drawer.requests.postDrawerClose(sent),
-    T.DRAWER_CLOSED,
-  );
+  const typed = draftsOf(draft, Object.keys(draft));
+  const outcome = await sendWrite(panel, write, () => drawer.requests.postDrawerClose(sent));
   drawer.closing = false;
-  if (!done) return false;
-  resetDraft(draft);
+  if (!outcome.done) {
+    panel.rerender();
+    return false;
+  }
+  if (!outcome.already) tellSender(panel, typed, T.DRAWER_CLOSED);
+  dropDraftsAsSent(typed);
   await drawer.load();
   panel.rerender();
   return true;
 }
 
 // Confirms the handover `id` with its draft's received amounts (none typed count as 0) and note.
-export async function confirmHandover(drawer, id) {
+export async function confirmHandover(drawer, id, { resend = false } = {}) {
   const panel = drawer.panel;
-  const waiting = listOf(drawer.data?.pending_incoming).find(
-    (entry) => isRecord(entry) && entry.id !== undefined && text(entry.id) === text(id),
-  );
+  const waitingNow = () =>
+    listOf(drawer.data?.pending_incoming).find(
+      (entry) => isRecord(entry) && entry.id !== undefined && text(entry.id) === text(id),
+    );
+  const waiting = waitingNow();
   if (!panel.online || !waiting) return false;
   const typed = handoverTyped(id);
+  const write = drawerWrite(
+    drawer,
+    ['handover', text(id), typed],
+    () => !waitingNow(),
+    () => endHandoverDraft(id),
+  );
+  const again = () => confirmHandover(drawer, id, { resend: true });
+  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
   return whileBusy(panel, async () => {
     const send = () => drawer.requests.postHandoverConfirm(waiting.id, typed);
-    if (!(await sendShowing(panel, send, T.HANDOVER_CONFIRMED))) return false;
+    const outcome = await sendWrite(panel, write, send);
+    if (!outcome.done) return false;
+    if (!outcome.already) panel.host?.toast?.(T.HANDOVER_CONFIRMED);
     endHandoverDraft(id);
     await drawer.load();
     panel.rerender();

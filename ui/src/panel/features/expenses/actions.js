@@ -11,9 +11,10 @@ import { LOCAL_EXPENSE_CREATED } from '../../../core/texts/panel.js';
 import { amountFieldText } from '../../../core/format.js';
 import { isRecord, text } from '../../../core/values.js';
 import { refuse, sendShowing, whileBusy } from '../../shared/busy.js';
+import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { wholeFrom } from '../../shared/amounts.js';
 import { expenseRefusal } from './checks.js';
-import { restartDraft } from '../../../app/drafts.js';
+import { draftsOf, dropDraftsAsSent, restartDraft } from '../../../app/drafts.js';
 
 // The id of the expense being edited, or 0 for a new one.
 function editedId(draft) {
@@ -39,24 +40,35 @@ async function addLocalExpense(expenses, amount, category, description) {
   return true;
 }
 
+// The expense as a write that may go unanswered (shared/writes.js): known by what it records.
+function expenseWrite(expenses, id, amount, category, description) {
+  return {
+    key: JSON.stringify(['expense', id, amount, category, description]),
+    reload: () => expenses.load(),
+  };
+}
+
 // Records the form's expense: online a new one, or the edited one saved; offline a local
 // expense. An edit submitted offline is refused with the form kept: the local command could
-// only record it as a second, new expense.
-export async function addExpense(expenses, amount, category, description) {
+// only record it as a second, new expense. What was sent leaves the form; what the cashier typed
+// while it was sent stays.
+export async function addExpense(expenses, amount, category, description, { resend = false } = {}) {
   const panel = expenses.panel;
   const id = editedId(expenses.draft);
+  const write = expenseWrite(expenses, id, amount, category, description);
+  const again = () => addExpense(expenses, amount, category, description, { resend: true });
+  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
   if (!panel.online) {
     if (id > 0) return refuse(panel, T.OFFLINE_EXPENSE_EDIT);
     return whileBusy(panel, () => addLocalExpense(expenses, amount, category, description));
   }
   return whileBusy(panel, async () => {
-    const done = await sendShowing(
-      panel,
-      () => expenses.requests.postExpense({ id, amount, category, description }),
-      id > 0 ? T.EXPENSE_UPDATED : T.EXPENSE_CREATED,
-    );
-    if (!done) return false;
-    expenses.resetForm();
+    const sent = draftsOf(expenses.draft, Object.keys(expenses.draft));
+    const send = () => expenses.requests.postExpense({ id, amount, category, description });
+    const outcome = await sendWrite(panel, { ...write, sent }, send);
+    if (!outcome.done) return false;
+    tellSender(panel, sent, id > 0 ? T.EXPENSE_UPDATED : T.EXPENSE_CREATED);
+    dropDraftsAsSent(sent);
     await expenses.load();
     panel.rerender();
     return true;

@@ -15,10 +15,10 @@ import {
   OFFLINE_CUSTOM_SUFFIX,
 } from '../../../core/texts/panel.js';
 import { listOf, text } from '../../../core/values.js';
+import * as W from '../../../core/texts/panel_writes.js';
 import { refuse, withWarnings } from '../../shared/busy.js';
-import { connectionLost } from '../../outage.js';
-import { errorText } from '../../shared/format.js';
-import { cartSalesLines } from './cart.js';
+import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
+import { cartLessLines, cartSalesLines } from './cart.js';
 import { normalizedPhone, orderFormRefusal } from './checks.js';
 
 const present = (value) => value !== undefined && value !== null && value !== '';
@@ -55,31 +55,98 @@ function formRefusal(form) {
   });
 }
 
-// Sends the form to the server; gives the success toast. An order the server knows gets its
-// lines again, or its added items once it has left "pending"; a local order the server does not
-// know yet is changed on the register; otherwise a new staff order is recorded.
-async function sendOrderForm(form) {
+// The open order being edited as the server lists it now, or null when it is no longer open.
+async function editedOrderNow(form) {
+  const list = await form.panel.orders.requests.fetchOrders();
+  return list.find(
+    (order) => present(order?.id) && String(order.id) === String(form.editingOrderId),
+  );
+}
+
+// What the form sends, once it is known where it goes: {send, text} or {refusal}. An order the
+// server knows gets its lines again while it is pending, or its added items once it has left
+// "pending": an order opened as pending is asked for first, since another device may have sent
+// it on meanwhile and the whole cart would then be added to its lines; only the lines added
+// since it was opened go then, and the toast says so. A local order the server does not know
+// yet is changed on the register; otherwise a new staff order is recorded.
+async function orderPlan(form) {
   const panel = form.panel;
+  const requests = form.requests;
   if (present(form.editingOrderId)) {
-    const answer = await form.requests.postOrderItems(
-      form.editingOrderId,
-      form.cart,
-      form.takeaway,
-    );
-    const sent = present(form.editingStatus) && form.editingStatus !== 'pending';
-    return withWarnings(sent ? T.NEW_ITEMS_ADDED : panel.word('order') + T.EDITED_SUFFIX, answer);
+    const id = form.editingOrderId;
+    const cart = form.cart;
+    if (form.editingStatus !== 'pending') {
+      return {
+        send: () => requests.postOrderItems(id, cart, form.takeaway),
+        text: T.NEW_ITEMS_ADDED,
+      };
+    }
+    const now = await editedOrderNow(form);
+    if (!now) return { refusal: W.EDITED_ORDER_GONE };
+    if (now.status !== 'pending') {
+      const added = cartLessLines(cart, form.editingLines);
+      if (added.length === 0) return { refusal: W.MOVED_ON_NOTHING_NEW };
+      return {
+        send: () => requests.postOrderItems(id, added, form.takeaway),
+        text: W.MOVED_ON_NEW_ONLY,
+      };
+    }
+    return {
+      send: () => requests.postOrderItems(id, cart, form.takeaway),
+      text: panel.word('order') + T.EDITED_SUFFIX,
+    };
   }
   if (present(form.editingUuid)) {
-    await commands.updateOrder(form.editingUuid, cartSalesLines(form.cart));
-    return panel.word('order') + LOCAL_ORDER_EDITED;
+    const uuid = form.editingUuid;
+    const items = cartSalesLines(form.cart);
+    return {
+      send: () => commands.updateOrder(uuid, items),
+      text: panel.word('order') + LOCAL_ORDER_EDITED,
+    };
   }
-  const answer = await form.requests.postStaffOrder({
+  const order = {
     phone: normalizedPhone(form.phone),
     table: asciiDigits(text(form.table)),
     cart: form.cart,
     takeaway: form.takeaway,
-  });
-  return withWarnings(panel.word('order') + T.CREATED_SUFFIX, answer);
+  };
+  return {
+    send: () => requests.postStaffOrder(order),
+    text: panel.word('order') + T.CREATED_SUFFIX,
+  };
+}
+
+// The same lines, names, prices and quantities.
+const sameLines = (a, b) => cartLessLines(a, b).length === 0 && cartLessLines(b, a).length === 0;
+
+// The form's send as a write that may go unanswered (shared/writes.js): a new order is known by
+// its cart, table and customer; an order's change by the order and its cart. A pending order's
+// new lines are found done when the reloaded order holds them; the rest can only be asked about.
+function orderWrite(form) {
+  const panel = form.panel;
+  const reload = () => panel.orders.load();
+  if (!form.editing) {
+    return {
+      key: newOrderKey(form),
+      reload,
+      texts: { title: T.RESEND_TITLE, message: T.RESEND_MESSAGE, maybe: T.ORDER_MAYBE_ARRIVED },
+    };
+  }
+  const id = String(form.editingOrderId ?? form.editingUuid);
+  const cart = form.cart;
+  const write = {
+    key: JSON.stringify(['edit', id, cart, form.takeaway === true]),
+    reload,
+    alreadyText: W.EDIT_ALREADY,
+    ended: () => form.endSent(form.sending()),
+  };
+  if (form.editingStatus === 'pending') {
+    write.already = () => {
+      const order = listOf(panel.orders.pending).find((entry) => String(entry?.id) === id);
+      return order?.status === 'pending' && sameLines(listOf(order.items), cart);
+    };
+  }
+  return write;
 }
 
 // The form as a local order: a change of the local order being edited, or a new one. What was
@@ -91,12 +158,11 @@ export async function submitLocalOrder(form) {
   try {
     if (present(form.editingUuid)) {
       await commands.updateOrder(form.editingUuid, items);
-      panel.host?.toast?.(panel.word('order') + LOCAL_ORDER_EDITED);
+      tellSender(panel, sent, panel.word('order') + LOCAL_ORDER_EDITED);
     } else {
       const doc = await commands.createOrder(asciiDigits(form.table ?? ''), items, '');
-      panel.host?.toast?.(
-        `${panel.word('order')} ${codeText(doc?.local_number ?? '')}${LOCAL_ORDER_CREATED}`,
-      );
+      const number = codeText(doc?.local_number ?? '');
+      tellSender(panel, sent, `${panel.word('order')} ${number}${LOCAL_ORDER_CREATED}`);
     }
   } catch (error) {
     panel.fail(error);
@@ -133,51 +199,41 @@ function submitOffline(form) {
 // The submit button: the form's checks, then the order sent (online) or recorded on the
 // register (offline). Gives whether it was recorded.
 //
-// A new order whose request got no answer may have reached the server (which may carry it out
-// later): the cashier is told so, the form keeps the cart, and the open orders are reloaded before
-// the submit is offered again (on a server still gone the reload takes the panel to its stored
-// copy). The same cart is then sent again, online or as a local order, only after the cashier
-// confirms it; a changed cart is a new order.
+// A send whose request got no answer may have reached the server (which may carry it out
+// later): the cashier is told so, the form keeps the cart, and the open orders are reloaded. The
+// same form is then sent again only after the cashier confirms it, and only while the server
+// answers: offline it is never recorded as a local order in its place (shared/writes.js). A
+// changed cart is a new order.
 export async function submitOrder(form, { resend = false } = {}) {
   const panel = form.panel;
   if (form.submitting || listOf(form.cart).length === 0) return false;
   const refusal = formRefusal(form);
   if (refusal !== null) return refuse(panel, refusal);
-  const isNew = !form.editing;
-  if (isNew && !resend && form.unsureKey !== null && form.unsureKey === newOrderKey(form)) {
-    panel.openConfirm({
-      title: T.RESEND_TITLE,
-      message: T.RESEND_MESSAGE,
-      label: T.RESEND_LABEL,
-      danger: false,
-      run: async () => {
-        panel.closeModal();
-        await submitOrder(form, { resend: true });
-      },
-    });
-    panel.rerender();
-    return false;
-  }
+  const write = orderWrite(form);
+  const again = () => submitOrder(form, { resend: true });
+  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
   if (!panel.online) return submitOffline(form);
   let done = false;
   await whileSubmitting(form, async () => {
-    const key = newOrderKey(form);
     const sent = form.sending();
+    let plan;
     try {
-      panel.host?.toast?.(await sendOrderForm(form));
-      done = true;
+      plan = await orderPlan(form);
     } catch (error) {
-      if (!isNew || !connectionLost(error)) {
-        panel.fail(error);
-        return;
-      }
-      form.unsureKey = key;
-      const said = `${errorText(error)}\n${T.ORDER_MAYBE_ARRIVED}`;
-      panel.host?.toast?.(said, 'error');
-      await panel.orders.load();
+      panel.fail(error);
       return;
     }
-    // What was sent leaves the form; what the cashier typed while it was sent stays.
+    if (plan.refusal) {
+      refuse(panel, plan.refusal);
+      return;
+    }
+    const outcome = await sendWrite(panel, { ...write, sent }, plan.send);
+    if (!outcome.done) return;
+    done = true;
+    const said = outcome.already ? W.EDIT_ALREADY : withWarnings(plan.text, outcome.answer);
+    // What was sent leaves the form; what the cashier added while it was sent stays. A send that
+    // ends after its cashier locked ends her form and speaks to her, not to whoever unlocked.
+    tellSender(panel, sent, said);
     form.endSent(sent);
     await Promise.all([panel.orders.load(), panel.loadToday()]);
   });
@@ -199,7 +255,7 @@ export function editOrder(form, order) {
   form.table = persianTypedDigits(text(order.table_number));
   form.takeaway = order.is_takeaway === true;
   const lines = Array.isArray(order.items) ? order.items : [];
-  form.cart =
+  form.editingLines =
     order.status === 'pending'
       ? lines
           .filter((line) => line && typeof line === 'object')
@@ -211,5 +267,6 @@ export function editOrder(form, order) {
             ...(line.custom === true ? { custom: true } : {}),
           }))
       : [];
+  form.cart = form.editingLines;
   form.panel.view = 'order';
 }

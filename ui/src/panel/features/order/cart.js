@@ -126,3 +126,25 @@ export function cartSalesLines(cart) {
     discount: 0,
   }));
 }
+
+// What is left of `cart` once `taken` has gone out of it: each line less the quantity of the
+// taken line of the same name, price and kind (a custom line is another item); lines the taken
+// list does not hold stay whole. The lines added while a form was sent, or beside an order's
+// lines as they were opened.
+export function cartLessLines(cart, taken) {
+  const left = listOf(taken).map((line) => ({ ...line }));
+  const sameItem = (a, b) =>
+    a.name === b.name && a.price === b.price && (a.custom === true) === (b.custom === true);
+  const rest = [];
+  for (const line of listOf(cart)) {
+    const match = left.find((entry) => entry.qty > 0 && sameItem(entry, line));
+    if (!match) {
+      rest.push(line);
+      continue;
+    }
+    const qty = line.qty - match.qty;
+    match.qty = Math.max(0, match.qty - line.qty);
+    if (qty > 0) rest.push({ ...line, qty });
+  }
+  return rest;
+}

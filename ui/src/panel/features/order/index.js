@@ -11,11 +11,17 @@ import { declareDraft, draftsOf, dropDraftsAsSent, resetDraft } from '../../../a
 import { renderOrderView } from './view.js';
 import { bindOrder } from './wiring.js';
 import { orderRequests } from './requests.js';
-import { readCustomItem, withCustomItem, withLineChange, withProduct } from './cart.js';
+import {
+  cartLessLines,
+  readCustomItem,
+  withCustomItem,
+  withLineChange,
+  withProduct,
+} from './cart.js';
 import { editOrder, submitLocalOrder, submitOrder } from './actions.js';
 
 // The form's draft: its members with the values an empty form for a new order has.
-// `unsureKey` is the key of a new order sent without an answer: the same cart again asks first.
+// `editingLines` are the lines of the pending order being edited as it was opened.
 const FORM = {
   cart: [],
   phone: '',
@@ -26,7 +32,7 @@ const FORM = {
   editingOrderId: null,
   editingUuid: null,
   editingStatus: null,
-  unsureKey: null,
+  editingLines: [],
 };
 const form = declareDraft('panelOrder', FORM);
 
@@ -54,9 +60,10 @@ export class OrderFeature {
     return draftsOf(form, Object.keys(FORM));
   }
 
-  // What `sent` held ends: what the cashier changed while the send ran stays as changed.
+  // What `sent` held ends: what the cashier changed while the send ran stays as changed, and a
+  // cart that changed keeps only what it gained meanwhile (the sent lines go).
   endSent(sent) {
-    dropDraftsAsSent(sent);
+    dropDraftsAsSent(sent, { cart: (now, sentCart) => cartLessLines(now, sentCart) });
   }
 
   // Whether the form holds an open order rather than a new one.

@@ -12,7 +12,9 @@ import {
   OFFLINE_MIXED_REFUSED,
 } from '../../../core/texts/panel.js';
 import { wholeFrom, paymentAmounts, paymentRefusal } from '../../shared/amounts.js';
+import * as W from '../../../core/texts/panel_writes.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
+import { mayGo, sendWrite } from '../../shared/writes.js';
 import { present } from '../../../core/values.js';
 import { amountFieldText } from '../../../core/format.js';
 import { printOrder } from './receipt.js';
@@ -94,22 +96,48 @@ async function settleLocally(orders, order, method) {
   return done;
 }
 
-export async function settle(orders, order, method, body = null) {
+// The settlement as a write that may go unanswered (shared/writes.js): known by its order, and
+// found done once the reloaded open orders no longer owe it.
+function settleWrite(orders, order) {
+  const id = String(order?.id ?? '');
   const panel = orders.panel;
+  return {
+    key: JSON.stringify(['settle', id]),
+    reload: () => Promise.all([orders.load(), panel.settled.load()]),
+    already: () => {
+      const open = orders.pending.find((entry) => String(entry?.id) === id);
+      return !open || open.settled === true;
+    },
+    alreadyText: W.SETTLED_ALREADY,
+    ended: () => panel.closeModal(),
+    back: panel.modal === 'settle' ? 'settle' : undefined,
+  };
+}
+
+export async function settle(orders, order, method, body = null, { resend = false } = {}) {
+  const panel = orders.panel;
+  const write = settleWrite(orders, order);
+  const again = () => whileBusy(panel, () => settleAgain(orders, order, method, body));
+  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
   if (!panel.online) return settleLocally(orders, order, method);
-  let done = false;
-  try {
-    await orders.requests.postSettle(order?.id, method, body ?? { order_id: order?.id, method });
-    panel.host?.toast?.(T.SETTLED);
-    done = true;
-  } catch (error) {
-    panel.fail(error);
-  }
-  if (done) {
+  const send = () =>
+    orders.requests.postSettle(order?.id, method, body ?? { order_id: order?.id, method });
+  const outcome = await sendWrite(panel, write, send);
+  if (outcome.done && !outcome.already) panel.host?.toast?.(T.SETTLED);
+  if (outcome.done) {
     await Promise.all([orders.load(), panel.settled.load(), panel.loadToday()]);
-    if (panel.feature('print')) printAfterSettle(panel, order).catch((error) => panel.fail(error));
+    if (panel.feature('print') && !outcome.already) {
+      printAfterSettle(panel, order).catch((error) => panel.fail(error));
+    }
   }
   await panel.host?.refreshStatus?.();
+  return outcome.done;
+}
+
+// The settlement sent again once the manager confirmed it; its dialog closes when it is done.
+async function settleAgain(orders, order, method, body) {
+  const done = await settle(orders, order, method, body, { resend: true });
+  if (done && orders.panel.modal === 'settle') orders.panel.closeModal();
   return done;
 }
 

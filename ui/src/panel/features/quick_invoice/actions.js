@@ -5,16 +5,11 @@
 // its print.
 
 import { listOf } from '../../../core/values.js';
-import {
-  emptyLineForm,
-  invoicePayment,
-  readInvoiceLine,
-  withLine,
-  withoutLine,
-} from '../../../invoice/lines.js';
+import { emptyLineForm, readInvoiceLine, withLine, withoutLine } from '../../../invoice/lines.js';
 import { recordInvoice } from '../../../invoice/record.js';
 import { refuse } from '../../shared/busy.js';
-import { resetDraft } from '../../../app/drafts.js';
+import { draftsOf, dropDraftsAsSent, resetDraft } from '../../../app/drafts.js';
+import { tellSender } from '../../shared/writes.js';
 
 // Appends a line from the form's texts (the typed form when none are given); a refused one shows
 // the error toast and keeps what was typed. An added line starts the form again. Gives whether a
@@ -31,8 +26,10 @@ export function removeInvoiceLine(invoice, index) {
   invoice.lines = withoutLine(invoice.lines, index);
 }
 
-// The feature's side of the flow.
-function panelSide(invoice) {
+// The feature's side of the flow. `sent` is the draft as the invoice was pressed: a record that
+// ends after its cashier locked and another unlocked ends her lines, put aside, and speaks to
+// her when she is back.
+function panelSide(invoice, sent) {
   const panel = invoice.panel;
   return {
     lines: () => listOf(invoice.lines),
@@ -44,9 +41,10 @@ function panelSide(invoice) {
       invoice.busy = flag;
     },
     // The recorded lines go; lines added since stay, and so does a payment method chosen since.
-    recorded: (lines, payment) => {
-      invoice.lines = listOf(invoice.lines).filter((line) => !lines.includes(line));
-      if (invoicePayment(invoice.payment) === payment) invoice.payment = invoicePayment(null);
+    recorded: (lines) => {
+      dropDraftsAsSent(sent, {
+        lines: (now) => listOf(now).filter((line) => !lines.includes(line)),
+      });
     },
     refused: async (error) => {
       panel.fail(error);
@@ -56,12 +54,12 @@ function panelSide(invoice) {
     syncs: () => panel.online,
     settled: () => panel.host?.refreshStatus?.(),
     rerender: () => panel.rerender(),
-    toast: (text, kind) => panel.host?.toast?.(text, kind),
+    toast: (text, kind) => tellSender(panel, sent, text, kind),
   };
 }
 
 // Records the lines as a local invoice, prints its receipt, and online syncs it. Gives whether
 // the invoice was recorded; a refused one keeps its lines for the cashier to correct.
 export function submitInvoice(invoice) {
-  return recordInvoice(panelSide(invoice));
+  return recordInvoice(panelSide(invoice, draftsOf(invoice.draft, ['lines', 'payment'])));
 }

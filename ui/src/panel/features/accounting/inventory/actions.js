@@ -96,6 +96,7 @@ export async function saveItem(inventory) {
       }),
     T.ITEM_SAVED,
     inventory.key,
+    { key: JSON.stringify(['stock-item', { ...draft }]) },
   );
 }
 
@@ -127,19 +128,20 @@ export async function saveStock(inventory) {
   if (!inventory.accounting.can('inventoryStock') || !isRecord(draft)) return false;
   const amount = decimalFrom(draft.amount);
   if (draft.mode !== 'adjust' && !(amount > 0)) return refuse(inventory.panel, T.AMOUNT_POSITIVE);
+  const movement = {
+    itemId: draft.itemId,
+    mode: draft.mode,
+    amount: draft.amount,
+    unitPrice: draft.price,
+    note: draft.note,
+  };
   const send = () =>
     submitDialog(
       inventory.accounting,
-      () =>
-        inventory.requests.moveStock({
-          itemId: draft.itemId,
-          mode: draft.mode,
-          amount: draft.amount,
-          unitPrice: draft.price,
-          note: draft.note,
-        }),
+      () => inventory.requests.moveStock(movement),
       T.STOCK_SAVED,
       inventory.key,
+      { key: JSON.stringify(['stock-move', movement]) },
     );
   if (draft.mode === 'out' && askShortfall(inventory, draft.itemId, amount, 'acc-stock', send))
     return false;

@@ -1,0 +1,23 @@
+// Persian texts of the panel's writes whose answer never came: what the manager is told when a
+// request may have arrived, the question before the same request goes again, a request found
+// already done, and a resend that waits for the server. Zero-width non-joiners are written as
+// \u200c so a reader can see them.
+
+export const WRITE_MAYBE_ARRIVED =
+  'پاسخ سرور نرسید و ممکن است این درخواست انجام شده باشد؛ فهرست آن دوباره خوانده می\u200cشود. پیش از ارسال دوباره، آن را ببینید.';
+export const WRITE_RESEND_TITLE = 'ارسال دوبارهٔ درخواست';
+export const WRITE_RESEND_MESSAGE =
+  'ممکن است همین درخواست پیش\u200cتر انجام شده باشد. اگر در فهرست نیست، دوباره ارسال شود؟';
+export const ALREADY_DONE = 'این درخواست پیش\u200cتر انجام شده بود.';
+export const SETTLED_ALREADY = 'این سفارش پیش\u200cتر تسویه شده بود.';
+export const EDIT_ALREADY = 'این ویرایش پیش\u200cتر ثبت شده بود.';
+// The last send of the same request got no answer and the server cannot be asked now: nothing
+// is sent (not even as a local document) until the list can be seen again.
+export const RESEND_WAITS =
+  'ممکن است درخواست قبلی انجام شده باشد و تا سرور پاسخ ندهد نمی\u200cتوان آن را بررسی کرد؛ پس از برقراری ارتباط دوباره تلاش کنید.';
+// An edit of a pending order that another device moved on meanwhile.
+export const MOVED_ON_NEW_ONLY =
+  'این سفارش در این فاصله از حالت در انتظار خارج شده بود؛ فقط اقلام جدید به آن اضافه شدند.';
+export const MOVED_ON_NOTHING_NEW =
+  'این سفارش در این فاصله از حالت در انتظار خارج شده است و اقلام پیشین آن دیگر تغییر نمی\u200cکند؛ چیزی ارسال نشد.';
+export const EDITED_ORDER_GONE = 'این سفارش دیگر در سفارش\u200cهای باز نیست؛ ویرایش آن ارسال نشد.';
