@@ -415,12 +415,16 @@ test('real sync states: a queued expense with the server gone, offline pending a
   // The test permit's food profile takes orders and expenses offline, not quick invoices.
   await inPage((m) => m.commands.createExpense(25000, 'خرید', 'شیر'));
 
+  // One heartbeat has failed: the register's own state still reads online with the expense
+  // queued, but the panel has met the server gone and shows its stored copy, and the page reads
+  // offline as one.
   await runPoll();
-  await chipShows(LABELS.online_degraded + '، ' + fa(1) + QUEUE_SUFFIX);
+  await chipShows(LABELS.offline_pending + '، ' + fa(1) + QUEUE_SUFFIX);
+  assert.equal(await inPage((m) => m.uiState.status.state), 'online_degraded');
   let frame = await readFrame();
-  assert.equal(frame.chip.text, LABELS.online_degraded + '، ' + fa(1) + QUEUE_SUFFIX);
-  assert.match(frame.chip.classes, /\bis-warn\b/);
-  assert.equal(frame.chip.icon, 'mi mi-refresh');
+  assert.match(frame.chip.classes, /\bis-offline\b/);
+  assert.equal(frame.chip.icon, 'mi mi-cloud-off');
+  assert.equal(await inPage((m) => m.currentPanel().online), false);
   await runPoll();
   await runPoll();
   await chipShows(LABELS.offline_pending + '، ' + fa(1) + QUEUE_SUFFIX);

@@ -2,9 +2,9 @@
 // host on the page's clock. The host holds the panel's requests until the server resumes (its
 // time-out is far beyond the flow) while a heartbeat gives up after 5 s: with the open orders
 // tab open, the heartbeat still counts three failed contacts within four polls and the chip shows
-// offline, and no timer sends again while its own request waits; an order pressed then waits
-// under its own disabled submit; once the server answers, the order is there once and one poll
-// brings the chip back online. A create whose answer is cut tells the cashier the order may have
+// offline with the panel on its stored copy, and no timer sends again while its own request waits;
+// an order pressed then is the register's own; once the server answers, one poll brings the chip
+// and the panel back online and the order reaches the server once. A create whose answer is cut tells the cashier the order may have
 // arrived, reloads the open orders, and sends the same cart again only once the cashier confirms.
 //
 // Nothing waits a fixed time: the clock moves only when the test moves it; a held request is
@@ -97,10 +97,7 @@ async function fillOrder(page) {
   await settle(page);
 }
 
-const submitDisabled = (page) => page.evaluate(
-  () => document.querySelector('#panel-submit-order')?.disabled ?? null);
-
-test('orders tab open on a hung server: offline within four polls, one request per timer, the order placed once, online one poll after the server answers', async () => {
+test('orders tab open on a hung server: offline within four polls with the panel, one request per timer, the order recorded once, online one poll after the server answers', async () => {
   const session = await openPanelSession('all_active', {
     hostArgs: ['--http-timeout-ms', '600000', '--heartbeat-timeout-ms', '5000'],
   });
@@ -133,22 +130,30 @@ test('orders tab open on a hung server: offline within four polls, one request p
       assert.ok(count <= 1, `${key}: ${count} out at once (${JSON.stringify(most)})`);
     }
 
-    // An order pressed now waits on the server under its own disabled submit.
+    // The panel reads offline with the chip: it shows its stored copy from that same redraw, so
+    // an order pressed now is the register's own, recorded without the server.
+    assert.deepEqual(await inPage(page, (m) => [m.currentPanel().online,
+                                                 m.uiState.panel?.cached === true]), [false, true]);
+    assert.equal(await page.isVisible('.banner-strip .stored-copy'), true);
     await page.click('[data-view="order"]');
     await page.click('#panel-submit-order');
     await settle(page);
-    assert.equal(await submitDisabled(page), true);
     await session.screenshots('panel-hang-offline');
 
-    // The server answers: the held order is carried out once, and one poll brings the chip back.
+    // The server answers: one poll brings the chip and the panel back together, and the order
+    // recorded meanwhile reaches the server once, through the register's sync.
     await server.control('resume', {});
-    await calls.answeredTimes('panel_request /staff-order', 1);
     await quiet(page);
     await page.clock.runFor(POLL_MS);
     await quiet(page);
     assert.equal(await chipText(page), ONLINE);
-    assert.equal((await ordersOfCart(server, TEA)).length, before + 1);
     assert.equal(await inPage(page, (m) => m.currentPanel().online), true);
+    const recorded = (await session.command('today')).documents.filter((d) => d.kind === 'order' &&
+      JSON.stringify(d.lines).includes(TEA));
+    assert.equal(recorded.length, 1, JSON.stringify(recorded));
+    const { operations } = await server.control('pushed');
+    assert.equal(operations.filter((op) => op.client_uuid === recorded[0].client_uuid).length, 1);
+    assert.equal((await ordersOfCart(server, TEA)).length, before, 'nothing went by the panel');
     assert.deepEqual(session.consoleErrors, []);
   } finally {
     await server.control('resume', {}).catch(() => {});

@@ -205,7 +205,7 @@ describe('online, against the panel fixture', () => {
       await h.click('[data-menu-row="0"] [data-toggle-index]');
       const sent = await h.sent(since);
       assert.deepEqual(sent.map((r) => r.path), ['/menu/manage', '/menu/toggle-active', '/menu', '/menu/manage']);
-      assert.deepEqual(sent[1].json, { customer_id: 42, index: 0 });
+      assert.deepEqual(sent[1].json, { customer_id: 42, index: 0, item_id: 101 });
       assert.deepEqual(await h.toast(), [toast, OK]);
       assert.equal((await h.serverMenu())[0].is_active, !before);
       assert.equal(await h.row(0).getAttribute('class'), `menu-manage-row${before ? ' inactive' : ''}`);
@@ -240,7 +240,7 @@ describe('online, against the panel fixture', () => {
       const update = sent[1];
       assert.match(update.type, /^application\/json/, label);
       const was = MENU[c.index];
-      const expected = { customer_id: 42, index: c.index, name: was.name, price: c.price, category: was.category,
+      const expected = { customer_id: 42, index: c.index, item_id: was.id, name: was.name, price: c.price, category: was.category,
                          subcategory: was.subcategory, description: was.description };
       if (was.unit) Object.assign(expected, { unit: 'بطری', pack_quantity: '6', carton_packs: '4' });
       assert.deepEqual(update.json, expected, label);
@@ -342,7 +342,8 @@ describe('online, against the panel fixture', () => {
     assert.deepEqual(sent.map((r) => r.path), ['/menu/manage', '/menu/update', '/menu', '/menu/manage']);
     assert.match(sent[1].type, /^multipart\/form-data/);
     assert.deepEqual(partNames(sent[1].body), {
-      texts: sorted('customer_id', 'index', 'name', 'price', 'category', 'subcategory', 'description'),
+      texts: sorted('customer_id', 'index', 'item_id', 'name', 'price', 'category', 'subcategory',
+                    'description'),
       last: 'image' });
     assert.deepEqual([sent[1].json.index, sent[1].json.description, sent[1].json.image.filename,
                       sent[1].json.image.content_type], ['1', 'دوبل', 'b.jpg', 'image/jpeg']);
@@ -356,7 +357,7 @@ describe('online, against the panel fixture', () => {
     await h.click('#panel-save-menu-item');
     sent = await h.sent(since);
     assert.match(sent[1].type, /^application\/json/);
-    assert.deepEqual(sent[1].json, { customer_id: 42, index: 1, name: 'قهوه', price: 95000, category: 'نوشیدنی',
+    assert.deepEqual(sent[1].json, { customer_id: 42, index: 1, item_id: 102, name: 'قهوه', price: 95000, category: 'نوشیدنی',
                                      subcategory: 'گرم', description: 'دوبل' });
 
     // Removal alone: the form with remove_image and no file.
@@ -368,7 +369,7 @@ describe('online, against the panel fixture', () => {
     sent = await h.sent(since);
     assert.match(sent[1].type, /^multipart\/form-data/);
     const parts = partNames(sent[1].body);
-    assert.deepEqual([...parts.texts, parts.last].sort(), sorted('customer_id', 'index', 'name', 'price',
+    assert.deepEqual([...parts.texts, parts.last].sort(), sorted('customer_id', 'index', 'item_id', 'name', 'price',
       'category', 'subcategory', 'description', 'remove_image'));
     assert.equal(sent[1].json.remove_image, 'true');
     assert.equal((await h.serverMenu())[1].image_url, '');
@@ -418,7 +419,7 @@ describe('online, against the panel fixture', () => {
     await h.click('#panel-confirm-run');
     const sent = await h.sent(since);
     assert.deepEqual(sent.map((r) => r.path), ['/menu/manage', '/menu/delete', '/menu', '/menu/manage']);
-    assert.deepEqual(sent[1].json, { customer_id: 42, index: 2 });
+    assert.deepEqual(sent[1].json, { customer_id: 42, index: 2, item_id: 201 });
     assert.deepEqual([await h.toast(), await page.locator('.modal-card').count()], [[DELETED, OK], 0]);
     assert.deepEqual((await h.serverMenu()).map((entry) => entry.id), [101, 102, 301, 401]);
     assert.deepEqual((await h.rows()).map(([, name]) => name), ['چای', 'قهوه', 'ساندویچ', 'آب معدنی']);
@@ -497,6 +498,56 @@ describe('online, against the panel fixture', () => {
     await h.click('#panel-save-menu-item');
     assert.deepEqual(await h.paths(since), ['/menu/manage', '/menu', '/menu/manage']);
     assert.equal(await page.locator('.modal-card').count(), 0);
+    assert.deepEqual(session.consoleErrors, []);
+  });
+
+  test('a change names its item: a reorder between the check and the request changes no other item', async () => {
+    // Another device moves چای to where کیک stood right after the check's read: the price typed
+    // for کیک reaches no other item, the cashier is told and sees the list as it stands, her
+    // typed price kept on کیک's row, and one press there saves it on کیک.
+    await h.showMenu();
+    await session.server.control('panel/state', { menu_reorder_after: { reads: 1, order: [102, 201, 101] } });
+    const moved = [MENU[1], MENU[2], MENU[0], MENU[3], MENU[4]];
+    await h.clearToast();
+    let since = await h.mark();
+    await h.submitPrice(2, '130000');
+    let sent = await h.sent(since);
+    assert.deepEqual(await h.serverMenu(), moved, 'no item changed');
+    assert.deepEqual(sent.map((r) => r.path), ['/menu/manage', '/menu/update', '/menu', '/menu/manage']);
+    assert.deepEqual([sent[1].json.index, sent[1].json.item_id, sent[1].json.name], [2, 201, 'کیک']);
+    assert.deepEqual(await h.toast(), [MENU_CHANGED, ERROR]);
+    assert.deepEqual((await h.rows()).sort(([a], [b]) => a - b),
+                     moved.map((entry, index) => [index, entry.name]));
+    const typed = '[data-menu-row="1"] form[data-price-index] input';
+    assert.equal(await page.inputValue(typed), fa('130000'));
+    since = await h.mark();
+    await h.click('[data-menu-row="1"] form[data-price-index] button[type="submit"]');
+    sent = await h.sent(since);
+    assert.deepEqual([sent[1].path, sent[1].json.index, sent[1].json.item_id], ['/menu/update', 1, 201]);
+    assert.deepEqual(await h.toast(), [EDITED, OK]);
+    assert.deepEqual((await h.serverMenu()).map((entry) => [entry.id, entry.name, entry.price]),
+                     [[102, 'قهوه', 90000], [201, 'کیک', 130000], [101, 'چای', 45000],
+                      [301, 'ساندویچ', 250000], [401, 'آب معدنی', 15000]]);
+
+    // The same for a toggle and a deletion: the item named is never another.
+    for (const [name, act] of [
+      ['toggle', () => h.click('[data-menu-row="2"] [data-toggle-index]')],
+      ['delete', async () => {
+        await h.click('[data-menu-row="2"] [data-delete-menu]');
+        await h.click('#panel-confirm-run');
+      }],
+    ]) {
+      await h.showMenu();
+      await session.server.control('panel/state', { menu_reorder_after: { reads: 1, order: [102, 201, 101] } });
+      await h.clearToast();
+      since = await h.mark();
+      await act();
+      sent = await h.sent(since);
+      assert.deepEqual(await h.serverMenu(), moved, name);
+      assert.equal(sent[1].json.item_id, 201, name);
+      assert.deepEqual(await h.toast(), [MENU_CHANGED, ERROR], name);
+      assert.equal(await page.locator('.modal-card').count(), 0, name);
+    }
     assert.deepEqual(session.consoleErrors, []);
   });
 

@@ -76,7 +76,10 @@ test('orders: a new local order, its edit, a status, a settlement; a foreign ord
     { method: 'orders.setStatus', args: [foreign, 'ready'], ok: false, toast: MISSING, status: 'preparing' },
     { method: 'orders.settle', args: [order, 'mixed'], ok: false,
       toast: ['تسویهٔ ترکیبی در آفلاین پشتیبانی نمی\u200cشود.', 'error'], settled: false },
-    { method: 'orders.settle', args: [foreign, 'cash'], ok: false, toast: MISSING, settled: false },
+    // An order with a server id that the register never held waits for the server.
+    { method: 'orders.settle', args: [foreign, 'cash'], ok: false,
+      toast: ['این سفارش روی سرور ثبت شده است؛ تسویهٔ آن پس از بازگشت اتصال ممکن است.', 'error'],
+      settled: false },
     { method: 'orders.settle', args: [order, 'card'], ok: true,
       toast: ['تسویهٔ محلی ثبت شد و در انتظار تأیید سرور است.', 'ok'], settled: true },
   ];

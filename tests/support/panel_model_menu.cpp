@@ -61,6 +61,17 @@ json* item_at(json& menu, const json& body) {
   return &menu[*index];
 }
 
+// A change that names its item (`item_id`, a number or, in a form, its decimal text) beside the
+// position is refused when the position now holds another item (the list was reordered since
+// the caller read it): nothing changes.
+std::optional<PanelReply> moved_refusal(const json& item, const json& body) {
+  if (member(body, "item_id") == nullptr) return std::nullopt;
+  const auto named = whole(body, "item_id");
+  const auto held = whole(item, "id");
+  if (named && held && *named == *held) return std::nullopt;
+  return PanelReply::refused(409, "conflict", "the item at this index is another item");
+}
+
 // Fills an item from an add or update body; the refusal when a required member is missing.
 std::optional<PanelReply> fill_item(json& item, const json& body, json& categories) {
   const std::string name = trimmed(text(body, "name").value_or(""));
@@ -112,6 +123,7 @@ PanelReply PanelModel::menu_toggle(const Call& call) {
   if (auto refusal = business_refusal(call.body, call.caller.business_id)) return *refusal;
   json* item = item_at(list_member(state_, "menu"), call.body);
   if (item == nullptr) return missing("index");
+  if (auto refusal = moved_refusal(*item, call.body)) return *refusal;
   (*item)["is_active"] = !item->value("is_active", true);
   return PanelReply::ok(
       {{"message", state_.value("menu_toggle_message", json())}, {"item", *item}});
@@ -133,6 +145,7 @@ PanelReply PanelModel::menu_update(const Call& call) {
   if (auto refusal = business_refusal(call.body, call.caller.business_id)) return *refusal;
   json* found = item_at(list_member(state_, "menu"), call.body);
   if (found == nullptr) return missing("index");
+  if (auto refusal = moved_refusal(*found, call.body)) return *refusal;
   json item = *found;
   if (auto refusal = fill_item(item, call.body, list_member(state_, "categories"))) {
     return *refusal;
@@ -146,6 +159,7 @@ PanelReply PanelModel::menu_delete(const Call& call) {
   json& menu = list_member(state_, "menu");
   json* item = item_at(menu, call.body);
   if (item == nullptr) return missing("index");
+  if (auto refusal = moved_refusal(*item, call.body)) return *refusal;
   json removed = *item;
   menu.erase(menu.begin() + (item - &menu[0]));
   return PanelReply::ok(removed);

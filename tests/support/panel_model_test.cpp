@@ -271,6 +271,32 @@ TEST_F(PanelModelTest, AnotherDeviceReordersTheMenuAfterTheGivenReads) {
   EXPECT_EQ(ids(ok("/menu")), (Ids{201, 102, 101, 301}));
 }
 
+TEST_F(PanelModelTest, AChangeThatNamesItsItemReachesNoOtherItem) {
+  const json before = server_->panel_state()["menu"];
+  const json update = {
+      {"customer_id", 42}, {"index", 2}, {"item_id", 101}, {"name", "x"}, {"price", 1}};
+  const std::vector<std::pair<std::string, json>> moved = {
+      {"/menu/update", update},
+      {"/menu/toggle-active", {{"customer_id", 42}, {"index", 2}, {"item_id", 101}}},
+      {"/menu/delete", {{"customer_id", 42}, {"index", 0}, {"item_id", "201"}}},
+  };
+  for (const auto& [path, body] : moved) {
+    EXPECT_EQ(refusal(path, body), std::make_pair(409, "conflict"s)) << path;
+  }
+  EXPECT_EQ(server_->panel_state()["menu"], before);
+  // The item named where it stands, by number or by its text in a form, is changed.
+  EXPECT_EQ(
+      ok("/menu/update",
+         {{"customer_id", 42}, {"index", 2}, {"item_id", 201}, {"name", "x"}, {"price", 1}})["id"],
+      201);
+  EXPECT_EQ(form("/menu/update", {{"customer_id", "42"},
+                                  {"index", "0"},
+                                  {"item_id", "101"},
+                                  {"name", "y"},
+                                  {"price", "2"}})["id"],
+            101);
+}
+
 TEST_F(PanelModelTest, ExpensesAndTheDrawerWithItsHandovers) {
   const std::int64_t id = ok("/expenses", {{"amount", "30000"}, {"category", "c"}})["id"];
   EXPECT_EQ(refusal("/expenses", {{"amount", 0}}), std::make_pair(422, "validation_error"s));

@@ -42,6 +42,20 @@ test('the menu item body: trimmed texts, whole price, optional members only when
     customer_id: 42, index: 0, name: 'x', price: 10, category: '', subcategory: '', description: '',
     unit: 'kg', carton_packs: '4', remove_image: true,
   });
+  // An existing item is named by its id beside its position; a new one, or an id that is no
+  // whole number, names none.
+  const cases = [
+    [3, 201, { index: 3, item_id: 201 }],
+    [3, null, { index: 3 }],
+    [3, '201', { index: 3 }],
+    [-1, 201, {}],
+  ];
+  for (const [index, id, members] of cases) {
+    assert.deepEqual(menuItemBody(42, index, { name: 'x', price: 10 }, id), {
+      customer_id: 42, ...members, name: 'x', price: 10, category: '', subcategory: '',
+      description: '',
+    }, JSON.stringify([index, id]));
+  }
 });
 
 test('the picture argument: data URL head dropped, name and type defaults', () => {

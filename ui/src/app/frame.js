@@ -63,8 +63,9 @@ function statusChip(status) {
   )}<span>${text(status?.state_label)}${queue}</span></button>`;
 }
 
-// `bell` is the notification bell's markup, drawn only while a panel description is at hand.
-export function header(status, unlocked, version, bell) {
+// `bell` is the notification bell's markup, drawn only while a panel description is at hand;
+// `chip` is the status the chip draws (app/online.js), the register's own when not given.
+export function header(status, unlocked, version, bell, chip = status) {
   const title = text(status?.business_name) || T.APP_TITLE;
   const who = unlocked ? T.CASHIER_PREFIX + text(status?.current_user?.user_name) : T.LOCKED;
   const badge = version
@@ -72,7 +73,7 @@ export function header(status, unlocked, version, bell) {
     : null;
   const tools = unlocked
     ? html`
-      ${statusChip(status)}
+      ${statusChip(chip)}
       <span class="iran-clock" id="iran-clock" title="${T.CLOCK_TITLE}" data-live>
       </span>
       ${bell}

@@ -135,14 +135,15 @@ export class RegionPainter {
     return drawn;
   }
 
-  // Draws one region anew by itself, leaving what the page changed elsewhere to the next redraw.
+  // Draws one region anew by itself, leaving what the page changed elsewhere to the next redraw;
+  // gives its new element, or null when it was left as it was.
   drawAlone(node) {
     const old = this.kept.get(node.key);
-    if (!old || !old.element.isConnected || old.own === node.own) return;
+    if (!old || !old.element.isConnected || old.own === node.own) return null;
     this.takeWrites();
     this.observer.disconnect();
     try {
-      this.replace(node);
+      return this.replace(node);
     } finally {
       this.watch();
     }

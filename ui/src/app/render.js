@@ -12,6 +12,7 @@ import { startClock } from './clock.js';
 import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './frame.js';
 import { ensurePanel, currentPanelView, hasPanelDescription, disposePanel } from './panel_slot.js';
 import { RegionPainter } from './painter.js';
+import { chipStatus, pageOffline } from './online.js';
 import { BindScope } from './bind_scope.js';
 import { html } from '../core/html.js';
 import { hydrateIcons } from '../core/icons.js';
@@ -156,7 +157,8 @@ function collectPage(unlocked) {
     drawn.withBell = unlocked && hasPanelDescription();
     const status = uiState.status;
     const bell = drawn.withBell ? guardedBell() : null;
-    const head = region('header', () => header(status, unlocked, uiState.version, bell));
+    const chip = chipStatus(status, pageOffline(status, drawn.panel));
+    const head = region('header', () => header(status, unlocked, uiState.version, bell, chip));
     const banners = region(
       'banners',
       () => html`
@@ -233,6 +235,37 @@ export function renderApp({ whole = false } = {}) {
   } finally {
     painter.watch();
   }
+}
+
+// The regions that tell the register's state, drawn anew by themselves when a redraw of the
+// whole page must wait (an open dialog, a field being typed in): the chip, the clock beside it and
+// the banners never wait for a dialog to close.
+const STATUS_REGIONS = ['header', 'banners'];
+
+export function renderStatus() {
+  const unlocked = uiState.status?.unlocked === true;
+  const page = collectPage(unlocked);
+  const drawn = [];
+  for (const key of STATUS_REGIONS) {
+    const node = page.page.children.get(key);
+    const old = painter.kept.get(key)?.element;
+    // A field of the region with the focus (the bell's) keeps what is typed: it waits too.
+    if (!node || (old && old.contains(document.activeElement))) continue;
+    const element = painter.drawAlone(node);
+    if (element) drawn.push(element);
+  }
+  if (drawn.length === 0) return;
+  const scope = new BindScope(pageRoot, drawn);
+  try {
+    if (drawn.some((element) => element.matches('header, header *'))) {
+      startClock();
+      bindHeader(scope, page.withBell);
+    }
+    hydrateIcons(scope);
+  } finally {
+    scope.close();
+  }
+  showDrawnToast();
 }
 
 // A toast's expiry takes only its own region away: nothing else on the page changed, and a

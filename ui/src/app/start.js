@@ -3,7 +3,8 @@
 // ledger and the queue current while the register is unlocked.
 
 import { uiState } from './state.js';
-import { renderApp, setAppActions } from './render.js';
+import { renderApp, renderStatus, setAppActions } from './render.js';
+import { statusOffline } from './online.js';
 import { putToast, showToast } from './toast.js';
 import { isRenderSuspended } from './view_snapshot.js';
 import {
@@ -31,6 +32,15 @@ function menuOf(answer) {
   return Array.isArray(answer) ? answer : [];
 }
 
+// The panel's description was put in while the register was unlocked, and no lock came since: a
+// reload that finds the server slow keeps it. After a lock it is no longer the server's word.
+let descriptionCurrent = false;
+
+// The panel's stored copy as the register gave it after the server's description was last put
+// in: the panel goes over to it in the very redraw that shows the page offline, without a
+// command that could wait behind requests the server holds.
+let storedCopy = null;
+
 // An answer that is not a panel description (no business named) counts as none.
 function panelOrNull(answer) {
   return panelBusinessOf(answer) !== 0 ? answer : null;
@@ -40,6 +50,8 @@ function panelOrNull(answer) {
 // lists and the bell's count. Does not render.
 async function loadPanelPart(description) {
   uiState.panel = description;
+  descriptionCurrent = true;
+  keepStoredCopy();
   ensurePanel();
   await reloadPanel();
   await refreshUnreadCount();
@@ -79,11 +91,21 @@ export async function loadUnlockedData() {
     await loadPanelPart(answered);
     return;
   }
-  ensurePanel();
+  // The server is slow to answer. A reload while the cashier works keeps the server's description
+  // it has. At an unlock the panel starts on its stored copy, read from the register's store at
+  // once, so the screen the cashier starts typing in is the one that stays; without a stored copy
+  // the page goes on with the description it has (none on a page just started: the local tabs).
+  // The late description is put in when it is the server's own and the register finds the server
+  // in reach; a stored copy it brings is the one already shown.
+  const kept = descriptionCurrent && uiState.panel?.online === true;
+  const stored = kept ? null : await storedDescription();
+  if (stored !== null) await loadPanelPart(stored);
+  else ensurePanel();
   description.then(async (panel) => {
-    if (uiState.status?.unlocked !== true) return;
+    if (uiState.status?.unlocked !== true || panel?.online !== true) return;
+    if (statusOffline(uiState.status)) return;
     await loadPanelPart(panel);
-    renderApp();
+    redraw();
   });
 }
 
@@ -107,6 +129,7 @@ export async function refreshLedger() {
 
 // After lock and logout: the locked status and the cashier list, then the lock screen.
 export async function refreshLockedState() {
+  descriptionCurrent = false;
   try {
     uiState.status = await commands.status();
     updatePanelStatus(uiState.status);
@@ -117,26 +140,53 @@ export async function refreshLockedState() {
   renderApp();
 }
 
-// The panel met a lost connection (panel/outage.js): its stored copy is put in at once, read
-// from the register's store without a server request, and the panel reloads from the register's
-// own data. A field being typed in or an open panel modal is not redrawn from under the cashier.
-async function useStoredPanel() {
-  let stored = null;
+// Redraws the page, or, while a dialog is open or a field is being typed in, only what tells the
+// register's state (the chip, the clock and the banners): the rest shows at the next redraw.
+function redraw() {
+  if (isRenderSuspended()) renderStatus();
+  else renderApp();
+}
+
+// The panel's stored copy, read from the register's store without a server request; null
+// without one.
+async function storedDescription() {
   try {
-    stored = panelOrNull(await commands.panelStoredCopy());
+    return panelOrNull(await commands.panelStoredCopy());
   } catch {
-    // Without a stored copy the panel keeps its description; its outage stays noted.
+    return null;
   }
+}
+
+// Reads the stored copy that goes with the server's description just put in.
+function keepStoredCopy() {
+  if (uiState.panel?.online !== true) return;
+  storedDescription().then((stored) => {
+    if (stored !== null) storedCopy = stored;
+  });
+}
+
+// The stored copy kept for the business the page shows, or null.
+function keptStoredCopy() {
+  const business = panelBusinessOf(uiState.panel);
+  return business !== 0 && panelBusinessOf(storedCopy) === business ? storedCopy : null;
+}
+
+// Puts the stored copy in and reloads the panel from the register's own data, redrawn as each
+// step ends; nothing without a stored copy (the panel keeps its description) or once the
+// register is locked.
+async function useStoredPanel() {
+  const stored = await storedDescription();
   if (stored === null || uiState.status?.unlocked !== true) return;
   uiState.panel = stored;
   ensurePanel();
+  redraw();
   await reloadPanel();
-  if (!isRenderSuspended()) renderApp();
+  redraw();
 }
 
 // The poll's requests that wait on the server, each at most one at a time: a turn whose last
 // request is still out sends nothing, so a hung server never gathers a queue of them.
-const out = { poll: false, description: false, unread: false };
+const out = { poll: false, description: false, unread: false, stored: false };
 
 async function oneAtATime(key, turn) {
   if (out[key]) return;
@@ -148,17 +198,27 @@ async function oneAtATime(key, turn) {
   }
 }
 
-// While the panel shows its stored copy because of an outage it met, each poll asks for the
-// description again, without holding up the poll, until the server gives it; the panel then
-// reloads from the server and the page is redrawn.
+// While the panel shows its stored copy (an outage it met, a slow server at unlock) and the
+// register does not find the server out of reach, each poll asks for the description again,
+// without holding up the poll, until the server gives it; the panel then reloads from the server
+// and the page is redrawn.
 function panelAwaitsServer() {
-  const panel = currentPanel();
-  return panel !== null && panel.outage === true && uiState.panel?.cached === true;
+  return (
+    currentPanel() !== null && uiState.panel?.cached === true && !statusOffline(uiState.status)
+  );
 }
 
-// The panel's description after a change of the sync state (any answer is taken, the stored copy
-// included) or while the panel waits on its stored copy (only the server's own answer). Without
-// an answer the previous description stays.
+// The panel shows the server's lists while the register has just found the server out of reach
+// (its heartbeats went unanswered; a permit run out takes the panel offline by itself).
+function panelBehindStatus() {
+  const unanswered = uiState.status?.state === 'offline_pending';
+  return unanswered && currentPanel() !== null && uiState.panel?.online === true;
+}
+
+// The panel's description after a change of the sync state or while the panel waits on its
+// stored copy. The server's own description is taken while the register finds the server in
+// reach (so the panel never goes online under a chip that reads offline); a stored copy only
+// after a change of the sync state. Without an answer the previous description stays.
 async function fetchPanelDescription(stateChanged) {
   let description = null;
   try {
@@ -167,12 +227,16 @@ async function fetchPanelDescription(stateChanged) {
     // The next poll asks again.
   }
   if (uiState.status?.unlocked !== true) return;
-  const taken = stateChanged ? description !== null : description?.online === true;
+  const taken =
+    description?.online === true
+      ? !statusOffline(uiState.status)
+      : stateChanged && description !== null;
   if (taken) uiState.panel = description;
+  if (taken) keepStoredCopy();
   if (!taken && !stateChanged) return;
   ensurePanel();
   await reloadPanel();
-  if (!isRenderSuspended()) renderApp();
+  redraw();
 }
 
 // One pass: the heartbeat and the register's own data, then the redraw at once, so the status
@@ -193,16 +257,34 @@ async function pollTurn() {
     uiState.notifPrefs = null;
     uiState.notifPrefsOpen = false;
   }
-  // A field being typed in or an open panel modal is never redrawn from under the cashier;
-  // the fetched data shows at the next render.
-  if (!isRenderSuspended()) renderApp();
-  if (stateChanged || panelAwaitsServer()) {
+  // The register has found the server out of reach while the panel still shows the server's
+  // lists: the panel goes over to its stored copy in the same redraw as the chip (its lists are
+  // read again from the register's data without holding up the poll). The panel's outage is
+  // noted as one it met: no second notice follows, and the description is not asked for again
+  // until the register finds the server in reach.
+  let switched = false;
+  if (panelBehindStatus()) {
+    currentPanel().outage = true;
+    const kept = keptStoredCopy();
+    if (kept !== null) {
+      uiState.panel = kept;
+      ensurePanel();
+      reloadPanel().then(redraw, () => {});
+      switched = true;
+    } else {
+      oneAtATime('stored', useStoredPanel).catch(() => {});
+    }
+  }
+  // A field being typed in or an open panel modal is never redrawn from under the cashier; the
+  // state shows at once all the same, the rest at the next render.
+  redraw();
+  if ((stateChanged && !switched) || panelAwaitsServer()) {
     oneAtATime('description', () => fetchPanelDescription(stateChanged)).catch(() => {});
   }
   if (!uiState.notifOpen) {
     oneAtATime('unread', async () => {
       await refreshUnreadCount();
-      if (!isRenderSuspended()) renderApp();
+      redraw();
     }).catch(() => {});
   }
 }

@@ -10,6 +10,9 @@ export const STATE_SYNCED = 'سینک\u200cشده';
 export const STATE_CONFLICT = 'تعارض';
 export const STATE_FAILED = 'ناموفق';
 export const STATE_PENDING = 'در انتظار سینک';
+// The chip's label while the page finds the server out of reach and the register's status still
+// reads online: the register's own label for that state.
+export const OFFLINE_STATE = 'آفلاین، عملیات در انتظار';
 export const APP_TITLE = 'صندوق فروش زلکور';
 export const CASHIER_PREFIX = 'صندوق\u200cدار: ';
 export const LOCKED = 'قفل';

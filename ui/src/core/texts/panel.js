@@ -12,6 +12,10 @@ export const LOCAL_ORDER_EDITED = ' محلی ویرایش شد.';
 export const LOCAL_ORDER_CREATED = ' محلی ثبت شد و در صف سینک است.';
 export const LOCAL_STATUS_SET = 'وضعیت سفارش محلی ثبت شد.';
 export const LOCAL_DOCUMENT_MISSING = 'سند محلی پیدا نشد.';
+// An order only the server holds, pressed for settlement while the server is out of reach: the
+// dialog stays as it is, to be sent once the connection is back.
+export const SERVER_ORDER_SETTLE_OFFLINE =
+  'این سفارش روی سرور ثبت شده است؛ تسویهٔ آن پس از بازگشت اتصال ممکن است.';
 export const LOCAL_SETTLED = 'تسویهٔ محلی ثبت شد و در انتظار تأیید سرور است.';
 export const OFFLINE_CUSTOM_PREFIX = 'آیتم دلخواه «';
 export const OFFLINE_CUSTOM_SUFFIX = '» در آفلاین ثبت نمی\u200cشود؛ آن را از سبد بردارید.';

@@ -4,8 +4,10 @@
 // server's own contract; that list may have changed on another device since it was drawn, so
 // just before a request is sent the list is read again and the entry at that position must still
 // be the same item (same id and name). When it is not, nothing is sent: the cashier is told the
-// menu changed and sees the list as it now stands. Offline, price and availability change the
-// register's own items by id, which queues them for the server, and everything else is refused.
+// menu changed and sees the list as it now stands. A reorder between that read and the request
+// is caught by the server, since the request names its item's id beside the position; its
+// refusal is told the same way. Offline, price and availability change the register's own items
+// by id, which queues them for the server, and everything else is refused.
 
 import { commands } from '../../../core/commands.js';
 import * as T from '../../../core/texts/panel_menu.js';
@@ -15,6 +17,7 @@ import { wholeFrom, wholeRefusal } from '../../shared/amounts.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
 import { emptyMenuDraft, identityOf, indexOfItem, priceKey, sameItem } from './drafts.js';
 import { pictureArgument } from './requests.js';
+import { connectionLost } from '../../outage.js';
 import { resetDraft } from '../../../app/drafts.js';
 
 const trimmed = (value) => text(value).trim();
@@ -40,6 +43,22 @@ async function entryHolds(menu, index, identity) {
   await menu.load();
   panel.rerender();
   return false;
+}
+
+// A change the server refused. The list is read again: when its position no longer holds the
+// item the change named, the menu changed on another device in the meantime and the cashier is
+// told so, as when the check before the request finds it; any other refusal is shown as it is.
+// A lost connection is shown alone (the panel's outage follows its own way).
+async function changeRefused(menu, index, identity, error) {
+  const panel = menu.panel;
+  if (connectionLost(error)) {
+    panel.fail(error);
+    return;
+  }
+  await menu.load();
+  if (sameItem(menu.list()[index], identity)) panel.fail(error);
+  else panel.host?.toast?.(T.MENU_CHANGED, 'error');
+  panel.rerender();
 }
 
 // A change of the register's own item, by its id (an item without one cannot be changed), then
@@ -81,11 +100,11 @@ export async function toggleItem(menu, index) {
   return whileBusy(panel, async () => {
     if (!(await entryHolds(menu, index, identityOf(item)))) return false;
     try {
-      const answer = await menu.requests.postMenuToggle(index);
+      const answer = await menu.requests.postMenuToggle(index, item.id);
       const message = isRecord(answer) ? answer.message : null;
       panel.host?.toast?.(typeof message === 'string' && message !== '' ? message : T.ITEM_TOGGLED);
     } catch (error) {
-      panel.fail(error);
+      await changeRefused(menu, index, identityOf(item), error);
       return false;
     }
     await menu.load();
@@ -191,9 +210,14 @@ export async function saveItem(menu, index, values = null) {
       removeImage: editor && existing && draft.removeImage === true,
     };
     try {
-      await menu.requests.postMenuItem(existing ? index : -1, body, picture);
+      await menu.requests.postMenuItem(existing ? index : -1, body, picture, identity?.id ?? null);
     } catch (error) {
-      panel.fail(error);
+      if (!existing) {
+        panel.fail(error);
+        return false;
+      }
+      await changeRefused(menu, index, identity, error);
+      if (editor && panel.modal === 'menu-item') retargetDraft(menu, draft);
       return false;
     }
     panel.host?.toast?.(existing ? T.ITEM_EDITED : T.ITEM_ADDED);
@@ -224,7 +248,15 @@ export function deleteItem(menu, index) {
           panel.closeModal();
           return false;
         }
-        await menu.requests.postMenuDelete(index);
+        try {
+          await menu.requests.postMenuDelete(index, identity.id);
+        } catch (error) {
+          // The confirmation stays open for a retry, unless its item moved away meanwhile.
+          if (connectionLost(error)) throw error;
+          await changeRefused(menu, index, identity, error);
+          if (!sameItem(menu.list()[index], identity)) panel.closeModal();
+          return false;
+        }
         panel.host?.toast?.(T.ITEM_DELETED);
         panel.closeModal();
         await menu.load();

@@ -1,6 +1,8 @@
 // The menu's server paths. The management paths name the business, and every change addresses
 // its item by its position in the list the menu tab shows (`MenuFeature.list()`), the server's
-// own contract.
+// own contract, and names it by its id beside the position (`item_id`), so that a list another
+// device reordered since it was read can never turn the change onto another item: the server
+// refuses a position that no longer holds the item named.
 
 import { request, requestList, formRequest } from '../../shared/relay.js';
 import { wholeFrom } from '../../shared/amounts.js';
@@ -11,9 +13,10 @@ const trimmed = (value) => text(value).trim();
 
 // The body of /menu/add and /menu/update. `values` holds the editor's texts: name, price,
 // category, subcategory, description, unit, packQuantity, cartonPacks, removeImage.
-export function menuItemBody(customerId, index, values) {
+// `itemId`: the id of the existing item the change is for (none for a new item).
+export function menuItemBody(customerId, index, values, itemId = null) {
   const body = { customer_id: customerId };
-  if (Number.isInteger(index) && index >= 0) body.index = index;
+  if (Number.isInteger(index) && index >= 0) Object.assign(body, itemAt(index, itemId));
   body.name = trimmed(values?.name);
   body.price = wholeFrom(values?.price);
   body.category = trimmed(values?.category);
@@ -31,6 +34,13 @@ export function menuItemBody(customerId, index, values) {
   }
   if (values?.removeImage === true) body.remove_image = true;
   return body;
+}
+
+// The members that address an existing item: its position, and its id when it has one.
+function itemAt(index, itemId) {
+  const at = { index };
+  if (Number.isSafeInteger(itemId)) at.item_id = itemId;
+  return at;
 }
 
 // The picture argument of the form request from a chosen picture held as a data URL.
@@ -57,25 +67,31 @@ export function menuRequests(panel) {
       return requestList('/menu/manage', { customer_id: customerId() });
     },
 
-    postMenuToggle(index) {
-      return request('/menu/toggle-active', { customer_id: customerId(), index });
+    // Each change of an existing item takes its position and its id (`itemId`).
+    postMenuToggle(index, itemId) {
+      return request('/menu/toggle-active', {
+        customer_id: customerId(),
+        ...itemAt(index, itemId),
+      });
     },
 
     // An existing item (index 0 or more) is updated, else a new one added. A chosen picture, or
     // the removal of an existing item's picture, goes as a form; anything else as JSON.
-    postMenuItem(index, values, image = null) {
+    postMenuItem(index, values, image = null, itemId = null) {
       const existing = Number.isInteger(index) && index >= 0;
       const path = existing ? '/menu/update' : '/menu/add';
-      const body = menuItemBody(customerId(), existing ? index : -1, {
-        ...values,
-        removeImage: existing && values?.removeImage === true,
-      });
+      const body = menuItemBody(
+        customerId(),
+        existing ? index : -1,
+        { ...values, removeImage: existing && values?.removeImage === true },
+        existing ? itemId : null,
+      );
       if (image || body.remove_image === true) return formRequest(path, body, image);
       return request(path, body);
     },
 
-    postMenuDelete(index) {
-      return request('/menu/delete', { customer_id: customerId(), index });
+    postMenuDelete(index, itemId) {
+      return request('/menu/delete', { customer_id: customerId(), ...itemAt(index, itemId) });
     },
   };
 }

@@ -10,6 +10,7 @@ import {
   LOCAL_DOCUMENT_MISSING,
   LOCAL_SETTLED,
   OFFLINE_MIXED_REFUSED,
+  SERVER_ORDER_SETTLE_OFFLINE,
 } from '../../../core/texts/panel.js';
 import { wholeFrom, paymentAmounts, paymentRefusal } from '../../shared/amounts.js';
 import * as W from '../../../core/texts/panel_writes.js';
@@ -70,6 +71,8 @@ export async function submitSettle(orders) {
   });
 }
 
+const serverOnly = (order) => Number.isSafeInteger(order?.id) && order.id > 0;
+
 // Offline: one payment method on the order's ledger document; the page's state is refreshed at
 // the end in every case.
 async function settleLocally(orders, order, method) {
@@ -78,7 +81,9 @@ async function settleLocally(orders, order, method) {
   let done = false;
   const doc = orders.localDocument(order);
   if (!doc) {
-    refuse(panel, LOCAL_DOCUMENT_MISSING);
+    // An order the server listed and the register never held (its dialog opened while online)
+    // waits for the server: nothing local could settle it.
+    refuse(panel, serverOnly(order) ? SERVER_ORDER_SETTLE_OFFLINE : LOCAL_DOCUMENT_MISSING);
   } else {
     try {
       await commands.settleOrder(doc.client_uuid, method);
