@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "service/heartbeat.h"
 #include "service/local_orders.h"
 #include "service/menu_changes.h"
 #include "service/sync_health.h"
@@ -472,6 +473,48 @@ TEST_F(SyncChainTest, AMenuChangeRefusedAsAConflictLeavesTheItemAsTheServerHasIt
   sync();
   EXPECT_EQ(server_item(kCake).price, 34000);
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE status = 'conflict'"), 1);
+}
+
+TEST_F(SyncChainTest, AnItemARefusedMenuChangeLeftStaleIsFetchedAtEveryContactUntilItComes) {
+  ASSERT_NO_FATAL_FAILURE(login());
+  ASSERT_EQ(sync().state, SyncState::online_synced);
+  // As above: the server's cake comes with a pull while the cashier's change waits.
+  create_order();
+  arm_push(1, [](ts::TestServer& server) { server.hang(); });
+  auto run = std::async(std::launch::async, [this] { return run_sync(*state_); });
+  ASSERT_TRUE(server_->wait_for_held(1, kLimit));
+  const ts::ServerMenuItem cake = server_item(kCake);
+  server_->put_menu_item(ts::ServerMenuItem{kCake, cake.name, cake.category, 31000, true, 1});
+  price(kCake, 33000);
+  server_->resume();
+  ASSERT_EQ(run.wait_for(kLimit), std::future_status::ready);
+  ASSERT_TRUE(run.get());
+
+  // The change is refused as a conflict and the catalogue cannot be fetched after it.
+  server_->script(ts::EndpointScript::respond(ts::Endpoint::catalog_snapshot, 500, "down"));
+  EXPECT_EQ(sync().state, SyncState::sync_conflict);
+  EXPECT_EQ(local_item(kCake).price, 33000);
+
+  // A heartbeat whose fetch fails again, then a restart: the item stays marked.
+  server_->script(
+      ts::EndpointScript::respond(ts::Endpoint::catalog_snapshot, 500, "down").always());
+  ASSERT_TRUE(send_heartbeat(*state_));
+  EXPECT_EQ(local_item(kCake).price, 33000);
+  server_->clear_scripts();
+  state_.reset();
+  ASSERT_NO_FATAL_FAILURE(open_store(random_));
+  open_app_state(identifiers(), timeouts());
+
+  // The next contact fetches it; the one after has nothing left to fetch.
+  server_->clear_requests();
+  ASSERT_TRUE(send_heartbeat(*state_));
+  EXPECT_EQ(server_->requests_to(ts::Endpoint::catalog_snapshot).size(), 1u);
+  const MenuItem local = local_item(kCake);
+  EXPECT_EQ(local.price, 31000);
+  EXPECT_EQ(local.version, "2");
+  server_->clear_requests();
+  ASSERT_TRUE(send_heartbeat(*state_));
+  EXPECT_TRUE(server_->requests_to(ts::Endpoint::catalog_snapshot).empty());
 }
 
 TEST_F(SyncChainTest, AnEditMadeOnceTheOrderWasKnownFollowsTheEditsMadeBefore) {
