@@ -45,6 +45,10 @@ async function loadPanelPart(description) {
 // screens wait for it only PANEL_WAIT_MS: a server that does not answer never keeps the cashier
 // on the lock screen. A description that comes later is put in then, with a render of its own.
 export async function loadUnlockedData() {
+  // The forms show the unsent work of the cashier now signed in, and no one else's: the status
+  // the unlock or login answered already names that cashier, so the drafts change hands before
+  // any read, and a read that fails never leaves the last cashier's drafts on the screens.
+  claimDrafts(uiState.status?.current_user?.user_id);
   const description = commands.panelBootstrap().then(panelOrNull, () => null);
   const [today, menu, boot, issues, report] = await Promise.all([
     commands.today(),
@@ -57,7 +61,6 @@ export async function loadUnlockedData() {
   uiState.menu = Array.isArray(menu) ? menu : [];
   uiState.boot = boot;
   uiState.status = boot?.status ?? null;
-  // The forms show the unsent work of the cashier now signed in, and no one else's.
   claimDrafts(uiState.status?.current_user?.user_id);
   uiState.issues = Array.isArray(issues) ? issues : [];
   uiState.report = report;
