@@ -11,7 +11,7 @@ import {
 
 const NEVER_SYNCED = 'هنوز سینک نشده';
 const ROWS = ['اتصال', 'آخرین سینک', 'پایان مجوز آفلاین', 'صف عملیات', 'دستگاه'];
-const SYNC_DONE = 'سینک انجام شد.';
+const SYNC_NOTHING_SENT = 'سینک انجام شد؛ عملیاتی برای ارسال نبود.';
 const DIR_SAVED = 'مسیر پوشهٔ پشتیبان ذخیره شد.';
 const DIR_OPENED = 'پوشهٔ پشتیبان باز شد.';
 const DIR_NOT_ABSOLUTE = 'مسیر پوشهٔ پشتیبان باید کامل باشد.';
@@ -152,9 +152,9 @@ test('the dialog shows the register as it was when opened: never synced, then sy
   assert.ok(shown.syncIcon, 'the sync button carries its icon');
   await session.screenshots('status-dialog');
 
-  // A manual sync stores the new status, closes the dialog and says so.
+  // A manual sync stores the new status, closes the dialog and says what it did: nothing waited.
   await page.click('#status-sync');
-  await waitToast(SYNC_DONE);
+  await waitToast(SYNC_NOTHING_SENT);
   assert.equal(await dialogCount(), 0);
   const synced = await ok('status');
   assert.notEqual(synced.last_sync_at, null);

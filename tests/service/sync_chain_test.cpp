@@ -108,6 +108,8 @@ class SyncChainTest : public SyncTest {
   // Each local change made a second after the one before, as a cashier's are.
   void later() { clock_.advance(1s); }
 
+  void reprice_the_cake_while_a_run_waits();
+
   StatusView sync() {
     auto view = run_sync(*state_);
     EXPECT_TRUE(view) << app_error_text(view.error());
@@ -438,12 +440,12 @@ TEST_F(SyncChainTest, AChangeQueuedWhileThePushWaitsFollowsTheOneInFlight) {
   expect_no_sync_issues();
 }
 
-TEST_F(SyncChainTest, AMenuChangeRefusedAsAConflictLeavesTheItemAsTheServerHasIt) {
+// A run is under way (an order goes out and the server holds its answer) when another device
+// reprices the cake to 31000 and the cashier reprices it here to 33000: the run's pull brings the
+// server's cake while the cashier's change waits, so the pull passes it over.
+void SyncChainTest::reprice_the_cake_while_a_run_waits() {
   ASSERT_NO_FATAL_FAILURE(login());
   ASSERT_EQ(sync().state, SyncState::online_synced);
-  // A run is under way (an order goes out and the server holds its answer) when another device
-  // reprices the cake and the cashier reprices it here: the run's pull brings the server's cake
-  // while the cashier's change waits, so the pull passes it over.
   create_order();
   arm_push(1, [](ts::TestServer& server) { server.hang(); });
   auto run = std::async(std::launch::async, [this] { return run_sync(*state_); });
@@ -456,6 +458,10 @@ TEST_F(SyncChainTest, AMenuChangeRefusedAsAConflictLeavesTheItemAsTheServerHasIt
   auto first = run.get();
   ASSERT_TRUE(first) << app_error_text(first.error());
   ASSERT_EQ(local_item(kCake).price, 33000);
+}
+
+TEST_F(SyncChainTest, AMenuChangeRefusedAsAConflictLeavesTheItemAsTheServerHasIt) {
+  ASSERT_NO_FATAL_FAILURE(reprice_the_cake_while_a_run_waits());
 
   // The next run's push is refused as a conflict, and its pull no longer names the cake.
   const StatusView view = sync();
@@ -476,19 +482,7 @@ TEST_F(SyncChainTest, AMenuChangeRefusedAsAConflictLeavesTheItemAsTheServerHasIt
 }
 
 TEST_F(SyncChainTest, AnItemARefusedMenuChangeLeftStaleIsFetchedAtEveryContactUntilItComes) {
-  ASSERT_NO_FATAL_FAILURE(login());
-  ASSERT_EQ(sync().state, SyncState::online_synced);
-  // As above: the server's cake comes with a pull while the cashier's change waits.
-  create_order();
-  arm_push(1, [](ts::TestServer& server) { server.hang(); });
-  auto run = std::async(std::launch::async, [this] { return run_sync(*state_); });
-  ASSERT_TRUE(server_->wait_for_held(1, kLimit));
-  const ts::ServerMenuItem cake = server_item(kCake);
-  server_->put_menu_item(ts::ServerMenuItem{kCake, cake.name, cake.category, 31000, true, 1});
-  price(kCake, 33000);
-  server_->resume();
-  ASSERT_EQ(run.wait_for(kLimit), std::future_status::ready);
-  ASSERT_TRUE(run.get());
+  ASSERT_NO_FATAL_FAILURE(reprice_the_cake_while_a_run_waits());
 
   // The change is refused as a conflict and the catalogue cannot be fetched after it.
   server_->script(ts::EndpointScript::respond(ts::Endpoint::catalog_snapshot, 500, "down"));
