@@ -60,7 +60,7 @@ std::optional<CommandAnswer> dispatch(StateRegistry& registry, std::string_view 
   if (services == nullptr || !services->state) {
     return CommandAnswer::reject_text(state_missing_text(name));
   }
-  // A local call reads and writes the store as one unit: the server thread's writes wait for it.
+  // A local call reads and writes the store as one unit: the server lane's writes wait for it.
   std::unique_lock<std::mutex> turn;
   if (entry->lane == CommandLane::local) turn = services->state->writer_turn();
   // The command boundary: an operation that throws (a library's exception, memory exhausted)

@@ -127,7 +127,7 @@ class AppState {
 
   // The store's writer turn. The store runs one statement or transaction at a time, but an
   // operation reads, checks and then writes: the turn makes the whole operation one unit against
-  // the other thread's. A local command holds it for its whole call; the server thread's
+  // the other threads'. A local command holds it for its whole call; the server threads'
   // operations take it around their store writes only, never while they wait for the server, so
   // a hung server never holds up the cashier. Never taken twice by one thread.
   [[nodiscard]] std::unique_lock<std::mutex> writer_turn() {

@@ -54,9 +54,8 @@ PushResult push_result_from_value(const json& value) {
   return result;
 }
 
-HttpSyncTransport::HttpSyncTransport(AppState& state, std::string token,
-                                     std::optional<std::string> cursor)
-    : state_(state), token_(std::move(token)), cursor_(std::move(cursor)) {}
+HttpSyncTransport::HttpSyncTransport(AppState& state, std::string token)
+    : state_(state), token_(std::move(token)) {}
 
 Expected<std::vector<PushResult>, SyncError> HttpSyncTransport::push(
     std::span<const PushItem> items) {
@@ -74,10 +73,10 @@ Expected<std::vector<PushResult>, SyncError> HttpSyncTransport::push(
 }
 
 Expected<PullResponse, SyncError> HttpSyncTransport::pull(
-    const std::optional<std::string>& /*cursor: the same stored cursor as cursor_*/) {
-  auto first = api_sync_pull(state_.api(), token_, cursor_);
+    const std::optional<std::string>& cursor) {
+  auto first = api_sync_pull(state_.api(), token_, cursor);
   if (!first) return fail(transport_failure(first.error()));
-  bool last = pull_page_is_last(cursor_, *first);
+  bool last = pull_page_is_last(cursor, *first);
   PullResponse gathered = std::move(*first);
   for (int page = 1; !last && page < kPullPageLimit; ++page) {
     const std::optional<std::string> from = gathered.cursor;

@@ -8,10 +8,10 @@
 // in the pull reply slot (replacing an earlier one) for the sync run to apply. Also here: the push
 // item's JSON object and the reading of one push result.
 //
-// Ownership: made for one sync run; it borrows the AppState's ApiClient and owns its token,
-// cursor and pull reply. Thread contract: the calls run on the caller's thread (the main
-// thread, through the round); the slot has a mutex of its own, held only to put or take the
-// answer.
+// Ownership: made for one sync run; it borrows the AppState (whose api() gives the calling
+// thread's client) and owns its token and pull reply. Thread contract: the calls run on the sync
+// run's thread (the sync's or the heartbeat's, through the round); the slot has a mutex of its
+// own, held only to put or take the answer.
 #pragma once
 
 #include <mutex>
@@ -43,11 +43,11 @@ class HttpSyncTransport final : public SyncTransport {
   // Pages one pull reads at most; a log longer than that is read on by the next run.
   static constexpr int kPullPageLimit = 25;
 
-  HttpSyncTransport(AppState& state, std::string token, std::optional<std::string> cursor);
+  HttpSyncTransport(AppState& state, std::string token);
 
   Expected<std::vector<PushResult>, SyncError> push(std::span<const PushItem> items) override;
-  // Starts from the transport's own stored cursor (the same one the round passes) and reads on
-  // from each page's cursor until the log has nothing more or the page limit is reached.
+  // Starts from `cursor` (none: the start of the log) and reads on from each page's cursor until
+  // the log has nothing more or the page limit is reached.
   Expected<PullResponse, SyncError> pull(const std::optional<std::string>& cursor) override;
   Expected<void, SyncError> ack(std::string_view cursor) override;
 
@@ -57,7 +57,6 @@ class HttpSyncTransport final : public SyncTransport {
  private:
   AppState& state_;
   const std::string token_;
-  const std::optional<std::string> cursor_;
 
   std::mutex slot_mutex_;
   std::optional<PullResponse> pull_reply_;  // guarded by slot_mutex_

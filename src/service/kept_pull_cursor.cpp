@@ -39,4 +39,10 @@ Result<std::optional<std::string>> kept_pull_cursor(Storage& store, std::int64_t
   return std::optional<std::string>(cursor->get<std::string>());
 }
 
+Result<void> forget_pull_cursor(Storage& store, std::int64_t business_id,
+                                std::string_view device_uuid) {
+  if (!ZELKOR_TRY(kept_pull_cursor(store, business_id, device_uuid))) return {};
+  return delete_meta(store, kKeptPullCursorMetaKey);
+}
+
 }  // namespace zelkor

@@ -10,6 +10,7 @@
 #include "core/json_text.h"
 #include "core/operation_catalog.h"
 #include "core/text.h"
+#include "storage/connection.h"
 #include "storage/session_store.h"
 
 namespace zelkor {
@@ -46,26 +47,47 @@ const json* member(const json& object, std::string_view name) {
   return it == object.end() ? nullptr : &*it;
 }
 
-// Keeps the description of this service for use without a connection. Failures are ignored:
-// the service key is blanked first, so a half-finished write never pairs one service's
-// description with another service.
-void store_panel_cache(Storage& storage, std::string_view service, const json& description) {
-  auto text = write_json_text(description);
-  if (!text) return;
-  if (!set_meta(storage, kPanelCacheServiceKey, "")) return;
-  if (!set_meta(storage, kPanelCacheKey, *text)) return;
-  static_cast<void>(set_meta(storage, kPanelCacheServiceKey, service));
+// Whose a stored description is: the business and the cashier whose token fetched it, since the
+// description carries that cashier's permissions and the business's own settings.
+std::string panel_cache_owner(const DeviceSession& session) {
+  return std::to_string(session.business_id) + "/" + std::to_string(session.user_id);
 }
 
-// The stored description of the granted service completed as offline; without one (or with one
-// kept for another business service), `missing`.
+// Keeps the description for use without a connection, with the business service, business and
+// cashier it was fetched for, as one transaction, and only while the device session is still the
+// sign-in that fetched it: an answer that arrives after a logout writes nothing. Failures are
+// ignored: the copy stored before stays whole.
+void store_panel_cache(Storage& storage, const PanelGrant& grant, const json& description) {
+  auto text = write_json_text(description);
+  if (!text) return;
+  const std::string owner = panel_cache_owner(grant.session);
+  static_cast<void>(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    auto transaction = ZELKOR_TRY(Transaction::begin(c));
+    if (!ZELKOR_TRY(session_is_on(c, session_key(grant.session)))) return {};
+    const std::pair<std::string_view, std::string_view> values[] = {
+        {kPanelCacheKey, *text},
+        {kPanelCacheServiceKey, grant.service},
+        {kPanelCacheOwnerKey, owner}};
+    ZELKOR_TRY_VOID(set_meta_values_on(c, values));
+    return transaction.commit();
+  }));
+}
+
+// The stored description of the granted service, business and cashier completed as offline;
+// without one (or with one kept for another), `missing`.
 Result<json> stored_panel_bootstrap(PanelLink& link, const PanelGrant& grant, AppError missing) {
   const std::optional<std::string> stored = ZELKOR_TRY(get_meta(link.storage, kPanelCacheKey));
   if (!stored) return fail(std::move(missing));
   const std::optional<std::string> stored_service =
       ZELKOR_TRY(get_meta(link.storage, kPanelCacheServiceKey));
-  // A description kept for another business service is never shown for this one.
-  if (!stored_service || *stored_service != grant.service) return fail(std::move(missing));
+  const std::optional<std::string> stored_owner =
+      ZELKOR_TRY(get_meta(link.storage, kPanelCacheOwnerKey));
+  // A description kept for another business service, business or cashier is never shown here; a
+  // copy that names no owner (kept before owners were) is not known to be this one's.
+  if (!stored_service || *stored_service != grant.service || !stored_owner ||
+      *stored_owner != panel_cache_owner(grant.session)) {
+    return fail(std::move(missing));
+  }
   Result<json> cached = read_json_text(*stored);
   if (!cached) return fail(panel_cache_unreadable());
   return build_panel_bootstrap(std::move(*cached), grant.session, false);
@@ -105,7 +127,7 @@ Result<json> handle_panel_bootstrap(PanelLink& link) {
   if (fetched) {
     std::unique_lock<std::mutex> turn;
     if (link.writer_turn) turn = link.writer_turn();
-    store_panel_cache(link.storage, grant.service, *fetched);
+    store_panel_cache(link.storage, grant, *fetched);
     return build_panel_bootstrap(std::move(*fetched), grant.session, true);
   }
   return stored_panel_bootstrap(link, grant, std::move(fetched.error()));

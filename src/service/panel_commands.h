@@ -1,8 +1,9 @@
 // The panel commands: the management panel's requests relayed to the server (api/panel_relay.h)
 // after the register's own guards, in this order: a device session, an unlocked cashier, a
 // stored business service that is one safe path segment. Also the panel description with its
-// operation controls, cached in the store's meta (with the business service it came from) for
-// use without a connection.
+// operation controls, cached in the store's meta (with the business service, business and
+// cashier it came from) for use without a connection; an answer that arrives after the sign-in
+// it was asked under has ended is not stored.
 // The stored copy is also answered on its own, without a request to the server.
 // Ownership: PanelLink borrows the store, the API client and the unlocked-cashier check from the
 // application state for one call.
@@ -27,9 +28,11 @@
 namespace zelkor {
 
 // Meta keys of the cached panel description: the data of the last successful description
-// answer as compact JSON text, and the business service it was fetched for.
+// answer as compact JSON text, the business service it was fetched for, and its owner: the
+// business and cashier ids of the sign-in that fetched it ("42/7").
 inline constexpr std::string_view kPanelCacheKey = "panel_bootstrap_cache";
 inline constexpr std::string_view kPanelCacheServiceKey = "panel_bootstrap_cache_service";
+inline constexpr std::string_view kPanelCacheOwnerKey = "panel_bootstrap_cache_owner";
 inline constexpr std::string_view kBusinessServiceKey = "business_service";
 
 // What the three panel commands borrow from the application state.

@@ -12,9 +12,9 @@
 // "id" (signed 64-bit integer; apply keeps the document's server id, the record takes 0),
 // "total" (signed 64-bit integer, 0) and "version" (string, "").
 //
-// Thread contract: the server thread, inside the sync run; each statement takes the store's lock on
-// its own. There is no enclosing transaction: the first failure ends the pass and the orders before
-// it stay written.
+// Thread contract: the thread of the sync run (the sync's or the heartbeat's), inside the run; each
+// statement takes the store's lock on its own. There is no enclosing transaction: the first failure
+// ends the pass and the orders before it stay written.
 #pragma once
 
 #include <cstdint>

@@ -32,10 +32,14 @@ inline constexpr std::string_view kSessionRefusedWarning =
     "دوباره آنلاین وارد شوید.";
 inline constexpr std::string_view kSessionRefusedText =
     "سرور نشست این دستگاه را نپذیرفت؛ دوباره آنلاین وارد شوید.";
-// warning text before the hours left (Persian digits)
+// The warning of an ending permit: the prefix, the time left (whole hours, or whole minutes
+// under an hour, Persian digits, never more than is left; or the text for under a minute), its
+// unit, and the tail.
 inline constexpr std::string_view kLeaseEndingPrefix = "تا پایان مجوز آفلاین ";
-// warning text after the hours left
-inline constexpr std::string_view kLeaseEndingSuffix = " ساعت مانده است؛ دستگاه را آنلاین کنید.";
+inline constexpr std::string_view kLeaseEndingHours = " ساعت";
+inline constexpr std::string_view kLeaseEndingMinutes = " دقیقه";
+inline constexpr std::string_view kLeaseEndingUnderAMinute = "کمتر از یک دقیقه";
+inline constexpr std::string_view kLeaseEndingSuffix = " مانده است؛ دستگاه را آنلاین کنید.";
 // a permit from the server that does not read
 inline constexpr std::string_view kPermitUnreadableText = "مجوز آفلاین سرور معتبر نیست.";
 // a permit whose counter is not above the one the device session holds (the server was put back
@@ -224,6 +228,27 @@ inline constexpr std::string_view kOperationLabelExpenseCreate = "هزینه";
 inline constexpr std::string_view kOperationLabelMenuToggle = "فعال/غیرفعال منو";
 // sync issue kind of menu_price
 inline constexpr std::string_view kOperationLabelMenuPrice = "تغییر قیمت";
+
+// What a sync issue is about: the document's noun before its number, the separator before its
+// amount, the quotes around a menu item's name, what a menu change asked for, and what the
+// register holds now once the server refused a change.
+inline constexpr std::string_view kIssueOrderNoun = "سفارش ";
+inline constexpr std::string_view kIssueInvoiceNoun = "فاکتور ";
+inline constexpr std::string_view kIssueExpenseNoun = "هزینهٔ ";
+inline constexpr std::string_view kIssueSeparator = "، ";
+inline constexpr std::string_view kIssueItemOpen = "«";
+inline constexpr std::string_view kIssueItemClose = "»";
+inline constexpr std::string_view kIssueAskedPrice = "قیمت خواسته\u200cشده ";
+inline constexpr std::string_view kIssueAskedActive = "خواسته\u200cشده: فعال";
+inline constexpr std::string_view kIssueAskedInactive = "خواسته\u200cشده: غیرفعال";
+inline constexpr std::string_view kIssueMenuNowPrice = "منوی این دستگاه اکنون قیمت ";
+inline constexpr std::string_view kIssueMenuNowPriceEnd = " را نشان می\u200cدهد.";
+inline constexpr std::string_view kIssueMenuNowActive =
+    "منوی این دستگاه اکنون این قلم را فعال نشان می\u200cدهد.";
+inline constexpr std::string_view kIssueMenuNowInactive =
+    "منوی این دستگاه اکنون این قلم را غیرفعال نشان می\u200cدهد.";
+inline constexpr std::string_view kIssueOrderNow = "این سفارش در این دستگاه اکنون ";
+inline constexpr std::string_view kIssueOrderNowEnd = " است.";
 
 // sync issue status of failed, synced, duplicate and conflict; pending and sending wait
 inline constexpr std::string_view kFailedStatusLabel = "ناموفق";

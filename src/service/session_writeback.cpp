@@ -1,23 +1,35 @@
 #include "service/session_writeback.h"
 
+#include <utility>
+
+#include "api/endpoints.h"
+#include "service/permit_store.h"
 #include "storage/session_store.h"
 
 namespace zelkor {
 
-bool same_sign_in(const DeviceSession& a, const DeviceSession& b) {
-  return a.business_id == b.business_id && a.device_uuid == b.device_uuid &&
-         a.user_id == b.user_id && a.token == b.token;
-}
-
 Result<bool> session_still_current(AppState& state, const DeviceSession& session) {
-  auto stored = ZELKOR_TRY(load_device_session(state.store()));
-  return stored.has_value() && same_sign_in(*stored, session);
+  return session_is(state.store(), session_key(session));
 }
 
-Result<bool> save_session_if_current(AppState& state, const DeviceSession& session) {
-  if (!ZELKOR_TRY(session_still_current(state, session))) return false;
-  ZELKOR_TRY_VOID(save_device_session(state.store(), session));
-  return true;
+Result<void> save_accepted_permit(AppState& state, DeviceSession& session, nlohmann::json lease) {
+  const std::int64_t counter = permit_counter_member(lease);
+  {
+    const auto turn = state.writer_turn();
+    ZELKOR_TRY_VOID(save_session_permit(state.store(), session_key(session), lease, counter));
+  }
+  session.last_counter = counter;
+  session.lease_json = std::move(lease);
+  return {};
+}
+
+Result<void> refresh_session_permit(AppState& state, DeviceSession& session) {
+  auto refresh = ZELKOR_TRY(api_lease_refresh(state.api(), session.token));
+  ZELKOR_TRY_VOID(
+      store_and_verify_lease(state, refresh.lease,
+                             PermitExpectation{session.business_id, session.device_uuid,
+                                               session.user_id, PermitArrival::refresh}));
+  return save_accepted_permit(state, session, std::move(refresh.lease));
 }
 
 }  // namespace zelkor

@@ -1,10 +1,15 @@
-// The write-back of a device session that a server call read before it waited for the server.
-// While the server thread waits, the command thread may log the device out; the write-back must
-// not bring that session back. So it saves only into the sign-in it was read from: the stored
-// session must still name the same business, device, cashier and token.
-// Thread contract: the server thread, holding the store's writer turn (AppState::writer_turn), so
-// that no logout comes between the check and the save.
+// The writes of a device session that a server call read before it waited for the server.
+// While a server thread waits, the command thread may log the device out and another server
+// thread (the heartbeat, the sync run, a catalogue fetch) may store a newer permit, cursor or sync
+// time. So a server thread never saves the copy it read: it writes only the columns its call
+// owns, into the sign-in it read (business, device, cashier and token), and the permit only when
+// it is newer than the stored one (session_store.h).
+// Thread contract: any server thread, without the writer turn; each write takes the turn for its
+// own statement. The server call blocks for at most the client's time-outs; no AppState lock is
+// held across it.
 #pragma once
+
+#include <nlohmann/json.hpp>
 
 #include "core/result.h"
 #include "service/app_state.h"
@@ -12,14 +17,16 @@
 
 namespace zelkor {
 
-// True when both name the same sign-in: business, device, cashier and token.
-bool same_sign_in(const DeviceSession& a, const DeviceSession& b);
-
-// Saves `session` when the stored session is the same sign-in; false (nothing written) when it
-// is gone or another one.
-Result<bool> save_session_if_current(AppState& state, const DeviceSession& session);
-
 // True when the stored session is still the sign-in `session` was read from.
 Result<bool> session_still_current(AppState& state, const DeviceSession& session);
+
+// Stores an accepted permit into the sign-in `session` was read from, when it is newer than the
+// stored one, and takes it into the copy. Failure: storage.
+Result<void> save_accepted_permit(AppState& state, DeviceSession& session, nlohmann::json lease);
+
+// The permit refresh: a fresh permit asked for with the session's token, verified for the
+// session's business, device and cashier, stored at once (save_accepted_permit) and taken into
+// the copy. Failures: the refresh call's, the permit store's refusal, storage.
+Result<void> refresh_session_permit(AppState& state, DeviceSession& session);
 
 }  // namespace zelkor

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "api/endpoints.h"
 #include "core/pin.h"
@@ -9,6 +10,7 @@
 #include "service/clock_tick.h"
 #include "service/device_identity.h"
 #include "service/kept_pull_cursor.h"
+#include "service/menu_refetch.h"
 #include "service/permit_store.h"
 #include "service/session_writeback.h"
 #include "service/status_builder.h"
@@ -92,12 +94,17 @@ Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request)
 }
 
 Result<void> refresh_catalog(AppState& state, DeviceSession session) {
+  // The items marked before the request are the ones its answer brings anew.
+  const auto marked = menu_items_to_refetch(state.store(), session.business_id)
+                          .value_or(std::vector<std::int64_t>());
   const auto snapshot = ZELKOR_TRY(api_catalog_snapshot(state.api(), session.token));
   const auto turn = state.writer_turn();
   if (!ZELKOR_TRY(session_still_current(state, session))) return {};
   ZELKOR_TRY_VOID(upsert_menu_items(state.store(), session.business_id, snapshot.menu));
-  session.last_sync_at = now_rfc3339(state.clock());
-  return save_device_session(state.store(), session);
+  ZELKOR_TRY_VOID(clear_menu_refetch_marks(state.store(), session.business_id, marked));
+  ZELKOR_TRY_VOID(save_session_sync_marks(state.store(), session_key(session),
+                                          SessionSyncMarks{now_rfc3339(state.clock()), {}, {}}));
+  return {};
 }
 
 }  // namespace zelkor

@@ -3,8 +3,9 @@
 // clock re-anchored on the permit's issue time, the PIN hash registered on the device, the device
 // session and business stored, the login audited, the catalog fetched and the register unlocked
 // for that cashier.
-// Thread contract: the server thread. The server calls block for at most the client's time-outs;
-// no AppState lock is held across them, nor the writer turn.
+// Thread contract: a relay thread of the server lane (the login), and refresh_catalog on any
+// server thread (the sync's and the heartbeat's too). The server calls block for at most the
+// client's time-outs; no AppState lock is held across them, nor the writer turn.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,9 @@ struct SignInRequest {
 Result<StatusView> sign_in_online(AppState& state, const SignInRequest& request);
 
 // The catalog snapshot merged into the local menu of the session's business (items with unsent
-// local changes left alone), then the session's last_sync_at set to now and saved. The first
-// failing step's error.
+// local changes left alone), the items marked for a new fetch before the request unmarked
+// (menu_refetch.h), then the session's last_sync_at set to now and saved; nothing is written
+// when the session is no longer the sign-in it was read from. The first failing step's error.
 Result<void> refresh_catalog(AppState& state, DeviceSession session);
 
 }  // namespace zelkor

@@ -1,6 +1,5 @@
 #include "service/status_builder.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -48,9 +47,17 @@ std::optional<StatusWarning> permit_deadline_warning(const Lease& lease,
   if (whole > kLeaseEndingWarningSeconds || (whole == kLeaseEndingWarningSeconds && nanos != 0)) {
     return std::nullopt;
   }
-  const std::int64_t hours = std::max<std::int64_t>(whole / 3600, 1);
+  // Rounded down: the time told is never more than is left.
   std::string text(kLeaseEndingPrefix);
-  text += to_persian_digits(std::to_string(hours));
+  if (whole >= 3600) {
+    text += to_persian_digits(std::to_string(whole / 3600));
+    text += kLeaseEndingHours;
+  } else if (whole >= 60) {
+    text += to_persian_digits(std::to_string(whole / 60));
+    text += kLeaseEndingMinutes;
+  } else {
+    text += kLeaseEndingUnderAMinute;
+  }
   text += kLeaseEndingSuffix;
   return StatusWarning{"warning", "lease_ending", std::move(text)};
 }

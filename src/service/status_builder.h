@@ -28,8 +28,9 @@ Result<StatusView> build_status_view(AppState& state);
 
 // The deadline warning for a permit at the given trusted clock: "offline_expired" (danger) when
 // the deadline is not after the trusted reading (or the clock has failed closed),
-// "lease_ending" (warning) with the whole hours left (at least 1, Persian digits) when at most
-// 48 hours are left, none otherwise or without a deadline.
+// "lease_ending" (warning) with the time left rounded down (whole hours from an hour on, whole
+// minutes under it, "less than a minute" under that; Persian digits) when at most 48 hours are
+// left, none otherwise or without a deadline.
 std::optional<StatusWarning> permit_deadline_warning(const Lease& lease, const TrustedClock& clock);
 
 }  // namespace zelkor

@@ -10,6 +10,7 @@
 #include "core/outbox.h"
 #include "core/sync.h"
 #include "core/text.h"
+#include "service/issue_subjects.h"
 #include "service/service_texts.h"
 #include "storage/outbox_store.h"
 #include "storage/session_store.h"
@@ -101,7 +102,13 @@ Result<std::vector<SyncIssue>> list_sync_issues(AppState& state) {
       ZELKOR_TRY(load_problem_outbox_entries(state.store(), session->business_id));
   std::vector<SyncIssue> issues;
   issues.reserve(entries.size());
-  for (OutboxEntry& entry : entries) issues.push_back(issue_from_entry(std::move(entry)));
+  for (OutboxEntry& entry : entries) {
+    IssueSubject about = ZELKOR_TRY(issue_subject(state.store(), session->business_id, entry));
+    SyncIssue issue = issue_from_entry(std::move(entry));
+    issue.subject = std::move(about.subject);
+    issue.now_holds = std::move(about.now_holds);
+    issues.push_back(std::move(issue));
+  }
   return issues;
 }
 

@@ -7,12 +7,15 @@
 
 #include "api/api_texts.h"
 #include "api/endpoints.h"
+#include "core/json_read.h"
 #include "core/operation_catalog.h"
 #include "core/rfc3339.h"
 #include "core/sync.h"
 #include "core/sync_error.h"
 #include "service/clock_tick.h"
 #include "service/http_sync_transport.h"
+#include "service/kept_pull_cursor.h"
+#include "service/menu_refetch.h"
 #include "service/permit_store.h"
 #include "service/pulled_orders.h"
 #include "service/refused_order_edits.h"
@@ -48,23 +51,35 @@ Result<void> apply_pull_reply(Storage& store, std::int64_t business_id, const Pu
   return upsert_server_orders(store, business_id, reply.orders);
 }
 
-// True when the round refused a menu change as a conflict. The register's copy of that item is
-// then the one the refused change was based on or its own unsent value, and the pull may not name
-// the item again: when the server's copy came with an earlier pull, it was passed over while the
-// change waited. The item must be taken from the server's catalogue anew.
-bool menu_change_refused(const std::vector<OutboxOutcome>& before,
-                         const std::vector<OutboxEntry>& entries) {
+// The items whose menu change the round refused as a conflict. The register's copy of such an
+// item is the one the refused change was based on or its own unsent value, and the pull may not
+// name the item again: when the server's copy came with an earlier pull, it was passed over while
+// the change waited. The item must be taken from the server's catalogue anew (menu_refetch.h).
+std::vector<std::int64_t> refused_menu_items(const std::vector<OutboxOutcome>& before,
+                                             const std::vector<OutboxEntry>& entries) {
+  std::vector<std::int64_t> items;
   for (std::size_t i = 0; i < entries.size() && i < before.size(); ++i) {
     const OutboxEntry& entry = entries[i];
     if (entry.status != OutboxStatus::conflict || before[i].status == OutboxStatus::conflict) {
       continue;
     }
     const auto operation = offline_operation_from_name(entry.kind);
-    if (operation == OfflineOperation::menu_price || operation == OfflineOperation::menu_toggle) {
-      return true;
+    if (operation != OfflineOperation::menu_price && operation != OfflineOperation::menu_toggle) {
+      continue;
     }
+    if (!entry.payload.is_object() || !entry.payload.contains("item_id")) continue;
+    const auto id = json_read::integer<std::int64_t>(entry.payload["item_id"]);
+    if (id) items.push_back(*id);
   }
-  return false;
+  return items;
+}
+
+// True when the server refused the round for a cursor it does not know (a server put back from a
+// backup): the cursor must go, or every pull after it is refused the same way.
+bool cursor_unknown(const Expected<SyncReport, SyncError>& round) {
+  if (round) return false;
+  const auto& call = round.error().call_error();
+  return call && app_error_code(*call) == "invalid_cursor";
 }
 
 nlohmann::json sync_audit_payload(const SyncReport& report) {
@@ -90,20 +105,30 @@ Result<void> write_round_back(AppState& state, DeviceSession& session,
   Storage& store = state.store();
   const auto turn = state.writer_turn();
   ZELKOR_TRY_VOID(save_changed_outbox_entries(store, before, entries));
+  ZELKOR_TRY_VOID(
+      mark_menu_items_for_refetch(store, session.business_id, refused_menu_items(before, entries)));
   ZELKOR_TRY_VOID(rebase_changes_queued_meanwhile(store, session.business_id, before, entries));
   ZELKOR_TRY_VOID(refresh_problem_document_states(store));
   ZELKOR_TRY_VOID(converge_refused_order_edits(store, session.business_id, before, entries));
+  if (cursor_unknown(round) && ZELKOR_TRY(session_still_current(state, session))) {
+    // The next pull reads the log from its start; the version guard keeps the pages it reads
+    // again from taking newer copies back. A sign-in after a logout starts there too.
+    ZELKOR_TRY_VOID(drop_session_cursor(store, session_key(session)));
+    ZELKOR_TRY_VOID(forget_pull_cursor(store, session.business_id, session.device_uuid));
+  }
   if (!round) return fail(core_error_to_app_error(std::move(round.error())));
   if (!ZELKOR_TRY(session_still_current(state, session))) return {};
-
-  if (round->cursor) session.cursor = round->cursor;
 
   if (const auto reply = transport.take_pull_reply()) {
     ZELKOR_TRY_VOID(apply_pull_reply(store, session.business_id, *reply));
   }
 
+  // Only what the run itself brought: a permit another thread stored meanwhile stays.
+  if (round->cursor) session.cursor = round->cursor;
   session.last_sync_at = now_rfc3339(state.clock());
-  ZELKOR_TRY_VOID(save_device_session(store, session));
+  ZELKOR_TRY_VOID(save_session_sync_marks(
+      store, session_key(session),
+      SessionSyncMarks{*session.last_sync_at, round->cursor, session.last_server_time}));
   return insert_audit(store, session.business_id, session.user_id, "sync",
                       sync_audit_payload(*round));
 }
@@ -132,14 +157,8 @@ Result<StatusView> run_sync(AppState& state) {
   }
   note_contact_answered(state);
 
-  // A fresh permit, bound to this session's business, device and cashier.
-  auto refresh = ZELKOR_TRY(api_lease_refresh(state.api(), session.token));
-  ZELKOR_TRY_VOID(
-      store_and_verify_lease(state, refresh.lease,
-                             PermitExpectation{session.business_id, session.device_uuid,
-                                               session.user_id, PermitArrival::refresh}));
-  session.last_counter = permit_counter_member(refresh.lease);
-  session.lease_json = std::move(refresh.lease);
+  // A fresh permit, bound to this session's business, device and cashier, kept at once.
+  ZELKOR_TRY_VOID(refresh_session_permit(state, session));
 
   std::vector<OutboxEntry> entries =
       ZELKOR_TRY(load_unaccepted_outbox_entries(store, session.business_id));
@@ -151,16 +170,19 @@ Result<StatusView> run_sync(AppState& state) {
   before.reserve(entries.size());
   for (const OutboxEntry& entry : entries) before.push_back(outbox_outcome(entry));
 
-  HttpSyncTransport transport(state, session.token, session.cursor);
+  HttpSyncTransport transport(state, session.token);
   auto round = run_sync_round(kPushBatchLimit, entries, *lease, transport, session.cursor);
 
   ZELKOR_TRY_VOID(write_round_back(state, session, before, entries, round, transport));
-  if (menu_change_refused(before, entries)) {
-    // The menu as the register had it still serves when the catalogue cannot be fetched; the
-    // next refused change fetches it again.
+  // Items refused now or by an earlier run whose fetch failed. The menu as the register has it
+  // still serves when the catalogue cannot be fetched; the marks stay for the next contact.
+  if (const auto marked = menu_items_to_refetch(store, session.business_id);
+      marked && !marked->empty()) {
     (void)refresh_catalog(state, session);
   }
-  return build_status_view(state);
+  StatusView view = ZELKOR_TRY(build_status_view(state));
+  view.run = SyncRunView{round->synced + round->duplicate, round->failed, round->conflict};
+  return view;
 }
 
 }  // namespace zelkor

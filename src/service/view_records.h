@@ -34,6 +34,15 @@ struct LeaseView {
   bool operator==(const LeaseView&) const = default;
 };
 
+// What one sync run did with the operations it pushed: accepted (synced or already known),
+// refused and found in conflict.
+struct SyncRunView {
+  std::uint64_t sent = 0;
+  std::uint64_t refused = 0;
+  std::uint64_t conflicts = 0;
+  bool operator==(const SyncRunView&) const = default;
+};
+
 struct StatusView {
   SyncState state = SyncState::online_synced;
   std::string state_label;
@@ -53,6 +62,7 @@ struct StatusView {
   std::optional<std::string> deadline_label;
   std::string business_name;
   std::vector<StatusWarning> warnings;
+  std::optional<SyncRunView> run;  // only in the answer of a sync run
   bool operator==(const StatusView&) const = default;
 };
 
@@ -157,6 +167,9 @@ struct SyncIssue {
   std::uint32_t attempts = 0;
   std::string created_at_label;
   std::string detail;  // the server's code or own words, for support; empty when none
+  // The document or menu item it is about, and what the register holds now (issue_subjects.h).
+  std::string subject;
+  std::string now_holds;
   bool operator==(const SyncIssue&) const = default;
 };
 

@@ -97,8 +97,13 @@ std::string unaccepted_outbox_rows_sql() { return unaccepted_rows_query_text(); 
 
 Result<std::vector<OutboxEntry>> load_problem_outbox_entries(Storage& storage,
                                                              std::int64_t business_id) {
-  std::vector<std::string> unread_payloads;
-  return load_business_rows(storage, problem_rows_query_text(), business_id, unread_payloads);
+  std::vector<std::string> payloads;
+  std::vector<OutboxEntry> entries =
+      ZELKOR_TRY(load_business_rows(storage, problem_rows_query_text(), business_id, payloads));
+  for (std::size_t i = 0; i < entries.size() && i < payloads.size(); ++i) {
+    if (auto payload = read_json_text(payloads[i])) entries[i].payload = std::move(*payload);
+  }
+  return entries;
 }
 
 Result<bool> retry_failed_outbox_row(Storage& storage, std::int64_t business_id,

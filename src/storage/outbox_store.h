@@ -31,7 +31,8 @@ Result<std::vector<OutboxEntry>> load_unaccepted_outbox_entries(Storage& storage
 std::string unaccepted_outbox_rows_sql();
 
 // The business's rows in "conflict" or "failed", newest client_created_at first (as text; equal
-// times newest row first). Their payloads are not read: each entry's payload is null.
+// times newest row first). Each payload is read as JSON; one that does not read is null (the list
+// only names what an operation is about, and a row the cashier cannot send is listed all the same).
 Result<std::vector<OutboxEntry>> load_problem_outbox_entries(Storage& storage,
                                                              std::int64_t business_id);
 

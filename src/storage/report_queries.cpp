@@ -41,10 +41,11 @@ std::string open_statuses_sql() {
       {OutboxStatus::pending, OutboxStatus::sending, OutboxStatus::failed, OutboxStatus::conflict});
 }
 
-// The menu changes of kMenuChangesSql that are still open.
+// The menu changes of kMenuChangesSql not yet taken that may still be sent (kUnsentStatuses): a
+// change in conflict waits for no send and is not in the queue (the sync issues list it).
 const std::string& open_menu_changes_sql() {
-  static const std::string sql =
-      std::string(kMenuChangesSql) + "\n               AND status IN (" + open_statuses_sql() + ")";
+  static const std::string sql = std::string(kMenuChangesSql) + "\n               AND status IN (" +
+                                 sql_literals(kUnsentStatuses) + ")";
   return sql;
 }
 

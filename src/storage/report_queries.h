@@ -55,7 +55,7 @@ struct DocumentGroup {
 struct OfflineReportRows {
   std::vector<DocumentGroup> groups;
   std::int64_t menu_changes = 0;       // the business's queued menu changes, every status
-  std::int64_t open_menu_changes = 0;  // those the server has not accepted
+  std::int64_t open_menu_changes = 0;  // those not taken that may still be sent (no conflict)
   std::vector<AuditRecord> audits;     // recent_audit_events
 };
 Result<OfflineReportRows> load_offline_report_rows(Storage& storage, std::int64_t business_id);

@@ -24,6 +24,14 @@ Result<void> set_meta(Storage& storage, std::string_view key, std::string_view v
       storage.with_connection([&](Connection& c) { return set_meta_values_on(c, one); }));
 }
 
+Result<void> delete_meta(Storage& storage, std::string_view key) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, "DELETE FROM meta WHERE key = ?1"));
+    stmt.bind(1, key);
+    return stmt.run();
+  }));
+}
+
 DbResult<void> set_meta_values_on(
     Connection& conn, std::span<const std::pair<std::string_view, std::string_view>> values) {
   auto stmt =
@@ -117,6 +125,78 @@ Result<void> save_device_session(Storage& storage, const DeviceSession& session)
         .bind(11, now);
     return stmt.run();
   }));
+}
+
+SessionKey session_key(const DeviceSession& session) {
+  return SessionKey{session.business_id, session.device_uuid, session.user_id, session.token};
+}
+
+DbResult<bool> session_is_on(Connection& conn, const SessionKey& key) {
+  auto stmt = ZELKOR_TRY(Statement::prepare(
+      conn,
+      "SELECT 1 FROM device_session WHERE id = 1 AND business_id = ?1 AND device_uuid = ?2 "
+      "AND user_id = ?3 AND token = ?4"));
+  stmt.bind(1, key.business_id).bind(2, key.device_uuid).bind(3, key.user_id).bind(4, key.token);
+  return stmt.step();
+}
+
+Result<bool> session_is(Storage& storage, const SessionKey& key) {
+  return to_result(storage.with_connection([&](Connection& c) { return session_is_on(c, key); }));
+}
+
+namespace {
+
+// Runs one UPDATE of the session row whose first four parameters are the key's, in the condition
+// every partial write carries: the row is still the sign-in the key names. `bind` binds the
+// rest. True when the row was changed.
+template <class Bind>
+Result<bool> update_session_row(Storage& storage, const SessionKey& key, std::string_view sql,
+                                Bind&& bind) {
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<bool> {
+    auto stmt = ZELKOR_TRY(Statement::prepare(c, sql));
+    stmt.bind(1, key.business_id).bind(2, key.device_uuid).bind(3, key.user_id).bind(4, key.token);
+    bind(stmt);
+    ZELKOR_TRY_VOID(stmt.run());
+    return c.changes() > 0;
+  }));
+}
+
+}  // namespace
+
+Result<bool> save_session_permit(Storage& storage, const SessionKey& key,
+                                 const nlohmann::json& lease, std::int64_t counter) {
+  const std::string text = ZELKOR_TRY(write_json_text(lease));
+  const std::string now = storage.now_text();
+  constexpr std::string_view sql =
+      "UPDATE device_session SET lease_json = ?5, last_counter = ?6, updated_at = ?7 "
+      "WHERE id = 1 AND business_id = ?1 AND device_uuid = ?2 AND user_id = ?3 AND token = ?4 "
+      "AND last_counter < ?6";
+  return update_session_row(storage, key, sql, [&](Statement& stmt) {
+    stmt.bind(5, text).bind(6, counter).bind(7, now);
+  });
+}
+
+Result<bool> save_session_sync_marks(Storage& storage, const SessionKey& key,
+                                     const SessionSyncMarks& marks) {
+  const std::string now = storage.now_text();
+  constexpr std::string_view sql =
+      "UPDATE device_session SET last_sync_at = ?5, cursor = COALESCE(?6, cursor), "
+      "last_server_time = COALESCE(?7, last_server_time), updated_at = ?8 "
+      "WHERE id = 1 AND business_id = ?1 AND device_uuid = ?2 AND user_id = ?3 AND token = ?4";
+  return update_session_row(storage, key, sql, [&](Statement& stmt) {
+    stmt.bind(5, marks.last_sync_at)
+        .bind(6, marks.cursor)
+        .bind(7, marks.last_server_time)
+        .bind(8, now);
+  });
+}
+
+Result<bool> drop_session_cursor(Storage& storage, const SessionKey& key) {
+  const std::string now = storage.now_text();
+  constexpr std::string_view sql =
+      "UPDATE device_session SET cursor = NULL, updated_at = ?5 "
+      "WHERE id = 1 AND business_id = ?1 AND device_uuid = ?2 AND user_id = ?3 AND token = ?4";
+  return update_session_row(storage, key, sql, [&](Statement& stmt) { stmt.bind(5, now); });
 }
 
 Result<std::optional<PinRecord>> load_pin(Storage& storage, std::int64_t business_id,

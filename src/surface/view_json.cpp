@@ -58,6 +58,17 @@ void write_view(JsonWriter& out, const StatusView& v) {
   out.member("deadline_label", [&] { out.optional_text(v.deadline_label); });
   out.member("business_name", [&] { out.text(v.business_name); });
   out.member("warnings", [&] { write_view(out, v.warnings); });
+  out.member("run", [&] {
+    if (!v.run) {
+      out.null();
+      return;
+    }
+    out.begin_object();
+    out.member("sent", [&] { out.unsigned_integer(v.run->sent); });
+    out.member("refused", [&] { out.unsigned_integer(v.run->refused); });
+    out.member("conflicts", [&] { out.unsigned_integer(v.run->conflicts); });
+    out.end_object();
+  });
   out.end_object();
 }
 
@@ -197,6 +208,8 @@ void write_view(JsonWriter& out, const SyncIssue& v) {
   out.member("attempts", [&] { out.unsigned_integer(v.attempts); });
   out.member("created_at_label", [&] { out.text(v.created_at_label); });
   out.member("detail", [&] { out.text(v.detail); });
+  out.member("subject", [&] { out.text(v.subject); });
+  out.member("now_holds", [&] { out.text(v.now_holds); });
   out.end_object();
 }
 

@@ -122,7 +122,7 @@ test('a failed manual sync: a Persian toast, the technical words on the dialog\'
   assert.deepEqual(line, { dir: 'ltr', muted: true });
   // A sync that succeeds closes the dialog; the next opening shows no old detail.
   await page.click('#status-sync');
-  await waitToast((text) => text === 'سینک انجام شد.');
+  await waitToast((text) => text.startsWith('سینک انجام شد'));
   await openDialog();
   assert.equal(await syncDetail(), null);
   await page.click('#status-close');

@@ -6,12 +6,12 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import {
-  startSession, fa, inPage as runInPage, drawnToast, waitForToast,
+  startSession, fa, inPage as runInPage, drawnToast, waitForToast, quiet,
 } from './support/harness.mjs';
 
 const NEVER_SYNCED = 'هنوز سینک نشده';
 const ROWS = ['اتصال', 'آخرین سینک', 'پایان مجوز آفلاین', 'صف عملیات', 'دستگاه'];
-const SYNC_DONE = 'سینک انجام شد.';
+const SYNC_NOTHING_SENT = 'سینک انجام شد؛ عملیاتی برای ارسال نبود.';
 const DIR_SAVED = 'مسیر پوشهٔ پشتیبان ذخیره شد.';
 const DIR_OPENED = 'پوشهٔ پشتیبان باز شد.';
 const DIR_NOT_ABSOLUTE = 'مسیر پوشهٔ پشتیبان باید کامل باشد.';
@@ -25,6 +25,11 @@ const RETRY = ' تلاش دوباره';
 const RETRY_QUEUED = 'عملیات ناموفق برای تلاش دوباره در صف قرار گرفت.';
 const RETRY_NOTHING = 'این عملیات دیگر ناموفق نیست؛ چیزی دوباره در صف قرار نگرفت.';
 const RECORDED_OFFLINE = 'آفلاین ثبت\u200cشده';
+const POLL_MS = 15000;
+const SYNC_RUNNING = 'در حال سینک…';
+const SYNC_STILL_RUNNING = 'سینک دستی هنوز در جریان است؛ نتیجهٔ آن پس از پایان نشان داده می\u200cشود.';
+const ENDING_UNDER_A_MINUTE =
+  'تا پایان مجوز آفلاین کمتر از یک دقیقه مانده است؛ دستگاه را آنلاین کنید.';
 
 let session;
 let page;
@@ -147,9 +152,9 @@ test('the dialog shows the register as it was when opened: never synced, then sy
   assert.ok(shown.syncIcon, 'the sync button carries its icon');
   await session.screenshots('status-dialog');
 
-  // A manual sync stores the new status, closes the dialog and says so.
+  // A manual sync stores the new status, closes the dialog and says what it did: nothing waited.
   await page.click('#status-sync');
-  await waitToast(SYNC_DONE);
+  await waitToast(SYNC_NOTHING_SENT);
   assert.equal(await dialogCount(), 0);
   const synced = await ok('status');
   assert.notEqual(synced.last_sync_at, null);
@@ -550,4 +555,98 @@ test('with the offline permit ended, the manual sync cannot be started', async (
   }
   assert.deepEqual(session.consoleErrors, []);
   assert.deepEqual(await session.policyViolations(), []);
+});
+
+const chipText = () => page.evaluate(() => document.querySelector('#open-status').textContent);
+
+test('a permit that ran out while the server was away is taken anew at the next poll', async () => {
+  const { server } = session;
+  await ok('logout');
+  await server.control('settings', { permit: { offline_for_seconds: -60, valid_for_seconds: -60 } });
+  try {
+    await ok('login', { username: 'cashier', password: 'secret', pin: '1234', businessId: null });
+    assert.equal((await ok('tick')).offline_blocked, true);
+    await reloadPage();
+    assert.ok((await chipText()).includes(BLOCKED_LABEL), await chipText());
+  } finally {
+    await server.control('reset', {});
+  }
+  // The server answers with full permits again: the page's next poll brings the register back,
+  // without a sign-in; the manual sync can be started.
+  await page.clock.runFor(POLL_MS);
+  await quiet(page);
+  await page.waitForFunction((label) => !document.querySelector('#open-status').textContent
+    .includes(label), BLOCKED_LABEL, { polling: 50 });
+  assert.equal(await inPage((m) => m.uiState.status.offline_blocked), false);
+  await openDialog();
+  assert.deepEqual((await readDialog()).buttons.find(([id]) => id === 'status-sync'),
+                   ['status-sync', ' سینک دستی', false]);
+  await page.click('#status-close');
+});
+
+test('the banner of an ending permit never says more time than is left', async () => {
+  const { server } = session;
+  await ok('logout');
+  await server.control('settings', { permit: { offline_for_seconds: 40, valid_for_seconds: 40 } });
+  try {
+    await ok('login', { username: 'cashier', password: 'secret', pin: '1234', businessId: null });
+    await reloadPage();
+    const banners = await page.evaluate(() => [...document.querySelectorAll('.warnings .warning')]
+      .map((w) => w.textContent.trim()));
+    assert.ok(banners.includes(ENDING_UNDER_A_MINUTE), JSON.stringify(banners));
+    await session.screenshots('status-permit-ending');
+  } finally {
+    await server.control('reset', {});
+    await ok('logout');
+    await ok('login', { username: 'cashier', password: 'secret', pin: '1234', businessId: null });
+    await reloadPage();
+  }
+});
+
+test('the manual sync shows it is running, says so on a second press, then what it sent', async () => {
+  const { server } = session;
+  await server.control('operation', { type: 'expense.create', status: 'conflict',
+                                      conflict_type: 'version_mismatch', message: 'هزینه تکراری است' });
+  await ok('create_expense', { amount: 30000, category: 'خرید', description: 'چای' });
+  await ok('create_expense', { amount: 40000, category: 'خرید', description: 'قند' });
+  await reloadPage();
+  await server.control('hold', { path: '/sync/push' });
+  try {
+    await openDialog();
+    await clearToast();
+    await page.click('#status-sync');
+    await page.waitForSelector('#status-sync.busy[aria-busy="true"]');
+    assert.equal((await page.textContent('#status-sync')).trim(), SYNC_RUNNING);
+    await session.screenshots('status-sync-running');
+    await page.click('#status-sync');
+    assert.equal((await waitToast(SYNC_STILL_RUNNING)).kind, 'ok');
+    await clearToast();
+  } finally {
+    await server.control('release', { path: '/sync/push' });
+  }
+  // An expense went, one is in conflict: the toast says both, as a warning of what waits.
+  const outcome = await waitToast((text) => text.startsWith('سینک انجام شد'));
+  const run = await inPage((m) => m.uiState.status.run);
+  assert.ok(run.sent >= 1 && run.conflicts === 1 && run.refused === 0, JSON.stringify(run));
+  assert.equal(outcome.text, `سینک انجام شد: ${fa(run.sent)} عملیات ارسال شد، ۱ عملیات در تعارض ماند.`);
+  assert.equal(outcome.kind, 'error');
+  assert.equal(await dialogCount(), 0);
+
+  // The issue names the expense: its number and amount.
+  await showLedger();
+  const issues = await ok('sync_issues');
+  const conflict = issues.find((issue) => issue.status === 'conflict' && issue.message === 'هزینه تکراری است');
+  assert.ok(conflict, JSON.stringify(issues));
+  assert.match(conflict.subject, /^هزینهٔ .+، ۳۰,۰۰۰ تومان$/);
+  const shown = await page.evaluate(() => [...document.querySelectorAll('.issue-row .issue-subject')]
+    .map((p) => p.textContent));
+  assert.ok(shown.includes(conflict.subject), JSON.stringify(shown));
+  await session.screenshots('status-issue-subjects');
+
+  // A sync with nothing to send says so.
+  await openDialog();
+  await clearToast();
+  await page.click('#status-sync');
+  assert.equal((await waitToast((text) => text.startsWith('سینک انجام شد'))).text,
+               'سینک انجام شد؛ عملیاتی برای ارسال نبود.');
 });

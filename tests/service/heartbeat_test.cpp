@@ -5,10 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include "service/permit_store.h"
+#include "service/status_builder.h"
 #include "sync_fixture.h"
 
 namespace zelkor::sync_test {
@@ -114,6 +116,63 @@ TEST_F(HeartbeatTest, PermitsOfferedWithTheAnswer) {
   EXPECT_EQ(after.last_counter, start.last_counter + 20);
   EXPECT_EQ(after.lease_json["counter"], start.last_counter + 20);
   EXPECT_EQ(permit_counter_member(after.lease_json), start.last_counter + 20);
+}
+
+TEST_F(HeartbeatTest, APermitThatRanOutWhileTheServerWasAwayIsRefreshedWhenItAnswers) {
+  auto settings = server_->settings();
+  settings.permit.valid_for_seconds = 60;
+  server_->set_settings(settings);
+  login();
+  state_->set_unlocked_user(std::nullopt);  // the lock screen polls as well
+
+  // The server is away for 75 seconds, the permit's whole life and more.
+  server_->script(ts::EndpointScript::dropped(ts::Endpoint::heartbeat));
+  clock_.advance(std::chrono::seconds(75));
+  auto away = send_heartbeat(*state_);
+  ASSERT_TRUE(away) << app_error_text(away.error());
+  EXPECT_TRUE(away->offline_blocked);
+  EXPECT_EQ(away->state, SyncState::offline_blocked);
+
+  // It answers again, with long permits: the next heartbeat takes one, without a sign-in.
+  settings.permit.valid_for_seconds = 3 * 24 * 3600;
+  server_->set_settings(settings);
+  server_->clear_requests();
+  auto back = send_heartbeat(*state_);
+  ASSERT_TRUE(back) << app_error_text(back.error());
+  EXPECT_EQ(server_->requests_to(ts::Endpoint::lease_refresh).size(), 1u);
+  EXPECT_FALSE(back->offline_blocked);
+  EXPECT_EQ(back->state, SyncState::online_synced);
+  EXPECT_TRUE(back->warnings.empty());
+  EXPECT_EQ(session().last_counter, server_->last_permit_counter(session().device_uuid));
+
+  // A permit in force and far from its end is not asked for again.
+  server_->clear_requests();
+  ASSERT_TRUE(send_heartbeat(*state_));
+  EXPECT_TRUE(server_->requests_to(ts::Endpoint::lease_refresh).empty());
+}
+
+TEST_F(HeartbeatTest, AnEndingPermitIsRefreshed) {
+  auto settings = server_->settings();
+  settings.permit.valid_for_seconds = 3600;
+  server_->set_settings(settings);
+  login();
+  const std::int64_t first = session().last_counter;
+  auto ending = build_status_view(*state_);
+  ASSERT_TRUE(ending);
+  ASSERT_EQ(ending->warnings.size(), 1u);
+  EXPECT_EQ(ending->warnings[0].code, "lease_ending");
+
+  // While more than half of its life is left it is not asked for at every poll.
+  settings.permit.valid_for_seconds = 3 * 24 * 3600;
+  server_->set_settings(settings);
+  ASSERT_TRUE(send_heartbeat(*state_));
+  EXPECT_EQ(session().last_counter, first);
+
+  clock_.advance(std::chrono::seconds(1900));
+  auto view = send_heartbeat(*state_);
+  ASSERT_TRUE(view) << app_error_text(view.error());
+  EXPECT_GT(session().last_counter, first);
+  EXPECT_TRUE(view->warnings.empty());
 }
 
 TEST_F(HeartbeatTest, NewerMinimumVersionStopsBeforeClockPermitAndSync) {

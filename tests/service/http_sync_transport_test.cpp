@@ -69,7 +69,7 @@ class HttpSyncTransportTest : public SyncTest {};
 TEST_F(HttpSyncTransportTest, PullFillsTheSlotAndFailuresCarryTheDisplayText) {
   login();
   const DeviceSession s = session();
-  HttpSyncTransport transport(*state_, s.token, std::nullopt);
+  HttpSyncTransport transport(*state_, s.token);
   EXPECT_FALSE(transport.take_pull_reply());
 
   auto pulled = transport.pull(std::nullopt);
@@ -87,6 +87,16 @@ TEST_F(HttpSyncTransportTest, PullFillsTheSlotAndFailuresCarryTheDisplayText) {
   EXPECT_EQ(reply->menu.size(), pulled->menu.size());
   EXPECT_FALSE(transport.take_pull_reply());
 
+  // The pull starts from the cursor it is given.
+  server_->clear_requests();
+  auto from_two = transport.pull(std::string("2"));
+  ASSERT_TRUE(from_two);
+  const auto later = server_->requests_to(ts::Endpoint::sync_pull);
+  ASSERT_FALSE(later.empty());
+  EXPECT_EQ(json::parse(later[0].request.body), (json{{"cursor", "2"}}));
+  EXPECT_EQ(from_two->menu.size(), 2u);
+  static_cast<void>(transport.take_pull_reply());
+
   // A failed pull leaves the slot empty; the failure is the call's display text.
   server_->script(ts::EndpointScript::respond(ts::Endpoint::sync_pull, 200, "{\"success\":tru"));
   auto failed = transport.pull(std::nullopt);
@@ -96,7 +106,7 @@ TEST_F(HttpSyncTransportTest, PullFillsTheSlotAndFailuresCarryTheDisplayText) {
       << failed.error().transport_text();
   EXPECT_FALSE(transport.take_pull_reply());
 
-  HttpSyncTransport stranger(*state_, "not-a-token", std::nullopt);
+  HttpSyncTransport stranger(*state_, "not-a-token");
   auto refused = stranger.ack("1");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().transport_text(), kUnauthorizedText);

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "api/api_texts.h"
 #include "api_fixture.h"
+#include "storage/cashier_session_store.h"
 #include "storage/session_store.h"
 #include "storage/storage.h"
 #include "testing/temp_store.h"
@@ -35,13 +38,14 @@ class PanelRelay : public ServerTest {
   }
 
   // A signed-in device with a cashier unlocked and the business service "cafe".
-  void sign_in(json lease = json::object()) {
+  void sign_in(json lease = json::object(), std::int64_t business_id = 42,
+               std::int64_t user_id = 7) {
     DeviceSession session;
-    session.business_id = 42;
+    session.business_id = business_id;
     session.device_uuid = "dev-1";
-    session.user_id = 7;
+    session.user_id = user_id;
     session.user_name = "Test Cashier";
-    session.token = server().add_session("dev-1", 7);
+    session.token = server().add_session("dev-1", user_id);
     session.lease_json = std::move(lease);
     ASSERT_TRUE(save_device_session(*store_, session));
     ASSERT_TRUE(set_meta(*store_, kBusinessServiceKey, " cafe "));
@@ -271,6 +275,61 @@ TEST_F(PanelRelay, StoredCopyAloneIsAnsweredWithoutAskingTheServer) {
   auto locked = handle_panel_stored_copy(link());
   ASSERT_FALSE(locked);
   EXPECT_EQ(locked.error(), AppError::unauthorized());
+}
+
+TEST_F(PanelRelay, TheStoredCopyIsTheBusinessAndCashiersItWasFetchedFor) {
+  sign_in();
+  auto settings = server().settings();
+  settings.panel_description = {{"permissions", {"order_create"}}, {"title", "business 42"}};
+  server().set_settings(settings);
+  ASSERT_EQ(echo(handle_panel_bootstrap(link()))["title"], "business 42");
+  const AppError missing = AppError::validation(std::string(kPanelCacheMissingText));
+
+  // Another business of the same service, or another cashier, signed in where it was fetched:
+  // with the server unreachable neither is shown the first sign-in's description.
+  struct Case {
+    std::int64_t business_id;
+    std::int64_t user_id;
+  };
+  for (const Case c : {Case{43, 7}, Case{42, 8}}) {
+    SCOPED_TRACE(std::to_string(c.business_id) + "/" + std::to_string(c.user_id));
+    ASSERT_TRUE(delete_device_session(*store_));
+    sign_in(json::object(), c.business_id, c.user_id);
+    server().script(ts::EndpointScript::dropped(ts::Endpoint::panel_bootstrap));
+    auto offline = handle_panel_bootstrap(link());
+    ASSERT_FALSE(offline);
+    EXPECT_EQ(offline.error().kind(), ErrorKind::network);
+    auto stored = handle_panel_stored_copy(link());
+    ASSERT_FALSE(stored);
+    EXPECT_EQ(stored.error(), missing);
+  }
+  // Its own sign-in again: the copy is there.
+  ASSERT_TRUE(delete_device_session(*store_));
+  sign_in();
+  EXPECT_EQ(echo(handle_panel_stored_copy(link()))["title"], "business 42");
+}
+
+TEST_F(PanelRelay, AnAnswerArrivingAfterTheSignInEndedIsNotStored) {
+  sign_in();
+  auto settings = server().settings();
+  settings.panel_description = {{"title", "business 42"}};
+  server().set_settings(settings);
+  const std::string path = "/panel/cafe/bootstrap";
+  server().hold_path(path);
+  auto fetch = std::async(std::launch::async, [this] { return handle_panel_bootstrap(link()); });
+  ASSERT_TRUE(server().wait_for_held_at(path, 1, std::chrono::seconds(20)));
+
+  // The device logs out and business 43 of the same service signs in while the answer waits.
+  ASSERT_TRUE(delete_device_session(*store_));
+  sign_in(json::object(), 43, 7);
+  server().release_path(path);
+  static_cast<void>(fetch.get());
+
+  EXPECT_EQ(*get_meta(*store_, kPanelCacheKey), std::nullopt);
+  server().script(ts::EndpointScript::dropped(ts::Endpoint::panel_bootstrap));
+  auto offline = handle_panel_bootstrap(link());
+  ASSERT_FALSE(offline);
+  EXPECT_EQ(offline.error().kind(), ErrorKind::network);
 }
 
 TEST_F(PanelRelay, WithoutACopyTheFailureAnswers) {

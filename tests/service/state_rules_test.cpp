@@ -97,21 +97,24 @@ Lease lease_ending(std::string expires, std::string offline_until) {
   return lease;
 }
 
-TEST(DeadlineWarning, HoursLeftAndExpiry) {
+TEST(DeadlineWarning, TimeLeftAndExpiry) {
   // The trusted reading: 2025-03-01T10:00:00Z.
   const TrustedClock clock{1740823200 - 100, 100, 0};
   struct Case {
     const char* deadline;
     const char* code;  // "" for no warning
-    std::string hours;
+    std::string left;  // never more than is left
   };
   const Case cases[] = {
-      {"2025-03-03T10:00:00Z", "lease_ending", "۴۸"},     // exactly 172800 s
-      {"2025-03-03T10:00:00.5Z", "", ""},                 // 172800 s and a fraction
-      {"2025-03-01T10:59:00Z", "lease_ending", "۱"},      // 59 minutes
-      {"2025-03-01T12:59:00Z", "lease_ending", "۲"},      // 2 h 59 min
-      {"2025-03-01T10:00:00.001Z", "lease_ending", "۱"},  // a fraction left
-      {"2025-03-01T10:00:00Z", "offline_expired", ""},    // equal: still in force, but warned
+      {"2025-03-03T10:00:00Z", "lease_ending", "۴۸ ساعت"},               // exactly 172800 s
+      {"2025-03-03T10:00:00.5Z", "", ""},                                // 172800 s and a fraction
+      {"2025-03-01T11:00:00Z", "lease_ending", "۱ ساعت"},                // an hour
+      {"2025-03-01T10:59:00Z", "lease_ending", "۵۹ دقیقه"},              // 59 minutes
+      {"2025-03-01T10:01:59Z", "lease_ending", "۱ دقیقه"},               // 1 min 59 s
+      {"2025-03-01T12:59:00Z", "lease_ending", "۲ ساعت"},                // 2 h 59 min
+      {"2025-03-01T10:00:59Z", "lease_ending", "کمتر از یک دقیقه"},      // 59 s
+      {"2025-03-01T10:00:00.001Z", "lease_ending", "کمتر از یک دقیقه"},  // a fraction left
+      {"2025-03-01T10:00:00Z", "offline_expired", ""},  // equal: still in force, but warned
       {"2025-03-01T09:59:59.9Z", "offline_expired", ""},
       {"2025-03-01T13:30:00+03:30", "offline_expired", ""},  // offsets count as the instant
       {"not a date", "", ""},
@@ -127,7 +130,7 @@ TEST(DeadlineWarning, HoursLeftAndExpiry) {
     if (warning->code == "lease_ending") {
       EXPECT_EQ(warning->level, "warning");
       EXPECT_EQ(warning->text,
-                "تا پایان مجوز آفلاین " + c.hours + " ساعت مانده است؛ دستگاه را آنلاین کنید.");
+                "تا پایان مجوز آفلاین " + c.left + " مانده است؛ دستگاه را آنلاین کنید.");
     } else {
       EXPECT_EQ(warning->level, "danger");
       EXPECT_EQ(warning->text, "مجوز آفلاین پایان یافته است؛ برای ثبت سند جدید آنلاین شوید.");

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "service/daily_report.h"
+#include "service/heartbeat.h"
 #include "service/local_orders.h"
 #include "service/menu_changes.h"
 #include "service/printable_receipt_builder.h"
@@ -108,6 +109,8 @@ class SyncChainTest : public SyncTest {
 
   // Each local change made a second after the one before, as a cashier's are.
   void later() { clock_.advance(1s); }
+
+  void reprice_the_cake_while_a_run_waits();
 
   StatusView sync() {
     auto view = run_sync(*state_);
@@ -439,12 +442,12 @@ TEST_F(SyncChainTest, AChangeQueuedWhileThePushWaitsFollowsTheOneInFlight) {
   expect_no_sync_issues();
 }
 
-TEST_F(SyncChainTest, AMenuChangeRefusedAsAConflictLeavesTheItemAsTheServerHasIt) {
+// A run is under way (an order goes out and the server holds its answer) when another device
+// reprices the cake to 31000 and the cashier reprices it here to 33000: the run's pull brings the
+// server's cake while the cashier's change waits, so the pull passes it over.
+void SyncChainTest::reprice_the_cake_while_a_run_waits() {
   ASSERT_NO_FATAL_FAILURE(login());
   ASSERT_EQ(sync().state, SyncState::online_synced);
-  // A run is under way (an order goes out and the server holds its answer) when another device
-  // reprices the cake and the cashier reprices it here: the run's pull brings the server's cake
-  // while the cashier's change waits, so the pull passes it over.
   create_order();
   arm_push(1, [](ts::TestServer& server) { server.hang(); });
   auto run = std::async(std::launch::async, [this] { return run_sync(*state_); });
@@ -457,6 +460,10 @@ TEST_F(SyncChainTest, AMenuChangeRefusedAsAConflictLeavesTheItemAsTheServerHasIt
   auto first = run.get();
   ASSERT_TRUE(first) << app_error_text(first.error());
   ASSERT_EQ(local_item(kCake).price, 33000);
+}
+
+TEST_F(SyncChainTest, AMenuChangeRefusedAsAConflictLeavesTheItemAsTheServerHasIt) {
+  ASSERT_NO_FATAL_FAILURE(reprice_the_cake_while_a_run_waits());
 
   // The next run's push is refused as a conflict, and its pull no longer names the cake.
   const StatusView view = sync();
@@ -524,6 +531,36 @@ TEST_F(SyncChainTest, AnOrderEditRefusedAsAConflictShowsSettlesAndPrintsTheServe
   const ts::ServerOrder server = server_orders_of(order).at(0);
   EXPECT_TRUE(server.settled);
   EXPECT_EQ(server.total, document(order)->total);
+}
+
+TEST_F(SyncChainTest, AnItemARefusedMenuChangeLeftStaleIsFetchedAtEveryContactUntilItComes) {
+  ASSERT_NO_FATAL_FAILURE(reprice_the_cake_while_a_run_waits());
+
+  // The change is refused as a conflict and the catalogue cannot be fetched after it.
+  server_->script(ts::EndpointScript::respond(ts::Endpoint::catalog_snapshot, 500, "down"));
+  EXPECT_EQ(sync().state, SyncState::sync_conflict);
+  EXPECT_EQ(local_item(kCake).price, 33000);
+
+  // A heartbeat whose fetch fails again, then a restart: the item stays marked.
+  server_->script(
+      ts::EndpointScript::respond(ts::Endpoint::catalog_snapshot, 500, "down").always());
+  ASSERT_TRUE(send_heartbeat(*state_));
+  EXPECT_EQ(local_item(kCake).price, 33000);
+  server_->clear_scripts();
+  state_.reset();
+  ASSERT_NO_FATAL_FAILURE(open_store(random_));
+  open_app_state(identifiers(), timeouts());
+
+  // The next contact fetches it; the one after has nothing left to fetch.
+  server_->clear_requests();
+  ASSERT_TRUE(send_heartbeat(*state_));
+  EXPECT_EQ(server_->requests_to(ts::Endpoint::catalog_snapshot).size(), 1u);
+  const MenuItem local = local_item(kCake);
+  EXPECT_EQ(local.price, 31000);
+  EXPECT_EQ(local.version, "2");
+  server_->clear_requests();
+  ASSERT_TRUE(send_heartbeat(*state_));
+  EXPECT_TRUE(server_->requests_to(ts::Endpoint::catalog_snapshot).empty());
 }
 
 TEST_F(SyncChainTest, AnEditMadeOnceTheOrderWasKnownFollowsTheEditsMadeBefore) {

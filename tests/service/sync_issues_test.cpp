@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/api_texts.h"
@@ -99,6 +101,38 @@ TEST_F(SyncIssuesTest, TheMessageIsPersianAndTheServerWordsAreItsDetail) {
     EXPECT_TRUE(test_support::latin_words(issue.message).empty()) << issue.message;
     EXPECT_EQ(issue.detail, cases[i].detail);
   }
+}
+
+TEST_F(SyncIssuesTest, EachIssueNamesItsDocumentOrItemAndWhatTheRegisterHoldsNow) {
+  login();
+  add_document(test_uuid(1), "order", json{{"items", json::array()}, {"status", "pending"}});
+  exec("UPDATE outbox SET status = 'failed' WHERE client_uuid = '" + test_uuid(1) + "'");
+  add_operation(test_uuid(2), "order.settle", json{{"local_uuid", test_uuid(1)}}, "conflict");
+  add_operation(test_uuid(3), "menu.price", json{{"item_id", 101}, {"price", 33000}}, "conflict");
+  add_operation(test_uuid(4), "menu.toggle", json{{"is_active", false}, {"item_id", 101}},
+                "failed");
+  exec("UPDATE menu_items SET price = 31000 WHERE business_id = 42 AND id = 101");
+  add_operation(test_uuid(5), "menu.price", json{{"item_id", 999}, {"price", 1}}, "failed");
+  const std::string name = text("SELECT name FROM menu_items WHERE business_id = 42 AND id = 101");
+
+  auto issues = list_sync_issues(*state_);
+  ASSERT_TRUE(issues) << app_error_text(issues.error());
+  std::map<std::string, std::pair<std::string, std::string>> about;
+  for (const SyncIssue& issue : *issues)
+    about[issue.client_uuid] = {issue.subject, issue.now_holds};
+  const std::string order = "سفارش N-۰۰۰۰۰۱، ۱,۰۰۰ تومان";
+  EXPECT_EQ(about[test_uuid(1)], std::make_pair(order, std::string()));
+  EXPECT_EQ(about[test_uuid(2)],
+            std::make_pair(order, std::string("این سفارش در این دستگاه اکنون ۱,۰۰۰ تومان است.")));
+  EXPECT_EQ(
+      about[test_uuid(3)],
+      std::make_pair("«" + name + "»، قیمت خواسته\u200cشده ۳۳,۰۰۰ تومان",
+                     std::string("منوی این دستگاه اکنون قیمت ۳۱,۰۰۰ تومان را نشان می\u200cدهد.")));
+  EXPECT_EQ(about[test_uuid(4)],
+            std::make_pair("«" + name + "»، خواسته\u200cشده: غیرفعال",
+                           std::string("منوی این دستگاه اکنون این قلم را فعال نشان می\u200cدهد.")));
+  // An item the register no longer knows: the issue says what it can, nothing made up.
+  EXPECT_EQ(about[test_uuid(5)], std::make_pair(std::string(), std::string()));
 }
 
 TEST_F(SyncIssuesTest, Labels) {

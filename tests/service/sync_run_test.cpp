@@ -182,8 +182,12 @@ TEST_F(SyncRunTest, RefusedPushPutsTheBatchBackAndSkipsThePull) {
   EXPECT_TRUE(server_->requests_to(ts::Endpoint::sync_pull).empty());
   EXPECT_TRUE(server_->requests_to(ts::Endpoint::sync_ack).empty());
   EXPECT_EQ(count("SELECT COUNT(*) FROM audit WHERE event = 'sync'"), 0);
-  // The session row is written only by a completed run.
-  EXPECT_EQ(session(), before);
+  // The session row is written only by a completed run, but for the permit the run refreshed.
+  const DeviceSession after = session();
+  EXPECT_EQ(after.cursor, before.cursor);
+  EXPECT_EQ(after.last_sync_at, before.last_sync_at);
+  EXPECT_EQ(after.last_server_time, before.last_server_time);
+  EXPECT_GT(after.last_counter, before.last_counter);
 
   // The next run sends both again and they are taken.
   ASSERT_TRUE(run_sync(*state_));

@@ -96,7 +96,7 @@ class TalliesTest : public StoreTest {
       EXPECT_EQ(rows->open_menu_changes,
                 count("SELECT COUNT(*) FROM outbox WHERE business_id = " + b +
                       " AND kind IN ('menu.price','menu.toggle') AND status IN "
-                      "('pending','sending','failed','conflict')"));
+                      "('pending','sending','failed')"));
     }
   }
 

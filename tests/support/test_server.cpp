@@ -120,10 +120,17 @@ void TestServer::hold_path(std::string path) {
   held_paths_.insert(std::move(path));
 }
 
+void TestServer::hold_next_at(std::string path) {
+  std::lock_guard lock(mutex_);
+  hold_next_.insert(std::move(path));
+}
+
 void TestServer::release_path(const std::string& path) {
   {
     std::lock_guard lock(mutex_);
     held_paths_.erase(path);
+    hold_next_.erase(path);
+    ++path_releases_[path];
   }
   path_changed_.notify_all();
 }
@@ -132,6 +139,8 @@ void TestServer::release_paths() {
   {
     std::lock_guard lock(mutex_);
     held_paths_.clear();
+    hold_next_.clear();
+    ++all_releases_;
   }
   path_changed_.notify_all();
 }
@@ -158,10 +167,17 @@ bool TestServer::wait_for_held_at(const std::string& path, std::size_t count,
 
 bool TestServer::pass_path_hold(const std::string& path) {
   std::unique_lock lock(mutex_);
-  if (held_paths_.count(path) != 0 && !closing_) {
+  const bool next_held = hold_next_.erase(path) != 0;
+  if ((next_held || held_paths_.count(path) != 0) && !closing_) {
+    const std::uint64_t path_seen = path_releases_[path];
+    const std::uint64_t all_seen = all_releases_;
     ++waiting_at_[path];
     path_changed_.notify_all();
-    path_changed_.wait(lock, [&] { return held_paths_.count(path) == 0 || closing_; });
+    path_changed_.wait(lock, [&] {
+      if (closing_) return true;
+      if (next_held) return path_releases_[path] != path_seen || all_releases_ != all_seen;
+      return held_paths_.count(path) == 0;
+    });
     if (--waiting_at_[path] == 0) waiting_at_.erase(path);
     path_changed_.notify_all();
   }

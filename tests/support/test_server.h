@@ -140,6 +140,10 @@ class TestServer {
   // ends when the test says so, not after a time a slow machine may overrun. The destructor
   // closes the waiting requests unanswered.
   void hold_path(std::string path);
+  // A hold on the next request to `path` only: that one waits as at hold_path() until
+  // release_path() or release_paths(); the requests after it pass. Lets a test keep one thread's
+  // call waiting while another thread's call to the same path goes through.
+  void hold_next_at(std::string path);
   void release_path(const std::string& path);
   void release_paths();
   std::vector<std::string> held_paths() const;
@@ -228,8 +232,12 @@ class TestServer {
   int panel_bootstraps_ = 0;          // descriptions served under this variant; guarded by mutex_
   PanelModel panel_model_;            // guarded by mutex_
   std::set<std::string> held_paths_;  // guarded by mutex_
-  std::map<std::string, std::size_t> waiting_at_;  // requests at each path's hold; mutex_
-  bool closing_ = false;                           // the destructor has begun; mutex_
+  std::set<std::string> hold_next_;   // paths whose next request is held; mutex_
+  // Releases so far of each path, and of all paths; a held next request waits for a change.
+  std::map<std::string, std::uint64_t> path_releases_;  // mutex_
+  std::uint64_t all_releases_ = 0;                      // mutex_
+  std::map<std::string, std::size_t> waiting_at_;       // requests at each path's hold; mutex_
+  bool closing_ = false;                                // the destructor has begun; mutex_
   // Signalled when a path is released, closing_ turns true or waiting_at_ changes.
   mutable std::condition_variable path_changed_;
 };

@@ -40,7 +40,11 @@ TEST(ViewRecords, LockedStatusWritesEveryMemberWithNulls) {
             R"("business_id":null,"device_uuid":null,"last_sync_at":null,)"
             R"("server_now":"۱۴۰۳/۱۲/۱۱ ۱۳:۳۰","lease":null,"offline_blocked":false,)"
             R"("update_required":false,"min_app_version":null,"deadline_label":null,)"
-            R"("business_name":"","warnings":[]})");
+            R"("business_name":"","warnings":[],"run":null})");
+  // A sync run's answer says what it did with what it pushed.
+  status.run = SyncRunView{3, 1, 2};
+  EXPECT_NE(written(status).find(R"("run":{"sent":3,"refused":1,"conflicts":2}})"),
+            std::string::npos);
 }
 
 TEST(ViewRecords, NestedRecordsAndListsKeepTheirOrder) {
@@ -128,11 +132,11 @@ TEST(ViewRecords, EveryRecordListsItsMembersInOrder) {
   EXPECT_EQ(
       written(BackupInfo{"pos-x.sqlite3", 3, 1, "ok", "/b"}),
       R"({"file_name":"pos-x.sqlite3","documents":3,"pending":1,"integrity":"ok","directory":"/b"})");
-  EXPECT_EQ(written(std::vector<SyncIssue>{
-                {"u", "order.create", "k", "failed", "s", "", 4294967295u, "c", "upper"}}),
+  EXPECT_EQ(written(std::vector<SyncIssue>{{"u", "order.create", "k", "failed", "s", "",
+                                            4294967295u, "c", "upper", "sub", "now"}}),
             R"([{"client_uuid":"u","kind":"order.create","kind_label":"k","status":"failed",)"
             R"("status_label":"s","message":"","attempts":4294967295,"created_at_label":"c",)"
-            R"("detail":"upper"}])");
+            R"("detail":"upper","subject":"sub","now_holds":"now"}])");
 
   DailyReport daily;
   daily.documents.push_back(DocumentSummary{});

@@ -1,7 +1,8 @@
 // The sync round's view of the server: the push item it hands over, the per-operation result it
 // gets back, and the SyncTransport interface with its three calls (push, pull, acknowledge).
 // Implementations own whatever connection they use; the round borrows one exclusively for its
-// duration and calls each operation at most once, in the order push, pull, ack.
+// duration and calls push one or more times (one batch after another, see sync.h), then pull at
+// most once and, after a pull that names a cursor, ack once.
 // Thread contract: a transport is used from one thread at a time.
 #pragma once
 

@@ -2,8 +2,9 @@
 // application configuration on a one-shot thread with an 8 MiB stack, has the command thread load
 // the command module (command_module.h) while the main thread goes on, hands the main thread to
 // the desktop shell (the window and the page's load; setup, then the page's commands, each read
-// on the one command thread and run there, or on the server thread for the calls that talk to the
-// server, one at a time in arrival order on each; see command_lane.h) and ends the process when the
+// on the one command thread and run there, or on a thread of the server lane for the calls that
+// talk to the server: the heartbeat's, the sync's and the relay threads, each line in arrival
+// order; see command_lane.h and server_lane.h) and ends the process when the
 // window has been destroyed: status 0, or 101 after any start-up failure with its report on
 // standard error.
 // Thread contract: main thread; never returns.

@@ -46,7 +46,8 @@ struct CommandModule {
   // The lane a call of this name runs on (see command_lane.h).
   CommandLane (*lane)(std::string_view name);
   // Runs one call of the page to completion. Never throws. Called on the command thread for the
-  // local lanes and on the server thread for the server's calls, the two at the same time.
+  // local lanes and on the server lane's threads (heartbeat, sync, relay) for the server's calls,
+  // all at the same time.
   CommandModuleAnswer (*run)(const std::string& name, const std::string& args_json);
   // Starts the local print server (on `port` when given, else the stored settings' port) and the
   // cloud print worker over the set-up state; the failure is the whole report. Once only.

@@ -41,6 +41,10 @@ let descriptionCurrent = false;
 // command that could wait behind requests the server holds.
 let storedCopy = null;
 
+function showKeptNotes(notes) {
+  for (const note of notes) putToast(note.text, note.kind);
+}
+
 // An answer that is not a panel description (no business named) counts as none.
 function panelOrNull(answer) {
   return panelBusinessOf(answer) !== 0 ? answer : null;
@@ -62,6 +66,11 @@ async function loadPanelPart(description) {
 // screens wait for it only PANEL_WAIT_MS: a server that does not answer never keeps the cashier
 // on the lock screen. A description that comes later is put in then, with a render of its own.
 export async function loadUnlockedData() {
+  // The forms show the unsent work of the cashier now signed in, and no one else's: the status
+  // the unlock or login answered already names that cashier, so the drafts change hands before
+  // any read, and a read that fails never leaves the last cashier's drafts on the screens. What a
+  // send of theirs that ended while they were away had to say is shown now, to them.
+  showKeptNotes(claimDrafts(uiState.status?.current_user?.user_id));
   const description = commands.panelBootstrap().then(panelOrNull, () => null);
   const [today, menu, boot, issues, report] = await Promise.all([
     commands.today(),
@@ -74,11 +83,9 @@ export async function loadUnlockedData() {
   uiState.menu = menuOf(menu);
   uiState.boot = boot;
   uiState.status = boot?.status ?? null;
-  // The forms show the unsent work of the cashier now signed in, and no one else's; what a send
-  // of theirs that ended while they were away had to say is shown now, to them.
-  for (const note of claimDrafts(uiState.status?.current_user?.user_id)) {
-    putToast(note.text, note.kind);
-  }
+  // The status the reads answered names the cashier too: should it differ from the one the
+  // unlock named, the drafts follow it.
+  showKeptNotes(claimDrafts(uiState.status?.current_user?.user_id));
   uiState.issues = Array.isArray(issues) ? issues : [];
   uiState.report = report;
   lastSyncState = uiState.status?.state ?? null;

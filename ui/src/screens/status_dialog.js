@@ -90,8 +90,29 @@ function printerSettings() {
   `;
 }
 
+// The manual sync under way, if any. Kept for the page, not the dialog: a dialog opened again
+// while the sync runs shows it running as well.
+let manualSyncRunning = false;
+
+// The manual sync button's label and busy mark: while a sync runs it says so, and a press on it
+// says the sync is still running rather than doing nothing.
+function syncLabel(running) {
+  return running ? T.SYNC_RUNNING : T.MANUAL_SYNC;
+}
+
+function markSyncRunning(dialog, running) {
+  const button = dialog.querySelector('#status-sync');
+  if (!button) return;
+  button.classList.toggle('busy', running);
+  button.setAttribute('aria-busy', running ? 'true' : 'false');
+  button.querySelector('.sync-label').textContent = syncLabel(running);
+}
+
 function dialogMarkup(status) {
   const blocked = status.offline_blocked === true ? 'disabled' : '';
+  const running = manualSyncRunning
+    ? raw(' class="primary busy" aria-busy="true"')
+    : raw(' class="primary"');
   return html`
     <h2>${T.DIALOG_HEADING}</h2>
     ${details(status)}
@@ -99,9 +120,9 @@ function dialogMarkup(status) {
     ${printerSettings()}
     <div class="actions">
       <button type="button" class="secondary" id="status-close">${T.CLOSE}</button>
-      <button type="button" class="primary" id="status-sync" ${blocked}>
+      <button type="button"${running} id="status-sync" ${blocked}>
         ${icon('refresh', 16)}
-        ${T.MANUAL_SYNC}
+        <span class="sync-label">${syncLabel(manualSyncRunning)}</span>
       </button>
     </div>
   `;
@@ -178,8 +199,25 @@ async function manualSync(dialog, actions) {
     showSyncDetail(dialog, errorDetail(error));
     return;
   }
-  actions.toast(T.SYNC_DONE);
+  const run = uiState.status?.run;
+  const problems = Number(run?.refused ?? 0) + Number(run?.conflicts ?? 0);
+  actions.toast(syncOutcomeText(run), problems > 0 ? 'error' : 'ok');
   dialog.close();
+}
+
+// What the run did with what it sent: how many operations went, were refused and are in
+// conflict, each told only when there were any; a run that had nothing to send says so.
+export function syncOutcomeText(run) {
+  if (!run || typeof run !== 'object') return T.SYNC_DONE;
+  const parts = [
+    [run.sent, T.SYNC_SENT],
+    [run.refused, T.SYNC_REFUSED],
+    [run.conflicts, T.SYNC_CONFLICTS],
+  ]
+    .filter(([n]) => Number(n) > 0)
+    .map(([n, words]) => persianDigits(Number(n)) + words);
+  if (parts.length === 0) return T.SYNC_NOTHING_SENT;
+  return T.SYNC_DONE_PREFIX + parts.join(T.SYNC_PARTS_JOIN) + '.';
 }
 
 // The printer names offered: the print service's, its default marked, with the saved name
@@ -298,15 +336,20 @@ function bindDialog(dialog, actions) {
     .addEventListener('click', () => openFolder(input, actions));
   const select = dialog.querySelector('#backup-exit-pref');
   select.addEventListener('change', () => changeExitPreference(select, actions));
-  // A second click while a sync runs would only start the same sync again.
-  let syncing = false;
+  // A second press while a sync runs would only start the same sync again: it says the sync
+  // still runs instead.
   dialog.querySelector('#status-sync').addEventListener('click', async () => {
-    if (syncing) return;
-    syncing = true;
+    if (manualSyncRunning) {
+      actions.toast(T.SYNC_STILL_RUNNING);
+      return;
+    }
+    manualSyncRunning = true;
+    markSyncRunning(dialog, true);
     try {
       await manualSync(dialog, actions);
     } finally {
-      syncing = false;
+      manualSyncRunning = false;
+      markSyncRunning(dialog, false);
     }
   });
   // However it closes (the close button, a finished sync, Escape), it leaves the page.

@@ -95,6 +95,11 @@ export function offlineReportCard() {
 }
 
 function issueRow(issue) {
+  // Which order, invoice, expense or menu item it is, and what the register holds now.
+  const subject = issue?.subject ? html`<p class="issue-subject">${issue.subject}</p>` : null;
+  const nowHolds = issue?.now_holds
+    ? html`<p class="issue-now-holds">${issue.now_holds}</p>`
+    : null;
   const message = issue?.message ? html`<p class="issue-message">${issue.message}</p>` : null;
   // The server's code or its own words, for support: apart from the sentence, muted.
   const detail = issue?.detail
@@ -121,7 +126,9 @@ function issueRow(issue) {
         ${T.ISSUE_ATTEMPTS}
         ${count(issue?.attempts)}
       </div>
+      ${subject}
       ${message}
+      ${nowHolds}
       ${detail}
       ${retry}
     </article>

@@ -55,6 +55,17 @@ export const BACKUP_DIR_SAVED = 'مسیر پوشهٔ پشتیبان ذخیره �
 export const BACKUP_DIR_OPENED = 'پوشهٔ پشتیبان باز شد.';
 export const EXIT_PREF_SAVED = 'تنظیم پشتیبان\u200cگیری هنگام خروج ذخیره شد.';
 export const SYNC_DONE = 'سینک انجام شد.';
+// The manual sync's outcome: what it sent, what the server refused and what is in conflict.
+export const SYNC_DONE_PREFIX = 'سینک انجام شد: ';
+export const SYNC_SENT = ' عملیات ارسال شد';
+export const SYNC_REFUSED = ' عملیات رد شد';
+export const SYNC_CONFLICTS = ' عملیات در تعارض ماند';
+export const SYNC_PARTS_JOIN = '، ';
+export const SYNC_NOTHING_SENT = 'سینک انجام شد؛ عملیاتی برای ارسال نبود.';
+// The manual sync button while its sync runs, and a press on it then.
+export const SYNC_RUNNING = 'در حال سینک…';
+export const SYNC_STILL_RUNNING =
+  'سینک دستی هنوز در جریان است؛ نتیجهٔ آن پس از پایان نشان داده می\u200cشود.';
 
 // A retry whose operation was no longer failed (already queued again or settled meanwhile).
 export const RETRY_NOTHING = 'این عملیات دیگر ناموفق نیست؛ چیزی دوباره در صف قرار نگرفت.';

@@ -97,6 +97,19 @@ const FOCUSABLE =
 // the first page alone fills the screen and its margin.
 const AHEAD = '50% 0px';
 
+// The markers watched, each with its observer. A marker leaves when it fires, and one that a
+// redraw took off the page (another view, a new search) is let go at the next binding: a marker
+// no longer on the page never fires, and its observer would keep it and its list alive.
+const watched = new Set();
+
+function releaseGoneMarkers() {
+  for (const watch of watched) {
+    if (watch.marker.isConnected) continue;
+    watch.observer.disconnect();
+    watched.delete(watch);
+  }
+}
+
 // The next page is drawn once the marker comes within half a screen of the visible part of the
 // list. Each marker is watched once: its page, drawn in its place, brings the next marker.
 function watchMarker(panel, root, marker) {
@@ -107,12 +120,15 @@ function watchMarker(panel, root, marker) {
     (entries) => {
       if (!entries.some((entry) => entry.isIntersecting)) return;
       observer.disconnect();
+      watched.delete(watch);
       if (!marker.isConnected) return;
       panel.pages.more(name);
       requestRender(root);
     },
     { root: box, rootMargin: AHEAD },
   );
+  const watch = { marker, observer };
+  watched.add(watch);
   observer.observe(marker);
 }
 
@@ -131,6 +147,7 @@ function drawOnTab(panel, root, list) {
 
 // Binds the paged lists drawn anew: their markers and their keyboard.
 export function bindListPages(panel, root) {
+  releaseGoneMarkers();
   if (typeof IntersectionObserver === 'function') {
     each(root, '[data-list-more]', (marker) => watchMarker(panel, root, marker));
   }

@@ -1,0 +1,116 @@
+#include "service/issue_subjects.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/json_read.h"
+#include "core/operation_catalog.h"
+#include "service/menu_changes.h"
+#include "service/service_texts.h"
+#include "storage/document_store.h"
+#include "storage/menu_store.h"
+#include "time_util/time_util.h"
+
+namespace zelkor {
+
+namespace {
+
+std::optional<std::string> text_member(const nlohmann::json& payload, const char* name) {
+  if (!payload.is_object()) return std::nullopt;
+  const auto found = payload.find(name);
+  if (found == payload.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+std::optional<std::int64_t> integer_member(const nlohmann::json& payload, const char* name) {
+  if (!payload.is_object()) return std::nullopt;
+  const auto found = payload.find(name);
+  if (found == payload.end()) return std::nullopt;
+  const auto read = json_read::integer<std::int64_t>(*found);
+  if (!read) return std::nullopt;
+  return *read;
+}
+
+std::string_view document_noun(DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::invoice:
+      return kIssueInvoiceNoun;
+    case DocumentKind::expense:
+      return kIssueExpenseNoun;
+    default:
+      return kIssueOrderNoun;
+  }
+}
+
+// "سفارش ۱۲، ۴۵٬۰۰۰ تومان": the document's noun, number and amount.
+std::string document_subject(const LocalDocument& document, std::int64_t amount) {
+  std::string text(document_noun(document.kind));
+  text += to_persian_digits(document.local_number);
+  text += kIssueSeparator;
+  text += money_label(amount);
+  return text;
+}
+
+Result<IssueSubject> document_issue(Storage& store, std::int64_t business_id,
+                                    const OutboxEntry& entry, OfflineOperation operation) {
+  const bool creation = operation == OfflineOperation::order_create ||
+                        operation == OfflineOperation::invoice_create ||
+                        operation == OfflineOperation::expense_create;
+  const std::string uuid =
+      creation ? entry.client_uuid : text_member(entry.payload, "local_uuid").value_or("");
+  if (uuid.empty()) return IssueSubject{};
+  const auto document = ZELKOR_TRY(load_local_document(store, business_id, uuid));
+  if (!document) return IssueSubject{};
+  IssueSubject out;
+  // An edit names the amount it sent when it carries one; the order's own otherwise.
+  const std::int64_t sent =
+      creation ? document->total : integer_member(entry.payload, "total").value_or(document->total);
+  out.subject = document_subject(*document, sent);
+  if (!creation) {
+    out.now_holds =
+        std::string(kIssueOrderNow) + money_label(document->total) + std::string(kIssueOrderNowEnd);
+  }
+  return out;
+}
+
+Result<IssueSubject> menu_issue(Storage& store, std::int64_t business_id, const OutboxEntry& entry,
+                                OfflineOperation operation) {
+  const auto item_id = integer_member(entry.payload, "item_id");
+  if (!item_id) return IssueSubject{};
+  const std::vector<MenuItem> items = ZELKOR_TRY(list_menu_items(store, business_id));
+  const MenuItem* item = find_menu_item(items, *item_id);
+  if (item == nullptr) return IssueSubject{};
+  IssueSubject out;
+  out.subject = std::string(kIssueItemOpen) + item->name + std::string(kIssueItemClose) +
+                std::string(kIssueSeparator);
+  if (operation == OfflineOperation::menu_price) {
+    if (const auto price = integer_member(entry.payload, "price")) {
+      out.subject += kIssueAskedPrice;
+      out.subject += money_label(*price);
+    }
+    out.now_holds = std::string(kIssueMenuNowPrice) + money_label(item->price) +
+                    std::string(kIssueMenuNowPriceEnd);
+  } else {
+    const auto found =
+        entry.payload.is_object() ? entry.payload.find("is_active") : entry.payload.end();
+    const bool asked = found != entry.payload.end() && found->is_boolean() && found->get<bool>();
+    out.subject += asked ? kIssueAskedActive : kIssueAskedInactive;
+    out.now_holds = std::string(item->is_active ? kIssueMenuNowActive : kIssueMenuNowInactive);
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<IssueSubject> issue_subject(Storage& store, std::int64_t business_id,
+                                   const OutboxEntry& entry) {
+  const auto operation = offline_operation_from_name(entry.kind);
+  if (!operation) return IssueSubject{};
+  if (*operation == OfflineOperation::menu_price || *operation == OfflineOperation::menu_toggle) {
+    return menu_issue(store, business_id, entry, *operation);
+  }
+  return document_issue(store, business_id, entry, *operation);
+}
+
+}  // namespace zelkor
