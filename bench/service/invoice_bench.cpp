@@ -2,7 +2,8 @@
 // local number, the document with its queued operation and audit row, the sync-health recompute
 // and the receipt) on stores holding 1,000, 10,000 and 100,000 documents, timed in turn with the
 // bare SQLCipher transaction that writes the same three rows on the same connection. Each size
-// builds its own store; only twenty of the history's documents are dated today.
+// builds its own store; only twenty of the history's documents are dated today. A second row adds
+// the checkpoint after every invoice.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -109,6 +110,39 @@ void BM_CreateInvoice(benchmark::State& state) {
   bench_support::set_paired_counters(state, timing.figures());
 }
 BENCHMARK(BM_CreateInvoice)->Apply(bench_support::over_history_sizes);
+
+// Measured: create_local_invoice followed by the checkpoint that folds it into the main file, the
+// most the register could pay (it checkpoints after a sync, at lock and at exit, not after every
+// sale). Baseline: the bare transaction of the same rows, without a checkpoint.
+void BM_CreateInvoiceSettled(benchmark::State& state) {
+  test_support::HistoryShape shape;
+  shape.documents = static_cast<int>(state.range(0));
+  shape.today_documents = 20;
+  bench_support::OfflineRegister reg(shape, "universal_min");
+  const std::vector<InvoiceLine> lines = {{"Latte", 2.0, 45000, 5000}, {"Water", 1.0, 300, 0}};
+  std::int64_t bare = 0;
+  std::unique_ptr<BareInvoiceWriter> writer;
+  reg.store().with_connection(
+      [&](Connection& c) { writer = std::make_unique<BareInvoiceWriter>(c.get()); });
+  check(reg.store().checkpoint().has_value(), "first checkpoint");
+  test_support::PairedTiming timing;
+  for (auto _ : state) {
+    timing.round(
+        [&] {
+          auto made = create_local_invoice(reg.state(), lines, "cash");
+          check(made.has_value(), "invoice");
+          check(reg.store().checkpoint().has_value(), "checkpoint");
+          benchmark::DoNotOptimize(made);
+        },
+        [&] {
+          const bool ok = reg.store().with_connection(
+              [&](Connection&) { return writer->write("bare-" + std::to_string(bare++)); });
+          check(ok, "bare transaction");
+        });
+  }
+  bench_support::set_paired_counters(state, timing.figures());
+}
+BENCHMARK(BM_CreateInvoiceSettled)->Apply(bench_support::over_history_sizes);
 
 }  // namespace
 }  // namespace zelkor
