@@ -82,8 +82,9 @@ class BareInvoiceWriter {
   sqlite3_stmt* audit_ = nullptr;
 };
 
-// Measured: create_local_invoice. Baseline: the bare transaction of the same rows.
-void BM_CreateInvoice(benchmark::State& state) {
+// Measured: create_local_invoice, and with `settle` the checkpoint after it that folds it into
+// the main file. Baseline: the bare transaction of the same rows, without a checkpoint.
+void time_invoices(benchmark::State& state, bool settle) {
   test_support::HistoryShape shape;
   shape.documents = static_cast<int>(state.range(0));
   shape.today_documents = 20;
@@ -93,12 +94,14 @@ void BM_CreateInvoice(benchmark::State& state) {
   std::unique_ptr<BareInvoiceWriter> writer;
   reg.store().with_connection(
       [&](Connection& c) { writer = std::make_unique<BareInvoiceWriter>(c.get()); });
+  if (settle) check(reg.store().checkpoint().has_value(), "first checkpoint");
   test_support::PairedTiming timing;
   for (auto _ : state) {
     timing.round(
         [&] {
           auto made = create_local_invoice(reg.state(), lines, "cash");
           check(made.has_value(), "invoice");
+          if (settle) check(reg.store().checkpoint().has_value(), "checkpoint");
           benchmark::DoNotOptimize(made);
         },
         [&] {
@@ -109,39 +112,13 @@ void BM_CreateInvoice(benchmark::State& state) {
   }
   bench_support::set_paired_counters(state, timing.figures());
 }
+
+void BM_CreateInvoice(benchmark::State& state) { time_invoices(state, false); }
 BENCHMARK(BM_CreateInvoice)->Apply(bench_support::over_history_sizes);
 
-// Measured: create_local_invoice followed by the checkpoint that folds it into the main file, the
-// most the register could pay (it checkpoints after a sync, at lock and at exit, not after every
-// sale). Baseline: the bare transaction of the same rows, without a checkpoint.
-void BM_CreateInvoiceSettled(benchmark::State& state) {
-  test_support::HistoryShape shape;
-  shape.documents = static_cast<int>(state.range(0));
-  shape.today_documents = 20;
-  bench_support::OfflineRegister reg(shape, "universal_min");
-  const std::vector<InvoiceLine> lines = {{"Latte", 2.0, 45000, 5000}, {"Water", 1.0, 300, 0}};
-  std::int64_t bare = 0;
-  std::unique_ptr<BareInvoiceWriter> writer;
-  reg.store().with_connection(
-      [&](Connection& c) { writer = std::make_unique<BareInvoiceWriter>(c.get()); });
-  check(reg.store().checkpoint().has_value(), "first checkpoint");
-  test_support::PairedTiming timing;
-  for (auto _ : state) {
-    timing.round(
-        [&] {
-          auto made = create_local_invoice(reg.state(), lines, "cash");
-          check(made.has_value(), "invoice");
-          check(reg.store().checkpoint().has_value(), "checkpoint");
-          benchmark::DoNotOptimize(made);
-        },
-        [&] {
-          const bool ok = reg.store().with_connection(
-              [&](Connection&) { return writer->write("bare-" + std::to_string(bare++)); });
-          check(ok, "bare transaction");
-        });
-  }
-  bench_support::set_paired_counters(state, timing.figures());
-}
+// The most the register could pay for its checkpoints: one after every sale (it makes one after
+// a sync, at lock, at sign-out and at exit).
+void BM_CreateInvoiceSettled(benchmark::State& state) { time_invoices(state, true); }
 BENCHMARK(BM_CreateInvoiceSettled)->Apply(bench_support::over_history_sizes);
 
 }  // namespace

@@ -37,7 +37,10 @@ AppError store_damaged_error(const std::filesystem::path& db_path, std::string_v
   const std::filesystem::path folder =
       db_path.has_parent_path() ? db_path.parent_path() : std::filesystem::path(".");
   std::string text(kStoreDamagedLead);
+  // The path reads left to right inside the right-to-left sentence (isolated, U+2066 .. U+2069).
+  text += "\u2066";
   text += folder.string();
+  text += "\u2069";
   text += kStoreDamagedMiddle;
   text += status;
   text += kStoreDamagedAdvice;
@@ -57,6 +60,11 @@ Result<void> check_store_files(const std::filesystem::path& db_path,
     return fail(store_damaged_error(db_path, kStoreMainMissingText));
   }
   return {};
+}
+
+DbResult<std::int64_t> store_pages(Connection& conn) {
+  Statement count = ZELKOR_TRY(Statement::prepare(conn, "PRAGMA page_count"));
+  return query_count(count);
 }
 
 Result<void> check_store_pages(Connection& conn, const std::filesystem::path& db_path) {

@@ -87,8 +87,12 @@ TEST_F(SetupTest, AFileInThePlaceOfTheFolderFailsWithTheSystemsDescription) {
 TEST_F(SetupTest, AStoreThatRefusesToOpenIsWhatEveryCommandAnswers) {
   // A key without its database: the store may have been lost, so none is made in its place.
   const auto folder = dir_ / "home" / "app.zelkor.pos";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "db.key") << "sealed key";
+  {
+    StateRegistry first;
+    ASSERT_TRUE(setup_app(first, options()));
+  }
+  std::filesystem::remove(folder / "pos.sqlite3");
+  ASSERT_TRUE(std::filesystem::exists(folder / "db.key"));
   StateRegistry registry;
   auto done = setup_app(registry, options());
   ASSERT_TRUE(done) << done.error().text;

@@ -14,6 +14,7 @@
 
 #include "storage/document_store.h"
 #include "storage/storage_texts.h"
+#include "storage/store_check.h"
 #include "store_fixture.h"
 
 namespace zelkor::storage_test {
@@ -94,9 +95,10 @@ class DamagedStoreTest : public StoreTest {
     EXPECT_EQ(r.error().kind(), ErrorKind::storage);
     EXPECT_TRUE(r.error().told_whole()) << r.error().detail();
     const std::string& text = r.error().payload();
-    EXPECT_NE(text.find(std::string(kStoreDamagedLead) + db_path_.parent_path().string() +
-                        std::string(kStoreDamagedMiddle) + std::string(status)),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(std::string(kStoreDamagedLead) + "\u2066" + db_path_.parent_path().string() +
+                  "\u2069" + std::string(kStoreDamagedMiddle) + std::string(status)),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find(kStoreDamagedAdvice), std::string::npos) << text;
     const Files after = files();
@@ -175,6 +177,34 @@ TEST_F(DamagedStoreTest, ACheckpointLeavesTheSalesInTheMainFileWhenTheLogIsLost)
   std::filesystem::remove(companion("-shm"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), 3);
+}
+
+TEST_F(DamagedStoreTest, ALargeStoreIsCheckedWholeOnceItRunsAndADamagedOneTakesNoSales) {
+  record_sales(0, 3);
+  // Pages enough that the whole check is left to the running store.
+  exec("CREATE TABLE filler (b BLOB)");
+  exec(
+      "INSERT INTO filler SELECT randomblob(4000) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION "
+      "ALL SELECT x + 1 FROM c WHERE x < " +
+      std::to_string(kOpenCheckPages + 200) + ") SELECT x FROM c)");
+  ASSERT_TRUE(store().checkpoint(true));
+  stop_like_the_program();
+
+  // Sound: it opens, and the check behind it finds nothing.
+  store().await_background_check();
+  EXPECT_FALSE(store().damaged());
+  EXPECT_TRUE(insert_document_with_outbox(store(), sale(3)));
+  ASSERT_TRUE(store().checkpoint(true));
+  stop_like_the_program();
+
+  // A page in its middle spoiled: the check behind the opened store finds it, and sales stop.
+  overwrite_at(db_path_, pages_of(db_path_) / 2 * 4096 + 100, 64);
+  store().await_background_check();
+  EXPECT_TRUE(store().damaged());
+  auto refused = insert_document_with_outbox(store(), sale(4));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().payload(), kStoreDamagedWhileRunningText);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 4);
 }
 
 TEST_F(DamagedStoreTest, AStoreFoundDamagedWhileRunningRefusesNewSalesAndWritesNothing) {
