@@ -62,6 +62,8 @@ import json, os, re, sys
 GOALS = [
     (r"BM_CreateInvoice/(\d+)", "create_invoice, {0} documents", "bare transaction, same rows",
      "<= 1.5x", lambda m, r: r <= 1.5),
+    (r"BM_CreateInvoiceSettled/(\d+)", "create_invoice + checkpoint, {0} documents",
+     "bare transaction, same rows", "-", None),
     (r"BM_OfflineReport/(\d+)", "offline_report, {0} documents", "same report, 1k documents",
      "<= 5 ms, flat (<= 1.5x)", lambda m, r: m <= 5.0 and r <= 1.5),
     (r"BM_SyncRunOverHistory/documents:(\d+)/menu_changes:(\d+)",

@@ -2,7 +2,8 @@
 // local number, the document with its queued operation and audit row, the sync-health recompute
 // and the receipt) on stores holding 1,000, 10,000 and 100,000 documents, timed in turn with the
 // bare SQLCipher transaction that writes the same three rows on the same connection. Each size
-// builds its own store; only twenty of the history's documents are dated today.
+// builds its own store; only twenty of the history's documents are dated today. A second row adds
+// the checkpoint after every invoice.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -81,8 +82,9 @@ class BareInvoiceWriter {
   sqlite3_stmt* audit_ = nullptr;
 };
 
-// Measured: create_local_invoice. Baseline: the bare transaction of the same rows.
-void BM_CreateInvoice(benchmark::State& state) {
+// Measured: create_local_invoice, and with `settle` the checkpoint after it that folds it into
+// the main file. Baseline: the bare transaction of the same rows, without a checkpoint.
+void time_invoices(benchmark::State& state, bool settle) {
   test_support::HistoryShape shape;
   shape.documents = static_cast<int>(state.range(0));
   shape.today_documents = 20;
@@ -92,12 +94,14 @@ void BM_CreateInvoice(benchmark::State& state) {
   std::unique_ptr<BareInvoiceWriter> writer;
   reg.store().with_connection(
       [&](Connection& c) { writer = std::make_unique<BareInvoiceWriter>(c.get()); });
+  if (settle) check(reg.store().checkpoint().has_value(), "first checkpoint");
   test_support::PairedTiming timing;
   for (auto _ : state) {
     timing.round(
         [&] {
           auto made = create_local_invoice(reg.state(), lines, "cash");
           check(made.has_value(), "invoice");
+          if (settle) check(reg.store().checkpoint().has_value(), "checkpoint");
           benchmark::DoNotOptimize(made);
         },
         [&] {
@@ -108,7 +112,14 @@ void BM_CreateInvoice(benchmark::State& state) {
   }
   bench_support::set_paired_counters(state, timing.figures());
 }
+
+void BM_CreateInvoice(benchmark::State& state) { time_invoices(state, false); }
 BENCHMARK(BM_CreateInvoice)->Apply(bench_support::over_history_sizes);
+
+// The most the register could pay for its checkpoints: one after every sale (it makes one after
+// a sync, at lock, at sign-out and at exit).
+void BM_CreateInvoiceSettled(benchmark::State& state) { time_invoices(state, true); }
+BENCHMARK(BM_CreateInvoiceSettled)->Apply(bench_support::over_history_sizes);
 
 }  // namespace
 }  // namespace zelkor

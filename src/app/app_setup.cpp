@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -79,7 +80,12 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
   StorageSeams seams{protection, SystemRandom::instance(), SystemClock::instance()};
   auto store = open_storage(db_path, key_path, seams);
   if (!store) {
-    return fail(hook_failure(std::string(kStoreOpenFailedText) + logged_text(store.error())));
+    // The window stays and shows why the register cannot start (its store's files are left as
+    // they are); the log gets the same words. Nothing else is set up.
+    const std::string report = std::string(kStoreOpenFailedText) + logged_text(store.error());
+    std::fprintf(stderr, "%s\n", report.c_str());
+    registry.refuse_start(std::move(store.error()));
+    return {};
   }
 
   // The server base address, read once.

@@ -62,7 +62,9 @@ struct SetupFailure {
 // when it is set and valid UTF-8, else kDefaultApiBase. Read once per call.
 std::string api_base_from_environment();
 
-// Runs the steps in order; the first failure ends it. A failure leaves nothing running.
+// Runs the steps in order; the first failure ends it. A failure leaves nothing running. A store
+// that refuses to open is not a failure of the setup: the refusal is noted on the registry (and
+// written to standard error) and every command answers with it, so the window shows it.
 Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions options = {});
 
 // Starts the local print server and the cloud print worker over the registered state's store

@@ -16,4 +16,14 @@ CommandServices* StateRegistry::services() {
   return services_.get();
 }
 
+void StateRegistry::refuse_start(AppError refusal) {
+  std::lock_guard lock(mutex_);
+  if (!refusal_) refusal_ = std::move(refusal);
+}
+
+std::optional<AppError> StateRegistry::start_refusal() {
+  std::lock_guard lock(mutex_);
+  return refusal_;
+}
+
 }  // namespace zelkor

@@ -10,6 +10,16 @@
 #include "surface/answers_from_results.h"
 
 namespace zelkor {
+namespace {
+
+// What was recorded is copied from the store's write-ahead log into its main file after each sync
+// (the page's heartbeat comes every few seconds while the register is in use) and when the
+// register is left locked, so a log lost with the machine loses minutes, not the day. A failed
+// copy loses nothing and is tried again at the next one; the command's own answer stands.
+void settle_store(CommandServices& services) { (void)services.state->store().checkpoint(); }
+
+}  // namespace
+
 namespace commands {
 
 CommandAnswer status(CommandServices& services, CommandArguments&) {
@@ -21,13 +31,17 @@ CommandAnswer tick(CommandServices& services, CommandArguments&) {
 }
 
 CommandAnswer heartbeat(CommandServices& services, CommandArguments&) {
-  return answer_view(send_heartbeat(*services.state));
+  auto status = send_heartbeat(*services.state);
+  settle_store(services);
+  return answer_view(std::move(status));
 }
 
 CommandAnswer sync_now(CommandServices& services, CommandArguments&) {
   // A heartbeat's run may be going: this one starts after it, so it sends what waits now.
   const auto turn = services.state->sync_turn();
-  return answer_view(run_sync(*services.state));
+  auto status = run_sync(*services.state);
+  settle_store(services);
+  return answer_view(std::move(status));
 }
 
 CommandAnswer login(CommandServices& services, CommandArguments& args) {
@@ -58,11 +72,14 @@ CommandAnswer unlock_user(CommandServices& services, CommandArguments& args) {
 
 CommandAnswer lock(CommandServices& services, CommandArguments&) {
   lock_register(*services.state);
+  settle_store(services);
   return answer_null();
 }
 
 CommandAnswer logout(CommandServices& services, CommandArguments&) {
-  return answer_done(logout_device(*services.state));
+  auto done = logout_device(*services.state);
+  settle_store(services);
+  return answer_done(std::move(done));
 }
 
 }  // namespace commands

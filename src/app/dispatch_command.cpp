@@ -58,6 +58,9 @@ std::optional<CommandAnswer> dispatch(StateRegistry& registry, std::string_view 
   if (entry == nullptr) return std::nullopt;
   CommandServices* services = registry.services();
   if (services == nullptr || !services->state) {
+    // A register whose store refused to open answers every call with that refusal: the page
+    // shows it in place of the register.
+    if (auto refusal = registry.start_refusal()) return answer_error(*refusal);
     return CommandAnswer::reject_text(state_missing_text(name));
   }
   // A local call reads and writes the store as one unit: the server lane's writes wait for it.

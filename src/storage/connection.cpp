@@ -5,11 +5,17 @@
 
 namespace zelkor {
 
+void note_engine_damage(bool* note, int rc) {
+  const int primary = rc & 0xff;
+  if (note != nullptr && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) *note = true;
+}
+
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
     close();
     db_ = std::exchange(other.db_, nullptr);
     statements_ = std::move(other.statements_);
+    damage_seen_ = std::move(other.damage_seen_);
   }
   return *this;
 }
@@ -39,6 +45,7 @@ DbResult<void> Connection::exec(std::string_view sql) {
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
   if (rc != SQLITE_OK) {
+    note_engine_damage(damage_note(), rc);
     std::string what = message != nullptr ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
     return fail(DbError{std::move(what)});

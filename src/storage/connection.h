@@ -22,9 +22,14 @@ namespace zelkor {
 class Connection {
  public:
   Connection() = default;
-  explicit Connection(sqlite3* db) : db_(db), statements_(std::make_unique<StatementCache>()) {}
+  explicit Connection(sqlite3* db)
+      : db_(db),
+        statements_(std::make_unique<StatementCache>()),
+        damage_seen_(std::make_unique<bool>(false)) {}
   Connection(Connection&& other) noexcept
-      : db_(std::exchange(other.db_, nullptr)), statements_(std::move(other.statements_)) {}
+      : db_(std::exchange(other.db_, nullptr)),
+        statements_(std::move(other.statements_)),
+        damage_seen_(std::move(other.damage_seen_)) {}
   Connection& operator=(Connection&& other) noexcept;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -44,13 +49,22 @@ class Connection {
   // The idle statements Statement::prepare reuses; null on a connection that was never opened.
   // The cache keeps its address when the connection moves.
   StatementCache* statements() const { return statements_.get(); }
+  // True once the engine has answered, on this connection or a statement of it, that the file is
+  // damaged (SQLITE_CORRUPT, SQLITE_NOTADB). The note keeps its address when the connection moves,
+  // so a statement notes into it (damage_note); null on a connection that was never opened.
+  bool damage_seen() const { return damage_seen_ && *damage_seen_; }
+  bool* damage_note() const { return damage_seen_.get(); }
 
  private:
   void close();
 
   sqlite3* db_ = nullptr;
   std::unique_ptr<StatementCache> statements_;
+  std::unique_ptr<bool> damage_seen_;
 };
+
+// Notes into `note` (when given) an engine answer that says the file is damaged.
+void note_engine_damage(bool* note, int rc);
 
 class Transaction {
  public:

@@ -182,6 +182,7 @@ DbResult<void> insert_outbox_row(Connection& conn, const OutboxEntry& r,
 
 Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& d,
                                          std::optional<DocumentAudit> audit) {
+  ZELKOR_TRY_VOID(storage.check_writable());
   const std::string now = audit ? storage.now_text() : std::string();
   std::optional<DbError> audit_error;
   auto written = storage.with_connection([&](Connection& c) -> DbResult<void> {
@@ -220,6 +221,7 @@ Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& 
 Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id,
                                       std::string_view client_uuid, std::string_view payload,
                                       std::int64_t total, const OutboxEntry& operation) {
+  ZELKOR_TRY_VOID(storage.check_writable());
   const std::string operation_payload = ZELKOR_TRY(write_json_text(operation.payload));
   bool not_found = false;
   auto result = storage.with_connection([&](Connection& c) -> DbResult<void> {

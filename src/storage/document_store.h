@@ -30,13 +30,13 @@ struct DocumentAudit {
 // of its kind; a kind text the register does not write is queued as invoice.create) in one
 // transaction, and the audit row when one is given in that same transaction (one commit). An
 // audit row the store refuses does not undo the document: the document and its operation are
-// committed and the audit's error is answered.
+// committed and the audit's error is answered. Refused on a damaged store (check_writable).
 Result<void> insert_document_with_outbox(Storage& storage, const LocalDocument& document,
                                          std::optional<DocumentAudit> audit = std::nullopt);
 // Replaces an order's payload and total, sets it "pending" and queues the edit (its identifying
 // fields and payload; the payload's text is made before the store's lock is taken and a value
 // that cannot be written fails with the internal kind), in one transaction; validation
-// kLocalOrderNotFoundText when no order of that business has the uuid.
+// kLocalOrderNotFoundText when no order of that business has the uuid. Refused on a damaged store.
 Result<void> update_order_with_outbox(Storage& storage, std::int64_t business_id,
                                       std::string_view client_uuid, std::string_view payload,
                                       std::int64_t total, const OutboxEntry& operation);

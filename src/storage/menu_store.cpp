@@ -114,12 +114,14 @@ Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::i
 }
 
 Result<void> queue_menu_change(Storage& storage, const OutboxEntry& operation) {
+  ZELKOR_TRY_VOID(storage.check_writable());
   const std::string payload = ZELKOR_TRY(write_json_text(operation.payload));
   return to_result(storage.with_connection(
       [&](Connection& c) -> DbResult<void> { return insert_outbox_row(c, operation, payload); }));
 }
 
 Result<void> queue_and_apply_menu_change(Storage& storage, const LocalMenuChange& change) {
+  ZELKOR_TRY_VOID(storage.check_writable());
   const std::string payload = ZELKOR_TRY(write_json_text(change.operation.payload));
   const std::string audit_text = ZELKOR_TRY(write_json_text(change.audit_payload));
   const std::string now = storage.now_text();

@@ -26,7 +26,8 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
 // Writes both price and availability; an unknown item changes nothing and succeeds.
 Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::int64_t item_id,
                               std::int64_t price, bool is_active);
-// Queues a "pending" menu operation from the entry's identifying fields and payload.
+// Queues a "pending" menu operation from the entry's identifying fields and payload. Both queuing
+// writes are refused on a damaged store (Storage::check_writable).
 Result<void> queue_menu_change(Storage& storage, const OutboxEntry& operation);
 
 // A local change of one item as the register makes it.

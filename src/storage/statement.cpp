@@ -27,13 +27,14 @@ std::string_view storage_type_name(int type) {
 DbResult<Statement> Statement::prepare(Connection& conn, std::string_view sql) {
   StatementCache* cache = conn.statements();
   if (cache != nullptr) {
-    if (sqlite3_stmt* idle = cache->take(sql)) return Statement(conn.get(), idle, cache);
+    if (sqlite3_stmt* idle = cache->take(sql)) return Statement(conn, idle, cache);
   }
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   const int rc =
       sqlite3_prepare_v2(conn.get(), sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
   if (rc != SQLITE_OK) {
+    note_engine_damage(conn.damage_note(), rc);
     sqlite3_finalize(stmt);
     return fail(conn.last_error());
   }
@@ -41,13 +42,14 @@ DbResult<Statement> Statement::prepare(Connection& conn, std::string_view sql) {
   // Only a statement compiled from the whole text is kept: the text it is kept under is then
   // the text the next prepare asks for.
   const bool whole_text = tail == sql.data() + sql.size();
-  return Statement(conn.get(), stmt, whole_text ? cache : nullptr);
+  return Statement(conn, stmt, whole_text ? cache : nullptr);
 }
 
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_),
       stmt_(std::exchange(other.stmt_, nullptr)),
       cache_(other.cache_),
+      damage_note_(other.damage_note_),
       bind_error_(std::move(other.bind_error_)) {}
 
 Statement::~Statement() {
@@ -96,6 +98,7 @@ DbResult<bool> Statement::step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
+  note_engine_damage(damage_note_, rc);
   return fail(DbError{sqlite3_errmsg(db_)});
 }
 

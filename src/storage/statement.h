@@ -59,14 +59,15 @@ class Statement {
   DbResult<std::optional<std::int64_t>> optional_integer(int column) const;
 
  private:
-  Statement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* cache)
-      : db_(db), stmt_(stmt), cache_(cache) {}
+  Statement(const Connection& conn, sqlite3_stmt* stmt, StatementCache* cache)
+      : db_(conn.get()), stmt_(stmt), cache_(cache), damage_note_(conn.damage_note()) {}
   void note_bind(int rc);
   DbError type_error(int column, std::string_view wanted) const;
 
   sqlite3* db_;
   sqlite3_stmt* stmt_;
   StatementCache* cache_;  // where the statement goes back to; null: finalised instead
+  bool* damage_note_;      // the connection's note of a damaged file
   std::optional<DbError> bind_error_;
 };
 

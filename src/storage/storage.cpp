@@ -7,6 +7,7 @@
 #include "storage/session_store.h"
 #include "storage/statement.h"
 #include "storage/storage_texts.h"
+#include "storage/store_check.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
@@ -49,15 +50,94 @@ std::error_code prepare_database_files(const std::filesystem::path& db_path) {
   return create_private_file(db_path, false);
 }
 
+// Opens and keys the connection and has the engine check every page before anything is written.
+// Until the check has passed the connection does not fold its write-ahead log into the main file
+// when it closes, so a refusal changes neither.
+Result<Connection> opened_and_checked(const std::filesystem::path& db_path, const DatabaseKey& key,
+                                      bool& checked_whole) {
+  checked_whole = true;
+  Connection conn = ZELKOR_TRY(to_result(Connection::open(db_path.string(), kOpenFlags)));
+  sqlite3_db_config(conn.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (auto keyed = key_connection(conn, key); !keyed) {
+    // A main file shorter than its header says it is fails the first read as corrupt; a key that
+    // does not fit fails as "not a database" and is told as the engine tells it.
+    if (keyed.error().message == sqlite3_errstr(SQLITE_CORRUPT)) {
+      return fail(store_damaged_error(db_path, kStoreCheckFailedText)
+                      .with_detail(std::move(keyed.error().message)));
+    }
+    return fail(db_error_to_app_error(std::move(keyed.error())));
+  }
+  const std::int64_t pages = ZELKOR_TRY(to_result(store_pages(conn)));
+  if (pages <= kOpenCheckPages) {
+    ZELKOR_TRY_VOID(check_store_pages(conn, db_path));
+  } else {
+    checked_whole = false;
+  }
+  sqlite3_db_config(conn.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return conn;
+}
+
 }  // namespace
 
 Storage::Storage(std::filesystem::path path, Connection conn, const DatabaseKey& key,
                  const Clock& clock)
     : path_(std::move(path)), key_(key), clock_(clock), conn_(std::move(conn)) {}
 
-Storage::~Storage() { wipe_secret(key_.data(), key_.size()); }
+Storage::~Storage() {
+  await_background_check();
+  wipe_secret(key_.data(), key_.size());
+}
+
+void Storage::await_background_check() {
+  if (checker_.joinable()) checker_.join();
+}
+
+void Storage::check_in_background() {
+  if (checker_.joinable()) return;
+  auto check = [this] {
+    // A reader of its own: the store's connection and its lock stay free for the commands.
+    auto reader = Connection::open(path_.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    if (!reader) return;
+    sqlite3_db_config(reader->get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    std::string pragma = key_pragma(key_);
+    auto keyed = reader->exec(pragma);
+    wipe_secret(pragma.data(), pragma.size());
+    if (!keyed) return;
+    if (!check_store_pages(*reader, path_)) damaged_.store(true, std::memory_order_release);
+  };
+  try {
+    checker_ = std::thread([check] {
+      // The thread's entry: a check that cannot finish (memory exhausted) gives no verdict, and
+      // the engine's own reads still find a damaged page when the register reaches it.
+      try {
+        check();
+      } catch (...) {
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the store runs on without the whole check, as above.
+  }
+}
 
 std::string Storage::now_text() const { return now_rfc3339(clock_); }
+
+Result<void> Storage::check_writable() const {
+  if (!damaged()) return {};
+  return fail(AppError::storage_told(std::string(kStoreDamagedWhileRunningText)));
+}
+
+Result<void> Storage::checkpoint(bool truncate) {
+  return to_result(with_connection([&](Connection& c) -> DbResult<void> {
+    int logged = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(
+        c.get(), nullptr, truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+        &logged, &copied);
+    note_engine_damage(c.damage_note(), rc);
+    if (rc != SQLITE_OK) return fail(c.last_error());
+    return {};
+  }));
+}
 
 Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
                                               const std::filesystem::path& key_path,
@@ -71,6 +151,12 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
     }
   }
 
+  // Files that may hold the register's data are never opened as a new store. A key file already
+  // there is read first, so a key that cannot be read is told as such.
+  std::error_code unreadable;
+  const bool key_found = std::filesystem::exists(key_path, unreadable);
+  if (!key_found) ZELKOR_TRY_VOID(check_store_files(db_path, key_path));
+
   // The key stays in the one result it was made in (no ZELKOR_TRY, which would copy the bytes
   // out), so the wipe below reaches its only copy.
   auto key = load_or_create_key(key_path, db_path, seams.protection, seams.random);
@@ -79,14 +165,22 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
     DatabaseKey& k;
     ~KeyWipe() { wipe_secret(k.data(), k.size()); }
   } key_wipe{*key};
+  if (key_found) ZELKOR_TRY_VOID(check_store_files(db_path, key_path));
 
+  const CompanionFiles found = CompanionFiles::capture(db_path);
   if (std::error_code ec = prepare_database_files(db_path)) {
     return fail(AppError::storage(ec.message()));
   }
-  Connection conn = ZELKOR_TRY(to_result(Connection::open(db_path.string(), kOpenFlags)));
-  ZELKOR_TRY_VOID(to_result(key_connection(conn, *key)));
+  bool checked_whole = true;
+  auto conn = opened_and_checked(db_path, *key, checked_whole);
+  if (!conn) {
+    // The connection is closed by now: what the engine made or rebuilt while it looked is put
+    // back, so a refused store is left exactly as it was found.
+    found.restore();
+    return fail(std::move(conn.error()));
+  }
 
-  auto storage = std::make_shared<Storage>(std::move(db_path), std::move(conn), *key, seams.clock);
+  auto storage = std::make_shared<Storage>(std::move(db_path), std::move(*conn), *key, seams.clock);
 
   ZELKOR_TRY_VOID(to_result(storage->with_connection([](Connection& c) -> DbResult<void> {
     ZELKOR_TRY_VOID(run_schema_step(c));
@@ -99,6 +193,7 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
       {"key_fingerprint", fingerprint}};
   ZELKOR_TRY_VOID(to_result(storage->with_connection(
       [&](Connection& c) { return set_meta_values_on(c, fingerprint_row); })));
+  if (!checked_whole) storage->check_in_background();
   return storage;
 }
 

@@ -2,16 +2,22 @@
 // count (std::shared_ptr) between the application state and the print threads. It owns the
 // database path as given, the one SQLCipher connection and the 32-byte key (kept so backup
 // copies can be opened with it, wiped when the handle goes).
+// Once the engine answers that the file is damaged, the store says so (damaged) from then on, and
+// the writes of new work refuse (check_writable) rather than write into it.
 // Thread contract: the connection is opened without the engine's own mutex; the store's one
-// mutex is the only thing that serialises it. with_connection holds that lock for one statement,
-// one transaction or one short group of statements; it is not re-entrant, so nothing that runs
-// under it may call another store operation. The lock is released on every path.
+// mutex is the only thing that serialises it. The whole check of a large store runs on a thread
+// of the store's own with a connection of its own; it reads only the path and the key (fixed once
+// the store is made) and sets the damage mark (atomic). with_connection holds that lock for one
+// statement, one transaction or one short group of statements; it is not re-entrant, so nothing
+// that runs under it may call another store operation. The lock is released on every path.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "core/app_error.h"
@@ -38,19 +44,50 @@ class Storage {
   // The clock's current time as stored time text.
   std::string now_text() const;
 
-  // Runs fn(Connection&) under the store's lock and returns what it returns.
+  // Runs fn(Connection&) under the store's lock and returns what it returns. A damaged file the
+  // engine met meanwhile is noted on the store.
   template <class F>
   decltype(auto) with_connection(F&& fn) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const DamageWatch watch{*this};
     return std::forward<F>(fn)(conn_);
   }
+
+  // Has a reader of its own check every page of the store on a thread of the store's, while the
+  // store serves; a fault found marks the store damaged. Once; the thread is joined when the store
+  // goes. open_storage starts it for a store too large to check before it opens.
+  void check_in_background();
+  // Waits until that check has given its verdict (at once when none was started).
+  void await_background_check();
+
+  // True once the engine has found the file damaged; never false again in this process.
+  bool damaged() const { return damaged_.load(std::memory_order_acquire); }
+  // The refusal of new work (sales, orders, expenses, menu changes) on a damaged store: storage,
+  // kStoreDamagedWhileRunningText. Nothing otherwise.
+  Result<void> check_writable() const;
+
+  // Copies the write-ahead log's committed pages into the main file, so that what was recorded
+  // no longer lives in the log alone. Passive: it waits for nothing, and the log is reused from its
+  // start afterwards; `truncate` also empties the log file (at a clean exit). A failure is
+  // returned and changes nothing recorded.
+  Result<void> checkpoint(bool truncate = false);
 
  private:
   const std::filesystem::path path_;
   DatabaseKey key_;
   const Clock& clock_;
+  // Notes on the store, when its call ends, what the connection saw of a damaged file.
+  struct DamageWatch {
+    Storage& store;
+    ~DamageWatch() {
+      if (store.conn_.damage_seen()) store.damaged_.store(true, std::memory_order_release);
+    }
+  };
+
   std::mutex mutex_;
   Connection conn_;  // guarded by mutex_
+  std::atomic<bool> damaged_{false};
+  std::thread checker_;  // the whole check of a large store (check_in_background)
 };
 
 // What opening needs from the platform and the seams: sealing of the key file, the random

@@ -63,6 +63,31 @@ inline constexpr std::string_view kBackupFolderOpenFailedText = "بازکردن 
 // the exit preference is not "ask", "always" or "never"
 inline constexpr std::string_view kExitPreferenceInvalidText =
     "ترجیح پشتیبان\u200cگیری هنگام خروج نامعتبر است.";
+// A store that may hold the register's data but cannot be opened as it is. The refusal reads:
+// kStoreDamagedLead, the data folder, kStoreDamagedMiddle, one of the statuses, then
+// kStoreDamagedAdvice.
+inline constexpr std::string_view kStoreDamagedLead = "صندوق روی داده\u200cهای پوشهٔ «";
+inline constexpr std::string_view kStoreDamagedMiddle = "» باز نشد: ";
+// the main file is missing or empty while its key or its write-ahead log is there
+inline constexpr std::string_view kStoreMainMissingText =
+    "فایل اصلی پایگاه داده (pos.sqlite3) نیست یا خالی است، ولی کلید آن یا فایل تراکنش\u200cهای "
+    "آن (pos.sqlite3-wal) هست و ممکن است فروش\u200cهای ثبت\u200cشده در آن باشد.";
+// the main file is shorter than its header
+inline constexpr std::string_view kStoreMainShortText =
+    "فایل اصلی پایگاه داده (pos.sqlite3) از سرآیند خودش کوتاه\u200cتر است و بریده شده است.";
+// the engine's quick check found a fault (its words are the error's detail)
+inline constexpr std::string_view kStoreCheckFailedText =
+    "بررسی سلامت پایگاه داده خطا یافت و بخشی از آن خوانده نمی\u200cشود.";
+inline constexpr std::string_view kStoreDamagedAdvice =
+    " صندوق چیزی روی این فایل\u200cها ننوشت و هیچ فایلی را تغییر نداد. پیش از هر کار دیگر "
+    "از همهٔ فایل\u200cهای این پوشه رونوشت بگیرید و با پشتیبانی تماس بگیرید؛ تا آن زمان صندوق "
+    "را با پوشهٔ تازه راه نیندازید.";
+// The engine found the store damaged while the register runs: new work is refused rather than
+// written into it.
+inline constexpr std::string_view kStoreDamagedWhileRunningText =
+    "پایگاه دادهٔ محلی آسیب دیده است؛ برای اینکه چیزی روی داده\u200cهای آسیب\u200cدیده نوشته "
+    "نشود، ثبت تازه پذیرفته نمی\u200cشود. صندوق را ببندید، از همهٔ فایل\u200cهای پوشهٔ داده "
+    "رونوشت بگیرید و با پشتیبانی تماس بگیرید.";
 // The text before the parser's message when a queued operation's stored payload is not JSON.
 inline constexpr std::string_view kQueuedPayloadInvalidPrefix = "پیلود صف معتبر نیست: ";
 }  // namespace zelkor

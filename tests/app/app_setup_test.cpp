@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_texts.h"
+#include "app/dispatch_command.h"
 #include "app_fixture.h"
 #include "core/core_texts.h"
 #include "testing/file_modes.h"
@@ -83,16 +84,32 @@ TEST_F(SetupTest, AFileInThePlaceOfTheFolderFailsWithTheSystemsDescription) {
   EXPECT_EQ(registry.services(), nullptr);
 }
 
-TEST_F(SetupTest, AStoreThatCannotBeOpenedNamesTheStoreAndItsCause) {
-  std::filesystem::create_directories(dir_ / "home" / "app.zelkor.pos");
-  std::ofstream(dir_ / "home" / "app.zelkor.pos" / "db.key") << "sealed under another key";
+TEST_F(SetupTest, AStoreThatRefusesToOpenIsWhatEveryCommandAnswers) {
+  // A key without its database: the store may have been lost, so none is made in its place.
+  const auto folder = dir_ / "home" / "app.zelkor.pos";
+  {
+    StateRegistry first;
+    ASSERT_TRUE(setup_app(first, options()));
+  }
+  std::filesystem::remove(folder / "pos.sqlite3");
+  ASSERT_TRUE(std::filesystem::exists(folder / "db.key"));
   StateRegistry registry;
   auto done = setup_app(registry, options());
-  ASSERT_FALSE(done);
-  const std::string prefix = std::string(kStoreOpenFailedText) + std::string(kStoragePrefix);
-  EXPECT_EQ(done.error().text.rfind(prefix, 0), 0u) << done.error().text;
-  EXPECT_GT(done.error().text.size(), prefix.size());
+  ASSERT_TRUE(done) << done.error().text;
   EXPECT_EQ(registry.services(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(folder / "pos.sqlite3"));
+
+  // The window stays: the page's first calls are answered with the refusal, which names the
+  // data folder.
+  for (const char* name : {"bootstrap", "status", "create_backup"}) {
+    SCOPED_TRACE(name);
+    auto answer = dispatch_command_text(registry, name, "{}");
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->resolved);
+    const json error = json::parse(answer->json);
+    EXPECT_EQ(error.value("code", ""), "storage");
+    EXPECT_NE(error.value("message", "").find(folder.string()), std::string::npos) << error;
+  }
 }
 
 TEST_F(SetupTest, AnExistingDataFolderLeftOpenToOthersIsNarrowed) {

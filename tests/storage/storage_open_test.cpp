@@ -69,15 +69,17 @@ TEST_F(StoreOpenTest, SecondStartReadsTheSameKeyAndKeepsData) {
             key_fingerprint(first_key));
 }
 
-TEST_F(StoreOpenTest, KeyFileWithoutDatabaseCreatesAnEmptyStoreUnderThatKey) {
-  const DatabaseKey key = store().key();
+TEST_F(StoreOpenTest, KeyFileWithoutDatabaseIsRefusedAndNoStoreIsMade) {
+  (void)store();
   store_.reset();
   std::filesystem::remove(db_path_);
   std::filesystem::remove(db_path_.string() + "-wal");
   std::filesystem::remove(db_path_.string() + "-shm");
-  Storage& s = store();
-  EXPECT_EQ(s.key(), key);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 0);
+  auto r = open();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind(), ErrorKind::storage);
+  EXPECT_NE(r.error().payload().find(kStoreMainMissingText), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(db_path_));
 }
 
 TEST_F(StoreOpenTest, MissingKeyFileWithDatabaseFailsAndTouchesNothing) {

@@ -3,11 +3,13 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +33,9 @@ constexpr int kStartFailureStatus = 101;
 constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 constexpr std::string_view kContextFailed =
     "the generated application context failed during creation";
+// How long a clean exit waits for the command thread to settle the store: a command still running
+// (a print, a backup) ends first.
+constexpr std::chrono::seconds kExitSettleWait{10};
 // The page's own background (its stylesheet's --bg), shown by the view until the page paints.
 constexpr std::string_view kPageBackground = "#f4f5f2";
 
@@ -119,6 +124,19 @@ void load_command_side() {
   } else {
     command_side().failure = std::move(loaded.error());
   }
+}
+
+// At a clean exit: the command thread, once the commands before it have run, folds the store's
+// write-ahead log into its main file (CommandModule::finish). The wait is bounded: a command that
+// never ends does not keep the process from ending.
+void settle_store_at_exit(CommandWorker& worker) {
+  auto settled = std::make_shared<std::promise<void>>();
+  std::future<void> done = settled->get_future();
+  worker.post([settled] {
+    if (const CommandModule* module = command_side().module) module->finish();
+    settled->set_value();
+  });
+  (void)done.wait_for(kExitSettleWait);
 }
 
 }  // namespace
@@ -212,6 +230,7 @@ void run_app(const AppRunSeams& seams) {
         fail_start(failure.text);
     }
   }
+  settle_store_at_exit(*worker);
   end_process(0);
 }
 

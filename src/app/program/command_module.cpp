@@ -79,7 +79,14 @@ Expected<void, std::string> start_printing(std::optional<std::uint16_t> port) {
 
 CommandLane lane(std::string_view name) { return command_lane(name); }
 
-constexpr CommandModule kModule{kProjectVersion, setup, lane, run, start_printing};
+void finish() {
+  const CommandServices* services = registry().services();
+  if (services == nullptr || !services->state) return;
+  // A failure leaves the log as it is; the next start reads it as the engine always does.
+  (void)services->state->store().checkpoint(true);
+}
+
+constexpr CommandModule kModule{kProjectVersion, setup, lane, run, start_printing, finish};
 
 }  // namespace
 }  // namespace zelkor

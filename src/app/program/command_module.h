@@ -52,6 +52,9 @@ struct CommandModule {
   // Starts the local print server (on `port` when given, else the stored settings' port) and the
   // cloud print worker over the set-up state; the failure is the whole report. Once only.
   Expected<void, std::string> (*start_print_threads)(std::optional<std::uint16_t> port);
+  // At a clean exit, on the command thread: the store's write-ahead log is folded into its main
+  // file and emptied. Nothing when the setup did not register a store.
+  void (*finish)();
 };
 
 using CommandModuleEntry = const CommandModule* (*)();

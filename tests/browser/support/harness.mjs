@@ -3,7 +3,7 @@
 // the shell's script object installed before any page script runs. Every test file starts its
 // own session, so files never share a store, a server or a page.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -122,6 +122,7 @@ export async function startTestPrinter(jobsDir) {
 //   clock       install Playwright's clock before the page loads (default false; then drive it
 //               with page.clock), or an object given to page.clock.install (e.g. {time})
 //   goto        load the page (default true)
+//   dataFiles   files put in the host's data folder before it starts: {name: text}
 //   printer     start the capture printer (default false): the host prints to its queue through
 //               CUPS_SERVER, and once the page has loaded the stored print settings name that
 //               queue; session.printer is the object of startTestPrinter
@@ -157,6 +158,12 @@ export async function startSession(options = {}) {
                                        panel: options.panel });
     }
     if (options.printer === true) printer = await startTestPrinter(path.join(dataDir, 'jobs'));
+    if (options.dataFiles) {
+      mkdirSync(path.join(dataDir, 'data'), { recursive: true, mode: 0o700 });
+      for (const [name, text] of Object.entries(options.dataFiles)) {
+        writeFileSync(path.join(dataDir, 'data', name), text, { mode: 0o600 });
+      }
+    }
     // Without a server nothing listens on the discard port: a server call fails at once.
     const apiBase = server ? server.url : 'http://127.0.0.1:9';
     const assets = options.assets === false

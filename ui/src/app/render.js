@@ -9,7 +9,15 @@ import { uiState } from './state.js';
 import { captureView, restoreView } from './view_snapshot.js';
 import { watchDraftFields } from './drafts.js';
 import { startClock } from './clock.js';
-import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './frame.js';
+import {
+  header,
+  warnings,
+  queueCard,
+  toastMarkup,
+  errorCard,
+  startRefusalCard,
+  shell,
+} from './frame.js';
 import { ensurePanel, currentPanelView, hasPanelDescription, disposePanel } from './panel_slot.js';
 import { RegionPainter } from './painter.js';
 import { chipStatus, pageOffline } from './online.js';
@@ -68,6 +76,7 @@ pageRoot.addEventListener('click', (event) => {
 watchDraftFields(pageRoot);
 
 function mainArea(unlocked, panel) {
+  if (uiState.startRefusal) return startRefusalCard(uiState.startRefusal);
   if (!unlocked) return lockScreen();
   if (!panel) return cashierTabs();
   return [
@@ -93,6 +102,7 @@ function bindQueueCard(root) {
 }
 
 function bindMain(root, unlocked, panel) {
+  if (uiState.startRefusal) return;
   if (!unlocked) {
     bindLockScreen(root, actions);
   } else if (panel) {

@@ -376,7 +376,12 @@ export async function startApp() {
       return;
     }
   } catch (error) {
-    reportError(error, showToast);
+    // Without its store the register has nothing to show: the refusal stands in its place.
+    if (error?.code === 'storage') {
+      uiState.startRefusal = error;
+    } else {
+      reportError(error, showToast);
+    }
   }
   renderApp();
 }

@@ -27,4 +27,7 @@ export const uiState = {
   // names, shown as a warning until a print goes to the saved printer again.
   printerNotice: null,
   version: '',
+  // The store refused to open at start (the native side's error): the page shows it in place of
+  // the register.
+  startRefusal: null,
 };

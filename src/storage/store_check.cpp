@@ -1,0 +1,107 @@
+#include "storage/store_check.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "storage/statement.h"
+#include "storage/storage_texts.h"
+
+namespace zelkor {
+namespace {
+
+// The size of a regular file, or absent when nothing readable is there.
+std::optional<std::uintmax_t> size_found(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::uintmax_t>(st.st_size);
+}
+
+std::filesystem::path companion(const std::filesystem::path& db_path, const char* suffix) {
+  std::filesystem::path path = db_path;
+  path += suffix;
+  return path;
+}
+
+std::optional<std::string> read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+AppError store_damaged_error(const std::filesystem::path& db_path, std::string_view status) {
+  const std::filesystem::path folder =
+      db_path.has_parent_path() ? db_path.parent_path() : std::filesystem::path(".");
+  std::string text(kStoreDamagedLead);
+  // The path reads left to right inside the right-to-left sentence (isolated, U+2066 .. U+2069).
+  text += "\u2066";
+  text += folder.string();
+  text += "\u2069";
+  text += kStoreDamagedMiddle;
+  text += status;
+  text += kStoreDamagedAdvice;
+  return AppError::storage_told(std::move(text));
+}
+
+Result<void> check_store_files(const std::filesystem::path& db_path,
+                               const std::filesystem::path& key_path) {
+  const std::optional<std::uintmax_t> main = size_found(db_path);
+  if (main && *main >= kStoreHeaderBytes) return {};
+  if (main && *main > 0) return fail(store_damaged_error(db_path, kStoreMainShortText));
+
+  // No main file, or an empty one (a first start makes it empty before the engine writes it).
+  const std::optional<std::uintmax_t> log = size_found(companion(db_path, "-wal"));
+  const bool key_found = size_found(key_path).has_value();
+  if (key_found || (log && *log > 0)) {
+    return fail(store_damaged_error(db_path, kStoreMainMissingText));
+  }
+  return {};
+}
+
+DbResult<std::int64_t> store_pages(Connection& conn) {
+  Statement count = ZELKOR_TRY(Statement::prepare(conn, "PRAGMA page_count"));
+  return query_count(count);
+}
+
+Result<void> check_store_pages(Connection& conn, const std::filesystem::path& db_path) {
+  // The first fault is enough to refuse; a sound store answers a single "ok".
+  auto verdict = [&]() -> DbResult<std::string> {
+    Statement check = ZELKOR_TRY(Statement::prepare(conn, "PRAGMA quick_check(1)"));
+    if (!ZELKOR_TRY(check.step())) return fail(DbError{"quick_check gave no answer"});
+    return check.text(0);
+  }();
+  if (verdict && *verdict == "ok") return {};
+  std::string detail = verdict ? *verdict : verdict.error().message;
+  return fail(store_damaged_error(db_path, kStoreCheckFailedText).with_detail(std::move(detail)));
+}
+
+CompanionFiles CompanionFiles::capture(const std::filesystem::path& db_path) {
+  CompanionFiles found;
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    Found file{companion(db_path, suffix), false, std::nullopt};
+    file.there = size_found(file.path).has_value();
+    // The shared-memory index is rebuilt by any open; its bytes are kept to be put back. The log
+    // and the journal are only read by a check, never written, so their presence is enough.
+    if (file.there && std::string_view(suffix) == "-shm") file.index_bytes = read_bytes(file.path);
+    found.files_.push_back(std::move(file));
+  }
+  return found;
+}
+
+void CompanionFiles::restore() const {
+  for (const Found& file : files_) {
+    std::error_code ignored;
+    if (!file.there) {
+      std::filesystem::remove(file.path, ignored);
+    } else if (file.index_bytes && read_bytes(file.path) != file.index_bytes) {
+      std::ofstream out(file.path, std::ios::binary | std::ios::trunc);
+      out << *file.index_bytes;
+    }
+  }
+}
+
+}  // namespace zelkor

@@ -1,0 +1,68 @@
+// The store's checks at open: the register never makes a new store over files that may hold its
+// data, and never opens one that its own engine finds damaged. Before anything is opened the
+// files are looked at (their sizes only); after the key is given, the engine's quick check reads
+// every page once. A refusal names the data folder, says what is damaged and what the cashier
+// can still do, and leaves every file as it was: the companion files the engine may write while
+// it checks (its write-ahead log and its shared-memory index) are put back as they were found.
+// Thread contract: free functions and a value type on the file system and one connection that
+// the caller owns; no shared state.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app_error.h"
+#include "core/result.h"
+#include "storage/connection.h"
+
+namespace zelkor {
+
+// The smallest whole database file: one page of the store's page size (SQLCipher's 4096), the
+// first of which holds the header. A shorter main file cannot hold the store.
+inline constexpr std::uintmax_t kStoreHeaderBytes = 4096;
+
+// Refuses, before anything is opened, a main file that is missing, empty or shorter than its
+// header while its key file or a non-empty write-ahead log says a store was made here. Neither
+// the key nor a log nor a main file with content: a first start, nothing refused. Reads sizes
+// only.
+Result<void> check_store_files(const std::filesystem::path& db_path,
+                               const std::filesystem::path& key_path);
+
+// The largest store whose every page is checked before it opens (8 MiB, weeks of sales): the quick
+// check reads and decrypts each page once, about 0.03 to 0.1 ms a page, so a larger store would
+// hold up every start by a second or more. A larger store opens after the cheap checks (its file
+// sizes, its first page and the engine's own comparison of the size its header gives with the
+// file's, its schema) and is checked whole on a reader of its own once it runs
+// (Storage::check_in_background).
+inline constexpr std::int64_t kOpenCheckPages = 2048;
+
+// The store's size in pages as the keyed connection sees it (write-ahead log included).
+DbResult<std::int64_t> store_pages(Connection& conn);
+
+// The engine's quick check of every page of the keyed connection ("ok" or the first fault
+// found). At open, the connection must not yet have written anything.
+Result<void> check_store_pages(Connection& conn, const std::filesystem::path& db_path);
+
+// The refusal of a damaged store: `status` says what is damaged.
+AppError store_damaged_error(const std::filesystem::path& db_path, std::string_view status);
+
+// The companion files of the database (write-ahead log, shared-memory index, rollback journal)
+// as found before the store opens, put back by restore(): a file found is rewritten with the
+// bytes it had, one that was not there is removed.
+class CompanionFiles {
+ public:
+  static CompanionFiles capture(const std::filesystem::path& db_path);
+  void restore() const;
+
+ private:
+  struct Found {
+    std::filesystem::path path;
+    bool there = false;
+    std::optional<std::string> index_bytes;  // the shared-memory index's bytes, when read
+  };
+  std::vector<Found> files_;
+};
+
+}  // namespace zelkor

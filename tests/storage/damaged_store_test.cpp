@@ -1,0 +1,236 @@
+// A store whose files were damaged while the register was stopped is never opened and never
+// replaced by a new one: the main file emptied, deleted, cut below its header, cut in half or
+// overwritten in its middle each give the refusal that names the data folder, and every file
+// (main file, write-ahead log, shared-memory index, key) is byte for byte as before the start.
+// What was recorded reaches the main file at a checkpoint, so a lost log loses nothing before it.
+// A store found damaged while it runs refuses new work instead of writing into it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+#include "storage/document_store.h"
+#include "storage/storage_texts.h"
+#include "storage/store_check.h"
+#include "store_fixture.h"
+
+namespace zelkor::storage_test {
+namespace {
+
+using Files = std::map<std::string, std::optional<std::string>>;
+
+std::optional<std::string> read_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+LocalDocument sale(int n) {
+  LocalDocument d;
+  d.client_uuid = "sale-" + std::to_string(n);
+  d.business_id = 12;
+  d.device_id = "3f2a91c0-1111";
+  d.user_id = 5;
+  d.kind = DocumentKind::invoice;
+  d.local_number = "INV-3f2a91c0-" + std::to_string(n);
+  d.payload = R"({"n":)" + std::to_string(n) + R"(,"pad":")" + std::string(600, 'x') + "\"}";
+  d.total = 1000 + n;
+  d.local_date = "2025-03-01";
+  d.created_at = "2025-03-01T10:00:00Z";
+  return d;
+}
+
+void cut_to(const std::filesystem::path& file, std::uintmax_t size) {
+  std::filesystem::resize_file(file, size);
+}
+
+void overwrite_at(const std::filesystem::path& file, std::uintmax_t offset, std::size_t length) {
+  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f << std::string(length, '\x5a');
+}
+
+std::uintmax_t pages_of(const std::filesystem::path& file) {
+  return std::filesystem::file_size(file) / 4096;
+}
+
+class DamagedStoreTest : public StoreTest {
+ protected:
+  std::filesystem::path companion(const char* suffix) const {
+    std::filesystem::path p = db_path_;
+    p += suffix;
+    return p;
+  }
+
+  Files files() const {
+    return {{"main", read_bytes(db_path_)},
+            {"wal", read_bytes(companion("-wal"))},
+            {"shm", read_bytes(companion("-shm"))},
+            {"key", read_bytes(key_path_)}};
+  }
+
+  void record_sales(int from, int count) {
+    for (int n = from; n < from + count; ++n) {
+      ASSERT_TRUE(insert_document_with_outbox(store(), sale(n)));
+    }
+  }
+
+  // The register's process ends without closing its store (it leaves through _exit): nothing is
+  // folded into the main file on the way out, and the log and the index stay.
+  void stop_like_the_program() {
+    store().with_connection([](Connection& c) {
+      sqlite3_db_config(c.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    });
+    store_.reset();
+  }
+
+  // Opens the damaged files: refused with the status and the folder's name, every file as it was.
+  void expect_refused(std::string_view status) {
+    const Files before = files();
+    auto r = open();
+    ASSERT_FALSE(r) << "a damaged store opened";
+    EXPECT_EQ(r.error().kind(), ErrorKind::storage);
+    EXPECT_TRUE(r.error().told_whole()) << r.error().detail();
+    const std::string& text = r.error().payload();
+    EXPECT_NE(
+        text.find(std::string(kStoreDamagedLead) + "\u2066" + db_path_.parent_path().string() +
+                  "\u2069" + std::string(kStoreDamagedMiddle) + std::string(status)),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find(kStoreDamagedAdvice), std::string::npos) << text;
+    const Files after = files();
+    for (const auto& [name, bytes] : before) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(after.at(name).has_value(), bytes.has_value());
+      EXPECT_TRUE(after.at(name) == bytes) << "changed by the start";
+    }
+    // A second start finds the same and refuses the same way.
+    auto again = open();
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().payload(), text);
+  }
+};
+
+TEST_F(DamagedStoreTest, AMainFileGoneOrCutIsRefusedWithEveryFileAsItWas) {
+  using Path = const std::filesystem::path&;
+  struct Case {
+    const char* name;
+    bool settled;  // the sales were folded into the main file before the stop
+    std::function<void(Path main)> damage;
+    std::string_view status;
+  };
+  const std::vector<Case> cases = {
+      {"main file emptied, sales in the log", false, [](Path main) { cut_to(main, 0); },
+       kStoreMainMissingText},
+      {"main file deleted, sales in the log", false,
+       [](Path main) { std::filesystem::remove(main); }, kStoreMainMissingText},
+      {"main file and log deleted, key left", true,
+       [](Path main) {
+         std::filesystem::remove(main);
+         std::filesystem::remove(main.string() + "-wal");
+       },
+       kStoreMainMissingText},
+      {"main file cut below its header", true, [](Path main) { cut_to(main, 1000); },
+       kStoreMainShortText},
+      {"main file cut in half", true, [](Path main) { cut_to(main, pages_of(main) / 2 * 4096); },
+       kStoreCheckFailedText},
+      {"a page in the middle overwritten", true,
+       [](Path main) { overwrite_at(main, pages_of(main) / 2 * 4096 + 100, 64); },
+       kStoreCheckFailedText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "data");
+    record_sales(0, 60);
+    if (c.settled) {
+      ASSERT_TRUE(store().checkpoint(true));
+    }
+    stop_like_the_program();
+    c.damage(db_path_);
+    expect_refused(c.status);
+  }
+}
+
+TEST_F(DamagedStoreTest, ALogWithoutItsMainFileIsRefusedEvenWithoutTheKey) {
+  record_sales(0, 3);
+  stop_like_the_program();
+  std::filesystem::remove(db_path_);
+  std::filesystem::remove(key_path_);
+  expect_refused(kStoreMainMissingText);
+}
+
+TEST_F(DamagedStoreTest, AFirstStartStillMakesANewStore) {
+  ASSERT_FALSE(std::filesystem::exists(dir_ / "data"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 0);
+  EXPECT_TRUE(std::filesystem::exists(key_path_));
+}
+
+TEST_F(DamagedStoreTest, ACheckpointLeavesTheSalesInTheMainFileWhenTheLogIsLost) {
+  record_sales(0, 3);
+  ASSERT_TRUE(store().checkpoint());
+  record_sales(3, 1);  // after the checkpoint: in the log alone
+  stop_like_the_program();
+  std::filesystem::remove(companion("-wal"));
+  std::filesystem::remove(companion("-shm"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), 3);
+}
+
+TEST_F(DamagedStoreTest, ALargeStoreIsCheckedWholeOnceItRunsAndADamagedOneTakesNoSales) {
+  record_sales(0, 3);
+  // Pages enough that the whole check is left to the running store.
+  exec("CREATE TABLE filler (b BLOB)");
+  exec(
+      "INSERT INTO filler SELECT randomblob(4000) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION "
+      "ALL SELECT x + 1 FROM c WHERE x < " +
+      std::to_string(kOpenCheckPages + 200) + ") SELECT x FROM c)");
+  ASSERT_TRUE(store().checkpoint(true));
+  stop_like_the_program();
+
+  // Sound: it opens, and the check behind it finds nothing.
+  store().await_background_check();
+  EXPECT_FALSE(store().damaged());
+  EXPECT_TRUE(insert_document_with_outbox(store(), sale(3)));
+  ASSERT_TRUE(store().checkpoint(true));
+  stop_like_the_program();
+
+  // A page in its middle spoiled: the check behind the opened store finds it, and sales stop.
+  overwrite_at(db_path_, pages_of(db_path_) / 2 * 4096 + 100, 64);
+  store().await_background_check();
+  EXPECT_TRUE(store().damaged());
+  auto refused = insert_document_with_outbox(store(), sale(4));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().payload(), kStoreDamagedWhileRunningText);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 4);
+}
+
+TEST_F(DamagedStoreTest, AStoreFoundDamagedWhileRunningRefusesNewSalesAndWritesNothing) {
+  record_sales(0, 60);
+  ASSERT_TRUE(store().checkpoint(true));
+  EXPECT_TRUE(store().check_writable());
+  // The disk spoils the pages under the running store; the engine meets them at its next read.
+  for (std::uintmax_t page = 1; page < pages_of(db_path_); ++page) {
+    overwrite_at(db_path_, page * 4096 + 100, 64);
+  }
+  store().with_connection([](Connection& c) { (void)c.exec("PRAGMA shrink_memory"); });
+  auto read = store().with_connection([](Connection& c) -> DbResult<std::int64_t> {
+    Statement s =
+        ZELKOR_TRY(Statement::prepare(c, "SELECT SUM(length(payload)) FROM local_documents"));
+    return query_count(s);
+  });
+  ASSERT_FALSE(read);
+  EXPECT_TRUE(store().damaged());
+
+  const Files before = files();
+  auto refused = insert_document_with_outbox(store(), sale(100));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), ErrorKind::storage);
+  EXPECT_EQ(refused.error().payload(), kStoreDamagedWhileRunningText);
+  EXPECT_TRUE(files() == before);
+}
+
+}  // namespace
+}  // namespace zelkor::storage_test
