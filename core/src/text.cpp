@@ -169,4 +169,38 @@ std::string isolate_left_to_right(std::string_view text) {
   return out;
 }
 
+bool is_invisible_format(char32_t code) {
+  return code == 0x00AD || (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x202A && code <= 0x202E) || (code >= 0x2060 && code <= 0x2064) ||
+         (code >= 0x2066 && code <= 0x206F) || code == 0xFEFF;
+}
+
+bool has_visible_character(std::string_view text) {
+  while (!text.empty()) {
+    const auto decoded = decode_utf8(text);
+    if (!decoded) return true;
+    if (!is_unicode_white_space(decoded->code) && !is_invisible_format(decoded->code)) {
+      return true;
+    }
+    text.remove_prefix(decoded->length);
+  }
+  return false;
+}
+
+TypedTextFault typed_text_fault(std::string_view text, std::size_t max_chars, bool multiline) {
+  std::size_t chars = 0;
+  while (!text.empty()) {
+    const auto decoded = decode_utf8(text);
+    if (!decoded) return TypedTextFault::control_character;
+    const char32_t c = decoded->code;
+    const bool line_space = c == U'\t' || c == U'\n' || c == U'\r';
+    if ((c < 0x20 || (c >= 0x7F && c <= 0x9F)) && !(multiline && line_space)) {
+      return TypedTextFault::control_character;
+    }
+    if (++chars > max_chars) return TypedTextFault::too_long;
+    text.remove_prefix(decoded->length);
+  }
+  return TypedTextFault::none;
+}
+
 }  // namespace zelkor

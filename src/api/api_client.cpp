@@ -25,19 +25,39 @@ struct MimeDeleter {
 };
 using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
 
-// libcurl hands the answer body over in pieces; a failure to store one aborts the transfer.
+// Where libcurl's pieces of the answer body go, and whether they passed the bound.
+struct BodySink {
+  std::string* body = nullptr;
+  std::size_t limit = 0;
+  bool too_large = false;
+};
+
+// libcurl hands the answer body over in pieces; a piece past the bound, or one that cannot be
+// stored, aborts the transfer.
 extern "C" size_t append_body(char* data, size_t size, size_t count, void* target) {
+  auto* sink = static_cast<BodySink*>(target);
   const size_t bytes = size * count;
+  if (bytes > sink->limit - sink->body->size()) {
+    sink->too_large = true;
+    return 0;
+  }
   try {
-    static_cast<std::string*>(target)->append(data, bytes);
+    sink->body->append(data, bytes);
   } catch (const std::bad_alloc&) {
     return 0;
   }
   return bytes;
 }
 
-// The cashier's words for why a request got no answer.
-std::string_view failure_text(CURLcode code) {
+// The cashier's words for why a request got no answer. `sent`: the request went out, so a
+// failure that names no earlier cause says the server may have carried it out.
+std::string_view failure_text(CURLcode code, bool sent) {
+  // Once the request is out, only a time-out or a cut link say more than that it may have
+  // arrived; nothing after it says it was not sent.
+  if (sent && code != CURLE_OPERATION_TIMEDOUT && code != CURLE_GOT_NOTHING &&
+      code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_PARTIAL_FILE) {
+    return kAnswerLostText;
+  }
   switch (code) {
     case CURLE_COULDNT_CONNECT:
       return kServerUnreachableText;
@@ -66,7 +86,7 @@ std::string_view failure_text(CURLcode code) {
 }
 
 // The failure in Persian; libcurl's English description goes with it as the detail.
-AppError curl_failure(CURLcode code, const char* detail) {
+AppError curl_failure(CURLcode code, const char* detail, bool sent = false) {
   std::string text = curl_easy_strerror(code);
   if (detail != nullptr && detail[0] != '\0') {
     text += ": ";
@@ -74,7 +94,12 @@ AppError curl_failure(CURLcode code, const char* detail) {
     while (!extra.empty() && (extra.back() == '\n' || extra.back() == '\r')) extra.remove_suffix(1);
     text += extra;
   }
-  return AppError::network(std::string(failure_text(code)), std::move(text));
+  return AppError::network(std::string(failure_text(code, sent)), std::move(text));
+}
+
+AppError answer_too_large(std::size_t limit) {
+  return AppError::protocol(std::string(kAnswerTooLargeText))
+      .with_detail("the answer's body is larger than " + std::to_string(limit) + " bytes");
 }
 
 }  // namespace
@@ -167,8 +192,11 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
   }
   option(CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
   option(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
+  BodySink sink{&answer.body, kMaxAnswerBytes};
   option(CURLOPT_WRITEFUNCTION, &append_body);
-  option(CURLOPT_WRITEDATA, static_cast<void*>(&answer.body));
+  option(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+  // A declared length above the bound is refused before any of the body is read.
+  option(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
 
   auto add_header = [&](const std::string& line) {
     curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
@@ -222,7 +250,13 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
   if (set != CURLE_OK) return fail(curl_failure(set, nullptr));
 
   const CURLcode code = curl_easy_perform(curl);
-  if (code != CURLE_OK) return fail(curl_failure(code, detail));
+  if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED)
+    return fail(answer_too_large(kMaxAnswerBytes));
+  if (code != CURLE_OK) {
+    long sent_bytes = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &sent_bytes) != CURLE_OK) sent_bytes = 0;
+    return fail(curl_failure(code, detail, sent_bytes > 0));
+  }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   answer.status = static_cast<std::uint16_t>(status);

@@ -2,12 +2,13 @@
 // trailing "/" removed) and one configured libcurl handle that all its requests share, so idle
 // connections are reused. Requests are blocking: total time-out 20 s, connect time-out 6 s, user
 // agent "ZelkorPOS/1.0", TLS peer and host verification always on, no redirects, http and https
-// only.
+// only, and an answer body of at most kMaxAnswerBytes.
 // Thread contract: an ApiClient is used by one thread at a time (requests mutate its handle);
 // each thread that talks to the server builds its own. init_http_library() must have run first.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,11 @@
 #include "core/app_error.h"
 
 namespace zelkor {
+
+// The largest answer body read. The server's largest pages (a pull page, the catalogue, a panel
+// list or report) are a few MiB at most; only a broken or hostile server reaches this, and an
+// answer beyond it is refused before it fills memory or reaches the page.
+inline constexpr std::size_t kMaxAnswerBytes = 32 * 1024 * 1024;
 
 struct HttpTimeouts {
   std::chrono::milliseconds total{20'000};   // connecting, sending and receiving together
@@ -66,7 +72,9 @@ class ApiClient {
 
   // Sends the request and waits for the whole answer. Failure (nothing sent, no answer,
   // time-out, body not read, a bearer token or form part name, file name or media type with
-  // control characters): AppError network with the client's description.
+  // control characters): AppError network with the client's description; a failure after the
+  // request went out says that it may have reached the server. An answer body above
+  // kMaxAnswerBytes: AppError protocol kAnswerTooLargeText, the rest of it left unread.
   Result<HttpAnswer> send(const HttpRequest& request);
 
   // The time by which this client's requests must end, or none: a request is given no more total

@@ -51,6 +51,12 @@ inline constexpr std::string_view kSecureLinkFailedText = "ارتباط امن �
 inline constexpr std::string_view kLinkCutText = "ارتباط با سرور در میانهٔ کار قطع شد.";
 inline constexpr std::string_view kServerAddressInvalidText = "نشانی سرور معتبر نیست.";
 inline constexpr std::string_view kRequestNotSentText = "درخواست به سرور فرستاده نشد.";
+// the request went out and no answer came back whole: the server may have carried it out
+inline constexpr std::string_view kAnswerLostText =
+    "درخواست فرستاده شد اما پاسخ سرور دریافت نشد؛ ممکن است سرور آن را انجام داده باشد.";
+// an answer body above the client's bound (after the protocol prefix); the server did answer
+inline constexpr std::string_view kAnswerTooLargeText =
+    "پاسخ سرور بیش از اندازه بزرگ بود و خوانده نشد؛ ممکن است سرور درخواست را انجام داده باشد.";
 // no stored panel description of this business service
 inline constexpr std::string_view kPanelCacheMissingText =
     "نسخهٔ ذخیره\u200cشدهٔ پنل صندوق روی این دستگاه نیست.";

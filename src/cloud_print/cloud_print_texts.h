@@ -7,5 +7,7 @@ namespace zelkor {
 
 // a claimed job whose content is empty or does not decode
 inline constexpr std::string_view kCloudPayloadInvalid = "محتوای چاپ خالی یا نامعتبر است.";
+// a claimed job above the limit of a job from outside, as the local print server says it
+inline constexpr std::string_view kCloudPayloadTooLarge = "محتوای چاپ بیش از حد بزرگ است.";
 
 }  // namespace zelkor

@@ -37,7 +37,18 @@ void process_cloud_print_job(Storage& storage, ApiClient& client, std::string_vi
     report(client, token, job.id, "printed", std::nullopt);
     return;
   }
+  // Base64 carries three bytes in four characters: a longer text cannot be within the limit and
+  // is refused before it is decoded.
+  constexpr std::size_t kLongestPayloadText = (kOutsideJobLimit + 2) / 3 * 4;
+  if (job.payload_base64.size() > kLongestPayloadText) {
+    report(client, token, job.id, "failed", std::string(kCloudPayloadTooLarge));
+    return;
+  }
   const auto bytes = base64_decode(job.payload_base64);
+  if (bytes && bytes->size() > kOutsideJobLimit) {
+    report(client, token, job.id, "failed", std::string(kCloudPayloadTooLarge));
+    return;
+  }
   if (!bytes || bytes->empty()) {
     report(client, token, job.id, "failed", std::string(kCloudPayloadInvalid));
     return;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <vector>
@@ -56,15 +57,28 @@ Expected<void, std::string> wait_ready(int fd, short events, int wake_fd, int ti
   }
 }
 
+// The reason a connection ended that was closed to make room for a newer one.
+constexpr std::string_view kEvictedReason = "closed to make room for a newer connection";
+
 class SocketSource final : public ByteSource {
  public:
   SocketSource(int fd, int wake_fd, std::chrono::milliseconds io_timeout,
-               IoClock::time_point deadline)
-      : fd_(fd), wake_fd_(wake_fd), io_timeout_(io_timeout), deadline_(deadline) {}
+               IoClock::time_point deadline, const std::atomic<bool>& evicted,
+               std::function<void()> on_head)
+      : fd_(fd),
+        wake_fd_(wake_fd),
+        io_timeout_(io_timeout),
+        deadline_(deadline),
+        evicted_(evicted),
+        on_head_(std::move(on_head)) {}
+
+  void head_complete() override { on_head_(); }
 
   Expected<std::size_t, std::string> read(std::span<std::uint8_t> out) override {
     for (;;) {
       ZELKOR_TRY_VOID(wait_ready(fd_, POLLIN, wake_fd_, remaining_ms(deadline_, io_timeout_)));
+      // An evicted connection reads as ended by its client; it must not be taken for one.
+      if (evicted_.load()) return fail(std::string(kEvictedReason));
       const ssize_t got = ::recv(fd_, out.data(), out.size(), 0);
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -78,6 +92,8 @@ class SocketSource final : public ByteSource {
   int wake_fd_;
   std::chrono::milliseconds io_timeout_;
   IoClock::time_point deadline_;
+  const std::atomic<bool>& evicted_;
+  std::function<void()> on_head_;
 };
 
 Expected<void, std::string> send_all(int fd, std::string_view data, int wake_fd,
@@ -234,24 +250,30 @@ void LocalPrintServer::accept_loop() {
       continue;
     }
     join_finished_connections();
+    auto evicted = std::make_shared<std::atomic<bool>>(false);
     bool admitted = false;
     {
       std::lock_guard lock(mutex_);
-      admitted = active_ < options_.max_connections;
-      if (admitted) ++active_;
+      // The evicted connection's thread ends at once; until it has, one more place is in use.
+      admitted = active_ < options_.max_connections || evict_oldest_waiting();
+      if (admitted) {
+        ++active_;
+        waiting_heads_.push_back(WaitingHead{fd, evicted});
+      }
     }
     if (!admitted) {
-      ::close(fd);  // beyond the cap: closed unanswered
+      ::close(fd);  // beyond the cap with every place past its head: closed unanswered
       continue;
     }
     try {
       // The thread starts only once it is registered, so it is always there to be joined.
       std::lock_guard lock(mutex_);
-      std::thread thread([this, fd] { run_connection(fd); });
+      std::thread thread([this, fd, evicted] { run_connection(fd, evicted); });
       const std::thread::id id = thread.get_id();
       connections_.emplace(id, std::move(thread));
     } catch (const std::system_error& e) {
       // No thread for this one: close it and keep serving the next.
+      stop_waiting(fd);
       ::close(fd);
       log(std::string("local print request failed: ") + e.what());
       std::lock_guard lock(mutex_);
@@ -260,17 +282,34 @@ void LocalPrintServer::accept_loop() {
   }
 }
 
-void LocalPrintServer::run_connection(int fd) {
-  serve_connection(fd);
+bool LocalPrintServer::evict_oldest_waiting() {
+  if (waiting_heads_.empty()) return false;
+  const WaitingHead oldest = waiting_heads_.front();
+  waiting_heads_.pop_front();
+  oldest.evicted->store(true);
+  // Its thread still owns the descriptor (it leaves waiting_heads_ before closing it): this only
+  // wakes the thread, which ends without an answer.
+  ::shutdown(oldest.fd, SHUT_RDWR);
+  return true;
+}
+
+void LocalPrintServer::stop_waiting(int fd) {
+  std::lock_guard lock(mutex_);
+  waiting_heads_.remove_if([fd](const WaitingHead& waiting) { return waiting.fd == fd; });
+}
+
+void LocalPrintServer::run_connection(int fd, std::shared_ptr<std::atomic<bool>> evicted) {
+  serve_connection(fd, evicted);
   // The connection's own objects are gone by now; this is its last touch of the server.
   std::lock_guard lock(mutex_);
   --active_;
   finished_.push_back(std::this_thread::get_id());
 }
 
-void LocalPrintServer::serve_connection(int fd) {
+void LocalPrintServer::serve_connection(int fd, const std::shared_ptr<std::atomic<bool>>& evicted) {
   const auto deadline = IoClock::now() + options_.request_deadline;
-  SocketSource source(fd, wake_read_, options_.io_timeout, deadline);
+  SocketSource source(fd, wake_read_, options_.io_timeout, deadline, *evicted,
+                      [this, fd] { stop_waiting(fd); });
   // The print ends early enough for its answer, failure or not, to go out by the deadline.
   const auto print_deadline = deadline - std::min(kAnswerTime, options_.request_deadline / 4);
   SlottedPrinter printer(print_slots_, *printer_, print_deadline);
@@ -287,11 +326,13 @@ void LocalPrintServer::serve_connection(int fd) {
   } catch (const std::exception& e) {
     failure = e.what();
   }
+  stop_waiting(fd);
   if (failure.empty()) {
     linger_close(fd, wake_read_);
   } else {
     ::close(fd);
-    log("local print request failed: " + failure);
+    // Making room for a newer connection is the server's own doing, not a failure.
+    if (!evicted->load()) log("local print request failed: " + failure);
   }
 }
 

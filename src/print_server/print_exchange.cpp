@@ -51,6 +51,7 @@ Expected<PrintAnswer, std::string> answer_print_request(ByteSource& source,
       reader.feed(ByteView(chunk.data(), got));
     }
   }
+  source.head_complete();
   if (reader.state() == HeadReader::State::too_large) {
     return refusal_answer(431, kHeadTooLargeText);
   }
@@ -75,6 +76,9 @@ Expected<PrintAnswer, std::string> answer_print_request(ByteSource& source,
   if (head.header("transfer-encoding") != nullptr) {
     return refusal_answer(400, kEmptyContentText);
   }
+  // Two lengths, even equal ones, leave the framing in doubt (a proxy in between may have read
+  // the other): the request is refused whole rather than printed by a guess.
+  if (head.header_count("content-length") > 1) return refusal_answer(400, kLengthRepeatedText);
   const std::string* length_text = head.header("content-length");
   const auto declared = length_text ? parse_content_length(*length_text) : std::nullopt;
   if (!declared || *declared == 0) return refusal_answer(400, kEmptyContentText);

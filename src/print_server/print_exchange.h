@@ -24,6 +24,8 @@ class ByteSource {
   // Reads at most out.size() bytes: how many came, 0 once the client ended its sending side,
   // or the error (a time-out included) as text.
   virtual Expected<std::size_t, std::string> read(std::span<std::uint8_t> out) = 0;
+  // The request's head has been read whole (the exchange calls it once, before routing).
+  virtual void head_complete() {}
 };
 
 // True when the stored token is not empty and the presented one equals it byte for byte; the

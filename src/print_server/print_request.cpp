@@ -47,6 +47,12 @@ const std::string* RequestHead::header(std::string_view name) const {
   return nullptr;
 }
 
+std::size_t RequestHead::header_count(std::string_view name) const {
+  std::size_t count = 0;
+  for (const auto& [key, value] : headers) count += key == name ? 1 : 0;
+  return count;
+}
+
 RequestHead parse_request_head(std::string_view head_bytes) {
   const std::string text = utf8_lossy(head_bytes);
   RequestHead head;

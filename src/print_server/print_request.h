@@ -22,7 +22,7 @@ inline constexpr std::size_t kPrintReadSize = 1024;
 // More than this many bytes without the head's end is refused.
 inline constexpr std::size_t kPrintHeadLimit = 16384;
 // The largest body accepted (2 MiB).
-inline constexpr std::uint64_t kPrintBodyLimit = 2097152;
+inline constexpr std::uint64_t kPrintBodyLimit = kOutsideJobLimit;
 
 struct RequestHead {
   std::string method;
@@ -32,6 +32,8 @@ struct RequestHead {
 
   // The value of the first header of that (lower-case) name.
   const std::string* header(std::string_view name) const;
+  // How many headers carry that (lower-case) name.
+  std::size_t header_count(std::string_view name) const;
 };
 
 // Reads the decoded head text: request line words split at Unicode white space, then every

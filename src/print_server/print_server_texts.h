@@ -11,6 +11,9 @@ inline constexpr std::string_view kEmptyContentText = "محتوای چاپ خا�
 inline constexpr std::string_view kTokenRefusedText = "توکن سرور چاپ محلی معتبر نیست.";
 // a path the server does not serve
 inline constexpr std::string_view kRouteNotFoundText = "مسیر یافت نشد.";
+// a print request with more than one Content-Length header: which one frames the body is not
+// sure, so nothing of it is printed
+inline constexpr std::string_view kLengthRepeatedText = "طول محتوای چاپ بیش از یک بار آمده است.";
 // a body above the content limit
 inline constexpr std::string_view kContentTooLargeText = "محتوای چاپ بیش از حد بزرگ است.";
 // a request head above the head limit

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,6 +23,10 @@ namespace zelkor {
 inline constexpr std::string_view kRawDocumentName = "Zelkor POS Receipt";
 
 using ByteView = std::span<const std::uint8_t>;
+
+// The largest job handed in from outside (the local print server's body, a cloud print job's
+// bytes): 2 MiB, far above any receipt, so a runaway job never ties up the printer.
+inline constexpr std::size_t kOutsideJobLimit = 2097152;
 
 struct PrinterList {
   std::vector<std::string> printers;  // ascending byte order, no two equal

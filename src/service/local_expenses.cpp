@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "service/operation_frame.h"
 #include "service/service_texts.h"
+#include "service/typed_text.h"
 
 namespace zelkor {
 
@@ -17,15 +18,20 @@ Result<LocalDocument> create_local_expense(AppState& state, std::int64_t amount,
       enter_offline_frame(state, OfflineOperation::expense_create, ProfileRule::any_profile));
   if (amount < 1) return fail(AppError::validation(std::string(kExpenseAmountInvalidText)));
   const std::string category_text = trimmed(category);
-  if (category_text.empty()) {
+  if (!has_visible_character(category_text)) {
     return fail(AppError::validation(std::string(kExpenseCategoryRequiredText)));
   }
+  ZELKOR_TRY_VOID(check_typed_text(category_text, kExpenseCategoryRule));
+  // A description that draws nothing is kept as none, as the cashier sees it.
+  std::string description_text = trimmed(description);
+  ZELKOR_TRY_VOID(check_typed_text(description_text, kExpenseDescriptionRule));
+  if (!has_visible_character(description_text)) description_text.clear();
   NewOfflineDocument document;
   document.kind = DocumentKind::expense;
   document.total = amount;
   document.payload["amount"] = amount;
   document.payload["category"] = category_text;
-  document.payload["description"] = trimmed(description);
+  document.payload["description"] = std::move(description_text);
   document.daily_limit_text = kExpenseDailyLimitText;
   document.audit_event = "offline_expense";
   document.audit_members["amount"] = amount;

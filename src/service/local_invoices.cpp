@@ -9,6 +9,7 @@
 #include "service/operation_frame.h"
 #include "service/printable_receipt_builder.h"
 #include "service/service_texts.h"
+#include "service/typed_text.h"
 #include "storage/menu_store.h"
 #include "time_util/time_util.h"
 
@@ -68,7 +69,10 @@ Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items)
   for (std::size_t index = 0; index < items.size(); ++index) {
     const InvoiceLine& line = items[index];
     const std::string_view name = trim_white_space(line.name);
-    if (name.empty()) return fail(AppError::validation(std::string(kLineNameRequiredText)));
+    if (!has_visible_character(name)) {
+      return fail(AppError::validation(std::string(kLineNameRequiredText)));
+    }
+    ZELKOR_TRY_VOID(check_typed_text(name, kLineNameRule));
     if (!std::isfinite(line.qty) || !(line.qty > 0.0)) {
       return fail(AppError::validation(std::string(kLineQtyInvalidText)));
     }
@@ -76,10 +80,10 @@ Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items)
         line.discount > discount_bound(line.unit_price, line.qty)) {
       return fail(line_price_refusal(name, index));
     }
-    const std::int64_t gross = round_to_whole(static_cast<double>(line.unit_price) * line.qty);
+    const std::int64_t gross = ZELKOR_TRY(checked_line_gross(line.unit_price, line.qty));
     // Both are non-negative here, so the difference cannot overflow.
     const std::int64_t amount = gross > line.discount ? gross - line.discount : 0;
-    priced.total = saturating_add(priced.total, amount);
+    priced.total = ZELKOR_TRY(checked_total(priced.total, amount));
     nlohmann::json stored = nlohmann::json::object();
     stored["discount"] = line.discount;
     stored["name"] = std::string(name);
@@ -98,6 +102,7 @@ Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<In
                                    kInvoiceNoLinesText, kInvoiceTooManyLinesPrefix,
                                    kInvoiceTooManyLinesSuffix));
   auto priced = ZELKOR_TRY(price_invoice_lines(items));
+  ZELKOR_TRY_VOID(check_typed_text(payment_method, kPaymentMethodRule));
   const std::vector<MenuItem> menu =
       ZELKOR_TRY(list_menu_items(state.store(), grant.session.business_id));
   ZELKOR_TRY_VOID(check_names_offered(items, menu));

@@ -15,6 +15,7 @@
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
 #include "service/service_texts.h"
+#include "service/typed_text.h"
 #include "storage/document_store.h"
 #include "storage/menu_store.h"
 #include "storage/storage_texts.h"
@@ -154,12 +155,19 @@ Result<LocalDocument> create_local_order(AppState& state, std::string_view table
   const OfflineGrant grant = ZELKOR_TRY(
       enter_offline_frame(state, OfflineOperation::order_create, ProfileRule::food_full_only));
   ValidatedOrder order = ZELKOR_TRY(validate_lines_for(state, grant, lines));
+  // A table or note that draws nothing is kept as none, as the cashier sees it.
+  std::string table_text = trimmed(table);
+  ZELKOR_TRY_VOID(check_typed_text(table_text, kOrderTableRule));
+  if (!has_visible_character(table_text)) table_text.clear();
+  std::string note_text = trimmed(note);
+  ZELKOR_TRY_VOID(check_typed_text(note_text, kOrderNoteRule));
+  if (!has_visible_character(note_text)) note_text.clear();
   OrderPayload payload;
   payload.items = order.lines;
-  payload.note = trimmed(note);
+  payload.note = std::move(note_text);
   payload.settled = false;
   payload.status = std::string(order_status_text(OrderStatus::pending));
-  payload.table = trimmed(table);
+  payload.table = std::move(table_text);
   payload.total = order.total;
 
   NewOfflineDocument document;

@@ -13,6 +13,7 @@
 #include "service/permit_store.h"
 #include "service/service_texts.h"
 #include "service/sync_health.h"
+#include "service/typed_text.h"
 #include "service/version_check.h"
 #include "storage/document_store.h"
 #include "storage/session_store.h"
@@ -75,6 +76,23 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
   return sum;
 }
 
+Result<std::int64_t> checked_total(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) {
+    return fail(AppError::validation(std::string(kAmountOutOfRangeText)));
+  }
+  return sum;
+}
+
+Result<std::int64_t> checked_line_gross(std::int64_t price, double qty) {
+  const double rounded = std::round(static_cast<double>(price) * qty);
+  // 2^63 is exactly representable; every double inside (-2^63, 2^63) converts without overflow.
+  if (!(rounded < 9223372036854775808.0 && rounded >= -9223372036854775808.0)) {
+    return fail(AppError::validation(std::string(kAmountOutOfRangeText)));
+  }
+  return static_cast<std::int64_t>(rounded);
+}
+
 std::int64_t round_to_whole(double value) {
   if (std::isnan(value)) return 0;
   const double rounded = std::round(value);
@@ -122,7 +140,10 @@ Result<void> check_daily_offline_amount(AppState& state, std::int64_t limit,
                                         std::int64_t business_id, std::int64_t amount,
                                         std::string_view today, std::string_view refusal_text) {
   const std::int64_t used = ZELKOR_TRY(daily_offline_amount(state.store(), business_id, today));
-  if (saturating_add(used, amount) > limit) {
+  // A sum past the signed range is past every limit: refused here, the day's stored totals
+  // always add up within the range, so the ledger and the next document read them whole.
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(used, amount, &sum) || sum > limit) {
     return fail(AppError::validation(std::string(refusal_text)));
   }
   return {};
@@ -147,12 +168,17 @@ Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& line
   std::vector<bool> kept(sold.size(), false);
   for (const InvoiceLine& line : lines) {
     const std::string_view name = trim_white_space(line.name);
-    if (name.empty()) return fail(AppError::validation(std::string(kLineNameRequiredText)));
+    if (!has_visible_character(name)) {
+      return fail(AppError::validation(std::string(kLineNameRequiredText)));
+    }
+    ZELKOR_TRY_VOID(check_typed_text(name, kLineNameRule));
     if (const std::optional<std::size_t> at = sold_line_of(line, name, sold, kept)) {
       kept[*at] = true;
       const OrderLine& was = sold[*at];
-      order.total = saturating_add(
-          order.total, round_to_whole(static_cast<double>(was.price) * was.qty) - was.discount);
+      const std::int64_t gross = ZELKOR_TRY(checked_line_gross(was.price, was.qty));
+      // A line left as sold keeps what it was sold at, its discount included.
+      order.total =
+          ZELKOR_TRY(checked_total(order.total, gross > was.discount ? gross - was.discount : 0));
       order.lines.push_back(was);
       continue;
     }
@@ -175,12 +201,12 @@ Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& line
     if (line.discount < 0) {
       return fail(AppError::validation(std::string(kOrderLineDiscountInvalidText)));
     }
-    const std::int64_t gross = round_to_whole(static_cast<double>(item->price) * line.qty);
+    const std::int64_t gross = ZELKOR_TRY(checked_line_gross(item->price, line.qty));
     if (line.discount > gross) {
       return fail(AppError::validation(std::string(kOrderLineDiscountInvalidText)));
     }
     // 0 <= discount <= gross, so the difference cannot overflow.
-    order.total = saturating_add(order.total, gross - line.discount);
+    order.total = ZELKOR_TRY(checked_total(order.total, gross - line.discount));
     order.lines.push_back(
         OrderLine{item->category, line.discount, item->id, item->name, item->price, line.qty});
   }

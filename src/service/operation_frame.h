@@ -117,6 +117,12 @@ Result<LocalDocument> write_new_offline_document(AppState& state, const OfflineG
 
 // a + b, stopping at the ends of the signed 64-bit range.
 std::int64_t saturating_add(std::int64_t a, std::int64_t b);
+// a + b, or AppError validation kAmountOutOfRangeText when the sum would pass the signed 64-bit
+// range: a document's total is never stored short of what its lines add up to.
+Result<std::int64_t> checked_total(std::int64_t a, std::int64_t b);
+// A line's gross amount: price times quantity, rounded to whole as round_to_whole does; a product
+// past the signed 64-bit range is refused as checked_total refuses.
+Result<std::int64_t> checked_line_gross(std::int64_t price, double qty);
 // Rounded to the nearest whole number, halves away from zero; saturating at both ends of the
 // signed 64-bit range, NaN gives 0.
 std::int64_t round_to_whole(double value);

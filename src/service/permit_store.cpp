@@ -13,6 +13,13 @@ namespace zelkor {
 
 namespace {
 
+// A permit that does not verify: the server answered the password, so a login is not told that
+// the password was wrong.
+AppError permit_rejected(PermitArrival arrival) {
+  return AppError::protocol(std::string(
+      arrival == PermitArrival::online_login ? kPermitRejectedAtLoginText : kPermitRejectedText));
+}
+
 // The key the permit must verify with, or the refusal when there is none or the permit carries
 // a key other than the one in force.
 Result<std::string> key_in_force(AppState& state, const Lease& lease, PermitArrival arrival) {
@@ -33,7 +40,7 @@ Result<std::string> key_in_force(AppState& state, const Lease& lease, PermitArri
   if (!pinned || pinned->empty()) {
     return fail(AppError::protocol(std::string(kPermitKeyMissingText)));
   }
-  if (carried && *carried != *pinned) return fail(AppError::unauthorized());
+  if (carried && *carried != *pinned) return fail(permit_rejected(arrival));
   return std::move(*pinned);
 }
 
@@ -59,7 +66,7 @@ Result<Lease> store_and_verify_lease(AppState& state, const nlohmann::json& perm
     if (valid.error() == LeaseRejection::counter_not_newer) {
       return fail(AppError::validation(std::string(kPermitCounterBehindText)));
     }
-    return fail(AppError::unauthorized());
+    return fail(permit_rejected(expected.arrival));
   }
 
   // Only a key that has just verified an accepted permit is pinned; a failed write leaves the

@@ -47,8 +47,9 @@ struct PermitExpectation {
 // health takes permit_valid true, and the Lease is returned.
 // Failures: protocol kPermitUnreadableText (does not read), protocol kPermitKeyMissingText (no
 // key to verify with), validation kPermitCounterBehindText (a counter not above the session's,
-// as after the server was restored from a backup), unauthorized (a carried key other than the
-// pinned one, another business, device or user, an unknown profile, a bad signature).
+// as after the server was restored from a backup), protocol kPermitRejectedText, or at a login
+// kPermitRejectedAtLoginText (a carried key other than the pinned one, another business, device
+// or user, an unknown profile, a bad signature): the server did answer, so never unauthorized.
 Result<Lease> store_and_verify_lease(AppState& state, const nlohmann::json& permit,
                                      const PermitExpectation& expected);
 

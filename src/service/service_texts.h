@@ -48,6 +48,13 @@ inline constexpr std::string_view kPermitCounterBehindText =
     "مجوز آفلاینی که سرور فرستاد از مجوز همین دستگاه قدیمی\u200cتر است؛ شاید سرور از نسخهٔ "
     "پشتیبان بازگردانده شده باشد. رمز عبور درست است؛ برای ادامه از حساب این دستگاه خارج شوید "
     "و دوباره وارد شوید.";
+// A permit from the server that does not verify (another key or signature, another business,
+// device or user, an unknown profile): after a sync or heartbeat, and after a login, where the
+// password was right and must not be typed again.
+inline constexpr std::string_view kPermitRejectedText = "مجوز آفلاینی که سرور فرستاد تأیید نشد.";
+inline constexpr std::string_view kPermitRejectedAtLoginText =
+    "مجوز آفلاینی که سرور فرستاد تأیید نشد؛ رمز عبور درست است و تکرار آن کمکی نمی\u200cکند. "
+    "این را به پشتیبانی خبر دهید.";
 // no public key to verify a permit with
 inline constexpr std::string_view kPermitKeyMissingText = "کلید عمومی مجوز یافت نشد.";
 // a PIN refused during a lock-out or starting one, around the locked cashier's name and then
@@ -61,6 +68,23 @@ inline constexpr std::string_view kPinLockedSuffix =
     " دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.";
 // an unlock of a cashier without a PIN row
 inline constexpr std::string_view kPinNotRegisteredText = "برای این کاربر PIN ثبت نشده است.";
+
+// A typed text past its bound: its field's name, this, the most characters (Persian digits), then
+// the suffix.
+inline constexpr std::string_view kTypedTextTooLongMiddle = " نباید بیش از ";
+inline constexpr std::string_view kTypedTextTooLongSuffix = " نویسه باشد.";
+// A typed text holding a control character (NUL, a line break in a one-line field): its field's
+// name, then this.
+inline constexpr std::string_view kTypedTextControlSuffix =
+    " نویسه‌ای دارد که ذخیره نمی‌شود؛ آن را پاک کنید و دوباره "
+    "بنویسید.";
+// a total or a day's sum above the largest amount the register keeps
+inline constexpr std::string_view kAmountOutOfRangeText =
+    "این مبلغ از بزرگ‌ترین مبلغی که صندوق ثبت می‌کند بیشتر "
+    "است.";
+// a negative menu price
+inline constexpr std::string_view kMenuPriceNegativeText =
+    "قیمت آیتم منو نمی‌تواند منفی باشد.";
 
 // an order without lines
 inline constexpr std::string_view kOrderNoLinesText = "حداقل یک قلم برای سفارش لازم است.";

@@ -1,5 +1,6 @@
 #include "storage/backup.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,6 +88,28 @@ bool set_aside_failed_copy(const std::filesystem::path& copy) {
     if (errno != EEXIST) break;
   }
   return false;
+}
+
+// Makes and removes one empty file in the folder: a folder that takes no file (a folder of the
+// system such as /proc/self, a read-only one) is refused when it is chosen, not at the next
+// backup.
+std::error_code try_making_a_file(const std::filesystem::path& folder) {
+  const std::filesystem::path probe =
+      folder / (".zelkor-pos-folder-check-" + std::to_string(::getpid()));
+  const int fd =
+      ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
+  if (fd < 0) return {errno, std::generic_category()};
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
+}
+
+// A folder the cashier chose that takes no file: the reason and the system's words.
+AppError refused_folder(std::error_code error) {
+  std::string text(kBackupFolderNotWritableText);
+  text += file_failure_reason(error);
+  text += ".";
+  return AppError::validation(std::move(text)).with_detail(error.message());
 }
 
 std::string stored_time_as_file_name(std::string time_text) {
@@ -201,17 +224,30 @@ Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders
 }
 
 Result<BackupDirectory> change_backup_directory(Storage& storage, std::string_view directory) {
-  const std::string chosen = trimmed(directory);
-  if (chosen.empty()) return fail(AppError::validation(std::string(kBackupFolderEmptyText)));
+  const std::string_view chosen_view = trim_white_space(directory);
+  if (chosen_view.empty()) return fail(AppError::validation(std::string(kBackupFolderEmptyText)));
+  switch (typed_text_fault(chosen_view, kBackupFolderMaxChars, false)) {
+    case TypedTextFault::none:
+      break;
+    case TypedTextFault::too_long:
+      return fail(AppError::validation(std::string(kBackupFolderTooLongText)));
+    case TypedTextFault::control_character:
+      return fail(AppError::validation(std::string(kBackupFolderControlText)));
+  }
+  const std::string chosen(chosen_view);
   const std::filesystem::path folder(chosen);
   if (!folder.is_absolute()) {
     return fail(AppError::validation(std::string(kBackupFolderRelativeText)));
   }
   std::error_code error = make_private_folder(folder, FolderClaim::borrowed);
-  const bool is_folder = std::filesystem::is_directory(folder);
+  std::error_code probe;
+  const bool is_folder = std::filesystem::is_directory(folder, probe);
   if (!is_folder && something_at(folder)) return fail(backup_failure(kBackupFolderNotFolderText));
   if (error) return fail(not_made(kBackupFolderFailedText, error));
   if (!is_folder) return fail(backup_failure(kBackupFolderNotFolderText));
+  if (std::error_code unwritable = try_making_a_file(folder)) {
+    return fail(refused_folder(unwritable));
+  }
   ZELKOR_TRY_VOID(set_meta(storage, kBackupDirectoryMetaKey, chosen));
   return BackupDirectory{chosen, false};
 }

@@ -9,6 +9,7 @@
 // statements (and for the copy itself); the check runs without it. Main thread (commands).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -68,7 +69,12 @@ Result<BackupDirectory> resolve_backup_directory(Storage& storage, const KnownFo
 Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders,
                                    const BackupChecker& check = check_backup_file);
 
-// Stores the folder the cashier entered (trimmed, absolute, created when missing).
+// The longest backup folder the cashier may enter, in characters.
+inline constexpr std::size_t kBackupFolderMaxChars = 1024;
+
+// Stores the folder the cashier entered (trimmed, absolute, at most kBackupFolderMaxChars
+// characters without a control character, created when missing, and one a file can be made in,
+// which a folder of the system such as /proc/self is not).
 Result<BackupDirectory> change_backup_directory(Storage& storage, std::string_view directory);
 
 // Resolves the folder, creates it when missing and shows it in the file manager.

@@ -287,10 +287,14 @@ Result<std::string> next_local_number(Storage& storage, std::int64_t business_id
 Result<std::int64_t> daily_offline_amount(Storage& storage, std::int64_t business_id,
                                           std::string_view local_date) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
-    static const std::string sql =
-        "SELECT COALESCE(SUM(ABS(total)), 0) FROM local_documents "
-        "WHERE business_id = ?1 AND local_date = ?2 AND kind IN (" +
-        sql_literals({DocumentKind::invoice, DocumentKind::order, DocumentKind::expense}) + ")";
+    // Summed so that it never fails: a day whose totals passed the signed range (kept so by an
+    // older register) reads as the top of the range, and every further amount is refused as
+    // past the limit instead of failing the store.
+    static const std::string sql = saturated_magnitude_sum_sql(
+        "total",
+        "FROM local_documents WHERE business_id = ?1 AND local_date = ?2 AND kind IN (" +
+            sql_literals({DocumentKind::invoice, DocumentKind::order, DocumentKind::expense}) +
+            ")");
     auto stmt = ZELKOR_TRY(Statement::prepare(c, sql));
     stmt.bind(1, business_id).bind(2, local_date);
     return query_count(stmt);

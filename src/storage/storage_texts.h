@@ -52,6 +52,16 @@ inline constexpr std::string_view kBackupCheckFailedText = "بررسی سلام�
 inline constexpr std::string_view kBackupFileMissingText = "فایل پشتیبان یافت نشد.";
 // the folder entered is blank
 inline constexpr std::string_view kBackupFolderEmptyText = "مسیر پوشهٔ پشتیبان را وارد کنید.";
+// the folder entered is longer than kBackupFolderMaxChars characters
+inline constexpr std::string_view kBackupFolderTooLongText =
+    "مسیر پوشهٔ پشتیبان نباید بیش از ۱۰۲۴ نویسه باشد.";
+// the folder entered holds a control character (a line break, NUL)
+inline constexpr std::string_view kBackupFolderControlText =
+    "مسیر پوشهٔ پشتیبان نویسه\u200cای نامعتبر (مانند شکست سطر) دارد.";
+// no file can be made in the folder entered (a folder of the system such as /proc); the reason
+// (file_failure_reason) and "." follow
+inline constexpr std::string_view kBackupFolderNotWritableText =
+    "در این پوشه نمی\u200cتوان فایل پشتیبان ساخت: ";
 // the folder entered is not an absolute path
 inline constexpr std::string_view kBackupFolderRelativeText = "مسیر پوشهٔ پشتیبان باید کامل باشد.";
 // the path entered names something that is not a folder

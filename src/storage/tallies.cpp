@@ -114,6 +114,12 @@ DbResult<bool> has_tallies(Connection& conn) {
 
 }  // namespace
 
+std::string saturated_magnitude_sum_sql(std::string_view column, std::string_view from_where) {
+  return "SELECT CASE WHEN typeof(s) = 'integer' THEN s WHEN s > 0 THEN 9223372036854775807 "
+         "ELSE 0 END FROM (SELECT " +
+         magnitude_sum(column) + " AS s " + std::string(from_where) + ")";
+}
+
 DbResult<void> ensure_tallies(Connection& conn) {
   if (ZELKOR_TRY(has_tallies(conn))) return {};
   if (auto made = conn.exec(tallies_batch()); !made) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "storage/connection.h"
@@ -21,6 +22,11 @@ namespace zelkor {
 // Makes both tallies, their triggers and their first rows when the store has none yet; leaves
 // a store that has them untouched. One transaction: all of it or nothing.
 DbResult<void> ensure_tallies(Connection& conn);
+
+// SQL of the sum of the absolute values of `column` over the rows of `from_where` ("FROM ...
+// WHERE ..."), 0 for none, that never fails: a sum past the top of the signed 64-bit range
+// reads as the top.
+std::string saturated_magnitude_sum_sql(std::string_view column, std::string_view from_where);
 
 // The business's documents of one stored kind text, every state.
 DbResult<std::int64_t> tallied_document_count(Connection& conn, std::int64_t business_id,

@@ -1,14 +1,20 @@
 // Every way a server call can fail, against the test server over real sockets: the text a person
 // reads is Persian whole (no Latin word), the code is the one the page relies on, and the
 // technical words (the HTTP client's, the JSON reader's, the server's own) are the detail.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "api/api_client.h"
 #include "api/api_texts.h"
 #include "api/endpoints.h"
 #include "api_fixture.h"
@@ -60,7 +66,15 @@ std::string network(std::string_view text) {
   return std::string(kNetworkPrefix) + std::string(text);
 }
 
-class FailureTexts : public ServerTest {};
+// Answers as large as the bound take their time on a busy machine: the time-outs are no part
+// of what these cases look at.
+class FailureTexts : public ServerTest {
+ protected:
+  HttpTimeouts timeouts() const override {
+    using namespace std::chrono_literals;
+    return HttpTimeouts{120s, 6s, 120s};
+  }
+};
 
 TEST_F(FailureTexts, APersonReadsPersianAndTheTechnicalWordsAreTheDetail) {
   const std::vector<FailureCase> cases = {
@@ -92,6 +106,12 @@ TEST_F(FailureTexts, APersonReadsPersianAndTheTechnicalWordsAreTheDetail) {
        "throttled", std::string(kRefusedTooManyText), "Too Many Attempts."},
       {"no answer at all", answered(ts::EndpointScript::dropped(ts::Endpoint::heartbeat)),
        "network", network(kLinkCutText), "Empty reply"},
+      {"an answer one byte above the bound",
+       answered(ts::EndpointScript::huge_answer(ts::Endpoint::heartbeat, kMaxAnswerBytes + 1)),
+       "protocol", protocol(kAnswerTooLargeText), "larger than"},
+      {"an answer of 3 GiB without a declared length",
+       answered(ts::EndpointScript::huge_answer(ts::Endpoint::heartbeat, 3ULL << 30, false)),
+       "protocol", protocol(kAnswerTooLargeText), "larger than"},
       {"no answer in time",
        [](ApiClient&, ts::TestServer& server) {
          server.script(ts::EndpointScript::delayed(ts::Endpoint::heartbeat, 10s));
@@ -111,6 +131,78 @@ TEST_F(FailureTexts, APersonReadsPersianAndTheTechnicalWordsAreTheDetail) {
     EXPECT_EQ(shown.value("code", ""), c.code);
     EXPECT_NE(shown.value("detail", "").find(c.detail), std::string::npos) << shown;
   }
+}
+
+TEST_F(FailureTexts, AnAnswerAtTheBoundIsReadWhole) {
+  // An answer of exactly the bound (far above any real page) still reads, through the panel
+  // relay's call as any other.
+  server().script(ts::EndpointScript::huge_answer(ts::Endpoint::panel, kMaxAnswerBytes));
+  auto got = get_json(client(), "tok", "/api/v1/pos/panel/cafe/orders");
+  ASSERT_TRUE(got) << got.error().payload();
+  ASSERT_TRUE(got->is_string());
+  EXPECT_EQ(got->get_ref<const std::string&>().size(), kMaxAnswerBytes - 26);
+}
+
+// A listener that reads one request head and answers it with bytes that are not HTTP.
+class JunkAnswerer {
+ public:
+  JunkAnswerer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "the junk listener did not start";
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      const int conn = ::accept(fd_, nullptr, nullptr);
+      if (conn < 0) return;
+      std::string head;
+      char buffer[4096];
+      while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t got = ::recv(conn, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        head.append(buffer, static_cast<std::size_t>(got));
+      }
+      received_ = head;
+      const std::string_view junk = "SPEAKING NO HTTP\r\n\r\n";
+      (void)!::send(conn, junk.data(), junk.size(), MSG_NOSIGNAL);
+      ::close(conn);
+    });
+  }
+  ~JunkAnswerer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    ::close(fd_);
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // What the listener received; read after the request ended.
+  std::string received() {
+    if (thread_.joinable()) thread_.join();
+    return received_;
+  }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+  std::string received_;
+};
+
+TEST_F(FailureTexts, ARequestThatWentOutIsNeverToldAsNotSent) {
+  JunkAnswerer junk;
+  auto client = new_api_client(junk.base());
+  ASSERT_TRUE(client);
+  auto got = post_json(*client, "tok", kHeartbeat, json::object());
+  ASSERT_FALSE(got);
+  EXPECT_NE(junk.received().find("POST /api/v1/pos/devices/heartbeat"), std::string::npos);
+  const json shown = serialize_app_error(got.error());
+  EXPECT_EQ(shown["message"], network(kAnswerLostText)) << shown;
+  EXPECT_TRUE(test_support::latin_words(shown["message"].get<std::string>()).empty());
 }
 
 TEST_F(FailureTexts, AServerNobodyListensOnIsToldInPersian) {

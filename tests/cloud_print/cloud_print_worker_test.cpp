@@ -117,6 +117,39 @@ TEST_F(CloudPrintTest, UnusablePayloadsAreReportedFailedWithoutPrinting) {
   EXPECT_TRUE(log_.empty());
 }
 
+// A job from the server is bound as one handed to the local print server: 2 MiB prints, a byte
+// more is reported failed and never reaches the printer, and so is a job of 30 MB.
+TEST_F(CloudPrintTest, AJobAboveTheLocalPrintLimitIsRefused) {
+  sign_in();
+  const std::string token = server_->sessions().front().token;
+  struct Case {
+    std::size_t size;
+    bool prints;
+  };
+  const std::vector<Case> cases = {{2097152, true}, {2097153, false}, {30'000'000, false}};
+  std::size_t printed = 0;
+  for (const Case& c : cases) {
+    const std::string payload = base64_encode(std::string(c.size, 'R'));
+    const auto id = server_->queue_print_job(payload);
+    process_cloud_print_job(store(), *client_, token, 42, {id, payload}, printer_,
+                            [this](std::string_view line) { log_.emplace_back(line); });
+    printed += c.prints ? 1 : 0;
+    EXPECT_EQ(printer_.document_count(), printed) << c.size;
+    if (c.prints) {
+      EXPECT_EQ(job(id).completion_status, "printed") << c.size;
+    } else {
+      EXPECT_EQ(job(id).completion_status, "failed") << c.size;
+      EXPECT_EQ(job(id).completion_error, "محتوای چاپ بیش از حد بزرگ است.") << c.size;
+      EXPECT_FALSE(meta("cloud_print_done_42_" + std::to_string(id)).has_value());
+    }
+  }
+  // Claimed through the worker's own cycle as well.
+  const auto id = server_->queue_print_job(base64_encode(std::string(2097153, 'R')));
+  EXPECT_EQ(cycle(), 0s);
+  EXPECT_EQ(job(id).completion_status, "failed");
+  EXPECT_EQ(printer_.document_count(), printed);
+}
+
 TEST_F(CloudPrintTest, PrinterFailureIsLoggedAndReported) {
   sign_in();
   printer_.fail_with(AppError::validation("چاپگر باز نشد: offline (0x0406)"));

@@ -87,5 +87,33 @@ TEST(TextTest, DecodeAndAppendRoundTrip) {
   EXPECT_EQ(replaced, "\xef\xbf\xbd");
 }
 
+TEST(TextTest, VisibleCharactersAndTypedTextFaults) {
+  EXPECT_FALSE(has_visible_character(""));
+  EXPECT_FALSE(has_visible_character(" \t\u200b\u200c\u200f\u2066\u2069\ufeff\u00ad"));
+  EXPECT_TRUE(has_visible_character("\u200c\u0645"));
+  EXPECT_TRUE(has_visible_character("\xff"));
+
+  struct Case {
+    std::string text;
+    std::size_t max;
+    bool multiline;
+    TypedTextFault fault;
+  };
+  const Case cases[] = {
+      {"", 0, false, TypedTextFault::none},
+      {"چای", 3, false, TypedTextFault::none},  // characters, not bytes
+      {"چایی", 3, false, TypedTextFault::too_long},
+      {std::string("a\0b", 3), 10, true, TypedTextFault::control_character},
+      {"a\nb", 10, false, TypedTextFault::control_character},
+      {"a\nb\r\tc", 10, true, TypedTextFault::none},
+      {"a\x7f", 10, true, TypedTextFault::control_character},
+      {"a\u0085", 10, true, TypedTextFault::control_character},
+      {"a\xc3", 10, true, TypedTextFault::control_character},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(typed_text_fault(c.text, c.max, c.multiline), c.fault) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace zelkor

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -313,18 +314,49 @@ TEST_F(PrintServerTest, WholeRequestDeadlineEndsATrickle) {
   EXPECT_TRUE(trickle.read_answer().text.empty());
 }
 
-TEST_F(PrintServerTest, ConnectionsBeyondTheCapAreClosed) {
+TEST_F(PrintServerTest, BeyondTheCapTheLongestWaitingHeadGivesItsPlace) {
   LocalPrintServerOptions options;
   options.max_connections = 2;
   start(options);
   LoopbackClient first(port()), second(port());
   first.send("GET");
   second.send("GET");
-  // Both idle connections hold their places until the server is stopped.
+  // Both places are taken by connections that never finish their head: the oldest is closed
+  // unanswered, and the new request is served in its place.
   const RawAnswer third = http_exchange(port(), "GET /health HTTP/1.1\r\n\r\n");
-  EXPECT_EQ(third.code, 0);
-  server_->stop();
+  EXPECT_EQ(third.code, 200);
   EXPECT_TRUE(first.read_answer().text.empty());
+  // Making room is not a failure of the connection that gave its place.
+  EXPECT_TRUE(log_lines().empty());
+  second.send(" /health HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(second.read_answer().code, 200);
+}
+
+// Idle connections (a browser's spare ones, a program that opens and never sends) beyond every
+// place of the server never shut out a print: it is served, and printed once.
+TEST_F(PrintServerTest, APrintIsServedBehindEightyIdleConnections) {
+  std::vector<std::unique_ptr<LoopbackClient>> idle;
+  for (int i = 0; i < 80; ++i) {
+    idle.push_back(std::make_unique<LoopbackClient>(port()));
+    ASSERT_TRUE(idle.back()->connected()) << i;
+  }
+  const RawAnswer printed = http_exchange(port(), print_request(token_header(), "receipt"));
+  EXPECT_EQ(printed.code, 200) << printed.text;
+  ASSERT_EQ(printer_->document_count(), 1u);
+  EXPECT_EQ(printer_->documents()[0].bytes.size(), 7u);
+}
+
+TEST_F(PrintServerTest, ARepeatedLengthIsRefusedWhole) {
+  for (const std::string lengths :
+       {"Content-Length: 5\r\nContent-Length: 5\r\n", "Content-Length: 3\r\nContent-Length: 5\r\n",
+        "Content-Length: 5\r\ncontent-length: 3\r\n"}) {
+    const std::string request = "POST /print HTTP/1.1\r\n" + token_header() + lengths + "\r\nhello";
+    const RawAnswer answer = http_exchange(port(), request, true);
+    EXPECT_EQ(answer.code, 400) << lengths;
+    EXPECT_EQ(answer.body, "{\"message\":\"طول محتوای چاپ بیش از یک بار آمده است.\",\"ok\":false}")
+        << lengths;
+  }
+  EXPECT_EQ(printer_->document_count(), 0u);
 }
 
 TEST_F(PrintServerTest, PortIsTakenOnlyOnceAndFreedAtOnceOnStop) {

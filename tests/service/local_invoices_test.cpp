@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "offline_fixture.h"
+#include "service/daily_report.h"
 #include "service/local_expenses.h"
 #include "service/local_orders.h"
 #include "service/printable_receipt_builder.h"
+#include "service/service_texts.h"
 #include "storage/document_store.h"
 
 namespace zelkor::offline_test {
@@ -89,10 +92,11 @@ TEST_F(InvoicesTest, LineRulesDecideInOrder) {
       {{"A", -0.0, 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
       {{"A", nan, 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
       {{"A", std::numeric_limits<double>::infinity(), 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
-      // Huge products saturate instead of wrapping into a negative bound or amount.
+      // A product past the signed range is refused, never stored short of what it is.
       {{"A", 1e30, std::numeric_limits<std::int64_t>::max(), 7},
-       nullptr,
-       std::numeric_limits<std::int64_t>::max() - 7},
+       "این مبلغ از بزرگ\u200cترین مبلغی که صندوق ثبت می\u200cکند بیشتر است.",
+       0},
+      {{"A", 2.0, 4'000'000'000'000'000'000, 0}, nullptr, 8'000'000'000'000'000'000},
   };
   for (const Case& c : cases) {
     auto r = price_invoice_lines({c.line});
@@ -103,11 +107,117 @@ TEST_F(InvoicesTest, LineRulesDecideInOrder) {
     ASSERT_TRUE(r) << c.line.qty << " " << r.error().payload();
     EXPECT_EQ(r->total, c.amount) << c.line.qty << " " << c.line.discount;
   }
-  // The total stops at the top of the range.
-  const std::int64_t big = std::numeric_limits<std::int64_t>::max() / 2 + 1;
-  auto total = price_invoice_lines({{"A", 1.0, big, 0}, {"B", 1.0, big, 0}});
+  // A total past the top of the range is refused; one just under it is taken.
+  const std::int64_t big = std::int64_t{1} << 62;
+  expect_refused(price_invoice_lines({{"A", 1.0, big, 0}, {"B", 1.0, big, 0}}),
+                 "این مبلغ از بزرگ\u200cترین مبلغی که صندوق ثبت می\u200cکند بیشتر است.");
+  auto total = price_invoice_lines({{"A", 1.0, big, 0}, {"B", 1.0, big - 1024, 0}});
   ASSERT_TRUE(total);
-  EXPECT_EQ(total->total, std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(total->total, big + (big - 1024));
+}
+
+// A daily limit at the top of the signed range: the day's totals are kept whole up to the top
+// and a document that would pass it is refused as past the limit, so every later document of the
+// day is still answered as such (never as a store that is not available) and the ledger shows
+// the true sum.
+TEST_F(InvoicesTest, ADailyLimitAtTheTopOfTheRangeNeverSaturates) {
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  ts::PermitSettings settings = universal_permit();
+  settings.max_daily_offline_amount = kTop;
+  use_permit(settings);
+  const std::int64_t first = 7'000'000'000'000'000'000;
+  ASSERT_TRUE(create_local_invoice(state(), {{"A", 1.0, first, 0}}, "cash"));
+  const std::string past_limit = "مبلغ فاکتور از سقف روزانهٔ آفلاین بیشتر است.";
+  const std::string expense_past_limit = "مبلغ هزینه از سقف روزانهٔ آفلاین بیشتر است.";
+  expect_refused(create_local_invoice(state(), {{"B", 1.0, first, 0}}, "cash"), past_limit);
+  expect_refused(create_local_expense(state(), first, "ice", ""), expense_past_limit);
+  ASSERT_TRUE(create_local_expense(state(), kTop - first, "ice", ""));
+  expect_refused(create_local_invoice(state(), {{"D", 1.0, 1, 0}}, "cash"), past_limit);
+  expect_refused(create_local_expense(state(), 1, "ice", ""), expense_past_limit);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 2);
+
+  auto ledger = build_daily_report(state());
+  ASSERT_TRUE(ledger) << app_error_text(ledger.error());
+  EXPECT_EQ(ledger->invoice_total, first);
+  EXPECT_EQ(ledger->expense_total, kTop - first);
+
+  // A day an older register let pass the range reads as full: the next document is refused as
+  // past the limit, not failed by the store.
+  exec(
+      "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
+      "local_number, payload, total, state, local_date, created_at) VALUES ('o', 42, 'd', 7, "
+      "'order', 'ORD-x', '{}', -9223372036854775808, 'synced', '2025-03-01', "
+      "'2025-03-01T09:00:00Z')");
+  expect_refused(create_local_expense(state(), 1, "ice", ""),
+                 "مبلغ هزینه از سقف روزانهٔ آفلاین بیشتر است.");
+}
+
+// The texts a cashier types are bounded: past its length, holding a control character, or (where
+// one is needed) drawing nothing, a text is refused naming its field, and nothing is stored.
+TEST_F(InvoicesTest, TypedTextsAreBoundedAndNothingIsStoredPastThem) {
+  const std::string ten_mb(10'000'000, 'n');
+  const std::string nul("Te\0a", 4);
+  const std::string invisible = "\u200b\u200f";
+  struct Case {
+    const char* label;
+    std::function<Result<LocalDocument>()> call;
+    std::string text;
+  };
+  auto invoice = [this](std::string name, std::string method) {
+    return [this, name, method]() -> Result<LocalDocument> {
+      auto r = create_local_invoice(state(), {{name, 1.0, 10, 0}}, method);
+      if (!r) return fail(r.error());
+      return r->document;
+    };
+  };
+  auto expense = [this](std::string category, std::string description) {
+    return [this, category, description] {
+      return create_local_expense(state(), 10, category, description);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"name past 200", invoice(std::string(201, 'n'), "cash"),
+       "نام قلم نباید بیش از ۲۰۰ نویسه باشد."},
+      {"name of 10 MB", invoice(ten_mb, "cash"), "نام قلم نباید بیش از ۲۰۰ نویسه باشد."},
+      {"name with NUL", invoice(nul, "cash"),
+       std::string("نام قلم") + std::string(kTypedTextControlSuffix)},
+      {"name drawing nothing", invoice(invisible, "cash"), "نام قلم الزامی است."},
+      {"method past 50", invoice("Tea", std::string(51, 'm')),
+       "روش پرداخت نباید بیش از ۵۰ نویسه باشد."},
+      {"method of 10 MB", invoice("Tea", ten_mb), "روش پرداخت نباید بیش از ۵۰ نویسه باشد."},
+      {"method with NUL", invoice("Tea", nul),
+       std::string("روش پرداخت") + std::string(kTypedTextControlSuffix)},
+      {"category past 100", expense(std::string(101, 'c'), ""),
+       "دستهٔ هزینه نباید بیش از ۱۰۰ نویسه باشد."},
+      {"category of 10 MB", expense(ten_mb, ""), "دستهٔ هزینه نباید بیش از ۱۰۰ نویسه باشد."},
+      {"category with NUL", expense(nul, ""),
+       std::string("دستهٔ هزینه") + std::string(kTypedTextControlSuffix)},
+      {"category drawing nothing", expense(invisible, ""), "دستهٔ هزینه الزامی است."},
+      {"description past 1000", expense("ice", std::string(1001, 'd')),
+       "شرح هزینه نباید بیش از ۱۰۰۰ نویسه باشد."},
+      {"description with NUL", expense("ice", nul),
+       std::string("شرح هزینه") + std::string(kTypedTextControlSuffix)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    expect_refused(c.call(), c.text);
+  }
+  EXPECT_EQ(written_rows(), 0);
+
+  // At their bounds (in characters, not bytes) they are taken; a description keeps its lines,
+  // and one that draws nothing is kept as none.
+  const std::string persian_name = [] {
+    std::string n;
+    for (int i = 0; i < 200; ++i) n += "چ";
+    return n;
+  }();
+  ASSERT_TRUE(invoice(persian_name, std::string(50, 'm'))());
+  auto kept = create_local_expense(state(), 10, std::string(100, 'c'), "line one\nline two");
+  ASSERT_TRUE(kept) << app_error_text(kept.error());
+  EXPECT_NE(kept->payload.find(R"("description":"line one\nline two")"), std::string::npos);
+  auto blank = create_local_expense(state(), 10, "ice", invisible);
+  ASSERT_TRUE(blank) << app_error_text(blank.error());
+  EXPECT_NE(blank->payload.find(R"("description":"")"), std::string::npos) << blank->payload;
 }
 
 TEST_F(InvoicesTest, RefusedPriceOrDiscountNamesItsLine) {

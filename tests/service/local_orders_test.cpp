@@ -7,6 +7,7 @@
 
 #include "offline_fixture.h"
 #include "service/local_expenses.h"
+#include "service/service_texts.h"
 
 namespace zelkor::offline_test {
 namespace {
@@ -91,6 +92,37 @@ TEST_F(OrdersTest, LineLimitAndDailyLimitAreInclusive) {
   auto equal = create_local_order(state(), "", {{"Tea", 2.0, 0, 0}, {"Cake", 0.2, 0, 0}}, "");
   ASSERT_TRUE(equal) << app_error_text(equal.error());
   EXPECT_EQ(equal->total, 2500);
+}
+
+// An order's table, note and line names are bounded as every typed text is; a refusal names
+// the field and writes nothing, and a table or note that draws nothing is kept as none.
+TEST_F(OrdersTest, TableNoteAndLineNamesAreBounded) {
+  const std::string nul("1\0", 2);
+  const std::string ten_mb(10'000'000, 'x');
+  struct Case {
+    std::string table;
+    std::string name;
+    std::string note;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {std::string(51, '7'), "Tea", "", "شمارهٔ میز نباید بیش از ۵۰ نویسه باشد."},
+      {nul, "Tea", "", std::string("شمارهٔ میز") + std::string(kTypedTextControlSuffix)},
+      {"", "Tea", std::string(1001, 'n'), "یادداشت سفارش نباید بیش از ۱۰۰۰ نویسه باشد."},
+      {"", "Tea", std::string("a\0b", 3),
+       std::string("یادداشت سفارش") + std::string(kTypedTextControlSuffix)},
+      {"", ten_mb, "", "نام قلم نباید بیش از ۲۰۰ نویسه باشد."},
+      {"", "\u200b\u200f", "", "نام قلم الزامی است."},
+  };
+  for (const Case& c : cases) {
+    expect_refused(create_local_order(state(), c.table, {{c.name, 1.0, 0, 0}}, c.note), c.text);
+  }
+  EXPECT_EQ(written_rows(), 0);
+
+  auto kept = create_local_order(state(), "\u200b", {{"Tea", 1.0, 0, 0}}, "two\nlines");
+  ASSERT_TRUE(kept) << app_error_text(kept.error());
+  EXPECT_NE(kept->payload.find(R"("note":"two\nlines")"), std::string::npos) << kept->payload;
+  EXPECT_NE(kept->payload.find(R"("table":"")"), std::string::npos) << kept->payload;
 }
 
 TEST_F(OrdersTest, UpdateReplacesLinesAndCountsOnlyTheIncrease) {

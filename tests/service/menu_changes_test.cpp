@@ -52,12 +52,22 @@ TEST_F(MenuChangesTest, ToggleQueuesTheChangeAndUpdatesTheLocalMenu) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE kind = 'menu.toggle'"), 2);
 }
 
-TEST_F(MenuChangesTest, PriceChangeAcceptsAnyPrice) {
-  auto r = set_menu_item_price(state(), 2, -5);
+TEST_F(MenuChangesTest, PriceChangeTakesZeroAndRefusesANegativePrice) {
+  // A price below zero could never be ordered (each line would read as a bad discount): it is
+  // refused at the change, and nothing is queued or changed.
+  for (const std::int64_t price : {std::int64_t{-1000}, std::int64_t{-1}}) {
+    auto refused = set_menu_item_price(state(), 2, price);
+    ASSERT_FALSE(refused) << price;
+    EXPECT_EQ(refused.error(), AppError::validation("قیمت آیتم منو نمی\u200cتواند منفی باشد."));
+  }
+  EXPECT_EQ(written_rows(), 0);
+  EXPECT_EQ(stored(2).price, 2500);
+
+  auto r = set_menu_item_price(state(), 2, 0);
   ASSERT_TRUE(r) << app_error_text(r.error());
-  EXPECT_EQ(*r, (MenuItem{2, "Cake", "sweets", -5, true, "3"}));
-  EXPECT_EQ(stored(2).price, -5);
-  EXPECT_EQ(text("SELECT payload FROM outbox"), R"({"base_version":"3","item_id":2,"price":-5})");
+  EXPECT_EQ(*r, (MenuItem{2, "Cake", "sweets", 0, true, "3"}));
+  EXPECT_EQ(stored(2).price, 0);
+  EXPECT_EQ(text("SELECT payload FROM outbox"), R"({"base_version":"3","item_id":2,"price":0})");
   EXPECT_EQ(text("SELECT event FROM audit"), "menu.price");
 }
 

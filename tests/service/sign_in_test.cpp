@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/core_texts.h"
 #include "core/outbox.h"
 #include "core/pin.h"
 #include "service/device_identity.h"
@@ -153,28 +154,31 @@ TEST_F(SignInTest, RefusedLoginPermitLeavesNoKeyAndNoSession) {
   struct Case {
     const char* name;
     std::function<void(ts::PermitSettings&)> change;
-    ErrorKind kind;
+    std::string_view text;
   };
+  // The server took the password: a permit that does not verify never reads as a wrong
+  // password ("ورود نامعتبر است."), which would have the cashier type a right one again.
   const Case cases[] = {
       {"another device", [](ts::PermitSettings& p) { p.device_id = "another-device"; },
-       ErrorKind::unauthorized},
+       kPermitRejectedAtLoginText},
       {"another business", [](ts::PermitSettings& p) { p.business_id = 43; },
-       ErrorKind::unauthorized},
-      {"another user", [](ts::PermitSettings& p) { p.user_id = 8; }, ErrorKind::unauthorized},
+       kPermitRejectedAtLoginText},
+      {"another user", [](ts::PermitSettings& p) { p.user_id = 8; }, kPermitRejectedAtLoginText},
       {"unknown profile", [](ts::PermitSettings& p) { p.offline_profile = "pos_lite"; },
-       ErrorKind::unauthorized},
+       kPermitRejectedAtLoginText},
       {"signature by another key",
        [](ts::PermitSettings& p) { p.signing_seed_override = attacker_seed(); },
-       ErrorKind::unauthorized},
+       kPermitRejectedAtLoginText},
       {"no key at all", [](ts::PermitSettings& p) { p.send_public_key = false; },
-       ErrorKind::protocol},
+       kPermitKeyMissingText},
   };
   for (const auto& c : cases) {
     server().set_settings(ts::ServerSettings{});
     change_permits(c.change);
     auto refused = login();
     ASSERT_FALSE(refused) << c.name;
-    EXPECT_EQ(refused.error().kind(), c.kind) << c.name;
+    EXPECT_EQ(refused.error(), AppError::protocol(std::string(c.text))) << c.name;
+    EXPECT_NE(app_error_text(refused.error()), kUnauthorizedText) << c.name;
     EXPECT_FALSE(meta(store(), "lease_public_key")) << c.name;
     EXPECT_FALSE(session()) << c.name;
     EXPECT_EQ(count("SELECT COUNT(*) FROM pins"), 0) << c.name;
@@ -279,7 +283,7 @@ TEST_F(SignInTest, RefreshedPermitMustVerifyWithThePinnedKey) {
     change_permits(c.change);
     auto refused = refreshed_permit();
     ASSERT_FALSE(refused) << c.name;
-    EXPECT_EQ(refused.error(), AppError::unauthorized()) << c.name;
+    EXPECT_EQ(refused.error(), AppError::protocol(std::string(kPermitRejectedText))) << c.name;
     EXPECT_EQ(meta(store(), "lease_public_key"), pinned) << c.name;
   }
 
@@ -300,7 +304,7 @@ TEST_F(SignInTest, ConfiguredKeyAlwaysWins) {
   restart();
   auto refused = login();
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), AppError::unauthorized());
+  EXPECT_EQ(refused.error(), AppError::protocol(std::string(kPermitRejectedAtLoginText)));
   EXPECT_FALSE(meta(store(), "lease_public_key"));
 
   // Configured with the server's key: a login answer that brings its own key and signature
@@ -313,7 +317,7 @@ TEST_F(SignInTest, ConfiguredKeyAlwaysWins) {
   });
   refused = login();
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), AppError::unauthorized());
+  EXPECT_EQ(refused.error(), AppError::protocol(std::string(kPermitRejectedAtLoginText)));
   EXPECT_FALSE(meta(store(), "lease_public_key"));
 
   server().set_settings(ts::ServerSettings{});

@@ -350,7 +350,7 @@ TEST_F(SyncRunTest, ARefusedRefreshedPermitStopsTheRun) {
 
   auto view = run_sync(*state_);
   ASSERT_FALSE(view);
-  EXPECT_EQ(view.error().kind(), ErrorKind::unauthorized);
+  EXPECT_EQ(view.error(), AppError::protocol(std::string(kPermitRejectedText)));
   EXPECT_TRUE(server_->requests_to(ts::Endpoint::sync_push).empty());
   EXPECT_EQ(outbox_row(test_uuid(1))->attempts, 0u);
   // The answered heartbeat has reset the failed contacts all the same.

@@ -331,13 +331,30 @@ TEST_F(BackupTest, ChangingTheFolder) {
       {"Archive", ErrorKind::validation, std::string(kBackupFolderRelativeText)},
       {"./a/b", ErrorKind::validation, std::string(kBackupFolderRelativeText)},
       {a_file.string(), ErrorKind::storage, std::string(kBackupFolderNotFolderText)},
+      // A line break or a NUL inside the path, and a path past the bound (one of 10 MB among
+      // them) are refused before the file system is asked, and the text never quotes them.
+      {(dir_ / "line\nbreak").string(), ErrorKind::validation,
+       std::string(kBackupFolderControlText)},
+      {(dir_ / "nul").string() + std::string(1, '\0') + "x", ErrorKind::validation,
+       std::string(kBackupFolderControlText)},
+      {"/" + std::string(kBackupFolderMaxChars, 'd'), ErrorKind::validation,
+       std::string(kBackupFolderTooLongText)},
+      {"/" + std::string(10'000'000, 'd'), ErrorKind::validation,
+       std::string(kBackupFolderTooLongText)},
   };
   for (const Case& c : refused) {
     auto changed = change_backup_directory(store(), c.entered);
-    ASSERT_FALSE(changed) << c.entered;
-    EXPECT_EQ(changed.error().kind(), c.kind) << c.entered;
-    EXPECT_EQ(changed.error().payload(), c.text) << c.entered;
+    ASSERT_FALSE(changed) << c.entered.substr(0, 80);
+    EXPECT_EQ(changed.error().kind(), c.kind) << c.entered.substr(0, 80);
+    EXPECT_EQ(changed.error().payload(), c.text) << c.entered.substr(0, 80);
   }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "line\nbreak"));
+  // A folder of the system takes no file: refused when chosen, not at the next backup.
+  auto system_folder = change_backup_directory(store(), "/proc/self");
+  ASSERT_FALSE(system_folder);
+  EXPECT_EQ(system_folder.error().kind(), ErrorKind::validation);
+  EXPECT_TRUE(system_folder.error().payload().starts_with(kBackupFolderNotWritableText))
+      << system_folder.error().payload();
   auto under_file = change_backup_directory(store(), (a_file / "sub").string());
   ASSERT_FALSE(under_file);
   EXPECT_EQ(app_error_text(under_file.error()),

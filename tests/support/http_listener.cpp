@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -56,6 +57,27 @@ void answer_and_linger(int fd, const HttpResponse& response) {
   while (discard.size() < HttpListener::kMaxBody && receive_some(fd, discard)) {
     discard.clear();
   }
+}
+
+// Sends a success envelope of `size` bytes whose data is one long text of "x", written piece by
+// piece; a client that stops reading ends it.
+void stream_envelope(int fd, std::uint64_t size, bool declared) {
+  constexpr std::string_view kOpen = R"({"success":true,"data":")";
+  constexpr std::string_view kClose = R"("})";
+  std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+  if (declared) head += "Content-Length: " + std::to_string(size) + "\r\n";
+  head += "Connection: close\r\n\r\n";
+  if (!send_all(fd, head)) return;
+  const std::uint64_t frame = kOpen.size() + kClose.size();
+  std::uint64_t filler = size > frame ? size - frame : 0;
+  if (!send_all(fd, kOpen)) return;
+  const std::string chunk(64 * 1024, 'x');
+  while (filler > 0) {
+    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(filler, chunk.size()));
+    if (!send_all(fd, std::string_view(chunk).substr(0, piece))) return;
+    filler -= piece;
+  }
+  if (send_all(fd, kClose)) ::shutdown(fd, SHUT_WR);
 }
 
 }  // namespace
@@ -296,6 +318,10 @@ void HttpListener::serve(int fd) {
   }
   if (reply.kind == HttpReply::Kind::drop) {
     ::shutdown(fd, SHUT_RDWR);
+    return;
+  }
+  if (reply.kind == HttpReply::Kind::stream) {
+    stream_envelope(fd, reply.stream_size, reply.stream_declared);
     return;
   }
   answer_and_linger(fd, reply.response);

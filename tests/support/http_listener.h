@@ -28,10 +28,15 @@ namespace zelkor::test_support {
 
 // What to do with one request.
 struct HttpReply {
-  enum class Kind { respond, drop };
+  // stream: 200 with a JSON success envelope whose data is one text, `stream_size` bytes in all,
+  // made while it is sent, so an answer far larger than memory can be sent; the sending stops
+  // where the client stops reading.
+  enum class Kind { respond, drop, stream };
   Kind kind = Kind::respond;
   HttpResponse response;               // for respond
   std::chrono::milliseconds delay{0};  // waited before answering or dropping
+  std::uint64_t stream_size = 0;       // for stream
+  bool stream_declared = true;         // for stream: a Content-Length, else the close ends the body
 };
 
 using HttpHandler = std::function<HttpReply(HttpRequest)>;

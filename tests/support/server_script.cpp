@@ -70,6 +70,15 @@ EndpointScript EndpointScript::lost_answer(Endpoint endpoint) {
   return script;
 }
 
+EndpointScript EndpointScript::huge_answer(Endpoint endpoint, std::uint64_t size, bool declared) {
+  EndpointScript script;
+  script.endpoint = endpoint;
+  script.action = Action::huge;
+  script.huge_size = size;
+  script.huge_declared = declared;
+  return script;
+}
+
 EndpointScript EndpointScript::delayed(Endpoint endpoint, std::chrono::milliseconds delay) {
   EndpointScript script;
   script.endpoint = endpoint;

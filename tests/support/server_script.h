@@ -42,6 +42,10 @@ struct EndpointScript {
     drop,    // close the connection without an answer; nothing is carried out
     // carry the request out as usual, then close without an answer (the answer "got lost")
     drop_after_apply,
+    // carry the request out as usual, then answer 200 with a success envelope whose data is one
+    // text, `huge_size` bytes in all, made while it is sent (never held whole); with
+    // `huge_declared` false the body has no Content-Length and ends where the connection does
+    huge,
   };
   Endpoint endpoint = Endpoint::unknown;
   // When set, only requests whose path (after "/api/v1/pos", without the query) equals it.
@@ -55,6 +59,8 @@ struct EndpointScript {
   nlohmann::json details = nlohmann::json::object();  // refuse: further members of data
   std::chrono::milliseconds delay{0};
   bool sticky = false;
+  std::uint64_t huge_size = 0;  // huge: the body's length in bytes
+  bool huge_declared = true;    // huge: whether the head declares that length
 
   static EndpointScript respond(Endpoint endpoint, int status, std::string body);
   static EndpointScript refusal(Endpoint endpoint, int status, std::optional<std::string> code,
@@ -62,6 +68,7 @@ struct EndpointScript {
                                 nlohmann::json details = nlohmann::json::object());
   static EndpointScript dropped(Endpoint endpoint);
   static EndpointScript lost_answer(Endpoint endpoint);
+  static EndpointScript huge_answer(Endpoint endpoint, std::uint64_t size, bool declared = true);
   static EndpointScript delayed(Endpoint endpoint, std::chrono::milliseconds delay);
   EndpointScript& at_path(std::string exact_path);
   EndpointScript& after(std::chrono::milliseconds wait);

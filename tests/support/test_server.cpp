@@ -398,6 +398,12 @@ HttpReply TestServer::handle(HttpRequest request) {
       (void)answer(endpoint, rest, request);
       reply.kind = HttpReply::Kind::drop;
       break;
+    case EndpointScript::Action::huge:
+      (void)answer(endpoint, rest, request);
+      reply.kind = HttpReply::Kind::stream;
+      reply.stream_size = script->huge_size;
+      reply.stream_declared = script->huge_declared;
+      break;
   }
   return reply;
 }

@@ -53,4 +53,24 @@ std::string_view trim_white_space(std::string_view text);
 // The same, as an owned copy.
 inline std::string trimmed(std::string_view text) { return std::string(trim_white_space(text)); }
 
+// True for a character that draws nothing by itself: the zero-width space, non-joiner and joiner,
+// the direction marks, embeddings, overrides and isolates, the word joiner and the invisible
+// operators, the byte order mark and the soft hyphen.
+bool is_invisible_format(char32_t code);
+
+// True when the text holds a character that is neither White_Space nor invisible (above), so
+// that it draws something. Ill-formed bytes count as visible (they draw U+FFFD).
+bool has_visible_character(std::string_view text);
+
+// Why a text typed by the cashier cannot be stored as it is.
+enum class TypedTextFault : unsigned char {
+  none,
+  too_long,           // more than the given number of characters
+  control_character,  // NUL or another C0 or C1 control, DEL, or bytes that are not UTF-8
+};
+
+// Checks a typed text against its bound. `multiline` admits tab, line feed and carriage return,
+// which a single-line text (a name, a folder) never holds.
+TypedTextFault typed_text_fault(std::string_view text, std::size_t max_chars, bool multiline);
+
 }  // namespace zelkor
