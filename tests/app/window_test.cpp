@@ -593,6 +593,7 @@ constexpr const char* kFirstLoginHeading = "ورود آنلاین اولیه";
 constexpr const char* kUnlockHeading = "باز کردن صندوق";
 constexpr const char* kCashierPrefix = "صندوق\u200cدار: ";
 constexpr const char* kLocked = "قفل";
+constexpr const char* kChooseCashier = "ابتدا نام خود را در فهرست صندوق\u200cدارها انتخاب کنید.";
 constexpr const char* kInvoicePrefix = "فاکتور ";
 constexpr const char* kInvoicePrinted = " ثبت و به چاپگر ارسال شد.";
 constexpr const char* kOrderPrefix = "سفارش ";
@@ -702,6 +703,23 @@ std::vector<FrameFlow> frame_flows() {
           {"cashiers", json::array({{{"name", kTestCashier}, {"selected", true}}})}}},
         {"wrong_pin", {{"still_locked", true}, {"form", true}}},
         {"unlocked_again", {{"who", cashier}, {"tabs", 4}}}},
+       Register::local_tabs},
+      {"lock_choose_cashier",
+       {{"after_lock",
+         {{"cashiers",
+           json::array({{{"name", "Second Cashier"}, {"selected", false}, {"locked", false}},
+                        {{"name", kTestCashier}, {"selected", false}, {"locked", false}}})},
+          {"focused", "cashier-8"}}},
+        {"unchosen",
+         {{"answers", json::array({kChooseCashier, kChooseCashier, kChooseCashier, kChooseCashier,
+                                   kChooseCashier})},
+          {"locked_out", json::array()},
+          {"cashiers",
+           json::array({{{"name", "Second Cashier"}, {"selected", false}, {"locked", false}},
+                        {{"name", kTestCashier}, {"selected", false}, {"locked", false}}})}}},
+        {"chosen", {{"focused", "unlock-pin"}}},
+        {"wrong", "PIN \u2068«Test Cashier»\u2069 نادرست است."},
+        {"unlocked", cashier}},
        Register::local_tabs},
       {"local_order",
        {{"menu_items", 3},
