@@ -624,6 +624,7 @@ enum class Register {
   local_tabs,        // no panel description: the local cashier tabs, the full food permit
   invoices_only,     // no panel description, a permit for invoices and expenses only
   panel_all_active,  // the panel fixture's description with every control active
+  session_refused,   // the local tabs, with every heartbeat refusing the device's session
 };
 
 // The front end's flows in the window (window_flows/<name>.js), each played on a fresh device.
@@ -642,6 +643,11 @@ class WindowFlowTest : public WindowTest {
     if (kind != Register::panel && kind != Register::panel_all_active) {
       server_->script(
           ts::EndpointScript::refusal(ts::Endpoint::panel_bootstrap, 503, "unavailable", "down")
+              .always());
+    }
+    if (kind == Register::session_refused) {
+      server_->script(
+          ts::EndpointScript::refusal(ts::Endpoint::heartbeat, 401, "unauthenticated", "refused")
               .always());
     }
   }
@@ -721,6 +727,14 @@ std::vector<FrameFlow> frame_flows() {
         {"wrong", "PIN \u2068«Test Cashier»\u2069 نادرست است."},
         {"unlocked", cashier}},
        Register::local_tabs},
+      {"keys_panel_dialogs",
+       {{"settle", {{"closed", true}}},
+        {"status", {{"focused", "status-close"}, {"folder_end_shown", true}, {"closed", true}}}},
+       Register::panel_all_active},
+      {"keys_local_order", {{"orders", 2}, {"table_seven", 1}}, Register::local_tabs},
+      {"keys_sign_in_again",
+       {{"focused", "login-username"}, {"login_open", true}},
+       Register::session_refused},
       {"local_order",
        {{"menu_items", 3},
         // The test server's menu; the native side gives each line's quantity label.

@@ -57,6 +57,29 @@ function bindModalClosing(panel, root) {
   });
 }
 
+// Escape closes the open dialog as its close icon does. One listener per panel on the document,
+// since the focus may be anywhere in the page when the key comes; a dialog element shown over
+// the panel (the status dialog, the logout question) takes its own Escape.
+const escapeWatched = new WeakSet();
+
+function bindModalEscape(panel) {
+  if (escapeWatched.has(panel)) return;
+  escapeWatched.add(panel);
+  const onKey = (event) => {
+    if (panel.disposed) {
+      document.removeEventListener('keydown', onKey);
+      return;
+    }
+    if (event.key !== 'Escape' || event.defaultPrevented || event.isComposing) return;
+    if (panel.modal === null || panel.modal === undefined) return;
+    if (document.querySelector('dialog[open]')) return;
+    event.preventDefault();
+    panel.closeModal();
+    panel.rerender();
+  };
+  document.addEventListener('keydown', onKey);
+}
+
 function bindConfirm(panel, root) {
   if (panel.modal !== 'confirm' || !panel.confirmDraft) return;
   one(root, '#panel-confirm-run', (button) => {
@@ -105,6 +128,7 @@ function bindIcons(_panel, root) {
 export const PANEL_BINDERS = [
   bindWorkTimer,
   bindModalClosing,
+  bindModalEscape,
   bindConfirm,
   bindTabs,
   bindCards,
