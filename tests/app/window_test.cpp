@@ -1000,6 +1000,34 @@ TEST_F(WindowFlowTest, AQuickInvoiceTypedInTheFormPrintsItsReceiptOnARealQueue) 
   EXPECT_FALSE(std::filesystem::exists(printer->jobs / "job-0002.bin"));
 }
 
+// The close while online with the preference "ask": the choice dialog reads the allowance the
+// test server keeps, the backup is chosen by the keyboard, and the process ends with status 0
+// only after the snapshot the server holds until the flow has reported has answered.
+TEST_F(WindowFlowTest, TheExitBackupOnlineReadsTheAllowanceThenWaitsForTheSnapshot) {
+  serve(Register::invoices_only);
+  const std::string snapshot = "/panel/cafe/backup/snapshot";
+  server_->hold_path(snapshot);
+  bool held = false;
+  bool open_when_answered = false;
+  const auto report_file = report_path(run_name("exit_backup_online"));
+  json report =
+      play_clean("exit_backup_online", {"--close-by-request"}, [&](const ChildProcess& runner) {
+        held = wait_while_running(runner, [&] { return server_->held_at(snapshot) == 1; });
+        wait_while_running(runner, [&] { return std::filesystem::exists(report_file); });
+        open_when_answered = runner.running();
+        server_->release_path(snapshot);
+      });
+  ASSERT_TRUE(report.is_object());
+  json out = report["result"];
+  EXPECT_EQ(out["quota"], "باقی\u200cماندهٔ سهمیهٔ پشتیبان روزانه: ۳ از ۳") << out;
+  EXPECT_EQ(out["backup_enabled"], true) << out;
+  EXPECT_EQ(out["progress"], kProgressHeading) << out;
+  EXPECT_EQ(out["choice_gone"], true) << out;
+  EXPECT_TRUE(held) << "the snapshot never reached the server";
+  EXPECT_TRUE(open_when_answered) << "the window went before the snapshot answered";
+  EXPECT_EQ(server_->settings().backup_quota["remaining"], 2);
+}
+
 TEST_F(WindowFlowTest, TheExitWithAlwaysWaitsForTheServerSnapshotThenEndsTheProcess) {
   serve(Register::invoices_only);
   // The server keeps the snapshot unanswered until the flow has looked at the progress dialog
