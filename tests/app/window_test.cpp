@@ -1028,6 +1028,41 @@ TEST_F(WindowFlowTest, TheExitBackupOnlineReadsTheAllowanceThenWaitsForTheSnapsh
   EXPECT_EQ(server_->settings().backup_quota["remaining"], 2);
 }
 
+// The online state flips under the cashier's pointer: the flow reads the panel's places online,
+// then asks by a panel request to "flow/offline-now" for the open orders' answers to be lost, so
+// the panel falls back to its stored copy; once it has read the places offline it asks by one to
+// "flow/online-again" for the server to answer again, and the page's next poll brings the panel
+// back online.
+TEST_F(WindowFlowTest, TheTabsAndTheWorkCardKeepTheirPlacesWhenTheRegisterGoesOfflineAndBack) {
+  serve(Register::panel_all_active);
+  const auto asked_for = [&](std::string_view what) {
+    for (const auto& request : server_->requests_to(ts::Endpoint::panel)) {
+      if (request.request.path().find(what) != std::string_view::npos) return true;
+    }
+    return false;
+  };
+  bool asked = false;
+  bool asked_back = false;
+  json report = play_clean("tabs_keep_places", {}, [&](const ChildProcess& runner) {
+    asked = wait_while_running(runner, [&] { return asked_for("flow/offline-now"); });
+    if (!asked) return;
+    server_->script(
+        ts::EndpointScript::dropped(ts::Endpoint::panel).at_path("/panel/cafe/orders").always());
+    asked_back = wait_while_running(runner, [&] { return asked_for("flow/online-again"); });
+    server_->clear_scripts();
+  });
+  EXPECT_TRUE(asked) << "the flow never asked for the outage";
+  EXPECT_TRUE(asked_back) << "the flow never asked for the server back";
+  ASSERT_TRUE(report.is_object());
+  json out = report["result"];
+  EXPECT_EQ(out["tabs_online"], 9) << out;
+  EXPECT_EQ(out["moved_offline"], json::array()) << out;
+  EXPECT_EQ(out["moved_back"], json::array()) << out;
+  EXPECT_EQ(out["back_all"], 9) << out;
+  EXPECT_EQ(out["bar_same_offline"], true) << out;
+  EXPECT_EQ(out["bar_same_back"], true) << out;
+}
+
 TEST_F(WindowFlowTest, TheExitWithAlwaysWaitsForTheServerSnapshotThenEndsTheProcess) {
   serve(Register::invoices_only);
   // The server keeps the snapshot unanswered until the flow has looked at the progress dialog

@@ -9,13 +9,14 @@
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { draftChanged, markDraftChanged } from '../app/drafts.js';
-import { startWorkTimerTick } from './features/attendance/bar.js';
+import { noteWorkBarHeight, startWorkTimerTick } from './features/attendance/bar.js';
 import { listOf } from '../core/values.js';
 import { requestRender, each, one } from './shared/dom.js';
 import { bindListPages } from './shared/list_pages.js';
 
-function bindWorkTimer(_panel, root) {
+function bindWorkTimer(panel, root) {
   startWorkTimerTick(root);
+  noteWorkBarHeight(panel.attendance, root);
 }
 
 // Marks the open dialog's draft as changed by the cashier: any typing or choice in its card,
