@@ -51,7 +51,7 @@ export const PANEL_TABS = [
   ),
 ];
 
-// A tab the description hides now but that the bar has shown keeps its place as an empty slot
+// A tab the stored copy hides but that the bar showed online keeps its place as an empty slot
 // nobody can press, so that no other tab moves under the cashier's pointer when the register
 // goes offline or comes back.
 function tabPlace(entry, panel) {
@@ -71,7 +71,12 @@ function tabPlace(entry, panel) {
 
 export function renderPanelTabs(panel) {
   const places = panel.tabPlaces instanceof Set ? panel.tabPlaces : new Set();
-  const kept = PANEL_TABS.filter((entry) => entry.shown(panel) || places.has(entry.key));
+  // Online the bar is what the description shows, and that is what the places are; offline
+  // (the stored copy) the tabs shown online keep their places.
+  if (panel.online) places.clear();
+  const kept = PANEL_TABS.filter(
+    (entry) => entry.shown(panel) || (!panel.online && places.has(entry.key)),
+  );
   const buttons = kept.map((entry) => {
     if (!entry.shown(panel)) return tabPlace(entry, panel);
     places.add(entry.key);
