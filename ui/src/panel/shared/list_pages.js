@@ -141,6 +141,12 @@ function pagesToReach(marker, box, shape) {
   return Math.max(1, Math.ceil(Math.min(items, markerNumber(marker, 'data-list-rest')) / size));
 }
 
+// The pages the marker stands for.
+function pagesLeft(marker) {
+  const size = Math.max(1, markerNumber(marker, 'data-list-size'));
+  return Math.ceil(markerNumber(marker, 'data-list-rest') / size);
+}
+
 // Whether the visible part of the list reaches the marker's end, the end of the list.
 function reachesEnd(marker, box) {
   const bottom = box ? box.getBoundingClientRect().bottom : window.innerHeight;
@@ -171,8 +177,7 @@ function watchMarker(panel, root, marker) {
       // at once, and since the cards may stand higher or lower than the marker guessed, the last
       // of them, which she asked to see, is brought into view.
       const end = reachesEnd(marker, box);
-      if (end) panel.pages.all(name);
-      else panel.pages.more(name, pagesToReach(marker, box, shape));
+      panel.pages.more(name, end ? pagesLeft(marker) : pagesToReach(marker, box, shape));
       requestRender(root);
       if (end && list?.isConnected) lastItem(list)?.scrollIntoView({ block: 'end' });
     },
