@@ -188,31 +188,6 @@ export async function inPage(args) {
             m.renderApp();
           },
         };
-      // The scroll bar dragged to the end of the open orders, timed until the last order's card
-      // is drawn and shown. The list starts at its first page, scrolled to the top.
-      case 'end':
-        return {
-          act: async () => {
-            window.scrollTo(0, document.scrollingElement.scrollHeight);
-            const cards = () => root.querySelectorAll('.panel-view [data-order-card]');
-            for (;;) {
-              const all = cards();
-              const last = all[all.length - 1];
-              const box = last?.getBoundingClientRect();
-              const done =
-                all.length === p.orders.pending.length && box && box.bottom <= innerHeight + 1;
-              if (done) return;
-              await new Promise((resolve) => requestAnimationFrame(resolve));
-            }
-          },
-          whole: true,
-          prepare: () => {
-            p.pages.reset();
-            p.view = 'orders';
-            m.renderApp();
-            window.scrollTo(0, 0);
-          },
-        };
       case 'tab':
         return {
           act: () => click(`.panel-tabs [data-view="${args.tab}"]`),
@@ -235,8 +210,7 @@ export async function inPage(args) {
   // One action, timed to the end of the redraw it causes (or to its own end when it draws
   // nothing). A redraw replaces some of the page's regions; the observer's callback runs right
   // after the synchronous redraw has ended.
-  // `whole`: the action's own end is what is timed (it waits for what it draws to be shown).
-  async function timeOnce(act, whole = false) {
+  async function timeOnce(act) {
     let drewAt = null;
     const observer = new MutationObserver(() => {
       if (drewAt === null) drewAt = now();
@@ -248,7 +222,7 @@ export async function inPage(args) {
     // A redraw the panel asks for once a promise has settled comes within the promise callbacks.
     await settle();
     observer.disconnect();
-    const end = whole ? settled : (drewAt ?? settled);
+    const end = drewAt ?? settled;
     const layoutStart = now();
     void root.offsetHeight;
     return { ms: end - start, layout: now() - layoutStart, drew: drewAt !== null };
@@ -256,14 +230,14 @@ export async function inPage(args) {
 
   async function timeAction(name) {
     const maxRounds = args.rounds;
-    const { act, after, prepare, restore, whole = false } = action(name);
+    const { act, after, prepare, restore } = action(name);
     const detached = document.createElement('div');
     try {
       prepare?.();
       void root.offsetHeight;
       // One unmeasured turn; its time sets how many rounds fit the budget, and how many actions
       // one timing spans when a turn draws nothing and is short for the page's coarse timer.
-      const first = await timeOnce(act, whole);
+      const first = await timeOnce(act);
       if (after) after();
       const rounds = Math.max(
         args.minRounds,
@@ -283,7 +257,7 @@ export async function inPage(args) {
         // What the preparation drew is laid out before the action, as a frame would.
         void root.offsetHeight;
         if (batch === 1) {
-          const one = await timeOnce(act, whole);
+          const one = await timeOnce(act);
           ms = one.ms;
           layout = one.layout;
           if (one.drew) drew += 1;

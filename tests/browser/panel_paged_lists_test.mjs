@@ -110,8 +110,7 @@ test('a new order arriving while the list is scrolled keeps the cashier\'s place
   await refreshTick();
   assert.equal(await page.textContent('.panel-view .card-head'), ORDERS_HEAD(36));
   assert.deepEqual({ y: await page.evaluate(() => window.scrollY), card: await cardInView() }, place);
-  // The pages drawn stay drawn (the new order may fill their last one).
-  assert.ok((await drawnCards()).length >= drawn, 'the pages drawn stay drawn');
+  assert.equal((await drawnCards()).length, drawn, 'the pages drawn stay drawn');
 
   // Another tab starts at its top, with its list at its first page again.
   await openTab('orders');

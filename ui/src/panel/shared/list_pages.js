@@ -33,8 +33,8 @@ export class ListPages {
     return extra === Infinity ? Infinity : size * (1 + extra);
   }
 
-  more(name, pages = 1) {
-    this.extra.set(name, (this.extra.get(name) ?? 0) + Math.max(1, pages));
+  more(name) {
+    this.extra.set(name, (this.extra.get(name) ?? 0) + 1);
   }
 
   all(name) {
@@ -50,24 +50,16 @@ export class ListPages {
 const pageKey = (name, index) => `${name}:page:${index}`;
 
 // The marker standing for the pages not yet drawn. It spans the list's grid, so it is met at the
-// end whatever the number of columns; once bound it is as high as the items it stands for would
-// be (`rest` of them after `drawn`, pages of `size`), so the scroll bar spans the whole list.
-const moreMarker = (name, drawn, rest, size) =>
-  html`<div
-    class="list-more"
-    data-list-more="${name}"
-    data-list-drawn="${drawn}"
-    data-list-rest="${rest}"
-    data-list-size="${size}"
-    aria-hidden="true"
-  ></div>`;
+// end whatever the number of columns.
+const moreMarker = (name) =>
+  html`<div class="list-more" data-list-more="${name}" aria-hidden="true"></div>`;
 
 // Page `index` of the list (1 and up) as its region: its items and the next page, or the marker.
 function pageRegion(list, index) {
   const { name, items, size, shown, drawItems } = list;
   const from = index * size;
   return region(pageKey(name, index), () => {
-    if (from >= shown) return moreMarker(name, from, items.length - from, size);
+    if (from >= shown) return moreMarker(name);
     const to = Math.min(items.length, from + size);
     const next = to < items.length ? pageRegion(list, index + 1) : null;
     return html`<div class="list-page">${drawItems(from, to)}${next}</div>`;
@@ -105,81 +97,19 @@ const FOCUSABLE =
 // the first page alone fills the screen and its margin.
 const AHEAD = '50% 0px';
 
-const markerNumber = (marker, name) => Math.max(0, Number(marker.getAttribute(name)) || 0);
-
-// The list's columns: those of its grid, else one.
-function columnsOf(list) {
-  const style = getComputedStyle(list);
-  if (!style.display.includes('grid')) return 1;
-  return Math.max(1, style.gridTemplateColumns.split(' ').filter(Boolean).length);
-}
-
-// Gives the marker the height of the rows it stands for, each as high as the drawn rows are on
-// average, and notes that pitch on it for the draw that follows.
-function sizeMarker(list, marker) {
-  const drawn = markerNumber(marker, 'data-list-drawn');
-  const rest = markerNumber(marker, 'data-list-rest');
-  const columns = columnsOf(list);
-  const rows = Math.ceil(drawn / columns);
-  const first = list.getBoundingClientRect().top;
-  const pitch = rows > 0 ? (marker.getBoundingClientRect().top - first) / rows : 0;
-  if (!(pitch > 0)) return null;
-  marker.style.height = `${Math.round(Math.ceil(rest / columns) * pitch)}px`;
-  return { pitch, columns };
-}
-
-// How many pages it takes to draw as far as the visible part of the list reaches into the
-// marker (with the margin ahead): one when the scroll has only come near it, all of them when
-// the scroll bar was dragged to the end.
-function pagesToReach(marker, box, shape) {
-  const size = Math.max(1, markerNumber(marker, 'data-list-size'));
-  if (!shape) return 1;
-  const view = box ? box.getBoundingClientRect() : { top: 0, bottom: window.innerHeight };
-  const ahead = (view.bottom - view.top) / 2;
-  const into = view.bottom + ahead - marker.getBoundingClientRect().top;
-  const items = Math.ceil(Math.max(0, into) / shape.pitch) * shape.columns;
-  return Math.max(1, Math.ceil(Math.min(items, markerNumber(marker, 'data-list-rest')) / size));
-}
-
-// The pages the marker stands for.
-function pagesLeft(marker) {
-  const size = Math.max(1, markerNumber(marker, 'data-list-size'));
-  return Math.ceil(markerNumber(marker, 'data-list-rest') / size);
-}
-
-// Whether the visible part of the list reaches the marker's end, the end of the list.
-function reachesEnd(marker, box) {
-  const bottom = box ? box.getBoundingClientRect().bottom : window.innerHeight;
-  return marker.getBoundingClientRect().bottom <= bottom + 1;
-}
-
-function lastItem(list) {
-  const items = list.querySelectorAll(
-    ':scope > :not(.list-page):not(.list-more), .list-page > :not(.list-page):not(.list-more)',
-  );
-  return items.length > 0 ? items[items.length - 1] : null;
-}
-
-// The next pages are drawn once the marker comes within half a screen of the visible part of the
-// list: as many as reach the part shown. Each marker is watched once: its pages, drawn in its
-// place, bring the next marker.
+// The next page is drawn once the marker comes within half a screen of the visible part of the
+// list. Each marker is watched once: its page, drawn in its place, brings the next marker.
 function watchMarker(panel, root, marker) {
   const list = marker.closest('[data-list-pages]');
   const name = marker.getAttribute('data-list-more');
   const box = list?.hasAttribute('data-list-scrolls') ? list : null;
-  const shape = list ? sizeMarker(list, marker) : null;
   const observer = new IntersectionObserver(
     (entries) => {
       if (!entries.some((entry) => entry.isIntersecting)) return;
       observer.disconnect();
       if (!marker.isConnected) return;
-      // The cashier went to the list's end (the scroll bar dragged down, End): the rest is drawn
-      // at once, and since the cards may stand higher or lower than the marker guessed, the last
-      // of them, which she asked to see, is brought into view.
-      const end = reachesEnd(marker, box);
-      panel.pages.more(name, end ? pagesLeft(marker) : pagesToReach(marker, box, shape));
+      panel.pages.more(name);
       requestRender(root);
-      if (end && list?.isConnected) lastItem(list)?.scrollIntoView({ block: 'end' });
     },
     { root: box, rootMargin: AHEAD },
   );
