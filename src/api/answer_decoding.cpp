@@ -11,17 +11,19 @@ namespace zelkor {
 
 namespace {
 
-// `prefix`, the status in Persian digits and kStatusClose.
-std::string with_status(std::string_view prefix, std::uint16_t status) {
-  std::string text(prefix);
-  text += to_persian_digits(std::to_string(status));
-  text += kStatusClose;
+// The technical words of an answer that did not read: its HTTP status and the reader's message.
+std::string status_detail(std::uint16_t status, std::string_view message) {
+  std::string text = "HTTP " + std::to_string(status);
+  if (!message.empty()) {
+    text += ": ";
+    text += message;
+  }
   return text;
 }
 
 // What a refusal at `status` means, in Persian, for a server message the cashier cannot read.
 std::string refusal_text(std::uint16_t status) {
-  if (status >= 500) return with_status(kServerFailedPrefix, status);
+  if (status >= 500) return std::string(kServerFailedText);
   switch (status) {
     case 401:
       return std::string(kUnauthorizedText);
@@ -76,10 +78,8 @@ Result<nlohmann::json> decode_envelope(const HttpAnswer& answer) {
   auto envelope = read_envelope(answer.body);
   if (!envelope) {
     const bool failed = answer.status >= 400;
-    return fail(
-        AppError::protocol(
-            with_status(failed ? kServerFailedPrefix : kUnreadableAnswerPrefix, answer.status))
-            .with_detail(envelope.error()));
+    return fail(AppError::protocol(std::string(failed ? kServerFailedText : kUnreadableAnswerText))
+                    .with_detail(status_detail(answer.status, envelope.error())));
   }
   if (!envelope->success) return fail(read_api_error(answer.status, envelope->data));
   if (!envelope->data || envelope->data->is_null()) {

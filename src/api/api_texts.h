@@ -11,17 +11,16 @@ inline constexpr std::string_view kRefusedFallbackText = "درخواست پذی�
 // a refusal at HTTP status 404 without a code
 inline constexpr std::string_view kNotFoundText = "کسب\u200cوکار یا دستگاه یافت نشد.";
 // The body is not an envelope: at an error status the server failed, otherwise its answer did
-// not read; each is followed by the HTTP status in Persian digits and kStatusClose. The
-// reader's message is the error's detail.
-inline constexpr std::string_view kServerFailedPrefix = "سرور با خطا پاسخ داد (کد ";
-inline constexpr std::string_view kUnreadableAnswerPrefix = "پاسخ سرور خوانده نشد (کد ";
-inline constexpr std::string_view kStatusClose = ").";
+// not read. A status code means nothing to a cashier: the HTTP status and the reader's message
+// are the error's detail.
+inline constexpr std::string_view kServerFailedText = "سرور با خطا پاسخ داد.";
+inline constexpr std::string_view kUnreadableAnswerText = "پاسخ سرور خوانده نشد.";
 // a success answer without data
 inline constexpr std::string_view kNoDataText = "پاسخ بدون داده است.";
 // the data is not the expected record; the reader's message is the error's detail
 inline constexpr std::string_view kUnknownShapeText = "ساختار پاسخ سرور ناشناخته است.";
 // A refusal whose message is not Persian, told by its HTTP status; the server's own words are
-// the error's detail. A status of 500 or above takes kServerFailedPrefix.
+// the error's detail. A status of 500 or above takes kServerFailedText.
 inline constexpr std::string_view kRefusedForbiddenText = "سرور اجازهٔ این کار را نداد.";
 inline constexpr std::string_view kRefusedMissingText = "سرور آنچه خواسته شد را پیدا نکرد.";
 inline constexpr std::string_view kRefusedTooManyText =

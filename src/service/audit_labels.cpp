@@ -144,7 +144,15 @@ std::string audit_detail_text(std::string_view payload_text, const AuditReferenc
     return std::string(kAuditItemPrefix) + to_persian_digits(std::to_string(*item));
   }
   if (auto failures = payload_whole_number(*payload, "failures")) {
-    return std::string(kAuditFailuresPrefix) + to_persian_digits(std::to_string(*failures));
+    std::string detail;
+    // The cashier whose PIN was refused, isolated in whatever script her name is written.
+    const nlohmann::json* user = payload_member(*payload, "user_name");
+    if (user != nullptr && user->is_string() &&
+        !trim_white_space(user->get_ref<const std::string&>()).empty()) {
+      detail = "\u2068" + user->get<std::string>() + "\u2069" + std::string(kReferenceSeparator);
+    }
+    return detail + std::string(kAuditFailuresPrefix) +
+           to_persian_digits(std::to_string(*failures));
   }
   return {};
 }

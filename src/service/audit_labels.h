@@ -44,7 +44,9 @@ std::string_view audit_event_label(std::string_view event);
 //    its Persian label (the stored code when it has none);
 //  - "item_id" as a whole number: kAuditItemPrefix and the item's name from `references`,
 //    isolated (U+2068 ... U+2069), or its id in Persian digits when the name is not known;
-//  - "failures" as a whole number: kAuditFailuresPrefix and the count in Persian digits;
+//  - "failures" as a whole number: kAuditFailuresPrefix and the count in Persian digits, after
+//    the refused cashier's "user_name" (isolated, U+2068 ... U+2069) and " · " when it is a
+//    non-blank text;
 //  - otherwise "".
 std::string audit_detail_text(std::string_view payload_text,
                               const AuditReferences& references = {});

@@ -43,6 +43,14 @@ AppError locked_out(const PinLockState& lock_state, const PinRecord& row, WallTi
   return AppError::locked(std::move(text));
 }
 
+// The refusal of a wrong PIN, naming the cashier it was checked against.
+AppError wrong_pin(const PinRecord& row) {
+  std::string text(kPinWrongPrefix);
+  text += row.user_name;
+  text += kPinWrongSuffix;
+  return AppError::unauthorized(std::move(text));
+}
+
 }  // namespace
 
 WallTime pin_clock_now(const AppState& state) {
@@ -84,10 +92,11 @@ Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::s
   const bool locked = record_pin_failure(lock_state, now);
   ZELKOR_TRY_VOID(update_pin_failures(state.store(), business_id, user_id, lock_state.failures,
                                       lock_state.locked_until));
-  ZELKOR_TRY_VOID(
-      insert_audit(state.store(), business_id, user_id, "pin_failed",
-                   nlohmann::json{{"failures", lock_state.failures}, {"locked", locked}}));
-  return fail(locked ? locked_out(lock_state, row, now) : AppError::unauthorized());
+  ZELKOR_TRY_VOID(insert_audit(
+      state.store(), business_id, user_id, "pin_failed",
+      nlohmann::json{
+          {"failures", lock_state.failures}, {"locked", locked}, {"user_name", row.user_name}}));
+  return fail(locked ? locked_out(lock_state, row, now) : wrong_pin(row));
 }
 
 Result<StatusView> unlock_session_user(AppState& state, std::string_view pin) {

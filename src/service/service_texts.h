@@ -66,6 +66,10 @@ inline constexpr std::string_view kPinLockedPrefix =
 inline constexpr std::string_view kPinLockedName = "»\u2069 برای ";
 inline constexpr std::string_view kPinLockedSuffix =
     " دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.";
+// a wrong PIN that starts no lock-out, around the name of the cashier whose PIN it was checked
+// against (isolated as in the lock-out's text), so the one who typed sees whose name was chosen
+inline constexpr std::string_view kPinWrongPrefix = "PIN \u2068«";
+inline constexpr std::string_view kPinWrongSuffix = "»\u2069 نادرست است.";
 // an unlock of a cashier without a PIN row
 inline constexpr std::string_view kPinNotRegisteredText = "برای این کاربر PIN ثبت نشده است.";
 

@@ -52,15 +52,14 @@ AnswerCase refused(std::string label, int status, std::string body, ErrorKind ki
   return {std::move(label),  status, std::move(body), std::nullopt, kind, std::move(text),
           std::move(detail), false};
 }
-// A body that is not an envelope: the cashier reads that the answer did not read, with its status
-// in Persian digits; the reader's message (its beginning) is the detail.
+// A body that is not an envelope: the cashier reads that the answer did not read; the status and
+// the reader's message are the detail.
 AnswerCase unreadable(std::string label, std::string body, std::string detail,
                       bool detail_is_prefix = true) {
-  return {
-      std::move(label),    200,
-      std::move(body),     std::nullopt,
-      ErrorKind::protocol, std::string(kUnreadableAnswerPrefix) + "۲۰۰" + std::string(kStatusClose),
-      std::move(detail),   detail_is_prefix};
+  return {std::move(label),      200,
+          std::move(body),       std::nullopt,
+          ErrorKind::protocol,   std::string(kUnreadableAnswerText),
+          "HTTP 200: " + detail, detail_is_prefix};
 }
 
 class AnswerDecoding : public ServerTest {};

@@ -291,11 +291,17 @@ TEST_F(CommandTableTest, ThePanelRelayHandsOnTheBodyAsGiven) {
   const json bootstrap = ok("panel_bootstrap");
   EXPECT_EQ(bootstrap["online"], true);
   EXPECT_TRUE(bootstrap["controls"].is_array());
+  // The backup requests post the body null and hand on the server's answer as it came.
   const json status = ok("backup_status");
-  EXPECT_EQ(status["path"], "/backup/status");
+  EXPECT_EQ(status["quota"], (json{{"unlimited", false}, {"remaining", 3}, {"limit", 3}}));
+  const auto posted = server_->requests_to(ts::Endpoint::panel);
+  ASSERT_FALSE(posted.empty());
+  EXPECT_EQ(posted.back().request.method, "POST");
+  EXPECT_EQ(posted.back().request.path(), "/api/v1/pos/panel/cafe/backup/status");
+  EXPECT_EQ(posted.back().request.body, "null");
   ok("lock");
   // The backup requests need no unlocked cashier; the panel does.
-  EXPECT_EQ(ok("server_snapshot")["path"], "/backup/snapshot");
+  EXPECT_EQ(ok("server_snapshot")["quota"]["remaining"], 2);
   EXPECT_EQ(rejected("panel_request", {{"method", "GET"}, {"path", "/orders"}})["code"],
             "unauthorized");
 }

@@ -593,6 +593,7 @@ constexpr const char* kFirstLoginHeading = "ورود آنلاین اولیه";
 constexpr const char* kUnlockHeading = "باز کردن صندوق";
 constexpr const char* kCashierPrefix = "صندوق\u200cدار: ";
 constexpr const char* kLocked = "قفل";
+constexpr const char* kChooseCashier = "ابتدا نام خود را در فهرست صندوق\u200cدارها انتخاب کنید.";
 constexpr const char* kInvoicePrefix = "فاکتور ";
 constexpr const char* kInvoicePrinted = " ثبت و به چاپگر ارسال شد.";
 constexpr const char* kOrderPrefix = "سفارش ";
@@ -623,6 +624,7 @@ enum class Register {
   local_tabs,        // no panel description: the local cashier tabs, the full food permit
   invoices_only,     // no panel description, a permit for invoices and expenses only
   panel_all_active,  // the panel fixture's description with every control active
+  session_refused,   // the local tabs, with every heartbeat refusing the device's session
 };
 
 // The front end's flows in the window (window_flows/<name>.js), each played on a fresh device.
@@ -641,6 +643,11 @@ class WindowFlowTest : public WindowTest {
     if (kind != Register::panel && kind != Register::panel_all_active) {
       server_->script(
           ts::EndpointScript::refusal(ts::Endpoint::panel_bootstrap, 503, "unavailable", "down")
+              .always());
+    }
+    if (kind == Register::session_refused) {
+      server_->script(
+          ts::EndpointScript::refusal(ts::Endpoint::heartbeat, 401, "unauthenticated", "refused")
               .always());
     }
   }
@@ -703,6 +710,31 @@ std::vector<FrameFlow> frame_flows() {
         {"wrong_pin", {{"still_locked", true}, {"form", true}}},
         {"unlocked_again", {{"who", cashier}, {"tabs", 4}}}},
        Register::local_tabs},
+      {"lock_choose_cashier",
+       {{"after_lock",
+         {{"cashiers",
+           json::array({{{"name", "Second Cashier"}, {"selected", false}, {"locked", false}},
+                        {{"name", kTestCashier}, {"selected", false}, {"locked", false}}})},
+          {"focused", "cashier-8"}}},
+        {"unchosen",
+         {{"answers", json::array({kChooseCashier, kChooseCashier, kChooseCashier, kChooseCashier,
+                                   kChooseCashier})},
+          {"locked_out", json::array()},
+          {"cashiers",
+           json::array({{{"name", "Second Cashier"}, {"selected", false}, {"locked", false}},
+                        {{"name", kTestCashier}, {"selected", false}, {"locked", false}}})}}},
+        {"chosen", {{"focused", "unlock-pin"}}},
+        {"wrong", "PIN \u2068«Test Cashier»\u2069 نادرست است."},
+        {"unlocked", cashier}},
+       Register::local_tabs},
+      {"keys_panel_dialogs",
+       {{"settle", {{"closed", true}}},
+        {"status", {{"focused", "status-close"}, {"folder_end_shown", true}, {"closed", true}}}},
+       Register::panel_all_active},
+      {"keys_local_order", {{"orders", 2}, {"table_seven", 1}}, Register::local_tabs},
+      {"keys_sign_in_again",
+       {{"focused", "login-username"}, {"login_open", true}},
+       Register::session_refused},
       {"local_order",
        {{"menu_items", 3},
         // The test server's menu; the native side gives each line's quantity label.
@@ -966,6 +998,69 @@ TEST_F(WindowFlowTest, AQuickInvoiceTypedInTheFormPrintsItsReceiptOnARealQueue) 
                 std::count_if(rows.begin(), rows.end(), [](char b) { return b != 0; })),
             rows.size() / 50);
   EXPECT_FALSE(std::filesystem::exists(printer->jobs / "job-0002.bin"));
+}
+
+// The close while online with the preference "ask": the choice dialog reads the allowance the
+// test server keeps, the backup is chosen by the keyboard, and the process ends with status 0
+// only after the snapshot the server holds until the flow has reported has answered.
+TEST_F(WindowFlowTest, TheExitBackupOnlineReadsTheAllowanceThenWaitsForTheSnapshot) {
+  serve(Register::invoices_only);
+  const std::string snapshot = "/panel/cafe/backup/snapshot";
+  server_->hold_path(snapshot);
+  bool held = false;
+  bool open_when_answered = false;
+  const auto report_file = report_path(run_name("exit_backup_online"));
+  json report =
+      play_clean("exit_backup_online", {"--close-by-request"}, [&](const ChildProcess& runner) {
+        held = wait_while_running(runner, [&] { return server_->held_at(snapshot) == 1; });
+        wait_while_running(runner, [&] { return std::filesystem::exists(report_file); });
+        open_when_answered = runner.running();
+        server_->release_path(snapshot);
+      });
+  ASSERT_TRUE(report.is_object());
+  json out = report["result"];
+  EXPECT_EQ(out["quota"], "باقی\u200cماندهٔ سهمیهٔ پشتیبان روزانه: ۳ از ۳") << out;
+  EXPECT_EQ(out["backup_enabled"], true) << out;
+  EXPECT_EQ(out["progress"], kProgressHeading) << out;
+  EXPECT_EQ(out["choice_gone"], true) << out;
+  EXPECT_TRUE(held) << "the snapshot never reached the server";
+  EXPECT_TRUE(open_when_answered) << "the window went before the snapshot answered";
+  EXPECT_EQ(server_->settings().backup_quota["remaining"], 2);
+}
+
+// The online state flips under the cashier's pointer: the flow reads the panel's places online,
+// then asks by a panel request to "flow/offline-now" for the open orders' answers to be lost, so
+// the panel falls back to its stored copy; once it has read the places offline it asks by one to
+// "flow/online-again" for the server to answer again, and the page's next poll brings the panel
+// back online.
+TEST_F(WindowFlowTest, TheTabsAndTheWorkCardKeepTheirPlacesWhenTheRegisterGoesOfflineAndBack) {
+  serve(Register::panel_all_active);
+  const auto asked_for = [&](std::string_view what) {
+    for (const auto& request : server_->requests_to(ts::Endpoint::panel)) {
+      if (request.request.path().find(what) != std::string_view::npos) return true;
+    }
+    return false;
+  };
+  bool asked = false;
+  bool asked_back = false;
+  json report = play_clean("tabs_keep_places", {}, [&](const ChildProcess& runner) {
+    asked = wait_while_running(runner, [&] { return asked_for("flow/offline-now"); });
+    if (!asked) return;
+    server_->script(
+        ts::EndpointScript::dropped(ts::Endpoint::panel).at_path("/panel/cafe/orders").always());
+    asked_back = wait_while_running(runner, [&] { return asked_for("flow/online-again"); });
+    server_->clear_scripts();
+  });
+  EXPECT_TRUE(asked) << "the flow never asked for the outage";
+  EXPECT_TRUE(asked_back) << "the flow never asked for the server back";
+  ASSERT_TRUE(report.is_object());
+  json out = report["result"];
+  EXPECT_EQ(out["tabs_online"], 9) << out;
+  EXPECT_EQ(out["moved_offline"], json::array()) << out;
+  EXPECT_EQ(out["moved_back"], json::array()) << out;
+  EXPECT_EQ(out["back_all"], 9) << out;
+  EXPECT_EQ(out["bar_same_offline"], true) << out;
+  EXPECT_EQ(out["bar_same_back"], true) << out;
 }
 
 TEST_F(WindowFlowTest, TheExitWithAlwaysWaitsForTheServerSnapshotThenEndsTheProcess) {

@@ -86,18 +86,18 @@ after(async () => {
 const SYNC_FAILURES = [
   { label: 'a plain 500', script: { action: 'respond', status: 500, body: 'Internal Server Error',
                                     content_type: 'text/plain' },
-    text: 'پاسخ سرور معتبر نیست: سرور با خطا پاسخ داد (کد ۵۰۰).', detail: /syntax error/ },
+    text: 'پاسخ سرور معتبر نیست: سرور با خطا پاسخ داد.', detail: /syntax error/ },
   { label: 'a gateway\'s page', script: { action: 'respond', status: 502,
                                           body: '<html><body><h1>502 Bad Gateway</h1></body></html>',
                                           content_type: 'text/html' },
-    text: 'پاسخ سرور معتبر نیست: سرور با خطا پاسخ داد (کد ۵۰۲).', detail: /invalid literal/ },
+    text: 'پاسخ سرور معتبر نیست: سرور با خطا پاسخ داد.', detail: /invalid literal/ },
   { label: 'a cut body', script: { action: 'respond', status: 200, body: '{"success":tru' },
-    text: 'پاسخ سرور معتبر نیست: پاسخ سرور خوانده نشد (کد ۲۰۰).', detail: /line 1/ },
+    text: 'پاسخ سرور معتبر نیست: پاسخ سرور خوانده نشد.', detail: /line 1/ },
   { label: 'no answer', script: { action: 'drop' },
     text: 'ارتباط با سرور برقرار نشد: ارتباط با سرور در میانهٔ کار قطع شد.', detail: /Empty reply/ },
   { label: 'a coded 500 in English', script: { action: 'refuse', status: 500, code: 'server_error',
                                                message: 'Server Error' },
-    text: 'سرور با خطا پاسخ داد (کد ۵۰۰).', detail: /Server Error/ },
+    text: 'سرور با خطا پاسخ داد.', detail: /Server Error/ },
 ];
 
 test('a failed manual sync: a Persian toast, the technical words on the dialog\'s detail line', async () => {

@@ -1,7 +1,7 @@
 // The lock screen of a register two cashiers use, in Chromium against the real command surface
-// and the test server: the PIN is checked against the cashier who locked or the one chosen,
-// never against whoever is listed first, and a lock-out names whose PIN it locked while the
-// other cashier still opens the register with hers.
+// and the test server: the PIN is checked only against the cashier chosen on the screen (nobody
+// is chosen after a lock), never against whoever is listed first or left last, a wrong PIN and a
+// lock-out name whose PIN they refused, and the other cashier still opens the register with hers.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSession, quiet } from './support/harness.mjs';
@@ -10,7 +10,7 @@ const FIRST = 'Ava';
 const SECOND = 'Test Cashier';
 const TEMP_LOCK = ' قفل موقت';
 const CHOOSE_CASHIER = 'ابتدا نام خود را در فهرست صندوق\u200cدارها انتخاب کنید.';
-const WRONG_PIN = 'ورود نامعتبر است.';
+const wrongPin = (name) => `PIN \u2068«${name}»\u2069 نادرست است.`;
 const lockedOut = (name) => `PIN چند بار پشت سر هم نادرست وارد شد؛ PIN \u2068«${name}»\u2069 برای ۵ دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.`;
 
 let session;
@@ -81,10 +81,10 @@ after(async () => {
   await session?.stop();
 });
 
-test('the lock screen picks the cashier who locked, and none when nobody locked', async () => {
+test('the lock screen chooses nobody, after a lock as after a start', async () => {
   await lockFromHeader();
-  // The list goes by name: the cashier who locked is second in it, and chosen.
-  assert.deepEqual((await readScreen()).cashiers, [FIRST, '*' + SECOND]);
+  // The list goes by name; the cashier who locked is not chosen for whoever comes next.
+  assert.deepEqual((await readScreen()).cashiers, [FIRST, SECOND]);
   await session.screenshots('lock-two-cashiers');
 
   // A page that starts on a locked register knows nobody who locked: no one is chosen, and a
@@ -103,17 +103,18 @@ test('the lock screen picks the cashier who locked, and none when nobody locked'
   await typePin('5678');
   assert.equal((await readScreen()).who, 'صندوق\u200cدار: ' + FIRST);
   await lockFromHeader();
-  assert.deepEqual((await readScreen()).cashiers, ['*' + FIRST, SECOND]);
+  assert.deepEqual((await readScreen()).cashiers, [FIRST, SECOND]);
 });
 
 test('a lock-out names whose PIN it locked; the other cashier still opens with hers', async () => {
+  await page.click(`[data-cashier="8"]`);
   assert.deepEqual((await readScreen()).cashiers, ['*' + FIRST, SECOND]);
   const answers = [];
   for (let i = 0; i < 5; i += 1) {
     await typePin('1111');
     answers.push((await readScreen()).toast?.text);
   }
-  assert.deepEqual(answers, [WRONG_PIN, WRONG_PIN, WRONG_PIN, WRONG_PIN, lockedOut(FIRST)]);
+  assert.deepEqual(answers, [...Array(4).fill(wrongPin(FIRST)), lockedOut(FIRST)]);
   // The list marks her at once, and only her.
   assert.deepEqual((await readScreen()).cashiers, ['*' + FIRST + TEMP_LOCK, SECOND]);
   await session.screenshots('lock-two-cashiers-locked-out');

@@ -17,8 +17,8 @@ const LOGOUT_NOTE = 'با خروج، نشست این دستگاه پاک می\u2
 const LOGGED_OUT = 'از حساب خارج شدید.';
 const TEMP_LOCK = ' قفل موقت';
 const CASHIER = 'Test Cashier';
-// The native side's texts for a wrong PIN and for a cashier locked out.
-const WRONG_PIN = 'ورود نامعتبر است.';
+// The native side's texts for a wrong PIN (naming whose it was) and for a cashier locked out.
+const WRONG_PIN = 'PIN \u2068«Test Cashier»\u2069 نادرست است.';
 // The lock-out says whose PIN it locks and how long: five minutes from the fifth wrong PIN.
 const LOCKED_OUT = 'PIN چند بار پشت سر هم نادرست وارد شد؛ PIN \u2068«Test Cashier»\u2069 برای ۵ دقیقهٔ دیگر قفل است و پس از آن می\u200cتوانید دوباره تلاش کنید.';
 

@@ -98,7 +98,7 @@ describe('accounting stock pages', () => {
     const beans = await text('[data-acc-item="7002"]');
     assert.ok(beans.includes(`${FACT_GRAMS}۱,۰۰۰${GRAMS_SUFFIX}`), beans);
     assert.ok(!beans.includes(FACT_PACKAGES) && !beans.includes(FACT_OPEN), beans);
-    assert.ok(beans.includes('موجودی: ۳.۵ kg — ارزش: ' + money('8,750,000')), beans);
+    assert.ok(beans.includes('موجودی: ۳٫۵ kg — ارزش: ' + money('8,750,000')), beans);
     assert.equal(await text('[data-acc-item="7002"] .acc-badge'), BADGE_LOW);
 
     await page.fill('#acc-inv-search', 'Cof');
@@ -252,7 +252,7 @@ describe('accounting stock pages', () => {
   test('waste: the totals, the reason filter and the date range', async () => {
     await openSub('waste');
     assert.equal(await text('.acc-count-line'),
-                 `${fa(2)}${WASTE_COUNT_MIDDLE}۱۰.۵${WASTE_AMOUNT_MIDDLE}${money('1,265,000')}` +
+                 `${fa(2)}${WASTE_COUNT_MIDDLE}۱۰٫۵${WASTE_AMOUNT_MIDDLE}${money('1,265,000')}` +
                  `Broken: ${money('15,000')} (۱)، Expired: ${money('1,250,000')} (۱)`);
     await session.screenshots('panel-accounting-waste');
     await page.selectOption('#acc-waste-reason-filter', 'broken');
@@ -290,7 +290,7 @@ describe('accounting stock pages', () => {
 
     await page.selectOption('#acc-waste-item', '7002');
     await settled();
-    const base = `${PREVIEW_STOCK}۳.۵ kg${PREVIEW_COST_MIDDLE}${money('2,500,000')}`;
+    const base = `${PREVIEW_STOCK}۳٫۵ kg${PREVIEW_COST_MIDDLE}${money('2,500,000')}`;
     assert.equal(await text('#acc-waste-preview'), base);
 
     // Each key: the field keeps focus, caret and text (the same element), the preview follows.
@@ -358,7 +358,7 @@ describe('accounting stock pages', () => {
       { sub: 'waste', open: '[data-acc-waste-new]', dialog: 'acc-waste', save: '#acc-waste-save',
         choose: () => page.selectOption('#acc-waste-item', '7002'), amount: '#acc-waste-qty',
         note: '#acc-waste-note', saved: WASTE_SAVED, path: '/accounting/waste/register', item: 7002,
-        name: 'Coffee beans', unit: 'kg', part: ['3', 0.5], over: ['۲', 2], left: -1.5, missing: '۱.۵',
+        name: 'Coffee beans', unit: 'kg', part: ['3', 0.5], over: ['۲', 2], left: -1.5, missing: '۱٫۵',
         body: (today) => ({ item_id: 7002, qty: 2, reason: 'broken', date: today, note: 'mould' }) },
       { sub: 'inventory', open: '[data-acc-stock="7001"][data-acc-stock-mode="out"]', dialog: 'acc-stock',
         save: '#acc-stock-save', choose: async () => {}, amount: '#acc-stock-amount', note: '#acc-stock-note',
@@ -367,7 +367,7 @@ describe('accounting stock pages', () => {
         body: () => ({ item_id: 7001, mode: 'out', amount: 5, unit_price: 0, note: 'mould' }) },
     ];
     const declines = ['.modal-card .ghost[data-modal-close]', '.modal-card .modal-close'];
-    const qty = (n, unit) => `${n < 0 ? '-' : ''}${fa(String(Math.abs(n)))} ${unit}`;
+    const qty = (n, unit) => `${n < 0 ? '-' : ''}${fa(String(Math.abs(n))).replace('.', '\u066b')} ${unit}`;
     const stockOf = async (id) => (await server.control('panel/state')).accounting.inventory.find((i) => i.id === id).stock;
     const openDialog = async (d, amount) => {
       await click(d.open);

@@ -60,7 +60,9 @@ function readPanel() {
       pieces: [...shell.children].filter((el) => el.tagName !== 'TEMPLATE').map(piece),
       // The stored copy's banner stands in the page's banner strip, above the panel.
       banner: document.querySelector('.banner-strip .stored-copy .warning')?.textContent ?? null,
-      tabs: [...shell.querySelectorAll('nav.tabs > button.tab')].map((b) => [b.dataset.view, b.textContent]),
+      tabs: [...shell.querySelectorAll('nav.tabs > button.tab:not(.tab-place)')].map((b) => [b.dataset.view, b.textContent]),
+      // the places kept for the tabs the stored copy hides, each as wide as its tab was
+      places: [...shell.querySelectorAll('nav.tabs > button.tab-place')].map((b) => b.textContent.trim()),
       active: [...shell.querySelectorAll('nav.tabs > .tab.active')].map((b) => b.dataset.view),
       icons: [...shell.querySelectorAll('nav.tabs > button.tab')].every((b) => b.querySelector('svg')),
       view: shell.querySelector('.panel-view')?.dataset.panelView ?? null,
@@ -133,8 +135,9 @@ test('each description variant gives its tab bar, banner and locked controls', a
       work: null },
     // Served once online, then only as the stored copy: every server-only control disabled, and
     // no quick invoice under the stored permit's full food profile.
+    // The quick invoice's tab, shown online, keeps its place, so the others stay put.
     { variant: 'stored_copy', reloads: 2, banner: STORED_COPY,
-      tabs: ALL_TABS.filter((key) => key !== 'invoice'), view: 'order',
+      tabs: ALL_TABS.filter((key) => key !== 'invoice'), places: [TAB_LABELS.invoice.trim()], view: 'order',
       heading: 'ثبت سفارش', work: 'disabled', workStatus: WORK_NEEDS_SERVER },
   ];
   try {
@@ -147,6 +150,7 @@ test('each description variant gives its tab bar, banner and locked controls', a
       assert.equal(panel.banner, c.banner, c.variant);
       assert.deepEqual(panel.pieces, [...(c.work ? ['work'] : []), 'tabs', 'view'], c.variant);
       assert.deepEqual(panel.tabs.map(([key]) => key), c.tabs, c.variant);
+      assert.deepEqual(panel.places, c.places ?? [], c.variant);
       assert.deepEqual(panel.tabs.map(([, label]) => label), c.tabs.map((key) => TAB_LABELS[key]));
       assert.equal(panel.view, c.view, c.variant);
       if (c.heading) assert.equal(panel.heading, c.heading, c.variant);
@@ -185,7 +189,7 @@ test('a tab click selects its view; a view whose tab is hidden is still drawn', 
     orders: 'سفارش\u200cهای در انتظار',
     settled: 'فاکتورهای تسویه\u200cشدهٔ امروز',
     drawer: 'صندوق شیفت و تحویل وجه',
-    accounting: 'امور مالی food',
+    accounting: 'امور مالی خدمات غذایی',
     menu: 'مدیریت منو',
     expenses: 'ثبت هزینه جدید',
     order: 'ثبت سفارش',

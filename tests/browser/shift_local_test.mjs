@@ -26,7 +26,8 @@ const EXPENSE_SAVED = 'هزینه ثبت شد.';
 const TOGGLE_QUEUED = 'وضعیت آیتم در صف سینک ثبت شد.';
 const NEW_ORDER = 'سفارش جدید';
 const EDIT_ORDER = 'ویرایش سفارش';
-const WRONG_PIN = 'ورود نامعتبر است.';
+// A wrong PIN's refusal names whose PIN it was.
+const WRONG_PIN = 'PIN \u2068«Test Cashier»\u2069 نادرست است.';
 
 // The fields by the names their forms give them.
 const LOGIN = {

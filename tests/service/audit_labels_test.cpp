@@ -59,6 +59,8 @@ TEST(AuditDetailTextTest, FirstApplicableRuleDecides) {
       {R"({"profile":"universal_min"})", "پروفایل فروش ساده"},
       {R"({"client_uuid":"u","item_id":42})", "آیتم ۴۲"},
       {R"({"failures":3,"locked":false})", "تلاش ناموفق: ۳"},
+      {R"({"failures":2,"locked":false,"user_name":"سارا"})", "\u2068سارا\u2069 · تلاش ناموفق: ۲"},
+      {R"({"failures":1,"user_name":" "})", "تلاش ناموفق: ۱"},
       {R"({"item_id":1.5,"failures":"2"})", ""},
       {R"({"total":9223372036854775808})", ""},
   };

@@ -84,10 +84,13 @@ TEST_F(RegisterLockTest, FifthWrongPinLocksTheCashierOutForFiveMinutes) {
   for (std::uint32_t i = 1; i <= 4; ++i) {
     auto wrong = unlock_session_user(state(), "9999");
     ASSERT_FALSE(wrong);
-    EXPECT_EQ(wrong.error(), AppError::unauthorized());
+    // The refusal and its audit row name whose PIN was refused.
+    EXPECT_EQ(wrong.error(), AppError::unauthorized("PIN \u2068«Test Cashier»\u2069 نادرست است."));
+    EXPECT_EQ(app_error_code(wrong.error()), "unauthorized");
     EXPECT_EQ(pin_row().failures, i);
-    EXPECT_EQ(last_audit_payload("pin_failed"),
-              "{\"failures\":" + std::to_string(i) + ",\"locked\":false}");
+    EXPECT_EQ(
+        last_audit_payload("pin_failed"),
+        "{\"failures\":" + std::to_string(i) + ",\"locked\":false,\"user_name\":\"Test Cashier\"}");
   }
   auto fifth = unlock_session_user(state(), "9999");
   ASSERT_FALSE(fifth);
@@ -95,7 +98,8 @@ TEST_F(RegisterLockTest, FifthWrongPinLocksTheCashierOutForFiveMinutes) {
   EXPECT_EQ(app_error_code(fifth.error()), "locked");
   EXPECT_EQ(pin_row().failures, 5u);
   EXPECT_EQ(pin_row().locked_until, start + 300);
-  EXPECT_EQ(last_audit_payload("pin_failed"), "{\"failures\":5,\"locked\":true}");
+  EXPECT_EQ(last_audit_payload("pin_failed"),
+            "{\"failures\":5,\"locked\":true,\"user_name\":\"Test Cashier\"}");
 
   // During the lock-out even the right PIN is refused, audited, and not counted.
   clock_.advance(seconds(61));
@@ -206,7 +210,7 @@ TEST_F(RegisterLockTest, AnotherCashierOfTheBusinessUnlocksWithTheirOwnPin) {
 
   auto wrong = unlock_other_user(state(), 8, "1234");
   ASSERT_FALSE(wrong);
-  EXPECT_EQ(wrong.error(), AppError::unauthorized());
+  EXPECT_EQ(wrong.error(), AppError::unauthorized("PIN \u2068«Second Cashier»\u2069 نادرست است."));
   auto view = unlock_other_user(state(), 8, "5678");
   ASSERT_TRUE(view);
   EXPECT_EQ(view->current_user, (CurrentUser{8, "Second Cashier"}));

@@ -372,7 +372,7 @@ TEST_F(PanelFixtureTest, ClassicEchoesWhatTheModelWouldAnswer) {
   server_->set_panel_variant(PanelVariant::all_active);
   EXPECT_TRUE(ok("/orders", {{"status", "pending"}}).is_array());
   // A path outside the catalogue is echoed under every variant.
-  EXPECT_EQ(ok("/backup/status")["path"], "/backup/status");
+  EXPECT_EQ(ok("/no/such/path")["path"], "/no/such/path");
 }
 
 }  // namespace

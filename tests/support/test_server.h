@@ -64,6 +64,9 @@ struct ServerSettings {
   bool require_token = true;             // refuse unknown bearer tokens with 401
   std::size_t pull_page_size = 100;      // changes per pull answer
   nlohmann::json panel_description;      // not null: served by every panel variant
+  // The business's daily allowance of server backups, as POST /panel/{service}/backup/status
+  // answers it under `quota`; each snapshot taken spends one while it is not unlimited.
+  nlohmann::json backup_quota = {{"unlimited", false}, {"remaining", 3}, {"limit", 3}};
 };
 
 class TestServer;

@@ -301,12 +301,27 @@ HttpResponse TestServer::answer_panel(Endpoint endpoint, std::string_view rest,
   if (request.method != "GET" && request.method != "POST") return wrong_method(request);
   const json body = relayed_panel_body(request);
   std::lock_guard lock(mutex_);
+  // The server's backups of the business, under every variant: the status tells the day's
+  // allowance, a snapshot spends one of it.
+  const std::string_view path = rest.substr(kPanel.size() + service.size());
+  if (path == "/backup/status" || path == "/backup/snapshot") {
+    if (request.method != "POST") return wrong_method(request);
+    json& quota = settings_.backup_quota;
+    if (path == "/backup/status") return envelope_answer({{"quota", quota}});
+    if (quota.value("unlimited", false) != true) {
+      const std::int64_t remaining = quota.value("remaining", std::int64_t{0});
+      if (remaining <= 0)
+        return refusal_answer(429, "backup_quota_exceeded", "no backups left today");
+      quota["remaining"] = remaining - 1;
+    }
+    return envelope_answer(
+        {{"snapshot", {{"created_at", server_time_locked()}}}, {"quota", quota}});
+  }
   if (panel_variant_ != PanelVariant::classic) {
     PanelCaller caller{settings_.business.id, session.user_id, "", server_time_locked()};
     for (const auto& user : settings_.users) {
       if (user.id == session.user_id) caller.user_name = user.name;
     }
-    const std::string_view path = rest.substr(kPanel.size() + service.size());
     if (auto reply = panel_model_.answer(path, body, caller)) {
       if (reply->refusal()) return refusal_answer(reply->status, reply->code, reply->message);
       return envelope_answer(reply->data);

@@ -258,7 +258,7 @@ TEST_F(TestServerTest, PanelBootstrapAndRelayedPathsEchoWhatTheyReceived) {
   EXPECT_EQ(get["path"], "/orders/open?page=2&q=%20x");
   EXPECT_TRUE(get["body"].is_null());
 
-  const json post = data_of(call("POST", "/panel/cafe/backup/status", json(nullptr), token));
+  const json post = data_of(call("POST", "/panel/cafe/orders/note", json(nullptr), token));
   EXPECT_EQ(post["method"], "POST");
   EXPECT_EQ(post["content_type"], "application/json");
   EXPECT_EQ(post["body_size"], 4);  // the text null
@@ -268,6 +268,31 @@ TEST_F(TestServerTest, PanelBootstrapAndRelayedPathsEchoWhatTheyReceived) {
   const auto relayed = server_->requests_to(Endpoint::panel);
   ASSERT_EQ(relayed.size(), 2u);
   EXPECT_EQ(relayed[0].request.target, "/api/v1/pos/panel/cafe/orders/open?page=2&q=%20x");
+}
+
+// The business's server backups as the server keeps them: the status tells the day's allowance
+// (the relay posts the body null), each snapshot spends one, and none is left after the last.
+TEST_F(TestServerTest, BackupStatusTellsTheAllowanceThatEachSnapshotSpends) {
+  const std::string token = login()["token"];
+  const json quota = data_of(call("POST", "/panel/cafe/backup/status", json(nullptr), token));
+  EXPECT_EQ(quota, (json{{"quota", {{"unlimited", false}, {"remaining", 3}, {"limit", 3}}}}));
+  for (int left : {2, 1, 0}) {
+    const json taken = data_of(call("POST", "/panel/cafe/backup/snapshot", json(nullptr), token));
+    EXPECT_EQ(taken["quota"]["remaining"], left);
+    EXPECT_TRUE(taken["snapshot"]["created_at"].is_string());
+  }
+  const auto refused = call("POST", "/panel/cafe/backup/snapshot", json(nullptr), token);
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(data_of(call("POST", "/panel/cafe/backup/status", json(nullptr),
+                         token))["quota"]["remaining"],
+            0);
+  EXPECT_EQ(call("GET", "/panel/cafe/backup/status", std::nullopt, token).status, 405);
+
+  auto settings = server_->settings();
+  settings.backup_quota = {{"unlimited", true}};
+  server_->set_settings(settings);
+  EXPECT_EQ(data_of(call("POST", "/panel/cafe/backup/snapshot", json(nullptr), token))["quota"],
+            (json{{"unlimited", true}}));
 }
 
 // libcurl's mime form, sent after an "Expect: 100-continue", against the server's own parser.

@@ -1,5 +1,5 @@
-// The accounting section's quantity form: three decimals at most, "," between thousands, "." as
-// the decimal sign, Persian digits, and "۰" for anything that is not a number; and what taking an
+// The accounting section's quantity form: three decimals at most, "," between thousands, "٫" as
+// the decimal sign as every quantity of the page, Persian digits, and "۰" for anything that is not a number; and what taking an
 // amount out of a stock item leaves missing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -11,12 +11,13 @@ test('quantities', () => {
     [0, '۰'],
     [12, '۱۲'],
     [1000, '۱,۰۰۰'],
-    [1234567.5, '۱,۲۳۴,۵۶۷.۵'],
-    [2.25, '۲.۲۵'],
-    [1.0005, '۱.۰۰۱'], // rounded on the decimal digits
+    [1234567.5, '۱,۲۳۴,۵۶۷٫۵'],
+    [2.25, '۲٫۲۵'],
+    [9.5, '۹٫۵'], // as an order's quantity reads
+    [1.0005, '۱٫۰۰۱'], // rounded on the decimal digits
     [0.0004, '۰'],
-    [-1500.125, '-۱,۵۰۰.۱۲۵'],
-    ['4.5', '۴.۵'],
+    [-1500.125, '-۱,۵۰۰٫۱۲۵'],
+    ['4.5', '۴٫۵'],
     ['12000', '۱۲,۰۰۰'],
     ['', '۰'],
     ['abc', '۰'],

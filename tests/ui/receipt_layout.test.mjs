@@ -112,7 +112,7 @@ test('word wrap: words joined while they fit, a word wider than the line cut to 
 // The whole drawing list of the sample at both widths, coordinates worked out from the sizes.
 test('the whole receipt: every text and rule in place on 80 and 58 mm', () => {
   const number = code('INV-1a2b-000001');
-  const titled = code('#INV-1a2b-000001');
+  const titled = '#' + code('INV-1a2b-000001');
   const expected = {
     576: {
       height: 529,
@@ -190,11 +190,13 @@ test('the whole receipt: every text and rule in place on 80 and 58 mm', () => {
 test('heading: the logo switch, the title and its number', () => {
   const cases = [
     // [changes, settings, first texts]
-    [{}, { show_logo: false }, ['فاکتور فروش ' + code('#INV-1a2b-000001')]],
-    [{ business_name: '  ' }, {}, ['کسب\u200cوکار', 'فاکتور فروش ' + code('#INV-1a2b-000001')]],
+    [{}, { show_logo: false }, ['فاکتور فروش #' + code('INV-1a2b-000001')]],
+    [{ business_name: '  ' }, {}, ['کسب\u200cوکار', 'فاکتور فروش #' + code('INV-1a2b-000001')]],
     [{ title: ' ', local_number: '' }, { show_logo: false }, ['فاکتور']],
     [{ title: undefined, local_number: 'ORD-9' }, { show_logo: false },
-     ['فاکتور ' + code('#ORD-9')]],
+     ['فاکتور #' + code('ORD-9')]],
+    // "#" before the number in the Persian line, outside the isolated identifier, so it stands
+    // at the same end as before a plain number
     // a server order without a local number: its id is a number, "#" written once
     [{ title: 'فاکتور سفارش', local_number: '#512' }, { show_logo: false }, ['فاکتور سفارش #۵۱۲']],
     // the table closing an order's title is drawn as the detail line draws it
@@ -235,6 +237,9 @@ test('detail lines: present values only, in their order, digits in Persian', () 
       'نوع سفارش: بیرون\u200cبر', 'شماره سرور: ' + '۷']],
   ];
   for (const [receipt, want] of cases) assert.deepEqual(details(receipt), want, JSON.stringify(receipt));
+  // A name typed with ASCII digits is drawn as every number is; a Latin name keeps its own.
+  assert.deepEqual(details({ cashier_name: 'سارا 2' }), ['صندوق\u200cدار: سارا ۲']);
+  assert.deepEqual(details({ cashier_name: 'Ava 2' }), ['صندوق\u200cدار: Ava 2']);
   // The panel names tables in the business's own word.
   globalThis.TABLE_WORD = 'Tisch';
   try {
@@ -249,6 +254,20 @@ test('detail lines: present values only, in their order, digits in Persian', () 
     delete globalThis.TABLE_WORD;
   }
   assert.equal(tableWord(), 'میز');
+});
+
+test('names typed with ASCII digits: Persian digits in a Persian name, as written in a Latin one', () => {
+  const receipt = {
+    ...sample(),
+    business_name: 'کافه 24',
+    items: [
+      { name: 'چای 2 نفره', qty: 1, unit_price: 1000, discount: 0 },
+      { name: 'Coke 330ml', qty: 1, unit_price: 1000, discount: 0 },
+    ],
+  };
+  const { texts } = layoutReceipt(receipt, SETTINGS, 576, TEN);
+  const shown = texts.map((t) => t.text);
+  for (const want of ['کافه ۲۴', 'چای ۲ نفره', 'Coke 330ml']) assert.ok(shown.includes(want), want);
 });
 
 test('items: wrapped names under the name anchor, long words cut to the column, discounts', () => {

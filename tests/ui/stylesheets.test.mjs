@@ -26,3 +26,13 @@ test('every stylesheet opens with a comment saying what it styles', () => {
     assert.ok(head && head[1].trim().length > 20, name);
   }
 });
+
+// The page's own font has no emoji: the body's stack ends in the colour emoji font, so a name or
+// a note that holds one never draws an empty box.
+test('the body font stack falls back to the colour emoji font', () => {
+  const base = fs.readFileSync(path.join(STYLES, 'base.css'), 'utf8');
+  const stack = /html,\s*body\s*\{[^}]*?font-family:\s*([^;]+);/.exec(base)?.[1] ?? '';
+  const families = stack.split(',').map((family) => family.trim().replace(/^'|'$/g, ''));
+  assert.equal(families[0], 'Vazir', stack);
+  assert.equal(families.at(-1), 'Noto Color Emoji', stack);
+});

@@ -18,6 +18,7 @@
 #include "app/app_context.h"
 #include "app/command_worker.h"
 #include "app/server_lane.h"
+#include "platform/known_folders.h"
 #include "platform/shell/desktop_shell.h"
 #include "program/command_module.h"
 
@@ -169,6 +170,9 @@ void run_app(const AppRunSeams& seams) {
   config.window.icon_rgba = std::span<const std::uint8_t>(
       kWindowIconRgba, static_cast<std::size_t>(kWindowIconSize) * kWindowIconSize * 4);
   config.window.icon_size = kWindowIconSize;
+  // The maximised state is kept beside the master key, in the user's configuration folder.
+  config.window.state_file =
+      (SystemKnownFolders().config_home() / context->identity.identifier / "window-state").string();
   config.version = std::string(context->identity.version);
 
   std::string policy = served_content_security_policy(*context, shell_origin(config));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/shell/shell_runtime.h"
+#include "platform/shell/window_placement.h"
 
 namespace zelkor {
 namespace {
@@ -64,18 +65,47 @@ gboolean set_window_icon_later(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The work area of the screen the window opens on: the primary monitor's, else the first one's.
+ScreenArea opening_screen_area() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return {};
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
+    monitor = gdk_display_get_monitor(display, 0);
+  }
+  if (monitor == nullptr) return {};
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  return ScreenArea{area.width, area.height};
+}
+
+// Each change of the maximised state is kept for the next run.
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* runtime = static_cast<ShellRuntime*>(data);
+  if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0 &&
+      !runtime->config.window.state_file.empty()) {
+    write_maximized(runtime->config.window.state_file,
+                    (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+  }
+  return FALSE;
+}
+
 GtkWidget* make_window(const ShellWindow& window_spec) {
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(widget);
   gtk_window_set_title(window, window_spec.title.c_str());
-  gtk_window_set_default_size(window, window_spec.width, window_spec.height);
+  const WindowSize size = fitted_window_size(window_spec, opening_screen_area());
+  gtk_window_set_default_size(window, size.width, size.height);
   GdkGeometry hints{};
-  hints.min_width = window_spec.min_width;
-  hints.min_height = window_spec.min_height;
+  hints.min_width = size.min_width;
+  hints.min_height = size.min_height;
   gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_window_set_resizable(window, window_spec.resizable ? TRUE : FALSE);
   gtk_window_set_decorated(window, window_spec.decorations ? TRUE : FALSE);
   if (window_spec.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (!window_spec.state_file.empty() && read_maximized(window_spec.state_file)) {
+    gtk_window_maximize(window);
+  }
   set_window_background(widget, window_spec.background);
   return widget;
 }
@@ -146,6 +176,7 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
   if (runtime.config.observer != nullptr) runtime.config.observer->view_created(runtime);
   g_signal_connect(runtime.view, "load-changed", G_CALLBACK(on_load_changed), &runtime);
   g_signal_connect(runtime.window, "destroy", G_CALLBACK(on_window_destroy), &runtime);
+  g_signal_connect(runtime.window, "window-state-event", G_CALLBACK(on_window_state), &runtime);
 
   // Setup is the command queue's first job, so it runs while the page loads and before any
   // command the page sends; the page's load starts before the window is shown, since the web

@@ -24,7 +24,7 @@ namespace zelkor {
 // knows nothing of the application, and the application library does not see the shell.
 struct ShellWindow {
   std::string title;
-  int width = 1280;  // inner size at start, logical pixels
+  int width = 1280;  // inner size at start, logical pixels, made smaller to fit the screen
   int height = 800;
   int min_width = 1024;
   int min_height = 700;
@@ -40,6 +40,9 @@ struct ShellWindow {
   // The page's own background colour (CSS colour text), painted by the view from its creation
   // so the window shows no other colour before the page has loaded. Empty: the view's default.
   std::string background;
+  // Where the window's maximised state is kept across runs (window_placement.h). Empty: the
+  // window opens unmaximised and keeps nothing.
+  std::string state_file;
 };
 
 // One answer of the custom scheme.

@@ -135,7 +135,8 @@ export function serverDateLabel(text, withTime = false) {
 
 let clockFormat = null;
 
-// The header clock: Persian calendar, Tehran time, 24-hour; empty when the platform cannot.
+// The header clock: Persian calendar, Tehran time, 24-hour, the date and the time apart by the
+// Persian comma; empty when the platform cannot.
 export function iranClockText(now = new Date()) {
   try {
     if (!clockFormat) {
@@ -150,7 +151,8 @@ export function iranClockText(now = new Date()) {
         hour12: false,
       });
     }
-    return clockFormat.format(now);
+    // The engine joins the date and the time with a Latin comma; a Persian line uses its own.
+    return clockFormat.format(now).replace(/,\s*/g, '\u060c ');
   } catch {
     return '';
   }

@@ -35,3 +35,18 @@ export function submitOncePerClickSeries(form) {
     });
   }
 }
+
+// Fields outside a form element whose Enter does what `button` does, as Enter in a form's last
+// field submits the form: the button's own click runs (and does nothing while it is disabled).
+// An Enter that ends a composition or comes with a modifier is the typing's own.
+export function pressOnEnter(fields, button) {
+  if (!button) return;
+  for (const field of fields) {
+    field?.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' || event.isComposing) return;
+      if (event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
+      event.preventDefault();
+      if (!button.disabled) button.click();
+    });
+  }
+}

@@ -9,13 +9,14 @@
 import { hydrateIcons } from '../core/icons.js';
 import { openDialogDraft } from './modal.js';
 import { draftChanged, markDraftChanged } from '../app/drafts.js';
-import { startWorkTimerTick } from './features/attendance/bar.js';
+import { noteWorkBarHeight, startWorkTimerTick } from './features/attendance/bar.js';
 import { listOf } from '../core/values.js';
 import { requestRender, each, one } from './shared/dom.js';
 import { bindListPages } from './shared/list_pages.js';
 
-function bindWorkTimer(_panel, root) {
+function bindWorkTimer(panel, root) {
   startWorkTimerTick(root);
+  noteWorkBarHeight(panel.attendance, root);
 }
 
 // Marks the open dialog's draft as changed by the cashier: any typing or choice in its card,
@@ -55,6 +56,29 @@ function bindModalClosing(panel, root) {
       requestRender(root);
     });
   });
+}
+
+// Escape closes the open dialog as its close icon does. One listener per panel on the document,
+// since the focus may be anywhere in the page when the key comes; a dialog element shown over
+// the panel (the status dialog, the logout question) takes its own Escape.
+const escapeWatched = new WeakSet();
+
+function bindModalEscape(panel) {
+  if (escapeWatched.has(panel)) return;
+  escapeWatched.add(panel);
+  const onKey = (event) => {
+    if (panel.disposed) {
+      document.removeEventListener('keydown', onKey);
+      return;
+    }
+    if (event.key !== 'Escape' || event.defaultPrevented || event.isComposing) return;
+    if (panel.modal === null || panel.modal === undefined) return;
+    if (document.querySelector('dialog[open]')) return;
+    event.preventDefault();
+    panel.closeModal();
+    panel.rerender();
+  };
+  document.addEventListener('keydown', onKey);
 }
 
 function bindConfirm(panel, root) {
@@ -105,6 +129,7 @@ function bindIcons(_panel, root) {
 export const PANEL_BINDERS = [
   bindWorkTimer,
   bindModalClosing,
+  bindModalEscape,
   bindConfirm,
   bindTabs,
   bindCards,

@@ -55,6 +55,9 @@ export class CashierPanel {
     this.busy = false;
     this.modal = null;
     this.openCards = new Set();
+    // The tabs this panel showed online: one the stored copy hides offline keeps its place in the
+    // bar, so the tabs around it stay put.
+    this.tabPlaces = new Set();
     this.disposed = false;
     // A lost connection met by a load, until the server answers again (outage.js).
     this.outage = false;

@@ -51,8 +51,35 @@ export const PANEL_TABS = [
   ),
 ];
 
+// A tab the stored copy hides but that the bar showed online keeps its place as an empty slot
+// nobody can press, so that no other tab moves under the cashier's pointer when the register
+// goes offline or comes back.
+function tabPlace(entry, panel) {
+  return html`
+    <button
+      type="button"
+      class="tab tab-place"
+      disabled
+      tabindex="-1"
+      aria-hidden="true"
+    >
+      ${icon(entry.icon, 16)}
+      <span>${entry.label(panel)}</span>
+    </button>
+  `;
+}
+
 export function renderPanelTabs(panel) {
-  const buttons = PANEL_TABS.filter((entry) => entry.shown(panel)).map((entry) => {
+  const places = panel.tabPlaces instanceof Set ? panel.tabPlaces : new Set();
+  // Online the bar is what the description shows, and that is what the places are; offline
+  // (the stored copy) the tabs shown online keep their places.
+  if (panel.online) places.clear();
+  const kept = PANEL_TABS.filter(
+    (entry) => entry.shown(panel) || (!panel.online && places.has(entry.key)),
+  );
+  const buttons = kept.map((entry) => {
+    if (!entry.shown(panel)) return tabPlace(entry, panel);
+    places.add(entry.key);
     const active = entry.key === panel.view;
     return html`
       <button

@@ -134,8 +134,17 @@ export function lineAmount(item) {
   );
 }
 
+// A name as typed (the business's, the cashier's, an item's), its digits drawn as every number
+// of the receipt is: a name written in Persian takes Persian digits; one that holds a Latin
+// letter ("Coke 330ml") is a Latin name and keeps its digits as written.
+function nameText(value) {
+  const text = String(value ?? '');
+  return /[A-Za-z]/.test(text) ? text : persianDigits(text);
+}
+
 // The title, with the table at its end drawn as the detail line draws it, and the document's
-// number after it.
+// number after it. The number sign stands before the number in the Persian line, at the same
+// end for a plain number and for an identifier in Latin letters, which is isolated after it.
 function titleLine(receipt) {
   let title = String(receipt.title ?? '').trim() || T.TITLE_DEFAULT;
   const table = String(receipt.table_number ?? '').trim();
@@ -143,7 +152,7 @@ function titleLine(receipt) {
     title = title.slice(0, title.length - table.length) + codeText(table);
   }
   const local = String(receipt.local_number ?? '').replace(/^#/, '');
-  const number = present(receipt.local_number) ? ` ${codeText(`#${local}`)}` : '';
+  const number = present(receipt.local_number) ? ` #${codeText(local)}` : '';
   return `${title}${number}`.trim();
 }
 
@@ -155,7 +164,7 @@ function detailLines(receipt, tableWord) {
   add(receipt.local_number, (v) => T.INVOICE_NUMBER + codeText(v));
   add(receipt.table_number, (v) => `${tableWord}: ${codeText(v)}`);
   add(receipt.customer_phone, (v) => T.CUSTOMER + persianDigits(v));
-  add(receipt.cashier_name, (v) => T.CASHIER + v);
+  add(receipt.cashier_name, (v) => T.CASHIER + nameText(v));
   add(receipt.issued_at_local, (v) => T.DATE + v);
   add(receipt.delivery_code, (v) => T.DELIVERY_CODE + codeText(v));
   add(receipt.pager_number, (v) => T.PAGER + persianDigits(v));
@@ -198,7 +207,8 @@ export function layoutReceipt(receipt, settings, width, measure, tableWord = T.T
   };
 
   if (settings?.show_logo !== false) {
-    paragraph(String(r.business_name ?? '').trim() || T.BUSINESS_DEFAULT, B * 1.5, true, 'center');
+    const business = String(r.business_name ?? '').trim();
+    paragraph(nameText(business) || T.BUSINESS_DEFAULT, B * 1.5, true, 'center');
   }
   paragraph(titleLine(r), B * 1.05, true, 'center');
   for (const detail of detailLines(r, tableWord)) paragraph(detail, B * 0.82, false, 'right');
@@ -218,7 +228,7 @@ export function layoutReceipt(receipt, settings, width, measure, tableWord = T.T
   items.forEach((item, index) => {
     const amount = lineAmount(item);
     itemsSum += amount;
-    const name = String(item?.name ?? '').trim() === '' ? '-' : item.name;
+    const name = String(item?.name ?? '').trim() === '' ? '-' : nameText(item.name);
     const [first, ...rest] = wrapText(name, col.nameWidth, receiptFont(S, false), measure);
     text(first, col.nameX, S, false, 'right');
     text(formatAmount(item?.unit_price), col.priceX, S, false, 'center');

@@ -75,9 +75,10 @@ function cashierList() {
   return Array.isArray(uiState.boot?.cashiers) ? uiState.boot.cashiers : [];
 }
 
-// The cashier the PIN is for: the one chosen on this screen (on a lock, the one who locked), or
-// the device's only cashier. With several and none chosen there is none: a PIN typed for a
-// cashier picked by default would count as that cashier's wrong PIN and could lock her out.
+// The cashier the PIN is for: the one chosen on this screen, or the device's only cashier. With
+// several and none chosen there is none, also right after a lock: whoever comes to the register
+// next names herself, since a PIN typed for a cashier picked by default would count as that
+// cashier's wrong PIN and could lock her out.
 export function selectedCashierId() {
   const cashiers = cashierList();
   const chosen = uiState.selectedCashier;
@@ -85,14 +86,15 @@ export function selectedCashierId() {
   return cashiers.length === 1 ? (cashiers[0]?.user_id ?? null) : null;
 }
 
-function cashierButton(cashier, selected) {
+// `focus`: the first name takes the focus while nobody is chosen, since choosing comes first.
+function cashierButton(cashier, selected, focus) {
   const lockNote =
     cashier?.locked === true ? html`<small>${icon('lock', 14)}${T.TEMP_LOCK}</small>` : null;
   return html`
     <button
       type="button"
       class="cashier${selected ? ' selected' : ''}"
-      data-cashier="${cashier?.user_id}"
+      data-cashier="${cashier?.user_id}"${focus ? raw(' data-autofocus') : null}
     >
       ${icon('user', 18)}
       <span>${cashier?.user_name}</span>
@@ -113,7 +115,13 @@ export function lockScreen() {
     `;
   }
   const selected = selectedCashierId();
-  const buttons = cashiers.map((cashier) => cashierButton(cashier, cashier?.user_id === selected));
+  // The focus goes where the next key is meant: the online sign-in when it was opened for one
+  // (a refused session), else the PIN of the chosen cashier, else the list to choose from.
+  const focusLogin = uiState.loginOpen;
+  const focusPin = !focusLogin && selected !== null;
+  const buttons = cashiers.map((cashier, index) =>
+    cashierButton(cashier, cashier?.user_id === selected, !focusLogin && !focusPin && index === 0),
+  );
   return html`
     <div class="card narrow">
       <h2>${T.UNLOCK_HEADING}</h2>
@@ -129,8 +137,7 @@ export function lockScreen() {
             inputmode="numeric"
             autocomplete="current-password"
             maxlength="6"
-            required
-            data-autofocus
+            required${focusPin ? raw(' data-autofocus') : null}
             data-draft="unlock.pin"
             value="${unlock.pin}"
           >
@@ -138,7 +145,7 @@ export function lockScreen() {
         <button class="primary" type="submit"${disabledWhileBusy()}>${T.UNLOCK_SUBMIT}</button>
       </form>
       <button type="button" class="link" id="show-login">${T.SHOW_LOGIN}</button>
-      <div id="login-panel" class="login-panel${uiState.loginOpen ? '' : ' hidden'}">${loginForm('secondary', T.LOGIN_SUBMIT, false)}</div>
+      <div id="login-panel" class="login-panel${uiState.loginOpen ? '' : ' hidden'}">${loginForm('secondary', T.LOGIN_SUBMIT, focusLogin)}</div>
     </div>
   `;
 }
@@ -198,16 +205,16 @@ async function refreshCashiers() {
   }
 }
 
-// The header's lock: the cashier who locks is the one chosen when the lock screen shows, so
-// that the next PIN typed is checked against hers. A refused lock leaves the page as it was.
+// The header's lock: nobody is chosen when the lock screen shows, so that the next PIN typed is
+// checked against the cashier who names herself, not against the one who left. A refused lock
+// leaves the page as it was.
 export async function lockRegister(actions) {
-  const cashier = uiState.status?.current_user?.user_id ?? null;
   try {
     await commands.lock();
   } catch {
     return;
   }
-  uiState.selectedCashier = cashier;
+  uiState.selectedCashier = null;
   await actions.refreshLockedState();
 }
 
@@ -313,6 +320,7 @@ export async function signInAgain(actions) {
     return;
   }
   uiState.loginOpen = true;
+  uiState.selectedCashier = null;
   await actions.refreshLockedState();
 }
 

@@ -119,7 +119,7 @@ function dialogMarkup(status) {
     ${exitSettings()}
     ${printerSettings()}
     <div class="actions">
-      <button type="button" class="secondary" id="status-close">${T.CLOSE}</button>
+      <button type="button" class="secondary" id="status-close" autofocus>${T.CLOSE}</button>
       <button type="button"${running} id="status-sync" ${blocked}>
         ${icon('refresh', 16)}
         <span class="sync-label">${syncLabel(manualSyncRunning)}</span>
@@ -365,7 +365,11 @@ export function openStatusDialog(actions) {
   document.body.append(dialog);
   bindDialog(dialog, actions);
   hydrateIcons(dialog);
+  // The dialog opens with the focus on its close button, where a key the cashier presses at once
+  // (Enter, Escape) is meant, not in a field; the folder shows its end, which names it.
   dialog.showModal();
+  const folder = dialog.querySelector('#backup-dir');
+  folder.scrollLeft = folder.scrollWidth;
   // A toast still shown stays readable above the dialog.
   actions.raiseToast?.();
 }

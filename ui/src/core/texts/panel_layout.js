@@ -50,6 +50,13 @@ export const DRAWER_OPEN_LABEL = 'باز کردن صندوق';
 export const DRAWER_OPEN_OFFLINE =
   'باز کردن صندوق شیفت به اتصال سرور نیاز دارد؛ در آفلاین فقط فرمان محلی کشو هنگام چاپ رسید اجرا می\u200cشود.';
 export const ACCOUNTING_TITLE_PREFIX = 'امور مالی ';
+// The business types the server names by code, as the accounting heading says them.
+export const VERTICAL_NAMES = Object.freeze({
+  food: 'خدمات غذایی',
+  cafe: 'کافه',
+  restaurant: 'رستوران',
+  retail: 'فروشگاه',
+});
 export const ACCOUNTING_OFFLINE_NOTE =
   'همهٔ زیربخش\u200cهای مالی برای تداوم صندوق در حالت آفلاین غیرفعال\u200cاند.';
 export const ACCOUNTING_REASON_HEAD = 'دلیل غیرفعال\u200cبودن';

@@ -13,7 +13,7 @@ import { formatDecimal, formatMoney, roundHalfUp } from '../../core/format.js';
 import { icon } from '../../core/icons.js';
 import { quantityRefusal, readQuantity } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
-import { submitOncePerClickSeries } from '../../core/forms.js';
+import { pressOnEnter, submitOncePerClickSeries } from '../../core/forms.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
 import { declareDraft, resetDraft } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
@@ -322,9 +322,12 @@ export function bindOrderEditor(root, actions) {
       actions.rerender();
     });
   }
-  root.querySelector('#submit-order')?.addEventListener('click', () => {
+  const submit = root.querySelector('#submit-order');
+  submit?.addEventListener('click', () => {
     submitOrder(actions);
   });
+  // The table and the note are the order's last fields: Enter there places the order.
+  pressOnEnter([root.querySelector('#order-table'), root.querySelector('#order-note')], submit);
   root.querySelector('#cancel-order-edit')?.addEventListener('click', () => {
     cancelEdit();
     actions.rerender();

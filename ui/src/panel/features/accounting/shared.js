@@ -45,9 +45,9 @@ export function accMoney(value) {
   return moneyText(value);
 }
 
-// A quantity: at most three decimals, thousands grouped by ",", "." as the decimal sign, Persian
-// digits; "۰" for anything that is not a finite number. The page's decimal form rounds and
-// drops trailing zeros; only its separators differ.
+// A quantity: at most three decimals, thousands grouped by ",", "٫" as the decimal sign as in
+// every other quantity of the page, Persian digits; "۰" for anything that is not a finite
+// number. The page's decimal form rounds and drops trailing zeros; the grouping is added.
 export function accQty(value) {
   const n = typeof value === 'string' && value.trim() === '' ? NaN : Number(value ?? NaN);
   const [whole, fraction] = formatDecimal(n).split(DECIMAL_SIGN);
@@ -55,7 +55,7 @@ export function accQty(value) {
     /(?<=[\u06f0-\u06f9])(?=([\u06f0-\u06f9]{3})+(?![\u06f0-\u06f9]))/g,
     ',',
   );
-  return fraction === undefined ? grouped : `${grouped}.${fraction}`;
+  return fraction === undefined ? grouped : `${grouped}${DECIMAL_SIGN}${fraction}`;
 }
 
 // Where a sub-section's answer is missing or its list is empty: "loading" until the sub-section

@@ -24,8 +24,21 @@ export const ACCOUNTING_SUBS = [
 const SUB_LABELS = new Map(ACCOUNTING_SUBS);
 const DEFAULT_PERMISSION = 'report_view';
 
+// A code the server gives in Latin letters (a business type such as "food") is no word of the
+// page: a known one is said in Persian, an unknown one is left out; a name is shown as given.
+const VERTICAL_CODE = /^[a-z][a-z0-9_-]*$/i;
+
+export function verticalLabel(value) {
+  const name = text(value).trim();
+  const code = name.toLowerCase();
+  if (Object.hasOwn(T.VERTICAL_NAMES, code)) return T.VERTICAL_NAMES[code];
+  return VERTICAL_CODE.test(name) ? '' : name;
+}
+
 function title(panel) {
-  return T.ACCOUNTING_TITLE_PREFIX + text(panel.bootstrap?.business?.vertical_name);
+  return (
+    T.ACCOUNTING_TITLE_PREFIX + verticalLabel(panel.bootstrap?.business?.vertical_name)
+  ).trim();
 }
 
 function lockedSection(panel, control) {

@@ -4,7 +4,7 @@
 // their controls and calls `startWorkTimerTick` after each render. Also the duration and
 // "how long ago" texts they show.
 
-import { html } from '../../../core/html.js';
+import { html, raw } from '../../../core/html.js';
 import { icon } from '../../../core/icons.js';
 import { persianDigits } from '../../../core/digits.js';
 import { formatMoney } from '../../../core/format.js';
@@ -77,6 +77,13 @@ export function stopWorkTimerTick() {
 
 // A redraw that left the bar as it was finds no new timer and leaves the running tick alone; the
 // tick ends by itself once its element has left the page.
+// The height the bar has while usable, noted where it is drawn anew (a layout read there), for
+// its offline placeholder to keep.
+export function noteWorkBarHeight(attendance, root) {
+  const bar = root?.querySelector?.('.work-session-bar[data-pos-offline="active"]');
+  if (bar) attendance.keptHeight = bar.offsetHeight;
+}
+
 export function startWorkTimerTick(root) {
   const element = root?.querySelector?.('[data-work-timer]');
   if (!element) return;
@@ -223,12 +230,15 @@ export function renderWorkBar(attendance) {
   else if (!data) body = unreadRow(disabled);
   else if (!session) body = idleRows(attendance, data, disabled);
   else body = sessionRows(attendance, data, session, disabled);
+  // The placeholder keeps the height the bar last had online, so the tabs under it stay put.
+  const kept = attendance.keptHeight;
+  const height = !usable && kept > 0 ? raw(` style="min-height: ${kept}px"`) : null;
   return html`
     ${walletNotice(data)}
     <section
       class="work-session-bar"
       data-pos-permission="${text(control.permission)}"
-      data-pos-offline="${usable ? 'active' : 'disabled'}"
+      data-pos-offline="${usable ? 'active' : 'disabled'}"${height}
     >
       ${body}
     </section>

@@ -157,6 +157,8 @@ export class AttendanceFeature {
     this.dialogs = [];
     this.requests = workRequests;
     this.work = emptyWork();
+    // The bar's height while usable (bar.js), kept by its offline placeholder; 0 until drawn.
+    this.keptHeight = 0;
     this.heartbeatTimer = null;
     this.heartbeatBusy = false;
   }

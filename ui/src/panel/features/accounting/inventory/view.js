@@ -5,7 +5,6 @@
 import { html } from '../../../../core/html.js';
 import { region } from '../../../../core/regions.js';
 import { icon } from '../../../../core/icons.js';
-import { persianDigits } from '../../../../core/digits.js';
 import * as T from '../../../../core/texts/accounting_stock.js';
 import { number, accMoney, accQty } from '../shared.js';
 import { quantityWithUnit } from './stock.js';
@@ -146,11 +145,12 @@ export function renderInventoryBody(inventory) {
     return html`${toolbar(inventory)}${chips}${inventory.loadState(T.INV_NONE_FOUND)}`;
   }
   const low = number(answer.low_count);
+  // The counts are grouped as the summary's count of the same items is.
   const line =
-    persianDigits(String(items.length)) +
+    accQty(items.length) +
     T.INV_COUNT_MIDDLE +
     accMoney(answer.total_value) +
-    (low > 0 ? T.INV_LOW_MIDDLE + persianDigits(String(low)) + T.UNIT_ITEM : '');
+    (low > 0 ? T.INV_LOW_MIDDLE + accQty(low) + T.UNIT_ITEM : '');
   // The cards are made of the answer and the two capabilities alone (the description holds
   // them), and are drawn a page at a time: a redraw that changed none of these and drew no more
   // keeps the grid as drawn. The inventory's own search finds an item not drawn yet.
