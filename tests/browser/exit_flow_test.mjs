@@ -201,7 +201,7 @@ test('"ask" and an unknown preference show the choice; the daily allowance decid
     { name: 'numbers as text, one left beyond a negative limit',
       status: answerWith({ quota: { limit: '-2', remaining: '1' } }),
       line: QUOTA_REMAINING + '۱ از ۰', backup: true },
-    { name: 'no allowance in the answer', status: null, line: QUOTA_UNKNOWN, backup: false },
+    { name: 'no allowance in the answer', status: answerWith({}), line: QUOTA_UNKNOWN, backup: false },
     { name: 'status refused', status: refusal('x'), line: QUOTA_UNKNOWN, backup: false },
     { name: 'unknown stored preference', unknown: true, status: answerWith({ quota: { unlimited: true } }),
       line: QUOTA_UNLIMITED, backup: true },

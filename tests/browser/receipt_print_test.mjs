@@ -198,7 +198,7 @@ test('long one-word names wrap inside the name column on 58 and 80 mm and never 
     }
     // The identifiers and the table read as the screens write them.
     const drawn = layout.texts.map((t) => t.text);
-    assert.ok(drawn.includes('سفارش میز ۴ \u2066#INV-54e57cca-000001\u2069'), drawn.join(' | '));
+    assert.ok(drawn.includes('سفارش میز ۴ #\u2066INV-54e57cca-000001\u2069'), drawn.join(' | '));
     assert.ok(drawn.includes('شماره فاکتور: \u2066INV-54e57cca-000001\u2069'));
     assert.ok(drawn.includes('میز: ۴'));
   }

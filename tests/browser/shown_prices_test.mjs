@@ -286,7 +286,11 @@ test('an edit the server refuses leaves the order as the server has it, settled 
 test('a quick-invoice menu line takes the stored price and is never recorded at one the menu has left', async () => {
   const ordersSession = session;
   const ordersPage = page;
-  session = await startSession({ controlled: true, serverArgs: ['--profile', 'universal_min'] });
+  session = await startSession({
+    controlled: true,
+    clock: true,
+    serverArgs: ['--profile', 'universal_min'],
+  });
   page = session.page;
   try {
     await openRegister(session);
@@ -312,7 +316,8 @@ test('a quick-invoice menu line takes the stored price and is never recorded at 
 
     const first = (await serverPrice(COFFEE)) + 5000;
     await repriceAtServer(first);
-    // Added after the sync, the line takes the stored menu's price.
+    // Added after the poll that follows the sync, the line takes the stored menu's price.
+    await poll();
     await addMenuLine('قهوه');
     assert.equal((await readInvoice()).total, money(first));
 

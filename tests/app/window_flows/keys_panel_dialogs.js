@@ -20,8 +20,12 @@ await waitFor('.panel-tabs [data-view="orders"]');
 click('.panel-tabs [data-view="orders"]');
 (await waitFor('.panel-view [data-settle]')).click();
 await waitFor('#panel-settle-method');
+// What the key closes goes with the redraw that follows it: each close is waited for, within a
+// bound, and a dialog still up at the bound is reported open.
+const gone = (selector) => waitFor(() => document.querySelector(selector) === null, 10000)
+    .then(() => true, () => false);
 await press('Escape', 'Escape');
-const settle = {closed: document.querySelector('.modal-backdrop') === null};
+const settle = {closed: await gone('.modal-backdrop')};
 
 click('#open-status');
 const dialog = await waitFor('dialog.status-dialog[open]');
@@ -31,5 +35,5 @@ const status = {
   folder_end_shown: folder.scrollLeft + folder.clientWidth >= folder.scrollWidth - 1,
 };
 await press('Escape', 'Escape');
-status.closed = document.querySelector('dialog.status-dialog') === null;
+status.closed = await gone('dialog.status-dialog');
 return {settle, status};

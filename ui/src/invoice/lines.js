@@ -71,6 +71,14 @@ export function readInvoiceLine(values, menu) {
   return { line: { name, qty, unit_price: unitPrice, discount } };
 }
 
+// A line as the register records it: its four members, without what only the page keeps of it
+// (whether its price was taken from the menu).
+export function sentLine(line) {
+  if (line === null || typeof line !== 'object' || Array.isArray(line)) return line;
+  const { name, qty, unit_price: unitPrice, discount } = line;
+  return { name, qty, unit_price: unitPrice, discount };
+}
+
 export function withLine(lines, line) {
   return [...listOf(lines), line];
 }

@@ -30,7 +30,7 @@ import { codeText } from '../core/digits.js';
 import { listOf, text } from '../core/values.js';
 import { printReceiptImage } from '../print/receipt_print.js';
 import * as T from '../core/texts/quick_invoice.js';
-import { invoicePayment } from './lines.js';
+import { invoicePayment, sentLine } from './lines.js';
 
 async function printRecorded(result, toast) {
   const number = codeText(text(result?.receipt?.local_number ?? result?.document?.local_number));
@@ -70,7 +70,7 @@ export async function recordInvoice(side) {
   }
   let result;
   try {
-    result = await commands.createInvoice(lines, payment);
+    result = await commands.createInvoice(lines.map(sentLine), payment);
   } catch (error) {
     side.setBusy(false);
     await side.refused(error);

@@ -180,14 +180,15 @@ async function stalePriceRefusal(lines) {
   return '';
 }
 
-// A line typed without a price takes the price of the menu the store holds at this moment (a
-// sync may have changed it since the page last read it), and is marked as priced from the menu.
-async function addLine(event, actions) {
+// A line typed without a price takes the menu's price as the page shows it (the poll keeps the
+// page's menu on the store's), and is marked as priced from the menu: should a sync change that
+// price before the invoice is recorded, the record is refused naming the new price. The line is
+// added at once, so the next item can be typed straight away without a key being lost.
+function addLine(event, actions) {
   event.preventDefault();
   const typed = typedLine(event.currentTarget);
   const menuPriced = typed.unit_price.trim() === '';
-  const menu = menuPriced ? await storedMenu() : uiState.menu;
-  const { line, refusal } = readInvoiceLine(typed, menu);
+  const { line, refusal } = readInvoiceLine(typed, uiState.menu);
   if (!line) {
     actions.toast(refusal, 'error');
     return;
