@@ -13,16 +13,17 @@ namespace {
 constexpr const char* kMaximized = "maximized";
 constexpr const char* kNormal = "normal";
 
-// `declared`, or at most `room` when the room is known.
-int fitted(int declared, int room) { return room > 0 ? std::min(declared, room) : declared; }
+// `size`, or at most `room` when the room is known.
+int fitted(int size, int room) { return room > 0 ? std::min(size, room) : size; }
 
 }  // namespace
 
-WindowSize fitted_window_size(const ShellWindow& spec, ScreenArea area) {
+WindowSize fitted_window_size(const ShellWindow& declared, ScreenArea area) {
   const int room_width = area.width > 0 ? std::max(1, area.width - kFrameWidth) : 0;
   const int room_height = area.height > 0 ? std::max(1, area.height - kFrameHeight) : 0;
-  return WindowSize{fitted(spec.width, room_width), fitted(spec.height, room_height),
-                    fitted(spec.min_width, room_width), fitted(spec.min_height, room_height)};
+  return WindowSize{fitted(declared.width, room_width), fitted(declared.height, room_height),
+                    fitted(declared.min_width, room_width),
+                    fitted(declared.min_height, room_height)};
 }
 
 bool read_maximized(const std::filesystem::path& file) {

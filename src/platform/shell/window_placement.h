@@ -30,7 +30,7 @@ inline constexpr int kFrameHeight = 48;
 
 // The declared inner size and minimum, each made small enough that the window with its frame
 // fits `area`; an area that is not known (0 or less) leaves the declared sizes as they are.
-WindowSize fitted_window_size(const ShellWindow& spec, ScreenArea area);
+WindowSize fitted_window_size(const ShellWindow& declared, ScreenArea area);
 
 // True when the file says the window was maximised when last changed; false for a file that is
 // missing, unreadable or says anything else.

@@ -29,9 +29,9 @@ TEST(WindowPlacement, TheWindowWithItsFrameFitsTheScreenItOpensOn) {
       // a screen that is not known: the declared sizes
       {{0, 0}, {1280, 800, 1024, 700}},
   };
-  const ShellWindow spec;
+  const ShellWindow declared;
   for (const Case& c : cases) {
-    const WindowSize got = fitted_window_size(spec, c.area);
+    const WindowSize got = fitted_window_size(declared, c.area);
     SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height));
     EXPECT_EQ(got.width, c.expected.width);
     EXPECT_EQ(got.height, c.expected.height);
