@@ -1,6 +1,7 @@
 #include "service/offline_report.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,12 +23,12 @@ namespace {
 // Counts add up without wrapping around (they stop at the top of the range).
 void add(std::int64_t& sum, std::int64_t value) { sum = saturating_add(sum, value); }
 
-// The document counts by kind and by state, and the sum of their absolute totals.
-std::int64_t tally_documents(const std::vector<DocumentGroup>& groups, OfflineReport& r) {
-  std::int64_t amount = 0;
+// The document counts by kind and by state, and the exact sum of their absolute totals.
+WideAmount tally_documents(const std::vector<DocumentGroup>& groups, OfflineReport& r) {
+  WideAmount amount = 0;
   for (const DocumentGroup& group : groups) {
     add(r.documents_total, group.count);
-    add(amount, group.amount);
+    amount += group_amount(group);
     if (group.kind == DocumentKind::order) add(r.orders_total, group.count);
     if (group.kind == DocumentKind::invoice) add(r.invoices_total, group.count);
     if (group.kind == DocumentKind::expense) add(r.expenses_total, group.count);
@@ -50,6 +51,19 @@ std::int64_t tally_documents(const std::vector<DocumentGroup>& groups, OfflineRe
     }
   }
   return amount;
+}
+
+// The money label of the amount: past the top of the signed 64-bit range (the days of a long
+// history together may pass it though no single day can) its exact digits, never a figure that
+// stopped at the top.
+std::string amount_label(WideAmount amount) {
+  if (amount <= static_cast<WideAmount>(std::numeric_limits<std::int64_t>::max())) {
+    return money_label(static_cast<std::int64_t>(amount));
+  }
+  std::string digits;
+  for (; amount > 0; amount /= 10)
+    digits.insert(digits.begin(), static_cast<char>('0' + amount % 10));
+  return money_label_of_digits(digits);
 }
 
 // The names and numbers the audit rows refer to: the business's menu items, and the local number
@@ -82,10 +96,10 @@ Result<OfflineReport> build_offline_report(Storage& store) {
   if (!business) return OfflineReport{};
   const OfflineReportRows rows = ZELKOR_TRY(load_offline_report_rows(store, *business));
   OfflineReport report;
-  const std::int64_t amount = tally_documents(rows.groups, report);
+  const WideAmount amount = tally_documents(rows.groups, report);
   report.menu_changes_total = rows.menu_changes;
   report.menu_changes_pending = rows.open_menu_changes;
-  report.documents_amount_label = money_label(amount);
+  report.documents_amount_label = amount_label(amount);
   report.audits =
       audit_entry_views(rows.audits, ZELKOR_TRY(audit_references(store, *business, rows.audits)));
   return report;

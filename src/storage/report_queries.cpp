@@ -4,6 +4,7 @@
 
 #include "storage/row_columns.h"
 #include "storage/statement.h"
+#include "storage/tallies.h"
 #include "storage/vocabulary_sql.h"
 
 namespace zelkor {
@@ -24,14 +25,28 @@ constexpr std::string_view kDayDocumentsSql =
     "             FROM local_documents WHERE business_id = ?1 AND local_date = ?2\n"
     "             ORDER BY created_at DESC";
 // The three figures of the offline report come from the running tallies (tallies.h): a few
-// rows per business whatever the length of its history. A sum kept as a real number (past the
-// top of the range) reads as the top of the range.
-constexpr std::string_view kDocumentGroupsSql =
-    "SELECT kind, state, documents,\n"
-    "             CASE WHEN typeof(amount) = 'integer' THEN amount\n"
-    "                  WHEN amount > 0 THEN 9223372036854775807 ELSE 0 END\n"
-    "             FROM document_tallies WHERE business_id = ?1 AND documents > 0\n"
-    "             ORDER BY kind, state";
+// rows per business whatever the length of its history. A group whose tallied amount is marked
+// past the range (tallies.h) has its rows summed, in two halves that cannot pass the range.
+const std::string& document_groups_sql() {
+  static const std::string sql = [] {
+    const std::string m = magnitude_sql("d.total");
+    const std::string exact = "typeof(t.amount) = 'integer' AND t.amount >= 0";
+    const std::string rows =
+        " FROM local_documents d WHERE d.business_id = t.business_id AND d.kind = t.kind"
+        " AND d.state = t.state), 0)";
+    return "SELECT t.kind, t.state, t.documents,\n"
+           "             CASE WHEN " +
+           exact + " THEN t.amount >> 32 ELSE COALESCE((SELECT SUM(" + m + " >> 32)" + rows +
+           " END,\n"
+           "             CASE WHEN " +
+           exact + " THEN t.amount & 4294967295 ELSE COALESCE((SELECT SUM(" + m + " & 4294967295)" +
+           rows +
+           " END\n"
+           "             FROM document_tallies t WHERE t.business_id = ?1 AND t.documents > 0\n"
+           "             ORDER BY t.kind, t.state";
+  }();
+  return sql;
+}
 constexpr std::string_view kMenuChangesSql =
     "SELECT COALESCE(SUM(operations), 0) FROM outbox_tallies\n"
     "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')";
@@ -62,7 +77,7 @@ const std::string& tallied_backlog_sql() {
 }
 
 DbResult<std::vector<DocumentGroup>> document_groups(Connection& c, std::int64_t business_id) {
-  Statement stmt = ZELKOR_TRY(Statement::prepare(c, kDocumentGroupsSql));
+  Statement stmt = ZELKOR_TRY(Statement::prepare(c, document_groups_sql()));
   stmt.bind(1, business_id);
   std::vector<DocumentGroup> groups;
   while (ZELKOR_TRY(stmt.step())) {
@@ -70,7 +85,8 @@ DbResult<std::vector<DocumentGroup>> document_groups(Connection& c, std::int64_t
     group.kind = document_kind_from_text(ZELKOR_TRY(stmt.text(0)));
     group.state = outbox_status_from_text(ZELKOR_TRY(stmt.text(1)));
     group.count = ZELKOR_TRY(stmt.integer(2));
-    group.amount = ZELKOR_TRY(stmt.integer(3));
+    group.amount_high = ZELKOR_TRY(stmt.integer(3));
+    group.amount_low = ZELKOR_TRY(stmt.integer(4));
     groups.push_back(group);
   }
   return groups;

@@ -43,14 +43,23 @@ Result<std::vector<DocumentTotal>> load_day_document_totals(Storage& storage,
 Result<std::vector<LocalDocument>> load_day_documents(Storage& storage, std::int64_t business_id,
                                                       std::string_view local_date);
 
-// The business's documents of one stored kind and state text: how many, and the sum of their
-// absolute totals (stopping at the top of the range); read from the running tallies (tallies.h).
+// The business's documents of one stored kind and state text: how many, and the exact sum of
+// their absolute totals, which may pass the top of the signed 64-bit range and so comes in two
+// parts: amount_high * 2^32 + amount_low (each part at least 0); read from the running tallies
+// (tallies.h).
 struct DocumentGroup {
   std::optional<DocumentKind> kind;            // none for a kind text the register does not write
   OutboxStatus state = OutboxStatus::pending;  // read as outbox_status_from_text reads it
   std::int64_t count = 0;
-  std::int64_t amount = 0;
+  std::int64_t amount_high = 0;
+  std::int64_t amount_low = 0;
 };
+// The exact sum of a group's absolute totals (no sum of whole 64-bit totals reaches 2^128).
+__extension__ using WideAmount = unsigned __int128;
+inline WideAmount group_amount(const DocumentGroup& group) {
+  return (static_cast<WideAmount>(group.amount_high) << 32) +
+         static_cast<WideAmount>(group.amount_low);
+}
 // What the offline report counts, read under one lock.
 struct OfflineReportRows {
   std::vector<DocumentGroup> groups;

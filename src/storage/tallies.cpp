@@ -7,12 +7,8 @@
 namespace zelkor {
 namespace {
 
-// The absolute value of a total, the most negative one counting as the largest positive one.
-std::string magnitude(std::string_view column) {
-  const std::string c(column);
-  return "(CASE WHEN " + c + " >= 0 THEN " + c + " WHEN " + c +
-         " = -9223372036854775808 THEN 9223372036854775807 ELSE -" + c + " END)";
-}
+// The amount of a group whose sum passed the top of the range (an amount is never negative).
+constexpr std::string_view kPastRange = "-1";
 
 // One tally table over one source table: rows keyed by business, kind and a third column, with
 // a count and, for documents, the sum of the absolute totals.
@@ -26,6 +22,22 @@ struct Tally {
 
 constexpr Tally kDocumentTally{"document_tallies", "local_documents", "state", "documents", true};
 constexpr Tally kOutboxTally{"outbox_tallies", "outbox", "status", "operations", false};
+
+// The amount's move for one row. An amount that would pass the top of the range becomes the mark
+// kPastRange and keeps it (a real number there would lose its last digits, and so would every
+// sum taken from it after, even back within the range) until its group has no documents left;
+// the reader sums a marked group's rows instead.
+std::string amount_step(const std::string& row, char sign) {
+  const std::string m = magnitude_sql(row + ".total");
+  const std::string mark(kPastRange);
+  if (sign == '+') {
+    return "CASE WHEN typeof(amount) = 'integer' AND amount >= 0 AND amount <= "
+           "9223372036854775807 - " +
+           m + " THEN amount + " + m + " ELSE " + mark + " END";
+  }
+  return "CASE WHEN documents = 1 THEN 0 WHEN typeof(amount) = 'integer' AND amount >= " + m +
+         " THEN amount - " + m + " ELSE " + mark + " END";
+}
 
 // One row's part in its tally: made when missing (without a conflict, so no conflict policy of
 // the statement that fired the trigger can replace a tally), then moved by `sign` (+ or -).
@@ -41,7 +53,7 @@ std::string tally_step(const Tally& t, std::string_view row, char sign) {
                     " WHERE NOT EXISTS (SELECT 1 FROM " + std::string(t.table) + " WHERE " + key +
                     ");\n";
   sql += "UPDATE " + std::string(t.table) + " SET " + count + " = " + count + " " + sign + " 1";
-  if (t.amount) sql += ", amount = amount " + std::string(1, sign) + " " + magnitude(r + ".total");
+  if (t.amount) sql += ", amount = " + amount_step(r, sign);
   return sql + " WHERE " + key + ";\n";
 }
 
@@ -70,8 +82,29 @@ std::string tally_triggers(const Tally& t) {
 // can pass the range), and their combination turns into a real number when it does, as the
 // triggers' additions do.
 std::string magnitude_sum(std::string_view column) {
-  const std::string m = magnitude(column);
+  const std::string m = magnitude_sql(column);
   return "(SUM(" + m + " >> 32) * 4294967296 + SUM(" + m + " & 4294967295))";
+}
+
+// The document tallies' rows filled from the documents, a sum past the range marked.
+std::string document_tallies_fill() {
+  const std::string sum = magnitude_sum("total");
+  return "INSERT INTO document_tallies (business_id, kind, state, documents, amount)\n"
+         "  SELECT business_id, kind, state, COUNT(*), CASE WHEN typeof(" +
+         sum + ") = 'integer' THEN " + sum + " ELSE " + std::string(kPastRange) +
+         " END\n  FROM local_documents GROUP BY business_id, kind, state;\n";
+}
+
+// A store whose document tallies came before the mark: their triggers made again and their rows
+// filled again from the documents (an amount that once passed the range may since have come
+// back with its last digits lost). One transaction.
+std::string marked_amounts_batch() {
+  return "BEGIN;\n"
+         "DROP TRIGGER document_tallies_insert;\n"
+         "DROP TRIGGER document_tallies_delete;\n"
+         "DROP TRIGGER document_tallies_update;\n"
+         "DELETE FROM document_tallies;\n" +
+         document_tallies_fill() + tally_triggers(kDocumentTally) + "COMMIT;\n";
 }
 
 std::string tallies_batch() {
@@ -92,14 +125,10 @@ std::string tallies_batch() {
       "  operations INTEGER NOT NULL,\n"
       "  PRIMARY KEY (business_id, kind, status)\n"
       ") WITHOUT ROWID;\n";
-  sql +=
-      "INSERT INTO document_tallies (business_id, kind, state, documents, amount)\n"
-      "  SELECT business_id, kind, state, COUNT(*), " +
-      magnitude_sum("total") +
-      "\n  FROM local_documents GROUP BY business_id, kind, state;\n"
-      "INSERT INTO outbox_tallies (business_id, kind, status, operations)\n"
-      "  SELECT business_id, kind, status, COUNT(*) FROM outbox\n"
-      "  GROUP BY business_id, kind, status;\n";
+  sql += document_tallies_fill() +
+         "INSERT INTO outbox_tallies (business_id, kind, status, operations)\n"
+         "  SELECT business_id, kind, status, COUNT(*) FROM outbox\n"
+         "  GROUP BY business_id, kind, status;\n";
   sql += tally_triggers(kDocumentTally) + tally_triggers(kOutboxTally);
   sql += "COMMIT;\n";
   return sql;
@@ -112,7 +141,30 @@ DbResult<bool> has_tallies(Connection& conn) {
   return ZELKOR_TRY(query_count(stmt)) > 0;
 }
 
+DbResult<bool> has_marked_amounts(Connection& conn) {
+  auto stmt = ZELKOR_TRY(
+      Statement::prepare(conn,
+                         "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND name = "
+                         "'document_tallies_insert' AND instr(sql, 'ELSE " +
+                             std::string(kPastRange) + " END') > 0"));
+  return ZELKOR_TRY(query_count(stmt)) > 0;
+}
+
+DbResult<void> run_batch(Connection& conn, const std::string& batch) {
+  if (auto made = conn.exec(batch); !made) {
+    if (conn.in_transaction()) (void)conn.exec("ROLLBACK");
+    return made;
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string magnitude_sql(std::string_view column) {
+  const std::string c(column);
+  return "(CASE WHEN " + c + " >= 0 THEN " + c + " WHEN " + c +
+         " = -9223372036854775808 THEN 9223372036854775807 ELSE -" + c + " END)";
+}
 
 std::string saturated_magnitude_sum_sql(std::string_view column, std::string_view from_where) {
   return "SELECT CASE WHEN typeof(s) = 'integer' THEN s WHEN s > 0 THEN 9223372036854775807 "
@@ -121,11 +173,8 @@ std::string saturated_magnitude_sum_sql(std::string_view column, std::string_vie
 }
 
 DbResult<void> ensure_tallies(Connection& conn) {
-  if (ZELKOR_TRY(has_tallies(conn))) return {};
-  if (auto made = conn.exec(tallies_batch()); !made) {
-    if (conn.in_transaction()) (void)conn.exec("ROLLBACK");
-    return made;
-  }
+  if (!ZELKOR_TRY(has_tallies(conn))) return run_batch(conn, tallies_batch());
+  if (!ZELKOR_TRY(has_marked_amounts(conn))) return run_batch(conn, marked_amounts_batch());
   return {};
 }
 

@@ -98,12 +98,11 @@ std::string to_persian_digits(std::string_view text) {
   return out;
 }
 
-std::string money_label(std::int64_t amount) {
-  const std::uint64_t magnitude = amount < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(amount)
-                                             : static_cast<std::uint64_t>(amount);
-  const std::string digits = std::to_string(magnitude);
+namespace {
+
+std::string grouped_money_label(std::string_view digits, bool negative) {
   std::string grouped;
-  if (amount < 0) grouped += '-';
+  if (negative) grouped += '-';
   const std::size_t length = digits.size();
   for (std::size_t i = 0; i < length; ++i) {
     if (i > 0 && (length - i) % 3 == 0) grouped += ',';
@@ -113,6 +112,18 @@ std::string money_label(std::int64_t amount) {
   label += ' ';
   label += kCurrencyWord;
   return label;
+}
+
+}  // namespace
+
+std::string money_label(std::int64_t amount) {
+  const std::uint64_t magnitude = amount < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(amount)
+                                             : static_cast<std::uint64_t>(amount);
+  return grouped_money_label(std::to_string(magnitude), amount < 0);
+}
+
+std::string money_label_of_digits(std::string_view digits) {
+  return grouped_money_label(digits, false);
 }
 
 }  // namespace zelkor

@@ -69,5 +69,8 @@ std::string to_persian_digits(std::string_view text);
 // The magnitude grouped by three with ",", "-" in front when negative, Persian digits, one
 // space and the currency word.
 std::string money_label(std::int64_t amount);
+// The same label for a magnitude given as its ASCII decimal digits, for sums past the signed
+// 64-bit range (a label never shows a wrong figure for them).
+std::string money_label_of_digits(std::string_view digits);
 
 }  // namespace zelkor

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "offline_fixture.h"
 #include "service/menu_changes.h"
@@ -97,5 +99,54 @@ TEST_F(OfflineReportTest, ListsTheTwentyNewestAuditRowsOfTheBusiness) {
   EXPECT_EQ(r->documents_amount_label, "۰ تومان");
 }
 
+// The days of a long history together may pass the top of the signed 64-bit range though no
+// single day can: the amount is their exact sum, never a figure that stopped at the top.
+TEST_F(OfflineReportTest, AnAmountPastTheRangeIsTheExactSumOfEveryDay) {
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kBottom = std::numeric_limits<std::int64_t>::min();
+  struct Document {
+    const char* kind;
+    std::int64_t total;
+    const char* state;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Document> documents;  // one a day
+    const char* label;
+  };
+  const Case cases[] = {
+      {"one kind and state past the range",
+       {{"invoice", kTop, "pending"}, {"invoice", kTop, "pending"}, {"invoice", 5, "pending"}},
+       "۱۸,۴۴۶,۷۴۴,۰۷۳,۷۰۹,۵۵۱,۶۱۹ تومان"},
+      {"groups each within the range, past it together",
+       {{"invoice", kTop, "pending"},
+        {"invoice", kTop, "synced"},
+        {"expense", kBottom, "conflict"},
+        {"order", 1000, "failed"}},
+       "۲۷,۶۷۰,۱۱۶,۱۱۰,۵۶۴,۳۲۸,۴۲۱ تومان"},
+      {"the top of the range itself",
+       {{"invoice", kTop - 1000, "pending"}, {"expense", -1000, "synced"}},
+       "۹,۲۲۳,۳۷۲,۰۳۶,۸۵۴,۷۷۵,۸۰۷ تومان"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM local_documents");
+    int day = 1;
+    for (const Document& d : c.documents) {
+      const std::string date = "2025-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+      exec(
+          "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
+          "local_number, payload, total, state, local_date, created_at) VALUES ('u" +
+          std::to_string(day) + "', " + std::to_string(kBusiness) + ", 'd', 7, '" + d.kind +
+          "', 'N', '{}', " + std::to_string(d.total) + ", '" + d.state + "', '" + date + "', '" +
+          date + "T10:00:00Z')");
+      ++day;
+    }
+    auto r = build_offline_report(state());
+    ASSERT_TRUE(r) << app_error_text(r.error());
+    EXPECT_EQ(r->documents_total, static_cast<std::int64_t>(c.documents.size()));
+    EXPECT_EQ(r->documents_amount_label, c.label);
+  }
+}
 }  // namespace
 }  // namespace zelkor::offline_test

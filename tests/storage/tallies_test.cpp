@@ -78,19 +78,20 @@ class TalliesTest : public StoreTest {
       auto rows = load_offline_report_rows(store(), business);
       ASSERT_TRUE(rows);
       std::int64_t documents = 0;
-      std::int64_t amount = 0;
+      WideAmount amount = 0;
       for (const DocumentGroup& group : rows->groups) {
         documents += group.count;
-        amount += group.amount;
+        amount += group_amount(group);
       }
       EXPECT_EQ(static_cast<std::int64_t>(rows->groups.size()),
                 count("SELECT COUNT(*) FROM (SELECT DISTINCT kind, state FROM local_documents "
                       "WHERE business_id = " +
                       b + ")"));
       EXPECT_EQ(documents, count("SELECT COUNT(*) FROM local_documents WHERE business_id = " + b));
-      EXPECT_EQ(amount, count("SELECT COALESCE(SUM(ABS(total)), 0) FROM local_documents WHERE "
-                              "business_id = " +
-                              b));
+      EXPECT_EQ(static_cast<std::int64_t>(amount),
+                count("SELECT COALESCE(SUM(ABS(total)), 0) FROM local_documents WHERE "
+                      "business_id = " +
+                      b));
       EXPECT_EQ(rows->menu_changes, count("SELECT COUNT(*) FROM outbox WHERE business_id = " + b +
                                           " AND kind IN ('menu.price','menu.toggle')"));
       EXPECT_EQ(rows->open_menu_changes,
@@ -195,17 +196,17 @@ TEST_F(TalliesTest, RandomHistoriesAgreeWithCountingEveryRow) {
 
 // A store written before the tallies existed (no tables, no triggers) gets both at its next
 // open, filled from its rows; totals at the ends of the range neither fail the open nor the
-// report, whose amount stops at the top of the range.
+// report, whose amount is their exact sum even past the top of the range.
 TEST_F(TalliesTest, AnOlderStoreIsFilledAtItsNextOpen) {
   struct Case {
     const char* name;
     std::vector<std::int64_t> totals;
-    std::int64_t amount;
+    WideAmount amount;
   };
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   const Case cases[] = {
-      {"the largest total once", {kMax, 5}, kMax},
-      {"the largest total twice", {kMax, kMax, 1}, kMax},
+      {"the largest total once", {kMax, 5}, WideAmount{kMax} + 5},
+      {"the largest total twice", {kMax, kMax, 1}, WideAmount{kMax} * 2 + 1},
       {"the most negative total", {std::numeric_limits<std::int64_t>::min()}, kMax},
       {"plain totals", {1000, -250, 0, 40}, 1290},
   };
@@ -238,7 +239,7 @@ TEST_F(TalliesTest, AnOlderStoreIsFilledAtItsNextOpen) {
     ASSERT_TRUE(rows) << app_error_text(rows.error());
     ASSERT_EQ(rows->groups.size(), 1u);
     EXPECT_EQ(rows->groups[0].count, static_cast<std::int64_t>(c.totals.size()));
-    EXPECT_EQ(rows->groups[0].amount, c.amount);
+    EXPECT_TRUE(group_amount(rows->groups[0]) == c.amount);
     EXPECT_EQ(rows->menu_changes, static_cast<std::int64_t>(c.totals.size()));
     EXPECT_EQ(rows->open_menu_changes, static_cast<std::int64_t>(c.totals.size()));
     auto number = next_local_number(store(), 12, "abc-def", DocumentKind::invoice);
@@ -254,5 +255,44 @@ TEST_F(TalliesTest, AnOlderStoreIsFilledAtItsNextOpen) {
   expect_tallies_equal_counts();
 }
 
+// A store whose document tallies were kept before an amount past the range was marked (its
+// triggers let the engine keep a real number, whose last digits were lost when the amount came
+// back) gets the marking triggers and its tallies filled again at its next open.
+TEST_F(TalliesTest, TalliesKeptBeforeTheMarkAreFilledAgainAtTheNextOpen) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  (void)store();
+  // The triggers as they were: a plain addition and subtraction of the absolute total.
+  const auto old_trigger = [](const std::string& event, const std::string& row, char sign) {
+    const std::string key = "business_id = " + row + ".business_id AND kind = " + row +
+                            ".kind AND state = " + row + ".state";
+    return "DROP TRIGGER document_tallies_" + event + "; CREATE TRIGGER document_tallies_" + event +
+           " AFTER " + event + " ON local_documents BEGIN INSERT INTO document_tallies " +
+           "(business_id, kind, state, documents, amount) SELECT " + row + ".business_id, " + row +
+           ".kind, " + row + ".state, 0, 0 WHERE NOT EXISTS (SELECT 1 FROM " +
+           "document_tallies WHERE " + key +
+           "); UPDATE document_tallies SET documents = " + "documents " + sign +
+           " 1, amount = amount " + sign + " ABS(" + row + ".total) WHERE " + key + "; END;";
+  };
+  exec(old_trigger("insert", "NEW", '+') + old_trigger("delete", "OLD", '-'));
+  const std::int64_t totals[] = {kMax, kMax, 3};
+  int n = 0;
+  for (const std::int64_t total : totals) {
+    exec(
+        "INSERT INTO local_documents (client_uuid, business_id, device_id, user_id, kind, "
+        "local_number, payload, total, state, local_date, created_at) VALUES ('old-" +
+        std::to_string(n++) + "', 12, 'abc-def', 5, 'invoice', 'N', '{}', " +
+        std::to_string(total) + ", 'pending', '2025-03-01', 't')");
+  }
+  exec("DELETE FROM local_documents WHERE client_uuid IN ('old-0', 'old-1')");
+  // The old triggers left a whole number again, but not the true one.
+  EXPECT_NE(count("SELECT amount FROM document_tallies WHERE business_id = 12"), 3);
+  store_.reset();
+  ASSERT_TRUE(open()) << "reopen";
+  expect_tallies_equal_counts();
+  expect_readers_equal_counts();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND sql LIKE "
+                  "'%ELSE -1 END%'"),
+            3);
+}
 }  // namespace
 }  // namespace zelkor::storage_test
