@@ -5,7 +5,8 @@
 // have arrived", its list reloads and the same write is asked about (or found done) before it
 // goes again; offline the resend waits for the server instead of becoming a local order; and an
 // order whose send ends after its cashier locked and another unlocked ends her form and speaks
-// to her, not to the other cashier; a drawer close and a stock movement that may have arrived
+// to her, not to the other cashier; after an order that may have arrived, the next one goes
+// without the previous customer's phone; a drawer close and a stock movement that may have arrived
 // are not sent twice unasked. Each checks what the server holds afterwards.
 //
 // Nothing waits a fixed time: a held request is known from the server's count, an answered one
@@ -190,6 +191,51 @@ test('a settlement whose answer never came is found done when pressed again, and
     assert.deepEqual(await toastOf(page), [SETTLED_ALREADY, 'ok']);
     assert.equal(await flow.modal(), null);
     assert.equal((await requestsTo(server, '/orders/3001/settle')).length, 1);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+test('after an order whose answer never came, the next order goes only with its own customer', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const latin = (value) => value.replace(/[۰-۹]/g, (digit) => String('۰۱۲۳۴۵۶۷۸۹'.indexOf(digit)));
+  const phoneField = async () => latin(await page.inputValue('#panel-phone'));
+  // `typed`: what the manager types in the phone field after the send; `kept`: what the field
+  // holds once she takes the sent order out of the cart; `next`: the next customer's number.
+  const cases = [
+    { name: 'the number as sent', sent: TEA, item: CAKE, typed: null, kept: '',
+      next: '09351111111' },
+    { name: 'a number typed after the send', sent: CAKE, item: TEA, typed: '09350000000',
+      kept: '09350000000', next: '09350000000' },
+  ];
+  try {
+    for (const c of cases) {
+      await fillOrder(flow, page, [c.sent]);
+      await server.control('script', { endpoint: 'panel', path: STAFF_ORDER, action: 'lost_answer' });
+      await flow.click('#panel-submit-order');
+      await quiet(page);
+      // The order stays in the form, as sent, for the question before it goes again.
+      assert.deepEqual(await cartRows(page), [[c.sent, '۱']], c.name);
+      assert.equal(await phoneField(), PHONE, c.name);
+      // The manager finds it among the open orders and moves on to the next customer.
+      if (c.typed !== null) await page.fill('#panel-phone', c.typed);
+      await flow.click('[data-cart-remove="0"]');
+      assert.equal(await phoneField(), c.kept, c.name);
+      await flow.click(`[data-add="${c.item}"]`);
+      if (c.kept === '') await page.fill('#panel-phone', c.next);
+      await flow.clearToast();
+      await flow.click('#panel-submit-order');
+      await quiet(page);
+      assert.deepEqual(await toastOf(page), [ORDER_CREATED, 'ok'], c.name);
+      const { orders } = await server.control('panel/state');
+      const last = orders.reduce((a, b) => (b.id > a.id ? b : a));
+      assert.deepEqual([last.customer_phone, last.items.map((line) => line.name)],
+                       [c.next, [c.item]], c.name);
+    }
+    assert.equal((await customerOrders(server)).length, 2, 'each unanswered order arrived once');
     assert.deepEqual(session.consoleErrors, []);
   } finally {
     await session.stop();

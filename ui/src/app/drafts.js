@@ -150,6 +150,13 @@ export function dropDraftsAsSent(sent, remainders = {}) {
   }
 }
 
+// Sets `member` of the draft `sent` (draftsOf) was taken from, wherever its cashier's members are
+// now (on the page, or put aside while another cashier works).
+export function setSenderDraft(sent, member, value) {
+  const members = senderMembers(sent);
+  if (members) members[member] = value;
+}
+
 // What a send that ended after its cashier locked has to say is kept for that cashier, by user
 // id, and given to the page when that cashier's session begins again (claimDrafts).
 const notes = new Map();

@@ -203,13 +203,15 @@ function submitOffline(form) {
 // later): the cashier is told so, the form keeps the cart, and the open orders are reloaded. The
 // same form is then sent again only after the cashier confirms it, and only while the server
 // answers: offline it is never recorded as a local order in its place (shared/writes.js). A
-// changed cart is a new order.
+// changed cart is a new order: the customer fields the unanswered one was sent with then leave
+// the form (index.js).
 export async function submitOrder(form, { resend = false } = {}) {
   const panel = form.panel;
   if (form.submitting || listOf(form.cart).length === 0) return false;
   const refusal = formRefusal(form);
   if (refusal !== null) return refuse(panel, refusal);
   const write = orderWrite(form);
+  const newOrder = !form.editing;
   const again = () => submitOrder(form, { resend: true });
   if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
   if (!panel.online) return submitOffline(form);
@@ -228,6 +230,7 @@ export async function submitOrder(form, { resend = false } = {}) {
       return;
     }
     const outcome = await sendWrite(panel, { ...write, sent }, plan.send);
+    if (outcome.unsure && newOrder) form.keepSentCustomer(sent);
     if (!outcome.done) return;
     done = true;
     const said = outcome.already ? W.EDIT_ALREADY : withWarnings(plan.text, outcome.answer);
@@ -250,6 +253,7 @@ export function editOrder(form, order) {
   const uuid = order.client_uuid;
   form.editingUuid = uuid === undefined || uuid === null || uuid === '' ? null : uuid;
   form.editingStatus = order.status ?? null;
+  form.sentCustomer = null;
   // Shown as if the cashier had typed them: in Persian digits, read back as ASCII when sent.
   form.phone = persianTypedDigits(text(order.customer_phone));
   form.table = persianTypedDigits(text(order.table_number));

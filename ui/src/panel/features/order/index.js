@@ -7,7 +7,13 @@
 // feature once and keeps it across renders.
 
 import { text } from '../../../core/values.js';
-import { declareDraft, draftsOf, dropDraftsAsSent, resetDraft } from '../../../app/drafts.js';
+import {
+  declareDraft,
+  draftsOf,
+  dropDraftsAsSent,
+  resetDraft,
+  setSenderDraft,
+} from '../../../app/drafts.js';
 import { renderOrderView } from './view.js';
 import { bindOrder } from './wiring.js';
 import { orderRequests } from './requests.js';
@@ -22,6 +28,8 @@ import { editOrder, submitLocalOrder, submitOrder } from './actions.js';
 
 // The form's draft: its members with the values an empty form for a new order has.
 // `editingLines` are the lines of the pending order being edited as it was opened.
+// `sentCustomer` holds the customer fields a new order whose answer never came was sent with
+// (see `keepSentCustomer`), else null.
 const FORM = {
   cart: [],
   phone: '',
@@ -33,7 +41,10 @@ const FORM = {
   editingUuid: null,
   editingStatus: null,
   editingLines: [],
+  sentCustomer: null,
 };
+// The members that say whose order the form is.
+const CUSTOMER = ['phone', 'table', 'takeaway'];
 const form = declareDraft('panelOrder', FORM);
 
 export class OrderFeature {
@@ -66,6 +77,26 @@ export class OrderFeature {
     dropDraftsAsSent(sent, { cart: (now, sentCart) => cartLessLines(now, sentCart) });
   }
 
+  // A new order whose answer never came stays in the form, as sent, for the question before it
+  // goes again; the customer it was sent for is remembered, to leave the form with it.
+  keepSentCustomer(sent) {
+    const customer = Object.fromEntries(CUSTOMER.map((member) => [member, sent.values[member]]));
+    setSenderDraft(sent, 'sentCustomer', customer);
+  }
+
+  // The cart changed after a new order whose answer never came: the form is no longer that
+  // order but the next one, and the customer fields still as that order was sent with leave, so
+  // the next order never goes with the previous customer's phone or table. What the cashier
+  // typed there since stays.
+  leaveSentCustomer() {
+    const customer = this.sentCustomer;
+    if (customer === null) return;
+    this.sentCustomer = null;
+    for (const member of CUSTOMER) {
+      if (this[member] === customer[member]) this[member] = FORM[member];
+    }
+  }
+
   // Whether the form holds an open order rather than a new one.
   get editing() {
     return this.editingOrderId !== null || this.editingUuid !== null;
@@ -74,6 +105,7 @@ export class OrderFeature {
   // The cart's changes: a menu product picked, the typed custom item, a quantity button.
   addMenuProduct(name, price) {
     this.cart = withProduct(this.cart, this.panel.salesMenu(), text(name), price);
+    this.leaveSentCustomer();
   }
 
   // Adds the typed custom item; gives null, or the field ('name' or 'price') the refusal is
@@ -86,6 +118,7 @@ export class OrderFeature {
     }
     this.customItemError = '';
     this.cart = withCustomItem(this.cart, read.name, read.price);
+    this.leaveSentCustomer();
     this.customItemName = '';
     this.customItemPrice = '';
     return null;
@@ -93,6 +126,7 @@ export class OrderFeature {
 
   changeCartLine(index, change) {
     this.cart = withLineChange(this.cart, index, change);
+    this.leaveSentCustomer();
   }
 
   // The actions: the form's submission (online or offline), the register's local recording on
