@@ -29,6 +29,8 @@ const ORDERS_NOT_ALLOWED = 'ثبت سفارش در مجوز آفلاین این 
 const TODAY_HEADING = `سفارش${ZWNJ}های امروز`;
 const SETTLEMENT_PENDING = 'تسویه در انتظار تأیید سرور است.';
 const QTY_INVALID = 'تعداد قلم باید مثبت باشد.';
+const TABLE_TOO_LONG = 'شمارهٔ میز نباید بیش از ۵۰ نویسه باشد.';
+const NOTE_TOO_LONG = 'یادداشت سفارش نباید بیش از ۱۰۰۰ نویسه باشد.';
 const QTY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
 const EDIT_SAVED = 'ویرایش سفارش ثبت و در صف سینک قرار گرفت.';
 const PICK_ITEM = 'انتخاب قلم…';
@@ -530,6 +532,32 @@ test('the line form reads a quantity as typed or refuses it, keeping what was ty
     }
   }
   while (lineCount((await readTab()).lines) > 0) await page.click('[data-remove-order-line="0"]');
+});
+
+test('a table or note past the register\'s bound is refused before sending, kept as typed', async () => {
+  await addLine('قهوه', '1');
+  const creates = sentCount('create_order');
+  const lines = (await readTab()).lines;
+  const cases = [
+    // [table, note, refusal, the field the cursor goes to]
+    ['م'.repeat(51), 'تند', TABLE_TOO_LONG, 'order-table'],
+    ['۵', 'ی'.repeat(1001), NOTE_TOO_LONG, 'order-note'],
+  ];
+  for (const [table, note, refusal, field] of cases) {
+    await page.evaluate(() => document.querySelector('.toast')?.remove());
+    await page.fill('#order-table', table);
+    await page.fill('#order-note', note);
+    await page.click('#submit-order');
+    const tab = await readTab();
+    assert.deepEqual(tab.toast, { text: refusal, kind: 'toast error' }, field);
+    assert.deepEqual([tab.table, tab.note, tab.lines], [table, note, lines], field);
+    assert.equal(await page.evaluate(() => document.activeElement?.id), field);
+    assert.equal(sentCount('create_order'), creates, field);
+    if (field === 'order-table') await session.screenshots('orders-table-too-long');
+  }
+  await page.fill('#order-table', '');
+  await page.fill('#order-note', '');
+  await page.click('[data-remove-order-line="0"]');
 });
 
 test('a double click on the add button adds the chosen item once', async () => {

@@ -15,6 +15,7 @@ const SYNC_NOTHING_SENT = 'سینک انجام شد؛ عملیاتی برای ا
 const DIR_SAVED = 'مسیر پوشهٔ پشتیبان ذخیره شد.';
 const DIR_OPENED = 'پوشهٔ پشتیبان باز شد.';
 const DIR_NOT_ABSOLUTE = 'مسیر پوشهٔ پشتیبان باید کامل باشد.';
+const DIR_TOO_LONG = 'مسیر پوشهٔ پشتیبان نباید بیش از ۱۰۲۴ نویسه باشد.';
 const PREF_SAVED = 'تنظیم پشتیبان\u200cگیری هنگام خروج ذخیره شد.';
 const PREF_INVALID = 'ترجیح پشتیبان\u200cگیری هنگام خروج نامعتبر است.';
 const NO_CONNECTION = 'ارتباط با سرور برقرار نشد';
@@ -187,7 +188,7 @@ test('the close and manual-sync buttons are in reach without scrolling at both w
   await page.setViewportSize({ width: 1280, height: 800 });
 });
 
-test('backup folder: unchanged without a request, refused with the typed text kept, saved trimmed', async () => {
+test('backup folder: unchanged without a request, refused with the typed text kept (too long: unsent), saved trimmed', async () => {
   const before = (await ok('backup_directory')).path;
   const chosen = path.join(session.dataDir, 'cashier backups');
   await openDialog();
@@ -202,6 +203,18 @@ test('backup folder: unchanged without a request, refused with the typed text ke
   await page.click('#backup-dir-save');
   assert.equal((await waitToast(DIR_NOT_ABSOLUTE)).kind, 'error');
   assert.equal((await readDialog()).folder, 'backups/relative');
+  assert.equal((await ok('backup_directory')).path, before);
+
+  // A folder past the register's bound is refused by the page itself: nothing is sent and the
+  // typed path stays for the cashier to shorten.
+  await clearToast();
+  sent.length = 0;
+  const long = path.join(session.dataDir, 'ب'.repeat(1030));
+  await page.fill('#backup-dir', long);
+  await page.click('#backup-dir-save');
+  assert.equal((await waitToast(DIR_TOO_LONG)).kind, 'error');
+  assert.equal((await readDialog()).folder, long);
+  assert.ok(!sent.includes('set_backup_directory'), JSON.stringify(sent));
   assert.equal((await ok('backup_directory')).path, before);
 
   await page.fill('#backup-dir', `   ${chosen}  `);

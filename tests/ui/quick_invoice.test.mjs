@@ -19,6 +19,9 @@ const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز با�
 const QTY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
 const DIGITS_ONLY =
   'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.';
+const NAME_TOO_LONG = 'نام قلم نباید بیش از ۲۰۰ نویسه باشد.';
+const NAME_CONTROL =
+  'نام قلم نویسه\u200cای دارد که ذخیره نمی\u200cشود؛ آن را پاک کنید و دوباره بنویسید.';
 const inactive = (name) => `«${name}» غیرفعال است.`;
 
 const MENU = [
@@ -72,6 +75,12 @@ test('a quick invoice line: what is read, what is refused', () => {
     ['ناقص', '1', '', '0', refused(LINE_INCOMPLETE)],
     // A typed price wins over the menu's.
     ['اسپرسو', '1', '55000', '0', line('اسپرسو', 1, 55000)],
+    // A name the register would refuse: past 200 characters (counted after the trim, an emoji
+    // being one), or holding a line break.
+    [` ${'ن'.repeat(200)} `, '1', '1000', '0', line('ن'.repeat(200), 1, 1000)],
+    ['ن'.repeat(199) + '\u{1F375}', '1', '1000', '0', line('ن'.repeat(199) + '\u{1F375}', 1, 1000)],
+    ['ن'.repeat(201), '1', '1000', '0', refused(NAME_TOO_LONG)],
+    ['نان\nتازه', '1', '1000', '0', refused(NAME_CONTROL)],
     // No name, no line.
     ['   ', '1', '1000', '0', refused(LINE_INCOMPLETE)],
     ['', '1', '', '0', refused(LINE_INCOMPLETE)],

@@ -10,6 +10,7 @@ import {
   wholeNumberRefusal,
 } from '../core/reading.js';
 import { isRecord, listOf, text, wholePrice } from '../core/values.js';
+import { TYPED_TEXT, typedTextRefusal } from '../core/typed_text.js';
 import { lineAmount } from '../print/receipt_canvas.js';
 import * as T from '../core/texts/quick_invoice.js';
 
@@ -48,7 +49,8 @@ function menuEntry(name, menu) {
 // One line from the line form's texts {name, qty, unit_price, discount}: `{line}`, or
 // `{refusal}` with the text the cashier is shown. An amount that is no plain whole number is
 // refused first (it is never read as another number), then a quantity that is no number (never
-// read as another number), then the name of an item the menu holds only as inactive; then a
+// read as another number), then a name the register would refuse (too long, or holding a
+// control character), then the name of an item the menu holds only as inactive; then a
 // line without a name, a positive quantity or a price. An empty price is that of the active
 // menu item of exactly that name, as the cashier who picked the name from the menu's
 // suggestions expects.
@@ -59,6 +61,8 @@ export function readInvoiceLine(values, menu) {
     quantityRefusal(text(values?.qty));
   if (refusal !== '') return { refusal };
   const name = text(values?.name).trim();
+  const named = typedTextRefusal(name, TYPED_TEXT.lineName);
+  if (named !== '') return { refusal: named };
   const fromMenu = name === '' ? { price: 0 } : menuEntry(name, menu);
   if (fromMenu.refusal) return { refusal: fromMenu.refusal };
   const qty = readQuantity(text(values?.qty));

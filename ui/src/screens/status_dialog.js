@@ -12,6 +12,7 @@ import { DEFAULT_PRINT_SETTINGS } from '../core/defaults.js';
 import { icon, hydrateIcons } from '../core/icons.js';
 import { asciiDigits, persianDigits } from '../core/digits.js';
 import { errorDetail, reportError } from '../core/errors.js';
+import { TYPED_TEXT, typedTextRefusal } from '../core/typed_text.js';
 import * as T from '../core/texts/status.js';
 import * as P from '../core/texts/panel_settings.js';
 
@@ -129,10 +130,16 @@ function dialogMarkup(status) {
 }
 
 // Stores the typed folder when it differs from the one in use. True on success (also when
-// nothing needed sending); a refusal shows the native side's text and leaves the typed value.
+// nothing needed sending); a folder past its bound is refused here, unsent, and a refusal of the
+// native side shows its text; either leaves the typed value.
 async function saveBackupDirectory(input, actions) {
   const typed = input.value.trim();
   if (typed === '' || typed === (uiState.backupDir?.path ?? '')) return true;
+  const bound = typedTextRefusal(typed, TYPED_TEXT.backupFolder);
+  if (bound !== '') {
+    actions.toast(bound, 'error');
+    return false;
+  }
   try {
     uiState.backupDir = await commands.setBackupDirectory(typed);
   } catch (error) {

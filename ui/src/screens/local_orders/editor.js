@@ -12,6 +12,7 @@ import { asciiDigits, codeText } from '../../core/digits.js';
 import { formatDecimal, formatMoney, roundHalfUp } from '../../core/format.js';
 import { icon } from '../../core/icons.js';
 import { quantityRefusal, readQuantity } from '../../core/reading.js';
+import { TYPED_TEXT, typedFieldsRefusal } from '../../core/typed_text.js';
 import { reportError } from '../../core/errors.js';
 import { pressOnEnter, submitOncePerClickSeries } from '../../core/forms.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
@@ -255,6 +256,19 @@ async function submitOrder(actions) {
   if (uiState.busy || order.lines.length === 0) return;
   // The table and the note are in the draft since they were typed.
   const recorded = editorContent();
+  // A table or note the register would refuse is said here and nothing is sent; it stays typed.
+  const refusal =
+    recorded.editing === null
+      ? typedFieldsRefusal([
+          { value: recorded.table, rule: TYPED_TEXT.orderTable, id: 'order-table' },
+          { value: recorded.note, rule: TYPED_TEXT.orderNote, id: 'order-note' },
+        ])
+      : null;
+  if (refusal !== null) {
+    document.getElementById(refusal.id)?.focus();
+    actions.toast(refusal.text, 'error');
+    return;
+  }
   uiState.busy = true;
   actions.rerender();
   try {

@@ -8,6 +8,7 @@ import { icon } from '../../core/icons.js';
 import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
 import { requiredFilled } from '../../core/forms.js';
+import { TYPED_TEXT, typedFieldsRefusal } from '../../core/typed_text.js';
 import { declareDraft, draftsOf, dropDraftsAsSent } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 
@@ -75,6 +76,20 @@ async function submitExpense(event, actions) {
     return;
   }
   if (!requiredFilled(form, actions.toast)) return;
+  // A category or description the register would refuse is said here and nothing is sent.
+  const bound = typedFieldsRefusal([
+    { value: fieldText(form, 'category'), rule: TYPED_TEXT.expenseCategory, id: 'category' },
+    {
+      value: fieldText(form, 'description'),
+      rule: TYPED_TEXT.expenseDescription,
+      id: 'description',
+    },
+  ]);
+  if (bound !== null) {
+    form.elements.namedItem(bound.id)?.focus();
+    actions.toast(bound.text, 'error');
+    return;
+  }
   const sent = draftsOf(expense, ['amount', 'category', 'description']);
   // The button shows at once that the expense is being recorded.
   uiState.busy = true;

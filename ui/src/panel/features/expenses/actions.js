@@ -13,6 +13,7 @@ import { isRecord, text } from '../../../core/values.js';
 import { refuse, sendShowing, whileBusy } from '../../shared/busy.js';
 import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { wholeFrom } from '../../shared/amounts.js';
+import { TYPED_TEXT, typedFieldsRefusal } from '../../../core/typed_text.js';
 import { expenseRefusal } from './checks.js';
 import { draftsOf, dropDraftsAsSent, restartDraft } from '../../../app/drafts.js';
 
@@ -60,6 +61,12 @@ export async function addExpense(expenses, amount, category, description, { rese
   if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
   if (!panel.online) {
     if (id > 0) return refuse(panel, T.OFFLINE_EXPENSE_EDIT);
+    // The register records it: what it would refuse is said here and nothing is sent.
+    const bound = typedFieldsRefusal([
+      { value: category, rule: TYPED_TEXT.expenseCategory },
+      { value: description, rule: TYPED_TEXT.expenseDescription },
+    ]);
+    if (bound !== null) return refuse(panel, bound.text);
     return whileBusy(panel, () => addLocalExpense(expenses, amount, category, description));
   }
   return whileBusy(panel, async () => {

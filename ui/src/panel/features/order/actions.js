@@ -15,6 +15,7 @@ import {
   OFFLINE_CUSTOM_SUFFIX,
 } from '../../../core/texts/panel.js';
 import { listOf, text } from '../../../core/values.js';
+import { TYPED_TEXT, typedTextRefusal } from '../../../core/typed_text.js';
 import * as W from '../../../core/texts/panel_writes.js';
 import { refuse, withWarnings } from '../../shared/busy.js';
 import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
@@ -184,6 +185,11 @@ function submitOffline(form) {
   if (custom) {
     return refuse(panel, OFFLINE_CUSTOM_PREFIX + String(custom.name ?? '') + OFFLINE_CUSTOM_SUFFIX);
   }
+  // A new local order carries the typed table: what the register would refuse is said here.
+  const table = form.editing
+    ? ''
+    : typedTextRefusal(asciiDigits(text(form.table)), TYPED_TEXT.orderTable);
+  if (table !== '') return refuse(panel, table);
   if (present(form.editingOrderId) && !present(form.editingUuid)) {
     const doc = panel.orders.localDocument({ id: form.editingOrderId });
     if (!doc) return refuse(panel, LOCAL_DOCUMENT_MISSING);
