@@ -15,7 +15,7 @@ Result<void> check_typed_text(std::string_view text, const TypedTextRule& rule) 
     case TypedTextFault::too_long: {
       std::string refusal(rule.label);
       refusal += kTypedTextTooLongMiddle;
-      refusal += to_persian_digits(std::to_string(rule.max_chars));
+      refusal += count_label(rule.max_chars);
       refusal += kTypedTextTooLongSuffix;
       return fail(AppError::validation(std::move(refusal)));
     }

@@ -54,7 +54,7 @@ inline constexpr std::string_view kBackupFileMissingText = "فایل پشتیب�
 inline constexpr std::string_view kBackupFolderEmptyText = "مسیر پوشهٔ پشتیبان را وارد کنید.";
 // the folder entered is longer than kBackupFolderMaxChars characters
 inline constexpr std::string_view kBackupFolderTooLongText =
-    "مسیر پوشهٔ پشتیبان نباید بیش از ۱۰۲۴ نویسه باشد.";
+    "مسیر پوشهٔ پشتیبان نباید بیش از ۱,۰۲۴ نویسه باشد.";
 // the folder entered holds a control character (a line break, NUL)
 inline constexpr std::string_view kBackupFolderControlText =
     "مسیر پوشهٔ پشتیبان نویسه\u200cای نامعتبر (مانند شکست سطر) دارد.";

@@ -100,15 +100,19 @@ std::string to_persian_digits(std::string_view text) {
 
 namespace {
 
-std::string grouped_money_label(std::string_view digits, bool negative) {
+std::string grouped_digits(std::string_view digits) {
   std::string grouped;
-  if (negative) grouped += '-';
   const std::size_t length = digits.size();
   for (std::size_t i = 0; i < length; ++i) {
     if (i > 0 && (length - i) % 3 == 0) grouped += ',';
     grouped += digits[i];
   }
-  std::string label = to_persian_digits(grouped);
+  return to_persian_digits(grouped);
+}
+
+std::string grouped_money_label(std::string_view digits, bool negative) {
+  std::string label = negative ? "-" : "";
+  label += grouped_digits(digits);
   label += ' ';
   label += kCurrencyWord;
   return label;
@@ -125,5 +129,7 @@ std::string money_label(std::int64_t amount) {
 std::string money_label_of_digits(std::string_view digits) {
   return grouped_money_label(digits, false);
 }
+
+std::string count_label(std::size_t count) { return grouped_digits(std::to_string(count)); }
 
 }  // namespace zelkor

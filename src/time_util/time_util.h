@@ -72,5 +72,7 @@ std::string money_label(std::int64_t amount);
 // The same label for a magnitude given as its ASCII decimal digits, for sums past the signed
 // 64-bit range (a label never shows a wrong figure for them).
 std::string money_label_of_digits(std::string_view digits);
+// A count grouped by three with "," in Persian digits, as the page writes every number.
+std::string count_label(std::size_t count);
 
 }  // namespace zelkor

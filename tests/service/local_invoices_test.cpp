@@ -194,7 +194,7 @@ TEST_F(InvoicesTest, TypedTextsAreBoundedAndNothingIsStoredPastThem) {
        std::string("دستهٔ هزینه") + std::string(kTypedTextControlSuffix)},
       {"category drawing nothing", expense(invisible, ""), "دستهٔ هزینه الزامی است."},
       {"description past 1000", expense("ice", std::string(1001, 'd')),
-       "شرح هزینه نباید بیش از ۱۰۰۰ نویسه باشد."},
+       "شرح هزینه نباید بیش از ۱,۰۰۰ نویسه باشد."},
       {"description with NUL", expense("ice", nul),
        std::string("شرح هزینه") + std::string(kTypedTextControlSuffix)},
   };

@@ -108,7 +108,7 @@ TEST_F(OrdersTest, TableNoteAndLineNamesAreBounded) {
   const std::vector<Case> cases = {
       {std::string(51, '7'), "Tea", "", "شمارهٔ میز نباید بیش از ۵۰ نویسه باشد."},
       {nul, "Tea", "", std::string("شمارهٔ میز") + std::string(kTypedTextControlSuffix)},
-      {"", "Tea", std::string(1001, 'n'), "یادداشت سفارش نباید بیش از ۱۰۰۰ نویسه باشد."},
+      {"", "Tea", std::string(1001, 'n'), "یادداشت سفارش نباید بیش از ۱,۰۰۰ نویسه باشد."},
       {"", "Tea", std::string("a\0b", 3),
        std::string("یادداشت سفارش") + std::string(kTypedTextControlSuffix)},
       {"", ten_mb, "", "نام قلم نباید بیش از ۲۰۰ نویسه باشد."},

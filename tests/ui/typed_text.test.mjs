@@ -8,7 +8,7 @@ import { TYPED_TEXT, typedFieldsRefusal, typedTextRefusal } from '../../ui/src/c
 const tooLong = (label, bound) => `${label} نباید بیش از ${bound} نویسه باشد.`;
 const control = (label) =>
   `${label} نویسه\u200cای دارد که ذخیره نمی\u200cشود؛ آن را پاک کنید و دوباره بنویسید.`;
-const FOLDER_TOO_LONG = 'مسیر پوشهٔ پشتیبان نباید بیش از ۱۰۲۴ نویسه باشد.';
+const FOLDER_TOO_LONG = 'مسیر پوشهٔ پشتیبان نباید بیش از ۱,۰۲۴ نویسه باشد.';
 const FOLDER_CONTROL = 'مسیر پوشهٔ پشتیبان نویسه\u200cای نامعتبر (مانند شکست سطر) دارد.';
 
 test('each typed text up to its bound is sent; past it, or with a control character, refused', () => {
@@ -16,9 +16,9 @@ test('each typed text up to its bound is sent; past it, or with a control charac
     // [rule, bound, refusal past the bound, refusal of a control character, line breaks allowed]
     ['lineName', 200, tooLong('نام قلم', '۲۰۰'), control('نام قلم'), false],
     ['expenseCategory', 100, tooLong('دستهٔ هزینه', '۱۰۰'), control('دستهٔ هزینه'), false],
-    ['expenseDescription', 1000, tooLong('شرح هزینه', '۱۰۰۰'), control('شرح هزینه'), true],
+    ['expenseDescription', 1000, tooLong('شرح هزینه', '۱,۰۰۰'), control('شرح هزینه'), true],
     ['orderTable', 50, tooLong('شمارهٔ میز', '۵۰'), control('شمارهٔ میز'), false],
-    ['orderNote', 1000, tooLong('یادداشت سفارش', '۱۰۰۰'), control('یادداشت سفارش'), true],
+    ['orderNote', 1000, tooLong('یادداشت سفارش', '۱,۰۰۰'), control('یادداشت سفارش'), true],
     ['backupFolder', 1024, FOLDER_TOO_LONG, FOLDER_CONTROL, false],
   ];
   for (const [name, bound, pastBound, controlText, breaks] of cases) {
@@ -50,7 +50,7 @@ test('a form is refused at its first field past its bound, naming that field', (
   ];
   assert.equal(typedFieldsRefusal(fields('خرید', 'نان\nو شیر')), null);
   assert.deepEqual(typedFieldsRefusal(fields('خرید', 'ش'.repeat(1001))),
-                   { text: tooLong('شرح هزینه', '۱۰۰۰'), id: 'description' });
+                   { text: tooLong('شرح هزینه', '۱,۰۰۰'), id: 'description' });
   assert.deepEqual(typedFieldsRefusal(fields('خ'.repeat(101), 'ش'.repeat(1001))),
                    { text: tooLong('دستهٔ هزینه', '۱۰۰'), id: 'category' });
 });

@@ -5,7 +5,7 @@
 // holding a control character (a line break is one except where the field runs over several
 // lines) is refused, naming the field.
 
-import { persianDigits } from './digits.js';
+import { formatAmount } from './format.js';
 import * as T from './texts/typed_text.js';
 
 // Each rule: {label, max, multiline}, or for the backup folder its own refusals `tooLong` and
@@ -41,7 +41,7 @@ export function typedTextRefusal(value, rule) {
     count += 1;
     if (count > rule.max) {
       return (
-        rule.tooLong ?? rule.label + T.TOO_LONG_MIDDLE + persianDigits(rule.max) + T.TOO_LONG_SUFFIX
+        rule.tooLong ?? rule.label + T.TOO_LONG_MIDDLE + formatAmount(rule.max) + T.TOO_LONG_SUFFIX
       );
     }
   }

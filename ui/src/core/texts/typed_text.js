@@ -15,6 +15,6 @@ export const TOO_LONG_SUFFIX = ' نویسه باشد.';
 export const CONTROL_SUFFIX =
   ' نویسه\u200cای دارد که ذخیره نمی\u200cشود؛ آن را پاک کنید و دوباره بنویسید.';
 // The backup folder's own refusals.
-export const BACKUP_FOLDER_TOO_LONG = 'مسیر پوشهٔ پشتیبان نباید بیش از ۱۰۲۴ نویسه باشد.';
+export const BACKUP_FOLDER_TOO_LONG = 'مسیر پوشهٔ پشتیبان نباید بیش از ۱,۰۲۴ نویسه باشد.';
 export const BACKUP_FOLDER_CONTROL =
   'مسیر پوشهٔ پشتیبان نویسه\u200cای نامعتبر (مانند شکست سطر) دارد.';
