@@ -35,16 +35,6 @@ std::optional<std::string> read_bytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Flushes a folder's entries, so a file made or removed in it stays so after a power cut.
-std::error_code flush_folder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {errno, std::generic_category()};
-  std::error_code error;
-  if (::fsync(fd) != 0) error = {errno, std::generic_category()};
-  ::close(fd);
-  return error;
-}
-
 AppError note_failure(std::error_code error) {
   return AppError::storage(std::string(kStoreOpenNoteFailedText) +
                            std::string(file_failure_reason(error)) + ".")

@@ -133,11 +133,7 @@ Result<StoreFilesCopy> copy_store_files(const std::filesystem::path& db_path,
     }
     if (*copied) made.files.push_back(utf8_lossy(source.filename().native()));
   }
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    (void)::fsync(fd);
-    ::close(fd);
-  }
+  (void)flush_folder(folder);
   return made;
 }
 
