@@ -84,7 +84,8 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
     // they are); the log gets the same words. Nothing else is set up.
     const std::string report = std::string(kStoreOpenFailedText) + logged_text(store.error());
     std::fprintf(stderr, "%s\n", report.c_str());
-    registry.refuse_start(std::move(store.error()));
+    registry.refuse_start(std::move(store.error()),
+                          RefusedStore{db_path, key_path, folders, &SystemClock::instance()});
     return {};
   }
 

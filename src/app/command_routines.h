@@ -63,4 +63,13 @@ CommandAnswer print_raster(CommandServices& services, CommandArguments& args);
 CommandAnswer print_receipt(CommandServices& services, CommandArguments& args);
 CommandAnswer render_receipt(CommandServices& services, CommandArguments& args);
 
+// commands_refused_store.cpp: what a register whose store refused to open can still do. Each has a
+// routine for a store that opened and one for the refusal (`_while_refused`).
+CommandAnswer refused_store(CommandServices& services, CommandArguments& args);
+CommandAnswer copy_store_files(CommandServices& services, CommandArguments& args);
+CommandAnswer go_on_without_log(CommandServices& services, CommandArguments& args);
+CommandAnswer refused_store_while_refused(const RefusedStore& store, CommandArguments& args);
+CommandAnswer copy_store_files_while_refused(const RefusedStore& store, CommandArguments& args);
+CommandAnswer go_on_without_log_while_refused(const RefusedStore& store, CommandArguments& args);
+
 }  // namespace zelkor::commands

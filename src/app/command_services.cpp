@@ -16,14 +16,21 @@ CommandServices* StateRegistry::services() {
   return services_.get();
 }
 
-void StateRegistry::refuse_start(AppError refusal) {
+void StateRegistry::refuse_start(AppError refusal, RefusedStore store) {
   std::lock_guard lock(mutex_);
-  if (!refusal_) refusal_ = std::move(refusal);
+  if (refusal_) return;
+  refusal_ = std::move(refusal);
+  refused_store_ = std::move(store);
 }
 
 std::optional<AppError> StateRegistry::start_refusal() {
   std::lock_guard lock(mutex_);
   return refusal_;
+}
+
+std::optional<RefusedStore> StateRegistry::refused_store() {
+  std::lock_guard lock(mutex_);
+  return refused_store_;
 }
 
 }  // namespace zelkor

@@ -49,6 +49,14 @@ constexpr CommandEntry kCommandTable[] = {
     {"panel_stored_copy", commands::panel_stored_copy, CommandLane::local},
     {"panel_request", commands::panel_request, CommandLane::server},
     {"panel_form_request", commands::panel_form_request, CommandLane::server},
+    // A store that refused to open: what the refusal allows, the copy of its files and going on
+    // without a lost log; every other command answers the refusal.
+    {"refused_store", commands::refused_store, CommandLane::device,
+     commands::refused_store_while_refused},
+    {"copy_store_files", commands::copy_store_files, CommandLane::device,
+     commands::copy_store_files_while_refused},
+    {"go_on_without_log", commands::go_on_without_log, CommandLane::device,
+     commands::go_on_without_log_while_refused},
     // Print settings and printing.
     {"print_settings", commands::print_settings, CommandLane::local},
     {"save_print_settings", commands::save_print_settings, CommandLane::local},

@@ -15,10 +15,14 @@ namespace zelkor {
 
 using CommandRoutine = CommandAnswer (*)(CommandServices& services, CommandArguments& args);
 
+// A command still answered while the store refused to open (every other answers the refusal).
+using RefusedStoreRoutine = CommandAnswer (*)(const RefusedStore& store, CommandArguments& args);
+
 struct CommandEntry {
   std::string_view name;
   CommandRoutine routine;
   CommandLane lane = CommandLane::local;
+  RefusedStoreRoutine while_refused = nullptr;
 };
 
 // Every row of the table, in a fixed order.

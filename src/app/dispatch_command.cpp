@@ -56,25 +56,35 @@ std::optional<CommandAnswer> dispatch(StateRegistry& registry, std::string_view 
                                       MakeArguments make_arguments) {
   const CommandEntry* entry = find_entry(name);
   if (entry == nullptr) return std::nullopt;
+  // The command boundary: an operation that throws (a library's exception, memory exhausted)
+  // answers an internal error instead of ending the command thread and the cashier with it.
+  auto guarded = [&](auto run) -> CommandAnswer {
+    try {
+      CommandArguments arguments = make_arguments();
+      return run(arguments);
+    } catch (const std::exception& error) {
+      return answer_error(
+          AppError::internal(std::string(kCommandBrokeText)).with_detail(error.what()));
+    }
+  };
   CommandServices* services = registry.services();
   if (services == nullptr || !services->state) {
     // A register whose store refused to open answers every call with that refusal: the page
-    // shows it in place of the register.
-    if (auto refusal = registry.start_refusal()) return answer_error(*refusal);
+    // shows it in place of the register. The few commands made for it work on its files.
+    if (auto refusal = registry.start_refusal()) {
+      std::optional<RefusedStore> store = registry.refused_store();
+      if (entry->while_refused == nullptr || !store || store->db_path.empty()) {
+        return answer_error(*refusal);
+      }
+      return guarded(
+          [&](CommandArguments& arguments) { return entry->while_refused(*store, arguments); });
+    }
     return CommandAnswer::reject_text(state_missing_text(name));
   }
   // A local call reads and writes the store as one unit: the server lane's writes wait for it.
   std::unique_lock<std::mutex> turn;
   if (entry->lane == CommandLane::local) turn = services->state->writer_turn();
-  // The command boundary: an operation that throws (a library's exception, memory exhausted)
-  // answers an internal error instead of ending the command thread and the cashier with it.
-  try {
-    CommandArguments arguments = make_arguments();
-    return entry->routine(*services, arguments);
-  } catch (const std::exception& error) {
-    return answer_error(
-        AppError::internal(std::string(kCommandBrokeText)).with_detail(error.what()));
-  }
+  return guarded([&](CommandArguments& arguments) { return entry->routine(*services, arguments); });
 }
 
 }  // namespace

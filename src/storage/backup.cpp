@@ -50,12 +50,7 @@ Result<ResolvedFolder> resolve_folder(Storage& storage, const KnownFolders& fold
       return ResolvedFolder{chosen, false};
     }
   }
-  if (std::optional<std::filesystem::path> documents = folders.documents()) {
-    return ResolvedFolder{*documents / kDefaultBackupFolderName, true};
-  }
-  const std::filesystem::path database_folder = storage.path().parent_path();
-  if (database_folder.empty()) return ResolvedFolder{kFallbackBackupFolderName, true};
-  return ResolvedFolder{database_folder / kFallbackBackupFolderName, true};
+  return ResolvedFolder{default_backup_folder(storage.path(), folders), true};
 }
 
 // New folders are owner-only; an existing default folder is the store's own and is narrowed
@@ -162,6 +157,16 @@ Result<BackupCheck> check_backup_file(const std::filesystem::path& copy, const D
     return check;
   };
   return to_result(read());
+}
+
+std::filesystem::path default_backup_folder(const std::filesystem::path& db_path,
+                                            const KnownFolders& folders) {
+  if (std::optional<std::filesystem::path> documents = folders.documents()) {
+    return *documents / kDefaultBackupFolderName;
+  }
+  const std::filesystem::path database_folder = db_path.parent_path();
+  if (database_folder.empty()) return kFallbackBackupFolderName;
+  return database_folder / kFallbackBackupFolderName;
 }
 
 Result<BackupDirectory> resolve_backup_directory(Storage& storage, const KnownFolders& folders) {

@@ -62,6 +62,11 @@ Result<BackupCheck> check_backup_file(const std::filesystem::path& copy, const D
 using BackupChecker =
     std::function<Result<BackupCheck>(const std::filesystem::path&, const DatabaseKey&)>;
 
+// The default folder: "Zelkor POS Backups" in the user's Documents folder, or "backups" beside the
+// database when no Documents folder is known. Creates nothing.
+std::filesystem::path default_backup_folder(const std::filesystem::path& db_path,
+                                            const KnownFolders& folders);
+
 // The stored folder when it is an absolute path (trimmed), else the default. Creates nothing.
 Result<BackupDirectory> resolve_backup_directory(Storage& storage, const KnownFolders& folders);
 

@@ -112,4 +112,13 @@ std::error_code create_private_file(const std::filesystem::path& file, bool excl
   return error;
 }
 
+std::error_code flush_folder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno_code(errno);
+  std::error_code error;
+  if (::fsync(fd) != 0) error = errno_code(errno);
+  ::close(fd);
+  return error;
+}
+
 }  // namespace zelkor

@@ -47,4 +47,8 @@ void narrow_mode(const std::filesystem::path& path, mode_t mode);
 // narrowed to 0600. Gives the system's error.
 std::error_code create_private_file(const std::filesystem::path& file, bool exclusive);
 
+// Flushes a folder's entries to the disk, so a file made or removed in it stays so after a power
+// cut (the current folder when `folder` is empty). Gives the system's error.
+std::error_code flush_folder(const std::filesystem::path& folder);
+
 }  // namespace zelkor

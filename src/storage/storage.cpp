@@ -85,6 +85,13 @@ Storage::Storage(std::filesystem::path path, Connection conn, const DatabaseKey&
 
 Storage::~Storage() {
   await_background_check();
+  // The engine folds the log into the main file and removes it when the last connection closes
+  // cleanly; only then is the note that the store is open removed with it.
+  conn_ = Connection();
+  std::filesystem::path log = path_;
+  log += "-wal";
+  std::error_code unreadable;
+  if (!std::filesystem::exists(log, unreadable) && !unreadable) note_store_closed(path_);
   wipe_secret(key_.data(), key_.size());
 }
 
@@ -139,6 +146,12 @@ Result<void> Storage::checkpoint(bool truncate) {
   }));
 }
 
+Result<void> Storage::settle_at_exit() {
+  ZELKOR_TRY_VOID(checkpoint(true));
+  note_store_closed(path_);
+  return {};
+}
+
 Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
                                               const std::filesystem::path& key_path,
                                               const StorageSeams& seams) {
@@ -179,6 +192,8 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
     found.restore();
     return fail(std::move(conn.error()));
   }
+  // Before the first write: from here on the log may hold what the main file does not.
+  ZELKOR_TRY_VOID(note_store_open(db_path));
 
   auto storage = std::make_shared<Storage>(std::move(db_path), std::move(*conn), *key, seams.clock);
 

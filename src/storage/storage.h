@@ -71,6 +71,11 @@ class Storage {
   // start afterwards; `truncate` also empties the log file (at a clean exit). A failure is
   // returned and changes nothing recorded.
   Result<void> checkpoint(bool truncate = false);
+  // At a clean exit: the whole log folded into the main file and emptied (checkpoint(true)), then
+  // the note that the store is open removed (store_check.h), so a log removed after this stop is
+  // no loss and the next start opens. Call it last: what is written after it has that note no
+  // more. A failed checkpoint leaves the note.
+  Result<void> settle_at_exit();
 
  private:
   const std::filesystem::path path_;

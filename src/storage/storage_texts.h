@@ -85,6 +85,18 @@ inline constexpr std::string_view kStoreMainMissingText =
 // the main file is shorter than its header
 inline constexpr std::string_view kStoreMainShortText =
     "فایل اصلی پایگاه داده (pos.sqlite3) از سرآیند خودش کوتاه\u200cتر است و بریده شده است.";
+// the store was left open (its open note is there) and its write-ahead log is gone
+inline constexpr std::string_view kStoreLogLostText =
+    "فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) نیست، ولی صندوق آخرین بار درست بسته "
+    "نشده بود؛ آنچه پس از آخرین ذخیره در فایل اصلی (pos.sqlite3) ثبت شده بود در همان فایل "
+    "تراکنش\u200cها بود.";
+// the note that the store is open could not be made; the reason (file_failure_reason) and "."
+// follow
+inline constexpr std::string_view kStoreOpenNoteFailedText =
+    "نشانهٔ باز بودن پایگاه داده در پوشهٔ داده نوشته نشد: ";
+// going on with the main file alone was asked while the write-ahead log is not lost
+inline constexpr std::string_view kStoreLogNotLostText =
+    "فایل تراکنش\u200cهای پایگاه داده گم نشده است؛ ادامه با فایل اصلی به تنهایی لازم نیست.";
 // the engine's quick check found a fault (its words are the error's detail)
 inline constexpr std::string_view kStoreCheckFailedText =
     "بررسی سلامت پایگاه داده خطا یافت و بخشی از آن خوانده نمی\u200cشود.";
@@ -92,6 +104,9 @@ inline constexpr std::string_view kStoreDamagedAdvice =
     " صندوق چیزی روی این فایل\u200cها ننوشت و هیچ فایلی را تغییر نداد. پیش از هر کار دیگر "
     "از همهٔ فایل\u200cهای این پوشه رونوشت بگیرید و با پشتیبانی تماس بگیرید؛ تا آن زمان صندوق "
     "را با پوشهٔ تازه راه نیندازید.";
+// the copy of a refused store's files could not be made; the reason (file_failure_reason) and
+// "." follow
+inline constexpr std::string_view kStoreCopyFailedText = "رونوشت فایل\u200cهای صندوق ساخته نشد: ";
 // The engine found the store damaged while the register runs: new work is refused rather than
 // written into it.
 inline constexpr std::string_view kStoreDamagedWhileRunningText =

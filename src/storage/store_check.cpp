@@ -1,11 +1,15 @@
 #include "storage/store_check.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "storage/private_files.h"
 #include "storage/statement.h"
 #include "storage/storage_texts.h"
 
@@ -31,7 +35,57 @@ std::optional<std::string> read_bytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+AppError note_failure(std::error_code error) {
+  return AppError::storage(std::string(kStoreOpenNoteFailedText) +
+                           std::string(file_failure_reason(error)) + ".")
+      .with_detail(error.message());
+}
+
 }  // namespace
+
+std::filesystem::path open_note_path(const std::filesystem::path& db_path) {
+  return companion(db_path, "-open");
+}
+
+Result<void> note_store_open(const std::filesystem::path& db_path) {
+  const std::filesystem::path note = open_note_path(db_path);
+  const int fd =
+      ::open(note.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
+  if (fd < 0) {
+    // Left by a stop the register did not finish: it stands as it is.
+    if (errno == EEXIST) return {};
+    return fail(note_failure({errno, std::generic_category()}));
+  }
+  std::error_code error;
+  if (::fsync(fd) != 0) error = {errno, std::generic_category()};
+  ::close(fd);
+  if (!error) error = flush_folder(db_path.parent_path());
+  if (error) return fail(note_failure(error));
+  return {};
+}
+
+void note_store_closed(const std::filesystem::path& db_path) {
+  if (::unlink(open_note_path(db_path).c_str()) == 0) (void)flush_folder(db_path.parent_path());
+}
+
+bool store_log_lost(const std::filesystem::path& db_path) {
+  const std::optional<std::uintmax_t> main = size_found(db_path);
+  return main && *main >= kStoreHeaderBytes && size_found(open_note_path(db_path)) &&
+         !size_found(companion(db_path, "-wal"));
+}
+
+Result<void> go_on_without_lost_log(const std::filesystem::path& db_path) {
+  if (!store_log_lost(db_path)) {
+    return fail(AppError::validation(std::string(kStoreLogNotLostText)));
+  }
+  if (::unlink(open_note_path(db_path).c_str()) != 0) {
+    return fail(note_failure({errno, std::generic_category()}));
+  }
+  if (std::error_code error = flush_folder(db_path.parent_path())) {
+    return fail(note_failure(error));
+  }
+  return {};
+}
 
 AppError store_damaged_error(const std::filesystem::path& db_path, std::string_view status) {
   const std::filesystem::path folder =
@@ -50,7 +104,10 @@ AppError store_damaged_error(const std::filesystem::path& db_path, std::string_v
 Result<void> check_store_files(const std::filesystem::path& db_path,
                                const std::filesystem::path& key_path) {
   const std::optional<std::uintmax_t> main = size_found(db_path);
-  if (main && *main >= kStoreHeaderBytes) return {};
+  if (main && *main >= kStoreHeaderBytes) {
+    if (store_log_lost(db_path)) return fail(store_damaged_error(db_path, kStoreLogLostText));
+    return {};
+  }
   if (main && *main > 0) return fail(store_damaged_error(db_path, kStoreMainShortText));
 
   // No main file, or an empty one (a first start makes it empty before the engine writes it).

@@ -24,9 +24,9 @@ namespace zelkor {
 inline constexpr std::uintmax_t kStoreHeaderBytes = 4096;
 
 // Refuses, before anything is opened, a main file that is missing, empty or shorter than its
-// header while its key file or a non-empty write-ahead log says a store was made here. Neither
-// the key nor a log nor a main file with content: a first start, nothing refused. Reads sizes
-// only.
+// header while its key file or a non-empty write-ahead log says a store was made here, and a
+// store left open (its open note is there) whose write-ahead log is gone. Neither the key nor a
+// log nor a main file with content: a first start, nothing refused. Reads sizes only.
 Result<void> check_store_files(const std::filesystem::path& db_path,
                                const std::filesystem::path& key_path);
 
@@ -44,6 +44,24 @@ DbResult<std::int64_t> store_pages(Connection& conn);
 // The engine's quick check of every page of the keyed connection ("ok" or the first fault
 // found). At open, the connection must not yet have written anything.
 Result<void> check_store_pages(Connection& conn, const std::filesystem::path& db_path);
+
+// The note beside the main file that the store is in use ("pos.sqlite3-open", empty, 0600). What
+// is recorded lives in the write-ahead log until a checkpoint folds it into the main file, and the
+// engine never removes the log of a store it did not close: a store left open by a stop the
+// register did not finish (power cut, killed process) still has its log beside it, even an empty
+// one. So the note with no log beside it says the log was removed since, and with it whatever
+// was recorded after the last checkpoint; the store is refused rather than opened without it.
+std::filesystem::path open_note_path(const std::filesystem::path& db_path);
+// Made and flushed to the disk (with its folder's entry) as the store opens, before it writes.
+Result<void> note_store_open(const std::filesystem::path& db_path);
+// Removed once the log is folded into the main file and the store closes cleanly.
+void note_store_closed(const std::filesystem::path& db_path);
+// True when the store was left open (the note is there) beside a main file with content but
+// without its write-ahead log.
+bool store_log_lost(const std::filesystem::path& db_path);
+// The cashier chose to go on with what the main file holds: the note of the lost log is removed
+// (flushed), so the next start opens the main file as it is. Refused when the log is not lost.
+Result<void> go_on_without_lost_log(const std::filesystem::path& db_path);
 
 // The refusal of a damaged store: `status` says what is damaged.
 AppError store_damaged_error(const std::filesystem::path& db_path, std::string_view status);

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "app/app_texts.h"
@@ -112,6 +114,70 @@ TEST_F(SetupTest, AStoreThatRefusesToOpenIsWhatEveryCommandAnswers) {
   }
 }
 
+std::map<std::string, std::string> folder_bytes(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> bytes;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    bytes[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return bytes;
+}
+
+TEST_F(SetupTest, ARefusedStoreIsCopiedAsItIsAndGoesOnOnlyWithoutALostLog) {
+  // A store whose write-ahead log was removed after a stop the register did not finish.
+  const auto folder = dir_ / "home" / "app.zelkor.pos";
+  SetupOptions with_documents = options();
+  with_documents.known_folders =
+      std::make_shared<FixedKnownFolders>(dir_ / "Documents", dir_ / "home", dir_ / "config");
+  {
+    StateRegistry first;
+    ASSERT_TRUE(setup_app(first, with_documents));
+    // The process leaves without closing its store.
+    first.services()->state->store().with_connection([](Connection& c) {
+      sqlite3_db_config(c.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    });
+  }
+  ASSERT_TRUE(std::filesystem::remove(folder / "pos.sqlite3-wal"));
+  const auto before = folder_bytes(folder);
+
+  StateRegistry registry;
+  ASSERT_TRUE(setup_app(registry, with_documents));
+  ASSERT_EQ(registry.services(), nullptr);
+  auto call = [&](const char* name) {
+    auto answer = dispatch_command_text(registry, name, "{}");
+    EXPECT_TRUE(answer) << name;
+    return std::make_pair(answer->resolved, json::parse(answer->json));
+  };
+  EXPECT_EQ(call("status").second.value("code", ""), "storage");
+  EXPECT_EQ(call("refused_store"),
+            std::make_pair(true, json{{"dataFolder", folder.string()}, {"logLost", true}}));
+
+  // The copy: a new folder under the default backup folder, the files as they are.
+  const auto [copied, copy] = call("copy_store_files");
+  ASSERT_TRUE(copied) << copy;
+  const std::filesystem::path copy_folder = copy.value("folder", "");
+  EXPECT_EQ(copy_folder.parent_path(), dir_ / "Documents" / "Zelkor POS Backups");
+  EXPECT_EQ(copy["files"], json({"pos.sqlite3", "pos.sqlite3-shm", "pos.sqlite3-open", "db.key"}));
+  EXPECT_EQ(folder_bytes(copy_folder), before);
+  EXPECT_EQ(folder_bytes(folder), before);
+  EXPECT_EQ(expect_private_tree(copy_folder), 4u);
+
+  // Going on, once the cashier confirmed: only the note goes; the next start opens the store.
+  EXPECT_EQ(call("go_on_without_log"), std::make_pair(true, json(nullptr)));
+  auto after = before;
+  after.erase("pos.sqlite3-open");
+  EXPECT_EQ(folder_bytes(folder), after);
+  EXPECT_EQ(call("go_on_without_log").second.value("code", ""), "validation");
+  EXPECT_EQ(call("status").second.value("code", ""), "storage");
+  StateRegistry next;
+  ASSERT_TRUE(setup_app(next, with_documents));
+  ASSERT_NE(next.services(), nullptr);
+  // With the store open these commands have nothing to do.
+  EXPECT_EQ(dispatch_command_text(next, "refused_store", "{}")->json, "null");
+  EXPECT_FALSE(dispatch_command_text(next, "copy_store_files", "{}")->resolved);
+}
+
 TEST_F(SetupTest, AnExistingDataFolderLeftOpenToOthersIsNarrowed) {
   const auto folder = dir_ / "home" / "app.zelkor.pos";
   std::filesystem::create_directories(folder);
@@ -120,7 +186,8 @@ TEST_F(SetupTest, AnExistingDataFolderLeftOpenToOthersIsNarrowed) {
   auto done = setup_app(registry, options());
   ASSERT_TRUE(done) << done.error().text;
   EXPECT_EQ(mode_of(folder), 0700u);
-  EXPECT_EQ(expect_private_tree(folder), 4u);  // the database, its log and index, the key
+  // The database, its log and index, the note that it is open, the key.
+  EXPECT_EQ(expect_private_tree(folder), 5u);
 }
 
 // The process umask is opened wide for the whole run, so only modes set on purpose pass.

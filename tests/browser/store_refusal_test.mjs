@@ -1,37 +1,133 @@
-// A register whose store refused to open (here its write-ahead log is there but its database is
-// not, so the log may hold sales) shows the refusal in place of the register: the data folder named,
-// no first-login form, no toast over it; the files are left as they were, and closing the window
-// asks nothing. Run with scripts/test_browser.sh.
-import { test, before, after } from 'node:test';
+// A register whose store refused to open shows the refusal in place of the register: the data
+// folder named, no first-login form, no toast over it; closing the window asks nothing. The card
+// still copies the store's files as they are into a dated folder under the backup folder, and
+// when only the write-ahead log of a store left open was lost, it offers to go on with the main
+// file once the cashier has confirmed what is lost. The files are left as they were but for that
+// confirmed step. Run with scripts/test_browser.sh.
+import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { startSession } from './support/harness.mjs';
 
 const LOG = 'frames of the day'.repeat(64);
-let session;
+const MAIN = 'pages of the store'.repeat(512);
 
-before(async () => {
-  session = await startSession({ server: false, dataFiles: { 'pos.sqlite3-wal': LOG } });
-  await session.page.waitForSelector('main.content [data-start-refusal]');
+// Every file of the data folder and its bytes.
+function filesOf(folder) {
+  return Object.fromEntries(
+    readdirSync(folder)
+      .sort()
+      .map((name) => [name, readFileSync(path.join(folder, name), 'latin1')]),
+  );
+}
+
+async function pressCopy(page) {
+  await page.click('[data-copy-store]');
+  await page.waitForSelector('[data-store-copy]');
+  return page.textContent('[data-start-refusal]');
+}
+
+// The copy's one folder under the default backup folder: its files equal the data folder's.
+function expectCopyOf(dataDir, card) {
+  const backups = path.join(dataDir, 'Documents', 'Zelkor POS Backups');
+  const made = readdirSync(backups);
+  assert.equal(made.length, 1, made.join());
+  assert.match(made[0], /^pos-files-/);
+  const copy = path.join(backups, made[0]);
+  assert.ok(card.includes(copy), card);
+  assert.equal(statSync(copy).mode & 0o777, 0o700);
+  for (const name of readdirSync(copy)) assert.equal(statSync(path.join(copy, name)).mode & 0o777, 0o600);
+  assert.deepEqual(filesOf(copy), filesOf(path.join(dataDir, 'data')));
+}
+
+describe('a log without its database', () => {
+  let session;
+  before(async () => {
+    session = await startSession({
+      server: false,
+      documents: true,
+      dataFiles: { 'pos.sqlite3-wal': LOG },
+    });
+    await session.page.waitForSelector('main.content [data-start-refusal]');
+  });
+  after(() => session?.stop());
+
+  test('the refusal stands in for the register and names the data folder', async () => {
+    const { page, dataDir } = session;
+    const shown = await page.evaluate(() => ({
+      card: document.querySelector('[data-start-refusal]')?.textContent ?? '',
+      forms: document.querySelectorAll('main.content form').length,
+      toast: document.querySelector('.toast')?.textContent ?? '',
+      goOn: document.querySelectorAll('[data-go-on]').length,
+    }));
+    assert.ok(shown.card.includes('صندوق باز نشد.'), shown.card);
+    assert.ok(shown.card.includes(path.join(dataDir, 'data')), shown.card);
+    assert.equal(shown.forms, 0, 'no sign-in form over a store that may hold sales');
+    assert.equal(shown.toast, '');
+    assert.equal(shown.goOn, 0, 'nothing to go on with: the database itself is missing');
+    assert.deepEqual(session.consoleErrors, []);
+    assert.equal(readFileSync(path.join(dataDir, 'data', 'pos.sqlite3-wal'), 'utf8'), LOG);
+    assert.ok(!existsSync(path.join(dataDir, 'data', 'pos.sqlite3')), 'no new store was made');
+    assert.ok(!existsSync(path.join(dataDir, 'data', 'db.key')), 'no new key was made');
+    await session.screenshots('store-refused');
+  });
+
+  test('the copy takes the files as they are and leaves them so', async () => {
+    const { page, dataDir } = session;
+    const card = await pressCopy(page);
+    expectCopyOf(dataDir, card);
+    assert.deepEqual(filesOf(path.join(dataDir, 'data')), { 'pos.sqlite3-wal': LOG });
+    // Every other command still answers the refusal.
+    const status = await session.command('status');
+    assert.equal(status.rejected?.code, 'storage');
+    assert.deepEqual(session.consoleErrors, []);
+    await session.screenshots('store-refused-copied');
+  });
 });
 
-after(() => session?.stop());
+describe('a store left open whose log was removed', () => {
+  let session;
+  before(async () => {
+    session = await startSession({
+      server: false,
+      documents: true,
+      dataFiles: { 'pos.sqlite3': MAIN, 'pos.sqlite3-open': '' },
+    });
+    await session.page.waitForSelector('main.content [data-start-refusal] [data-go-on]');
+  });
+  after(() => session?.stop());
 
-test('the refusal stands in for the register and names the data folder', async () => {
-  const { page, dataDir } = session;
-  const shown = await page.evaluate(() => ({
-    card: document.querySelector('[data-start-refusal]')?.textContent ?? '',
-    forms: document.querySelectorAll('main.content form').length,
-    toast: document.querySelector('.toast')?.textContent ?? '',
-  }));
-  assert.ok(shown.card.includes('صندوق باز نشد.'), shown.card);
-  assert.ok(shown.card.includes(path.join(dataDir, 'data')), shown.card);
-  assert.equal(shown.forms, 0, 'no sign-in form over a store that may hold sales');
-  assert.equal(shown.toast, '');
-  assert.deepEqual(session.consoleErrors, []);
-  assert.equal(readFileSync(path.join(dataDir, 'data', 'pos.sqlite3-wal'), 'utf8'), LOG);
-  assert.ok(!existsSync(path.join(dataDir, 'data', 'pos.sqlite3')), 'no new store was made');
-  assert.ok(!existsSync(path.join(dataDir, 'data', 'db.key')), 'no new key was made');
-  await session.screenshots('store-refused');
+  test('the refusal names the lost log and the copy is offered first', async () => {
+    const { page, dataDir } = session;
+    const card = await page.textContent('[data-start-refusal]');
+    assert.ok(card.includes('pos.sqlite3-wal'), card);
+    assert.ok(card.includes(path.join(dataDir, 'data')), card);
+    expectCopyOf(dataDir, await pressCopy(page));
+    await session.screenshots('store-log-lost');
+  });
+
+  test('going on asks first, says what is lost, and changes nothing when cancelled', async () => {
+    const { page, dataDir } = session;
+    const before = filesOf(path.join(dataDir, 'data'));
+    await page.click('[data-go-on]');
+    const dialog = await page.waitForSelector('dialog[data-go-on-dialog][open]');
+    const asked = await dialog.textContent();
+    assert.ok(asked.includes('از دست می\u200cرود'), asked);
+    await session.screenshots('store-log-lost-confirm');
+    await page.click('#go-on-cancel');
+    await page.waitForSelector('dialog[data-go-on-dialog]', { state: 'detached' });
+    assert.deepEqual(filesOf(path.join(dataDir, 'data')), before);
+
+    await page.click('[data-go-on]');
+    await page.click('dialog[data-go-on-dialog] #go-on-confirm');
+    const wentOn = await page.waitForSelector('[data-went-on]');
+    assert.ok((await wentOn.textContent()).includes('دوباره باز کنید'));
+    const after = { ...before };
+    delete after['pos.sqlite3-open'];
+    assert.deepEqual(filesOf(path.join(dataDir, 'data')), after, 'only the note went');
+    assert.equal(await page.locator('[data-go-on]').count(), 0);
+    assert.deepEqual(session.consoleErrors, []);
+    await session.screenshots('store-log-lost-went-on');
+  });
 });

@@ -2,7 +2,9 @@
 // replaced by a new one: the main file emptied, deleted, cut below its header, cut in half or
 // overwritten in its middle each give the refusal that names the data folder, and every file
 // (main file, write-ahead log, shared-memory index, key) is byte for byte as before the start.
-// What was recorded reaches the main file at a checkpoint, so a lost log loses nothing before it.
+// What was recorded reaches the main file at a checkpoint, so a lost log loses nothing before it;
+// a log removed after a stop the register did not finish is refused all the same, until the
+// cashier chooses to go on with the main file. A refused store's files are copied as they are.
 // A store found damaged while it runs refuses new work instead of writing into it.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "storage/document_store.h"
 #include "storage/storage_texts.h"
 #include "storage/store_check.h"
+#include "storage/store_copy.h"
 #include "store_fixture.h"
 
 namespace zelkor::storage_test {
@@ -69,6 +72,7 @@ class DamagedStoreTest : public StoreTest {
     return {{"main", read_bytes(db_path_)},
             {"wal", read_bytes(companion("-wal"))},
             {"shm", read_bytes(companion("-shm"))},
+            {"note", read_bytes(open_note_path(db_path_))},
             {"key", read_bytes(key_path_)}};
   }
 
@@ -168,15 +172,120 @@ TEST_F(DamagedStoreTest, AFirstStartStillMakesANewStore) {
   EXPECT_TRUE(std::filesystem::exists(key_path_));
 }
 
-TEST_F(DamagedStoreTest, ACheckpointLeavesTheSalesInTheMainFileWhenTheLogIsLost) {
+TEST_F(DamagedStoreTest, ALogRemovedAfterAnUnfinishedStopIsRefusedUntilTheCashierGoesOn) {
   record_sales(0, 3);
   ASSERT_TRUE(store().checkpoint());
   record_sales(3, 1);  // after the checkpoint: in the log alone
   stop_like_the_program();
+  auto early = go_on_without_lost_log(db_path_);
+  ASSERT_FALSE(early) << "the log is there: nothing to go on without";
+  EXPECT_EQ(early.error().kind(), ErrorKind::validation);
+
   std::filesystem::remove(companion("-wal"));
-  std::filesystem::remove(companion("-shm"));
+  expect_refused(kStoreLogLostText);
+
+  // Going on removes the note alone; the next start opens what the main file holds.
+  const Files before = files();
+  ASSERT_TRUE(go_on_without_lost_log(db_path_));
+  const Files after = files();
+  for (const auto& [name, bytes] : before) {
+    SCOPED_TRACE(name);
+    if (name == "note") {
+      EXPECT_FALSE(after.at(name).has_value());
+    } else {
+      EXPECT_TRUE(after.at(name) == bytes) << "changed by going on";
+    }
+  }
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), 3);
+  EXPECT_TRUE(std::filesystem::exists(open_note_path(db_path_)));
+}
+
+TEST_F(DamagedStoreTest, StopsThatLoseNothingStillOpen) {
+  struct Case {
+    const char* name;
+    std::function<void()> stop;
+    bool remove_log;  // the log removed after the stop
+  };
+  const std::vector<Case> cases = {
+      {"a stop the register did not finish, log kept", [this] { stop_like_the_program(); }, false},
+      {"a log emptied by a checkpoint, then a stop the register did not finish",
+       [this] {
+         ASSERT_TRUE(store().checkpoint(true));
+         stop_like_the_program();
+       },
+       false},
+      {"a clean exit",
+       [this] {
+         ASSERT_TRUE(store().settle_at_exit());
+         stop_like_the_program();
+       },
+       false},
+      {"a clean exit, then the log removed",
+       [this] {
+         ASSERT_TRUE(store().settle_at_exit());
+         stop_like_the_program();
+       },
+       true},
+      {"the store closed by the engine, which removes its log", [this] { store_.reset(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "data");
+    record_sales(0, 4);
+    c.stop();
+    if (c.remove_log) {
+      ASSERT_TRUE(std::filesystem::remove(companion("-wal")));
+    }
+    auto reopened = open();
+    ASSERT_TRUE(reopened) << reopened.error().payload();
+    store_ = std::move(*reopened);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 4);
+    stop_like_the_program();
+  }
+}
+
+TEST_F(DamagedStoreTest, ARefusedStoresFilesAreCopiedAsTheyAreAndLeftUnchanged) {
+  record_sales(0, 60);
+  ASSERT_TRUE(store().checkpoint(true));
+  record_sales(60, 5);
+  stop_like_the_program();
+  for (std::uintmax_t page = 2; page < pages_of(db_path_); page += 2) {
+    overwrite_at(db_path_, page * 4096 + 100, 64);
+  }
+  ASSERT_FALSE(open());
+
+  const Files before = files();
+  const std::filesystem::path backups = dir_ / "Documents" / "Zelkor POS Backups";
+  auto copy = copy_store_files(db_path_, key_path_, backups, clock_);
+  ASSERT_TRUE(copy) << copy.error().payload();
+  EXPECT_TRUE(files() == before) << "the originals changed";
+
+  const std::filesystem::path folder(copy->folder);
+  EXPECT_EQ(folder.parent_path(), backups);
+  EXPECT_EQ(folder.filename().string().rfind("pos-files-", 0), 0u) << folder;
+  EXPECT_EQ(copy->files,
+            (std::vector<std::string>{"pos.sqlite3", "pos.sqlite3-wal", "pos.sqlite3-shm",
+                                      "pos.sqlite3-open", "db.key"}));
+  EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+  const std::map<std::string, std::filesystem::path> originals = {
+      {"pos.sqlite3", db_path_},
+      {"pos.sqlite3-wal", companion("-wal")},
+      {"pos.sqlite3-shm", companion("-shm")},
+      {"pos.sqlite3-open", open_note_path(db_path_)},
+      {"db.key", key_path_}};
+  for (const auto& [name, original] : originals) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(read_bytes(folder / name) == read_bytes(original));
+    EXPECT_EQ(std::filesystem::status(folder / name).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+
+  // A second copy in the same second gets a folder of its own; the first is kept.
+  auto second = copy_store_files(db_path_, key_path_, backups, clock_);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second->folder, copy->folder);
+  EXPECT_TRUE(read_bytes(folder / "pos.sqlite3") == read_bytes(db_path_));
 }
 
 TEST_F(DamagedStoreTest, ALargeStoreIsCheckedWholeOnceItRunsAndADamagedOneTakesNoSales) {

@@ -61,6 +61,9 @@ const TABLE = [
   ['backupStatus', [], 'backup_status', {}],
   ['serverSnapshot', [], 'server_snapshot', {}],
   ['openBackupFolder', [], 'open_backup_folder', {}],
+  ['refusedStore', [], 'refused_store', {}],
+  ['copyStoreFiles', [], 'copy_store_files', {}],
+  ['goOnWithoutLog', [], 'go_on_without_log', {}],
   ['login', [{ username: 'u', password: 'p', pin: '1234', businessId: 7, extra: 1 }], 'login',
    { username: 'u', password: 'p', pin: '1234', businessId: 7 }],
   ['login', [{ username: 'u', password: 'p', pin: '1234' }], 'login',
@@ -99,8 +102,8 @@ const TABLE = [
   ['printRaster', [48, 2, [0, 255], 1], 'print_raster', { widthBytes: 48, height: 2, data: [0, 255], copies: 1 }],
 ];
 
-test('each of the 43 methods sends its own command with its own keys and resolves with the answer', async () => {
-  assert.equal(Object.keys(commands).length, 43);
+test('each of the 46 methods sends its own command with its own keys and resolves with the answer', async () => {
+  assert.equal(Object.keys(commands).length, 46);
   assert.deepEqual(new Set(TABLE.map(([method]) => method)), new Set(Object.keys(commands)));
   for (const [method, params, name, args] of TABLE) {
     calls = [];

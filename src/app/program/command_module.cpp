@@ -83,7 +83,7 @@ void finish() {
   const CommandServices* services = registry().services();
   if (services == nullptr || !services->state) return;
   // A failure leaves the log as it is; the next start reads it as the engine always does.
-  (void)services->state->store().checkpoint(true);
+  (void)services->state->store().settle_at_exit();
 }
 
 constexpr CommandModule kModule{kProjectVersion, setup, lane, run, start_printing, finish};

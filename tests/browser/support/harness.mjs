@@ -126,6 +126,8 @@ export async function startTestPrinter(jobsDir) {
 //   printer     start the capture printer (default false): the host prints to its queue through
 //               CUPS_SERVER, and once the page has loaded the stored print settings name that
 //               queue; session.printer is the object of startTestPrinter
+//   documents   give the host a Documents folder of its own, dataDir/Documents (through its
+//               XDG user folders), so what goes to the default backup folder lands there
 //   hostArgs    more arguments for the browser test host, e.g. ['--http-timeout-ms', '1500'] to
 //               give up on a server that does not answer sooner than the program would
 // The session's command(name, args) calls the page's script interface and resolves with the
@@ -164,6 +166,14 @@ export async function startSession(options = {}) {
         writeFileSync(path.join(dataDir, 'data', name), text, { mode: 0o600 });
       }
     }
+    const hostEnv = printer ? { CUPS_SERVER: printer.cupsServer } : {};
+    if (options.documents === true) {
+      const config = path.join(dataDir, 'config');
+      mkdirSync(config, { recursive: true, mode: 0o700 });
+      writeFileSync(path.join(config, 'user-dirs.dirs'),
+                    `XDG_DOCUMENTS_DIR="${path.join(dataDir, 'Documents')}"\n`);
+      hostEnv.XDG_CONFIG_HOME = config;
+    }
     // Without a server nothing listens on the discard port: a server call fails at once.
     const apiBase = server ? server.url : 'http://127.0.0.1:9';
     const assets = options.assets === false
@@ -174,7 +184,7 @@ export async function startSession(options = {}) {
       ['--data-folder', path.join(dataDir, 'data'), '--master-key', path.join(dataDir, 'master.key'),
        '--api-base', apiBase, ...assets, ...(options.hostArgs ?? [])],
       /ZELKOR_BROWSER_HOST_URL=(\S+)/,
-      printer ? { CUPS_SERVER: printer.cupsServer } : undefined,
+      hostEnv,
     );
     browser = await chromium.launch({
       executablePath: chromiumPath,

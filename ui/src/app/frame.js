@@ -210,21 +210,6 @@ export function toastMarkup(toast) {
   return html`<div class="toast ${text(toast.kind)}" popover="manual">${text(toast.text)}</div>`;
 }
 
-// Stands in for the whole register when its store refused to open at start: the native side's
-// refusal names the data folder, what is damaged and what the cashier can still do.
-export function startRefusalCard(error) {
-  const message = error && typeof error.message === 'string' ? error.message : text(error);
-  return html`
-    <div class="card narrow render-error" role="alert" data-start-refusal>
-      <div class="warning danger">
-        ${icon('alert-circle', 16)}
-        <span>${A.START_REFUSED}</span>
-      </div>
-      <p>${message}</p>
-    </div>
-  `;
-}
-
 // Stands in for a screen that threw while drawing or binding, so the rest of the page lives on.
 export function errorCard(error) {
   const message = error && typeof error.message === 'string' ? error.message : text(error);

@@ -6,18 +6,11 @@
 // their scroll, focus and caret. This is the only module that writes the page root's markup.
 
 import { uiState } from './state.js';
+import { startRefusalCard, bindStartRefusal } from './store_refusal.js';
 import { captureView, restoreView } from './view_snapshot.js';
 import { watchDraftFields } from './drafts.js';
 import { startClock } from './clock.js';
-import {
-  header,
-  warnings,
-  queueCard,
-  toastMarkup,
-  errorCard,
-  startRefusalCard,
-  shell,
-} from './frame.js';
+import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './frame.js';
 import { ensurePanel, currentPanelView, hasPanelDescription, disposePanel } from './panel_slot.js';
 import { RegionPainter } from './painter.js';
 import { chipStatus, pageOffline } from './online.js';
@@ -102,7 +95,10 @@ function bindQueueCard(root) {
 }
 
 function bindMain(root, unlocked, panel) {
-  if (uiState.startRefusal) return;
+  if (uiState.startRefusal) {
+    bindStartRefusal(root, renderApp);
+    return;
+  }
   if (!unlocked) {
     bindLockScreen(root, actions);
   } else if (panel) {

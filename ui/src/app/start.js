@@ -20,6 +20,7 @@ import { reportError } from '../core/errors.js';
 import { claimDrafts } from './drafts.js';
 import { refreshUnreadCount } from '../screens/bell.js';
 import { onPrintDestination } from '../print/receipt_print.js';
+import { loadStartRefusal } from './store_refusal.js';
 
 const POLL_MS = 15000;
 const PANEL_WAIT_MS = 1500;
@@ -379,6 +380,7 @@ export async function startApp() {
     // Without its store the register has nothing to show: the refusal stands in its place.
     if (error?.code === 'storage') {
       uiState.startRefusal = error;
+      await loadStartRefusal();
     } else {
       reportError(error, showToast);
     }

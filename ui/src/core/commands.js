@@ -71,6 +71,9 @@ export const commands = {
   backupStatus: () => call('backup_status'),
   serverSnapshot: () => call('server_snapshot'),
   openBackupFolder: () => call('open_backup_folder'),
+  refusedStore: () => call('refused_store'),
+  copyStoreFiles: () => call('copy_store_files'),
+  goOnWithoutLog: () => call('go_on_without_log'),
   login: (credentials) =>
     call('login', () =>
       checkedArgs(
