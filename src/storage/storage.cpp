@@ -50,12 +50,12 @@ std::error_code prepare_database_files(const std::filesystem::path& db_path) {
   return create_private_file(db_path, false);
 }
 
-// Opens and keys the connection and has the engine check every page before anything is written.
+// Opens and keys the connection and has the engine check every page before anything is written,
+// whatever the store's size: a damaged store of any size is refused before its files change.
 // Until the check has passed the connection does not fold its write-ahead log into the main file
 // when it closes, so a refusal changes neither.
-Result<Connection> opened_and_checked(const std::filesystem::path& db_path, const DatabaseKey& key,
-                                      bool& checked_whole) {
-  checked_whole = true;
+Result<Connection> opened_and_checked(const std::filesystem::path& db_path,
+                                      const DatabaseKey& key) {
   Connection conn = ZELKOR_TRY(to_result(Connection::open(db_path.string(), kOpenFlags)));
   sqlite3_db_config(conn.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (auto keyed = key_connection(conn, key); !keyed) {
@@ -67,12 +67,7 @@ Result<Connection> opened_and_checked(const std::filesystem::path& db_path, cons
     }
     return fail(db_error_to_app_error(std::move(keyed.error())));
   }
-  const std::int64_t pages = ZELKOR_TRY(to_result(store_pages(conn)));
-  if (pages <= kOpenCheckPages) {
-    ZELKOR_TRY_VOID(check_store_pages(conn, db_path));
-  } else {
-    checked_whole = false;
-  }
+  ZELKOR_TRY_VOID(check_store_pages(conn, db_path));
   sqlite3_db_config(conn.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return conn;
 }
@@ -84,7 +79,6 @@ Storage::Storage(std::filesystem::path path, Connection conn, const DatabaseKey&
     : path_(std::move(path)), key_(key), clock_(clock), conn_(std::move(conn)) {}
 
 Storage::~Storage() {
-  await_background_check();
   // The engine folds the log into the main file and removes it when the last connection closes
   // cleanly; only then is the note that the store is open removed with it.
   conn_ = Connection();
@@ -93,37 +87,6 @@ Storage::~Storage() {
   std::error_code unreadable;
   if (!std::filesystem::exists(log, unreadable) && !unreadable) note_store_closed(path_);
   wipe_secret(key_.data(), key_.size());
-}
-
-void Storage::await_background_check() {
-  if (checker_.joinable()) checker_.join();
-}
-
-void Storage::check_in_background() {
-  if (checker_.joinable()) return;
-  auto check = [this] {
-    // A reader of its own: the store's connection and its lock stay free for the commands.
-    auto reader = Connection::open(path_.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-    if (!reader) return;
-    sqlite3_db_config(reader->get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    std::string pragma = key_pragma(key_);
-    auto keyed = reader->exec(pragma);
-    wipe_secret(pragma.data(), pragma.size());
-    if (!keyed) return;
-    if (!check_store_pages(*reader, path_)) damaged_.store(true, std::memory_order_release);
-  };
-  try {
-    checker_ = std::thread([check] {
-      // The thread's entry: a check that cannot finish (memory exhausted) gives no verdict, and
-      // the engine's own reads still find a damaged page when the register reaches it.
-      try {
-        check();
-      } catch (...) {
-      }
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the store runs on without the whole check, as above.
-  }
 }
 
 std::string Storage::now_text() const { return now_rfc3339(clock_); }
@@ -184,8 +147,7 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
   if (std::error_code ec = prepare_database_files(db_path)) {
     return fail(AppError::storage(ec.message()));
   }
-  bool checked_whole = true;
-  auto conn = opened_and_checked(db_path, *key, checked_whole);
+  auto conn = opened_and_checked(db_path, *key);
   if (!conn) {
     // The connection is closed by now: what the engine made or rebuilt while it looked is put
     // back, so a refused store is left exactly as it was found.
@@ -208,7 +170,6 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
       {"key_fingerprint", fingerprint}};
   ZELKOR_TRY_VOID(to_result(storage->with_connection(
       [&](Connection& c) { return set_meta_values_on(c, fingerprint_row); })));
-  if (!checked_whole) storage->check_in_background();
   return storage;
 }
 

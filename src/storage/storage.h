@@ -5,11 +5,10 @@
 // Once the engine answers that the file is damaged, the store says so (damaged) from then on, and
 // the writes of new work refuse (check_writable) rather than write into it.
 // Thread contract: the connection is opened without the engine's own mutex; the store's one
-// mutex is the only thing that serialises it. The whole check of a large store runs on a thread
-// of the store's own with a connection of its own; it reads only the path and the key (fixed once
-// the store is made) and sets the damage mark (atomic). with_connection holds that lock for one
-// statement, one transaction or one short group of statements; it is not re-entrant, so nothing
-// that runs under it may call another store operation. The lock is released on every path.
+// mutex is the only thing that serialises it; the damage mark is atomic. with_connection holds
+// that lock for one statement, one transaction or one short group of statements; it is not
+// re-entrant, so nothing that runs under it may call another store operation. The lock is released
+// on every path.
 #pragma once
 
 #include <atomic>
@@ -17,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "core/app_error.h"
@@ -53,13 +51,6 @@ class Storage {
     return std::forward<F>(fn)(conn_);
   }
 
-  // Has a reader of its own check every page of the store on a thread of the store's, while the
-  // store serves; a fault found marks the store damaged. Once; the thread is joined when the store
-  // goes. open_storage starts it for a store too large to check before it opens.
-  void check_in_background();
-  // Waits until that check has given its verdict (at once when none was started).
-  void await_background_check();
-
   // True once the engine has found the file damaged; never false again in this process.
   bool damaged() const { return damaged_.load(std::memory_order_acquire); }
   // The refusal of new work (sales, orders, expenses, menu changes) on a damaged store: storage,
@@ -92,7 +83,6 @@ class Storage {
   std::mutex mutex_;
   Connection conn_;  // guarded by mutex_
   std::atomic<bool> damaged_{false};
-  std::thread checker_;  // the whole check of a large store (check_in_background)
 };
 
 // What opening needs from the platform and the seams: sealing of the key file, the random
@@ -104,9 +94,12 @@ struct StorageSeams {
 };
 
 // Opens the store at start-up: creates the key file's folder, reads the key (or makes the key
-// file on first use), opens and keys the database, switches on foreign keys and the write-ahead
-// log, brings the schema to version 2 and records the key fingerprint. Storage errors only; a
-// failed open leaves no connection behind and deletes nothing the caller had.
+// file on first use), opens and keys the database with foreign keys and the write-ahead log on,
+// has the engine check every page whatever the store's size before anything is written (a store
+// that fails is refused with its files as they were), brings the schema to version 2 and records
+// the key fingerprint. Storage errors only; a failed open leaves no connection behind and deletes
+// nothing the caller had. The program runs it on its command thread while the window and its web
+// process start: a long check holds up the page's commands, never the window.
 Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
                                               const std::filesystem::path& key_path,
                                               const StorageSeams& seams);

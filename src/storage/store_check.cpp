@@ -119,11 +119,6 @@ Result<void> check_store_files(const std::filesystem::path& db_path,
   return {};
 }
 
-DbResult<std::int64_t> store_pages(Connection& conn) {
-  Statement count = ZELKOR_TRY(Statement::prepare(conn, "PRAGMA page_count"));
-  return query_count(count);
-}
-
 Result<void> check_store_pages(Connection& conn, const std::filesystem::path& db_path) {
   // The first fault is enough to refuse; a sound store answers a single "ok".
   auto verdict = [&]() -> DbResult<std::string> {

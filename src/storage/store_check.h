@@ -30,17 +30,6 @@ inline constexpr std::uintmax_t kStoreHeaderBytes = 4096;
 Result<void> check_store_files(const std::filesystem::path& db_path,
                                const std::filesystem::path& key_path);
 
-// The largest store whose every page is checked before it opens (8 MiB, weeks of sales): the quick
-// check reads and decrypts each page once, about 0.03 to 0.1 ms a page, so a larger store would
-// hold up every start by a second or more. A larger store opens after the cheap checks (its file
-// sizes, its first page and the engine's own comparison of the size its header gives with the
-// file's, its schema) and is checked whole on a reader of its own once it runs
-// (Storage::check_in_background).
-inline constexpr std::int64_t kOpenCheckPages = 2048;
-
-// The store's size in pages as the keyed connection sees it (write-ahead log included).
-DbResult<std::int64_t> store_pages(Connection& conn);
-
 // The engine's quick check of every page of the keyed connection ("ok" or the first fault
 // found). At open, the connection must not yet have written anything.
 Result<void> check_store_pages(Connection& conn, const std::filesystem::path& db_path);

@@ -288,32 +288,26 @@ TEST_F(DamagedStoreTest, ARefusedStoresFilesAreCopiedAsTheyAreAndLeftUnchanged) 
   EXPECT_TRUE(read_bytes(folder / "pos.sqlite3") == read_bytes(db_path_));
 }
 
-TEST_F(DamagedStoreTest, ALargeStoreIsCheckedWholeOnceItRunsAndADamagedOneTakesNoSales) {
+TEST_F(DamagedStoreTest, ALargeDamagedStoreIsRefusedBeforeItsFilesChange) {
   record_sales(0, 3);
-  // Pages enough that the whole check is left to the running store.
+  // Months of sales: about 9.5 MiB, its pages in the main file and some in the log.
   exec("CREATE TABLE filler (b BLOB)");
   exec(
       "INSERT INTO filler SELECT randomblob(4000) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION "
-      "ALL SELECT x + 1 FROM c WHERE x < " +
-      std::to_string(kOpenCheckPages + 200) + ") SELECT x FROM c)");
+      "ALL SELECT x + 1 FROM c WHERE x < 2300) SELECT x FROM c)");
   ASSERT_TRUE(store().checkpoint(true));
+  record_sales(3, 20);
+  stop_like_the_program();
+  ASSERT_GT(pages_of(db_path_), 2300u);
+
+  // Sound: it opens and takes a sale.
+  EXPECT_TRUE(insert_document_with_outbox(store(), sale(30)));
   stop_like_the_program();
 
-  // Sound: it opens, and the check behind it finds nothing.
-  store().await_background_check();
-  EXPECT_FALSE(store().damaged());
-  EXPECT_TRUE(insert_document_with_outbox(store(), sale(3)));
-  ASSERT_TRUE(store().checkpoint(true));
-  stop_like_the_program();
-
-  // A page in its middle spoiled: the check behind the opened store finds it, and sales stop.
+  // A page in its middle spoiled while the register was stopped: refused at the start, its main
+  // file, log, index and key as they were.
   overwrite_at(db_path_, pages_of(db_path_) / 2 * 4096 + 100, 64);
-  store().await_background_check();
-  EXPECT_TRUE(store().damaged());
-  auto refused = insert_document_with_outbox(store(), sale(4));
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().payload(), kStoreDamagedWhileRunningText);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 4);
+  expect_refused(kStoreCheckFailedText);
 }
 
 TEST_F(DamagedStoreTest, AStoreFoundDamagedWhileRunningRefusesNewSalesAndWritesNothing) {
