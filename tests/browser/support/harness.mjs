@@ -385,7 +385,9 @@ export async function reveal(page, selector, list = 'order-list', limitMs = 60_0
         if (document.querySelector(wanted)) return true;
         const marker = document.querySelector(`[data-list-pages="${name}"] [data-list-more]`);
         if (!marker) return false;
-        marker.scrollIntoView({ block: 'start' });
+        const box = marker.closest('[data-list-scrolls]');
+        if (box) box.scrollTop += marker.getBoundingClientRect().top - box.getBoundingClientRect().top;
+        else marker.scrollIntoView({ block: 'start' });
         window.__zelkorMarker = marker;
         return null;
       },

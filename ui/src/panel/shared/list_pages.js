@@ -26,7 +26,7 @@ import { html, raw } from '../../core/html.js';
 import { region } from '../../core/regions.js';
 import { listOf } from '../../core/values.js';
 import { each, requestRender } from './dom.js';
-import { watchMarker, releaseGoneMarkers, drawTailOnEnd } from './list_scroll.js';
+import { watchMarker, releaseGoneMarkers, drawForKeys } from './list_scroll.js';
 
 // A window drawn upward is drawn anew whole; past this many pages it lets go of those farthest
 // below, which the cashier left behind.
@@ -199,8 +199,8 @@ function drawAllOnFind(panel, target) {
   return () => target.removeEventListener('keydown', onKey, true);
 }
 
-// The keys that draw what is not drawn yet: the find and End. Gives what removes the listeners.
+// The keys that draw what is not drawn yet: the find, End and Page Down. Gives what removes the listeners.
 export function drawOnKeys(panel, target) {
-  const stops = [drawAllOnFind(panel, target), drawTailOnEnd(panel, target)];
+  const stops = [drawAllOnFind(panel, target), drawForKeys(panel, target)];
   return () => stops.forEach((stop) => stop());
 }

@@ -29,8 +29,8 @@ const ITEMS =
   ':scope > :not(.list-page):not(.list-more):not(template), ' +
   '.list-page > :not(.list-page):not(.list-more):not(template)';
 
-// The markers watched, each with its observer. A marker leaves when it is drawn over, and one
-// that a redraw took off the page (another view, a new search) is let go at the next binding: a
+// The markers watched, each with its observer and what stops its scroll listener. A marker leaves
+// when it is drawn over, and one that a redraw took off the page (another view, a new search) is let go at the next binding: a
 // marker no longer on the page never fires, and its observer would keep it and its list alive.
 const watched = new Set();
 
@@ -38,6 +38,7 @@ export function releaseGoneMarkers() {
   for (const watch of watched) {
     if (watch.marker.isConnected) continue;
     watch.observer.disconnect();
+    watch.stop();
     watched.delete(watch);
   }
 }
@@ -185,50 +186,98 @@ function drawReached(panel, root, list, marker) {
   if (change) redraw(panel, root, list, change);
 }
 
-// Sizes the marker and draws what the view reaches of it whenever it comes into view (as it is
-// first watched too). A draw puts new markers in the place of those it reached, which are
-// watched in turn: while the view stands in a marker, what it reaches is drawn frame by frame.
+// Sizes the marker and draws what the view reaches of it as it comes into view (as it is first
+// watched too) and at each scroll while it is in reach: a draw puts new markers in the place of
+// those it reached, which are watched in turn.
 export function watchMarker(panel, root, marker) {
   const list = marker.closest('[data-list-pages]');
   if (!list) return;
   const spans = panel.pages.drawnSpans.get(list.getAttribute('data-list-pages'));
   if (spans) sizeMarker(marker, shapeOf(list, spans));
   const box = list.hasAttribute('data-list-scrolls') ? list : null;
+  const scrolls = box ?? window;
+  let following = false;
+  const onScroll = () => drawReached(panel, root, list, marker);
+  const stop = () => {
+    if (following) scrolls.removeEventListener('scroll', onScroll);
+    following = false;
+  };
   const observer = new IntersectionObserver(
     (entries) => {
-      if (entries.some((entry) => entry.isIntersecting)) drawReached(panel, root, list, marker);
+      if (!entries.some((entry) => entry.isIntersecting)) {
+        stop();
+        return;
+      }
+      drawReached(panel, root, list, marker);
+      if (!marker.isConnected || following) return;
+      following = true;
+      scrolls.addEventListener('scroll', onScroll, { passive: true });
     },
     { root: box, rootMargin: AHEAD },
   );
-  watched.add({ marker, observer });
+  watched.add({ marker, observer, stop });
   observer.observe(marker);
 }
 
 const EDITABLE = 'input, textarea, select, [contenteditable]';
 const MODAL = '.modal-backdrop';
 
-// End (or Ctrl+End) outside a field: the last pages of each list that scrolls with the page, or
-// of the list whose own box holds the focus, are drawn, and the view goes to the end at once.
-// Gives what removes the listener.
-export function drawTailOnEnd(panel, target) {
+// Page Down: the items the view will reach, a screen on and its margin ahead, are drawn before the
+// engine scrolls, so that pages pressed in quick succession never go past items not drawn.
+function drawForPageDown(panel, list) {
+  const name = list.getAttribute('data-list-pages');
+  const spans = panel.pages.drawnSpans.get(name);
+  if (!spans) return;
+  const shape = shapeOf(list, spans);
+  if (!(shape.pitch > 0)) return;
+  const view = viewOf(list);
+  const limit = view.bottom + (view.bottom - view.top) * (1 + AHEAD_SHARE);
+  for (const marker of list.querySelectorAll('[data-list-more]')) {
+    const top = marker.getBoundingClientRect().top;
+    if (top < view.top || top > limit) continue;
+    const from = numberOf(marker, 'data-list-from');
+    const to = numberOf(marker, 'data-list-to');
+    const reach = from + Math.ceil((limit - top) / shape.pitch) * shape.columns;
+    const last = Math.ceil(Math.min(to, reach) / spans.size);
+    const start = Math.floor(from / spans.size);
+    const pages = panel.pages;
+    if (start === spans.head) redraw(panel, list, list, () => pages.more(name, last - start));
+    else if (start === spans.to)
+      redraw(panel, list, list, () => pages.show(name, spans.from, last));
+    return;
+  }
+}
+
+// End (or Ctrl+End) outside a field: the last pages of the list are drawn and the view goes to
+// the end at once.
+function drawForEnd(panel, list, event) {
+  const name = list.getAttribute('data-list-pages');
+  const spans = panel.pages.drawnSpans.get(name);
+  const pages = spans ? Math.ceil(spans.items / spans.size) : 0;
+  if (spans && spans.to < pages && spans.head < pages) {
+    panel.pages.show(name, Math.max(0, pages - TAIL_PAGES), pages);
+    requestRender(list);
+  }
+  const drawn = listNamed(name);
+  if (!drawn) return;
+  event.preventDefault();
+  const scroller = scrollerOf(drawn);
+  scroller.scrollTop = scroller.scrollHeight;
+}
+
+const KEYS = { End: drawForEnd, PageDown: drawForPageDown };
+
+// End and Page Down outside a field, for each list that scrolls with the page, or the list whose
+// own box holds the focus. Gives what removes the listener.
+export function drawForKeys(panel, target) {
   const onKey = (event) => {
-    if (event.key !== 'End' || event.altKey || event.shiftKey || event.defaultPrevented) return;
+    const draw = KEYS[event.key];
+    if (!draw || event.altKey || event.shiftKey || event.defaultPrevented) return;
     const focus = event.target instanceof Element ? event.target : null;
     if (focus?.closest(EDITABLE) || target.querySelector(MODAL)) return;
-    for (const found of target.querySelectorAll('[data-list-pages]')) {
-      if (found.hasAttribute('data-list-scrolls') && !found.contains(focus)) continue;
-      const name = found.getAttribute('data-list-pages');
-      const spans = panel.pages.drawnSpans.get(name);
-      const pages = spans ? Math.ceil(spans.items / spans.size) : 0;
-      if (spans && spans.to < pages && spans.head < pages) {
-        panel.pages.show(name, Math.max(0, pages - TAIL_PAGES), pages);
-        requestRender(found);
-      }
-      const list = listNamed(name);
-      if (!list) continue;
-      event.preventDefault();
-      const scroller = scrollerOf(list);
-      scroller.scrollTop = scroller.scrollHeight;
+    for (const list of target.querySelectorAll('[data-list-pages]')) {
+      if (list.hasAttribute('data-list-scrolls') && !list.contains(focus)) continue;
+      draw(panel, list, event);
     }
   };
   target.addEventListener('keydown', onKey, true);
