@@ -113,7 +113,9 @@ function anchorOf(list, shape) {
 // where it stood there.
 function redraw(panel, root, drawnList, change) {
   const name = drawnList.getAttribute('data-list-pages');
-  const ending = atEnd(scrollerOf(drawnList));
+  // Only a view moved to the end is kept there: one that shows the whole page stays at its top.
+  const scrolled = scrollerOf(drawnList);
+  const ending = scrolled.scrollTop > 0 && atEnd(scrolled);
   const before = panel.pages.drawnSpans.get(name);
   const anchor = before ? anchorOf(drawnList, shapeOf(drawnList, before)) : null;
   change();
