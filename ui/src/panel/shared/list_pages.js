@@ -199,7 +199,8 @@ function drawAllOnFind(panel, target) {
   return () => target.removeEventListener('keydown', onKey, true);
 }
 
-// The keys that draw what is not drawn yet: the find, End and Page Down. Gives what removes the listeners.
+// The keys that draw what is not drawn yet: the find, End and Page Down. Gives what removes the
+// listeners.
 export function drawOnKeys(panel, target) {
   const stops = [drawAllOnFind(panel, target), drawForKeys(panel, target)];
   return () => stops.forEach((stop) => stop());

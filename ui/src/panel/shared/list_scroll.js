@@ -9,7 +9,8 @@
 // Where the scroll stood at the end, it is put back at the end after the draw, so a drag to the
 // bottom shows the last item whatever the drawn items' real height. End (outside a field) draws
 // the list's last pages and goes to the end at once, without the engine's animated scroll, whose
-// goal would no longer be the end once a page is drawn on its way.
+// goal would no longer be the end once a page is drawn on its way; Page Down draws what its
+// scroll will reach before it scrolls.
 //
 // The sizes are estimates from the rows drawn; a draw keeps the item at the top of the view
 // where it was. Main thread only; the markers watched are kept here until drawn over.
@@ -30,8 +31,9 @@ const ITEMS =
   '.list-page > :not(.list-page):not(.list-more):not(template)';
 
 // The markers watched, each with its observer and what stops its scroll listener. A marker leaves
-// when it is drawn over, and one that a redraw took off the page (another view, a new search) is let go at the next binding: a
-// marker no longer on the page never fires, and its observer would keep it and its list alive.
+// when it is drawn over, and one that a redraw took off the page (another view, a new search) is
+// let go at the next binding: a marker no longer on the page never fires, and its observer would
+// keep it and its list alive.
 const watched = new Set();
 
 export function releaseGoneMarkers() {
