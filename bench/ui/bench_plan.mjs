@@ -87,6 +87,7 @@ function ordersScene(count) {
     action(`${name}: discount dialog opened`, 'dialog'),
     // The cashier comes to the open orders from the order form, as between two orders.
     action(`${name}: tab opened`, 'tab', { tab: 'orders', from: 'order' }),
+    action(`${name}: last order reached by the scroll bar`, 'end'),
   ];
 }
 

@@ -30,6 +30,8 @@
 //                 each round
 //   tab           the panel's tab `tab` pressed while the tab `from` is shown (shown again
 //                 untimed before each round)
+//   end           the page's scroll set to its end, as the scroll bar dragged to the bottom of the
+//                 open orders, timed until the last order's card is shown (frames included)
 // For a refresh, the server's answer is handed over already parsed, as a copy of what the panel
 // holds at the start of the round (the page's own poll may have reloaded a list meanwhile), so
 // that only the page's own work is timed and the answer never differs from what is shown.
@@ -188,6 +190,31 @@ export async function inPage(args) {
             m.renderApp();
           },
         };
+      // The scroll bar dragged to the end of the open orders, timed until the last order's card
+      // is drawn and shown whole. The list starts at its first page, scrolled to the top.
+      case 'end':
+        return {
+          act: async () => {
+            const scroller = document.scrollingElement;
+            scroller.scrollTop = scroller.scrollHeight;
+            const key = String(p.orders.pending.at(-1).id);
+            const bound = now() + 10000;
+            for (;;) {
+              const card = root.querySelector(`.panel-view [data-order-card="${key}"]`);
+              const box = card?.getBoundingClientRect();
+              if (box && box.top >= 0 && box.bottom <= innerHeight + 1) return;
+              if (now() > bound) throw new Error('the last order was not shown after the drag');
+              await new Promise((resolve) => requestAnimationFrame(resolve));
+            }
+          },
+          whole: true,
+          prepare: () => {
+            p.pages.reset();
+            p.view = 'orders';
+            m.renderApp();
+            window.scrollTo(0, 0);
+          },
+        };
       case 'tab':
         return {
           act: () => click(`.panel-tabs [data-view="${args.tab}"]`),
@@ -210,7 +237,8 @@ export async function inPage(args) {
   // One action, timed to the end of the redraw it causes (or to its own end when it draws
   // nothing). A redraw replaces some of the page's regions; the observer's callback runs right
   // after the synchronous redraw has ended.
-  async function timeOnce(act) {
+  // `whole`: the action's own end is what is timed (it waits for what it draws to be shown).
+  async function timeOnce(act, whole = false) {
     let drewAt = null;
     const observer = new MutationObserver(() => {
       if (drewAt === null) drewAt = now();
@@ -222,7 +250,7 @@ export async function inPage(args) {
     // A redraw the panel asks for once a promise has settled comes within the promise callbacks.
     await settle();
     observer.disconnect();
-    const end = drewAt ?? settled;
+    const end = whole ? settled : (drewAt ?? settled);
     const layoutStart = now();
     void root.offsetHeight;
     return { ms: end - start, layout: now() - layoutStart, drew: drewAt !== null };
@@ -230,14 +258,14 @@ export async function inPage(args) {
 
   async function timeAction(name) {
     const maxRounds = args.rounds;
-    const { act, after, prepare, restore } = action(name);
+    const { act, after, prepare, restore, whole = false } = action(name);
     const detached = document.createElement('div');
     try {
       prepare?.();
       void root.offsetHeight;
       // One unmeasured turn; its time sets how many rounds fit the budget, and how many actions
       // one timing spans when a turn draws nothing and is short for the page's coarse timer.
-      const first = await timeOnce(act);
+      const first = await timeOnce(act, whole);
       if (after) after();
       const rounds = Math.max(
         args.minRounds,
@@ -257,7 +285,7 @@ export async function inPage(args) {
         // What the preparation drew is laid out before the action, as a frame would.
         void root.offsetHeight;
         if (batch === 1) {
-          const one = await timeOnce(act);
+          const one = await timeOnce(act, whole);
           ms = one.ms;
           layout = one.layout;
           if (one.drew) drew += 1;

@@ -1000,6 +1000,40 @@ TEST_F(WindowFlowTest, AQuickInvoiceTypedInTheFormPrintsItsReceiptOnARealQueue) 
   EXPECT_FALSE(std::filesystem::exists(printer->jobs / "job-0002.bin"));
 }
 
+// 300 open orders more than the fixture's, numbered 9001 to 9300, the newest last as the server
+// lists them: the open orders tab crossed with the scroll bar, End and Page Down.
+TEST_F(WindowFlowTest, TheOpenOrdersAreCrossedToTheLastWithTheScrollBarEndAndPageDown) {
+  serve(Register::panel_all_active);
+  json orders = json::array();
+  for (int id = 9001; id <= 9300; ++id) {
+    orders.push_back({{"id", id},
+                      {"number", id},
+                      {"status", "pending"},
+                      {"customer_phone", ""},
+                      {"table", std::to_string(id % 20 + 1)},
+                      {"is_takeaway", false},
+                      {"items", json::array({{{"line_id", 1},
+                                              {"name", "چای"},
+                                              {"price", 45000},
+                                              {"qty", 2},
+                                              {"discount", nullptr},
+                                              {"sent", false}}})},
+                      {"discount", nullptr},
+                      {"settled", false},
+                      {"created_at", "2026-01-01T08:00:00Z"}});
+  }
+  ASSERT_EQ(server_->append_panel_records({{"orders", orders}}), std::nullopt);
+  json report = play_clean("long_order_list");
+  ASSERT_TRUE(report.is_object());
+  json out = report["result"];
+  EXPECT_EQ(out["first_drawn_few"], true) << out;
+  EXPECT_EQ(out["dragged"], json({{"last", "9300"}, {"in_order", true}, {"height_kept", true}}))
+      << out;
+  EXPECT_EQ(out["by_end"], json({{"last", "9300"}, {"in_order", true}, {"drew_few", true}})) << out;
+  EXPECT_EQ(out["by_page_down"], json({{"cards", 301}, {"last", "9300"}, {"in_order", true}}))
+      << out;
+}
+
 // The close while online with the preference "ask": the choice dialog reads the allowance the
 // test server keeps, the backup is chosen by the keyboard, and the process ends with status 0
 // only after the snapshot the server holds until the flow has reported has answered.

@@ -384,8 +384,9 @@ export async function loadPrintModules(page) {
 }
 
 // A long list is drawn a page at a time as the cashier scrolls near its end: scrolls the end of
-// what is drawn of `list` (a `data-list-pages` name) into view, page after page, until `selector`
-// is drawn or the list has nothing more to draw; gives whether it is drawn. Each page is waited
+// what is drawn of `list` (a `data-list-pages` name), where the marker of the items not drawn
+// starts, into view, page after page, until `selector` is drawn or the list has nothing more to
+// draw; gives whether it is drawn. Each page is waited
 // for as it replaces the list's marker; the bound only reports a page that never comes.
 export async function reveal(page, selector, list = 'order-list', limitMs = 60_000) {
   for (;;) {
@@ -394,7 +395,9 @@ export async function reveal(page, selector, list = 'order-list', limitMs = 60_0
         if (document.querySelector(wanted)) return true;
         const marker = document.querySelector(`[data-list-pages="${name}"] [data-list-more]`);
         if (!marker) return false;
-        marker.scrollIntoView({ block: 'end' });
+        const box = marker.closest('[data-list-scrolls]');
+        if (box) box.scrollTop += marker.getBoundingClientRect().top - box.getBoundingClientRect().top;
+        else marker.scrollIntoView({ block: 'start' });
         window.__zelkorMarker = marker;
         return null;
       },

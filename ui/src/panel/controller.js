@@ -24,7 +24,7 @@ import { DrawerFeature } from './features/drawer/index.js';
 import { OrderFeature } from './features/order/index.js';
 import { AccountingFeature } from './features/accounting/index.js';
 import { errorText } from './shared/format.js';
-import { ListPages, drawAllOnFind } from './shared/list_pages.js';
+import { ListPages, drawOnKeys } from './shared/list_pages.js';
 import { installActivityListeners, setCurrentPanel, clearCurrentPanel } from '../core/activity.js';
 import * as T from '../core/texts/panel.js';
 import { isRecord, listOf } from '../core/values.js';
@@ -91,7 +91,7 @@ export class CashierPanel {
 
     setCurrentPanel(this);
     installActivityListeners();
-    this.stopFind = typeof document === 'object' ? drawAllOnFind(this, document) : () => {};
+    this.stopFind = typeof document === 'object' ? drawOnKeys(this, document) : () => {};
     Promise.resolve()
       .then(() => this.printer.load())
       .catch(() => {});

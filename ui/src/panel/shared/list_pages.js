@@ -1,18 +1,24 @@
 // The panel's long lists (the open order cards, the inventory's stock items, the product
-// picker's rows) are drawn a page at a time: the first page of items at once, then one more
-// page whenever the cashier comes near the end of what is drawn (scrolling, or Tab from the last
-// control drawn). The engine styles and lays out every element it is given, whether on the
-// screen or not, so a list of hundreds drawn whole costs a tab opened or a letter typed a second
-// or more; a page or two is all the screen shows.
+// picker's rows) are drawn a page at a time: the engine styles and lays out every element it is
+// given, whether on the screen or not, so a list of hundreds drawn whole costs a tab opened or a
+// letter typed a second or more; a page or two is all the screen shows.
+//
+// What is drawn: the head, the pages from the first on (the first page at once, then one more
+// whenever the cashier comes near its end: scrolling, or Tab from the last control drawn), and
+// at most one window of pages further on, drawn where the cashier went past the head at once
+// (the scroll bar dragged, End). The items not drawn stand as markers (`data-list-more`), each
+// as high as its items would be (list_scroll.js sizes them), so that the scroll bar spans the
+// whole list from the first frame and a drag to its bottom goes to the list's end.
 //
 // How the markup is built: the first page's items stand in the list itself, followed by page 1's
-// region; each page's region holds its items followed by the next page's region, and a page not
-// yet drawn is a bare marker (`data-list-more`) in its place. Drawing one more page replaces
-// that marker alone: what is drawn above it stays as it is, with its scroll, focus and handlers.
-// A page's wrapper takes no box of its own (`list-page`), so the items stay in the list's own
-// grid, in their order for the keyboard.
+// region; each page's region holds its items followed by the next page's region, and the first
+// page not drawn is a bare marker in its place. Drawing one more page replaces that marker alone:
+// what is drawn above it stays as it is, with its scroll, focus and handlers. The window is one
+// region after the head, built the same way from its own first page. A page's wrapper takes no
+// box of its own (`list-page`), so the items stay in the list's own grid, in their order for the
+// keyboard.
 //
-// `ListPages` is the panel's count of pages drawn per list, kept across redraws (a refresh, a
+// `ListPages` is the panel's record of what is drawn per list, kept across redraws (a refresh, a
 // new order or a settled one keep the cashier's place) and dropped when the panel shows another
 // view, which starts at its top. Main thread only; owned by the panel controller.
 
@@ -20,63 +26,119 @@ import { html, raw } from '../../core/html.js';
 import { region } from '../../core/regions.js';
 import { listOf } from '../../core/values.js';
 import { each, requestRender } from './dom.js';
+import { watchMarker, releaseGoneMarkers, drawForKeys } from './list_scroll.js';
+
+// A window drawn upward is drawn anew whole; past this many pages it lets go of those farthest
+// below, which the cashier left behind.
+const WINDOW_PAGES = 4;
 
 export class ListPages {
   constructor() {
-    // list name -> pages drawn beyond the first; a list not named here shows its first page.
-    this.extra = new Map();
+    // list name -> { head: pages drawn from the start (1 and up, Infinity for all), from, to:
+    // the window's pages [from, to), none when from >= to }; a list not named here shows its
+    // first page.
+    this.lists = new Map();
+    // list name -> what its last draw showed, in whole pages: { head, from, to, size, items }.
+    this.drawnSpans = new Map();
   }
 
-  // How many of the list's items are drawn, pages of `size`.
-  count(name, size) {
-    const extra = this.extra.get(name) ?? 0;
-    return extra === Infinity ? Infinity : size * (1 + extra);
+  state(name) {
+    return this.lists.get(name) ?? { head: 1, from: 0, to: 0 };
   }
 
-  more(name) {
-    this.extra.set(name, (this.extra.get(name) ?? 0) + 1);
+  // A value that changes whenever what the list draws changes, for the `same` of a region
+  // around it.
+  drawn(name) {
+    const { head, from, to } = this.state(name);
+    return `${head}:${from}-${to}`;
+  }
+
+  more(name, pages = 1) {
+    const state = this.state(name);
+    this.lists.set(name, { ...state, head: state.head + Math.max(1, pages) });
   }
 
   all(name) {
-    this.extra.set(name, Infinity);
+    this.lists.set(name, { head: Infinity, from: 0, to: 0 });
+  }
+
+  // The window shows pages [from, to); an upward one (`upward`) keeps at most WINDOW_PAGES.
+  show(name, from, to, upward = false) {
+    const state = this.state(name);
+    const end = upward ? Math.min(to, from + WINDOW_PAGES) : to;
+    this.lists.set(name, { ...state, from, to: end });
   }
 
   reset(name = null) {
-    if (name === null) this.extra.clear();
-    else this.extra.delete(name);
+    if (name === null) {
+      this.lists.clear();
+      this.drawnSpans.clear();
+    } else {
+      this.lists.delete(name);
+      this.drawnSpans.delete(name);
+    }
   }
+}
+
+// What a list of `items` in pages of `size` draws for `state`: a window that reaches the head
+// joins it.
+export function spansOf(state, items, size) {
+  const pages = Math.ceil(items / size);
+  let head = Math.max(1, Math.min(state.head, pages));
+  let from = Math.max(0, state.from);
+  const to = Math.min(state.to, pages);
+  if (from < to && from <= head) head = Math.max(head, to);
+  if (from >= to || from <= head) from = head;
+  return { head, from, to: Math.max(from, to), size, items };
 }
 
 const pageKey = (name, index) => `${name}:page:${index}`;
 
-// The marker standing for the pages not yet drawn. It spans the list's grid, so it is met at the
-// end whatever the number of columns.
-const moreMarker = (name) =>
-  html`<div class="list-more" data-list-more="${name}" aria-hidden="true"></div>`;
+// The marker standing for the items [from, to) not drawn. It spans the list's grid, so it is met
+// where those items would be whatever the number of columns.
+const moreMarker = (name, from, to) =>
+  html`<div
+    class="list-more"
+    data-list-more="${name}"
+    data-list-from="${from}"
+    data-list-to="${to}"
+    aria-hidden="true"
+  ></div>`;
 
-// Page `index` of the list (1 and up) as its region: its items and the next page, or the marker.
-function pageRegion(list, index) {
-  const { name, items, size, shown, drawItems } = list;
+// Page `index` of a run of pages that ends before page `stop` (1 and up) as its region: its
+// items and the next page, or, at `stop`, the marker of the items up to `gapTo`.
+function pageRegion(list, index, stop, gapTo) {
+  const { name, items, size, drawItems } = list;
   const from = index * size;
   return region(pageKey(name, index), () => {
-    if (from >= shown) return moreMarker(name);
+    if (index >= stop) return moreMarker(name, from, gapTo);
     const to = Math.min(items.length, from + size);
-    const next = to < items.length ? pageRegion(list, index + 1) : null;
+    const next = to < items.length ? pageRegion(list, index + 1, stop, gapTo) : null;
     return html`<div class="list-page">${drawItems(from, to)}${next}</div>`;
   });
 }
 
 // The items of a long list, page by page: the markup of the first page followed by the regions of
-// the rest. `drawItems(from, to)` gives the markup of the items in [from, to). The pages are
-// drawn again at each collection: a region around the list that keeps its markup while nothing
-// changed (its `same`) names `pages.count(name, size)` among its values. The list's element
-// carries `listAttributes(name)`.
+// the rest and of the window. `drawItems(from, to)` gives the markup of the items in [from, to).
+// The pages are drawn again at each collection: a region around the list that keeps its markup
+// while nothing changed (its `same`) names `pages.drawn(name)` among its values. The list's
+// element carries `listAttributes(name)`.
 export function pagedItems(pages, { name, items, size, drawItems }) {
   const all = listOf(items);
-  const shown = pages.count(name, size);
-  const list = { name, items: all, size, shown, drawItems };
+  const spans = spansOf(pages.state(name), all.length, size);
+  pages.drawnSpans.set(name, spans);
+  const list = { name, items: all, size, drawItems };
   const first = drawItems(0, Math.min(all.length, size));
-  return html`${first}${all.length > size ? pageRegion(list, 1) : null}`;
+  if (all.length <= size) return first;
+  const windowed = spans.from < spans.to;
+  const headGap = windowed ? spans.from * size : all.length;
+  const head = pageRegion(list, 1, spans.head, headGap);
+  const window = region(`${name}:window`, () =>
+    windowed
+      ? html`<div class="list-page">${pageRegion(list, spans.from, spans.to, all.length)}</div>`
+      : html``,
+  );
+  return html`${first}${head}${window}`;
 }
 
 // The attributes of a paged list's element: its name, for the keyboard and the find; whether the
@@ -92,53 +154,17 @@ export function listAttributes(name, { scrolls = false, findAll = false } = {}) 
 const FOCUSABLE =
   'a[href], button:enabled, input:enabled, select:enabled, textarea:enabled, [tabindex]:not([tabindex="-1"])';
 
-// How far ahead of the screen (or of the list's own scroll box) the next page is drawn: half a
-// screen, so that scrolling at a cashier's pace never reaches the marker before its page, while
-// the first page alone fills the screen and its margin.
-const AHEAD = '50% 0px';
-
-// The markers watched, each with its observer. A marker leaves when it fires, and one that a
-// redraw took off the page (another view, a new search) is let go at the next binding: a marker
-// no longer on the page never fires, and its observer would keep it and its list alive.
-const watched = new Set();
-
-function releaseGoneMarkers() {
-  for (const watch of watched) {
-    if (watch.marker.isConnected) continue;
-    watch.observer.disconnect();
-    watched.delete(watch);
-  }
-}
-
-// The next page is drawn once the marker comes within half a screen of the visible part of the
-// list. Each marker is watched once: its page, drawn in its place, brings the next marker.
-function watchMarker(panel, root, marker) {
-  const list = marker.closest('[data-list-pages]');
-  const name = marker.getAttribute('data-list-more');
-  const box = list?.hasAttribute('data-list-scrolls') ? list : null;
-  const observer = new IntersectionObserver(
-    (entries) => {
-      if (!entries.some((entry) => entry.isIntersecting)) return;
-      observer.disconnect();
-      watched.delete(watch);
-      if (!marker.isConnected) return;
-      panel.pages.more(name);
-      requestRender(root);
-    },
-    { root: box, rootMargin: AHEAD },
-  );
-  const watch = { marker, observer };
-  watched.add(watch);
-  observer.observe(marker);
-}
-
-// Tab from the last control drawn draws the next page first, so that the focus moves on into it
-// (the key's own move runs after this handler) and never leaves the list early.
+// Tab from the last control drawn above the head's marker draws the next page first, so that the
+// focus moves on into it (the key's own move runs after this handler) and never skips the items
+// not drawn.
 function drawOnTab(panel, root, list) {
   list.addEventListener('keydown', (event) => {
     if (event.key !== 'Tab' || event.shiftKey || event.altKey || event.ctrlKey) return;
-    if (!list.querySelector('[data-list-more]')) return;
-    const controls = list.querySelectorAll(FOCUSABLE);
+    const marker = list.querySelector('[data-list-more]');
+    if (!marker) return;
+    const controls = [...list.querySelectorAll(FOCUSABLE)].filter(
+      (control) => control.compareDocumentPosition(marker) & Node.DOCUMENT_POSITION_FOLLOWING,
+    );
     if (controls.length > 0 && controls[controls.length - 1] !== event.target) return;
     panel.pages.more(list.getAttribute('data-list-pages'));
     requestRender(root);
@@ -158,7 +184,7 @@ export function bindListPages(panel, root) {
 // their own (the inventory, the product picker) leave finding to it; a list without one (the
 // open order cards) is drawn whole as the find opens, before the browser looks, and stays so
 // until the panel shows another view. Gives what removes the listener.
-export function drawAllOnFind(panel, target) {
+function drawAllOnFind(panel, target) {
   const onKey = (event) => {
     if (!(event.ctrlKey || event.metaKey) || event.code !== 'KeyF') return;
     let grown = false;
@@ -171,4 +197,11 @@ export function drawAllOnFind(panel, target) {
   };
   target.addEventListener('keydown', onKey, true);
   return () => target.removeEventListener('keydown', onKey, true);
+}
+
+// The keys that draw what is not drawn yet: the find, End and Page Down. Gives what removes the
+// listeners.
+export function drawOnKeys(panel, target) {
+  const stops = [drawAllOnFind(panel, target), drawForKeys(panel, target)];
+  return () => stops.forEach((stop) => stop());
 }

@@ -249,7 +249,7 @@ function pickerRegion(order) {
       panel.menu.search,
       panel.online,
       panel.stateOf('menu.view'),
-      panel.pages.count('menu-tree', PRODUCTS_PAGE),
+      panel.pages.drawn('menu-tree'),
     ],
   });
 }

@@ -174,7 +174,7 @@ export function renderInventoryBody(inventory) {
         inventory.panel.bootstrap,
         accounting.can('inventoryManage'),
         accounting.can('inventoryStock'),
-        pages.count('acc-inv', ITEMS_PAGE),
+        pages.drawn('acc-inv'),
       ],
     },
   );

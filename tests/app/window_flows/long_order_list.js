@@ -1,0 +1,75 @@
+// The open orders tab with 301 orders (the fixture's and the 300 the test adds, the newest last):
+// the scroll bar spans the whole list from the first draw; dragged to the bottom (the scroll
+// moving frame by frame to its end, as the thumb does), it shows the last order; the tab opened
+// again and crossed with the keyboard's End, then from the top with Page Down, reaches the last
+// order too. The cards drawn stand in the order the server gave them. What is returned is what
+// the cashier saw.
+const LAST = '9300';
+const list = () => document.querySelector('.panel-view .order-list');
+const keys = () => [...list().querySelectorAll('[data-order-card]')]
+    .map((card) => card.getAttribute('data-order-card'));
+const inOrder = (order) => order.slice(1).every((key, i) => Number(key) > Number(order[i]));
+const shown = () => {
+  const card = list()?.querySelector(`[data-order-card="${LAST}"]`);
+  if (!card) return false;
+  const box = card.getBoundingClientRect();
+  return box.top >= 0 && box.bottom <= innerHeight + 1;
+};
+const scroller = document.scrollingElement;
+const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+const pressed = [];
+window.addEventListener('keydown', (event) => pressed.push(event.key), true);
+const press = async (key) => {
+  const count = pressed.length + 1;
+  await desktop.press(key);
+  await waitFor(() => pressed.length >= count);
+  await bridge.version();
+};
+// The tab opened afresh from the order form, at the list's top.
+const openTab = async () => {
+  click('.panel-tabs [data-view="order"]');
+  await waitFor('.panel-view[data-panel-view="order"]');
+  click('.panel-tabs [data-view="orders"]');
+  await waitFor('.panel-view[data-panel-view="orders"] [data-order-card]');
+  await bridge.version();
+  scroller.scrollTop = 0;
+  document.activeElement?.blur();
+  await frame();
+  await bridge.version();
+};
+
+await waitFor('#login-form');
+await signIn();
+await waitFor('.panel-tabs [data-view="orders"]');
+await openTab();
+const first = {drawn: keys().length, height: scroller.scrollHeight};
+
+// The scroll bar's thumb dragged down to its end over twenty frames.
+for (let step = 1; step <= 20; step += 1) {
+  scroller.scrollTop = ((scroller.scrollHeight - scroller.clientHeight) * step) / 20;
+  await frame();
+}
+await waitFor(shown);
+const order = keys();
+const dragged = {
+  last: order.at(-1),
+  in_order: inOrder(order),
+  // the list as drawn at its end is about as high as the scroll bar said it would be
+  height_kept: Math.abs(scroller.scrollHeight - first.height) < first.height / 4,
+};
+
+await openTab();
+await press('End');
+await waitFor(shown);
+const by_end = {last: keys().at(-1), in_order: inOrder(keys()), drew_few: keys().length < 80};
+
+await openTab();
+let presses = 0;
+while (!shown() && presses < 400) {
+  await press('Page_Down');
+  presses += 1;
+}
+await waitFor(shown);
+const all = keys();
+const by_page_down = {cards: all.length, last: all.at(-1), in_order: inOrder(all)};
+return {first_drawn_few: first.drawn < 60, dragged, by_end, by_page_down};
