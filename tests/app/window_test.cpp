@@ -1027,7 +1027,9 @@ TEST_F(WindowFlowTest, TheOpenOrdersAreCrossedToTheLastWithTheScrollBarEndAndPag
   ASSERT_TRUE(report.is_object());
   json out = report["result"];
   EXPECT_EQ(out["first_drawn_few"], true) << out;
-  EXPECT_EQ(out["dragged"], json({{"last", "9300"}, {"in_order", true}, {"height_kept", true}}))
+  EXPECT_EQ(
+      out["dragged"],
+      json({{"last", "9300"}, {"in_order", true}, {"by_the_bar", true}, {"height_kept", true}}))
       << out;
   EXPECT_EQ(out["by_end"], json({{"last", "9300"}, {"in_order", true}, {"drew_few", true}})) << out;
   EXPECT_EQ(out["by_page_down"], json({{"cards", 301}, {"last", "9300"}, {"in_order", true}}))

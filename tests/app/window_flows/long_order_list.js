@@ -1,9 +1,8 @@
 // The open orders tab with 301 orders (the fixture's and the 300 the test adds, the newest last):
-// the scroll bar spans the whole list from the first draw; dragged to the bottom (the scroll
-// moving frame by frame to its end, as the thumb does), it shows the last order; the tab opened
-// again and crossed with the keyboard's End, then from the top with Page Down, reaches the last
-// order too. The cards drawn stand in the order the server gave them. What is returned is what
-// the cashier saw.
+// the scroll bar spans the whole list from the first draw; its thumb dragged with the mouse to the
+// bottom, it shows the last order; the tab opened again and crossed with the keyboard's End, then
+// from the top with Page Down, reaches the last order too. The cards drawn stand in the order the
+// server gave them. What is returned is what the cashier saw.
 const LAST = '9300';
 const list = () => document.querySelector('.panel-view .order-list');
 const keys = () => [...list().querySelectorAll('[data-order-card]')]
@@ -44,16 +43,32 @@ await waitFor('.panel-tabs [data-view="orders"]');
 await openTab();
 const first = {drawn: keys().length, height: scroller.scrollHeight};
 
-// The scroll bar's thumb dragged down to its end over twenty frames.
-for (let step = 1; step <= 20; step += 1) {
-  scroller.scrollTop = ((scroller.scrollHeight - scroller.clientHeight) * step) / 20;
-  await frame();
-}
+// The scroll bar's thumb dragged with the mouse from its place to the bottom. The engine draws the
+// page's bar over the page (shown once the pointer comes near it) at the left edge, the page being
+// right to left; the thumb is as long as the screen's share of the list, and no shorter than 40
+// pixels.
+// While the button is held, the bar takes the pointer's moves (the page sees none of them, where
+// a press on the page itself would select text) and the list scrolls as the thumb goes.
+const held = {down: false, moves: 0, tops: new Set()};
+const watchHeld = [
+  ['mousedown', () => (held.down = true)],
+  ['mouseup', () => (held.down = false)],
+  ['mousemove', () => (held.moves += held.down ? 1 : 0)],
+  ['scroll', () => held.down && held.tops.add(scroller.scrollTop)],
+];
+for (const [name, note] of watchHeld) window.addEventListener(name, note, true);
+const track = scroller.clientHeight;
+const thumb = Math.max(40, (track * track) / scroller.scrollHeight);
+const thumbTop = (scroller.scrollTop / (scroller.scrollHeight - track)) * (track - thumb);
+await desktop.drag({x1: 5, y1: thumbTop + thumb / 2, x2: 5, y2: innerHeight - 1, steps: 20});
+for (const [name, note] of watchHeld) window.removeEventListener(name, note, true);
 await waitFor(shown);
 const order = keys();
 const dragged = {
   last: order.at(-1),
   in_order: inOrder(order),
+  // the thumb was dragged: the list followed it through the drag's steps, the page saw no moves
+  by_the_bar: held.moves === 0 && held.tops.size >= 10,
   // the list as drawn at its end is about as high as the scroll bar said it would be
   height_kept: Math.abs(scroller.scrollHeight - first.height) < first.height / 4,
 };

@@ -61,14 +61,34 @@ constexpr char kCollector[] = R"JS((() => {
 constexpr char kPrelude[] = R"JS(
 const bridge = window.__ZELKOR__;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// What the cashier does outside the page: the window manager's close button and keys pressed on
-// the keyboard. Each resolves once the runner has delivered the event to the window.
+// What the cashier does outside the page: the window manager's close button, keys pressed on the
+// keyboard and the mouse. Each resolves once the runner has delivered the event to the window.
 const desktop = (() => {
   const handler = window.webkit.messageHandlers.zelkorWindowRunner;
   const act = (what) => handler.postMessage(JSON.stringify({kind: 'act', ...what}));
   return Object.freeze({
     close: () => act({act: 'close'}),
     press: (key) => act({act: 'key', key}),
+    // One pointer event on the view at (x, y) in its own pixels: 'move', 'press' or 'release' of
+    // the first button.
+    pointer: (event, x, y) => act({act: 'pointer', event, x, y}),
+    // The pointer brought to (x1, y1), the button pressed there, moved to (x2, y2) in `steps`
+    // moves a frame apart and released there, as a hand drags.
+    drag: async ({x1, y1, x2, y2, steps = 20}) => {
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      await act({act: 'pointer', event: 'move', x: x1, y: y1});
+      await frame();
+      await act({act: 'pointer', event: 'press', x: x1, y: y1});
+      await frame();
+      for (let step = 1; step <= steps; step += 1) {
+        const share = step / steps;
+        await act({act: 'pointer', event: 'move', x: x1 + (x2 - x1) * share,
+                   y: y1 + (y2 - y1) * share});
+        await frame();
+      }
+      await act({act: 'pointer', event: 'release', x: x2, y: y2});
+      await frame();
+    },
     ticks: () => act({act: 'ticks'}),
     hold: () => act({act: 'hold'}),
     release: () => act({act: 'release'}),
@@ -282,7 +302,59 @@ void WindowRunner::act(const nlohmann::json& what) {
     gdk_event_free(event);
   } else if (kind == "key") {
     press_key(what.value("key", ""));
+  } else if (kind == "pointer") {
+    send_pointer(what.value("event", ""), what.value("x", 0.0), what.value("y", 0.0));
   }
+}
+
+// One event of the seat's pointer on the view's window at (x, y) in the view's pixels: a motion
+// (with the first button held while it is down), or a press or release of the first button. The
+// page and the engine's own parts (its scroll bars) receive them as from the mouse.
+void WindowRunner::send_pointer(const std::string& name, double x, double y) {
+  GdkEventType type = GDK_NOTHING;
+  if (name == "move") {
+    type = GDK_MOTION_NOTIFY;
+  } else if (name == "press") {
+    type = GDK_BUTTON_PRESS;
+  } else if (name == "release") {
+    type = GDK_BUTTON_RELEASE;
+  } else {
+    return;
+  }
+  GtkWidget* view = GTK_WIDGET(runtime_->view);
+  GdkWindow* window = gtk_widget_get_window(view);
+  GdkDevice* pointer =
+      gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view)));
+  gint left = 0;
+  gint top = 0;
+  gdk_window_get_origin(window, &left, &top);
+  // The state is the buttons held before this event, as the server reports it.
+  const auto state = static_cast<guint>(button_held_ ? GDK_BUTTON1_MASK : 0);
+  const auto time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+  GdkEvent* event = gdk_event_new(type);
+  if (type == GDK_MOTION_NOTIFY) {
+    event->motion.window = GDK_WINDOW(g_object_ref(window));
+    event->motion.time = time;
+    event->motion.x = x;
+    event->motion.y = y;
+    event->motion.x_root = left + x;
+    event->motion.y_root = top + y;
+    event->motion.state = state;
+  } else {
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.time = time;
+    event->button.x = x;
+    event->button.y = y;
+    event->button.x_root = left + x;
+    event->button.y_root = top + y;
+    event->button.state = state;
+    event->button.button = 1;
+    button_held_ = type == GDK_BUTTON_PRESS;
+  }
+  gdk_event_set_device(event, pointer);
+  gdk_event_set_source_device(event, pointer);
+  gtk_main_do_event(event);
+  gdk_event_free(event);
 }
 
 // A press and release of one key (by its GDK name, e.g. "Escape") through the toplevel to the
