@@ -46,9 +46,8 @@ const first = {drawn: keys().length, height: scroller.scrollHeight};
 // The scroll bar's thumb dragged with the mouse from its place to the bottom. The engine draws the
 // page's bar over the page (shown once the pointer comes near it) at the left edge, the page being
 // right to left; the thumb is as long as the screen's share of the list, and no shorter than 40
-// pixels.
-// While the button is held, the bar takes the pointer's moves (the page sees none of them, where
-// a press on the page itself would select text) and the list scrolls as the thumb goes.
+// pixels. While the button is held, the bar takes the pointer's moves (the page sees none of them,
+// where a press on the page itself would select text) and the list scrolls as the thumb goes.
 const held = {down: false, moves: 0, tops: new Set()};
 const watchHeld = [
   ['mousedown', () => (held.down = true)],

@@ -332,22 +332,20 @@ void WindowRunner::send_pointer(const std::string& name, double x, double y) {
   const auto state = static_cast<guint>(button_held_ ? GDK_BUTTON1_MASK : 0);
   const auto time = static_cast<guint32>(g_get_monotonic_time() / 1000);
   GdkEvent* event = gdk_event_new(type);
+  // Motion and button events have the same members for where and when.
+  const auto place = [&](auto& fields) {
+    fields.window = GDK_WINDOW(g_object_ref(window));
+    fields.time = time;
+    fields.x = x;
+    fields.y = y;
+    fields.x_root = left + x;
+    fields.y_root = top + y;
+    fields.state = state;
+  };
   if (type == GDK_MOTION_NOTIFY) {
-    event->motion.window = GDK_WINDOW(g_object_ref(window));
-    event->motion.time = time;
-    event->motion.x = x;
-    event->motion.y = y;
-    event->motion.x_root = left + x;
-    event->motion.y_root = top + y;
-    event->motion.state = state;
+    place(event->motion);
   } else {
-    event->button.window = GDK_WINDOW(g_object_ref(window));
-    event->button.time = time;
-    event->button.x = x;
-    event->button.y = y;
-    event->button.x_root = left + x;
-    event->button.y_root = top + y;
-    event->button.state = state;
+    place(event->button);
     event->button.button = 1;
     button_held_ = type == GDK_BUTTON_PRESS;
   }
