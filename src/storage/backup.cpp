@@ -107,11 +107,8 @@ AppError refused_folder(std::error_code error) {
   return AppError::validation(std::move(text)).with_detail(error.message());
 }
 
-std::string stored_time_as_file_name(std::string time_text) {
-  for (char& c : time_text) {
-    if (c == ':') c = '-';
-  }
-  return "pos-" + time_text + ".sqlite3";
+std::string stored_time_as_file_name(const std::string& time_text) {
+  return "pos-" + time_in_file_name(time_text) + ".sqlite3";
 }
 
 Result<void> vacuum_into(Storage& storage, const std::filesystem::path& target) {
@@ -157,6 +154,13 @@ Result<BackupCheck> check_backup_file(const std::filesystem::path& copy, const D
     return check;
   };
   return to_result(read());
+}
+
+std::string time_in_file_name(std::string time_text) {
+  for (char& c : time_text) {
+    if (c == ':') c = '-';
+  }
+  return time_text;
 }
 
 std::filesystem::path default_backup_folder(const std::filesystem::path& db_path,

@@ -62,6 +62,10 @@ Result<BackupCheck> check_backup_file(const std::filesystem::path& copy, const D
 using BackupChecker =
     std::function<Result<BackupCheck>(const std::filesystem::path&, const DatabaseKey&)>;
 
+// A stored time text ("2026-12-15T08:04:34.248239112Z") as it stands in the name of a backup or a
+// copy of the store's files: the colons, which some file systems refuse, become "-".
+std::string time_in_file_name(std::string time_text);
+
 // The default folder: "Zelkor POS Backups" in the user's Documents folder, or "backups" beside the
 // database when no Documents folder is known. Creates nothing.
 std::filesystem::path default_backup_folder(const std::filesystem::path& db_path,

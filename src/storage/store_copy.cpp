@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/text.h"
+#include "storage/backup.h"
 #include "storage/private_files.h"
 #include "storage/storage_texts.h"
 #include "storage/store_check.h"
@@ -51,12 +52,9 @@ std::vector<std::filesystem::path> store_files(const std::filesystem::path& db_p
 // Makes the copy's folder under a name not yet taken.
 Result<std::filesystem::path> new_copy_folder(const std::filesystem::path& backup_folder,
                                               const Clock& clock) {
-  std::string stamp = format_stored_time(clock.wall_now());
+  const std::string stamp = format_stored_time(clock.wall_now());
   if (stamp.empty()) return fail(AppError::internal(std::string(kBackupTimeInvalidText)));
-  for (char& c : stamp) {
-    if (c == ':') c = '-';
-  }
-  const std::string base = "pos-files-" + stamp;
+  const std::string base = "pos-files-" + time_in_file_name(stamp);
   for (int attempt = 1; attempt <= 100; ++attempt) {
     std::filesystem::path folder = backup_folder / base;
     if (attempt > 1) folder += "." + std::to_string(attempt);

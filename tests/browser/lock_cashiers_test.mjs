@@ -4,7 +4,7 @@
 // lock-out name whose PIN they refused, and the other cashier still opens the register with hers.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, quiet } from './support/harness.mjs';
+import { startSession, quiet, signInWithForm } from './support/harness.mjs';
 
 const FIRST = 'Ava';
 const SECOND = 'Test Cashier';
@@ -37,15 +37,6 @@ async function clearToast() {
   });
 }
 
-async function onlineLogin(username, password, pin) {
-  await page.fill('#login-form input[name=username]', username);
-  await page.fill('#login-form input[name=password]', password);
-  await page.fill('#login-form input[name=pin]', pin);
-  await page.click('#login-form button[type=submit]');
-  await page.waitForSelector('#lock');
-  await quiet(page);
-}
-
 async function lockFromHeader() {
   await page.click('#lock');
   await page.waitForSelector('#unlock-form');
@@ -71,10 +62,10 @@ before(async () => {
   await page.waitForSelector('#login-form');
   await page.clock.pauseAt(Date.now() + 60_000);
   // Both cashiers sign in once on this device; the second stays signed in.
-  await onlineLogin('ava', 'pw2', '5678');
+  await signInWithForm(page, 'ava', 'pw2', '5678');
   await lockFromHeader();
   await page.click('#show-login');
-  await onlineLogin('cashier', 'secret', '1234');
+  await signInWithForm(page, 'cashier', 'secret', '1234');
 });
 
 after(async () => {

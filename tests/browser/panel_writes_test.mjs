@@ -13,7 +13,7 @@
 // from the page's own quiet.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet, pauseClock, settle, startSession } from './support/harness.mjs';
+import { inPage, quiet, pauseClock, settle, signInWithForm, startSession } from './support/harness.mjs';
 import { openPanelSession, panelFlow } from './support/panel_session.mjs';
 
 const TEA = 'چای';
@@ -296,14 +296,7 @@ test('an order whose send ends after its cashier locked ends her form and speaks
                                        hostArgs: ['--http-timeout-ms', '600000'] });
   const { page, server } = session;
   const flow = panelFlow(session);
-  const login = async (username, password, pin) => {
-    await page.fill('#login-form input[name=username]', username);
-    await page.fill('#login-form input[name=password]', password);
-    await page.fill('#login-form input[name=pin]', pin);
-    await page.click('#login-form button[type=submit]');
-    await page.waitForSelector('#lock');
-    await quiet(page);
-  };
+  const login = (username, password, pin) => signInWithForm(page, username, password, pin);
   // While the order is held the page keeps its command waiting: the lock and the unlock are
   // known from what they draw.
   const lock = async () => {

@@ -320,6 +320,17 @@ export async function quiet(page, limitMs = 60_000) {
   }
 }
 
+// Signs a cashier in through the sign-in form as she would, and waits until the lock screen that
+// follows it has settled.
+export async function signInWithForm(page, username, password, pin) {
+  await page.fill('#login-form input[name=username]', username);
+  await page.fill('#login-form input[name=password]', password);
+  await page.fill('#login-form input[name=pin]', pin);
+  await page.click('#login-form button[type=submit]');
+  await page.waitForSelector('#lock');
+  await quiet(page);
+}
+
 // Stops the page's clock `aheadMs` past the page's present time; its timers then move only when
 // the test moves them. On a slow machine the page's time may pass the target before the pause
 // lands (Playwright refuses to go back): the clock is stopped by then, so the next try holds.
