@@ -89,6 +89,10 @@ const desktop = (() => {
       await act({act: 'pointer', event: 'release', x: x2, y: y2});
       await frame();
     },
+    // Keys and clicks through the X server, each delivered `after` ms after the one before:
+    // {key: '2', after: 60} (by its X key name) or {click: [x, y], after: 0} (in the view's own
+    // pixels). Resolves once the server holds them all, before most are delivered.
+    hands: (events) => act({act: 'hands', events}),
     ticks: () => act({act: 'ticks'}),
     hold: () => act({act: 'hold'}),
     release: () => act({act: 'release'}),
@@ -304,7 +308,31 @@ void WindowRunner::act(const nlohmann::json& what) {
     press_key(what.value("key", ""));
   } else if (kind == "pointer") {
     send_pointer(what.value("event", ""), what.value("x", 0.0), what.value("y", 0.0));
+  } else if (kind == "hands") {
+    play_hands(what.value("events", nlohmann::json::array()));
   }
+}
+
+// The flow's keys and clicks queued on the X server (XHands); what cannot be queued is the
+// step's error, reported by the page's next console line.
+void WindowRunner::play_hands(const nlohmann::json& list) {
+  std::vector<HandEvent> events;
+  for (const nlohmann::json& item : list) {
+    if (!item.is_object()) continue;
+    HandEvent event;
+    event.after_ms = item.value("after", 0u);
+    const nlohmann::json click = item.value("click", nlohmann::json());
+    if (click.is_array() && click.size() == 2) {
+      event.kind = HandEvent::Kind::click;
+      event.x = click[0].get<double>();
+      event.y = click[1].get<double>();
+    } else {
+      event.key = item.value("key", "");
+    }
+    events.push_back(std::move(event));
+  }
+  const std::string refusal = hands_.play(GTK_WIDGET(runtime_->view), events);
+  if (!refusal.empty()) record({{"kind", "console"}, {"text", "hands: " + refusal}});
 }
 
 // One event of the seat's pointer on the view's window at (x, y) in the view's pixels: a motion

@@ -15,7 +15,8 @@
 // real 'move', 'press' or 'release' of the mouse's first button on the view at (x, y) in its
 // pixels, and `desktop.drag({x1, y1, x2, y2, steps})`: the mouse brought to (x1, y1), pressed,
 // moved to (x2, y2) in steps a frame apart and released, so the engine's own scroll bars can be
-// dragged; `desktop.ticks()`: how many times the
+// dragged; `desktop.hands(events)`: keys and clicks put into the X server's own input queue, each
+// delivered a set time after the one before (x_hands.h); `desktop.ticks()`: how many times the
 // window's main loop has run the runner's 10 ms timer so far, which stops counting while the main
 // thread is held; `desktop.hold()` and `desktop.release()`: a job of the runner's own on the
 // command thread that keeps every call queued behind it waiting until released) and one variable
@@ -42,6 +43,7 @@
 #include <vector>
 
 #include "platform/shell/shell_config.h"
+#include "x_hands.h"
 
 namespace zelkor::window_runner {
 
@@ -91,6 +93,7 @@ class WindowRunner final : public ShellObserver {
   void act(const nlohmann::json& what);
   void press_key(const std::string& name);
   void send_pointer(const std::string& name, double x, double y);
+  void play_hands(const nlohmann::json& list);
   void hold_command_thread();
   void release_command_thread();
   void run_next_step();
@@ -113,6 +116,7 @@ class WindowRunner final : public ShellObserver {
   bool button_held_ = false;           // the synthesised pointer's first button is down
   unsigned long ticks_ = 0;            // runs of the main loop's tick timer
   std::shared_ptr<CommandGate> gate_;  // the hold on the command thread, until released
+  XHands hands_;                       // keys and clicks through the X server
 };
 
 }  // namespace zelkor::window_runner

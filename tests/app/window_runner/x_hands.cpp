@@ -1,0 +1,68 @@
+#include "x_hands.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+#include <cmath>
+
+namespace zelkor::window_runner {
+
+XHands::~XHands() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+std::string XHands::play(GtkWidget* view, const std::vector<HandEvent>& events) {
+  GdkDisplay* gdk_display = gtk_widget_get_display(view);
+  if (!GDK_IS_X11_DISPLAY(gdk_display)) return "the window is not on an X display";
+  if (display_ == nullptr) {
+    display_ = XOpenDisplay(gdk_display_get_name(gdk_display));
+    if (display_ == nullptr) return "no connection of its own to the X display";
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display_, &event_base, &error_base, &major, &minor)) {
+      XCloseDisplay(display_);
+      display_ = nullptr;
+      return "the X server has no XTest extension";
+    }
+  }
+  // Every key is looked up before anything is queued: a flow gets all its events or none.
+  std::vector<unsigned> codes;
+  for (const HandEvent& event : events) {
+    if (event.kind != HandEvent::Kind::key) {
+      codes.push_back(0);
+      continue;
+    }
+    const KeySym symbol = XStringToKeysym(event.key.c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display_, symbol);
+    if (code == 0) return "the keyboard has no key " + event.key;
+    codes.push_back(code);
+  }
+  // The keyboard's focus on the toplevel, as a click on its title would give it, and the view as
+  // the toplevel's own focus, so that keys reach the page.
+  GtkWidget* toplevel = gtk_widget_get_toplevel(view);
+  gtk_widget_grab_focus(view);
+  XSetInputFocus(display_, GDK_WINDOW_XID(gtk_widget_get_window(toplevel)), RevertToParent,
+                 CurrentTime);
+  gint left = 0;
+  gint top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(view), &left, &top);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const HandEvent& event = events[i];
+    if (event.kind == HandEvent::Kind::key) {
+      XTestFakeKeyEvent(display_, codes[i], True, event.after_ms);
+      XTestFakeKeyEvent(display_, codes[i], False, 0);
+    } else {
+      XTestFakeMotionEvent(display_, -1, left + static_cast<int>(std::lround(event.x)),
+                           top + static_cast<int>(std::lround(event.y)), event.after_ms);
+      XTestFakeButtonEvent(display_, 1, True, 0);
+      XTestFakeButtonEvent(display_, 1, False, 0);
+    }
+  }
+  XFlush(display_);
+  return {};
+}
+
+}  // namespace zelkor::window_runner
