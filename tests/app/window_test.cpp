@@ -605,6 +605,7 @@ constexpr const char* kSettlementPending = "تسویه در انتظار تأی�
 constexpr const char* kTodaysOrders = "سفارش\u200cهای امروز";
 constexpr const char* kProgressHeading = "پشتیبان\u200cگیری سروری";
 constexpr const char* kToman = " تومان";
+constexpr const char* kExpenseSaved = "هزینه ثبت شد.";
 constexpr const char* kTestCashier = "Test Cashier";  // the test server's cashier
 constexpr const char* kPlaceOrder = "ثبت سفارش";
 constexpr const char* kNotifications = "اعلان\u200cها";
@@ -1034,6 +1035,76 @@ TEST_F(WindowFlowTest, TheOpenOrdersAreCrossedToTheLastWithTheScrollBarEndAndPag
   EXPECT_EQ(out["by_end"], json({{"last", "9300"}, {"in_order", true}, {"drew_few", true}})) << out;
   EXPECT_EQ(out["by_page_down"], json({{"cards", 301}, {"last", "9300"}, {"in_order", true}}))
       << out;
+}
+
+// The payloads of the operations of `type` the register pushed to the server, in order.
+std::vector<json> pushed_payloads(const ts::TestServer& server, const std::string& type) {
+  std::vector<json> payloads;
+  for (const json& operation : server.pushed_operations()) {
+    if (operation.value("type", "") == type) payloads.push_back(operation.value("payload", json()));
+  }
+  return payloads;
+}
+
+// Keys typed at 60 ms a key by the X server's keyboard, the next field clicked by its pointer as
+// the next key would come: every key stays in the field it was typed in, and what the server
+// receives is what was typed, on the local tabs (an expense, an order's quantity and table, and
+// an expense typed while the page is kept slow to take each key, with Tab among the keys).
+TEST_F(WindowFlowTest, KeysTypedAsTheNextFieldIsClickedStayWhereTheyWereTypedOnTheLocalTabs) {
+  serve(Register::local_tabs);
+  json report = play_clean("typed_in_place_local");
+  ASSERT_TRUE(report.is_object());
+  json out = report["result"];
+  EXPECT_EQ(out["expense"],
+            json({{"amount", "۲۵۰۰۰۰"}, {"description", "bread"}, {"toast", kExpenseSaved}}))
+      << out;
+  EXPECT_EQ(out["order"], json({{"qty", "۱۲"}, {"table", "7"}})) << out;
+  EXPECT_EQ(out["slow_expense"], json({{"amount", "۸۵۰۰۰"},
+                                       {"category", "food"},
+                                       {"description", "x"},
+                                       {"toast", kExpenseSaved}}))
+      << out;
+
+  const auto expenses = pushed_payloads(*server_, "expense.create");
+  ASSERT_EQ(expenses.size(), 2u);
+  EXPECT_EQ(expenses[0]["amount"], 250000) << expenses[0];
+  EXPECT_EQ(expenses[0]["category"], "خرید") << expenses[0];
+  EXPECT_EQ(expenses[0]["description"], "bread") << expenses[0];
+  EXPECT_EQ(expenses[1]["amount"], 85000) << expenses[1];
+  EXPECT_EQ(expenses[1]["category"], "food") << expenses[1];
+  EXPECT_EQ(expenses[1]["description"], "x") << expenses[1];
+  const auto orders = pushed_payloads(*server_, "order.create");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0]["table"], "7") << orders[0];
+  ASSERT_EQ(orders[0]["items"].size(), 1u) << orders[0];
+  EXPECT_EQ(orders[0]["items"][0]["qty"], 12.0) << orders[0];
+}
+
+// The same in the management panel: the order form's custom item's price, then the customer's
+// mobile; the expense form's amount, then its description. The panel's server records them.
+TEST_F(WindowFlowTest, KeysTypedAsTheNextFieldIsClickedStayWhereTheyWereTypedInThePanel) {
+  serve(Register::panel_all_active);
+  const json before = server_->panel_state();
+  json report = play_clean("typed_in_place_panel");
+  ASSERT_TRUE(report.is_object());
+  json out = report["result"];
+  EXPECT_EQ(out["order"],
+            json({{"price", "۲۵۰۰۰۰"}, {"phone", "۰۹۱۲۱۲۳۴۵۶۷"}, {"toast", "سفارش ثبت شد."}}))
+      << out;
+  EXPECT_EQ(out["expense"],
+            json({{"amount", "۸۵۰۰۰"}, {"description", "bread"}, {"toast", kExpenseSaved}}))
+      << out;
+
+  const json state = server_->panel_state();
+  ASSERT_EQ(state["orders"].size(), before["orders"].size() + 1) << state["orders"];
+  const json& order = state["orders"].back();
+  EXPECT_EQ(order["customer_phone"], "09121234567") << order;
+  ASSERT_EQ(order["items"].size(), 1u) << order;
+  EXPECT_EQ(order["items"][0]["price"], 250000) << order;
+  ASSERT_EQ(state["expenses"].size(), before["expenses"].size() + 1) << state["expenses"];
+  const json& expense = state["expenses"].back();
+  EXPECT_EQ(expense["amount"], 85000) << expense;
+  EXPECT_EQ(expense["description"], "bread") << expense;
 }
 
 // The close while online with the preference "ask": the choice dialog reads the allowance the
