@@ -7,6 +7,8 @@ import { BUNDLE } from '../../tests/browser/support/harness.mjs';
 import { SETTLED } from '../../ui/src/core/texts/panel_actions.js';
 
 export const ROUNDS = Number(process.env.ROUNDS || 60);
+// The rounds of a typing row, each one field's text typed from empty.
+const TYPING_ROUNDS = Number(process.env.TYPING_ROUNDS || 5);
 export const HEAVY_ROUNDS = Number(process.env.HEAVY_ROUNDS || 9);
 // The page's timer is coarse (0.1 ms in Chromium): each sample of a quick render times a batch
 // and divides.
@@ -73,6 +75,11 @@ const action = (what, name, more = {}) => ({
   },
 });
 const setup = (call, before = undefined) => ({ call, before });
+// Keys typed through the keyboard of the window's X server, each timed to its frame.
+const typing = (what, field, keys) => ({
+  what,
+  call: { op: 'typing', field, keys: [...keys], rounds: TYPING_ROUNDS },
+});
 
 // The open orders tab with `count` orders: its full render, the markup of one card, and what the
 // cashier does there.
@@ -92,8 +99,9 @@ function ordersScene(count) {
 }
 
 // The steps in their order. `window` marks the steps the WebKitGTK driver plays too (the order
-// entry, the open orders tab and the inventory, with the sign-in they need); `before` runs in
-// Node first, with the test server's control.
+// entry, the open orders tab and the inventory, with the sign-in they need), `windowOnly` those
+// it alone plays (typing through its X server); `before` runs in Node first, with the test
+// server's control.
 export const STEPS = [
   { ...setup({ op: 'ready' }), window: true },
   { ...render('locked'), window: true },
@@ -112,6 +120,21 @@ export const STEPS = [
     setup({ op: 'entry', items: 3 }),
     action('order entry 3: a letter typed in the search', 'search', { typed: '1' }),
   ].map((step) => ({ ...step, window: true })),
+  // A six-digit amount typed into the expense form, its digits shown in Persian, beside letters
+  // typed into its description, a text field with nothing to turn.
+  ...[
+    setup({ op: 'expenses' }),
+    typing(
+      'expense form: a six-digit amount typed, key to frame',
+      '#panel-expense-form input[name="amount"]',
+      '250000',
+    ),
+    typing(
+      'expense form: six letters typed in the description, key to frame',
+      '#panel-expense-form textarea[name="description"]',
+      'breads',
+    ),
+  ].map((step) => ({ ...step, window: true, windowOnly: true })),
   {
     ...setup({ op: 'accounting', sub: 'inventory' }, (server) =>
       server.control('panel/state', { accounting: { inventory: stockItems() } }),
@@ -137,6 +160,19 @@ const ms = (value) => `${value.toFixed(3)} ms`;
 // One table row for a step's result.
 export function row(step, result) {
   const { op } = step.call;
+  if (op === 'typing') {
+    return [
+      step.what,
+      '-',
+      `${ms(result.measured)} (90%: ${ms(result.p90)}, most ${ms(result.max)})`,
+      '-',
+      '-',
+      '-',
+      '-',
+      `goal <= 16 ms: ${result.measured <= 16 ? 'met' : 'missed'}`,
+      String(result.rounds),
+    ];
+  }
   if (op === 'cards') {
     return [
       step.what,

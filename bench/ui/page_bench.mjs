@@ -16,6 +16,10 @@
 //                 markup then assigned to the page root itself
 //   action        what the cashier does (`name`, below) against assigning the markup it leaves
 //   cards         the markup of each order card on the page
+//   expenses      the expenses tab with its form
+//   typing        `keys` typed into the field at `field`, in `rounds` rounds from an empty field,
+//                 through the X server as the keyboard gives them (the window only): each key
+//                 from its hand-over to the frame that shows it, one key at a time
 // A timed figure is a median; "render" and "action" time each round's redraw and its own markup's
 // assignment one after the other and give the median of the per-round ratios too.
 //
@@ -386,6 +390,56 @@ export async function inPage(args) {
     };
   }
 
+  // The frame that shows what the key typed: the task after that frame's own callbacks, once
+  // it has been drawn.
+  function frameAfterInput(field) {
+    return new Promise((resolve, reject) => {
+      const bound = setTimeout(() => reject(new Error('the key never reached the field')), 10000);
+      field.addEventListener(
+        'input',
+        () =>
+          requestAnimationFrame(() =>
+            setTimeout(() => {
+              clearTimeout(bound);
+              resolve(now());
+            }, 0),
+          ),
+        { once: true },
+      );
+    });
+  }
+
+  // Each key handed to the X server (`desktop`, the window runner's) and timed to the frame that
+  // shows it; the next key goes once that frame is drawn and the page is idle again, so no key
+  // waits for another. Each round starts from an empty field, emptied untimed.
+  async function timeTyping() {
+    const field = root.querySelector(args.field);
+    if (!field) throw new Error('no field at ' + args.field);
+    const times = [];
+    for (let round = 0; round < args.rounds; round += 1) {
+      field.value = '';
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+      field.focus();
+      await pause(300);
+      for (const key of args.keys) {
+        const shown = frameAfterInput(field);
+        const start = now();
+        // eslint-disable-next-line no-undef -- the window runner's, in the flow's scope
+        await desktop.hands([{ key, after: 0 }]);
+        times.push((await shown) - start);
+        await pause(100);
+      }
+    }
+    const sorted = [...times].sort((a, b) => a - b);
+    return {
+      measured: median(times),
+      p90: sorted[Math.floor(sorted.length * 0.9)],
+      max: sorted.at(-1),
+      typed: field.value,
+      rounds: times.length,
+    };
+  }
+
   async function waitFor(selector) {
     const end = Date.now() + 30000;
     while (!document.querySelector(selector)) {
@@ -439,6 +493,15 @@ export async function inPage(args) {
       m.uiState.panel = null;
       m.renderApp();
       return true;
+    case 'expenses': {
+      const p = panel();
+      p.view = 'expenses';
+      m.renderApp();
+      await waitFor('#panel-expense-form');
+      return true;
+    }
+    case 'typing':
+      return timeTyping();
     case 'render':
       return timeRender();
     case 'action':

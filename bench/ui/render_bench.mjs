@@ -21,6 +21,8 @@ const rows = [];
 try {
   const { page } = session;
   for (const step of STEPS) {
+    // Typing goes through the window's own X server: the window bench's alone.
+    if (step.windowOnly) continue;
     if (step.what !== undefined && !only.test(step.what)) continue;
     if (step.before) await step.before(session.server);
     const result = await page.evaluate(pageCall(step.call));
