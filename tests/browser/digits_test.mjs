@@ -359,6 +359,33 @@ describe('numbers on screen', () => {
     await clearToast();
   });
 
+  test('a digit typed into an amount goes in once, in Persian, as the key itself: the field is never written whole', async () => {
+    await tab('expenses');
+    const amount = page.locator('#panel-expense-form input[name="amount"]');
+    await amount.fill('');
+    // Every write of a field's value, and every input the page hears, while the cashier types.
+    await page.evaluate(() => {
+      const own = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
+      window.__typing = { own, writes: 0, inputs: [] };
+      Object.defineProperty(HTMLInputElement.prototype, 'value', {
+        ...own,
+        set(text) {
+          window.__typing.writes += 1;
+          own.set.call(this, text);
+        },
+      });
+      window.addEventListener('input', (event) => window.__typing.inputs.push(event.data), true);
+    });
+    await amount.pressSequentially('25\u06600');
+    const typing = await page.evaluate(() => {
+      const { own, writes, inputs } = window.__typing;
+      Object.defineProperty(HTMLInputElement.prototype, 'value', own);
+      return { writes, inputs };
+    });
+    assert.deepEqual(typing, { writes: 0, inputs: [...fa('2500')] });
+    assert.equal(await value('#panel-expense-form input[name="amount"]'), fa('2500'));
+  });
+
   test('a price with a decimal point is refused; the Persian group separators still read', async () => {
     await server.control('panel/reset', {});
     await inPage(page, (m) => {
