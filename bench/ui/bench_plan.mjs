@@ -147,6 +147,16 @@ export const STEPS = [
     ...action('inventory 1000: tab opened', 'tab', { tab: 'accounting', from: 'orders' }),
     window: true,
   },
+  // The same on the local tabs' expense card, the panel taken away (last of the window's steps).
+  ...[
+    setup({ op: 'localExpense' }),
+    typing('local expense: a six-digit amount typed, key to frame', '#expense-amount', '250000'),
+    typing(
+      'local expense: six letters typed in the description, key to frame',
+      '#expense-description',
+      'breads',
+    ),
+  ].map((step) => ({ ...step, window: true, windowOnly: true })),
   // A page of the activity log (50 of the fixture's 500 entries, an icon on each), with its group
   // chips and pager.
   setup({ op: 'accounting', sub: 'activity' }),

@@ -17,6 +17,7 @@
 //   action        what the cashier does (`name`, below) against assigning the markup it leaves
 //   cards         the markup of each order card on the page
 //   expenses      the expenses tab with its form
+//   localExpense  the local tabs (the panel description taken away) on the expense tab
 //   typing        `keys` typed into the field at `field`, in `rounds` rounds from an empty field,
 //                 through the X server as the keyboard gives them (the window only): each key
 //                 from its hand-over to the frame that shows it, one key at a time
@@ -500,6 +501,12 @@ export async function inPage(args) {
       await waitFor('#panel-expense-form');
       return true;
     }
+    case 'localExpense':
+      m.uiState.panel = null;
+      m.uiState.view = 'expense';
+      m.renderApp();
+      await waitFor('#expense-amount');
+      return true;
     case 'typing':
       return timeTyping();
     case 'render':

@@ -111,6 +111,8 @@ function notePress(event) {
   const from = textField(focused);
   const selection = lent === null && from !== null ? selectionOf(from) : lent?.selection;
   lent = null;
+  // A press no key made before it can still follow is forgotten.
+  presses = presses.filter((press) => at - press.at <= LONGEST_WAIT_MS);
   presses.push({ at, from, selection });
   const first = taken.findIndex((key) => key.at > at && key.at - at <= LONGEST_WAIT_MS);
   overtaken = null;
