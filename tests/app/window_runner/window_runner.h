@@ -11,11 +11,12 @@
 // loaded). Each step sees `bridge` (window.__ZELKOR__), `sleep(ms)`, `waitFor(selector or
 // function, ms)`, `desktop` (`desktop.close()`: the window manager's close button;
 // `desktop.press(key)`: a real key press on the view, by GDK key name; both go through the
-// runner's message handler and are delivered as GTK events; `desktop.pointer(event, x, y)`: a
-// real 'move', 'press' or 'release' of the mouse's first button on the view at (x, y) in its
-// pixels, and `desktop.drag({x1, y1, x2, y2, steps})`: the mouse brought to (x1, y1), pressed,
-// moved to (x2, y2) in steps a frame apart and released, so the engine's own scroll bars can be
-// dragged; `desktop.ticks()`: how many times the
+// runner's message handler and are delivered as GTK events; `desktop.strike(key)`: a key struck
+// on the X server's keyboard, by its X name, reaching whatever holds the focus;
+// `desktop.pointer(event, x, y)`: a 'move', 'press' or 'release' of the mouse's first button on
+// the view at (x, y) in its pixels, made by the X server, and `desktop.drag({x1, y1, x2, y2,
+// steps})`: the mouse brought to (x1, y1), pressed, moved to (x2, y2) in steps a frame apart and
+// released, so the engine's own scroll bars can be dragged; `desktop.ticks()`: how many times the
 // window's main loop has run the runner's 10 ms timer so far, which stops counting while the main
 // thread is held; `desktop.hold()` and `desktop.release()`: a job of the runner's own on the
 // command thread that keeps every call queued behind it waiting until released) and one variable
@@ -42,6 +43,7 @@
 #include <vector>
 
 #include "platform/shell/shell_config.h"
+#include "x_input.h"
 
 namespace zelkor::window_runner {
 
@@ -110,7 +112,7 @@ class WindowRunner final : public ShellObserver {
   nlohmann::json console_errors_ = nlohmann::json::array();
   nlohmann::json csp_violations_ = nlohmann::json::array();
   std::optional<std::string> step_error_;
-  bool button_held_ = false;           // the synthesised pointer's first button is down
+  std::optional<XInput> x_input_;      // the X server's keyboard and mouse, once first used
   unsigned long ticks_ = 0;            // runs of the main loop's tick timer
   std::shared_ptr<CommandGate> gate_;  // the hold on the command thread, until released
 };

@@ -9,8 +9,8 @@
 // Where the scroll stood at the end, it is put back at the end after the draw, so a drag to the
 // bottom shows the last item whatever the drawn items' real height. End (outside a field) draws
 // the list's last pages and goes to the end at once, without the engine's animated scroll, whose
-// goal would no longer be the end once a page is drawn on its way; Page Down draws what its
-// scroll will reach before it scrolls.
+// goal would no longer be the end once a page is drawn on its way, and Home goes to the top at
+// once for the same reason; Page Down draws what its scroll will reach before it scrolls.
 //
 // The sizes are estimates from the rows drawn; a draw keeps the item at the top of the view
 // where it was. Main thread only; the markers watched are kept here until drawn over.
@@ -92,12 +92,14 @@ function shapeOf(list, spans) {
   return { columns, gap, pitch, elements, index };
 }
 
-// Gives the marker the height of the rows it stands for.
-function sizeMarker(marker, shape) {
-  if (!(shape.pitch > 0)) return;
+// Gives the marker the height of the rows it stands for, as the list's rows are laid out now; the
+// list's next draw draws its markers so (ListPages.markerHeight).
+function sizeMarker(panel, list, marker, shape) {
+  const name = list.getAttribute('data-list-pages');
+  panel.pages.measured(name, shape);
   const count = numberOf(marker, 'data-list-to') - numberOf(marker, 'data-list-from');
-  const rows = Math.ceil(count / shape.columns);
-  marker.style.height = `${Math.max(1, Math.round(rows * shape.pitch - shape.gap))}px`;
+  const height = panel.pages.markerHeight(name, count);
+  if (height > 0) marker.style.height = `${height}px`;
 }
 
 // The drawn item at the top of the view, by its index and position, to hold in place.
@@ -197,7 +199,7 @@ export function watchMarker(panel, root, marker) {
   const list = marker.closest('[data-list-pages]');
   if (!list) return;
   const spans = panel.pages.drawnSpans.get(list.getAttribute('data-list-pages'));
-  if (spans) sizeMarker(marker, shapeOf(list, spans));
+  if (spans) sizeMarker(panel, list, marker, shapeOf(list, spans));
   const box = list.hasAttribute('data-list-scrolls') ? list : null;
   const scrolls = box ?? window;
   let following = false;
@@ -269,9 +271,17 @@ function drawForEnd(panel, list, event) {
   scroller.scrollTop = scroller.scrollHeight;
 }
 
-const KEYS = { End: drawForEnd, PageDown: drawForPageDown };
+// Home (or Ctrl+Home) outside a field: the view goes to the list's top at once, where its first
+// pages are always drawn. The engine's animated scroll would be cut short by the first draw on its
+// way up, which keeps the item in view where it stands, and would stop there.
+function goToTop(panel, list, event) {
+  event.preventDefault();
+  scrollerOf(list).scrollTop = 0;
+}
 
-// End and Page Down outside a field, for each list that scrolls with the page, or the list whose
+const KEYS = { End: drawForEnd, Home: goToTop, PageDown: drawForPageDown };
+
+// End, Home and Page Down outside a field, for each list that scrolls with the page, or the list whose
 // own box holds the focus. Gives what removes the listener.
 export function drawForKeys(panel, target) {
   const onKey = (event) => {
