@@ -391,6 +391,8 @@ TEST_F(WindowTest, TheWindowServesThePageRunsCommandsAndRefusesWhatTheLockdownFo
   EXPECT_EQ(report["width"], 1280);
   EXPECT_EQ(report["height"], 800);
   EXPECT_EQ(report["background"], "#f4f5f2");  // the page's own colour before it paints
+  // The toolkit's own parts (a select field's popup list) read right to left, as the page.
+  EXPECT_EQ(report["direction"], "rtl");
   EXPECT_GE(report["refused_navigations"], 1);
 
   const json& out = report["result"];

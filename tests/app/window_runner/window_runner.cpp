@@ -491,6 +491,12 @@ void WindowRunner::write_report(const std::optional<std::string>& snapshot) {
   report["width"] = width;
   report["height"] = height;
   report["background"] = background;
+  // The direction the toolkit draws its own parts in (a select field's popup list).
+  report["direction"] =
+      runtime_ != nullptr && runtime_->view != nullptr &&
+              gtk_widget_get_direction(GTK_WIDGET(runtime_->view)) == GTK_TEXT_DIR_RTL
+          ? "rtl"
+          : "ltr";
   report["refused_navigations"] = runtime_ != nullptr ? runtime_->refused_navigations : 0;
   report["snapshot"] = snapshot ? nlohmann::json(*snapshot) : nlohmann::json();
   const std::string text = report.dump(2) + "\n";

@@ -22,7 +22,7 @@
 // command thread that keeps every call queued behind it waiting until released) and one variable
 // per --param NAME=VALUE. The report holds "ok", "result" (the last step's value), "steps",
 // "step_error", "console_errors", "csp_violations", "title", "width", "height",
-// "refused_navigations", "background" and "snapshot".
+// "refused_navigations", "background", "direction" and "snapshot".
 // Ownership: the runner lives to the end of the process; it holds the shell's runtime only by
 // pointer while the window exists.
 // Thread contract: main thread only, as every ShellObserver (the hold's job waits on the command

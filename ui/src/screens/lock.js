@@ -276,9 +276,12 @@ export function bindLockScreen(root, actions) {
     });
     sendDigitsToPin(root, button);
   }
+  // Opened, the online sign-in takes the focus in its first field, where the next key is meant;
+  // closed, the PIN field takes it back.
   root.querySelector('#show-login')?.addEventListener('click', () => {
     uiState.loginOpen = !uiState.loginOpen;
     actions.rerender();
+    document.getElementById(uiState.loginOpen ? 'login-username' : 'unlock-pin')?.focus();
   });
   root.querySelector('#unlock-form')?.addEventListener('submit', (event) => {
     submitUnlock(event, actions);
