@@ -10,7 +10,7 @@
 // bottom shows the last item whatever the drawn items' real height. End (outside a field) draws
 // the list's last pages and goes to the end at once, without the engine's animated scroll, whose
 // goal would no longer be the end once a page is drawn on its way, and Home goes to the top at
-// once for the same reason; Page Down draws what its scroll will reach before it scrolls.
+// once for the same reason; Page Down draws what its page will reach, then moves it at once.
 //
 // The sizes are estimates from the rows drawn; a draw keeps the item at the top of the view
 // where it was. Main thread only; the markers watched are kept here until drawn over.
@@ -229,7 +229,7 @@ const EDITABLE = 'input, textarea, select, [contenteditable]';
 const MODAL = '.modal-backdrop';
 
 // Page Down: the items the view will reach, a screen on and its margin ahead, are drawn before the
-// engine scrolls, so that pages pressed in quick succession never go past items not drawn.
+// view moves, so that pages pressed in quick succession never go past items not drawn.
 function drawForPageDown(panel, list) {
   const name = list.getAttribute('data-list-pages');
   const spans = panel.pages.drawnSpans.get(name);
@@ -279,7 +279,28 @@ function goToTop(panel, list, event) {
   scrollerOf(list).scrollTop = 0;
 }
 
-const KEYS = { End: drawForEnd, Home: goToTop, PageDown: drawForPageDown };
+// Page Down's step, the engine's own: seven eighths of the view.
+const PAGE_STEP = 0.875;
+// The scrollers each Page Down has moved, so that lists sharing one move it once.
+const pagedBy = new WeakMap();
+
+// Page Down outside a field: what the view will reach is drawn, then the view moves a page at
+// once. The engine's animated scroll would add each press to a goal that runs ahead of the view
+// while presses come faster than it moves, past the items drawn for the view where it stood.
+function pageDown(panel, list, event) {
+  drawForPageDown(panel, list);
+  const drawn = listNamed(list.getAttribute('data-list-pages')) ?? list;
+  const scroller = scrollerOf(drawn);
+  event.preventDefault();
+  const moved = pagedBy.get(event) ?? new Set();
+  pagedBy.set(event, moved);
+  if (moved.has(scroller)) return;
+  moved.add(scroller);
+  const view = viewOf(drawn);
+  scroller.scrollTop += Math.max(1, Math.round((view.bottom - view.top) * PAGE_STEP));
+}
+
+const KEYS = { End: drawForEnd, Home: goToTop, PageDown: pageDown };
 
 // End, Home and Page Down outside a field, for each list that scrolls with the page, or the list whose
 // own box holds the focus. Gives what removes the listener.
