@@ -10,7 +10,8 @@
 // console error or a policy violation: the cashier's sign-in, lock and unlock, a local order moved
 // on and settled, the management panel's frame with the bell and the attendance bar, a quick
 // invoice whose receipt reaches a real CUPS queue (the test printer), and the exit that waits for
-// the server's snapshot.
+// the server's snapshot. Where a window manager matters (a maximised window, the focus a key goes
+// to), openbox runs on the display and the flow uses the X server's own keyboard and mouse.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
