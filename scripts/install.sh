@@ -54,7 +54,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   chromium xdg-utils
   libgtk-3-dev libwebkit2gtk-4.1-dev librsvg2-common xvfb xauth
-  desktop-file-utils appstream fonts-noto-color-emoji
+  desktop-file-utils appstream fonts-noto-color-emoji openbox libxtst-dev
 )
 
 missing=()

@@ -126,6 +126,40 @@ std::optional<PrivateDisplay> PrivateDisplay::start(std::string& why) {
   return PrivateDisplay(std::move(server), ":" + number);
 }
 
+bool PrivateDisplay::start_window_manager(const std::filesystem::path& folder, std::string& why) {
+  const char* program = "/usr/bin/openbox";
+  if (::access(program, X_OK) != 0) {
+    why = "openbox is not installed (/usr/bin/openbox)";
+    return false;
+  }
+  std::filesystem::create_directories(folder / "home");
+  const auto ready = folder / "window-manager-ready";
+  std::error_code ignored;
+  std::filesystem::remove(ready, ignored);
+  // openbox runs its start-up command once it has taken the screen.
+  auto manager = ChildProcess::start(
+      {program, "--sm-disable", "--startup", "/usr/bin/touch " + ready.string()},
+      {{"DISPLAY", name_},
+       {"HOME", (folder / "home").string()},
+       {"XDG_CONFIG_HOME", (folder / "home").string()},
+       {"PATH", "/usr/bin:/bin"}},
+      folder / "window-manager.out", folder / "window-manager.err");
+  if (!manager) {
+    why = "openbox did not start";
+    return false;
+  }
+  window_manager_.emplace(std::move(*manager));
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!std::filesystem::exists(ready)) {
+    if (!window_manager_->running() || std::chrono::steady_clock::now() > limit) {
+      why = "openbox did not take the screen: " + read_text_file(folder / "window-manager.err");
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 std::string read_text_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;

@@ -1,4 +1,5 @@
-// Child processes of the window tests: a private Xvfb display and the real cashier program,
+// Child processes of the window tests: a private Xvfb display (with a window manager when asked)
+// and the real cashier program,
 // each started with its own environment and ended by its own process id.
 // Ownership: each object owns its child and ends it (SIGTERM, then SIGKILL) when destroyed.
 // Thread contract: used from the test's thread only.
@@ -48,11 +49,17 @@ class PrivateDisplay {
   PrivateDisplay(PrivateDisplay&&) = default;
   const std::string& name() const { return name_; }  // ":N"
 
+  // Starts a window manager (openbox) on the display and waits until it manages the screen, so
+  // that windows are framed, focused and maximised as on a desktop. False (with the reason in
+  // `why`) when openbox is not installed or does not start; `folder` takes its files.
+  bool start_window_manager(const std::filesystem::path& folder, std::string& why);
+
  private:
   PrivateDisplay(ChildProcess server, std::string name)
       : server_(std::move(server)), name_(std::move(name)) {}
   ChildProcess server_;
   std::string name_;
+  std::optional<ChildProcess> window_manager_;  // ended before the server
 };
 
 // The whole text of a file; empty when it cannot be read.

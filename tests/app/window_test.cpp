@@ -10,7 +10,8 @@
 // console error or a policy violation: the cashier's sign-in, lock and unlock, a local order moved
 // on and settled, the management panel's frame with the bell and the attendance bar, a quick
 // invoice whose receipt reaches a real CUPS queue (the test printer), and the exit that waits for
-// the server's snapshot.
+// the server's snapshot. Where a window manager matters (a maximised window, the focus a key goes
+// to), openbox runs on the display and the flow uses the X server's own keyboard and mouse.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -391,6 +392,8 @@ TEST_F(WindowTest, TheWindowServesThePageRunsCommandsAndRefusesWhatTheLockdownFo
   EXPECT_EQ(report["width"], 1280);
   EXPECT_EQ(report["height"], 800);
   EXPECT_EQ(report["background"], "#f4f5f2");  // the page's own colour before it paints
+  // The toolkit's own parts (a select field's popup list) read right to left, as the page.
+  EXPECT_EQ(report["direction"], "rtl");
   EXPECT_GE(report["refused_navigations"], 1);
 
   const json& out = report["result"];
@@ -653,14 +656,54 @@ class WindowFlowTest : public WindowTest {
     }
   }
 
-  // A fresh device: empty data and configuration folders.
+  // A fresh device: empty data and configuration folders; with `maximised_`, a register whose
+  // window was left maximised, so that it opens so.
   void fresh_device() {
     std::error_code ignored;
     std::filesystem::remove_all(dir_ / "data", ignored);
     std::filesystem::remove_all(dir_ / "config", ignored);
     std::filesystem::create_directories(dir_ / "data");
     std::filesystem::create_directories(dir_ / "config");
+    if (maximised_) {
+      const auto own = dir_ / "config" / "app.zelkor.pos";
+      std::filesystem::create_directories(own);
+      std::filesystem::permissions(own, std::filesystem::perms::owner_all);
+      std::ofstream(own / "window-state") << "maximized\n";
+    }
   }
+
+  // A window manager (openbox) on the display: the window is framed, given the focus and
+  // maximised by it as on a cashier's desktop. The setup installs it, so its absence fails.
+  void manage_windows() {
+    std::string why;
+    ASSERT_TRUE(display_->start_window_manager(dir_ / "window-manager", why)) << why;
+  }
+
+  // 300 open orders more than the fixture's, numbered 9001 to 9300, the newest last as the server
+  // lists them.
+  void add_open_orders() {
+    json orders = json::array();
+    for (int id = 9001; id <= 9300; ++id) {
+      orders.push_back({{"id", id},
+                        {"number", id},
+                        {"status", "pending"},
+                        {"customer_phone", ""},
+                        {"table", std::to_string(id % 20 + 1)},
+                        {"is_takeaway", false},
+                        {"items", json::array({{{"line_id", 1},
+                                                {"name", "چای"},
+                                                {"price", 45000},
+                                                {"qty", 2},
+                                                {"discount", nullptr},
+                                                {"sent", false}}})},
+                        {"discount", nullptr},
+                        {"settled", false},
+                        {"created_at", "2026-01-01T08:00:00Z"}});
+    }
+    ASSERT_EQ(server_->append_panel_records({{"orders", orders}}), std::nullopt);
+  }
+
+  bool maximised_ = false;  // each fresh device's window opens maximised
 
   // A flow file's run, as its snapshot and report are named.
   static std::string run_name(const std::string& flow) { return replace_all(flow, "_", "-"); }
@@ -716,7 +759,7 @@ std::vector<FrameFlow> frame_flows() {
          {{"cashiers",
            json::array({{{"name", "Second Cashier"}, {"selected", false}, {"locked", false}},
                         {{"name", kTestCashier}, {"selected", false}, {"locked", false}}})},
-          {"focused", "cashier-8"}}},
+          {"focused", "unlock-pin"}}},
         {"unchosen",
          {{"answers", json::array({kChooseCashier, kChooseCashier, kChooseCashier, kChooseCashier,
                                    kChooseCashier})},
@@ -1001,32 +1044,10 @@ TEST_F(WindowFlowTest, AQuickInvoiceTypedInTheFormPrintsItsReceiptOnARealQueue) 
   EXPECT_FALSE(std::filesystem::exists(printer->jobs / "job-0002.bin"));
 }
 
-// 300 open orders more than the fixture's, numbered 9001 to 9300, the newest last as the server
-// lists them: the open orders tab crossed with the scroll bar, End and Page Down.
-TEST_F(WindowFlowTest, TheOpenOrdersAreCrossedToTheLastWithTheScrollBarEndAndPageDown) {
-  serve(Register::panel_all_active);
-  json orders = json::array();
-  for (int id = 9001; id <= 9300; ++id) {
-    orders.push_back({{"id", id},
-                      {"number", id},
-                      {"status", "pending"},
-                      {"customer_phone", ""},
-                      {"table", std::to_string(id % 20 + 1)},
-                      {"is_takeaway", false},
-                      {"items", json::array({{{"line_id", 1},
-                                              {"name", "چای"},
-                                              {"price", 45000},
-                                              {"qty", 2},
-                                              {"discount", nullptr},
-                                              {"sent", false}}})},
-                      {"discount", nullptr},
-                      {"settled", false},
-                      {"created_at", "2026-01-01T08:00:00Z"}});
-  }
-  ASSERT_EQ(server_->append_panel_records({{"orders", orders}}), std::nullopt);
-  json report = play_clean("long_order_list");
+// What the long order list's flow saw: the last order reached by the thumb, End and Page Down.
+void expect_orders_crossed(const json& report) {
   ASSERT_TRUE(report.is_object());
-  json out = report["result"];
+  const json& out = report["result"];
   EXPECT_EQ(out["first_drawn_few"], true) << out;
   EXPECT_EQ(
       out["dragged"],
@@ -1105,6 +1126,85 @@ TEST_F(WindowFlowTest, KeysTypedAsTheNextFieldIsClickedStayWhereTheyWereTypedInT
   const json& expense = state["expenses"].back();
   EXPECT_EQ(expense["amount"], 85000) << expense;
   EXPECT_EQ(expense["description"], "bread") << expense;
+}
+
+// The open orders tab, with 300 orders more than the fixture's, crossed with the scroll bar, End
+// and Page Down.
+TEST_F(WindowFlowTest, TheOpenOrdersAreCrossedToTheLastWithTheScrollBarEndAndPageDown) {
+  serve(Register::panel_all_active);
+  add_open_orders();
+  expect_orders_crossed(play_clean("long_order_list"));
+}
+
+// The same on a cashier's desktop: the window maximised by a window manager, and the thumb dragged
+// to the bottom in three long moves, as a quick hand's pointer is reported.
+TEST_F(WindowFlowTest, TheOpenOrdersAreCrossedToTheLastInAMaximisedWindowUnderAWindowManager) {
+  manage_windows();
+  maximised_ = true;
+  serve(Register::panel_all_active);
+  add_open_orders();
+  const json report =
+      play_clean("long_order_list", {"--param", "DRAG_STEPS=3", "--param", "DRAG_EVERY=150"});
+  expect_orders_crossed(report);
+  EXPECT_EQ(report["width"], 1600) << "not maximised";
+}
+
+// The inventory with 1,000 stock items in a maximised window under a window manager, crossed by
+// the X server's keyboard: End to the last item, then Home back to the first.
+TEST_F(WindowFlowTest, TheLongInventoryIsCrossedToItsEndAndBackToItsTopByTheKeyboard) {
+  manage_windows();
+  maximised_ = true;
+  serve(Register::panel_all_active);
+  json items = json::array();
+  for (int i = 0; i < 1000; ++i) {
+    items.push_back({{"id", 30000 + i},
+                     {"name", "قلم انبار " + std::to_string(i)},
+                     {"unit", "عدد"},
+                     {"category", i % 2 == 0 ? "زوج" : "فرد"},
+                     {"grams_per_unit", 0},
+                     {"is_weight_unit", false},
+                     {"reorder_level", 5},
+                     {"notes", ""},
+                     {"stock", 10},
+                     {"unit_cost", 1000}});
+  }
+  ASSERT_EQ(server_->patch_panel_state({{"accounting", {{"inventory", items}}}}), std::nullopt);
+  const json report = play_clean("long_inventory");
+  ASSERT_TRUE(report.is_object());
+  EXPECT_EQ(report["result"], json({{"first_drawn_few", true},
+                                    {"by_end", {{"seen", "30999"}, {"top", false}}},
+                                    {"by_home", {{"seen", "30000"}, {"top", true}}}}))
+      << report["result"].dump(2);
+}
+
+// The lock screen of a register two cashiers share, with the X server's keyboard alone, in a window
+// a window manager gives the focus: the PIN typed at once after the lock is answered with the
+// request to choose a name, kept, and counted against nobody; Shift+Tab and Enter choose a name and
+// bring the focus back to the PIN, which Enter sends. After a lock and after a start the PIN field
+// holds the focus.
+TEST_F(WindowFlowTest, TheLockScreensKeysGoWhereTheCashiersNextKeyIsMeant) {
+  manage_windows();
+  serve(Register::local_tabs);
+  const json report = play_clean("lock_keyboard");
+  ASSERT_TRUE(report.is_object());
+  ASSERT_EQ(report["steps"].size(), 2u) << report.dump(2);
+  const json& seen = report["steps"][0];
+  EXPECT_EQ(seen["after_lock"], "unlock-pin") << seen.dump(2);
+  EXPECT_EQ(seen["unchosen"],
+            json({{"answers", json::array({kChooseCashier, kChooseCashier, kChooseCashier})},
+                  {"kept", "1234"},
+                  {"focused", "unlock-pin"},
+                  {"chosen", json::array()},
+                  {"locked_out", json::array()}}))
+      << seen.dump(2);
+  EXPECT_EQ(seen["chosen"], json({{"on_name", "cashier-7"},
+                                  {"chosen", json::array({kTestCashier})},
+                                  {"focused", "unlock-pin"},
+                                  {"kept", "1234"}}))
+      << seen.dump(2);
+  EXPECT_EQ(seen["unlocked"], std::string(kCashierPrefix) + kTestCashier) << seen.dump(2);
+  EXPECT_EQ(seen["locked_again"], "unlock-pin") << seen.dump(2);
+  EXPECT_EQ(report["result"], json({{"started", "unlock-pin"}})) << report.dump(2);
 }
 
 // The close while online with the preference "ask": the choice dialog reads the allowance the

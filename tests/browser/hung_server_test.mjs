@@ -46,6 +46,19 @@ const HELD_UNTIL_RESUMED = ['--http-timeout-ms', '600000'];
 
 // The page's command calls by name: how many were sent and how many the host has answered (a
 // call the page gave up on counts as answered).
+// Resolves once the page itself has read the answers of all its calls but the `held` ones (those
+// the hung server keeps): the page's count of its calls still waiting, the event that comes after
+// the network's own. The bound only reports a call that never comes back.
+async function pageRead(page, held, limitMs = 60_000) {
+  const end = Date.now() + limitMs;
+  for (;;) {
+    const waiting = await page.evaluate(() => window.__zelkorCommandsWaiting ?? 0);
+    if (waiting <= held) return;
+    if (Date.now() > end) throw new Error(`the page still waits for ${waiting} call(s)`);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
 function watchCommands(page) {
   const counts = new Map();
   const entry = (name) => {
@@ -429,8 +442,13 @@ test('unlocking while the server hangs shows the register as soon as its own dat
     // Every local load of the unlock has been answered; only the panel description waits.
     for (const name of loads) await calls.answeredTimes(name, before.get(name) + 1);
     await waitForHeld(server, 1);
+    // The host having answered is not yet the page having read the answers: its grace starts
+    // only once it has, so the clock runs on only then. After the grace the page reads its
+    // stored panel copy (a local call) and draws; the look waits for that answer too.
+    await pageRead(page, 1);
     await settle(page);
     await page.clock.runFor(1500);
+    await pageRead(page, 1);
     await settle(page);
     assert.ok(await page.isVisible('nav.tabs'), 'the lock screen still shows');
   } finally {

@@ -117,3 +117,25 @@ test('a lock-out names whose PIN it locked; the other cashier still opens with h
   assert.deepEqual(session.consoleErrors, []);
   assert.deepEqual(await session.policyViolations(), []);
 });
+
+test('the keys go where the cashier means them: the PIN field after a lock, the sign-in once opened', async () => {
+  await lockFromHeader();
+  assert.equal((await readScreen()).focused, 'unlock-pin');
+  // A digit typed while a name holds the focus (reached by Tab) is the PIN's, never lost.
+  await page.focus('[data-cashier="8"]');
+  await page.keyboard.type('12');
+  assert.equal(await page.inputValue('#unlock-pin'), '12');
+  assert.equal((await readScreen()).focused, 'unlock-pin');
+  // "ورود آنلاین با حساب دیگر" opens the online sign-in with the focus in its first field; closed
+  // again, the focus goes back to the PIN, which kept what was typed.
+  await page.click('#show-login');
+  await quiet(page);
+  assert.equal((await readScreen()).focused, 'login-username');
+  await page.keyboard.type('ava');
+  assert.equal(await page.inputValue('#login-username'), 'ava');
+  await page.click('#show-login');
+  await quiet(page);
+  assert.equal((await readScreen()).focused, 'unlock-pin');
+  assert.equal(await page.inputValue('#unlock-pin'), '12');
+  assert.deepEqual(session.consoleErrors, []);
+});

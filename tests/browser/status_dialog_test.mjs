@@ -19,6 +19,7 @@ const DIR_TOO_LONG = 'مسیر پوشهٔ پشتیبان نباید بیش از 
 const PREF_SAVED = 'تنظیم پشتیبان\u200cگیری هنگام خروج ذخیره شد.';
 const PREF_INVALID = 'ترجیح پشتیبان\u200cگیری هنگام خروج نامعتبر است.';
 const NO_CONNECTION = 'ارتباط با سرور برقرار نشد';
+const SYNC_FAILED = 'سینک دستی انجام نشد: ';
 const BLOCKED_LABEL = 'آفلاین، مجوز پایان\u200cیافته';
 const ISSUES_HEADING = ' عملیات نیازمند بررسی';
 const ISSUES_NOTE = 'تعارض\u200cها بدون تصمیم سرور دوباره ارسال نمی\u200cشوند؛ فقط عملیات ناموفق قابل تلاش دوباره است.';
@@ -280,9 +281,76 @@ test('a failed manual sync shows why and keeps the dialog open', async () => {
     assert.equal(shown.kind, 'error');
     assert.equal((await readDialog())?.open, true);
     assert.equal(await toastOnTop(), true, 'the failure is read above the dialog');
+    // The dialog itself says in Persian what failed, under its rows, and the rows show the
+    // register as it is after the failure, not as it was when the dialog opened.
+    await quiet(page);
+    const failure = await page.evaluate(() => {
+      const block = document.querySelector('dialog.status-dialog #status-sync-failure');
+      return block && {
+        text: block.querySelector('.status-failure')?.textContent ?? null,
+        underRows: block.previousElementSibling?.tagName ?? null,
+        detailInside: block.contains(document.querySelector('#status-sync-detail')),
+      };
+    });
+    assert.deepEqual(failure, { text: SYNC_FAILED + shown.text, underRows: 'DL',
+                                detailInside: true });
+    const now = await ok('status');
+    assert.equal((await readDialog()).rows[0][1], now.state_label);
+    await session.screenshots('status-dialog-sync-failed');
     await page.click('#status-close');
   } finally {
     await session.server.control('reset', {});
+  }
+});
+
+// The page's scroll offset, and the dialog's own: where it stands and where its end is.
+const offsets = () => page.evaluate(() => {
+  const dialog = document.querySelector('dialog.status-dialog');
+  return {
+    page: document.scrollingElement.scrollTop,
+    dialog: dialog?.scrollTop ?? 0,
+    end: dialog ? dialog.scrollHeight - dialog.clientHeight : 0,
+    tall: document.scrollingElement.scrollHeight > innerHeight,
+  };
+});
+
+// Waits until the dialog's own scroll answers `reached` (given its offsets).
+async function dialogAt(reached, limitMs = 30_000) {
+  const end = Date.now() + limitMs;
+  for (;;) {
+    const at = await offsets();
+    if (reached(at)) return at;
+    if (Date.now() > end) throw new Error(`the dialog stayed at ${at.dialog} of ${at.end}`);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+test('a wheel over the open dialog or its backdrop never scrolls the page behind it', async () => {
+  const size = page.viewportSize();
+  // A short window: the page and the dialog each have more than the window shows.
+  await page.setViewportSize({ width: 1024, height: 480 });
+  try {
+    await showLedger();
+    await openDialog();
+    const start = await offsets();
+    assert.deepEqual([start.page, start.dialog, start.tall, start.end > 0], [0, 0, true, true]);
+    const box = await page.locator('dialog.status-dialog').boundingBox();
+    // Over the backdrop, then over the dialog to its end and past it. The wheels are taken in
+    // their order: once a last one back up has moved the dialog, each one before it has done all
+    // it would.
+    await page.mouse.move(8, 240);
+    await page.mouse.wheel(0, 300);
+    await page.mouse.move(box.x + box.width / 2, box.y + 20);
+    for (let i = 0; i < 4; i += 1) await page.mouse.wheel(0, 1500);
+    await dialogAt((at) => at.dialog >= at.end - 1);
+    await page.mouse.wheel(0, 1500);
+    await page.mouse.wheel(0, -100);
+    await dialogAt((at) => at.dialog < at.end - 1);
+    assert.equal((await offsets()).page, 0, 'the page behind the dialog scrolled');
+    await page.click('#status-close');
+    assert.equal((await offsets()).page, 0);
+  } finally {
+    await page.setViewportSize(size);
   }
 });
 

@@ -166,6 +166,8 @@ void run_app(const AppRunSeams& seams) {
   config.window.decorations = context->window.decorations;
   config.window.dark_theme = context->window.dark_theme;
   config.window.background = std::string(kPageBackground);
+  // The page is Persian: a select field's popup list, which the toolkit draws, reads so too.
+  config.window.right_to_left = true;
   config.window.icon_name = std::string(context->identity.identifier);
   config.window.icon_rgba = std::span<const std::uint8_t>(
       kWindowIconRgba, static_cast<std::size_t>(kWindowIconSize) * kWindowIconSize * 4);

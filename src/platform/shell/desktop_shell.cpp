@@ -166,6 +166,8 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
   runtime.config = std::move(config);
   runtime.origin = shell_origin(runtime.config);
 
+  // Before any widget is made: each takes the default direction when it is created.
+  if (runtime.config.window.right_to_left) gtk_widget_set_default_direction(GTK_TEXT_DIR_RTL);
   runtime.window = make_window(runtime.config.window);
   runtime.view = make_view(runtime);
   if (runtime.window == nullptr || runtime.view == nullptr) {

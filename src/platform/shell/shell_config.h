@@ -43,6 +43,9 @@ struct ShellWindow {
   // Where the window's maximised state is kept across runs (window_placement.h). Empty: the
   // window opens unmaximised and keeps nothing.
   std::string state_file;
+  // The toolkit's own parts (the popup list of a select field, drawn by the toolkit, not the page)
+  // read right to left, as the page does.
+  bool right_to_left = false;
 };
 
 // One answer of the custom scheme.

@@ -59,7 +59,11 @@ for (const [name, note] of watchHeld) window.addEventListener(name, note, true);
 const track = scroller.clientHeight;
 const thumb = Math.max(40, (track * track) / scroller.scrollHeight);
 const thumbTop = (scroller.scrollTop / (scroller.scrollHeight - track)) * (track - thumb);
-await desktop.drag({x1: 5, y1: thumbTop + thumb / 2, x2: 5, y2: innerHeight - 1, steps: 20});
+// The drag's moves: a frame apart by default; a run may ask for fewer and farther apart
+// (DRAG_STEPS moves DRAG_EVERY milliseconds apart), as a quick hand's pointer is reported.
+const steps = typeof DRAG_STEPS === 'string' ? Number(DRAG_STEPS) : 20;
+const every = typeof DRAG_EVERY === 'string' ? Number(DRAG_EVERY) : 0;
+await desktop.drag({x1: 5, y1: thumbTop + thumb / 2, x2: 5, y2: innerHeight - 1, steps, every});
 for (const [name, note] of watchHeld) window.removeEventListener(name, note, true);
 await waitFor(shown);
 const order = keys();
@@ -67,7 +71,7 @@ const dragged = {
   last: order.at(-1),
   in_order: inOrder(order),
   // the thumb was dragged: the list followed it through the drag's steps, the page saw no moves
-  by_the_bar: held.moves === 0 && held.tops.size >= 10,
+  by_the_bar: held.moves === 0 && held.tops.size >= Math.min(10, steps),
   // the list as drawn at its end is about as high as the scroll bar said it would be
   height_kept: Math.abs(scroller.scrollHeight - first.height) < first.height / 4,
 };

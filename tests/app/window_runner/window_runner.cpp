@@ -69,13 +69,18 @@ const desktop = (() => {
   return Object.freeze({
     close: () => act({act: 'close'}),
     press: (key) => act({act: 'key', key}),
+    // A key struck on the X server's keyboard (by its X name: '1', 'Return', 'Tab'): it reaches
+    // whatever holds the focus, as the keyboard's own.
+    strike: (key) => act({act: 'strike', key}),
     // One pointer event on the view at (x, y) in its own pixels: 'move', 'press' or 'release' of
     // the first button.
     pointer: (event, x, y) => act({act: 'pointer', event, x, y}),
     // The pointer brought to (x1, y1), the button pressed there, moved to (x2, y2) in `steps`
-    // moves a frame apart and released there, as a hand drags.
-    drag: async ({x1, y1, x2, y2, steps = 20}) => {
-      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    // moves a frame apart (or `every` milliseconds apart, as a hand's mouse reports them
+    // whatever the page draws) and released there.
+    drag: async ({x1, y1, x2, y2, steps = 20, every = 0}) => {
+      const frame = () => every > 0 ? sleep(every)
+          : new Promise((resolve) => requestAnimationFrame(resolve));
       await act({act: 'pointer', event: 'move', x: x1, y: y1});
       await frame();
       await act({act: 'pointer', event: 'press', x: x1, y: y1});
@@ -306,6 +311,9 @@ void WindowRunner::act(const nlohmann::json& what) {
     gdk_event_free(event);
   } else if (kind == "key") {
     press_key(what.value("key", ""));
+  } else if (kind == "strike") {
+    if (!x_input_) x_input_.emplace(gtk_widget_get_display(runtime_->window));
+    x_input_->strike(what.value("key", ""));
   } else if (kind == "pointer") {
     send_pointer(what.value("event", ""), what.value("x", 0.0), what.value("y", 0.0));
   } else if (kind == "hands") {
@@ -335,52 +343,19 @@ void WindowRunner::play_hands(const nlohmann::json& list) {
   if (!refusal.empty()) record({{"kind", "console"}, {"text", "hands: " + refusal}});
 }
 
-// One event of the seat's pointer on the view's window at (x, y) in the view's pixels: a motion
-// (with the first button held while it is down), or a press or release of the first button. The
-// page and the engine's own parts (its scroll bars) receive them as from the mouse.
+// One event of the mouse, made by the X server (its test extension): a move of the pointer to
+// (x, y) in the view's pixels, or a press or release of the first button there. The server
+// delivers them as from the mouse, through the window manager's frame and the server's grab of
+// a held button, so the page and the engine's own parts (its scroll bars) see what a hand does.
 void WindowRunner::send_pointer(const std::string& name, double x, double y) {
-  GdkEventType type = GDK_NOTHING;
-  if (name == "move") {
-    type = GDK_MOTION_NOTIFY;
-  } else if (name == "press") {
-    type = GDK_BUTTON_PRESS;
-  } else if (name == "release") {
-    type = GDK_BUTTON_RELEASE;
-  } else {
-    return;
-  }
+  if (!x_input_) x_input_.emplace(gtk_widget_get_display(runtime_->window));
   GtkWidget* view = GTK_WIDGET(runtime_->view);
-  GdkWindow* window = gtk_widget_get_window(view);
-  GdkDevice* pointer =
-      gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view)));
-  gint left = 0;
-  gint top = 0;
-  gdk_window_get_origin(window, &left, &top);
-  // The state is the buttons held before this event, as the server reports it.
-  const auto state = static_cast<guint>(button_held_ ? GDK_BUTTON1_MASK : 0);
-  const auto time = static_cast<guint32>(g_get_monotonic_time() / 1000);
-  GdkEvent* event = gdk_event_new(type);
-  // Motion and button events have the same members for where and when.
-  const auto place = [&](auto& fields) {
-    fields.window = GDK_WINDOW(g_object_ref(window));
-    fields.time = time;
-    fields.x = x;
-    fields.y = y;
-    fields.x_root = left + x;
-    fields.y_root = top + y;
-    fields.state = state;
-  };
-  if (type == GDK_MOTION_NOTIFY) {
-    place(event->motion);
-  } else {
-    place(event->button);
-    event->button.button = 1;
-    button_held_ = type == GDK_BUTTON_PRESS;
+  if (name == "move") {
+    x_input_->move(view, x, y);
+  } else if (name == "press" || name == "release") {
+    x_input_->move(view, x, y);
+    x_input_->button(name == "press");
   }
-  gdk_event_set_device(event, pointer);
-  gdk_event_set_source_device(event, pointer);
-  gtk_main_do_event(event);
-  gdk_event_free(event);
 }
 
 // A press and release of one key (by its GDK name, e.g. "Escape") through the toplevel to the
@@ -544,6 +519,12 @@ void WindowRunner::write_report(const std::optional<std::string>& snapshot) {
   report["width"] = width;
   report["height"] = height;
   report["background"] = background;
+  // The direction the toolkit draws its own parts in (a select field's popup list).
+  report["direction"] =
+      runtime_ != nullptr && runtime_->view != nullptr &&
+              gtk_widget_get_direction(GTK_WIDGET(runtime_->view)) == GTK_TEXT_DIR_RTL
+          ? "rtl"
+          : "ltr";
   report["refused_navigations"] = runtime_ != nullptr ? runtime_->refused_navigations : 0;
   report["snapshot"] = snapshot ? nlohmann::json(*snapshot) : nlohmann::json();
   const std::string text = report.dump(2) + "\n";

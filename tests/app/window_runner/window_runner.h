@@ -11,18 +11,20 @@
 // loaded). Each step sees `bridge` (window.__ZELKOR__), `sleep(ms)`, `waitFor(selector or
 // function, ms)`, `desktop` (`desktop.close()`: the window manager's close button;
 // `desktop.press(key)`: a real key press on the view, by GDK key name; both go through the
-// runner's message handler and are delivered as GTK events; `desktop.pointer(event, x, y)`: a
-// real 'move', 'press' or 'release' of the mouse's first button on the view at (x, y) in its
-// pixels, and `desktop.drag({x1, y1, x2, y2, steps})`: the mouse brought to (x1, y1), pressed,
-// moved to (x2, y2) in steps a frame apart and released, so the engine's own scroll bars can be
-// dragged; `desktop.hands(events)`: keys and clicks put into the X server's own input queue, each
-// delivered a set time after the one before (x_hands.h); `desktop.ticks()`: how many times the
+// runner's message handler and are delivered as GTK events; `desktop.strike(key)`: a key struck
+// on the X server's keyboard, by its X name, reaching whatever holds the focus;
+// `desktop.pointer(event, x, y)`: a 'move', 'press' or 'release' of the mouse's first button on
+// the view at (x, y) in its pixels, made by the X server, and `desktop.drag({x1, y1, x2, y2,
+// steps})`: the mouse brought to (x1, y1), pressed, moved to (x2, y2) in steps a frame apart and
+// released, so the engine's own scroll bars can be dragged; `desktop.hands(events)`: keys and
+// clicks put into the X server's own input queue, each delivered a set time after the one before
+// (x_hands.h); `desktop.ticks()`: how many times the
 // window's main loop has run the runner's 10 ms timer so far, which stops counting while the main
 // thread is held; `desktop.hold()` and `desktop.release()`: a job of the runner's own on the
 // command thread that keeps every call queued behind it waiting until released) and one variable
 // per --param NAME=VALUE. The report holds "ok", "result" (the last step's value), "steps",
 // "step_error", "console_errors", "csp_violations", "title", "width", "height",
-// "refused_navigations", "background" and "snapshot".
+// "refused_navigations", "background", "direction" and "snapshot".
 // Ownership: the runner lives to the end of the process; it holds the shell's runtime only by
 // pointer while the window exists.
 // Thread contract: main thread only, as every ShellObserver (the hold's job waits on the command
@@ -44,6 +46,7 @@
 
 #include "platform/shell/shell_config.h"
 #include "x_hands.h"
+#include "x_input.h"
 
 namespace zelkor::window_runner {
 
@@ -113,7 +116,7 @@ class WindowRunner final : public ShellObserver {
   nlohmann::json console_errors_ = nlohmann::json::array();
   nlohmann::json csp_violations_ = nlohmann::json::array();
   std::optional<std::string> step_error_;
-  bool button_held_ = false;           // the synthesised pointer's first button is down
+  std::optional<XInput> x_input_;      // the X server's keyboard and mouse, once first used
   unsigned long ticks_ = 0;            // runs of the main loop's tick timer
   std::shared_ptr<CommandGate> gate_;  // the hold on the command thread, until released
   XHands hands_;                       // keys and clicks through the X server

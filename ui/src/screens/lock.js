@@ -86,15 +86,14 @@ export function selectedCashierId() {
   return cashiers.length === 1 ? (cashiers[0]?.user_id ?? null) : null;
 }
 
-// `focus`: the first name takes the focus while nobody is chosen, since choosing comes first.
-function cashierButton(cashier, selected, focus) {
+function cashierButton(cashier, selected) {
   const lockNote =
     cashier?.locked === true ? html`<small>${icon('lock', 14)}${T.TEMP_LOCK}</small>` : null;
   return html`
     <button
       type="button"
       class="cashier${selected ? ' selected' : ''}"
-      data-cashier="${cashier?.user_id}"${focus ? raw(' data-autofocus') : null}
+      data-cashier="${cashier?.user_id}"
     >
       ${icon('user', 18)}
       <span>${cashier?.user_name}</span>
@@ -116,12 +115,13 @@ export function lockScreen() {
   }
   const selected = selectedCashierId();
   // The focus goes where the next key is meant: the online sign-in when it was opened for one
-  // (a refused session), else the PIN of the chosen cashier, else the list to choose from.
+  // (a refused session), else the PIN, also while nobody is chosen: a cashier who comes to the
+  // register types her PIN first, and a PIN sent with no name chosen is answered with the request
+  // to choose one and kept for her. A name holding the focus would swallow the digits, and Enter
+  // would choose that name without a word.
   const focusLogin = uiState.loginOpen;
-  const focusPin = !focusLogin && selected !== null;
-  const buttons = cashiers.map((cashier, index) =>
-    cashierButton(cashier, cashier?.user_id === selected, !focusLogin && !focusPin && index === 0),
-  );
+  const focusPin = !focusLogin;
+  const buttons = cashiers.map((cashier) => cashierButton(cashier, cashier?.user_id === selected));
   return html`
     <div class="card narrow">
       <h2>${T.UNLOCK_HEADING}</h2>
@@ -173,6 +173,11 @@ export async function submitUnlock(event, actions) {
   const pin = fieldValue(form, 'pin');
   const userId = selectedCashierId();
   if (userId === null || userId === undefined) {
+    // Nothing is sent, so the PIN counts against nobody; it stays in its field, which keeps the
+    // focus, for when she has chosen her name. It is selected, so a PIN typed again replaces it.
+    const field = form.elements.namedItem('pin');
+    field?.focus();
+    field?.select?.();
     actions.toast(T.CHOOSE_CASHIER, 'error');
     return;
   }
@@ -253,16 +258,30 @@ export async function submitLogin(event, actions) {
   }
 }
 
+// A digit typed while a name holds the focus (reached by Tab) is the PIN's: the focus moves to the
+// PIN field before the key's character is put in, so it lands there.
+function sendDigitsToPin(root, button) {
+  button.addEventListener('keydown', (event) => {
+    if (event.ctrlKey || event.altKey || event.metaKey || !PIN_DIGIT.test(event.key)) return;
+    root.querySelector('#unlock-pin')?.focus();
+  });
+}
+
 export function bindLockScreen(root, actions) {
   for (const button of root.querySelectorAll('[data-cashier]')) {
+    // Chosen by a click or by Enter or Space on the name: the redraw gives the focus to the PIN.
     button.addEventListener('click', () => {
       uiState.selectedCashier = Number(button.getAttribute('data-cashier'));
       actions.rerender();
     });
+    sendDigitsToPin(root, button);
   }
+  // Opened, the online sign-in takes the focus in its first field, where the next key is meant;
+  // closed, the PIN field takes it back.
   root.querySelector('#show-login')?.addEventListener('click', () => {
     uiState.loginOpen = !uiState.loginOpen;
     actions.rerender();
+    document.getElementById(uiState.loginOpen ? 'login-username' : 'unlock-pin')?.focus();
   });
   root.querySelector('#unlock-form')?.addEventListener('submit', (event) => {
     submitUnlock(event, actions);

@@ -15,6 +15,7 @@ import { errorDetail, reportError } from '../core/errors.js';
 import { TYPED_TEXT, typedTextRefusal } from '../core/typed_text.js';
 import * as T from '../core/texts/status.js';
 import * as P from '../core/texts/panel_settings.js';
+import * as F from '../core/texts/frame.js';
 
 const EXIT_PREFERENCES = [
   ['ask', T.EXIT_PREF_ASK],
@@ -179,22 +180,43 @@ async function changeExitPreference(select, actions) {
   }
 }
 
-// The technical words of a failed manual sync, on a muted line above the dialog's buttons.
-function showSyncDetail(dialog, detail) {
-  if (detail === '') return;
+// A failed manual sync, told in the dialog itself under its rows: a line that says in Persian what
+// failed, and under it, when the failure has any, its technical words on a muted line for whoever
+// looks into it. The rows are read anew: as they were when the dialog opened, they could still
+// say a sync was under way.
+async function showSyncFailure(dialog, error) {
+  const failure = document.createElement('div');
+  failure.id = 'status-sync-failure';
+  failure.setAttribute('role', 'alert');
   const line = document.createElement('p');
-  line.className = 'muted status-detail';
-  line.id = 'status-sync-detail';
-  line.dir = 'ltr';
-  line.textContent = detail;
-  dialog.querySelector('.actions').before(line);
+  line.className = 'status-failure';
+  const message = error && typeof error.message === 'string' ? error.message : '';
+  line.textContent = T.SYNC_FAILED + (message !== '' ? message : F.UNKNOWN_ERROR);
+  failure.append(line);
+  const detail = errorDetail(error);
+  if (detail !== '') {
+    const words = document.createElement('p');
+    words.className = 'muted status-detail';
+    words.id = 'status-sync-detail';
+    words.dir = 'ltr';
+    words.textContent = detail;
+    failure.append(words);
+  }
+  dialog.querySelector('dl').after(failure);
+  try {
+    uiState.status = await commands.status();
+  } catch {
+    return;
+  }
+  if (uiState.status && dialog.isConnected) {
+    dialog.querySelector('dl').outerHTML = details(uiState.status).text;
+  }
 }
 
 // Each answer is kept as it arrives, so a failure part-way leaves what was already fetched. The
-// toast says what failed in Persian; the technical words, when the failure has any, stay on a
-// muted line of the dialog for whoever looks into it.
+// toast and the dialog say what failed in Persian (showSyncFailure).
 async function manualSync(dialog, actions) {
-  dialog.querySelector('#status-sync-detail')?.remove();
+  dialog.querySelector('#status-sync-failure')?.remove();
   try {
     uiState.status = await commands.syncNow();
     uiState.menu = await commands.menu();
@@ -203,7 +225,7 @@ async function manualSync(dialog, actions) {
     uiState.report = await commands.offlineReport();
   } catch (error) {
     reportError(error, actions.toast);
-    showSyncDetail(dialog, errorDetail(error));
+    await showSyncFailure(dialog, error);
     return;
   }
   const run = uiState.status?.run;

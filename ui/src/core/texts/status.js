@@ -66,6 +66,8 @@ export const SYNC_NOTHING_SENT = 'سینک انجام شد؛ عملیاتی بر
 export const SYNC_RUNNING = 'در حال سینک…';
 export const SYNC_STILL_RUNNING =
   'سینک دستی هنوز در جریان است؛ نتیجهٔ آن پس از پایان نشان داده می\u200cشود.';
+// A failed manual sync, on the dialog's line under its rows, before the failure's own text.
+export const SYNC_FAILED = 'سینک دستی انجام نشد: ';
 
 // A retry whose operation was no longer failed (already queued again or settled meanwhile).
 export const RETRY_NOTHING = 'این عملیات دیگر ناموفق نیست؛ چیزی دوباره در صف قرار نگرفت.';

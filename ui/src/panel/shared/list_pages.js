@@ -40,6 +40,21 @@ export class ListPages {
     this.lists = new Map();
     // list name -> what its last draw showed, in whole pages: { head, from, to, size, items }.
     this.drawnSpans = new Map();
+    // list name -> its rows as last laid out: { columns, pitch, gap } (see list_scroll.js).
+    this.rows = new Map();
+  }
+
+  // Keeps the rows of the list as laid out, by which its markers are drawn as high as their items.
+  measured(name, { columns, pitch, gap }) {
+    if (pitch > 0) this.rows.set(name, { columns, pitch, gap });
+  }
+
+  // The height in pixels of the `count` items of the list not drawn, as its rows were last laid
+  // out; 0 before they were.
+  markerHeight(name, count) {
+    const rows = this.rows.get(name);
+    if (!rows) return 0;
+    return Math.max(1, Math.round(Math.ceil(count / rows.columns) * rows.pitch - rows.gap));
   }
 
   state(name) {
@@ -73,9 +88,11 @@ export class ListPages {
     if (name === null) {
       this.lists.clear();
       this.drawnSpans.clear();
+      this.rows.clear();
     } else {
       this.lists.delete(name);
       this.drawnSpans.delete(name);
+      this.rows.delete(name);
     }
   }
 }
@@ -95,23 +112,29 @@ export function spansOf(state, items, size) {
 const pageKey = (name, index) => `${name}:page:${index}`;
 
 // The marker standing for the items [from, to) not drawn. It spans the list's grid, so it is met
-// where those items would be whatever the number of columns.
-const moreMarker = (name, from, to) =>
-  html`<div
+// where those items would be whatever the number of columns. It is drawn as high as those items,
+// as the list's rows were last laid out: a marker that came in short until bound would shorten the
+// page for the layout in between, and the engine would pull the scroll back into the shorter page
+// (under a thumb the cashier drags, or an animated Home), away from where the cashier went.
+const moreMarker = (pages, name, from, to) => {
+  const height = pages.markerHeight(name, to - from);
+  return html`<div
     class="list-more"
     data-list-more="${name}"
     data-list-from="${from}"
     data-list-to="${to}"
+    ${height > 0 ? raw(` style="height: ${height}px"`) : null}
     aria-hidden="true"
   ></div>`;
+};
 
 // Page `index` of a run of pages that ends before page `stop` (1 and up) as its region: its
 // items and the next page, or, at `stop`, the marker of the items up to `gapTo`.
 function pageRegion(list, index, stop, gapTo) {
-  const { name, items, size, drawItems } = list;
+  const { pages, name, items, size, drawItems } = list;
   const from = index * size;
   return region(pageKey(name, index), () => {
-    if (index >= stop) return moreMarker(name, from, gapTo);
+    if (index >= stop) return moreMarker(pages, name, from, gapTo);
     const to = Math.min(items.length, from + size);
     const next = to < items.length ? pageRegion(list, index + 1, stop, gapTo) : null;
     return html`<div class="list-page">${drawItems(from, to)}${next}</div>`;
@@ -127,7 +150,7 @@ export function pagedItems(pages, { name, items, size, drawItems }) {
   const all = listOf(items);
   const spans = spansOf(pages.state(name), all.length, size);
   pages.drawnSpans.set(name, spans);
-  const list = { name, items: all, size, drawItems };
+  const list = { pages, name, items: all, size, drawItems };
   const first = drawItems(0, Math.min(all.length, size));
   if (all.length <= size) return first;
   const windowed = spans.from < spans.to;

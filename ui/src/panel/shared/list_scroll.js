@@ -9,8 +9,8 @@
 // Where the scroll stood at the end, it is put back at the end after the draw, so a drag to the
 // bottom shows the last item whatever the drawn items' real height. End (outside a field) draws
 // the list's last pages and goes to the end at once, without the engine's animated scroll, whose
-// goal would no longer be the end once a page is drawn on its way; Page Down draws what its
-// scroll will reach before it scrolls.
+// goal would no longer be the end once a page is drawn on its way, and Home goes to the top at
+// once for the same reason; Page Down draws what its page will reach, then moves it at once.
 //
 // The sizes are estimates from the rows drawn; a draw keeps the item at the top of the view
 // where it was. Main thread only; the markers watched are kept here until drawn over.
@@ -92,12 +92,14 @@ function shapeOf(list, spans) {
   return { columns, gap, pitch, elements, index };
 }
 
-// Gives the marker the height of the rows it stands for.
-function sizeMarker(marker, shape) {
-  if (!(shape.pitch > 0)) return;
+// Gives the marker the height of the rows it stands for, as the list's rows are laid out now; the
+// list's next draw draws its markers so (ListPages.markerHeight).
+function sizeMarker(panel, list, marker, shape) {
+  const name = list.getAttribute('data-list-pages');
+  panel.pages.measured(name, shape);
   const count = numberOf(marker, 'data-list-to') - numberOf(marker, 'data-list-from');
-  const rows = Math.ceil(count / shape.columns);
-  marker.style.height = `${Math.max(1, Math.round(rows * shape.pitch - shape.gap))}px`;
+  const height = panel.pages.markerHeight(name, count);
+  if (height > 0) marker.style.height = `${height}px`;
 }
 
 // The drawn item at the top of the view, by its index and position, to hold in place.
@@ -197,7 +199,7 @@ export function watchMarker(panel, root, marker) {
   const list = marker.closest('[data-list-pages]');
   if (!list) return;
   const spans = panel.pages.drawnSpans.get(list.getAttribute('data-list-pages'));
-  if (spans) sizeMarker(marker, shapeOf(list, spans));
+  if (spans) sizeMarker(panel, list, marker, shapeOf(list, spans));
   const box = list.hasAttribute('data-list-scrolls') ? list : null;
   const scrolls = box ?? window;
   let following = false;
@@ -227,7 +229,7 @@ const EDITABLE = 'input, textarea, select, [contenteditable]';
 const MODAL = '.modal-backdrop';
 
 // Page Down: the items the view will reach, a screen on and its margin ahead, are drawn before the
-// engine scrolls, so that pages pressed in quick succession never go past items not drawn.
+// view moves, so that pages pressed in quick succession never go past items not drawn.
 function drawForPageDown(panel, list) {
   const name = list.getAttribute('data-list-pages');
   const spans = panel.pages.drawnSpans.get(name);
@@ -269,9 +271,38 @@ function drawForEnd(panel, list, event) {
   scroller.scrollTop = scroller.scrollHeight;
 }
 
-const KEYS = { End: drawForEnd, PageDown: drawForPageDown };
+// Home (or Ctrl+Home) outside a field: the view goes to the list's top at once, where its first
+// pages are always drawn. The engine's animated scroll would be cut short by the first draw on its
+// way up, which keeps the item in view where it stands, and would stop there.
+function goToTop(panel, list, event) {
+  event.preventDefault();
+  scrollerOf(list).scrollTop = 0;
+}
 
-// End and Page Down outside a field, for each list that scrolls with the page, or the list whose
+// Page Down's step, the engine's own: seven eighths of the view.
+const PAGE_STEP = 0.875;
+// The scrollers each Page Down has moved, so that lists sharing one move it once.
+const pagedBy = new WeakMap();
+
+// Page Down outside a field: what the view will reach is drawn, then the view moves a page at
+// once. The engine's animated scroll would add each press to a goal that runs ahead of the view
+// while presses come faster than it moves, past the items drawn for the view where it stood.
+function pageDown(panel, list, event) {
+  drawForPageDown(panel, list);
+  const drawn = listNamed(list.getAttribute('data-list-pages')) ?? list;
+  const scroller = scrollerOf(drawn);
+  event.preventDefault();
+  const moved = pagedBy.get(event) ?? new Set();
+  pagedBy.set(event, moved);
+  if (moved.has(scroller)) return;
+  moved.add(scroller);
+  const view = viewOf(drawn);
+  scroller.scrollTop += Math.max(1, Math.round((view.bottom - view.top) * PAGE_STEP));
+}
+
+const KEYS = { End: drawForEnd, Home: goToTop, PageDown: pageDown };
+
+// End, Home and Page Down outside a field, for each list that scrolls with the page, or the list whose
 // own box holds the focus. Gives what removes the listener.
 export function drawForKeys(panel, target) {
   const onKey = (event) => {
