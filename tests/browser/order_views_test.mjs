@@ -185,6 +185,8 @@ test('the order open in the editor offers no settlement, and says why', async ()
   assert.deepEqual(await readRow(open.local_number),
                    { lines: ['قهوه × ۱'], settle: false, note: EDITING_NO_SETTLE });
   assert.equal((await readRow(other.local_number)).settle, true);
+  await clearToast();
+  await page.locator('.order-row', { hasText: open.local_number }).scrollIntoViewIfNeeded();
   await session.screenshots('order-open-no-settle');
 
   // Once the edit is cancelled the order is settled as ever.
