@@ -106,7 +106,7 @@ Result<StatusView> build_status_view(AppState& state) {
   // accepted, so one found in force counts as valid again (a login that set the trusted clock
   // right, for one). Counts, permit and state change in one step.
   bool session_refused = false;
-  bool in_touch = false;
+  bool out_of_reach = false;
   state.update_sync_health([&](SyncHealth& health) {
     health.pending_operations = view.pending_operations;
     health.conflicts = view.conflicts;
@@ -114,13 +114,13 @@ Result<StatusView> build_status_view(AppState& state) {
     health.state = full_sync_state(health);
     view.state = health.state;
     session_refused = health.session_refused;
-    in_touch = health.failed_contacts == 0;
+    out_of_reach = server_out_of_reach(health);
   });
   // A permit near its end asks the cashier to bring the register online. While the server
   // answers, the heartbeat renews the permit itself (a server's permits may all be shorter than
-  // the warning's reach), so the advice is given only once a contact has failed; an ended permit
-  // is told whatever the connection.
-  if (deadline_warning && (deadline_warning->code != kLeaseEndingCode || !in_touch)) {
+  // the warning's reach), so the advice is given only once the register counts as offline, as
+  // its state says; an ended permit is told whatever the connection.
+  if (deadline_warning && (deadline_warning->code != kLeaseEndingCode || out_of_reach)) {
     view.warnings.push_back(std::move(*deadline_warning));
   }
 

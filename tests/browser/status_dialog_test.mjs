@@ -597,8 +597,8 @@ test('a permit that ran out while the server was away is taken anew at the next 
   await page.click('#status-close');
 });
 
-// The banner asks the cashier to bring the register online only once the server stopped
-// answering: while it answers, the register renews its permit itself.
+// The banner asks the cashier to bring the register online only once the register counts as
+// offline: while the server answers, the register renews its permit itself.
 test('the banner of an ending permit never says more time than is left', async () => {
   const { server } = session;
   const banners = () => page.evaluate(() => [...document.querySelectorAll('.warnings .warning')]
@@ -609,8 +609,12 @@ test('the banner of an ending permit never says more time than is left', async (
     await ok('login', { username: 'cashier', password: 'secret', pin: '1234', businessId: null });
     await reloadPage();
     assert.deepEqual(await banners(), []);
+    // The third failed contact in a row takes the register offline.
     await server.control('script', { endpoint: 'heartbeat', action: 'drop', sticky: true });
-    await ok('heartbeat');
+    for (let failed = 1; failed <= 3; failed += 1) {
+      const status = await ok('heartbeat');
+      assert.equal(status.warnings.length === 0, failed < 3, JSON.stringify(status.warnings));
+    }
     await reloadPage();
     assert.ok((await banners()).includes(ENDING_UNDER_A_MINUTE), JSON.stringify(await banners()));
     await session.screenshots('status-permit-ending');

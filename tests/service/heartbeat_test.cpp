@@ -11,6 +11,7 @@
 
 #include "service/permit_store.h"
 #include "service/status_builder.h"
+#include "service/sync_health.h"
 #include "sync_fixture.h"
 
 namespace zelkor::sync_test {
@@ -177,7 +178,7 @@ TEST_F(HeartbeatTest, AnEndingPermitIsRefreshed) {
 }
 
 // A server whose permits last a day renews them while it answers: the status never asks the
-// cashier to bring an online register online. Once a contact fails, it does.
+// cashier to bring an online register online. Once the register counts as offline, it does.
 TEST_F(HeartbeatTest, ADayLongPermitIsToldAsEndingOnlyWhileTheServerIsAway) {
   auto settings = server_->settings();
   settings.permit.valid_for_seconds = 24 * 3600;
@@ -191,13 +192,20 @@ TEST_F(HeartbeatTest, ADayLongPermitIsToldAsEndingOnlyWhileTheServerIsAway) {
   ASSERT_TRUE(build_status_view(*state_));
   EXPECT_TRUE(build_status_view(*state_)->warnings.empty());
 
-  server_->script(ts::EndpointScript::dropped(ts::Endpoint::heartbeat));
-  auto away = send_heartbeat(*state_);
-  ASSERT_TRUE(away);
-  EXPECT_EQ(away->state, SyncState::online_synced);
-  ASSERT_EQ(away->warnings.size(), 1u);
-  EXPECT_EQ(away->warnings[0].code, "lease_ending");
-  EXPECT_THAT(away->warnings[0].text, testing::EndsWith(" مانده است؛ دستگاه را آنلاین کنید."));
+  for (std::uint32_t failed = 1; failed <= kOfflineAfterFailedContacts; ++failed) {
+    server_->script(ts::EndpointScript::dropped(ts::Endpoint::heartbeat));
+    auto away = send_heartbeat(*state_);
+    ASSERT_TRUE(away);
+    if (failed < kOfflineAfterFailedContacts) {
+      EXPECT_EQ(away->state, SyncState::online_synced);
+      EXPECT_TRUE(away->warnings.empty()) << failed;
+      continue;
+    }
+    EXPECT_EQ(away->state, SyncState::offline_pending);
+    ASSERT_EQ(away->warnings.size(), 1u);
+    EXPECT_EQ(away->warnings[0].code, "lease_ending");
+    EXPECT_THAT(away->warnings[0].text, testing::EndsWith(" مانده است؛ دستگاه را آنلاین کنید."));
+  }
 
   auto back = send_heartbeat(*state_);
   ASSERT_TRUE(back);
