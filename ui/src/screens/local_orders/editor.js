@@ -40,9 +40,8 @@ function activeMenuItems() {
   );
 }
 
-// A line's amount is the one every total and receipt adds up (lineAmount), less the discount an
-// order line of an edited order may carry (the editor itself gives none).
-
+// Each line counts by the one rule every total and receipt adds up (lineAmount), the discount an
+// order line of an edited order may carry included (the editor itself gives none).
 export function orderTotal(lines) {
   return lines.reduce((sum, line) => sum + lineAmount(line), 0);
 }
