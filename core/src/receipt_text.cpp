@@ -1,10 +1,10 @@
 #include "core/receipt_text.h"
 
-#include <cmath>
 #include <limits>
 #include <span>
 
 #include "core/core_texts.h"
+#include "core/line_amount.h"
 #include "core/raster_job.h"
 #include "core/text.h"
 
@@ -33,12 +33,6 @@ constexpr char32_t kZeroWidthNonJoiner = 0x200C;
 Int saturating_add(Int a, Int b) {
   Int out = 0;
   if (__builtin_add_overflow(a, b, &out)) return b > 0 ? kIntMax : kIntMin;
-  return out;
-}
-
-Int saturating_sub(Int a, Int b) {
-  Int out = 0;
-  if (__builtin_sub_overflow(a, b, &out)) return b < 0 ? kIntMax : kIntMin;
   return out;
 }
 
@@ -226,19 +220,7 @@ void write_item(ReceiptWriter& w, const PrintableLine& item, Int amount) {
 }  // namespace
 
 Int receipt_line_amount(const PrintableLine& line) {
-  const double product = std::round(static_cast<double>(line.unit_price) * line.qty);
-  Int rounded = 0;
-  if (std::isnan(product)) {
-    rounded = 0;
-  } else if (product >= 0x1p63) {
-    rounded = kIntMax;
-  } else if (product < -0x1p63) {
-    rounded = kIntMin;
-  } else {
-    rounded = static_cast<Int>(product);
-  }
-  const Int amount = saturating_sub(rounded, line.discount);
-  return amount > 0 ? amount : 0;
+  return line_amount(line.unit_price, line.qty, line.discount);
 }
 
 std::vector<std::uint8_t> render_escpos_receipt(const ReceiptText& receipt) {

@@ -96,8 +96,9 @@ CommandAnswer create_invoice(CommandServices& services, CommandArguments& args) 
   ArgumentReader read(args);
   auto items = read.invoice_lines("items");
   auto method = read.text("paymentMethod");
+  auto menu_priced = read.optional_rows("menuPriced");
   if (read.refused()) return refused(read);
-  return answer_view(create_local_invoice(*services.state, items, method));
+  return answer_view(create_local_invoice(*services.state, items, method, menu_priced));
 }
 
 CommandAnswer receipt(CommandServices& services, CommandArguments& args) {

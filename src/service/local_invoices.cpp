@@ -1,7 +1,9 @@
 #include "service/local_invoices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -62,6 +64,26 @@ Result<void> check_names_offered(const std::vector<InvoiceLine>& items,
   return {};
 }
 
+// A line the cashier left to the menu's price was shown at the price the menu had then; it is
+// recorded only while the menu still sells it at that price. The menu read here is the one the
+// record is written against: the command holds the store's writer turn from this read to the
+// record's commit, so no sync can change a price in between.
+Result<void> check_menu_prices(const std::vector<InvoiceLine>& items,
+                               std::span<const std::size_t> menu_priced,
+                               const std::vector<MenuItem>& menu) {
+  for (const std::size_t index : menu_priced) {
+    if (index >= items.size()) continue;
+    const std::string_view name = trim_white_space(items[index].name);
+    const auto offered = std::find_if(menu.begin(), menu.end(), [&](const MenuItem& item) {
+      return item.is_active && trim_white_space(item.name) == name;
+    });
+    if (offered != menu.end() && offered->price != items[index].unit_price) {
+      return fail(price_changed_refusal(items, index, offered->price));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items) {
@@ -80,9 +102,8 @@ Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items)
         line.discount > discount_bound(line.unit_price, line.qty)) {
       return fail(line_price_refusal(name, index));
     }
-    const std::int64_t gross = ZELKOR_TRY(checked_line_gross(line.unit_price, line.qty));
-    // Both are non-negative here, so the difference cannot overflow.
-    const std::int64_t amount = gross > line.discount ? gross - line.discount : 0;
+    const std::int64_t amount =
+        ZELKOR_TRY(checked_line_amount(line.unit_price, line.qty, line.discount));
     priced.total = ZELKOR_TRY(checked_total(priced.total, amount));
     nlohmann::json stored = nlohmann::json::object();
     stored["discount"] = line.discount;
@@ -95,7 +116,8 @@ Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items)
 }
 
 Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<InvoiceLine>& items,
-                                           std::string_view payment_method) {
+                                           std::string_view payment_method,
+                                           std::span<const std::size_t> menu_priced) {
   const OfflineGrant grant = ZELKOR_TRY(
       enter_offline_frame(state, OfflineOperation::invoice_create, ProfileRule::not_food_full));
   ZELKOR_TRY_VOID(check_line_count(items.size(), grant.lease.limits.max_invoice_lines,
@@ -106,6 +128,7 @@ Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<In
   const std::vector<MenuItem> menu =
       ZELKOR_TRY(list_menu_items(state.store(), grant.session.business_id));
   ZELKOR_TRY_VOID(check_names_offered(items, menu));
+  ZELKOR_TRY_VOID(check_menu_prices(items, menu_priced, menu));
   NewOfflineDocument invoice;
   invoice.kind = DocumentKind::invoice;
   invoice.total = priced.total;

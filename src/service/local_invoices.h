@@ -1,8 +1,9 @@
 // Quick sales invoices made offline: lines that carry their own prices, checked against the
 // permit's line limit and daily offline amount and refused when one names an item the stored
-// menu holds only as inactive, written as an "invoice" document with its
-// "invoice.create" operation in one transaction, audited, and answered together with the
-// printable receipt of the new document. Runs under any offline profile except "food_full".
+// menu holds only as inactive or, for a line priced from the menu, at a price the menu has left,
+// written as an "invoice" document with its "invoice.create" operation in one transaction,
+// audited, and answered together with the printable receipt of the new document. Runs under any
+// offline profile except "food_full".
 //
 // The invoice payload (members in byte order): items (per line: discount, name trimmed, qty as
 // a real, unit_price), local_number, payment_method (as given), total.
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +23,12 @@
 
 namespace zelkor {
 
+// `menu_priced` are the rows (from 0) of the lines whose unit price the cashier left to the menu:
+// each is refused, naming the line and the menu's price now, when the stored menu's active item
+// of its name sells at another price than the line shows.
 Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<InvoiceLine>& items,
-                                           std::string_view payment_method);
+                                           std::string_view payment_method,
+                                           std::span<const std::size_t> menu_priced = {});
 
 struct PricedInvoice {
   nlohmann::json items = nlohmann::json::array();  // the stored line objects, in order

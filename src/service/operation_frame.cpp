@@ -7,6 +7,7 @@
 
 #include "api/api_texts.h"
 #include "core/json_text.h"
+#include "core/line_amount.h"
 #include "core/outbox.h"
 #include "core/random.h"
 #include "core/text.h"
@@ -93,6 +94,11 @@ Result<std::int64_t> checked_line_gross(std::int64_t price, double qty) {
   return static_cast<std::int64_t>(rounded);
 }
 
+Result<std::int64_t> checked_line_amount(std::int64_t price, double qty, std::int64_t discount) {
+  ZELKOR_TRY_VOID(checked_line_gross(price, qty));
+  return line_amount(price, qty, discount);
+}
+
 std::int64_t round_to_whole(double value) {
   if (std::isnan(value)) return 0;
   const double rounded = std::round(value);
@@ -160,13 +166,35 @@ Result<void> check_line_count(std::size_t count, std::uint64_t limit,
   return {};
 }
 
+AppError price_changed_refusal(std::span<const InvoiceLine> lines, std::size_t index,
+                               std::int64_t menu_price) {
+  const std::string_view name = trim_white_space(lines[index].name);
+  std::size_t named = 0;
+  for (const InvoiceLine& line : lines) {
+    if (trim_white_space(line.name) == name) ++named;
+  }
+  std::string text(kPriceChangedPrefix);
+  text += name;
+  if (named > 1) {
+    text += kPriceChangedRow;
+    text += to_persian_digits(std::to_string(index + 1));
+    text += kPriceChangedRowMiddle;
+  } else {
+    text += kPriceChangedMiddle;
+  }
+  text += money_label(menu_price);
+  text += kPriceChangedSuffix;
+  return AppError::validation(std::move(text));
+}
+
 Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& lines,
                                             const std::vector<MenuItem>& menu,
                                             std::span<const OrderLine> sold) {
   ValidatedOrder order;
   order.lines.reserve(lines.size());
   std::vector<bool> kept(sold.size(), false);
-  for (const InvoiceLine& line : lines) {
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const InvoiceLine& line = lines[index];
     const std::string_view name = trim_white_space(line.name);
     if (!has_visible_character(name)) {
       return fail(AppError::validation(std::string(kLineNameRequiredText)));
@@ -175,10 +203,9 @@ Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& line
     if (const std::optional<std::size_t> at = sold_line_of(line, name, sold, kept)) {
       kept[*at] = true;
       const OrderLine& was = sold[*at];
-      const std::int64_t gross = ZELKOR_TRY(checked_line_gross(was.price, was.qty));
       // A line left as sold keeps what it was sold at, its discount included.
-      order.total =
-          ZELKOR_TRY(checked_total(order.total, gross > was.discount ? gross - was.discount : 0));
+      order.total = ZELKOR_TRY(checked_total(
+          order.total, ZELKOR_TRY(checked_line_amount(was.price, was.qty, was.discount))));
       order.lines.push_back(was);
       continue;
     }
@@ -191,9 +218,7 @@ Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& line
           AppError::validation(quoted_refusal(kInactiveItemPrefix, name, kInactiveItemSuffix)));
     }
     if (line.unit_price != 0 && line.unit_price != item->price) {
-      return fail(AppError::validation(quoted_refusal(
-          kPriceChangedPrefix, name,
-          quoted_refusal(kPriceChangedMiddle, money_label(item->price), kPriceChangedSuffix))));
+      return fail(price_changed_refusal(lines, index, item->price));
     }
     if (!std::isfinite(line.qty) || !(line.qty > 0.0)) {
       return fail(AppError::validation(std::string(kLineQtyInvalidText)));
@@ -205,8 +230,8 @@ Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& line
     if (line.discount > gross) {
       return fail(AppError::validation(std::string(kOrderLineDiscountInvalidText)));
     }
-    // 0 <= discount <= gross, so the difference cannot overflow.
-    order.total = ZELKOR_TRY(checked_total(order.total, gross - line.discount));
+    order.total = ZELKOR_TRY(checked_total(
+        order.total, ZELKOR_TRY(checked_line_amount(item->price, line.qty, line.discount))));
     order.lines.push_back(
         OrderLine{item->category, line.discount, item->id, item->name, item->price, line.qty});
   }

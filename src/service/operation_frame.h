@@ -86,6 +86,11 @@ struct ValidatedOrder {
 // `sold` are the lines of the order as it was sold, for an edit: a line equal to one of them
 // (trimmed name, quantity, unit price and discount; each sold line matched once) is kept as it
 // was sold, whatever the menu says of it now. Only the other lines are priced from the menu.
+// The refusal of the line at `index` of `lines`, shown at a unit price the menu no longer has:
+// its name and the menu's price, and its row (from 1) when another line bears the same trimmed
+// name, so the cashier knows which of them to take again.
+AppError price_changed_refusal(std::span<const InvoiceLine> lines, std::size_t index,
+                               std::int64_t menu_price);
 Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& lines,
                                             const std::vector<MenuItem>& menu,
                                             std::span<const OrderLine> sold = {});
@@ -123,6 +128,9 @@ Result<std::int64_t> checked_total(std::int64_t a, std::int64_t b);
 // A line's gross amount: price times quantity, rounded to whole as round_to_whole does; a product
 // past the signed 64-bit range is refused as checked_total refuses.
 Result<std::int64_t> checked_line_gross(std::int64_t price, double qty);
+// A line's amount by the one rule of line_amount.h (its gross less its discount, never below 0),
+// a gross past the signed 64-bit range refused as checked_line_gross refuses it.
+Result<std::int64_t> checked_line_amount(std::int64_t price, double qty, std::int64_t discount);
 // Rounded to the nearest whole number, halves away from zero; saturating at both ends of the
 // signed 64-bit range, NaN gives 0.
 std::int64_t round_to_whole(double value);

@@ -8,6 +8,7 @@
 
 #include "core/document_kind.h"
 #include "core/json_text.h"
+#include "core/line_amount.h"
 #include "core/operation_catalog.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
@@ -61,8 +62,8 @@ AcceptedLines accepted_lines_of(const json& payload) {
     line.name = payload_string(item, "name");
     line.price = payload_whole_number(item, "price").value_or(0);
     line.qty = payload_real(item, "qty", 1.0);
-    accepted.total = saturating_add(
-        accepted.total, round_to_whole(static_cast<double>(line.price) * line.qty) - line.discount);
+    accepted.total =
+        saturating_add(accepted.total, line_amount(line.price, line.qty, line.discount));
     accepted.lines.push_back(std::move(line));
   }
   return accepted;

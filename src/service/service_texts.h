@@ -80,11 +80,13 @@ inline constexpr std::string_view kTypedTextTooLongSuffix = " نویسه باش�
 // A typed text holding a control character (NUL, a line break in a one-line field): its field's
 // name, then this.
 inline constexpr std::string_view kTypedTextControlSuffix =
-    " نویسه‌ای دارد که ذخیره نمی‌شود؛ آن را پاک کنید و دوباره "
+    " نویسه‌ای دارد که ذخیره نمی‌شود؛ آن را پاک کنید و "
+    "دوباره "
     "بنویسید.";
 // a total or a day's sum above the largest amount the register keeps
 inline constexpr std::string_view kAmountOutOfRangeText =
-    "این مبلغ از بزرگ‌ترین مبلغی که صندوق ثبت می‌کند بیشتر "
+    "این مبلغ از بزرگ‌ترین مبلغی که صندوق ثبت می‌کند "
+    "بیشتر "
     "است.";
 // a negative menu price
 inline constexpr std::string_view kMenuPriceNegativeText =
@@ -112,6 +114,11 @@ inline constexpr std::string_view kLineQtyInvalidText = "تعداد قلم با�
 inline constexpr std::string_view kPriceChangedPrefix = "قیمت «";
 // between that name and the menu's price as a money label
 inline constexpr std::string_view kPriceChangedMiddle = "» در منو ";
+// instead of kPriceChangedMiddle when other lines bear the same name: before the line's row
+// (from 1, in Persian digits)
+inline constexpr std::string_view kPriceChangedRow = "» در ردیف ";
+// between that row and the menu's price
+inline constexpr std::string_view kPriceChangedRowMiddle = " در منو ";
 // after that price
 inline constexpr std::string_view kPriceChangedSuffix =
     " شده است؛ این قلم را حذف کنید و دوباره بیفزایید.";

@@ -1,6 +1,7 @@
 #include "service/status_builder.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "service/permit_store.h"
@@ -14,6 +15,8 @@
 namespace zelkor {
 
 namespace {
+
+constexpr std::string_view kLeaseEndingCode = "lease_ending";
 
 std::uint64_t count_value(std::int64_t count) {
   return count > 0 ? static_cast<std::uint64_t>(count) : 0;
@@ -59,7 +62,7 @@ std::optional<StatusWarning> permit_deadline_warning(const Lease& lease,
     text += kLeaseEndingUnderAMinute;
   }
   text += kLeaseEndingSuffix;
-  return StatusWarning{"warning", "lease_ending", std::move(text)};
+  return StatusWarning{"warning", std::string(kLeaseEndingCode), std::move(text)};
 }
 
 Result<StatusView> build_status_view(AppState& state) {
@@ -81,15 +84,14 @@ Result<StatusView> build_status_view(AppState& state) {
   view.unlocked = view.current_user.has_value();
 
   std::optional<Lease> lease;
+  std::optional<StatusWarning> deadline_warning;
   if (session) lease = read_stored_permit(*session);
   if (lease) {
     const TrustedClock clock = state.trusted_clock();
     view.offline_blocked = !lease_valid_now(*lease, clock);
     view.lease = lease_view(*lease);
     view.deadline_label = jalali_datetime_label(lease->absolute_offline_until);
-    if (auto warning = permit_deadline_warning(*lease, clock)) {
-      view.warnings.push_back(std::move(*warning));
-    }
+    deadline_warning = permit_deadline_warning(*lease, clock);
   } else {
     view.offline_blocked = true;
   }
@@ -104,6 +106,7 @@ Result<StatusView> build_status_view(AppState& state) {
   // accepted, so one found in force counts as valid again (a login that set the trusted clock
   // right, for one). Counts, permit and state change in one step.
   bool session_refused = false;
+  bool out_of_reach = false;
   state.update_sync_health([&](SyncHealth& health) {
     health.pending_operations = view.pending_operations;
     health.conflicts = view.conflicts;
@@ -111,7 +114,15 @@ Result<StatusView> build_status_view(AppState& state) {
     health.state = full_sync_state(health);
     view.state = health.state;
     session_refused = health.session_refused;
+    out_of_reach = server_out_of_reach(health);
   });
+  // A permit near its end asks the cashier to bring the register online. While the server
+  // answers, the heartbeat renews the permit itself (a server's permits may all be shorter than
+  // the warning's reach), so the advice is given only once the register counts as offline, as
+  // its state says; an ended permit is told whatever the connection.
+  if (deadline_warning && (deadline_warning->code != kLeaseEndingCode || out_of_reach)) {
+    view.warnings.push_back(std::move(*deadline_warning));
+  }
 
   auto business_name = ZELKOR_TRY(get_meta(state.store(), "business_name"));
   view.business_name = business_name.value_or("");

@@ -22,6 +22,9 @@ namespace zelkor {
 // Seconds before the deadline from which the status warns that the permit is ending.
 inline constexpr std::int64_t kLeaseEndingWarningSeconds = 48 * 3600;
 
+// The view's warnings carry the ending permit ("lease_ending") only while the server is out of
+// reach (server_out_of_reach): a register the server answers has its permit renewed by the
+// heartbeat.
 // Fails only with the storage errors of reading the device session, the outbox counts and the
 // business name; the counts and state then keep what was already stored in the health.
 Result<StatusView> build_status_view(AppState& state);

@@ -36,10 +36,14 @@ bool sync_state_red(SyncState state) {
   return state == SyncState::offline_blocked || state == SyncState::sync_conflict;
 }
 
+bool server_out_of_reach(const SyncHealth& health) {
+  return health.failed_contacts >= kOfflineAfterFailedContacts;
+}
+
 SyncState full_sync_state(const SyncHealth& health) {
   if (!health.permit_valid) return SyncState::offline_blocked;
   if (health.conflicts > 0) return SyncState::sync_conflict;
-  if (health.failed_contacts >= 3) return SyncState::offline_pending;
+  if (server_out_of_reach(health)) return SyncState::offline_pending;
   if (health.pending_operations > 0) return SyncState::online_degraded;
   return SyncState::online_synced;
 }

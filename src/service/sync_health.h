@@ -18,6 +18,11 @@ std::string_view sync_state_label(SyncState state);
 // True for the alarm states offline_blocked and sync_conflict.
 bool sync_state_red(SyncState state);
 
+// Consecutive failed server contacts from which the register counts as out of the server's reach
+// (offline).
+inline constexpr std::uint32_t kOfflineAfterFailedContacts = 3;
+bool server_out_of_reach(const SyncHealth& health);
+
 // The full rule, first match deciding: permit not valid, conflicts, 3 or more failed contacts,
 // pending operations, otherwise synced.
 SyncState full_sync_state(const SyncHealth& health);

@@ -52,6 +52,9 @@ class ArgumentReader {
   std::vector<InvoiceLine> invoice_lines(std::string_view key) {
     return read(&CommandArguments::invoice_lines, key);
   }
+  std::vector<std::size_t> optional_rows(std::string_view key) {
+    return read(&CommandArguments::optional_rows, key);
+  }
   PrintSettings print_settings(std::string_view key) {
     return read(&CommandArguments::print_settings, key);
   }

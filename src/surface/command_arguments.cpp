@@ -225,6 +225,14 @@ ArgResult<std::vector<InvoiceLine>> CommandArguments::invoice_lines(std::string_
       key, [](nlohmann::json& v) { return read_invoice_lines(std::move(v)); });
 }
 
+ArgResult<std::vector<std::size_t>> CommandArguments::optional_rows(std::string_view key) {
+  std::optional<nlohmann::json> value = ZELKOR_TRY(take_value(key));
+  if (!value || value->is_null()) return std::vector<std::size_t>();
+  auto got = jr::list_of([](nlohmann::json& e) { return jr::integer<std::uint32_t>(e); })(*value);
+  if (!got) return fail(refusal(key, got.error()));
+  return std::vector<std::size_t>(got->begin(), got->end());
+}
+
 ArgResult<PrintSettings> CommandArguments::print_settings(std::string_view key) {
   return required<PrintSettings>(key, [](nlohmann::json& v) { return read_print_settings(v); });
 }

@@ -18,6 +18,7 @@
 // Thread contract: one call, one thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -58,6 +59,8 @@ class CommandArguments {
   ArgResult<std::optional<nlohmann::ordered_json>> optional_ordered_value(std::string_view key);
   ArgResult<std::vector<std::uint8_t>> bytes(std::string_view key);
   ArgResult<std::vector<InvoiceLine>> invoice_lines(std::string_view key);
+  // A list of row numbers (u32 each); absent or null gives an empty list.
+  ArgResult<std::vector<std::size_t>> optional_rows(std::string_view key);
   ArgResult<PrintSettings> print_settings(std::string_view key);
 
   // The refusal text for `key` with the reader's `reason`.

@@ -274,7 +274,9 @@ test('an order is taken from the menu with its table and note, printed and queue
   assert.equal(row.pillClass, 'pill pending');
   assert.equal(row.meta.split('، ')[1], `${fa('277,500')} تومان`);
   // The quantity labels are the native side's own.
-  assert.deepEqual(row.lines, [`چای × ${fa('2')}`, `چای × ${fa('1.5')}`, `کیک × ${fa('1')}`]);
+  // The row writes a quantity as the editor does, with the Persian decimal mark.
+  assert.deepEqual(row.lines,
+                   [`چای × ${fa('2')}`, `چای × ${fa('1')}\u066b${fa('5')}`, `کیک × ${fa('1')}`]);
   assert.equal(row.pending, null);
   assert.deepEqual(row.statuses, STATUS_OPTIONS.map(([v, t]) => [v, t, v === 'confirmed']));
   assert.equal(row.edit, 'ویرایش اقلام');

@@ -665,16 +665,26 @@ test('a permit that ran out while the server was away is taken anew at the next 
   await page.click('#status-close');
 });
 
+// The banner asks the cashier to bring the register online only once the register counts as
+// offline: while the server answers, the register renews its permit itself.
 test('the banner of an ending permit never says more time than is left', async () => {
   const { server } = session;
+  const banners = () => page.evaluate(() => [...document.querySelectorAll('.warnings .warning')]
+    .map((w) => w.textContent.trim()));
   await ok('logout');
   await server.control('settings', { permit: { offline_for_seconds: 40, valid_for_seconds: 40 } });
   try {
     await ok('login', { username: 'cashier', password: 'secret', pin: '1234', businessId: null });
     await reloadPage();
-    const banners = await page.evaluate(() => [...document.querySelectorAll('.warnings .warning')]
-      .map((w) => w.textContent.trim()));
-    assert.ok(banners.includes(ENDING_UNDER_A_MINUTE), JSON.stringify(banners));
+    assert.deepEqual(await banners(), []);
+    // The third failed contact in a row takes the register offline.
+    await server.control('script', { endpoint: 'heartbeat', action: 'drop', sticky: true });
+    for (let failed = 1; failed <= 3; failed += 1) {
+      const status = await ok('heartbeat');
+      assert.equal(status.warnings.length === 0, failed < 3, JSON.stringify(status.warnings));
+    }
+    await reloadPage();
+    assert.ok((await banners()).includes(ENDING_UNDER_A_MINUTE), JSON.stringify(await banners()));
     await session.screenshots('status-permit-ending');
   } finally {
     await server.control('reset', {});
@@ -709,16 +719,17 @@ test('the manual sync shows it is running, says so on a second press, then what 
   const outcome = await waitToast((text) => text.startsWith('سینک انجام شد'));
   const run = await inPage((m) => m.uiState.status.run);
   assert.ok(run.sent >= 1 && run.conflicts === 1 && run.refused === 0, JSON.stringify(run));
-  assert.equal(outcome.text, `سینک انجام شد: ${fa(run.sent)} عملیات ارسال شد، ۱ عملیات در تعارض ماند.`);
-  assert.equal(outcome.kind, 'error');
-  assert.equal(await dialogCount(), 0);
-
-  // The issue names the expense: its number and amount.
-  await showLedger();
+  // The issue names the expense: its number and amount; so does the toast, after the counts.
   const issues = await ok('sync_issues');
   const conflict = issues.find((issue) => issue.status === 'conflict' && issue.message === 'هزینه تکراری است');
   assert.ok(conflict, JSON.stringify(issues));
   assert.match(conflict.subject, /^هزینهٔ .+، ۳۰,۰۰۰ تومان$/);
+  assert.equal(outcome.text, `سینک انجام شد: ${fa(run.sent)} عملیات ارسال شد، ۱ عملیات در تعارض ماند.` +
+    ` رد یا در تعارض: هزینه (${conflict.subject}).`);
+  assert.equal(outcome.kind, 'error');
+  assert.equal(await dialogCount(), 0);
+
+  await showLedger();
   const shown = await page.evaluate(() => [...document.querySelectorAll('.issue-row .issue-subject')]
     .map((p) => p.textContent));
   assert.ok(shown.includes(conflict.subject), JSON.stringify(shown));

@@ -11,6 +11,7 @@
 
 #include "service/permit_store.h"
 #include "service/status_builder.h"
+#include "service/sync_health.h"
 #include "sync_fixture.h"
 
 namespace zelkor::sync_test {
@@ -157,10 +158,11 @@ TEST_F(HeartbeatTest, AnEndingPermitIsRefreshed) {
   server_->set_settings(settings);
   login();
   const std::int64_t first = session().last_counter;
-  auto ending = build_status_view(*state_);
+  const std::optional<Lease> stored = read_stored_permit(session());
+  ASSERT_TRUE(stored);
+  auto ending = permit_deadline_warning(*stored, state_->trusted_clock());
   ASSERT_TRUE(ending);
-  ASSERT_EQ(ending->warnings.size(), 1u);
-  EXPECT_EQ(ending->warnings[0].code, "lease_ending");
+  EXPECT_EQ(ending->code, "lease_ending");
 
   // While more than half of its life is left it is not asked for at every poll.
   settings.permit.valid_for_seconds = 3 * 24 * 3600;
@@ -173,6 +175,41 @@ TEST_F(HeartbeatTest, AnEndingPermitIsRefreshed) {
   ASSERT_TRUE(view) << app_error_text(view.error());
   EXPECT_GT(session().last_counter, first);
   EXPECT_TRUE(view->warnings.empty());
+}
+
+// A server whose permits last a day renews them while it answers: the status never asks the
+// cashier to bring an online register online. Once the register counts as offline, it does.
+TEST_F(HeartbeatTest, ADayLongPermitIsToldAsEndingOnlyWhileTheServerIsAway) {
+  auto settings = server_->settings();
+  settings.permit.valid_for_seconds = 24 * 3600;
+  server_->set_settings(settings);
+  login();
+  clock_.advance(std::chrono::seconds(13 * 3600));
+  auto online = send_heartbeat(*state_);
+  ASSERT_TRUE(online) << app_error_text(online.error());
+  EXPECT_EQ(state_->sync_health().failed_contacts, 0u);
+  EXPECT_TRUE(online->warnings.empty()) << online->warnings[0].text;
+  ASSERT_TRUE(build_status_view(*state_));
+  EXPECT_TRUE(build_status_view(*state_)->warnings.empty());
+
+  for (std::uint32_t failed = 1; failed <= kOfflineAfterFailedContacts; ++failed) {
+    server_->script(ts::EndpointScript::dropped(ts::Endpoint::heartbeat));
+    auto away = send_heartbeat(*state_);
+    ASSERT_TRUE(away);
+    if (failed < kOfflineAfterFailedContacts) {
+      EXPECT_EQ(away->state, SyncState::online_synced);
+      EXPECT_TRUE(away->warnings.empty()) << failed;
+      continue;
+    }
+    EXPECT_EQ(away->state, SyncState::offline_pending);
+    ASSERT_EQ(away->warnings.size(), 1u);
+    EXPECT_EQ(away->warnings[0].code, "lease_ending");
+    EXPECT_THAT(away->warnings[0].text, testing::EndsWith(" مانده است؛ دستگاه را آنلاین کنید."));
+  }
+
+  auto back = send_heartbeat(*state_);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->warnings.empty());
 }
 
 TEST_F(HeartbeatTest, NewerMinimumVersionStopsBeforeClockPermitAndSync) {

@@ -244,6 +244,46 @@ TEST_F(InvoicesTest, AnItemTheMenuHoldsOnlyAsInactiveIsNotSoldEvenWithATypedPric
   EXPECT_EQ(sold->document.total, 140000);
 }
 
+// A line the cashier left to the menu's price is checked by the record itself against the menu
+// it is written over: one the menu sells at another price by now is refused, naming the line
+// (by its row when another line bears its name) and the price now, and nothing is written. A
+// line with a typed price, an inactive or an unknown name, and a row past the lines are not
+// checked against the menu's price.
+TEST_F(InvoicesTest, AMenuPricedLineIsRecordedOnlyAtThePriceTheMenuHolds) {
+  seed_menu({item(1, "قهوه", 120000), item(2, "چای", 30000), item(3, "کیک", 90000, "cakes", false),
+             item(4, "کیک", 95000, "cakes", true)});
+  struct Case {
+    std::vector<InvoiceLine> lines;
+    std::vector<std::size_t> menu_priced;
+    const char* refusal;  // null: recorded
+  };
+  const std::vector<Case> cases = {
+      {{{"قهوه", 1.0, 110000, 0}},
+       {0},
+       "قیمت «قهوه» در منو ۱۲۰,۰۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید."},
+      {{{"قهوه", 2.0, 120000, 0}, {"چای", 1.0, 30000, 0}, {" قهوه ", 1.0, 110000, 0}},
+       {0, 1, 2},
+       "قیمت «قهوه» در ردیف ۳ در منو ۱۲۰,۰۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره "
+       "بیفزایید."},
+      // the same line with its price typed by the cashier
+      {{{"قهوه", 1.0, 110000, 0}}, {}, nullptr},
+      {{{"قهوه", 1.0, 120000, 0}, {"Latte", 1.0, 45000, 0}}, {0, 1, 7}, nullptr},
+      // the active one of two items of that name
+      {{{"کیک", 1.0, 95000, 0}}, {0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.size());
+    const std::int64_t rows = written_rows();
+    auto r = create_local_invoice(state(), c.lines, "cash", c.menu_priced);
+    if (c.refusal != nullptr) {
+      expect_refused(r, c.refusal);
+      EXPECT_EQ(written_rows(), rows);
+    } else {
+      ASSERT_TRUE(r) << r.error().payload();
+    }
+  }
+}
+
 TEST_F(InvoicesTest, CountAndDailyLimitsAreInclusiveAndCountEveryKind) {
   ts::PermitSettings settings = universal_permit();
   settings.max_invoice_lines = 0;

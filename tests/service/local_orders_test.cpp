@@ -159,18 +159,22 @@ TEST_F(OrdersTest, UpdateReplacesLinesAndCountsOnlyTheIncrease) {
 
 // A line the cashier was shown at a price the menu no longer has is refused with the line and
 // the menu's price, and nothing is written; a line without a shown price (0) takes the menu's.
+// Among lines of one name the refused one is named by its row (from 1).
 TEST_F(OrdersTest, ALineShownAtAnotherPriceThanTheMenusIsRefused) {
-  const std::string refusal =
-      "قیمت «Cake» در منو ۲,۵۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.";
   expect_refused(
       create_local_order(state(), "", {{"Tea", 1.0, 1000, 0}, {"Cake", 1.0, 2400, 0}}, ""),
-      refusal);
+      "قیمت «Cake» در منو ۲,۵۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.");
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), 0);
+  expect_refused(
+      create_local_order(state(), "", {{"Cake", 1.0, 0, 0}, {"Cake", 2.0, 2400, 0}}, ""),
+      "قیمت «Cake» در ردیف ۲ در منو ۲,۵۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 0);
   const LocalDocument order = create({{"Cake", 1.0, 2500, 0}});
-  expect_refused(update_local_order(state(), order.client_uuid,
-                                    {{"Cake", 1.0, 2500, 0}, {" Cake ", 2.0, 2400, 0}}),
-                 refusal);
+  expect_refused(
+      update_local_order(state(), order.client_uuid,
+                         {{" Cake ", 2.0, 2400, 0}, {"Tea", 1.0, 1000, 0}, {"Cake", 1.0, 2500, 0}}),
+      "قیمت «Cake» در ردیف ۱ در منو ۲,۵۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.");
   EXPECT_EQ(payload_of(order.client_uuid), order.payload);
 }
 
@@ -196,9 +200,10 @@ TEST_F(OrdersTest, AnEditKeepsThePriceOfTheLinesItLeavesAsSold) {
                 order.client_uuid + R"("})");
 
   // A second cake at the old price is not a sold line: the menu's price decides it.
-  expect_refused(update_local_order(state(), order.client_uuid,
-                                    {{"Cake", 1.0, 2500, 0}, {"Cake", 1.0, 2500, 0}}),
-                 "قیمت «Cake» در منو ۳,۰۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.");
+  expect_refused(
+      update_local_order(state(), order.client_uuid,
+                         {{"Cake", 1.0, 2500, 0}, {"Cake", 1.0, 2500, 0}}),
+      "قیمت «Cake» در ردیف ۲ در منو ۳,۰۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.");
   // A sold line whose item left the menu is still kept as sold.
   seed_menu({item(2, "Cake", 3000, "sweets", false, "5")});
   auto kept = update_local_order(state(), order.client_uuid, {{"Cake", 1.0, 2500, 0}});

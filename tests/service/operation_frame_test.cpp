@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/line_amount.h"
+#include "core/receipt_text.h"
 #include "offline_fixture.h"
 #include "service/local_expenses.h"
 #include "service/local_invoices.h"
 #include "service/local_orders.h"
 #include "service/menu_changes.h"
+#include "service/refused_order_edits.h"
 #include "storage/document_store.h"
 
 namespace zelkor::offline_test {
@@ -255,6 +258,39 @@ TEST(SaturatingArithmeticTest, StopsAtTheEndsOfTheRange) {
   EXPECT_EQ(round_to_whole(-1e300), kMin);
   EXPECT_EQ(round_to_whole(std::nan("")), 0);
   EXPECT_EQ(round_to_whole(-2.5), -3);
+}
+
+// Every place that adds up a line (a new order or invoice, a line kept as sold, the receipt, an
+// order rolled back to the server's lines after a refused edit) takes the same amount: the
+// rounded gross less the discount, never below 0.
+TEST(LineAmountTest, EveryTotalTakesTheOneRule) {
+  struct Case {
+    std::int64_t price;
+    double qty;
+    std::int64_t discount;
+    std::int64_t amount;
+  };
+  const std::vector<Case> cases = {
+      {2500, 1.0, 0, 2500}, {999, 1.5, 0, 1499},    {3, 0.5, 0, 2}, {1000, 2.0, 500, 1500},
+      {1000, 1.0, 1500, 0}, {45000, 0.5, 22500, 0}, {1, 0.4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.price) + " x " + std::to_string(c.qty) + " - " +
+                 std::to_string(c.discount));
+    EXPECT_EQ(line_amount(c.price, c.qty, c.discount), c.amount);
+    auto checked = checked_line_amount(c.price, c.qty, c.discount);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(*checked, c.amount);
+    EXPECT_EQ(receipt_line_amount(PrintableLine{"x", c.qty, c.price, c.discount}), c.amount);
+    const nlohmann::json accepted = {
+        {"items", {{{"name", "x"}, {"price", c.price}, {"qty", c.qty}, {"discount", c.discount}}}}};
+    EXPECT_EQ(accepted_lines_of(accepted).total, c.amount);
+  }
+  // Past the signed range a recorded line is refused; a line read back stops at the end.
+  EXPECT_FALSE(checked_line_amount(std::numeric_limits<std::int64_t>::max(), 4.0, 0));
+  EXPECT_EQ(line_amount(std::numeric_limits<std::int64_t>::max(), 4.0, 0),
+            std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(line_amount(5, std::nan(""), 0), 0);
 }
 
 TEST_F(FrameTest, DailyAmountCountsEveryStateOfTodayOnly) {

@@ -79,6 +79,10 @@ const TABLE = [
   ['today', [], 'today', {}],
   ['menu', [], 'menu', {}],
   ['createInvoice', [[line], 'cash'], 'create_invoice', { items: [line], paymentMethod: 'cash' }],
+  // The rows priced from the menu go along only when there are any.
+  ['createInvoice', [[line], 'cash', []], 'create_invoice', { items: [line], paymentMethod: 'cash' }],
+  ['createInvoice', [[line, line], 'card', [1]], 'create_invoice',
+   { items: [line, line], paymentMethod: 'card', menuPriced: [1] }],
   ['createExpense', [150000, 'rent', ' note '], 'create_expense',
    { amount: 150000, category: 'rent', description: ' note ' }],
   ['createOrder', ['12', [line], ''], 'create_order', { table: '12', items: [line], note: '' }],

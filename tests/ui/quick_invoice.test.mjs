@@ -13,6 +13,7 @@ import {
   withLine,
   withoutLine,
 } from '../../ui/src/invoice/lines.js';
+import { menuPricedRows } from '../../ui/src/invoice/record.js';
 
 const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
 const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
@@ -140,4 +141,12 @@ test('the line list, its total and the payment method', () => {
 
   assert.deepEqual(emptyLineForm(), { name: '', qty: '۱', unit_price: '', discount: '۰' });
   assert.notEqual(emptyLineForm(), emptyLineForm(), 'a new form each time');
+});
+
+test('the rows priced from the menu go with the record for the register to check', () => {
+  const typed = { name: 'آب', qty: 1, unit_price: 15000, discount: 0 };
+  const fromMenu = { ...typed, menu_price: true };
+  assert.deepEqual(menuPricedRows([typed, fromMenu, typed, fromMenu]), [1, 3]);
+  assert.deepEqual(menuPricedRows([typed]), []);
+  assert.deepEqual(menuPricedRows(null), []);
 });

@@ -29,8 +29,8 @@ struct ReceiptText {
   bool operator==(const ReceiptText&) const = default;
 };
 
-// unit_price x qty rounded half away from zero (clamped to the signed 64-bit range), minus the
-// discount; never below 0.
+// The line's amount by the register's one rule (line_amount.h): unit_price x qty rounded half
+// away from zero (clamped to the signed 64-bit range), minus the discount; never below 0.
 std::int64_t receipt_line_amount(const PrintableLine& line);
 
 // The receipt's bytes. Texts taken from the record (names, title, number, cashier, date) lose

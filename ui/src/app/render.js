@@ -5,7 +5,7 @@
 // redraw where nothing changed draws nothing. The new regions are bound, and the cashier keeps
 // their scroll, focus and caret. This is the only module that writes the page root's markup.
 
-import { uiState } from './state.js';
+import { uiState, visibleToast } from './state.js';
 import { startRefusalCard, bindStartRefusal } from './store_refusal.js';
 import { captureView, restoreView } from './view_snapshot.js';
 import { watchDraftFields } from './drafts.js';
@@ -173,7 +173,7 @@ function collectPage(unlocked) {
         </div>
       `,
     );
-    const toast = region('toast', () => toastMarkup(uiState.toast));
+    const toast = region('toast', () => toastMarkup(visibleToast()));
     return shell(head, banners, main, toast);
   });
   return { page, ...drawn };

@@ -31,3 +31,16 @@ export const uiState = {
   // the register.
   startRefusal: null,
 };
+
+// The cashier (user id) the page works for now: the unlocked one, or null while it is locked.
+export function pageCashier() {
+  return uiState.status?.unlocked === true ? (uiState.status.current_user?.user_id ?? null) : null;
+}
+
+// The toast to draw: a toast is said to the cashier it was shown for (the page's cashier at that
+// moment) and to no one else, so another cashier who unlocks before it ends never finds it.
+export function visibleToast() {
+  const toast = uiState.toast;
+  if (!toast || (Object.hasOwn(toast, 'cashier') && toast.cashier !== pageCashier())) return null;
+  return toast;
+}

@@ -97,8 +97,14 @@ export const commands = {
   syncNow: () => call('sync_now'),
   today: () => call('today'),
   menu: () => call('menu'),
-  createInvoice: (items, paymentMethod) =>
-    call('create_invoice', () => ({ items: checkedLines(items), paymentMethod })),
+  // `menuPriced`: the rows (from 0) whose unit price was taken from the menu; the register
+  // refuses the invoice when the menu sells one of them at another price by now.
+  createInvoice: (items, paymentMethod, menuPriced = []) =>
+    call('create_invoice', () => ({
+      items: checkedLines(items),
+      paymentMethod,
+      ...(Array.isArray(menuPriced) && menuPriced.length > 0 ? { menuPriced } : {}),
+    })),
   createExpense: (amount, category, description) =>
     call('create_expense', () => checkedArgs({ amount, category, description }, ['amount'])),
   createOrder: (table, items, note) =>

@@ -17,8 +17,6 @@
 //   recorded(lines, payment) the recorded lines (as recorded) end and the payment method is
 //                          cash again;
 //   refused(error)         shows a refused record (the lines stay for the cashier to correct);
-//   stale(lines)           optional: the refusal of lines whose price is not the one recorded
-//                          any more (the lines stay), or '' to record them;
 //   reload()               what lists the new document (today's ledger), after the record and
 //                          after the sync; a failure there is the side's to show;
 //   syncs()                whether the invoice is sent to the server right after its print;
@@ -31,6 +29,11 @@ import { listOf, text } from '../core/values.js';
 import { printReceiptImage } from '../print/receipt_print.js';
 import * as T from '../core/texts/quick_invoice.js';
 import { invoicePayment, sentLine } from './lines.js';
+
+// The rows of the lines priced from the menu (marked `menu_price` when they were added).
+export function menuPricedRows(lines) {
+  return listOf(lines).flatMap((line, row) => (line?.menu_price === true ? [row] : []));
+}
 
 async function printRecorded(result, toast) {
   const number = codeText(text(result?.receipt?.local_number ?? result?.document?.local_number));
@@ -61,16 +64,11 @@ export async function recordInvoice(side) {
   side.setBusy(true);
   side.rerender();
   const payment = invoicePayment(side.payment());
-  const stale = side.stale ? await side.stale(lines) : '';
-  if (stale !== '') {
-    side.setBusy(false);
-    side.toast(stale, 'error');
-    side.rerender();
-    return false;
-  }
   let result;
   try {
-    result = await commands.createInvoice(lines.map(sentLine), payment);
+    // A line whose price was taken from the menu is checked against the menu by the record
+    // itself, so no sync can reprice it between a check and the record.
+    result = await commands.createInvoice(lines.map(sentLine), payment, menuPricedRows(lines));
   } catch (error) {
     side.setBusy(false);
     await side.refused(error);

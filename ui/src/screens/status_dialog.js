@@ -217,7 +217,9 @@ async function showSyncFailure(dialog, error) {
 // toast and the dialog say what failed in Persian (showSyncFailure).
 async function manualSync(dialog, actions) {
   dialog.querySelector('#status-sync-failure')?.remove();
+  let before;
   try {
+    before = await commands.syncIssues();
     uiState.status = await commands.syncNow();
     uiState.menu = await commands.menu();
     uiState.today = await commands.today();
@@ -230,13 +232,36 @@ async function manualSync(dialog, actions) {
   }
   const run = uiState.status?.run;
   const problems = Number(run?.refused ?? 0) + Number(run?.conflicts ?? 0);
-  actions.toast(syncOutcomeText(run), problems > 0 ? 'error' : 'ok');
+  const refused = refusedByRun(before, uiState.issues);
+  actions.toast(syncOutcomeText(run, refused), problems > 0 ? 'error' : 'ok');
   dialog.close();
 }
 
+const REFUSED_STATES = ['failed', 'conflict'];
+const issueMark = (issue) => `${issue?.client_uuid}|${issue?.status}|${issue?.attempts}`;
+
+// The issues a run left failed or in conflict: those of `after` that `before` did not hold as
+// they are now (each send counts one more attempt, so one refused again is told again).
+export function refusedByRun(before, after) {
+  const known = new Set((Array.isArray(before) ? before : []).map(issueMark));
+  return (Array.isArray(after) ? after : []).filter(
+    (issue) => REFUSED_STATES.includes(issue?.status) && !known.has(issueMark(issue)),
+  );
+}
+
+// An issue in the cashier's words: what the operation was and which document or item it is.
+function issueName(issue) {
+  const kind = typeof issue?.kind_label === 'string' ? issue.kind_label : '';
+  const subject = typeof issue?.subject === 'string' ? issue.subject : '';
+  if (kind !== '' && subject !== '')
+    return kind + T.SYNC_SUBJECT_OPEN + subject + T.SYNC_SUBJECT_CLOSE;
+  return kind || subject;
+}
+
 // What the run did with what it sent: how many operations went, were refused and are in
-// conflict, each told only when there were any; a run that had nothing to send says so.
-export function syncOutcomeText(run) {
+// conflict, each told only when there were any, then which ones it refused (`refused`, the
+// issues refusedByRun gives); a run that had nothing to send says so.
+export function syncOutcomeText(run, refused = []) {
   if (!run || typeof run !== 'object') return T.SYNC_DONE;
   const parts = [
     [run.sent, T.SYNC_SENT],
@@ -246,7 +271,9 @@ export function syncOutcomeText(run) {
     .filter(([n]) => Number(n) > 0)
     .map(([n, words]) => persianDigits(Number(n)) + words);
   if (parts.length === 0) return T.SYNC_NOTHING_SENT;
-  return T.SYNC_DONE_PREFIX + parts.join(T.SYNC_PARTS_JOIN) + '.';
+  const names = (Array.isArray(refused) ? refused : []).map(issueName).filter((n) => n !== '');
+  const named = names.length > 0 ? T.SYNC_REFUSED_NAMES + names.join(T.SYNC_NAMES_JOIN) + '.' : '';
+  return T.SYNC_DONE_PREFIX + parts.join(T.SYNC_PARTS_JOIN) + '.' + named;
 }
 
 // The printer names offered: the print service's, its default marked, with the saved name

@@ -37,6 +37,13 @@ export const EDIT_ITEMS = ' ویرایش اقلام';
 export const PRINT = ' رسید';
 export const SETTLE_METHOD = 'روش تسویه';
 export const SETTLE = ' تسویه';
+// The order open in the editor is not settled under it: its row says so in place of the settle
+// controls, and so does a press that finds it open.
+export const EDITING_NO_SETTLE =
+  'این سفارش در ویرایشگر باز است؛ برای تسویه، ویرایش را ذخیره کنید یا از آن انصراف دهید.';
+// An edit of another order asked for while this one holds unsaved changes: around its number.
+export const EDIT_UNSAVED_PREFIX = 'ویرایش سفارش ';
+export const EDIT_UNSAVED_SUFFIX = ' ذخیره نشده است؛ ابتدا آن را ذخیره کنید یا از آن انصراف دهید.';
 // The menu select before an item is picked, and the refusal of an add without one.
 export const PICK_ITEM = 'انتخاب قلم…';
 export const PICK_ITEM_FIRST = 'ابتدا یک قلم از منو انتخاب کنید.';

@@ -49,8 +49,3 @@ export const KIND_ORDER = 'سفارش';
 export const REPRINT = 'چاپ مجدد';
 export const NO_DOCUMENTS = 'امروز سندی ثبت نشده است.';
 export const PRINT_SENT = 'رسید به چاپگر ارسال شد.';
-// A quick-invoice line priced from the menu whose price the menu has changed since: around the
-// line's name, then the menu's price now (as money).
-export const MENU_PRICE_CHANGED_PREFIX = 'قیمت «';
-export const MENU_PRICE_CHANGED_MIDDLE = '» در منو ';
-export const MENU_PRICE_CHANGED_SUFFIX = ' شده است؛ این قلم را حذف کنید و دوباره بیفزایید.';

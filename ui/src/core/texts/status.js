@@ -61,6 +61,12 @@ export const SYNC_SENT = ' عملیات ارسال شد';
 export const SYNC_REFUSED = ' عملیات رد شد';
 export const SYNC_CONFLICTS = ' عملیات در تعارض ماند';
 export const SYNC_PARTS_JOIN = '، ';
+// After the counts, the operations the run refused or left in conflict, each its kind and its
+// document or item.
+export const SYNC_REFUSED_NAMES = ' رد یا در تعارض: ';
+export const SYNC_SUBJECT_OPEN = ' (';
+export const SYNC_SUBJECT_CLOSE = ')';
+export const SYNC_NAMES_JOIN = '؛ ';
 export const SYNC_NOTHING_SENT = 'سینک انجام شد؛ عملیاتی برای ارسال نبود.';
 // The manual sync button while its sync runs, and a press on it then.
 export const SYNC_RUNNING = 'در حال سینک…';

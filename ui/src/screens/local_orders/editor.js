@@ -9,7 +9,8 @@ import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
 import { asciiDigits, codeText } from '../../core/digits.js';
-import { formatDecimal, formatMoney, roundHalfUp } from '../../core/format.js';
+import { formatDecimal, formatMoney } from '../../core/format.js';
+import { lineAmount } from '../../invoice/lines.js';
 import { icon } from '../../core/icons.js';
 import { quantityRefusal, readQuantity } from '../../core/reading.js';
 import { TYPED_TEXT, typedFieldsRefusal } from '../../core/typed_text.js';
@@ -39,11 +40,8 @@ function activeMenuItems() {
   );
 }
 
-// A line's amount is its rounded quantity times price, less the discount an order line of an
-// edited order may carry (the editor itself gives none), as the native side totals it.
-const lineAmount = (line) =>
-  roundHalfUp(Number(line.qty) * Number(line.unit_price)) - (Number(line.discount) || 0);
-
+// Each line counts by the one rule every total and receipt adds up (lineAmount), the discount an
+// order line of an edited order may carry included (the editor itself gives none).
 export function orderTotal(lines) {
   return lines.reduce((sum, line) => sum + lineAmount(line), 0);
 }
@@ -299,25 +297,52 @@ async function submitOrder(actions) {
   actions.rerender();
 }
 
+// The client id of the order open in the editor, or null.
+export const orderInEditor = () => order.editing;
+
+// An order's lines as the editor holds them: as they were sold (price and discount).
+const soldLines = (doc) =>
+  (Array.isArray(doc?.lines) ? doc.lines : []).map((line) => ({
+    name: line.name,
+    qty: line.qty,
+    unit_price: line.price,
+    discount: Number(line.discount) || 0,
+  }));
+
+const sameLines = (a, b) =>
+  a.length === b.length &&
+  a.every(
+    (line, i) =>
+      line.name === b[i].name &&
+      Number(line.qty) === Number(b[i].qty) &&
+      Number(line.unit_price) === Number(b[i].unit_price) &&
+      (Number(line.discount) || 0) === b[i].discount,
+  );
+
 // Takes one of today's orders into the editor; only its items can be changed. Its lines come as
 // they were sold (price and discount): the native side keeps a line the cashier leaves as it is
-// at that price, and prices only new lines from the menu.
+// at that price, and prices only new lines from the menu. The order already open stays as it is;
+// an edit of another order holding unsaved changes is never dropped: the press is refused,
+// naming it.
 export function startEdit(clientUuid, actions) {
   const documents = Array.isArray(uiState.today?.documents) ? uiState.today.documents : [];
   const today = documents.find((doc) => doc && doc.client_uuid === clientUuid);
-  if (!today) return;
+  if (!today || order.editing === clientUuid) return;
+  if (order.editing !== null) {
+    const open = documents.find((doc) => doc && doc.client_uuid === order.editing);
+    if (!open || !sameLines(order.lines, soldLines(open))) {
+      const number = codeText(open?.local_number ?? '');
+      actions.toast(T.EDIT_UNSAVED_PREFIX + number + T.EDIT_UNSAVED_SUFFIX, 'error');
+      return;
+    }
+  }
   // A new order being built is put aside, not thrown away: it comes back when the edit ends.
   const holds =
     order.editing === null && (order.lines.length > 0 || order.table !== '' || order.note !== '');
   if (holds) order.held = { lines: order.lines, table: order.table, note: order.note };
   order.editing = clientUuid;
   resetDraft(order, 'table', 'note');
-  order.lines = (Array.isArray(today.lines) ? today.lines : []).map((line) => ({
-    name: line.name,
-    qty: line.qty,
-    unit_price: line.price,
-    discount: Number(line.discount) || 0,
-  }));
+  order.lines = soldLines(today);
   actions.rerender();
   if (holds) actions.toast(T.NEW_ORDER_HELD);
 }

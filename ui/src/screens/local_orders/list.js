@@ -5,14 +5,14 @@
 import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { commands } from '../../core/commands.js';
-import { documentStateLabel } from '../../core/format.js';
+import { documentStateLabel, formatDecimal } from '../../core/format.js';
 import { icon } from '../../core/icons.js';
 import { reportError } from '../../core/errors.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
 import { declareDraft, draftsOf, dropDraftsAsSent, keyedMember } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
 import { LIST_SEPARATOR } from '../../core/texts/frame.js';
-import { startEdit } from './editor.js';
+import { orderInEditor, startEdit } from './editor.js';
 
 // The preparation order of an order's statuses; an order without one is "pending".
 const STATUS_SEQUENCE = ['pending', 'confirmed', 'preparing', 'ready', 'completed'];
@@ -72,6 +72,22 @@ function statusRow(order) {
   `;
 }
 
+// The order open in the editor is not settled under it: a settlement recorded now would leave
+// the editor saving items over a settled order.
+function settleControls(order) {
+  if (order.client_uuid === orderInEditor()) {
+    return html`<p class="muted editing-no-settle">${T.EDITING_NO_SETTLE}</p>`;
+  }
+  const method = keyedMember(methods, order.client_uuid, SETTLE_METHODS[0].key);
+  return html`
+    <select data-settle-method="${order.client_uuid}" data-draft="orderSettle.${order.client_uuid}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select>
+    <button type="button" class="primary" data-settle-order="${order.client_uuid}">
+      ${icon('wallet', 14)}
+      ${T.SETTLE}
+    </button>
+  `;
+}
+
 function orderActions(order, settled, editable) {
   const edit = editable
     ? html`
@@ -81,16 +97,6 @@ function orderActions(order, settled, editable) {
       </button>
     `
     : null;
-  const method = keyedMember(methods, order.client_uuid, SETTLE_METHODS[0].key);
-  const settleControls = settled
-    ? null
-    : html`
-      <select data-settle-method="${order.client_uuid}" data-draft="orderSettle.${order.client_uuid}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select>
-      <button type="button" class="primary" data-settle-order="${order.client_uuid}">
-        ${icon('wallet', 14)}
-        ${T.SETTLE}
-      </button>
-    `;
   return html`
     <div class="order-actions">
       ${edit}
@@ -98,7 +104,7 @@ function orderActions(order, settled, editable) {
         ${icon('receipt', 14)}
         ${T.PRINT}
       </button>
-      ${settleControls}
+      ${settled ? null : settleControls(order)}
     </div>
   `;
 }
@@ -109,7 +115,7 @@ function orderRow(order) {
   const label = order.status_label ? order.status_label : documentStateLabel(order.state);
   const lines =
     Array.isArray(order.lines) && order.lines.length > 0
-      ? html`<ul class="order-lines">${order.lines.map((line) => html`<li>${line.name} × ${line.qty_label}</li>`)}</ul>`
+      ? html`<ul class="order-lines">${order.lines.map((line) => html`<li>${line.name} × ${formatDecimal(line.qty)}</li>`)}</ul>`
       : null;
   const pending =
     order.pending_settlement === true
@@ -187,6 +193,10 @@ function applyStatus(root, clientUuid, actions) {
 
 function settle(root, clientUuid, actions) {
   if (uiState.busy) return;
+  if (clientUuid === orderInEditor()) {
+    actions.toast(T.EDITING_NO_SETTLE, 'error');
+    return;
+  }
   const method = controlValue(root, 'data-settle-method', clientUuid) || 'cash';
   guarded(
     () => commands.settleOrder(clientUuid, method),

@@ -148,41 +148,18 @@ function typedLine(form) {
 }
 
 // The menu the store holds now; the page's copy stays when it cannot be read.
-async function storedMenu() {
+async function reloadMenu() {
   try {
     const menu = await commands.menu();
     if (Array.isArray(menu)) uiState.menu = menu;
   } catch {
     // the page's copy is the last the store gave
   }
-  return Array.isArray(uiState.menu) ? uiState.menu : [];
-}
-
-// The refusal of the first line priced from the menu whose item the stored menu now sells at
-// another price, or '' when each is still at the menu's price: an invoice is never recorded at
-// a price the menu has left.
-async function stalePriceRefusal(lines) {
-  const priced = lines.filter((line) => line?.menu_price === true);
-  if (priced.length === 0) return '';
-  const menu = await storedMenu();
-  for (const line of priced) {
-    const item = menu.find((entry) => entry?.name === line.name && entry?.is_active === true);
-    if (item && Number(item.price) !== Number(line.unit_price)) {
-      return (
-        T.MENU_PRICE_CHANGED_PREFIX +
-        line.name +
-        T.MENU_PRICE_CHANGED_MIDDLE +
-        formatMoney(item.price) +
-        T.MENU_PRICE_CHANGED_SUFFIX
-      );
-    }
-  }
-  return '';
 }
 
 // A line typed without a price takes the menu's price as the page shows it (the poll keeps the
 // page's menu on the store's), and is marked as priced from the menu: should a sync change that
-// price before the invoice is recorded, the record is refused naming the new price. The line is
+// price before the invoice is recorded, the register refuses the record naming the new price. The line is
 // added at once, so the next item can be typed straight away without a key being lost.
 function addLine(event, actions) {
   event.preventDefault();
@@ -215,7 +192,11 @@ function localSide(actions) {
       invoice.lines = invoice.lines.filter((line) => !lines.includes(line));
       if (invoicePayment(invoice.payment_method) === payment) resetDraft(invoice, 'payment_method');
     },
-    refused: (error) => reportError(error, actions.toast),
+    // A line refused for a price the menu has left is added again at the menu's price now.
+    refused: async (error) => {
+      reportError(error, actions.toast);
+      await reloadMenu();
+    },
     // Today's ledger, the status, the sync issues and the offline report; their failure is
     // reported on its own: the invoice is recorded whatever the lists show.
     reload: async () => {
@@ -225,7 +206,6 @@ function localSide(actions) {
         reportError(error, actions.toast);
       }
     },
-    stale: stalePriceRefusal,
     syncs: () => false,
     settled: () => {},
     rerender: actions.rerender,

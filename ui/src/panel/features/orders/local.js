@@ -3,6 +3,7 @@
 // order, through which the local commands change it.
 
 import { decimalFrom } from '../../shared/amounts.js';
+import { lineAmount } from '../../../print/receipt_canvas.js';
 import { isRecord, listOf, present } from '../../../core/values.js';
 
 function orderDocuments(today) {
@@ -22,8 +23,15 @@ export function offlineOrderOf(doc) {
     settled: doc.settled,
     pending_settlement: doc.pending_settlement,
     sync_state: doc.state,
+    // Each line by the one line-amount rule, its discount included, as the register totals it.
     total_price: lines.reduce(
-      (sum, line) => sum + Math.round(decimalFrom(line.qty) * decimalFrom(line.price)),
+      (sum, line) =>
+        sum +
+        lineAmount({
+          qty: decimalFrom(line.qty),
+          unit_price: decimalFrom(line.price),
+          discount: decimalFrom(line.discount),
+        }),
       0,
     ),
     date_label: doc.time_label,
