@@ -296,13 +296,10 @@ test('the word that a new order may have arrived comes with its own lost answer,
     await server.control('hold', { path: orders });
     await page.click('#panel-submit-order');
     await heldAt(server, orders);
-    // The page's answer to the lost send is in once its toast is drawn (the page's clock stands
-    // still, so the page is asked, not waited on by frames).
-    let said = null;
-    for (let round = 0; round < 10_000 && said === null; round += 1) {
-      said = await page.evaluate(() => document.querySelector('.toast')?.firstChild?.textContent ?? null);
-    }
-    assert.ok(said.includes('ممکن است این سفارش ثبت شده باشد'), said);
+    // The list's reload is held at the server: the manager has been told already.
+    const [said, kind] = (await toastOf(page)) ?? [];
+    assert.ok(said?.includes('ممکن است این سفارش ثبت شده باشد'), said);
+    assert.equal(kind, 'error');
     assert.equal(await page.isDisabled('#panel-submit-order'), false, 'the form is free again');
     await server.control('release', { path: orders });
     await quiet(page);

@@ -195,9 +195,10 @@ async function useStoredPanel() {
   const before = onlineOf(uiState.panel);
   uiState.panel = stored;
   ensurePanel();
-  redraw(before !== onlineOf(uiState.panel));
+  const switched = before !== onlineOf(uiState.panel);
+  redraw(switched);
   await reloadPanel();
-  redraw();
+  redraw(switched);
 }
 
 // The poll's requests that wait on the server, each at most one at a time: a turn whose last
@@ -253,10 +254,10 @@ async function fetchPanelDescription(stateChanged) {
   if (!taken && !stateChanged) return;
   ensurePanel();
   const switched = before !== onlineOf(uiState.panel);
-  // The controls change with the chip: drawn at once, before the lists load.
+  // The controls change with the chip: drawn at once, and again with the lists they show.
   if (switched) redraw(true);
   await reloadPanel();
-  redraw();
+  redraw(switched);
 }
 
 // One pass: the heartbeat and the register's own data, then the redraw at once, so the status
@@ -289,7 +290,7 @@ async function pollTurn() {
     if (kept !== null) {
       uiState.panel = kept;
       ensurePanel();
-      reloadPanel().then(redraw, () => {});
+      reloadPanel().then(() => redraw(true), () => {});
       switched = true;
     } else {
       oneAtATime('stored', useStoredPanel).catch(() => {});
