@@ -10,7 +10,7 @@
 // question it opens.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet } from './support/harness.mjs';
+import { inPage, quiet, pauseClock, settle, signInWithForm, startSession } from './support/harness.mjs';
 import { openPanelSession, panelFlow } from './support/panel_session.mjs';
 
 const MAYBE_ARRIVED =
@@ -122,6 +122,7 @@ test('every write of the panel whose answer was lost is told as may have arrived
       assert.ok(said?.endsWith(`\n${MAYBE_ARRIVED}`), `${path}: ${said}`);
       assert.equal(kind, 'error');
       assert.equal(await sentTo(server, path), before + 1, path);
+      const held = await server.control('panel/state');
 
       // Pressed again: checked against the server, asked, and sent only when she says so.
       await press(page, write);
@@ -133,6 +134,7 @@ test('every write of the panel whose answer was lost is told as may have arrived
       assert.equal(second.rejected?.code ?? (second.value?.written === false ? 'declined' : null),
                    'declined', `${path}: ${JSON.stringify(second)}`);
       assert.equal(await sentTo(server, path), before + 1, `${path}: declined, not sent`);
+      assert.deepEqual(await server.control('panel/state'), held, `${path}: carried out once`);
       assert.equal(await flow.modal(), null);
     }
     assert.deepEqual(session.consoleErrors, []);
@@ -305,6 +307,116 @@ test('the word that a new order may have arrived comes with its own lost answer,
     await quiet(page);
     assert.equal((await server.control('panel/state')).orders
       .filter((order) => order.customer_phone === '09121234567').length, 1);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+test('a purchase invoice being saved takes no line meanwhile, and a save that ends after its cashier locked speaks to her alone', async () => {
+  // The held save waits far beyond the flow (the host's time-out), however long the unlocks take.
+  const session = await startSession({ panel: 'all_active', clock: true, controlled: true,
+                                       serverArgs: ['--cashier', 'sara:pw2:8:Sara'],
+                                       hostArgs: ['--http-timeout-ms', '600000'] });
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const save = '/panel/cafe/accounting/invoices/save';
+  const INVOICE_SAVED = 'فاکتور ثبت و به انبار وارد شد.';
+  // The register locks over an open dialog too (as its idle lock does): the button is pressed
+  // from the page.
+  const lock = async () => {
+    await page.evaluate(() => document.querySelector('#lock').click());
+    await page.waitForSelector('#unlock-form');
+    await settle(page);
+  };
+  const unlock = async (userId, pin) => {
+    await page.click(`[data-cashier="${userId}"]`);
+    await page.fill('#unlock-pin', pin);
+    await page.press('#unlock-pin', 'Enter');
+    await page.waitForSelector('#lock');
+    await page.waitForSelector('main.content .panel-shell');
+    await settle(page);
+  };
+  const invoices = async () => (await server.control('panel/state')).accounting.invoices
+    .filter((invoice) => invoice.invoice_no === 'T6-1');
+  const lineCount = () => inPage(page, (m) => m.currentPanel().accounting.purchases.draft.lines.length);
+  try {
+    await page.waitForSelector('#login-form');
+    await pauseClock(page, 60_000);
+    await signInWithForm(page, 'sara', 'pw2', '5678');
+    await lock();
+    await page.click('#show-login');
+    await signInWithForm(page, 'cashier', 'secret', '1234');
+    await page.waitForSelector('main.content .panel-shell');
+    await quiet(page);
+
+    await flow.openSub('purchases');
+    await flow.click('[data-acc-invoice-new]');
+    const field = (name) => `[data-acc-inv-field="${name}"][data-index="0"]`;
+    await page.fill(field('name'), 'Milk');
+    await page.dispatchEvent(field('name'), 'change');
+    await page.fill(field('quantity'), '10');
+    await page.fill(field('unitPrice'), '1000');
+    await page.fill('#acc-inv-no', 'T6-1');
+    await quiet(page);
+    await server.control('hold', { path: save });
+    await page.click('#acc-invoice-save');
+    await heldAt(server, save);
+    // "+ قلم" while the invoice is on its way: the dialog takes nothing.
+    assert.equal(await page.isDisabled('[data-acc-inv-add]'), true);
+    assert.equal(await page.isDisabled(field('name')), true);
+    await session.screenshots('panel-invoice-saving');
+    const lines = await lineCount();
+    const box = await page.locator('[data-acc-inv-add]').boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await settle(page);
+    assert.equal(await lineCount(), lines);
+
+    await lock();
+    await unlock(8, '5678');
+    await inPage(page, (m) => { m.uiState.toast = null; m.renderApp(); });
+    await server.control('release', { path: save });
+    await quiet(page);
+    assert.equal((await invoices()).length, 1);
+    assert.equal(await toastOf(page), null, 'nothing said to the cashier who unlocked');
+
+    await lock();
+    await unlock(7, '1234');
+    await quiet(page);
+    assert.deepEqual(await toastOf(page), [INVOICE_SAVED, 'ok']);
+    assert.equal((await invoices()).length, 1);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await server.control('release', {}).catch(() => {});
+    await session.stop();
+  }
+});
+
+test('a menu deletion whose answer was lost: the item leaves the screen with the question, and nothing says another device changed the menu', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const listed = (id) => server.control('panel/state')
+    .then(({ menu }) => menu.some((item) => item.id === id));
+  try {
+    await flow.click('nav.tabs [data-view="menu"]');
+    if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
+      await flow.click('[data-card="menu"]');
+    }
+    const rows = () => page.locator('[data-menu-row]').count();
+    const before = await rows();
+    await flow.click('[data-menu-row="3"] [data-delete-menu]');
+    assert.equal(await flow.modal(), 'confirm');
+    await server.control('script', { endpoint: 'panel', path: '/panel/cafe/menu/delete',
+                                     action: 'lost_answer' });
+    await flow.click('#panel-confirm-run');
+    const [said, kind] = await toastOf(page);
+    assert.ok(said.endsWith(`\n${MAYBE_ARRIVED}`), said);
+    assert.equal(kind, 'error');
+    assert.equal(await flow.modal(), null, 'the question went with the item');
+    assert.equal(await listed(301), false);
+    assert.equal(await rows(), before - 1, 'the menu as the server now holds it');
+    assert.equal(await sentTo(server, '/menu/delete'), 1);
     assert.deepEqual(session.consoleErrors, []);
   } finally {
     await session.stop();

@@ -112,3 +112,14 @@ for (const loss of [CUT, GATEWAY]) {
     assert.equal(sent, 2);
   });
 }
+
+test('a write pressed while the panel shows its stored copy is not sent', async () => {
+  const panel = fakePanel();
+  panel.online = false;
+  guardPanelWrites(panel);
+  let sent = 0;
+  await assert.rejects(guardedWrite('/accounting/payroll/entry-save', { amount: 1 }, async () => (sent += 1)),
+                       (error) => error.told === true);
+  assert.equal(sent, 0);
+  assert.deepEqual(panel.toasts, [[W.WRITE_NEEDS_SERVER, 'error']]);
+});

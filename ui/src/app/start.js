@@ -290,7 +290,10 @@ async function pollTurn() {
     if (kept !== null) {
       uiState.panel = kept;
       ensurePanel();
-      reloadPanel().then(() => redraw(true), () => {});
+      reloadPanel().then(
+        () => redraw(true),
+        () => {},
+      );
       switched = true;
     } else {
       oneAtATime('stored', useStoredPanel).catch(() => {});

@@ -72,7 +72,7 @@ export function renderModal(panel) {
   const drawn = open.dialog.draw(open.owner, draft);
   const asking = open.dialog.key === 'confirm' && draft.asking === true;
   if (panel.busy !== true || asking) return drawn;
-  return html`<div class="modal-saving" inert>${drawn}</div>`;
+  return html`<fieldset class="modal-saving" disabled>${drawn}</fieldset>`;
 }
 
 // The draft object of the open dialog, or null (no dialog, one with no form, or one whose draft

@@ -7,6 +7,9 @@ export const WRITE_MAYBE_ARRIVED =
   'پاسخ سرور نرسید و ممکن است این درخواست انجام شده باشد؛ فهرست آن دوباره خوانده می\u200cشود. پیش از ارسال دوباره، آن را ببینید.';
 // A write the register refused before anything left it (too many server calls waiting).
 export const WRITE_NOT_SENT = 'این درخواست فرستاده نشد و کاری انجام نشد؛ کمی بعد دوباره تلاش کنید.';
+// A write pressed while the panel shows its stored copy.
+export const WRITE_NEEDS_SERVER =
+  'پنل نسخهٔ ذخیره\u200cشده را نشان می\u200cدهد؛ این کار به اتصال سرور نیاز دارد و فرستاده نشد.';
 export const WRITE_RESEND_TITLE = 'ارسال دوبارهٔ درخواست';
 export const WRITE_RESEND_MESSAGE =
   'ممکن است همین درخواست پیش\u200cتر انجام شده باشد. اگر در فهرست نیست، دوباره ارسال شود؟';

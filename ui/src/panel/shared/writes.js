@@ -156,6 +156,9 @@ export async function guardedWrite(path, body, send) {
   const write = { ...(lent ?? {}) };
   lent = null;
   if (!panel) return send();
+  // The panel on its stored copy shows what the server held, not what it holds: nothing is
+  // written to it from there.
+  if (!panel.online) throw told(refusalOf(panel, W.WRITE_NEEDS_SERVER));
   const key = write.key ?? `${path} ${stableText(body)}`;
   // The cashier who sends: the word that it may have arrived is hers, whoever is on the page.
   if (!write.sent) write.sent = draftsOf({}, []);
