@@ -48,6 +48,11 @@ AppError AppError::with_detail(std::string detail) && {
   return std::move(*this);
 }
 
+AppError AppError::with_delivery(Delivery delivery) && {
+  delivery_ = delivery;
+  return std::move(*this);
+}
+
 std::string app_error_code(const AppError& error) {
   switch (error.kind()) {
     case ErrorKind::storage:
@@ -119,6 +124,8 @@ nlohmann::json serialize_app_error(const AppError& error) {
     }
   }
   if (!error.detail().empty() && !out.contains("detail")) out["detail"] = error.detail();
+  if (error.delivery() == Delivery::not_sent) out["delivery"] = "not_sent";
+  if (error.delivery() == Delivery::lost) out["delivery"] = "lost";
   return out;
 }
 

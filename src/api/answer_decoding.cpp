@@ -78,8 +78,14 @@ Result<nlohmann::json> decode_envelope(const HttpAnswer& answer) {
   auto envelope = read_envelope(answer.body);
   if (!envelope) {
     const bool failed = answer.status >= 400;
-    return fail(AppError::protocol(std::string(failed ? kServerFailedText : kUnreadableAnswerText))
-                    .with_detail(status_detail(answer.status, envelope.error())));
+    AppError error =
+        AppError::protocol(std::string(failed ? kServerFailedText : kUnreadableAnswerText))
+            .with_detail(status_detail(answer.status, envelope.error()));
+    // A page that is not the server's envelope at a 5xx (a gateway's "bad gateway" or "timed
+    // out") or at a success says nothing of what the server did: the request may have been
+    // carried out.
+    const bool unsaid = answer.status >= 500 || answer.status < 300;
+    return fail(unsaid ? std::move(error).with_delivery(Delivery::lost) : std::move(error));
   }
   if (!envelope->success) return fail(read_api_error(answer.status, envelope->data));
   if (!envelope->data || envelope->data->is_null()) {

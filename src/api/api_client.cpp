@@ -94,12 +94,16 @@ AppError curl_failure(CURLcode code, const char* detail, bool sent = false) {
     while (!extra.empty() && (extra.back() == '\n' || extra.back() == '\r')) extra.remove_suffix(1);
     text += extra;
   }
-  return AppError::network(std::string(failure_text(code, sent)), std::move(text));
+  // Whatever went out, no answer said what became of it.
+  return AppError::network(std::string(failure_text(code, sent)), std::move(text))
+      .with_delivery(Delivery::lost);
 }
 
 AppError answer_too_large(std::size_t limit) {
+  // The server answered, but what it said was never read: the request may have been carried out.
   return AppError::protocol(std::string(kAnswerTooLargeText))
-      .with_detail("the answer's body is larger than " + std::to_string(limit) + " bytes");
+      .with_detail("the answer's body is larger than " + std::to_string(limit) + " bytes")
+      .with_delivery(Delivery::lost);
 }
 
 }  // namespace
@@ -217,12 +221,14 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
     mime.reset(curl_mime_init(curl));
     if (!mime)
       return fail(AppError::network(std::string(kRequestNotSentText),
-                                    "the multipart form could not be built"));
+                                    "the multipart form could not be built")
+                      .with_delivery(Delivery::not_sent));
     for (const FormPart& part : *request.form) {
       curl_mimepart* field = curl_mime_addpart(mime.get());
       if (field == nullptr)
         return fail(AppError::network(std::string(kRequestNotSentText),
-                                      "the multipart form could not be built"));
+                                      "the multipart form could not be built")
+                        .with_delivery(Delivery::not_sent));
       CURLcode code = curl_mime_name(field, part.name.c_str());
       if (code == CURLE_OK) code = curl_mime_data(field, part.data.data(), part.data.size());
       if (code == CURLE_OK && part.file_name) {
@@ -245,7 +251,8 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
   }
   if (!headers_ok)
     return fail(AppError::network(std::string(kRequestNotSentText),
-                                  "the request headers could not be built"));
+                                  "the request headers could not be built")
+                    .with_delivery(Delivery::not_sent));
   option(CURLOPT_HTTPHEADER, headers.get());
   if (set != CURLE_OK) return fail(curl_failure(set, nullptr));
 

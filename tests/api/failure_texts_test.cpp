@@ -130,6 +130,11 @@ TEST_F(FailureTexts, APersonReadsPersianAndTheTechnicalWordsAreTheDetail) {
     EXPECT_TRUE(test_support::latin_words(message).empty()) << message;
     EXPECT_EQ(shown.value("code", ""), c.code);
     EXPECT_NE(shown.value("detail", "").find(c.detail), std::string::npos) << shown;
+    // An answer that did not say what the server did (none, a page that is not its envelope at a
+    // 5xx or a success, one past the bound) is told apart from a refusal the server worded.
+    const bool unsaid = c.code == "network" ||
+                        (c.code == "protocol" && c.label != std::string("data of another shape"));
+    EXPECT_EQ(shown.value("delivery", ""), unsaid ? "lost" : "") << shown;
   }
 }
 

@@ -186,6 +186,8 @@ TEST(ServerLaneTest, ARelayCallBeyondTheQueuesBoundIsRefusedUnsentAndTheRestRunI
   const auto error = nlohmann::json::parse(refused.json, nullptr, false);
   EXPECT_EQ(error.value("code", ""), "network") << refused.json;
   EXPECT_TRUE(error.value("message", "").ends_with(kRequestNotSentText)) << refused.json;
+  // The page tells it apart from a request that went and got no answer.
+  EXPECT_EQ(error.value("delivery", ""), "not_sent") << refused.json;
   EXPECT_EQ(refused.json, ServerLane::queue_full_answer().json);
   gate.open.set_value();
   EXPECT_EQ(held.text(), "0");

@@ -147,3 +147,29 @@ test('a refusal by the server is no outage: it is shown as before and the panel 
                                       detail: null }]);
   assert.deepEqual(await panelState(), ONLINE);
 });
+
+test('the server back while a field has the focus: the panel\'s controls come back with the chip, the typing kept', async () => {
+  await server.control('resume', {});
+  await flow.openPanel();
+  const controls = () => page.evaluate(() => ({
+    tabs: [...document.querySelectorAll('nav.tabs [data-view]')].map((tab) => tab.getAttribute('data-view')),
+    work: document.querySelector('.work-session-bar')?.textContent.replace(/\s+/g, ' ').trim() ?? null,
+  }));
+  const online = await controls();
+  await server.control('hang', {});
+  await flow.advance(TICK_MS);
+  assert.deepEqual(await panelState(), STORED);
+  assert.notDeepEqual(await controls(), online, 'the stored copy draws other controls');
+
+  await page.click('[data-view="order"]');
+  await page.click('#panel-phone');
+  await page.keyboard.type('0912');
+  const typed = await page.inputValue('#panel-phone');
+  await server.control('resume', {});
+  await flow.advance(POLL_MS);
+  assert.deepEqual(await panelState(), ONLINE);
+  assert.deepEqual(await controls(), online, 'the controls changed with the chip');
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'panel-phone');
+  assert.equal(await page.inputValue('#panel-phone'), typed);
+  assert.deepEqual(flow.session.consoleErrors, []);
+});

@@ -45,5 +45,19 @@ TEST(AppErrorTest, ServerCodedCopiesDetailsButNotCodeOrMessage) {
   EXPECT_EQ(serialize_app_error(AppError::server_coded("m", "c", json::array({1}))).size(), 2u);
 }
 
+TEST(AppErrorTest, DeliveryIsWrittenOnlyWhenItIsKnown) {
+  const std::pair<Delivery, const char*> cases[] = {
+      {Delivery::not_sent, "not_sent"}, {Delivery::lost, "lost"}, {Delivery::unknown, nullptr}};
+  for (const auto& [delivery, name] : cases) {
+    const json out = serialize_app_error(AppError::protocol("x").with_delivery(delivery));
+    EXPECT_EQ(out.value("code", ""), "protocol");
+    if (name == nullptr) {
+      EXPECT_FALSE(out.contains("delivery"));
+    } else {
+      EXPECT_EQ(out.value("delivery", ""), name);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelkor

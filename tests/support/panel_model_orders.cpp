@@ -180,6 +180,12 @@ PanelReply PanelModel::order_items(const Call& call) {
   json* order = *found;
   auto lines = cart_lines(call.body);
   if (!lines) return missing("items");
+  // An edit that names the status it was made against is refused, nothing changed, once the order
+  // has moved on from it: the cart it carries was meant for the order as it was then.
+  if (const auto expected = text(call.body, "expected_status");
+      expected && *expected != (*order).value("status", "")) {
+    return conflict("the order is no longer " + *expected);
+  }
   // An order the kitchen has (no longer pending) takes the cart as lines added to it: the panel
   // sends only the new ones. A pending order takes the cart as its whole list of lines.
   if ((*order).value("status", "") != "pending") {

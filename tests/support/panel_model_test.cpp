@@ -109,6 +109,11 @@ TEST_F(PanelModelTest, OrderActionsRefuseWhatTheServerRefuses) {
       {"/orders/3002/trash", {{"reason", "wrong"}}, 422, "validation_error"},
       {"/orders/3002/trash", short_card, 422, "validation_error"},
       {"/orders/3001/trash", {{"reason", "  "}}, 422, "validation_error"},
+      // A cart made against another status than the order's: nothing changed.
+      {"/orders/3001/items",
+       {{"items", R"([{"name":"x","price":1,"qty":1}])"}, {"expected_status", "preparing"}},
+       409,
+       "conflict"},
       {"/staff-order", {{"items", "[]"}}, 422, "validation_error"},
       {"/staff-order", {{"items", R"([{"name":"x","price":1,"qty":0}])"}}, 422, "validation_error"},
   };
@@ -170,7 +175,8 @@ TEST_F(PanelModelTest, ACartAddsToASentOrderAndReplacesAPendingOne) {
   // once it is sent to the kitchen the panel sends only the new lines, which are added.
   const std::string coffee = R"([{"name":"coffee","price":90000,"qty":1}])";
   const std::string cake = R"([{"name":"cake","price":120000,"qty":1}])";
-  const json replaced = ok("/orders/3001/items", {{"items", coffee}})["order"];
+  const json replaced =
+      ok("/orders/3001/items", {{"items", coffee}, {"expected_status", "pending"}})["order"];
   EXPECT_EQ(replaced["items"].size(), 1u);
   EXPECT_EQ(replaced["total"], 90000);
 

@@ -42,6 +42,9 @@ struct EndpointScript {
     drop,    // close the connection without an answer; nothing is carried out
     // carry the request out as usual, then close without an answer (the answer "got lost")
     drop_after_apply,
+    // carry the request out as usual, then answer `status` with `body` byte for byte instead of
+    // the server's own answer (a gateway's page that lost it)
+    raw_after_apply,
     // carry the request out as usual, then answer 200 with a success envelope whose data is one
     // text, `huge_size` bytes in all, made while it is sent (never held whole); with
     // `huge_declared` false the body has no Content-Length and ends where the connection does

@@ -394,6 +394,10 @@ HttpReply TestServer::handle(HttpRequest request) {
     case EndpointScript::Action::drop:
       reply.kind = HttpReply::Kind::drop;
       break;
+    case EndpointScript::Action::raw_after_apply:
+      (void)answer(endpoint, rest, request);
+      reply.response = HttpResponse{script->status, script->content_type, script->body};
+      break;
     case EndpointScript::Action::drop_after_apply:
       (void)answer(endpoint, rest, request);
       reply.kind = HttpReply::Kind::drop;

@@ -247,6 +247,8 @@ HttpReply read_script(TestServer& server, BodyReader body) {
       {"refuse", EndpointScript::Action::refuse},
       {"drop", EndpointScript::Action::drop},
       {"lost_answer", EndpointScript::Action::drop_after_apply},
+      {"gateway_page", EndpointScript::Action::raw_after_apply},
+      {"huge_answer", EndpointScript::Action::huge},
   };
   bool known_action = false;
   for (const auto& [name, value] : kActions) {
@@ -262,6 +264,8 @@ HttpReply read_script(TestServer& server, BodyReader body) {
   if (auto error = body.error()) return bad_request(*error);
   script.endpoint = *endpoint;
   script.delay = std::chrono::milliseconds(draft.delay_ms);
+  // Past the register's bound on an answer (32 MiB), declared in the head.
+  if (script.action == EndpointScript::Action::huge) script.huge_size = 33u * 1024 * 1024;
   server.script(std::move(script));
   return reply(200, json{{"queued", "script"}});
 }

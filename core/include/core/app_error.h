@@ -29,6 +29,13 @@ enum class ErrorKind : std::uint8_t {
   internal,
 };
 
+// What became of a request to the server whose answer did not say whether it was carried out.
+// `unknown` is every other error; `not_sent` a request refused before anything left the
+// register (nothing happened); `lost` one whose answer never said what happened (no answer, a
+// cut, a time-out, a gateway's page instead of the server's envelope, an answer past the bound):
+// it may have been carried out.
+enum class Delivery : std::uint8_t { unknown, not_sent, lost };
+
 class AppError {
  public:
   static AppError storage(std::string text);
@@ -76,6 +83,9 @@ class AppError {
   const std::string& detail() const { return detail_; }
   // This error with `detail` as its technical words.
   AppError with_detail(std::string detail) &&;
+  // What became of the request this error answers; the JSON form carries it as "delivery".
+  Delivery delivery() const { return delivery_; }
+  AppError with_delivery(Delivery delivery) &&;
 
   bool operator==(const AppError&) const = default;
 
@@ -88,6 +98,7 @@ class AppError {
   nlohmann::json details_;
   std::string detail_;
   std::uint16_t http_status_ = 0;
+  Delivery delivery_ = Delivery::unknown;
   bool told_whole_ = false;  // the text is shown without the kind's prefix
 };
 
@@ -101,9 +112,9 @@ std::string app_error_text(const AppError& error);
 // True when the server refused this device's session: unauthorized from the server, or a coded
 // refusal at HTTP status 401.
 bool refuses_session(const AppError& error);
-// {"code", "message", ...details members, "detail" when there is one} with members in byte
-// order of their names. A server-coded error's own "detail" member, when its details have one,
-// stands for the technical words.
+// {"code", "message", ...details members, "detail" when there is one, "delivery" ("not_sent" or
+// "lost") when it is known} with members in byte order of their names. A server-coded error's own
+// "detail" member, when its details have one, stands for the technical words.
 nlohmann::json serialize_app_error(const AppError& error);
 
 }  // namespace zelkor

@@ -112,8 +112,9 @@ export async function loadUnlockedData() {
   description.then(async (panel) => {
     if (uiState.status?.unlocked !== true || panel?.online !== true) return;
     if (statusOffline(uiState.status)) return;
+    const before = onlineOf(uiState.panel);
     await loadPanelPart(panel);
-    redraw();
+    redraw(before !== onlineOf(uiState.panel));
   });
 }
 
@@ -150,10 +151,16 @@ export async function refreshLockedState() {
 
 // Redraws the page, or, while a dialog is open or a field is being typed in, only what tells the
 // register's state (the chip, the clock and the banners): the rest shows at the next redraw.
-function redraw() {
-  if (isRenderSuspended()) renderStatus();
+// With `switched` (the panel went over to the server's description or to its stored copy) the
+// whole page is drawn whatever has the focus, so the panel's controls change with the chip; the
+// redraw keeps the focused field, what it holds and its selection.
+function redraw(switched = false) {
+  if (!switched && isRenderSuspended()) renderStatus();
   else renderApp();
 }
+
+// Whether the panel's description went from the server's to the stored copy or back.
+const onlineOf = (panel) => panel?.online === true;
 
 // The panel's stored copy, read from the register's store without a server request; null
 // without one.
@@ -185,11 +192,13 @@ function keptStoredCopy() {
 async function useStoredPanel() {
   const stored = await storedDescription();
   if (stored === null || uiState.status?.unlocked !== true) return;
+  const before = onlineOf(uiState.panel);
   uiState.panel = stored;
   ensurePanel();
-  redraw();
+  const switched = before !== onlineOf(uiState.panel);
+  redraw(switched);
   await reloadPanel();
-  redraw();
+  redraw(switched);
 }
 
 // The poll's requests that wait on the server, each at most one at a time: a turn whose last
@@ -239,12 +248,16 @@ async function fetchPanelDescription(stateChanged) {
     description?.online === true
       ? !statusOffline(uiState.status)
       : stateChanged && description !== null;
+  const before = onlineOf(uiState.panel);
   if (taken) uiState.panel = description;
   if (taken) keepStoredCopy();
   if (!taken && !stateChanged) return;
   ensurePanel();
+  const switched = before !== onlineOf(uiState.panel);
+  // The controls change with the chip: drawn at once, and again with the lists they show.
+  if (switched) redraw(true);
   await reloadPanel();
-  redraw();
+  redraw(switched);
 }
 
 // One pass: the heartbeat and the register's own data, then the redraw at once, so the status
@@ -277,15 +290,19 @@ async function pollTurn() {
     if (kept !== null) {
       uiState.panel = kept;
       ensurePanel();
-      reloadPanel().then(redraw, () => {});
+      reloadPanel().then(
+        () => redraw(true),
+        () => {},
+      );
       switched = true;
     } else {
       oneAtATime('stored', useStoredPanel).catch(() => {});
     }
   }
   // A field being typed in or an open panel modal is never redrawn from under the cashier; the
-  // state shows at once all the same, the rest at the next render.
-  redraw();
+  // state shows at once all the same, the rest at the next render. A panel gone over to its
+  // stored copy draws its controls with the chip.
+  redraw(switched);
   if ((stateChanged && !switched) || panelAwaitsServer()) {
     oneAtATime('description', () => fetchPanelDescription(stateChanged)).catch(() => {});
   }

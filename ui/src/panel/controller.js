@@ -13,6 +13,7 @@ import { bindPanelEvents } from './binder.js';
 import { AttendanceFeature } from './features/attendance/index.js';
 import { commands } from '../core/commands.js';
 import { connectionLost } from './outage.js';
+import { alreadyTold, guardPanelWrites, releasePanelWrites } from './shared/writes.js';
 import { clearDialogDrafts, dialogBack } from './modal.js';
 import { QuickInvoiceFeature } from './features/quick_invoice/index.js';
 import { PrinterSettingsFeature } from './features/printer_settings/index.js';
@@ -90,6 +91,7 @@ export class CashierPanel {
     ];
 
     setCurrentPanel(this);
+    guardPanelWrites(this);
     installActivityListeners();
     this.stopFind = typeof document === 'object' ? drawOnKeys(this, document) : () => {};
     Promise.resolve()
@@ -147,7 +149,16 @@ export class CashierPanel {
     return listOf(this.menu.items);
   }
 
+  // A failure shown. A write the manager was told about already (it may have arrived, it waits
+  // for the server, she was asked) shows nothing more; one found done already is told as done,
+  // and its dialog has nothing left to do.
   fail(error) {
+    if (alreadyTold(error)) return;
+    if (error?.already === true) {
+      this.host?.toast?.(errorText(error));
+      if (this.modal !== null) this.closeModal();
+      return;
+    }
     this.host?.toast?.(errorText(error), 'error');
   }
 
@@ -173,9 +184,20 @@ export class CashierPanel {
     this.menu.startRefresh();
   }
 
+  // The lists of the shown tab read again, after a write whose answer never came: the list
+  // the write belongs to is among them, so the manager sees what the server now holds.
+  async reloadShown() {
+    const loads = [this.reload()];
+    if (this.view === 'accounting') loads.push(this.accounting.reloadShown?.());
+    if (this.view === 'settings') loads.push(this.printer.load?.());
+    await Promise.allSettled(loads);
+    this.rerender();
+  }
+
   // Stops every timer and listener of this controller and lets go of the page.
   dispose() {
     this.disposed = true;
+    releasePanelWrites(this);
     this.stopFind();
     this.orders.dispose();
     this.menu.dispose();
@@ -189,6 +211,8 @@ export class CashierPanel {
   // draft: {title, message, label, danger, run, back}. `back`, when given, is the dialog the
   // question was asked from: closing the confirmation returns to it, with its draft as it was.
   openConfirm(draft) {
+    // A question that gives way to another is answered "no".
+    if (this.confirmDraft && this.confirmDraft !== draft) this.confirmDraft.dropped?.();
     this.confirmDraft = draft;
     this.modal = 'confirm';
   }

@@ -8,8 +8,10 @@ import { modalFrame } from './shared/dialog_frame.js';
 import { listOf } from '../core/values.js';
 
 function confirmDialog(panel, draft) {
-  // A draft whose action runs keeps its button disabled through any render meanwhile.
-  const disabled = panel.busy === true || draft.running === true ? 'disabled' : '';
+  // A draft whose action runs keeps its button disabled through any render meanwhile. A write
+  // that asks before it goes again holds the panel busy while it asks: its button stays enabled.
+  const busy = panel.busy === true && draft.asking !== true;
+  const disabled = busy || draft.running === true ? 'disabled' : '';
   const kind = draft.danger === true ? 'danger' : 'primary';
   return modalFrame({
     title: draft.title,
@@ -22,6 +24,7 @@ function confirmDialog(panel, draft) {
 
 // A confirmation asked from a dialog gives way to that dialog again, whose draft is as it was.
 function confirmBack(panel) {
+  panel.confirmDraft?.dropped?.();
   const back = panel.confirmDraft?.back;
   if (typeof back !== 'string') return null;
   panel.confirmDraft = null;
@@ -59,10 +62,17 @@ function draftOf({ owner, dialog }) {
   return typeof dialog.draft === 'function' ? dialog.draft(owner) : owner[dialog.draft];
 }
 
+// A dialog whose write is being sent takes no input until it ends (a line added meanwhile would
+// be dropped with the form that was sent); the question a write asks before it goes again is
+// the one dialog that answers while the panel is busy.
 export function renderModal(panel) {
   const open = openDialog(panel);
   const draft = open ? draftOf(open) : null;
-  return draft === null || draft === undefined ? html`` : open.dialog.draw(open.owner, draft);
+  if (draft === null || draft === undefined) return html``;
+  const drawn = open.dialog.draw(open.owner, draft);
+  const asking = open.dialog.key === 'confirm' && draft.asking === true;
+  if (panel.busy !== true || asking) return drawn;
+  return html`<fieldset class="modal-saving" disabled>${drawn}</fieldset>`;
 }
 
 // The draft object of the open dialog, or null (no dialog, one with no form, or one whose draft

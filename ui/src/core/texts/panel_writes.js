@@ -5,6 +5,11 @@
 
 export const WRITE_MAYBE_ARRIVED =
   'پاسخ سرور نرسید و ممکن است این درخواست انجام شده باشد؛ فهرست آن دوباره خوانده می\u200cشود. پیش از ارسال دوباره، آن را ببینید.';
+// A write the register refused before anything left it (too many server calls waiting).
+export const WRITE_NOT_SENT = 'این درخواست فرستاده نشد و کاری انجام نشد؛ کمی بعد دوباره تلاش کنید.';
+// A write pressed while the panel shows its stored copy.
+export const WRITE_NEEDS_SERVER =
+  'پنل نسخهٔ ذخیره\u200cشده را نشان می\u200cدهد؛ این کار به اتصال سرور نیاز دارد و فرستاده نشد.';
 export const WRITE_RESEND_TITLE = 'ارسال دوبارهٔ درخواست';
 export const WRITE_RESEND_MESSAGE =
   'ممکن است همین درخواست پیش\u200cتر انجام شده باشد. اگر در فهرست نیست، دوباره ارسال شود؟';
@@ -20,4 +25,7 @@ export const MOVED_ON_NEW_ONLY =
   'این سفارش در این فاصله از حالت در انتظار خارج شده بود؛ فقط اقلام جدید به آن اضافه شدند.';
 export const MOVED_ON_NOTHING_NEW =
   'این سفارش در این فاصله از حالت در انتظار خارج شده است و اقلام پیشین آن دیگر تغییر نمی\u200cکند؛ چیزی ارسال نشد.';
+// Followed by the names of the lines an edit lowered or removed that the moved-on order keeps.
+export const MOVED_ON_UNCHANGED = 'این اقلام تغییر نکرد و همان\u200cطور ماند: ';
+export const NAME_JOINER = '، ';
 export const EDITED_ORDER_GONE = 'این سفارش دیگر در سفارش\u200cهای باز نیست؛ ویرایش آن ارسال نشد.';

@@ -3,24 +3,37 @@
 // rejects with the command layer's error value. Each feature's requests module builds its paths
 // and bodies on these; an order's id or a line's index goes into a path only as read by
 // `orderNumber` and `lineNumber`.
+//
+// A request is a write unless it is sent as a read: `request` and `formRequest` go through the
+// writes' one guard (writes.js), so whatever changes something on the server, now or added
+// later, is told, checked and asked about as a write; only `read` and `readList` go unguarded.
 
 import { commands } from '../../core/commands.js';
+import { guardedWrite } from './writes.js';
 import { listOf } from '../../core/values.js';
 import { invalidNumber } from '../../core/texts/commands.js';
 import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../../core/texts/panel.js';
 
+// A request that changes something on the server.
 export function request(path, body = {}) {
+  return guardedWrite(path, body, () => commands.panelRequest('POST', path, body));
+}
+
+// A request that only reads: sending it twice changes nothing.
+export function read(path, body = {}) {
   return commands.panelRequest('POST', path, body);
 }
 
-// A list answer, or an empty list for an answer that is no list.
-export async function requestList(path, body = {}) {
-  return listOf(await request(path, body));
+// A list read, or an empty list for an answer that is no list.
+export async function readList(path, body = {}) {
+  return listOf(await read(path, body));
 }
 
-// A request with a picture: the body's members as form fields beside the picture.
+// A write with a picture: the body's members as form fields beside the picture.
 export function formRequest(path, body, image = null) {
-  return commands.panelFormRequest(path, body, image);
+  return guardedWrite(path, { body, image: image?.name ?? null }, () =>
+    commands.panelFormRequest(path, body, image),
+  );
 }
 
 // A number that goes into a path: a whole number not below `min`, written in decimal. Anything

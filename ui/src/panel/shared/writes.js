@@ -1,18 +1,28 @@
-// The panel's writes whose answer may never come. A request that got no answer (time-out, cut
-// link) may have been carried out by the server, now or later: the manager is told so, the list
-// it belongs to is reloaded, and the same write is remembered by its key. Pressed again, it is
-// checked first: found done in the reloaded list, it is told as done and not sent; otherwise the
-// manager is asked before it goes again. While the list cannot be seen (the server still out of
-// reach, the panel on its stored copy) nothing is sent and nothing is recorded in its place: the
-// resend waits for the server. A send that ends after its cashier locked and another unlocked
-// speaks to its own cashier, when she is back (drafts.js).
+// The one guard of the panel's writes. Every request that changes something on the server goes
+// through `guardedWrite` (relay.js sends every request that is not a read through it), so a write
+// added later cannot miss it.
+//
+// A write whose answer did not say what happened (no answer, a time-out, a cut link, a gateway's
+// page instead of the server's answer, an answer past the bound) may have been carried out, now
+// or later: the manager is told so at once, the list it belongs to is read again, and the same
+// write is remembered by its key. Pressed again, it is checked first against what the server now
+// holds: found done, it is told as done and not sent; otherwise the manager is asked, with the
+// list to check on screen, before it goes again. While the list cannot be seen (the server still
+// out of reach, the panel on its stored copy) nothing is sent and nothing is recorded in its
+// place. A write refused before anything left the register (the register's queue of server calls
+// full) is told as not sent: nothing happened, and nothing goes offline for it.
+//
+// What a write is, when its feature says more than its path and body: `describedWrite(write,
+// send)` lends `write` to the request `send` makes: {key, reload(), seen?(), already?(),
+// alreadyText?, texts?: {title, message, maybe}, back?, sent?}. Without it the key is the path
+// and the body, and the list read again is the shown tab's.
 //
 // Main thread only, like the page.
 
 import * as W from '../../core/texts/panel_writes.js';
 import { RESEND_LABEL } from '../../core/texts/panel_actions.js';
-import { keepNoteFor, senderPresent } from '../../app/drafts.js';
-import { connectionLost } from '../outage.js';
+import { draftsOf, keepNoteFor, senderPresent } from '../../app/drafts.js';
+import { connectionLost, lostAnswer, notSent } from '../outage.js';
 import { errorText } from './format.js';
 import { refuse } from './busy.js';
 
@@ -20,86 +30,202 @@ import { refuse } from './busy.js';
 // one cashier's, since the server may hold the write whoever presses again.
 const unsure = new Set();
 
+// The panel whose writes go now (the controller installs itself), and the write a feature lends
+// to the request it is making.
+let current = null;
+let lent = null;
+
+export function guardPanelWrites(panel) {
+  current = panel;
+}
+
+export function releasePanelWrites(panel) {
+  if (current === panel) current = null;
+}
+
+// Runs `send` with `write` lent to the guarded request it makes (at once, before its first
+// await: requests modules call the relay synchronously).
+export function describedWrite(write, send) {
+  const before = lent;
+  lent = write;
+  try {
+    return send();
+  } finally {
+    lent = before;
+  }
+}
+
 // Shows `text` to the cashier who sent `sent` (drafts.js draftsOf): now when her session is on
 // the page, else once she unlocks again. Without `sent` it is shown now.
 export function tellSender(panel, sent, text, kind = 'ok') {
-  if (!sent || senderPresent(sent)) panel.host?.toast?.(text, kind);
+  if (!sent || senderPresent(sent)) panel?.host?.toast?.(text, kind);
   else keepNoteFor(sent, { text, kind });
 }
 
-// The list can be read from the server: online, the last load was answered, and the write's own
-// list (when it says) was seen.
+// The list can be read from the server: online, and the last load was answered.
 const serverSeen = (panel) => panel.online && panel.outage !== true;
 const listVisible = (panel, write) => serverSeen(panel) && write.seen?.() !== false;
 
-// Whether the write may go now. `write`: {key, reload(), seen?(), already?(), alreadyText?,
-// ended?(), texts?: {title, message, maybe}, back?}. A write whose last send was answered goes at once. One that may
-// have arrived is checked against its reloaded list: done already, it is said so and `ended()`
-// runs; else, unless `confirmed`, the manager is asked and `resend` runs on her answer. Offline,
-// or with the list out of sight, it waits for the server. Gives true only when it may go now.
-export async function mayGo(panel, write, resend, { confirmed = false } = {}) {
-  if (!unsure.has(write.key)) return true;
-  if (!serverSeen(panel)) return refuse(panel, W.RESEND_WAITS);
-  if (!confirmed) {
-    await write.reload?.();
-    if (!listVisible(panel, write)) return refuse(panel, W.RESEND_WAITS);
-    if (write.already?.() === true) {
-      unsure.delete(write.key);
-      panel.host?.toast?.(write.alreadyText ?? W.ALREADY_DONE);
-      await write.ended?.();
-      panel.rerender();
-      return false;
-    }
+// The list a write belongs to, read again: its own, else the shown tab's lists.
+async function reloadFor(panel, write) {
+  try {
+    if (typeof write.reload === 'function') await write.reload();
+    else await panel.reloadShown?.();
+  } catch {
+    // a list that cannot be read is seen as not visible below
+  }
+}
+
+// The refusals the guard ends a write with. Each is an error value the panel's `fail` knows:
+// `told` says the manager was told already, `already` that the write was found done.
+const told = (error) => ({ ...error, told: true });
+
+// Asks the manager before the same write goes again, from over the dialog it was sent from.
+// Resolves true when she asks for it to go.
+function askResend(panel, write) {
+  return new Promise((resolve) => {
+    let answered = false;
+    const answer = (yes) => {
+      if (answered) return;
+      answered = true;
+      resolve(yes);
+    };
     panel.openConfirm({
       title: write.texts?.title ?? W.WRITE_RESEND_TITLE,
       message: write.texts?.message ?? W.WRITE_RESEND_MESSAGE,
       label: RESEND_LABEL,
       danger: false,
-      back: write.back,
-      run: async () => {
+      back: write.back ?? (panel.modal !== 'confirm' ? (panel.modal ?? undefined) : undefined),
+      // The write that asks holds the panel busy until she answers.
+      asking: true,
+      dropped: () => answer(false),
+      run: () => {
+        answer(true);
         panel.closeModal();
-        await resend();
       },
     });
     panel.rerender();
-    return false;
-  }
-  return true;
+  });
 }
 
-// Sends the write: {done, answer} once the server answered. Without an answer the write may
-// have arrived: it is said so (the write's own text, or the panel's; to the cashier who sent it
-// when the write names her form as `sent`), remembered and its list reloaded. A refusal of a write sent again that its reloaded list shows done is told as done.
-export async function sendWrite(panel, write, send) {
-  const retry = unsure.has(write.key);
+// The same write again, after a send that got no answer: checked against the server first.
+// Resolves when it may go; rejects with the panel's refusal otherwise.
+async function checkedResend(panel, write, key) {
+  if (!serverSeen(panel)) throw told(refusalOf(panel, W.RESEND_WAITS));
+  await reloadFor(panel, write);
+  if (!listVisible(panel, write)) throw told(refusalOf(panel, W.RESEND_WAITS));
+  if (write.already?.() === true) {
+    unsure.delete(key);
+    throw { message: write.alreadyText ?? W.ALREADY_DONE, code: 'already_done', already: true };
+  }
+  if (!(await askResend(panel, write))) throw { message: '', code: 'declined', told: true };
+}
+
+function refusalOf(panel, text) {
+  refuse(panel, text);
+  return { message: text, code: 'resend_waits' };
+}
+
+// Said at once, within the send's own time-out: the list's reload that follows may meet the
+// server gone too and say so (outage.js); the write's word is then said again, to stay last.
+function tellMaybeArrived(panel, write, error) {
+  const said = `${errorText(error)}\n${write.texts?.maybe ?? W.WRITE_MAYBE_ARRIVED}`;
+  tellSender(panel, write.sent, said, 'error');
+  const outageBefore = panel.outage === true;
+  Promise.resolve()
+    .then(() => reloadFor(panel, write))
+    .then(() => {
+      if (panel.outage === true && !outageBefore) tellSender(panel, write.sent, said, 'error');
+      panel.rerender();
+    })
+    .catch(() => {});
+}
+
+const stableText = (value) => {
+  try {
+    return JSON.stringify(value) ?? '';
+  } catch {
+    return String(value);
+  }
+};
+
+// Sends the write `send` to `path` with `body` through the guard: resolves with the server's
+// answer once it answered; rejects with the failure, marked for the panel's `fail`.
+export async function guardedWrite(path, body, send) {
+  const panel = current;
+  const write = { ...(lent ?? {}) };
+  lent = null;
+  if (!panel) return send();
+  // The panel on its stored copy shows what the server held, not what it holds: nothing is
+  // written to it from there.
+  if (!panel.online) throw told(refusalOf(panel, W.WRITE_NEEDS_SERVER));
+  const key = write.key ?? `${path} ${stableText(body)}`;
+  // The cashier who sends: the word that it may have arrived is hers, whoever is on the page.
+  if (!write.sent) write.sent = draftsOf({}, []);
+  const retry = unsure.has(key);
+  if (retry) await checkedResend(panel, write, key);
   try {
     const answer = await send();
-    unsure.delete(write.key);
-    return { done: true, answer };
+    unsure.delete(key);
+    return answer;
   } catch (error) {
-    if (connectionLost(error)) {
-      unsure.add(write.key);
-      // Said after the reload, so that a reload which finds the server gone too (and says so)
-      // leaves this the last word: the write may have arrived.
-      await write.reload?.();
-      const said = `${errorText(error)}\n${write.texts?.maybe ?? W.WRITE_MAYBE_ARRIVED}`;
-      tellSender(panel, write.sent, said, 'error');
-      return { done: false, unsure: true };
+    if (notSent(error)) {
+      throw { ...error, message: `${errorText(error)}\n${W.WRITE_NOT_SENT}` };
     }
+    if (lostAnswer(error)) {
+      unsure.add(key);
+      tellMaybeArrived(panel, write, error);
+      throw { ...error, told: true, maybeArrived: true };
+    }
+    // A refusal of the same write sent again that the server shows done (a removal that finds
+    // nothing left to remove) is told as done.
     if (retry && typeof write.already === 'function') {
-      await write.reload?.();
+      await reloadFor(panel, write);
       if (write.already() === true) {
-        unsure.delete(write.key);
-        panel.host?.toast?.(write.alreadyText ?? W.ALREADY_DONE);
-        return { done: true, already: true };
+        unsure.delete(key);
+        throw { message: write.alreadyText ?? W.ALREADY_DONE, code: 'already_done', already: true };
       }
     }
+    throw error;
+  }
+}
+
+// A described write sent, as its feature reads the outcome: {done, answer}; {done: true,
+// already: true} for a write found done (told here; the feature ends its form as for a send);
+// {done: false, unsure: true} for one whose answer never came (told by the guard); {done:
+// false} for anything else (shown).
+export async function sendWrite(panel, write, send) {
+  try {
+    const answer = await describedWrite(write, send);
+    return { done: true, answer };
+  } catch (error) {
+    if (error?.already === true) {
+      panel.host?.toast?.(error.message);
+      return { done: true, already: true };
+    }
+    if (error?.maybeArrived === true) return { done: false, unsure: true };
     panel.fail(error);
     return { done: false };
   }
+}
+
+// Whether the write may go now: not while its last send got no answer and the server cannot be
+// asked (offline, or on the stored copy), since nothing may be recorded in its place. The check
+// against the server and the question come with the send itself (`guardedWrite`).
+export async function mayGo(panel, write) {
+  if (unsure.has(write.key) && !serverSeen(panel)) return refuse(panel, W.RESEND_WAITS);
+  return true;
 }
 
 // Whether the write `key` may have arrived (its last send got no answer).
 export function mayHaveArrived(key) {
   return unsure.has(key);
 }
+
+// Whether `error` ended a write the manager has been told about already (asked, waited, may
+// have arrived), so nothing more is to be shown.
+export function alreadyTold(error) {
+  return error !== null && typeof error === 'object' && error.told === true;
+}
+
+export { connectionLost };

@@ -156,6 +156,11 @@ export class AccountingFeature {
     this.panel.rerender();
   }
 
+  // The shown sub-section read again (a write whose answer never came belongs to it).
+  reloadShown() {
+    return this.reload(this.sub);
+  }
+
   openCalendar(target) {
     this.picker.open(target);
   }

@@ -4,39 +4,31 @@
 
 import * as T from '../../../core/texts/accounting_stock.js';
 import { whileBusy } from '../../shared/busy.js';
-import { mayGo, sendWrite } from '../../shared/writes.js';
+import { alreadyTold, mayGo, sendWrite, tellSender } from '../../shared/writes.js';
+import { draftsOf, senderPresent } from '../../../app/drafts.js';
 
 // A save of an accounting dialog: one request at a time; on success the toast, the dialog
-// closes and the sub-section `key` loads again. Resolves true when it was saved. With `unsure`
-// ({key, already?}) the save is a write that may go unanswered (shared/writes.js): one whose
-// answer never came is said so and its sub-section reloaded, and the same save again asks first
-// from over its dialog.
-export async function submitDialog(accounting, send, success, key, unsure = null, again = {}) {
+// closes and the sub-section `key` loads again. Resolves true when it was saved. Every save is a
+// write of the panel's one guard (shared/writes.js): one whose answer never came is said so and
+// its sub-section reloaded, and the same save again is checked (`unsure`: {key, already?}, when
+// the sub-section knows how) or asked about first, from over its dialog.
+export async function submitDialog(accounting, send, success, key, unsure = null) {
   const panel = accounting.panel;
-  const write = unsure && {
-    ...unsure,
+  // The cashier who saves: a save that ends after she locked speaks to her when she is back.
+  const sent = draftsOf({}, []);
+  const write = {
+    ...(unsure ?? {}),
     reload: () => accounting.reload(key),
     back: panel.modal ?? undefined,
+    sent,
   };
-  if (write) {
-    const resend = () => submitDialog(accounting, send, success, key, unsure, { resend: true });
-    if (!(await mayGo(panel, write, resend, { confirmed: again.resend === true }))) return false;
-  }
+  if (unsure && !(await mayGo(panel, write))) return false;
   const done = await whileBusy(panel, async () => {
     panel.rerender();
-    if (write) {
-      const outcome = await sendWrite(panel, write, send);
-      if (!outcome.done) return false;
-    } else {
-      try {
-        await send();
-      } catch (error) {
-        panel.fail(error);
-        return false;
-      }
-    }
-    panel.host?.toast?.(success);
-    panel.closeModal();
+    const outcome = await sendWrite(panel, write, send);
+    if (!outcome.done) return false;
+    if (!outcome.already) tellSender(panel, sent, success);
+    if (senderPresent(sent)) panel.closeModal();
     return true;
   });
   panel.rerender();
@@ -54,7 +46,17 @@ export function confirmDeletion(accounting, { title, message, send, success, key
     label: T.DELETE,
     danger: true,
     run: async () => {
-      await send();
+      try {
+        await send();
+      } catch (error) {
+        // Told already (it may have arrived): the reloaded list shows whether it went.
+        if (alreadyTold(error) || error?.already === true) {
+          panel.fail(error);
+          panel.closeModal();
+          return;
+        }
+        throw error;
+      }
       panel.host?.toast?.(success);
       panel.closeModal();
       panel.rerender();

@@ -1,17 +1,19 @@
 // The work session's server paths.
 
-import { request } from '../../shared/relay.js';
+import { request, read } from '../../shared/relay.js';
 import { isRecord } from '../../../core/values.js';
 
 export const WORK_ACTIONS = Object.freeze(['start', 'pause', 'resume', 'end']);
 
 export const workRequests = {
   fetchWorkPanel() {
-    return request('/work/panel');
+    return read('/work/panel');
   },
 
+  // The register's own heartbeat, sent again on its own schedule: it only says the session is
+  // alive, so it goes unguarded like a read.
   postWorkHeartbeat(active) {
-    return request('/work/heartbeat', { active: active ? 1 : 0 });
+    return read('/work/heartbeat', { active: active ? 1 : 0 });
   },
 
   // `body` counts for "start" only (role and position); the other actions send an empty body.

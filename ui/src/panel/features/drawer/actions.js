@@ -14,22 +14,20 @@ import { countedOf, endHandoverDraft, handoverTyped, receiverOf } from './drafts
 
 // A drawer write that may go unanswered (shared/writes.js): its list is the drawer itself, seen
 // only when its reload was answered.
-function drawerWrite(drawer, key, already, ended) {
+function drawerWrite(drawer, key, already) {
   return {
     key: JSON.stringify(key),
     reload: () => drawer.load(),
     seen: () => drawer.data !== null,
     already: () => drawer.data !== null && already(),
-    ended,
   };
 }
 
-export async function openDrawer(drawer, { resend = false } = {}) {
+export async function openDrawer(drawer) {
   const panel = drawer.panel;
   if (!panel.online) return refuse(panel, OFFLINE_DRAWER_OPEN_REFUSED);
   const write = drawerWrite(drawer, ['drawer-open'], () => drawer.current !== null);
-  const again = () => openDrawer(drawer, { resend: true });
-  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
+  if (!(await mayGo(panel, write))) return false;
   return whileBusy(panel, async () => {
     const outcome = await sendWrite(panel, write, () => drawer.requests.postDrawerOpen());
     if (!outcome.done) return false;
@@ -43,7 +41,7 @@ export async function openDrawer(drawer, { resend = false } = {}) {
 // Sends the typed counts (whole numbers, never below 0) with the receiver, the shift label and
 // the note. The close form is busy while it runs; a second press meanwhile does nothing. What
 // was sent leaves the form; what was typed while it was sent stays.
-export async function closeDrawer(drawer, { resend = false } = {}) {
+export async function closeDrawer(drawer) {
   const panel = drawer.panel;
   const draft = drawer.closeDraft;
   if (!panel.online || drawer.closing) return false;
@@ -55,8 +53,7 @@ export async function closeDrawer(drawer, { resend = false } = {}) {
     ['drawer-close', closing, sent],
     () => drawer.current === null || drawer.current.id !== closing,
   );
-  const again = () => closeDrawer(drawer, { resend: true });
-  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
+  if (!(await mayGo(panel, write))) return false;
   drawer.closing = true;
   panel.rerender();
   const typed = draftsOf(draft, Object.keys(draft));
@@ -74,7 +71,7 @@ export async function closeDrawer(drawer, { resend = false } = {}) {
 }
 
 // Confirms the handover `id` with its draft's received amounts (none typed count as 0) and note.
-export async function confirmHandover(drawer, id, { resend = false } = {}) {
+export async function confirmHandover(drawer, id) {
   const panel = drawer.panel;
   const waitingNow = () =>
     listOf(drawer.data?.pending_incoming).find(
@@ -83,14 +80,8 @@ export async function confirmHandover(drawer, id, { resend = false } = {}) {
   const waiting = waitingNow();
   if (!panel.online || !waiting) return false;
   const typed = handoverTyped(id);
-  const write = drawerWrite(
-    drawer,
-    ['handover', text(id), typed],
-    () => !waitingNow(),
-    () => endHandoverDraft(id),
-  );
-  const again = () => confirmHandover(drawer, id, { resend: true });
-  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
+  const write = drawerWrite(drawer, ['handover', text(id), typed], () => !waitingNow());
+  if (!(await mayGo(panel, write))) return false;
   return whileBusy(panel, async () => {
     const send = () => drawer.requests.postHandoverConfirm(waiting.id, typed);
     const outcome = await sendWrite(panel, write, send);

@@ -1,13 +1,13 @@
 // The shift drawer's server paths.
 
-import { request } from '../../shared/relay.js';
+import { request, read } from '../../shared/relay.js';
 import { paymentAmounts, wholeFrom } from '../../shared/amounts.js';
 import { text } from '../../../core/values.js';
 
 export const drawerRequests = {
   // The open drawer, the handovers waiting for this user, the receivers and the recent drawers.
   fetchDrawer() {
-    return request('/cash-drawer/current');
+    return read('/cash-drawer/current');
   },
 
   postDrawerOpen() {

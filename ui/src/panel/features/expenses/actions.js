@@ -53,12 +53,11 @@ function expenseWrite(expenses, id, amount, category, description) {
 // expense. An edit submitted offline is refused with the form kept: the local command could
 // only record it as a second, new expense. What was sent leaves the form; what the cashier typed
 // while it was sent stays.
-export async function addExpense(expenses, amount, category, description, { resend = false } = {}) {
+export async function addExpense(expenses, amount, category, description) {
   const panel = expenses.panel;
   const id = editedId(expenses.draft);
   const write = expenseWrite(expenses, id, amount, category, description);
-  const again = () => addExpense(expenses, amount, category, description, { resend: true });
-  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
+  if (!(await mayGo(panel, write))) return false;
   if (!panel.online) {
     if (id > 0) return refuse(panel, T.OFFLINE_EXPENSE_EDIT);
     // The register records it: what it would refuse is said here and nothing is sent.

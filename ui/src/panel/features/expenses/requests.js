@@ -1,13 +1,13 @@
 // The expenses tab's server paths. An expense with an id above 0 is updated, else recorded.
 
-import { request, requestList } from '../../shared/relay.js';
+import { request, readList } from '../../shared/relay.js';
 import { wholeFrom } from '../../shared/amounts.js';
 import { text } from '../../../core/values.js';
 
 export const expenseRequests = {
   // Today's expenses.
   fetchExpenses() {
-    return requestList('/expenses/list', { period: 'today' });
+    return readList('/expenses/list', { period: 'today' });
   },
 
   postExpense({ id, amount, category, description }) {

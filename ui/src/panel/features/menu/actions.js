@@ -19,6 +19,8 @@ import { emptyMenuDraft, identityOf, indexOfItem, priceKey, sameItem } from './d
 import { pictureArgument } from './requests.js';
 import { connectionLost } from '../../outage.js';
 import { resetDraft } from '../../../app/drafts.js';
+import * as W from '../../../core/texts/panel_writes.js';
+import { alreadyTold, describedWrite, mayHaveArrived } from '../../shared/writes.js';
 
 const trimmed = (value) => text(value).trim();
 const present = (value) => value !== undefined && value !== null && value !== '';
@@ -79,6 +81,14 @@ async function localChange(menu, item, change, doneText) {
   return true;
 }
 
+// Whether the item is on in the list as the server last gave it (found by its id, else at its
+// position); a missing flag counts as on.
+function activeNow(menu, item, index) {
+  const list = menu.list();
+  const now = present(item.id) ? list.find((entry) => entry?.id === item.id) : list[index];
+  return now ? now.is_active !== false : null;
+}
+
 // Turns the item at `index` on or off: offline the register's own item, by id (the negation of
 // its own flag; a missing flag counts as on); online the item at its position, the server's
 // message or the default shown.
@@ -99,8 +109,23 @@ export async function toggleItem(menu, index) {
   }
   return whileBusy(panel, async () => {
     if (!(await entryHolds(menu, index, identityOf(item)))) return false;
+    // The server's switch flips the item: it goes only while the item stands where the manager
+    // saw it, so it ends where she chose, and never flips back an item already there.
+    const wanted = item.is_active === false;
+    const write = {
+      key: JSON.stringify(['menu-toggle', item.id ?? index, wanted]),
+      reload: () => menu.load(),
+      already: () => activeNow(menu, item, index) === wanted,
+    };
+    if (activeNow(menu, item, index) === wanted) {
+      panel.host?.toast?.(W.ALREADY_DONE);
+      panel.rerender();
+      return false;
+    }
     try {
-      const answer = await menu.requests.postMenuToggle(index, item.id);
+      const answer = await describedWrite(write, () =>
+        menu.requests.postMenuToggle(index, item.id),
+      );
       const message = isRecord(answer) ? answer.message : null;
       panel.host?.toast?.(typeof message === 'string' && message !== '' ? message : T.ITEM_TOGGLED);
     } catch (error) {
@@ -244,13 +269,33 @@ export function deleteItem(menu, index) {
     // A failure is thrown to the confirmation, which shows it and stays open for a retry.
     run: () =>
       whileBusy(panel, async () => {
+        // A deletion whose answer never came is found done once the item is gone.
+        const write = {
+          key: JSON.stringify(['menu-delete', identity.id ?? index]),
+          reload: () => menu.load(),
+          already: () => !menu.list().some((entry) => sameItem(entry, identity)),
+        };
+        if (mayHaveArrived(write.key)) {
+          await menu.load();
+          if (write.already()) {
+            panel.host?.toast?.(W.ALREADY_DONE);
+            panel.closeModal();
+            return false;
+          }
+        }
         if (!(await entryHolds(menu, index, identity))) {
           panel.closeModal();
           return false;
         }
         try {
-          await menu.requests.postMenuDelete(index, identity.id);
+          await describedWrite(write, () => menu.requests.postMenuDelete(index, identity.id));
         } catch (error) {
+          // Told already (it may have arrived, or the manager was asked): the menu as it now
+          // stands shows whether the item went.
+          if (alreadyTold(error)) {
+            panel.closeModal();
+            return false;
+          }
           // The confirmation stays open for a retry, unless its item moved away meanwhile.
           if (connectionLost(error)) throw error;
           await changeRefused(menu, index, identity, error);

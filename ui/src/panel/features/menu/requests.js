@@ -4,7 +4,7 @@
 // device reordered since it was read can never turn the change onto another item: the server
 // refuses a position that no longer holds the item named.
 
-import { request, requestList, formRequest } from '../../shared/relay.js';
+import { request, formRequest, readList } from '../../shared/relay.js';
 import { wholeFrom } from '../../shared/amounts.js';
 import { text } from '../../../core/values.js';
 import { asciiDigits } from '../../../core/digits.js';
@@ -59,12 +59,12 @@ export function menuRequests(panel) {
   return {
     // The sales menu, what the order screen offers.
     fetchMenu() {
-      return requestList('/menu');
+      return readList('/menu');
     },
 
     // The management list, with inactive items and each item's shortages.
     fetchManageMenu() {
-      return requestList('/menu/manage', { customer_id: customerId() });
+      return readList('/menu/manage', { customer_id: customerId() });
     },
 
     // Each change of an existing item takes its position and its id (`itemId`).

@@ -84,18 +84,23 @@ async function orderPlan(form) {
     }
     const now = await editedOrderNow(form);
     if (!now) return { refusal: W.EDITED_ORDER_GONE };
-    if (now.status !== 'pending') {
-      const added = cartLessLines(cart, form.editingLines);
-      if (added.length === 0) return { refusal: W.MOVED_ON_NOTHING_NEW };
-      return {
-        send: () => requests.postOrderItems(id, added, form.takeaway),
-        text: W.MOVED_ON_NEW_ONLY,
-      };
-    }
-    return {
-      send: () => requests.postOrderItems(id, cart, form.takeaway),
-      text: panel.word('order') + T.EDITED_SUFFIX,
+    const movedOn = movedOnPlan(form, id, cart);
+    if (now.status !== 'pending') return movedOn;
+    // The cart goes as the whole of a pending order, naming the status it was made against: one
+    // the kitchen takes while it is on its way is refused by the server, and then only the lines
+    // added go, as for an order found moved on before.
+    const plan = { text: panel.word('order') + T.EDITED_SUFFIX };
+    plan.send = async () => {
+      try {
+        return await requests.postOrderItems(id, cart, form.takeaway, 'pending');
+      } catch (error) {
+        if (error?.code !== 'conflict') throw error;
+        if (movedOn.refusal) throw { message: movedOn.refusal, code: 'moved_on' };
+        plan.text = movedOn.text;
+        return movedOn.send();
+      }
     };
+    return plan;
   }
   if (present(form.editingUuid)) {
     const uuid = form.editingUuid;
@@ -114,6 +119,21 @@ async function orderPlan(form) {
   return {
     send: () => requests.postStaffOrder(order),
     text: panel.word('order') + T.CREATED_SUFFIX,
+  };
+}
+
+// What the form sends for an order that left "pending" while it was edited: only the lines
+// added since it was opened; the lines lowered or removed stay as the kitchen has them, and the
+// manager is told which.
+function movedOnPlan(form, id, cart) {
+  const added = cartLessLines(cart, form.editingLines);
+  const kept = cartLessLines(form.editingLines, cart);
+  const names = kept.map((line) => text(line.name)).join(W.NAME_JOINER);
+  const unchanged = kept.length > 0 ? `\n${W.MOVED_ON_UNCHANGED}${names}` : '';
+  if (added.length === 0) return { refusal: W.MOVED_ON_NOTHING_NEW + unchanged };
+  return {
+    send: () => form.requests.postOrderItems(id, added, form.takeaway),
+    text: W.MOVED_ON_NEW_ONLY + unchanged,
   };
 }
 
@@ -139,12 +159,13 @@ function orderWrite(form) {
     key: JSON.stringify(['edit', id, cart, form.takeaway === true]),
     reload,
     alreadyText: W.EDIT_ALREADY,
-    ended: () => form.endSent(form.sending()),
   };
+  // A pending order's change is found done when the order holds the cart as its lines, whether
+  // or not the kitchen has taken it since.
   if (form.editingStatus === 'pending') {
     write.already = () => {
       const order = listOf(panel.orders.pending).find((entry) => String(entry?.id) === id);
-      return order?.status === 'pending' && sameLines(listOf(order.items), cart);
+      return order !== undefined && sameLines(listOf(order.items), cart);
     };
   }
   return write;
@@ -211,15 +232,14 @@ function submitOffline(form) {
 // answers: offline it is never recorded as a local order in its place (shared/writes.js). A
 // changed cart is a new order: the customer fields the unanswered one was sent with then leave
 // the form (index.js).
-export async function submitOrder(form, { resend = false } = {}) {
+export async function submitOrder(form) {
   const panel = form.panel;
   if (form.submitting || listOf(form.cart).length === 0) return false;
   const refusal = formRefusal(form);
   if (refusal !== null) return refuse(panel, refusal);
   const write = orderWrite(form);
   const newOrder = !form.editing;
-  const again = () => submitOrder(form, { resend: true });
-  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
+  if (!(await mayGo(panel, write))) return false;
   if (!panel.online) return submitOffline(form);
   let done = false;
   await whileSubmitting(form, async () => {

@@ -31,12 +31,15 @@ export const orderRequests = {
     });
   },
 
-  async postOrderItems(orderId, cart, takeaway) {
+  // `expectedStatus`, when given, is the status the cart was made against: the server refuses
+  // the change (409 `conflict`) once the order has left it, so a cart meant as the whole of a
+  // pending order is never added to the lines of one the kitchen has.
+  async postOrderItems(orderId, cart, takeaway, expectedStatus = null) {
     const id = orderNumber(orderId);
-    return request(`/orders/${id}/items`, {
-      order_id: id,
-      items: cartItemsText(cart),
-      is_takeaway: takeaway === true,
-    });
+    const body = { order_id: id, items: cartItemsText(cart), is_takeaway: takeaway === true };
+    if (typeof expectedStatus === 'string' && expectedStatus !== '') {
+      body.expected_status = expectedStatus;
+    }
+    return request(`/orders/${id}/items`, body);
   },
 };

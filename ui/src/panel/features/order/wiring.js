@@ -66,6 +66,8 @@ function bindPicker(order, root) {
     [
       '[data-add]',
       (button) => {
+        // An order's change being saved takes no product: it would stay behind as a new order.
+        if (order.submitting && order.editing) return;
         order.addMenuProduct(
           button.getAttribute('data-add'),
           button.getAttribute('data-price') ?? 0,

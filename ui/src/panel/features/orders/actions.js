@@ -19,13 +19,16 @@ import { refuse, whileBusy } from '../../shared/busy.js';
 import { isRecord, listOf, present, text } from '../../../core/values.js';
 import { discountDraftOf, discountRefusal, pagerNumberOf, trashRefusal } from './checks.js';
 import { restartDraft } from '../../../app/drafts.js';
+import { describedWrite } from '../../shared/writes.js';
 
 // Runs a server request of an order dialog: on success the dialog closes, the toast shows and
 // the given lists reload; a failure is shown and keeps the dialog with its draft.
-export async function dialogRequest(orders, send, doneText, reloads) {
+// With `write` the request goes as that write (shared/writes.js): found done when sent again
+// after an answer that never came, and the lists it reloads are its own.
+export async function dialogRequest(orders, send, doneText, reloads, write = null) {
   const panel = orders.panel;
   try {
-    await send();
+    await (write ? describedWrite(write, send) : send());
   } catch (error) {
     panel.fail(error);
     return false;
@@ -94,6 +97,7 @@ export async function submitTrash(orders) {
   const refusal = trashRefusal(draft, settled, line?.prepared === true);
   if (refusal !== null) return refuse(panel, refusal);
   const requests = orders.requests;
+  const write = trashWrite(orders, order, line, draft);
   return whileBusy(panel, () =>
     draft.itemIndex >= 0
       ? dialogRequest(
@@ -101,14 +105,53 @@ export async function submitTrash(orders) {
           () => requests.postLineDelete(order?.id, draft, settled, line),
           T.LINE_REMOVED,
           reloadBoth(orders),
+          write,
         )
       : dialogRequest(
           orders,
           () => requests.postTrash(order?.id, draft, settled),
           T.ORDER_REMOVED,
           reloadBoth(orders),
+          write,
         ),
   );
+}
+
+// The order as the server now lists it (open or settled), or null once it is gone.
+function orderNow(orders, id) {
+  const all = [...listOf(orders.pending), ...listOf(orders.panel.settled?.list)];
+  return all.find((entry) => isRecord(entry) && String(entry.id) === String(id)) ?? null;
+}
+
+// A removal as a write: an order's is done once the order is gone; a line's once the line the
+// manager saw holds no more than what she saw less what she removed (or is gone).
+function trashWrite(orders, order, line, draft) {
+  const reload = () => Promise.all(reloadBoth(orders).map((load) => load()));
+  const id = order?.id;
+  if (!line) {
+    return {
+      key: JSON.stringify(['order-trash', id]),
+      reload,
+      already: () => !orderNow(orders, id),
+    };
+  }
+  const seen = decimalFrom(line.qty);
+  const removed = decimalFrom(draft.qty);
+  const lineId = line.line_id;
+  return {
+    key: JSON.stringify(['line-trash', id, lineId ?? draft.itemIndex, seen, removed]),
+    reload,
+    already: () => {
+      const now = orderNow(orders, id);
+      if (!now) return true;
+      const items = listOf(now.items);
+      const held = present(lineId)
+        ? items.find((entry) => entry?.line_id === lineId)
+        : items[draft.itemIndex];
+      if (!held) return true;
+      return decimalFrom(held.qty) <= seen - removed;
+    },
+  };
 }
 
 // The cashier settings, from the description or else from the server; what the server gives is

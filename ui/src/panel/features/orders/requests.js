@@ -5,7 +5,7 @@
 // goes into a path only as `orderNumber` or `lineNumber` reads it. Only the requests whose
 // failure the tab treats as "no answer" catch their own.
 
-import { request, requestList, orderNumber, lineNumber } from '../../shared/relay.js';
+import { request, orderNumber, lineNumber, read, readList } from '../../shared/relay.js';
 import { wholeFrom, decimalFrom, paymentAmounts } from '../../shared/amounts.js';
 import { normalizeStaff } from '../../../core/panel_data.js';
 import { asciiDigits } from '../../../core/digits.js';
@@ -35,7 +35,7 @@ const wholeOrder = (itemIndex) => itemIndex === undefined || itemIndex === null 
 export const orderRequests = {
   // The open orders: a completed order that is already paid belongs to the settled list.
   async fetchOrders() {
-    const list = await requestList('/orders', { status: OPEN_ORDER_STATUSES });
+    const list = await readList('/orders', { status: OPEN_ORDER_STATUSES });
     return list.filter(
       (order) =>
         !isRecord(order) ||
@@ -45,7 +45,7 @@ export const orderRequests = {
   },
 
   fetchOrderAlert() {
-    return request('/orders/notification-poll');
+    return read('/orders/notification-poll');
   },
 
   // The whole order's discount, or one line's when `itemIndex` is 0 or more.
@@ -74,7 +74,7 @@ export const orderRequests = {
   // The customer's credit; below 0, or a failure, counts as 0.
   async fetchCredit(phone) {
     try {
-      const answer = await request('/credits/lookup', { phone: text(phone) });
+      const answer = await read('/credits/lookup', { phone: text(phone) });
       const balance = Number(answer?.balance);
       return Number.isFinite(balance) && balance > 0 ? balance : 0;
     } catch {
@@ -109,7 +109,7 @@ export const orderRequests = {
   // The cashier settings object; a failure, or an answer that is no object, counts as no answer.
   async fetchCashierSettings() {
     try {
-      const answer = await request('/cashier-settings');
+      const answer = await read('/cashier-settings');
       return isRecord(answer) ? answer : null;
     } catch {
       return null;
@@ -122,7 +122,7 @@ export const orderRequests = {
   },
 
   async fetchActiveStaff(orderId) {
-    return normalizeStaff(await request('/active-staff', { order_id: orderNumber(orderId) }));
+    return normalizeStaff(await read('/active-staff', { order_id: orderNumber(orderId) }));
   },
 
   async postAssign(orderId, staffId) {

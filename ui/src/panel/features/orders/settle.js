@@ -114,16 +114,14 @@ function settleWrite(orders, order) {
       return !open || open.settled === true;
     },
     alreadyText: W.SETTLED_ALREADY,
-    ended: () => panel.closeModal(),
     back: panel.modal === 'settle' ? 'settle' : undefined,
   };
 }
 
-export async function settle(orders, order, method, body = null, { resend = false } = {}) {
+export async function settle(orders, order, method, body = null) {
   const panel = orders.panel;
   const write = settleWrite(orders, order);
-  const again = () => whileBusy(panel, () => settleAgain(orders, order, method, body));
-  if (!(await mayGo(panel, write, again, { confirmed: resend }))) return false;
+  if (!(await mayGo(panel, write))) return false;
   if (!panel.online) return settleLocally(orders, order, method);
   const send = () =>
     orders.requests.postSettle(order?.id, method, body ?? { order_id: order?.id, method });
@@ -137,13 +135,6 @@ export async function settle(orders, order, method, body = null, { resend = fals
   }
   await panel.host?.refreshStatus?.();
   return outcome.done;
-}
-
-// The settlement sent again once the manager confirmed it; its dialog closes when it is done.
-async function settleAgain(orders, order, method, body) {
-  const done = await settle(orders, order, method, body, { resend: true });
-  if (done && orders.panel.modal === 'settle') orders.panel.closeModal();
-  return done;
 }
 
 // The settled order's receipt, when this device prints automatically. The settlement does not

@@ -1,7 +1,7 @@
 // The server's copy of this device's print settings: read with the device's own record, and
 // written back with the receipt fields after each save on the device.
 
-import { request } from '../../shared/relay.js';
+import { request, read } from '../../shared/relay.js';
 import { isRecord } from '../../../core/values.js';
 
 const RECEIPT_FIELDS = ['paper', 'copies', 'auto_print', 'show_logo', 'footer_text'];
@@ -10,7 +10,7 @@ export const printSettingsRequests = {
   // The server's copy ({device, settings, can_edit}), or null when it gives none or fails.
   async fetchPrintServer() {
     try {
-      return await request('/print/settings');
+      return await read('/print/settings');
     } catch {
       return null;
     }

@@ -1,10 +1,10 @@
 // The settled tab's server path.
 
-import { requestList } from '../../shared/relay.js';
+import { readList } from '../../shared/relay.js';
 
 export const settledRequests = {
   // Today's settled orders.
   fetchSettled() {
-    return requestList('/settled-orders');
+    return readList('/settled-orders');
   },
 };

@@ -1,6 +1,6 @@
 // The activity log's server path: one page of the business's log under the log's filters.
 
-import { request } from '../../../shared/relay.js';
+import { read } from '../../../shared/relay.js';
 import { asciiDigits } from '../../../../core/digits.js';
 import { text } from '../../../../core/values.js';
 
@@ -12,7 +12,7 @@ const numberOf = (value) => {
 export const activityRequests = {
   // What was typed to search by goes to the server in the ASCII digits it stores and matches.
   fetchActivity({ group, userId, from, to, q, page } = {}) {
-    return request('/activity-log', {
+    return read('/activity-log', {
       group: text(group),
       user_id: numberOf(userId),
       from: text(from),

@@ -2,7 +2,7 @@
 // detail, the receivers a handover may be given to, and a manager's review note and reassignment
 // of a handover. The receiver's confirmation is the drawer feature's (panel.drawer.requests).
 
-import { request } from '../../../shared/relay.js';
+import { request, read } from '../../../shared/relay.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
 
 const numberOf = (value) => {
@@ -13,7 +13,7 @@ const flag = (value) => (value === true || value === 1 || value === '1' ? 1 : 0)
 
 export const cashRequests = {
   fetchOverview({ status, from, to, onlyDiff } = {}) {
-    return request('/cash-drawer/overview', {
+    return read('/cash-drawer/overview', {
       status: text(status),
       from: text(from),
       to: text(to),
@@ -22,14 +22,14 @@ export const cashRequests = {
   },
 
   fetchDetail(drawerId) {
-    return request('/cash-drawer/detail', { drawer_id: drawerId });
+    return read('/cash-drawer/detail', { drawer_id: drawerId });
   },
 
   // The possible receivers of a handover; a failure counts as none.
   // The receivers, or null when they could not be read (asked again at the next detail).
   async fetchReceivers() {
     try {
-      const answer = await request('/cash-drawer/receivers');
+      const answer = await read('/cash-drawer/receivers');
       return isRecord(answer) ? listOf(answer.receivers) : [];
     } catch {
       return null;

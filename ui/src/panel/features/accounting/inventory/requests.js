@@ -3,7 +3,7 @@
 // or numbers) and builds the body members the server reads; whether the user may send it is the
 // calling action's concern.
 
-import { request } from '../../../shared/relay.js';
+import { request, read } from '../../../shared/relay.js';
 import { wholeFrom, decimalFrom } from '../../../shared/amounts.js';
 import { asciiDigits } from '../../../../core/digits.js';
 import { text } from '../../../../core/values.js';
@@ -16,7 +16,7 @@ const numberOf = (value) => {
 
 // The search goes to the server in the ASCII digits it stores and matches, however it was typed.
 export function fetchInventory({ search, category } = {}) {
-  return request('/accounting/inventory/list', {
+  return read('/accounting/inventory/list', {
     search: asciiDigits(text(search)),
     category: text(category),
   });
@@ -49,5 +49,5 @@ export function moveStock(values) {
 }
 
 export function fetchMovements(itemId) {
-  return request('/accounting/inventory/movements', { item_id: itemId });
+  return read('/accounting/inventory/movements', { item_id: itemId });
 }

@@ -2,13 +2,13 @@
 // salary plan, and the month's base salaries booked from the plans. Typed amounts are read here
 // as whole numbers.
 
-import { request } from '../../../shared/relay.js';
+import { request, read } from '../../../shared/relay.js';
 import { wholeFrom } from '../../../shared/amounts.js';
 import { text } from '../../../../core/values.js';
 
 export const payrollRequests = {
   fetchBoard(period) {
-    return request('/accounting/payroll/board', { period: text(period) });
+    return read('/accounting/payroll/board', { period: text(period) });
   },
 
   postEntry(values) {

@@ -1,7 +1,7 @@
 // The recipe pricing's server paths: every menu item with its recipe and the stock items with
 // their costs, and one menu item's recipe and pricing mode saved.
 
-import { request } from '../../../shared/relay.js';
+import { request, read } from '../../../shared/relay.js';
 import { decimalFrom } from '../../../shared/amounts.js';
 import { listOf } from '../../../../core/values.js';
 
@@ -9,7 +9,7 @@ const flag = (value) => (value === true || value === 1 || value === '1' ? 1 : 0)
 
 export const pricingRequests = {
   fetchPricing() {
-    return request('/accounting/pricing/data');
+    return read('/accounting/pricing/data');
   },
 
   postPricingSave(values) {

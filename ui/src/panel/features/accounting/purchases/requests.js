@@ -3,7 +3,7 @@
 // matched to by name. Each takes the values of its form (typed texts or numbers) and builds the
 // body members the server reads.
 
-import { request } from '../../../shared/relay.js';
+import { request, read } from '../../../shared/relay.js';
 import { wholeFrom } from '../../../shared/amounts.js';
 import { listOf, text } from '../../../../core/values.js';
 
@@ -14,16 +14,16 @@ const numberOf = (value) => {
 
 export const purchaseRequests = {
   fetchInvoices(status) {
-    return request('/accounting/invoices/list', { status: text(status) });
+    return read('/accounting/invoices/list', { status: text(status) });
   },
 
   fetchInvoice(id) {
-    return request('/accounting/invoices/get', { id });
+    return read('/accounting/invoices/get', { id });
   },
 
   // Every stock item, unfiltered: the names an invoice line may take.
   fetchStockItems() {
-    return request('/accounting/inventory/list', { search: '', category: '' });
+    return read('/accounting/inventory/list', { search: '', category: '' });
   },
 
   postInvoiceSave(values) {

@@ -1,7 +1,7 @@
 // The accounting section's financial report over a preset range of dates (today, this week, this
 // month, ...): the preset chosen, the report's answer, and the chips that choose the preset.
 
-import { request } from '../../../shared/relay.js';
+import { read } from '../../../shared/relay.js';
 import { text } from '../../../../core/values.js';
 import { onClick } from '../../../shared/dom.js';
 import { AccountingSection } from '../section.js';
@@ -10,7 +10,7 @@ import { renderReportBody } from './view.js';
 
 export const reportRequests = {
   fetchReport(from, to) {
-    return request('/accounting/report', { from: text(from), to: text(to) });
+    return read('/accounting/report', { from: text(from), to: text(to) });
   },
 };
 

@@ -1,13 +1,13 @@
 // The accounting summary: today's and this month's figures and the stock and supplier accounts,
 // read in one request. It has no filters, dialogs or controls of its own.
 
-import { request } from '../../../shared/relay.js';
+import { read } from '../../../shared/relay.js';
 import { AccountingSection } from '../section.js';
 import { renderSummaryBody } from './view.js';
 
 export const summaryRequests = {
   fetchSummary() {
-    return request('/accounting/summary');
+    return read('/accounting/summary');
   },
 };
 

@@ -2,7 +2,7 @@
 // deleted. What a person typed to search by or to dial goes to the server with Persian and
 // Arabic-Indic digits as the ASCII digits it stores and matches.
 
-import { request } from '../../../shared/relay.js';
+import { request, read } from '../../../shared/relay.js';
 import { asciiDigits } from '../../../../core/digits.js';
 import { text } from '../../../../core/values.js';
 
@@ -15,7 +15,7 @@ const numberOf = (value) => {
 
 export const supplierRequests = {
   fetchSuppliers(search) {
-    return request('/accounting/suppliers/list', { search: typedDigits(search) });
+    return read('/accounting/suppliers/list', { search: typedDigits(search) });
   },
 
   postSupplierSave(values) {

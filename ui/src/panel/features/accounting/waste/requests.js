@@ -2,12 +2,12 @@
 // Each builds the body members the server reads from the values of its form; whether the user
 // may send it is the calling action's concern.
 
-import { request } from '../../../shared/relay.js';
+import { request, read } from '../../../shared/relay.js';
 import { decimalFrom } from '../../../shared/amounts.js';
 import { text } from '../../../../core/values.js';
 
 export function fetchWaste({ reason, from, to } = {}) {
-  return request('/accounting/waste/list', {
+  return read('/accounting/waste/list', {
     reason: text(reason),
     from: text(from),
     to: text(to),
