@@ -80,15 +80,16 @@ inline constexpr std::string_view kTypedTextTooLongSuffix = " نویسه باش�
 // A typed text holding a control character (NUL, a line break in a one-line field): its field's
 // name, then this.
 inline constexpr std::string_view kTypedTextControlSuffix =
-    " نویسه‌ای دارد که ذخیره نمی‌شود؛ آن را پاک کنید و دوباره "
+    " نویسه‌ای دارد که ذخیره نمی‌شود؛ آن را پاک کنید و "
+    "دوباره "
     "بنویسید.";
 // a total or a day's sum above the largest amount the register keeps
 inline constexpr std::string_view kAmountOutOfRangeText =
-    "این مبلغ از بزرگ‌ترین مبلغی که صندوق ثبت می‌کند بیشتر "
+    "این مبلغ از بزرگ‌ترین مبلغی که صندوق ثبت می‌کند "
+    "بیشتر "
     "است.";
-// a negative menu price
-inline constexpr std::string_view kMenuPriceNegativeText =
-    "قیمت آیتم منو نمی‌تواند منفی باشد.";
+// a menu price of zero or below, which would sell the item for nothing (the page's own text)
+inline constexpr std::string_view kMenuPriceNotAboveZeroText = "قیمت باید بیشتر از صفر باشد.";
 
 // an order without lines
 inline constexpr std::string_view kOrderNoLinesText = "حداقل یک قلم برای سفارش لازم است.";
@@ -277,6 +278,29 @@ inline constexpr std::string_view kIssueMenuNowInactive =
     "منوی این دستگاه اکنون این قلم را غیرفعال نشان می\u200cدهد.";
 inline constexpr std::string_view kIssueOrderNow = "این سفارش در این دستگاه اکنون ";
 inline constexpr std::string_view kIssueOrderNowEnd = " است.";
+
+// A catalogue item the server sent that the register did not take as sent: its kind and status
+// in the issue list, the member that could not be read, and what the register did instead.
+inline constexpr std::string_view kPulledItemKind = "menu.item";
+inline constexpr std::string_view kPulledItemStatus = "refused";
+inline constexpr std::string_view kPulledItemKindLabel = "آیتم منوی سرور";
+inline constexpr std::string_view kPulledItemStatusLabel = "خوانده نشد";
+inline constexpr std::string_view kPulledItemUnnamed = "آیتم منو شمارهٔ ";
+inline constexpr std::string_view kPulledItemPriceFault =
+    "قیمتی که سرور برای این آیتم فرستاد عدد درست و نامنفی نیست؛";
+inline constexpr std::string_view kPulledItemNameFault =
+    "نامی که سرور برای این آیتم فرستاد خالی است یا نویسهٔ نامعتبر دارد؛";
+inline constexpr std::string_view kPulledItemCategoryFault =
+    "دسته‌ای که سرور برای این آیتم فرستاد نویسهٔ نامعتبر "
+    "دارد؛";
+inline constexpr std::string_view kPulledItemActiveFault =
+    "وضعیت فعال‌بودنی که سرور برای این آیتم فرستاد درست یا نادرست "
+    "نیست؛";
+inline constexpr std::string_view kPulledItemKeptHeld =
+    " مقدار پیشین این دستگاه به جای آن مانده است تا سرور آن را درست بفرستد.";
+inline constexpr std::string_view kPulledItemNotAdded =
+    " این آیتم تا سرور آن را درست بفرستد به منو افزوده نمی‌شود و فروخته "
+    "نمی‌شود.";
 
 // sync issue status of failed, synced, duplicate and conflict; pending and sending wait
 inline constexpr std::string_view kFailedStatusLabel = "ناموفق";
