@@ -109,6 +109,8 @@ inline constexpr std::string_view kInactiveItemPrefix = "«";
 inline constexpr std::string_view kInactiveItemSuffix = "» غیرفعال است.";
 // a quantity that is not a positive finite number
 inline constexpr std::string_view kLineQtyInvalidText = "تعداد قلم باید مثبت باشد.";
+// a line quantity with more decimals than a quantity is written with (so 1e-300 is no quantity)
+inline constexpr std::string_view kLineQtyDecimalsText = "تعداد قلم حداکثر سه رقم اعشار دارد.";
 // before the name of a line whose unit price is not the menu's price any more
 inline constexpr std::string_view kPriceChangedPrefix = "قیمت «";
 // between that name and the menu's price as a money label
@@ -291,15 +293,18 @@ inline constexpr std::string_view kPulledItemPriceFault =
 inline constexpr std::string_view kPulledItemNameFault =
     "نامی که سرور برای این آیتم فرستاد خالی است یا نویسهٔ نامعتبر دارد؛";
 inline constexpr std::string_view kPulledItemCategoryFault =
-    "دسته‌ای که سرور برای این آیتم فرستاد نویسهٔ نامعتبر "
+    "دسته‌ای که سرور برای این آیتم فرستاد نویسهٔ "
+    "نامعتبر "
     "دارد؛";
 inline constexpr std::string_view kPulledItemActiveFault =
-    "وضعیت فعال‌بودنی که سرور برای این آیتم فرستاد درست یا نادرست "
+    "وضعیت فعال‌بودنی که سرور برای این آیتم فرستاد درست یا "
+    "نادرست "
     "نیست؛";
 inline constexpr std::string_view kPulledItemKeptHeld =
     " مقدار پیشین این دستگاه به جای آن مانده است تا سرور آن را درست بفرستد.";
 inline constexpr std::string_view kPulledItemNotAdded =
-    " این آیتم تا سرور آن را درست بفرستد به منو افزوده نمی‌شود و فروخته "
+    " این آیتم تا سرور آن را درست بفرستد به منو افزوده نمی‌شود و "
+    "فروخته "
     "نمی‌شود.";
 
 // sync issue status of failed, synced, duplicate and conflict; pending and sending wait
