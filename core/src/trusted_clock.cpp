@@ -80,4 +80,12 @@ bool is_later_than_trusted_now(const TrustedClock& clock, const DateTime& when,
   return static_cast<Wide>(when.unix_seconds) > exact_reading(clock) + seconds;
 }
 
+bool server_time_in_reach(const TrustedClock& clock, const DateTime& server_time,
+                          const std::optional<DateTime>& permit_deadline,
+                          std::int64_t reach_seconds) {
+  if (!clock.from_server) return true;
+  if (permit_deadline && server_time <= *permit_deadline) return true;
+  return !is_later_than_trusted_now(clock, server_time, reach_seconds);
+}
+
 }  // namespace zelkor

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "service/clock_anchor.h"
+#include "service/permit_store.h"
 #include "service/status_builder.h"
 #include "storage/session_store.h"
 
@@ -43,6 +44,40 @@ void anchor_on_server_time(AppState& state, const DateTime& server_time, ServerT
   });
   // Stored at once, so a restart before the next tick keeps it; in the writer turn, the clock as
   // it is then (a tick on another thread may have moved it since).
+  const auto turn = state.writer_turn();
+  (void)store_clock_anchor(state.store(), state.trusted_clock());
+}
+
+bool anchor_on_answer_time(AppState& state, const DateTime& server_time,
+                           const DeviceSession& session) {
+  std::optional<DateTime> deadline;
+  if (const auto lease = read_stored_permit(session)) deadline = offline_deadline(*lease);
+  const DateTime wall = utc_from_unix(unix_seconds(state.clock().wall_now()));
+  const bool taken = state.with_trusted_clock([&](TrustedClock& clock) {
+    if (!server_time_in_reach(clock, server_time, deadline, kServerTimeReachSeconds)) return false;
+    resync_clock(clock, server_time, wall);
+    return true;
+  });
+  if (!taken) return false;
+  const auto turn = state.writer_turn();
+  (void)store_clock_anchor(state.store(), state.trusted_clock());
+  return true;
+}
+
+void anchor_on_permit_issue(AppState& state, const Lease& permit) {
+  const auto deadline = offline_deadline(permit);
+  const auto issued = parse_rfc3339(permit.issued_at);
+  if (!deadline || !issued || *issued >= *deadline) return;
+  const DateTime wall = utc_from_unix(unix_seconds(state.clock().wall_now()));
+  const bool anchored = state.with_trusted_clock([&](TrustedClock& clock) {
+    const bool ran_ahead =
+        deadline_passed(clock, *deadline) ||
+        trusted_now(clock).unix_seconds - issued->unix_seconds > kServerTimeReachSeconds;
+    if (!ran_ahead) return false;
+    anchor_clock(clock, *issued, wall);
+    return true;
+  });
+  if (!anchored) return;
   const auto turn = state.writer_turn();
   (void)store_clock_anchor(state.store(), state.trusted_clock());
 }

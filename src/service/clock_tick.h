@@ -14,9 +14,11 @@
 #include <cstdint>
 
 #include "core/app_error.h"
+#include "core/lease.h"
 #include "core/rfc3339.h"
 #include "service/app_state.h"
 #include "service/view_records.h"
+#include "storage/records.h"
 
 namespace zelkor {
 
@@ -38,5 +40,25 @@ enum class ServerTimeAnchoring : std::uint8_t {
 // and stores the new anchor; a failed write keeps the previous stored anchor until the next tick
 // writes it again.
 void anchor_on_server_time(AppState& state, const DateTime& server_time, ServerTimeAnchoring how);
+
+// How far past the trusted reading an answer's time may lie and still be taken when it also lies
+// past the permit's deadline: a register that slept (the counted seconds stop) is a day behind
+// at most between two answers of a working day; a time further ahead is the server's mistake.
+inline constexpr std::int64_t kServerTimeReachSeconds = 24 * 3600;
+
+// The heartbeat's and the sync run's time: re-anchors as keep_later when the time is within reach
+// of the clock (server_time_in_reach, with the session's stored permit's deadline and
+// kServerTimeReachSeconds), and stores the anchor; true when the time was taken. A time beyond
+// reach changes nothing, so one wrong answer cannot put the permit out of force.
+bool anchor_on_answer_time(AppState& state, const DateTime& server_time,
+                           const DeviceSession& session);
+
+// A permit the server has just issued is never out of force when it arrives, and its signed issue
+// time is the server's time then. When the trusted reading lies past the accepted permit's
+// deadline, or more than kServerTimeReachSeconds past its issue time, although that issue time
+// lies before the deadline, the clock ran ahead (a wrong server time taken earlier) and is
+// anchored exactly on the issue time: the permit, and offline work, come back. Otherwise
+// nothing changes.
+void anchor_on_permit_issue(AppState& state, const Lease& permit);
 
 }  // namespace zelkor

@@ -82,7 +82,7 @@ Result<StatusView> send_heartbeat(AppState& state) {
   }
 
   if (const auto server_time = parse_rfc3339(answer->server_time)) {
-    anchor_on_server_time(state, *server_time, ServerTimeAnchoring::keep_later);
+    (void)anchor_on_answer_time(state, *server_time, session);
   }
 
   if (heartbeat_permit_offered(answer->lease, session)) {

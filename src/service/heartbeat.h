@@ -2,9 +2,10 @@
 // tells the server the device is alive, stores the server's minimum application version,
 // re-anchors the trusted clock on the server's time, accepts a newer signed permit the server
 // offers, refreshes a permit that is out of force or ending (warned of, with less than half its
-// life left; as a sync run refreshes it, also while the register is locked), keeps the count of failed server contacts, fetches the catalogue while menu
-// items are marked for a new fetch (menu_refetch.h), and starts a sync run whenever operations of
-// the business wait unsent or in conflict.
+// life left; as a sync run refreshes it, also while the register is locked), keeps the count of
+// failed server contacts, fetches the catalogue while menu items are marked for a new fetch
+// (menu_refetch.h), and starts a sync run whenever operations of the business wait unsent or in
+// conflict.
 //
 // Effects on the cached sync health: a failed heartbeat call or a failed follow-up run adds one
 // failed contact (state by the full rule), a call the server refuses for the device session also

@@ -95,9 +95,7 @@ Result<PricedInvoice> price_invoice_lines(const std::vector<InvoiceLine>& items)
       return fail(AppError::validation(std::string(kLineNameRequiredText)));
     }
     ZELKOR_TRY_VOID(check_typed_text(name, kLineNameRule));
-    if (!std::isfinite(line.qty) || !(line.qty > 0.0)) {
-      return fail(AppError::validation(std::string(kLineQtyInvalidText)));
-    }
+    ZELKOR_TRY_VOID(check_line_quantity(line.qty));
     if (line.unit_price < 0 || line.discount < 0 ||
         line.discount > discount_bound(line.unit_price, line.qty)) {
       return fail(line_price_refusal(name, index));
@@ -124,7 +122,11 @@ Result<InvoiceResult> create_local_invoice(AppState& state, const std::vector<In
                                    kInvoiceNoLinesText, kInvoiceTooManyLinesPrefix,
                                    kInvoiceTooManyLinesSuffix));
   auto priced = ZELKOR_TRY(price_invoice_lines(items));
-  ZELKOR_TRY_VOID(check_typed_text(payment_method, kPaymentMethodRule));
+  // The page offers cash, card and transfer, and so does the settling of an order: a blank or
+  // other method is refused, not stored.
+  if (!is_payment_method(payment_method)) {
+    return fail(AppError::validation(std::string(kPaymentMethodInvalidText)));
+  }
   const std::vector<MenuItem> menu =
       ZELKOR_TRY(list_menu_items(state.store(), grant.session.business_id));
   ZELKOR_TRY_VOID(check_names_offered(items, menu));

@@ -24,16 +24,6 @@
 namespace zelkor {
 namespace {
 
-constexpr std::array<std::string_view, 3> kPaymentMethods = {"cash", "card", "transfer"};
-
-template <std::size_t N>
-bool one_of(const std::array<std::string_view, N>& allowed, std::string_view value) {
-  for (std::string_view a : allowed) {
-    if (a == value) return true;
-  }
-  return false;
-}
-
 nlohmann::json base_version_value(const std::optional<std::string>& base) {
   return base ? nlohmann::json(*base) : nlohmann::json(nullptr);
 }
@@ -221,7 +211,7 @@ Result<LocalDocument> settle_local_order(AppState& state, std::string_view clien
                                          std::string_view payment_method) {
   const OfflineGrant grant = ZELKOR_TRY(
       enter_offline_frame(state, OfflineOperation::order_settle, ProfileRule::food_full_only));
-  if (!one_of(kPaymentMethods, payment_method)) {
+  if (!is_payment_method(payment_method)) {
     return fail(AppError::validation(std::string(kPaymentMethodInvalidText)));
   }
   LoadedOrder loaded = ZELKOR_TRY(load_order_for_edit(state, grant, client_uuid));

@@ -22,9 +22,11 @@ Result<MenuItem> change_menu_item(AppState& state, OfflineOperation operation, M
                                   std::int64_t item_id, bool is_active, std::int64_t price) {
   const OfflineGrant grant =
       ZELKOR_TRY(enter_offline_frame(state, operation, ProfileRule::food_full_only));
-  // A price below zero could never be ordered: every line of it would read as a bad discount.
-  if (field == MenuField::price && price < 0) {
-    return fail(AppError::validation(std::string(kMenuPriceNegativeText)));
+  // A price below zero could never be ordered (every line of it would read as a bad discount),
+  // and a price of zero sells the item for nothing: the page refuses both, and so does the
+  // register, whichever reads the price first. Only the server may price an item at zero.
+  if (field == MenuField::price && price <= 0) {
+    return fail(AppError::validation(std::string(kMenuPriceNotAboveZeroText)));
   }
   const std::int64_t business_id = grant.session.business_id;
   const std::vector<MenuItem> menu = ZELKOR_TRY(list_menu_items(state.store(), business_id));

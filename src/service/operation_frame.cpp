@@ -85,6 +85,24 @@ Result<std::int64_t> checked_total(std::int64_t a, std::int64_t b) {
   return sum;
 }
 
+bool is_payment_method(std::string_view method) {
+  return method == "cash" || method == "card" || method == "transfer";
+}
+
+Result<void> check_line_quantity(double qty) {
+  if (!std::isfinite(qty) || !(qty > 0.0)) {
+    return fail(AppError::validation(std::string(kLineQtyInvalidText)));
+  }
+  // Thousandths, read back from the real: within a millionth of a whole count of them.
+  constexpr double kLargestThousandths = 9007199254740992.0;  // 2^53
+  const double thousandths = qty * 1000.0;
+  const double whole = std::round(thousandths);
+  if (whole < 1.0 || whole > kLargestThousandths || std::fabs(thousandths - whole) > 1e-6) {
+    return fail(AppError::validation(std::string(kLineQtyDecimalsText)));
+  }
+  return {};
+}
+
 Result<std::int64_t> checked_line_gross(std::int64_t price, double qty) {
   const double rounded = std::round(static_cast<double>(price) * qty);
   // 2^63 is exactly representable; every double inside (-2^63, 2^63) converts without overflow.
@@ -220,9 +238,7 @@ Result<ValidatedOrder> validate_order_lines(const std::vector<InvoiceLine>& line
     if (line.unit_price != 0 && line.unit_price != item->price) {
       return fail(price_changed_refusal(lines, index, item->price));
     }
-    if (!std::isfinite(line.qty) || !(line.qty > 0.0)) {
-      return fail(AppError::validation(std::string(kLineQtyInvalidText)));
-    }
+    ZELKOR_TRY_VOID(check_line_quantity(line.qty));
     if (line.discount < 0) {
       return fail(AppError::validation(std::string(kOrderLineDiscountInvalidText)));
     }

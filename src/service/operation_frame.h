@@ -131,6 +131,14 @@ Result<std::int64_t> checked_line_gross(std::int64_t price, double qty);
 // A line's amount by the one rule of line_amount.h (its gross less its discount, never below 0),
 // a gross past the signed 64-bit range refused as checked_line_gross refuses it.
 Result<std::int64_t> checked_line_amount(std::int64_t price, double qty, std::int64_t discount);
+
+// A line quantity as the page reads one: finite, above 0, with at most three decimals (a gram of
+// a kilogram), no larger than a real holds to the thousandth. So 1e-300, whose line comes to
+// nothing, is no quantity. Validation kLineQtyInvalidText or kLineQtyDecimalsText otherwise.
+Result<void> check_line_quantity(double qty);
+
+// The payment methods a sale is settled with: "cash", "card" or "transfer", compared exactly.
+bool is_payment_method(std::string_view method);
 // Rounded to the nearest whole number, halves away from zero; saturating at both ends of the
 // signed 64-bit range, NaN gives 0.
 std::int64_t round_to_whole(double value);

@@ -5,6 +5,7 @@
 
 #include "core/json_read.h"
 #include "core/text.h"
+#include "service/clock_tick.h"
 #include "service/service_texts.h"
 #include "service/sync_health.h"
 #include "storage/session_store.h"
@@ -76,6 +77,7 @@ Result<Lease> store_and_verify_lease(AppState& state, const nlohmann::json& perm
     (void)set_meta(state.store(), kLeasePublicKeyMetaKey, key);
   }
   note_permit_accepted(state);
+  anchor_on_permit_issue(state, *lease);
   return std::move(*lease);
 }
 

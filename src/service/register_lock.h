@@ -27,8 +27,8 @@ WallTime pin_clock_now(const AppState& state);
 // Failures: validation "log in online first" without a device session; validation "no PIN for
 // this user" without a PIN row; locked during a lock-out (audit "pin_locked") or when this wrong
 // PIN starts one, its text saying how many minutes are left; unauthorized for another wrong PIN,
-// its text naming the cashier (audit "pin_failed", naming her too); storage. Success resets the failures, unlocks the cashier, audits
-// "offline_unlock" and answers the status.
+// its text naming the cashier (audit "pin_failed", naming her too); storage. Success resets the
+// failures, unlocks the cashier, audits "offline_unlock" and answers the status.
 Result<StatusView> unlock_with_pin(AppState& state, std::int64_t user_id, std::string_view pin);
 // unlock_with_pin for the device session's own cashier.
 Result<StatusView> unlock_session_user(AppState& state, std::string_view pin);

@@ -88,9 +88,8 @@ inline constexpr std::string_view kAmountOutOfRangeText =
     "این مبلغ از بزرگ‌ترین مبلغی که صندوق ثبت می‌کند "
     "بیشتر "
     "است.";
-// a negative menu price
-inline constexpr std::string_view kMenuPriceNegativeText =
-    "قیمت آیتم منو نمی‌تواند منفی باشد.";
+// a menu price of zero or below, which would sell the item for nothing (the page's own text)
+inline constexpr std::string_view kMenuPriceNotAboveZeroText = "قیمت باید بیشتر از صفر باشد.";
 
 // an order without lines
 inline constexpr std::string_view kOrderNoLinesText = "حداقل یک قلم برای سفارش لازم است.";
@@ -110,6 +109,8 @@ inline constexpr std::string_view kInactiveItemPrefix = "«";
 inline constexpr std::string_view kInactiveItemSuffix = "» غیرفعال است.";
 // a quantity that is not a positive finite number
 inline constexpr std::string_view kLineQtyInvalidText = "تعداد قلم باید مثبت باشد.";
+// a line quantity with more decimals than a quantity is written with (so 1e-300 is no quantity)
+inline constexpr std::string_view kLineQtyDecimalsText = "تعداد قلم حداکثر سه رقم اعشار دارد.";
 // before the name of a line whose unit price is not the menu's price any more
 inline constexpr std::string_view kPriceChangedPrefix = "قیمت «";
 // between that name and the menu's price as a money label
@@ -284,6 +285,32 @@ inline constexpr std::string_view kIssueMenuNowInactive =
     "منوی این دستگاه اکنون این قلم را غیرفعال نشان می\u200cدهد.";
 inline constexpr std::string_view kIssueOrderNow = "این سفارش در این دستگاه اکنون ";
 inline constexpr std::string_view kIssueOrderNowEnd = " است.";
+
+// A catalogue item the server sent that the register did not take as sent: its kind and status
+// in the issue list, the member that could not be read, and what the register did instead.
+inline constexpr std::string_view kPulledItemKind = "menu.item";
+inline constexpr std::string_view kPulledItemStatus = "refused";
+inline constexpr std::string_view kPulledItemKindLabel = "آیتم منوی سرور";
+inline constexpr std::string_view kPulledItemStatusLabel = "خوانده نشد";
+inline constexpr std::string_view kPulledItemUnnamed = "آیتم منو شمارهٔ ";
+inline constexpr std::string_view kPulledItemPriceFault =
+    "قیمتی که سرور برای این آیتم فرستاد عدد درست و نامنفی نیست؛";
+inline constexpr std::string_view kPulledItemNameFault =
+    "نامی که سرور برای این آیتم فرستاد خالی است یا نویسهٔ نامعتبر دارد؛";
+inline constexpr std::string_view kPulledItemCategoryFault =
+    "دسته‌ای که سرور برای این آیتم فرستاد نویسهٔ "
+    "نامعتبر "
+    "دارد؛";
+inline constexpr std::string_view kPulledItemActiveFault =
+    "وضعیت فعال‌بودنی که سرور برای این آیتم فرستاد درست یا "
+    "نادرست "
+    "نیست؛";
+inline constexpr std::string_view kPulledItemKeptHeld =
+    " مقدار پیشین این دستگاه به جای آن مانده است تا سرور آن را درست بفرستد.";
+inline constexpr std::string_view kPulledItemNotAdded =
+    " این آیتم تا سرور آن را درست بفرستد به منو افزوده نمی‌شود و "
+    "فروخته "
+    "نمی‌شود.";
 
 // sync issue status of failed, synced, duplicate and conflict; pending and sending wait
 inline constexpr std::string_view kFailedStatusLabel = "ناموفق";

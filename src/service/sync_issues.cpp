@@ -11,7 +11,9 @@
 #include "core/sync.h"
 #include "core/text.h"
 #include "service/issue_subjects.h"
+#include "service/menu_changes.h"
 #include "service/service_texts.h"
+#include "storage/menu_store.h"
 #include "storage/outbox_store.h"
 #include "storage/session_store.h"
 #include "time_util/time_util.h"
@@ -62,6 +64,49 @@ SyncIssue issue_from_entry(OutboxEntry entry) {
   return issue;
 }
 
+std::string_view pulled_fault_text(PulledItemField field) {
+  switch (field) {
+    case PulledItemField::price:
+      return kPulledItemPriceFault;
+    case PulledItemField::name:
+      return kPulledItemNameFault;
+    case PulledItemField::category:
+      return kPulledItemCategoryFault;
+    case PulledItemField::is_active:
+      return kPulledItemActiveFault;
+  }
+  return kPulledItemPriceFault;
+}
+
+// A catalogue item the register did not take as the server sent it: named as the cashier knows
+// it, with what stands in its place. It is no queued operation, so nothing can be retried: the
+// note goes when a later pull brings the item readable.
+Result<SyncIssue> pulled_item_issue(Storage& store, std::int64_t business_id,
+                                    const RefusedMenuItem& refused) {
+  SyncIssue issue;
+  issue.kind = std::string(kPulledItemKind);
+  issue.kind_label = std::string(kPulledItemKindLabel);
+  issue.status = std::string(kPulledItemStatus);
+  issue.status_label = std::string(kPulledItemStatusLabel);
+  issue.created_at_label = jalali_datetime_label(refused.at);
+  issue.message = std::string(pulled_fault_text(refused.field)) +
+                  std::string(refused.held ? kPulledItemKeptHeld : kPulledItemNotAdded);
+  issue.detail = refused.sent;
+  const std::vector<MenuItem> items = ZELKOR_TRY(list_menu_items(store, business_id));
+  const MenuItem* held = find_menu_item(items, refused.item_id);
+  const std::string name = held != nullptr ? held->name : refused.name;
+  issue.subject = name.empty() ? std::string(kPulledItemUnnamed) +
+                                     to_persian_digits(std::to_string(refused.item_id))
+                               : std::string(kIssueItemOpen) + name + std::string(kIssueItemClose);
+  if (held != nullptr && refused.field == PulledItemField::is_active) {
+    issue.now_holds = std::string(held->is_active ? kIssueMenuNowActive : kIssueMenuNowInactive);
+  } else if (held != nullptr) {
+    issue.now_holds = std::string(kIssueMenuNowPrice) + money_label(held->price) +
+                      std::string(kIssueMenuNowPriceEnd);
+  }
+  return issue;
+}
+
 }  // namespace
 
 std::string_view operation_kind_label(std::string_view kind) {
@@ -108,6 +153,10 @@ Result<std::vector<SyncIssue>> list_sync_issues(AppState& state) {
     issue.subject = std::move(about.subject);
     issue.now_holds = std::move(about.now_holds);
     issues.push_back(std::move(issue));
+  }
+  for (const RefusedMenuItem& refused :
+       ZELKOR_TRY(refused_menu_items(state.store(), session->business_id))) {
+    issues.push_back(ZELKOR_TRY(pulled_item_issue(state.store(), session->business_id, refused)));
   }
   return issues;
 }

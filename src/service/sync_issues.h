@@ -28,8 +28,10 @@ std::string_view outbox_status_label(std::string_view status);
 
 // The business's operations in "conflict" or "failed", newest client_created_at first (as
 // text; equal times newest row first), each with the document or menu item it is about and what
-// the register holds now (issue_subjects.h). Without a device session: an empty list. Storage
-// errors.
+// the register holds now (issue_subjects.h); then the catalogue items the server sent that the
+// register did not take as sent (menu_store.h), kind "menu.item" and status "refused", which
+// cannot be retried and go when a later pull brings the item readable. Without a device session:
+// an empty list. Storage errors.
 Result<std::vector<SyncIssue>> list_sync_issues(AppState& state);
 
 // Puts the business's operation with exactly this client_uuid back to "pending" with attempts 0

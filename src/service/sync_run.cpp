@@ -35,13 +35,12 @@ namespace zelkor {
 
 namespace {
 
-// Re-anchors the trusted clock on a server time that reads as an RFC 3339 date-time; true when
-// it did.
-bool anchor_on_heartbeat_time(AppState& state, const std::string& server_time) {
+// Re-anchors the trusted clock on a server time that reads as an RFC 3339 date-time and lies
+// within reach (anchor_on_answer_time); true when it did.
+bool anchor_on_heartbeat_time(AppState& state, const std::string& server_time,
+                              const DeviceSession& session) {
   const auto parsed = parse_rfc3339(server_time);
-  if (!parsed) return false;
-  anchor_on_server_time(state, *parsed, ServerTimeAnchoring::keep_later);
-  return true;
+  return parsed && anchor_on_answer_time(state, *parsed, session);
 }
 
 // The pulled menu and orders written into the business's local data.
@@ -152,7 +151,7 @@ Result<StatusView> run_sync(AppState& state) {
     return fail(AppError::unauthorized(std::string(kSessionRefusedText)));
   }
   auto heartbeat = std::move(*answered);
-  if (anchor_on_heartbeat_time(state, heartbeat.server_time)) {
+  if (anchor_on_heartbeat_time(state, heartbeat.server_time, session)) {
     session.last_server_time = heartbeat.server_time;
   }
   note_contact_answered(state);

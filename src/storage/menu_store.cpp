@@ -1,11 +1,13 @@
 #include "storage/menu_store.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "core/json_read.h"
 #include "core/json_text.h"
 #include "core/pull_pages.h"
+#include "core/pulled_menu_item.h"
 #include "storage/row_columns.h"
 #include "storage/session_store.h"
 #include "storage/statement.h"
@@ -14,24 +16,6 @@
 namespace zelkor {
 namespace {
 
-// A JSON whole number that fits a signed 64-bit integer (reals such as 3.0 do not count).
-std::optional<std::int64_t> whole_number(const nlohmann::json& object, const char* name) {
-  const auto it = object.find(name);
-  if (it == object.end()) return std::nullopt;
-  auto number = json_read::integer<std::int64_t>(*it);
-  return number ? std::optional<std::int64_t>(*number) : std::nullopt;
-}
-
-std::string text_member(const nlohmann::json& object, const char* name) {
-  const auto it = object.find(name);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool bool_member(const nlohmann::json& object, const char* name, bool fallback) {
-  const auto it = object.find(name);
-  return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
-}
-
 // The count of the business's (?1) menu changes of item ?2 that the server has not taken.
 const std::string& unsent_item_changes_sql() {
   static const std::string sql =
@@ -39,6 +23,61 @@ const std::string& unsent_item_changes_sql() {
       "AND kind IN ('menu.price','menu.toggle') AND status IN (" +
       sql_literals(kUnsentStatuses) + ") AND json_extract(payload, '$.item_id') = ?2";
   return sql;
+}
+
+// The item as the register holds it, and whether it must keep it whole: a local change the server
+// has not taken stays in force until it does, and a copy older than the one held (an old page of
+// the change log) never replaces it.
+struct HeldMenuRow {
+  bool keep = false;
+  std::string name;
+  std::string category;
+  std::int64_t price = 0;
+  bool is_active = false;
+};
+
+DbResult<std::optional<HeldMenuRow>> held_row_unless_changed(Connection& c,
+                                                             std::int64_t business_id,
+                                                             const PulledMenuItem& item) {
+  auto stmt = ZELKOR_TRY(Statement::prepare(c, unsent_item_changes_sql()));
+  stmt.bind(1, business_id).bind(2, item.id);
+  if (ZELKOR_TRY(query_count(stmt)) > 0) {
+    HeldMenuRow changed;
+    changed.keep = true;
+    return changed;
+  }
+  auto held = ZELKOR_TRY(Statement::prepare(c,
+                                            "SELECT version, name, category, price, is_active "
+                                            "FROM menu_items WHERE business_id = ?1 AND id = ?2"));
+  held.bind(1, business_id).bind(2, item.id);
+  if (!ZELKOR_TRY(held.step())) return std::optional<HeldMenuRow>();
+  HeldMenuRow row;
+  row.keep = version_is_older(item.version, ZELKOR_TRY(held.optional_text(0)).value_or(""));
+  row.name = ZELKOR_TRY(held.optional_text(1)).value_or("");
+  row.category = ZELKOR_TRY(held.optional_text(2)).value_or("");
+  row.price = ZELKOR_TRY(held.integer(3));
+  row.is_active = ZELKOR_TRY(held.integer(4)) == 1;
+  return row;
+}
+
+RefusedMenuItem refused_item(const PulledMenuItem& item, std::string held_name, bool held) {
+  RefusedMenuItem out;
+  out.item_id = item.id;
+  // The name the cashier knows the item by: the one held, else the server's when it reads.
+  out.name = held ? std::move(held_name) : item.name.value_or("");
+  out.held = held;
+  out.field = item.refusals.front().field;
+  for (const PulledItemRefusal& refusal : item.refusals) {
+    if (!out.sent.empty()) out.sent += ", ";
+    out.sent += pulled_field_name(refusal.field);
+    out.sent += ": ";
+    out.sent += refusal.sent.empty() ? "(missing)" : refusal.sent;
+  }
+  return out;
+}
+
+std::string refused_items_key(std::int64_t business_id) {
+  return std::string(kRefusedMenuItemsKey) + std::to_string(business_id);
 }
 
 // Writes both price and availability of one item; an unknown item changes nothing.
@@ -55,54 +94,59 @@ DbResult<void> update_menu_row(Connection& c, std::int64_t business_id, std::int
 
 Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
                                const std::vector<nlohmann::json>& items) {
-  for (const nlohmann::json& item : items) {
-    if (!item.is_object()) continue;
-    const std::optional<std::int64_t> id = whole_number(item, "id");
-    if (!id) continue;
+  std::vector<RefusedMenuItem> refused;
+  std::vector<std::int64_t> taken;
+  auto merge = [&]() -> Result<void> {
+    for (const nlohmann::json& value : items) {
+      std::optional<PulledMenuItem> item = pulled_menu_item_from_value(value);
+      if (!item) continue;
 
-    const std::string version = text_member(item, "version");
-    const bool keep_held =
-        ZELKOR_TRY(to_result(storage.with_connection([&](Connection& c) -> DbResult<bool> {
-          auto stmt = ZELKOR_TRY(Statement::prepare(c, unsent_item_changes_sql()));
-          stmt.bind(1, business_id).bind(2, *id);
-          // The local change stays in force until the server takes it.
-          if (ZELKOR_TRY(query_count(stmt)) > 0) return true;
-          auto held = ZELKOR_TRY(Statement::prepare(
-              c, "SELECT version FROM menu_items WHERE business_id = ?1 AND id = ?2"));
-          held.bind(1, business_id).bind(2, *id);
-          if (!ZELKOR_TRY(held.step())) return false;
-          // A copy older than the one held (an old page of the change log) never replaces it.
-          return version_is_older(version, ZELKOR_TRY(held.optional_text(0)).value_or(""));
-        })));
-    if (keep_held) continue;
+      const std::optional<HeldMenuRow> held = ZELKOR_TRY(to_result(storage.with_connection(
+          [&](Connection& c) { return held_row_unless_changed(c, business_id, *item); })));
+      if (held && held->keep) continue;
 
-    const std::string name = text_member(item, "name");
-    const std::string category = text_member(item, "category");
-    const std::int64_t price = whole_number(item, "price").value_or(0);
-    const bool is_active = bool_member(item, "is_active", true);
-    const std::string now = storage.now_text();
+      if (!item->refusals.empty()) {
+        // A value the register cannot take for what the server meant keeps the one held; an item
+        // it never held is not taken at all, so it cannot be sold at a price nobody set.
+        refused.push_back(refused_item(*item, held ? held->name : std::string(), held.has_value()));
+        if (!held) continue;
+      } else {
+        taken.push_back(item->id);
+      }
 
-    ZELKOR_TRY_VOID(to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
-      auto stmt = ZELKOR_TRY(Statement::prepare(
-          c,
-          "INSERT INTO menu_items (id, business_id, name, category, price, is_active, version, "
-          "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
-          "ON CONFLICT(business_id, id) DO UPDATE SET name = excluded.name, "
-          "category = excluded.category, price = excluded.price, "
-          "is_active = excluded.is_active, version = excluded.version, "
-          "updated_at = excluded.updated_at"));
-      stmt.bind(1, *id)
-          .bind(2, business_id)
-          .bind(3, name)
-          .bind(4, category)
-          .bind(5, price)
-          .bind(6, is_active)
-          .bind(7, version)
-          .bind(8, now);
-      return stmt.run();
-    })));
-  }
-  return {};
+      const std::string name = item->name.value_or(held ? held->name : std::string());
+      const std::string category = item->category.value_or(held ? held->category : std::string());
+      const std::int64_t price = item->price.value_or(held ? held->price : 0);
+      const bool is_active = item->is_active.value_or(held ? held->is_active : false);
+      const std::string now = storage.now_text();
+
+      ZELKOR_TRY_VOID(to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
+        auto stmt = ZELKOR_TRY(Statement::prepare(
+            c,
+            "INSERT INTO menu_items (id, business_id, name, category, price, is_active, version, "
+            "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+            "ON CONFLICT(business_id, id) DO UPDATE SET name = excluded.name, "
+            "category = excluded.category, price = excluded.price, "
+            "is_active = excluded.is_active, version = excluded.version, "
+            "updated_at = excluded.updated_at"));
+        stmt.bind(1, item->id)
+            .bind(2, business_id)
+            .bind(3, name)
+            .bind(4, category)
+            .bind(5, price)
+            .bind(6, is_active)
+            .bind(7, item->version)
+            .bind(8, now);
+        return stmt.run();
+      })));
+    }
+    return {};
+  };
+  auto merged = merge();
+  // The items merged before a failure stay, and so does what the cashier is told about them.
+  auto noted = note_refused_menu_items(storage, business_id, refused, taken);
+  if (!merged) return merged;
+  return noted;
 }
 
 Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::int64_t item_id,
@@ -177,6 +221,88 @@ Result<std::vector<MenuItem>> list_menu_items(Storage& storage, std::int64_t bus
     }
     return items;
   }));
+}
+
+std::string_view pulled_field_name(PulledItemField field) {
+  switch (field) {
+    case PulledItemField::price:
+      return "price";
+    case PulledItemField::name:
+      return "name";
+    case PulledItemField::category:
+      return "category";
+    case PulledItemField::is_active:
+      return "is_active";
+  }
+  return "price";
+}
+
+Result<std::vector<RefusedMenuItem>> refused_menu_items(Storage& storage,
+                                                        std::int64_t business_id) {
+  const auto stored = ZELKOR_TRY(get_meta(storage, refused_items_key(business_id)));
+  std::vector<RefusedMenuItem> out;
+  if (!stored) return out;
+  const auto parsed = nlohmann::json::parse(*stored, nullptr, false);
+  if (!parsed.is_array()) return out;
+  for (const nlohmann::json& note : parsed) {
+    if (!note.is_object()) continue;
+    const auto found_id = note.find("item_id");
+    if (found_id == note.end()) continue;
+    const auto id = json_read::integer<std::int64_t>(*found_id);
+    if (!id) continue;
+    RefusedMenuItem item;
+    item.item_id = *id;
+    auto text = [&note](const char* name) {
+      const auto found = note.find(name);
+      return found != note.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    item.name = text("name");
+    item.sent = text("sent");
+    item.at = text("at");
+    const auto held = note.find("held");
+    item.held = held != note.end() && held->is_boolean() && held->get<bool>();
+    const std::string field = text("field");
+    for (const PulledItemField f : {PulledItemField::price, PulledItemField::name,
+                                    PulledItemField::category, PulledItemField::is_active}) {
+      if (field == pulled_field_name(f)) item.field = f;
+    }
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+Result<void> note_refused_menu_items(Storage& storage, std::int64_t business_id,
+                                     const std::vector<RefusedMenuItem>& refused,
+                                     const std::vector<std::int64_t>& taken) {
+  std::vector<RefusedMenuItem> notes = ZELKOR_TRY(refused_menu_items(storage, business_id));
+  const std::size_t before = notes.size();
+  std::erase_if(notes, [&](const RefusedMenuItem& note) {
+    return std::find(taken.begin(), taken.end(), note.item_id) != taken.end() ||
+           std::any_of(refused.begin(), refused.end(),
+                       [&](const RefusedMenuItem& r) { return r.item_id == note.item_id; });
+  });
+  if (refused.empty() && notes.size() == before) return {};
+  const std::string now = storage.now_text();
+  for (RefusedMenuItem item : refused) {
+    std::erase_if(notes, [&](const RefusedMenuItem& n) { return n.item_id == item.item_id; });
+    item.at = now;
+    notes.push_back(std::move(item));
+  }
+  std::sort(notes.begin(), notes.end(), [](const RefusedMenuItem& a, const RefusedMenuItem& b) {
+    return a.item_id < b.item_id;
+  });
+  if (notes.empty()) return delete_meta(storage, refused_items_key(business_id));
+  nlohmann::json array = nlohmann::json::array();
+  for (const RefusedMenuItem& note : notes) {
+    array.push_back({{"item_id", note.item_id},
+                     {"name", note.name},
+                     {"held", note.held},
+                     {"field", pulled_field_name(note.field)},
+                     {"sent", note.sent},
+                     {"at", note.at}});
+  }
+  // A held name may hold bytes that are not UTF-8: they are written as U+FFFD.
+  return set_meta(storage, refused_items_key(business_id), write_json_text_replacing(array));
 }
 
 }  // namespace zelkor

@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/pulled_menu_item.h"
 #include "storage/connection.h"
 #include "storage/records.h"
 #include "storage/storage.h"
@@ -20,9 +22,35 @@ namespace zelkor {
 
 // Items without a usable id are skipped, and so are items with a local change the server has not
 // taken and items whose version counts below the one held (version_is_older); the first failure
-// stops the loop, earlier items stay.
+// stops the loop, earlier items stay. Each item is read by pulled_menu_item_from_value: a member
+// refused there keeps the value held (an item not held is not written at all), and the item is
+// noted among the refused items; an item taken whole clears its note.
 Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
                                const std::vector<nlohmann::json>& items);
+
+// A pulled item the register did not take as sent, kept until a later pull brings it readable.
+struct RefusedMenuItem {
+  std::int64_t item_id = 0;
+  std::string name;   // the held item's name, else the server's when it reads; may be empty
+  bool held = false;  // an older copy is held and keeps the refused values
+  PulledItemField field = PulledItemField::price;  // the first member refused
+  std::string
+      sent;        // every refused member with the server's value ("price: \"45000\""), for support
+  std::string at;  // when it was last refused (RFC 3339)
+  bool operator==(const RefusedMenuItem&) const = default;
+};
+// The notes live under "menu_refused_items:<business id>" as a JSON array of objects, in rising
+// item order.
+inline constexpr std::string_view kRefusedMenuItemsKey = "menu_refused_items:";
+// The member's name as the server spells it.
+std::string_view pulled_field_name(PulledItemField field);
+// Replaces the notes of the refused items, drops those of the items taken, keeps the rest; writes
+// nothing when nothing changes.
+Result<void> note_refused_menu_items(Storage& storage, std::int64_t business_id,
+                                     const std::vector<RefusedMenuItem>& refused,
+                                     const std::vector<std::int64_t>& taken);
+// The business's notes; none when the stored value does not read.
+Result<std::vector<RefusedMenuItem>> refused_menu_items(Storage& storage, std::int64_t business_id);
 // Writes both price and availability; an unknown item changes nothing and succeeds.
 Result<void> update_menu_item(Storage& storage, std::int64_t business_id, std::int64_t item_id,
                               std::int64_t price, bool is_active);

@@ -742,3 +742,41 @@ test('the manual sync shows it is running, says so on a second press, then what 
   assert.equal((await waitToast((text) => text.startsWith('سینک انجام شد'))).text,
                'سینک انجام شد؛ عملیاتی برای ارسال نبود.');
 });
+
+test('sync issues: a catalogue item the server sent unreadable is named, kept at its price, with no retry', async () => {
+  const { server } = session;
+  const [item] = await ok('menu');
+  const pullMenu = (menu) => server.control('script', { endpoint: 'sync_pull', action: 'respond',
+    status: 200, body: JSON.stringify({ success: true, data: { cursor: 'c-refused', menu } }) });
+  await pullMenu([{ id: item.id, name: item.name, category: item.category, price: '45000',
+    is_active: true, version: 'refused-1' }]);
+  await ok('sync_now');
+  assert.equal((await ok('menu')).find((entry) => entry.id === item.id).price, item.price,
+    'the price held stays');
+  const issues = (await ok('sync_issues')).filter((issue) => issue.kind === 'menu.item');
+  assert.equal(issues.length, 1);
+  await reloadPage();
+  await showLedger();
+  const row = (await readIssues()).rows.find((entry) => entry.pill[0] === 'pill refused');
+  assert.deepEqual(row, {
+    kind: 'آیتم منوی سرور',
+    pill: ['pill refused', 'خوانده نشد'],
+    meta: issues[0].created_at_label + '، تلاش ' + fa(0),
+    message: issues[0].message,
+    detail: 'price: "45000"',
+    retry: null,
+  });
+  const subject = await page.evaluate(() => [...document.querySelectorAll('.issue-row')]
+    .find((entry) => entry.querySelector('.pill.refused'))
+    ?.querySelector('.issue-subject')?.textContent);
+  assert.equal(subject, `«${item.name}»`);
+  await page.evaluate(() => document.querySelector('.issue-row .pill.refused')
+    ?.closest('.issue-row')?.scrollIntoView({ block: 'center' }));
+  await session.screenshots('status-issue-refused-item');
+
+  // The server sends the item right: its issue goes.
+  await pullMenu([{ id: item.id, name: item.name, category: item.category, price: item.price,
+    is_active: true, version: 'refused-2' }]);
+  await ok('sync_now');
+  assert.equal((await ok('sync_issues')).filter((issue) => issue.kind === 'menu.item').length, 0);
+});

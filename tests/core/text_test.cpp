@@ -92,6 +92,12 @@ TEST(TextTest, VisibleCharactersAndTypedTextFaults) {
   EXPECT_FALSE(has_visible_character(" \t\u200b\u200c\u200f\u2066\u2069\ufeff\u00ad"));
   EXPECT_TRUE(has_visible_character("\u200c\u0645"));
   EXPECT_TRUE(has_visible_character("\xff"));
+  // Characters that draw a blank or nothing: a text of them alone has nothing visible.
+  for (const char* blank : {"\u3164", "\u2800", "\u061c", "\u180e", "\U000E0020", "\u115f",
+                            "\uffa0", "\ufe0f", "\u034f", " \u3164\u2800\u061c\u180e "}) {
+    EXPECT_FALSE(has_visible_character(blank)) << blank;
+  }
+  EXPECT_TRUE(has_visible_character("\u3164\u0645"));
 
   struct Case {
     std::string text;

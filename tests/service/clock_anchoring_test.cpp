@@ -13,6 +13,7 @@
 #include "service/heartbeat.h"
 #include "service/local_orders.h"
 #include "service/status_builder.h"
+#include "service/sync_run.h"
 #include "state_fixture.h"
 #include "storage/session_store.h"
 
@@ -30,6 +31,12 @@ class ClockAnchoringTest : public StateTest {
     auto value = get_meta(store(), key);
     EXPECT_TRUE(value);
     return value ? *value : std::nullopt;
+  }
+
+  std::int64_t session_counter() {
+    auto loaded = load_device_session(store());
+    EXPECT_TRUE(loaded && loaded->has_value());
+    return loaded && loaded->has_value() ? (*loaded)->last_counter : 0;
   }
 
   std::int64_t reading() {
@@ -98,23 +105,78 @@ TEST_F(ClockAnchoringTest, WallClockAYearAheadAtFirstStartIsSetRightByTheLogin) 
   expect_blocked(false, "after a restart");
 }
 
-TEST_F(ClockAnchoringTest, HeartbeatTimeAYearAheadIsUndoneByTheNextLogin) {
-  ASSERT_TRUE(login());
-  set_server_time(kStartUnix + kYear);
-  ASSERT_TRUE(send_heartbeat(state()));
-  EXPECT_EQ(reading(), kStartUnix + kYear);
-  expect_blocked(true, "after the heartbeat");
-  expect_sale_blocked("after the heartbeat");
+TEST_F(ClockAnchoringTest, AnAnswerTimeFarAheadIsNotTakenAndWorkGoesOn) {
+  struct Case {
+    const char* name;
+    std::int64_t counted_hours;  // counted after the login, before the answer
+    std::int64_t slept_hours;    // passed on the wall clock uncounted (the computer slept)
+    std::optional<std::int64_t> server_time;  // after the login's time; none: the true time
+    bool taken;
+  };
+  const Case cases[] = {
+      {"ten days ahead", 0, 0, 10 * kDay, false},
+      {"a year ahead", 0, 0, kYear, false},
+      {"after a sleep beyond a day, within the permit's life", 0, 30, std::nullopt, true},
+      {"past the permit, within a day of the reading", 70, 0, 3 * kDay + 20 * 3600, true},
+      {"past the permit, beyond a day of the reading", 70, 0, 4 * kDay + 3600, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(login());  // a permit issued now, in force for 3 days
+    const std::int64_t signed_in = reading();
+    clock_.advance(hours(c.counted_hours));
+    ASSERT_TRUE(check_clock(state()));
+    clock_.set_wall(from_unix_seconds(signed_in + (c.counted_hours + c.slept_hours) * 3600));
+    const std::int64_t sent = c.server_time ? signed_in + *c.server_time
+                                            : signed_in + (c.counted_hours + c.slept_hours) * 3600;
+    set_server_time(c.server_time ? std::optional<std::int64_t>(sent) : std::nullopt);
+    const std::int64_t before = reading();
+    // The heartbeat and the sync run both re-anchor on the answer's time.
+    ASSERT_TRUE(send_heartbeat(state()));
+    EXPECT_EQ(reading(), c.taken ? sent : before);
+    ASSERT_TRUE(run_sync(state()));
+    EXPECT_EQ(reading(), c.taken ? sent : before);
+    if (!c.taken) {
+      expect_blocked(false, "after a time out of reach");
+      auto sale = sell();
+      EXPECT_TRUE(sale) << app_error_text(sale.error());
+    }
+    set_server_time(std::nullopt);
+  }
+}
 
-  // The server's time is right again: a heartbeat keeps the later base, a login takes it as is.
+TEST_F(ClockAnchoringTest, AClockRunAheadIsBroughtBackByARenewedPermit) {
+  ASSERT_TRUE(login());  // permit issued at kStartUnix, in force for 3 days
+  // A register whose clock an earlier answer pushed ten days ahead: the anchor it stored.
+  ASSERT_TRUE(set_meta(store(), "clock_server", std::to_string(kStartUnix + 10 * kDay)));
+  ASSERT_TRUE(set_meta(store(), "clock_source", "server"));
+  restart();
+  expect_blocked(true, "pushed ahead");
+  expect_sale_blocked("pushed ahead");
+
+  // The server answers with its right time, which is behind the base and so not taken; its
+  // renewed permit was issued now, and a reading past its deadline (or far past its issue time)
+  // is the clock's fault: the permit's issue time sets the clock right.
+  const std::int64_t counter = session_counter();
+  ASSERT_TRUE(send_heartbeat(state()));
+  EXPECT_GT(session_counter(), counter);
+  EXPECT_EQ(reading(), kStartUnix);
+  expect_blocked(false, "after the renewed permit");
+  restart();
+  EXPECT_EQ(reading(), kStartUnix);
+  expect_blocked(false, "after a restart");
+}
+
+TEST_F(ClockAnchoringTest, ALoginTakesItsPermitsTimeAsItIs) {
+  ASSERT_TRUE(login());
+  set_server_time(kStartUnix + kDay + 3600);
+  ASSERT_TRUE(send_heartbeat(state()));
+  EXPECT_EQ(reading(), kStartUnix + kDay + 3600);
   set_server_time(std::nullopt);
   ASSERT_TRUE(send_heartbeat(state()));
-  EXPECT_EQ(reading(), kStartUnix + kYear);
+  EXPECT_EQ(reading(), kStartUnix + kDay + 3600);
   ASSERT_TRUE(login());
   EXPECT_EQ(reading(), kStartUnix);
-  expect_blocked(false, "after the login");
-  auto sale = sell();
-  EXPECT_TRUE(sale) << app_error_text(sale.error());
   restart();
   EXPECT_EQ(reading(), kStartUnix);
 }
@@ -157,6 +219,9 @@ TEST_F(ClockAnchoringTest, StoredSourceDecidesWhetherTheFirstServerTimeReplacesT
       ASSERT_TRUE(set_meta(store(), "clock_source", *c.source));
     }
     restart();
+    // No permit comes with this contact: its issue time would set the clock right whatever
+    // the source.
+    server().script(ts::EndpointScript::dropped(ts::Endpoint::lease_refresh));
     ASSERT_TRUE(send_heartbeat(state()));  // the server's time is kStartUnix
     EXPECT_EQ(state().trusted_clock().base, c.base_after_heartbeat) << c.name;
     EXPECT_EQ(meta("clock_source"), "server") << c.name;

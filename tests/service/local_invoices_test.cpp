@@ -33,7 +33,7 @@ class InvoicesTest : public OfflineTest {
 TEST_F(InvoicesTest, InvoiceIsWrittenQueuedAuditedAndReturnedWithItsReceipt) {
   ASSERT_TRUE(set_meta(store(), "business_name", "Cafe Sara"));
   auto r =
-      create_local_invoice(state(), {{"  Latte ", 2.0, 45000, 5000}, {"Water", 0.5, 3, 0}}, "");
+      create_local_invoice(state(), {{"  Latte ", 2.0, 45000, 5000}, {"Water", 0.5, 3, 0}}, "cash");
   ASSERT_TRUE(r) << app_error_text(r.error());
   const LocalDocument& doc = r->document;
   EXPECT_EQ(stored_kind_text(doc), "invoice");
@@ -42,7 +42,7 @@ TEST_F(InvoicesTest, InvoiceIsWrittenQueuedAuditedAndReturnedWithItsReceipt) {
   EXPECT_EQ(doc.payload,
             R"({"items":[{"discount":5000,"name":"Latte","qty":2.0,"unit_price":45000},)"
             R"({"discount":0,"name":"Water","qty":0.5,"unit_price":3}],)"
-            R"("local_number":"INV-d3b07384-000001","payment_method":"","total":85002})");
+            R"("local_number":"INV-d3b07384-000001","payment_method":"cash","total":85002})");
   EXPECT_EQ(document_state_text(doc.state), "pending");
   EXPECT_EQ(doc.local_date, "2025-03-01");
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents WHERE client_uuid = '" + doc.client_uuid +
@@ -92,8 +92,17 @@ TEST_F(InvoicesTest, LineRulesDecideInOrder) {
       {{"A", -0.0, 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
       {{"A", nan, 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
       {{"A", std::numeric_limits<double>::infinity(), 5, 0}, "تعداد قلم باید مثبت باشد.", 0},
+      // A quantity the page would not read: more than three decimals, down to 1e-300, whose
+      // line comes to nothing.
+      {{"A", 1e-300, 45000, 0}, "تعداد قلم حداکثر سه رقم اعشار دارد.", 0},
+      {{"A", 0.0001, 45000, 0}, "تعداد قلم حداکثر سه رقم اعشار دارد.", 0},
+      {{"A", 1.2345, 1000, 0}, "تعداد قلم حداکثر سه رقم اعشار دارد.", 0},
+      {{"A", 1e16, 1, 0}, "تعداد قلم حداکثر سه رقم اعشار دارد.", 0},
+      {{"A", 0.001, 45000, 0}, nullptr, 45},
+      {{"A", 0.1, 3, 0}, nullptr, 0},
+      {{"A", 2.125, 1000, 0}, nullptr, 2125},
       // A product past the signed range is refused, never stored short of what it is.
-      {{"A", 1e30, std::numeric_limits<std::int64_t>::max(), 7},
+      {{"A", 1e12, std::numeric_limits<std::int64_t>::max(), 7},
        "این مبلغ از بزرگ\u200cترین مبلغی که صندوق ثبت می\u200cکند بیشتر است.",
        0},
       {{"A", 2.0, 4'000'000'000'000'000'000, 0}, nullptr, 8'000'000'000'000'000'000},
@@ -182,11 +191,10 @@ TEST_F(InvoicesTest, TypedTextsAreBoundedAndNothingIsStoredPastThem) {
       {"name with NUL", invoice(nul, "cash"),
        std::string("نام قلم") + std::string(kTypedTextControlSuffix)},
       {"name drawing nothing", invoice(invisible, "cash"), "نام قلم الزامی است."},
-      {"method past 50", invoice("Tea", std::string(51, 'm')),
-       "روش پرداخت نباید بیش از ۵۰ نویسه باشد."},
-      {"method of 10 MB", invoice("Tea", ten_mb), "روش پرداخت نباید بیش از ۵۰ نویسه باشد."},
-      {"method with NUL", invoice("Tea", nul),
-       std::string("روش پرداخت") + std::string(kTypedTextControlSuffix)},
+      // Only an offered method is recorded, so no other can be long or hold a NUL.
+      {"method past 50", invoice("Tea", std::string(51, 'm')), "روش تسویه معتبر نیست."},
+      {"method of 10 MB", invoice("Tea", ten_mb), "روش تسویه معتبر نیست."},
+      {"method with NUL", invoice("Tea", nul), "روش تسویه معتبر نیست."},
       {"category past 100", expense(std::string(101, 'c'), ""),
        "دستهٔ هزینه نباید بیش از ۱۰۰ نویسه باشد."},
       {"category of 10 MB", expense(ten_mb, ""), "دستهٔ هزینه نباید بیش از ۱۰۰ نویسه باشد."},
@@ -211,13 +219,28 @@ TEST_F(InvoicesTest, TypedTextsAreBoundedAndNothingIsStoredPastThem) {
     for (int i = 0; i < 200; ++i) n += "چ";
     return n;
   }();
-  ASSERT_TRUE(invoice(persian_name, std::string(50, 'm'))());
+  ASSERT_TRUE(invoice(persian_name, "transfer")());
   auto kept = create_local_expense(state(), 10, std::string(100, 'c'), "line one\nline two");
   ASSERT_TRUE(kept) << app_error_text(kept.error());
   EXPECT_NE(kept->payload.find(R"("description":"line one\nline two")"), std::string::npos);
   auto blank = create_local_expense(state(), 10, "ice", invisible);
   ASSERT_TRUE(blank) << app_error_text(blank.error());
   EXPECT_NE(blank->payload.find(R"("description":"")"), std::string::npos) << blank->payload;
+}
+
+TEST_F(InvoicesTest, OnlyAnOfferedPaymentMethodIsRecorded) {
+  // The page offers cash, card and transfer: a blank or other method is refused, not stored.
+  for (const char* method : {"", "  ", "\u3164", "Cash", "cash ", "cheque"}) {
+    expect_refused(create_local_invoice(state(), {{"Latte", 1.0, 45000, 0}}, method),
+                   "روش تسویه معتبر نیست.");
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 0);
+  for (const char* method : {"cash", "card", "transfer"}) {
+    auto r = create_local_invoice(state(), {{"Latte", 1.0, 45000, 0}}, method);
+    ASSERT_TRUE(r) << method << " " << app_error_text(r.error());
+    EXPECT_NE(r->document.payload.find(std::string(R"("payment_method":")") + method + "\""),
+              std::string::npos);
+  }
 }
 
 TEST_F(InvoicesTest, RefusedPriceOrDiscountNamesItsLine) {
@@ -324,6 +347,10 @@ TEST_F(InvoicesTest, ExpenseIsWrittenWithTrimmedTexts) {
   expect_refused(create_local_expense(state(), 0, "", ""), "مبلغ هزینه باید مثبت باشد.");
   expect_refused(create_local_expense(state(), -5, "ice", ""), "مبلغ هزینه باید مثبت باشد.");
   expect_refused(create_local_expense(state(), 5, " \u3000", "x"), "دستهٔ هزینه الزامی است.");
+  // A category of characters that draw a blank or nothing has nothing visible: it is empty.
+  for (const char* blank : {"\u3164", "\u2800", "\u061c", "\u180e", "\U000E0020"}) {
+    expect_refused(create_local_expense(state(), 5, blank, "x"), "دستهٔ هزینه الزامی است.");
+  }
   EXPECT_EQ(written_rows(), 0);
 
   auto r = create_local_expense(state(), 2500, " rent ", "   ");

@@ -86,7 +86,7 @@ TEST_F(OrdersTest, LineLimitAndDailyLimitAreInclusive) {
       "تعداد اقلام سفارش از سقف ۲ بیشتر است.");
   // An expense of today counts too: 500 used, so 2500 more is the most an order may add.
   ASSERT_TRUE(create_local_expense(state(), 500, "ice", ""));
-  expect_refused(create_local_order(state(), "", {{"Tea", 2.0, 0, 0}, {"Cake", 0.2004, 0, 0}}, ""),
+  expect_refused(create_local_order(state(), "", {{"Tea", 2.0, 0, 0}, {"Cake", 0.201, 0, 0}}, ""),
                  "مبلغ سفارش از سقف روزانهٔ آفلاین بیشتر است.");
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents WHERE kind = 'order'"), 0);
   auto equal = create_local_order(state(), "", {{"Tea", 2.0, 0, 0}, {"Cake", 0.2, 0, 0}}, "");
@@ -119,7 +119,14 @@ TEST_F(OrdersTest, TableNoteAndLineNamesAreBounded) {
   }
   EXPECT_EQ(written_rows(), 0);
 
-  auto kept = create_local_order(state(), "\u200b", {{"Tea", 1.0, 0, 0}}, "two\nlines");
+  // A quantity the page would not read (1e-300 comes to nothing) is refused.
+  expect_refused(create_local_order(state(), "", {{"Tea", 1e-300, 0, 0}}, ""),
+                 "تعداد قلم حداکثر سه رقم اعشار دارد.");
+  EXPECT_EQ(written_rows(), 0);
+
+  // A table of characters that draw a blank or nothing is no table.
+  auto kept = create_local_order(state(), "\u3164\u2800\u061c\u180e\U000E0020",
+                                 {{"Tea", 1.0, 0, 0}}, "two\nlines");
   ASSERT_TRUE(kept) << app_error_text(kept.error());
   EXPECT_NE(kept->payload.find(R"("note":"two\nlines")"), std::string::npos) << kept->payload;
   EXPECT_NE(kept->payload.find(R"("table":"")"), std::string::npos) << kept->payload;

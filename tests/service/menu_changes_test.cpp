@@ -52,22 +52,23 @@ TEST_F(MenuChangesTest, ToggleQueuesTheChangeAndUpdatesTheLocalMenu) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE kind = 'menu.toggle'"), 2);
 }
 
-TEST_F(MenuChangesTest, PriceChangeTakesZeroAndRefusesANegativePrice) {
-  // A price below zero could never be ordered (each line would read as a bad discount): it is
-  // refused at the change, and nothing is queued or changed.
-  for (const std::int64_t price : {std::int64_t{-1000}, std::int64_t{-1}}) {
+TEST_F(MenuChangesTest, PriceChangeRefusesZeroAndNegativePrices) {
+  // A price below zero could never be ordered (each line would read as a bad discount), and a
+  // price of zero sells the item for nothing: the page refuses both, and so does the change,
+  // with the page's words. Nothing is queued or changed.
+  for (const std::int64_t price : {std::int64_t{-1000}, std::int64_t{-1}, std::int64_t{0}}) {
     auto refused = set_menu_item_price(state(), 2, price);
     ASSERT_FALSE(refused) << price;
-    EXPECT_EQ(refused.error(), AppError::validation("قیمت آیتم منو نمی\u200cتواند منفی باشد."));
+    EXPECT_EQ(refused.error(), AppError::validation("قیمت باید بیشتر از صفر باشد.")) << price;
   }
   EXPECT_EQ(written_rows(), 0);
   EXPECT_EQ(stored(2).price, 2500);
 
-  auto r = set_menu_item_price(state(), 2, 0);
+  auto r = set_menu_item_price(state(), 2, 1);
   ASSERT_TRUE(r) << app_error_text(r.error());
-  EXPECT_EQ(*r, (MenuItem{2, "Cake", "sweets", 0, true, "3"}));
-  EXPECT_EQ(stored(2).price, 0);
-  EXPECT_EQ(text("SELECT payload FROM outbox"), R"({"base_version":"3","item_id":2,"price":0})");
+  EXPECT_EQ(*r, (MenuItem{2, "Cake", "sweets", 1, true, "3"}));
+  EXPECT_EQ(stored(2).price, 1);
+  EXPECT_EQ(text("SELECT payload FROM outbox"), R"({"base_version":"3","item_id":2,"price":1})");
   EXPECT_EQ(text("SELECT event FROM audit"), "menu.price");
 }
 

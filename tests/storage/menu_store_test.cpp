@@ -32,28 +32,59 @@ TEST_F(MenuStoreTest, ServerItemsAreReadByTheirMembers) {
   const std::vector<nlohmann::json> items = {
       nlohmann::json::parse(R"({"id": 1, "name": "tea", "category": "hot", "price": 12000,
                                "is_active": false, "version": "4"})"),
+      // Refused members: an item the register never held is not taken.
       nlohmann::json::parse(R"({"id": 2, "price": 12.5, "is_active": "yes", "name": 7})"),
-      nlohmann::json::parse(R"({"id": 3, "price": -40})"),
+      nlohmann::json::parse(R"({"id": 3, "name": "cake", "price": -40})"),
       nlohmann::json::parse(R"({"id": 3.0, "name": "real id"})"),
       nlohmann::json::parse(R"({"id": "4", "name": "text id"})"),
       nlohmann::json::parse(R"({"id": 9223372036854775808, "name": "too big"})"),
       nlohmann::json::parse(R"({"name": "no id"})"),
       nlohmann::json::parse(R"([5, "array"])"),
-      nlohmann::json::parse(R"({"id": 9223372036854775807, "price": 9223372036854775807})"),
+      nlohmann::json::parse(R"({"id": 9223372036854775807, "name": " max ",
+                               "price": 9223372036854775807})"),
+      // A whole price written as a real is that price.
+      nlohmann::json::parse(R"({"id": 6, "name": "water", "price": 45000.0, "category": null})"),
   };
   ASSERT_TRUE(upsert_menu_items(store(), 12, items));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM menu_items"), 4);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM menu_items"), 3);
   EXPECT_EQ(item(12, 1), "tea|hot|12000|0|4");
-  EXPECT_EQ(item(12, 2), "||0|1|");
-  EXPECT_EQ(item(12, 3), "||-40|1|");
-  EXPECT_EQ(item(12, INT64_MAX), "||9223372036854775807|1|");
+  EXPECT_EQ(item(12, INT64_MAX), "max||9223372036854775807|1|");
+  EXPECT_EQ(item(12, 6), "water||45000|1|");
   EXPECT_EQ(text("SELECT updated_at FROM menu_items WHERE id = 1"), "2025-03-01T10:00:00Z");
+  auto refused = refused_menu_items(store(), 12);
+  ASSERT_TRUE(refused);
+  ASSERT_EQ(refused->size(), 2u);
+  EXPECT_EQ((*refused)[0].item_id, 2);
+  EXPECT_EQ((*refused)[0].sent, R"(price: 12.5, name: 7, is_active: "yes")");
+  EXPECT_FALSE((*refused)[0].held);
+  EXPECT_EQ((*refused)[1].item_id, 3);
+  EXPECT_EQ((*refused)[1].name, "cake");
 
-  // A later pull updates in place and leaves missing items alone.
+  // A later pull updates in place and leaves missing items alone; a refused price keeps the one
+  // held while the members that read are taken.
   ASSERT_TRUE(upsert_menu_items(
-      store(), 12, {nlohmann::json::parse(R"({"id": 1, "name": "chai", "price": 13000})")}));
+      store(), 12,
+      {nlohmann::json::parse(R"({"id": 1, "name": "chai", "price": 13000})"),
+       nlohmann::json::parse(R"({"id": 6, "name": "still water", "price": "1"})")}));
   EXPECT_EQ(item(12, 1), "chai||13000|1|");
-  EXPECT_EQ(item(12, 3), "||-40|1|");
+  EXPECT_EQ(item(12, 6), "still water||45000|1|");
+  refused = refused_menu_items(store(), 12);
+  ASSERT_TRUE(refused);
+  ASSERT_EQ(refused->size(), 3u);
+  EXPECT_EQ((*refused)[2].item_id, 6);
+  EXPECT_TRUE((*refused)[2].held);
+  EXPECT_EQ((*refused)[2].sent, R"(price: "1")");
+
+  // Items that come readable drop their notes.
+  ASSERT_TRUE(
+      upsert_menu_items(store(), 12,
+                        {nlohmann::json::parse(R"({"id": 2, "name": "pie", "price": 0})"),
+                         nlohmann::json::parse(R"({"id": 6, "name": "water", "price": 46000})")}));
+  EXPECT_EQ(item(12, 2), "pie||0|1|");
+  refused = refused_menu_items(store(), 12);
+  ASSERT_TRUE(refused);
+  ASSERT_EQ(refused->size(), 1u);
+  EXPECT_EQ((*refused)[0].item_id, 3);
 }
 
 TEST_F(MenuStoreTest, UnsentLocalChangeKeepsTheItem) {
@@ -85,10 +116,11 @@ TEST_F(MenuStoreTest, UnsentLocalChangeKeepsTheItem) {
 }
 
 TEST_F(MenuStoreTest, LocalChangeAndItsQueuedOperation) {
-  ASSERT_TRUE(upsert_menu_items(store(), 12, {nlohmann::json{{"id", 1}, {"price", 100}}}));
+  ASSERT_TRUE(
+      upsert_menu_items(store(), 12, {nlohmann::json{{"id", 1}, {"name", "tea"}, {"price", 100}}}));
   clock_.advance(std::chrono::seconds(5));
   ASSERT_TRUE(update_menu_item(store(), 12, 1, 150, false));
-  EXPECT_EQ(item(12, 1), "||150|0|");
+  EXPECT_EQ(item(12, 1), "tea||150|0|");
   EXPECT_EQ(text("SELECT updated_at FROM menu_items WHERE id = 1"), "2025-03-01T10:00:05Z");
   EXPECT_TRUE(update_menu_item(store(), 12, 999, 1, true));  // unknown item: no change
   EXPECT_EQ(count("SELECT COUNT(*) FROM menu_items"), 1);
@@ -108,7 +140,8 @@ TEST_F(MenuStoreTest, LocalChangeAndItsQueuedOperation) {
 }
 
 TEST_F(MenuStoreTest, AppliedChangeQueuesWritesAndAuditsInOneTransaction) {
-  ASSERT_TRUE(upsert_menu_items(store(), 12, {nlohmann::json{{"id", 1}, {"price", 100}}}));
+  ASSERT_TRUE(
+      upsert_menu_items(store(), 12, {nlohmann::json{{"id", 1}, {"name", "tea"}, {"price", 100}}}));
   clock_.advance(std::chrono::seconds(5));
   LocalMenuChange change;
   change.operation.client_uuid = "m1";
@@ -131,12 +164,12 @@ TEST_F(MenuStoreTest, AppliedChangeQueuesWritesAndAuditsInOneTransaction) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), ErrorKind::storage);
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), 0);
-  EXPECT_EQ(item(12, 1), "||100|1|");
+  EXPECT_EQ(item(12, 1), "tea||100|1|");
 
   exec("DROP TRIGGER refuse_audit");
   ASSERT_TRUE(queue_and_apply_menu_change(store(), change));
   EXPECT_EQ(text("SELECT status FROM outbox WHERE client_uuid = 'm1'"), "pending");
-  EXPECT_EQ(item(12, 1), "||100|0|");
+  EXPECT_EQ(item(12, 1), "tea||100|0|");
   EXPECT_EQ(text("SELECT business_id || ' ' || user_id || ' ' || event || ' ' || payload || ' ' "
                  "|| created_at FROM audit"),
             R"(12 5 menu.toggle {"item_id":1} 2025-03-01T10:00:05Z)");
@@ -144,12 +177,14 @@ TEST_F(MenuStoreTest, AppliedChangeQueuesWritesAndAuditsInOneTransaction) {
 }
 
 TEST_F(MenuStoreTest, ListOrderAndActiveFlag) {
-  ASSERT_TRUE(upsert_menu_items(store(), 12,
-                                {nlohmann::json{{"id", 1}, {"name", "b"}, {"category", "a"}},
-                                 nlohmann::json{{"id", 2}, {"name", "z"}, {"category", "A"}},
-                                 nlohmann::json{{"id", 3}, {"name", "y"}, {"category", ""}},
-                                 nlohmann::json{{"id", 4}, {"name", "a"}, {"category", "a"}}}));
-  ASSERT_TRUE(upsert_menu_items(store(), 13, {nlohmann::json{{"id", 5}, {"name", "other"}}}));
+  ASSERT_TRUE(upsert_menu_items(
+      store(), 12,
+      {nlohmann::json{{"id", 1}, {"name", "b"}, {"category", "a"}, {"price", 1}},
+       nlohmann::json{{"id", 2}, {"name", "z"}, {"category", "A"}, {"price", 1}},
+       nlohmann::json{{"id", 3}, {"name", "y"}, {"category", ""}, {"price", 1}},
+       nlohmann::json{{"id", 4}, {"name", "a"}, {"category", "a"}, {"price", 1}}}));
+  ASSERT_TRUE(
+      upsert_menu_items(store(), 13, {nlohmann::json{{"id", 5}, {"name", "other"}, {"price", 1}}}));
   exec("UPDATE menu_items SET is_active = 2 WHERE id = 4");
   auto items = list_menu_items(store(), 12);
   ASSERT_TRUE(items);
@@ -163,9 +198,11 @@ TEST_F(MenuStoreTest, ListOrderAndActiveFlag) {
 TEST_F(MenuStoreTest, AcceptedVersionsAreWrittenInOrderWithoutComparingThem) {
   ASSERT_TRUE(upsert_menu_items(
       store(), 12,
-      {nlohmann::json{{"id", 1}, {"version", "v9"}}, nlohmann::json{{"id", 2}, {"version", "z"}},
-       nlohmann::json{{"id", 3}, {"version", "7"}}}));
-  ASSERT_TRUE(upsert_menu_items(store(), 13, {nlohmann::json{{"id", 1}, {"version", "v9"}}}));
+      {nlohmann::json{{"id", 1}, {"name", "i"}, {"price", 1}, {"version", "v9"}},
+       nlohmann::json{{"id", 2}, {"name", "i"}, {"price", 1}, {"version", "z"}},
+       nlohmann::json{{"id", 3}, {"name", "i"}, {"price", 1}, {"version", "7"}}}));
+  ASSERT_TRUE(upsert_menu_items(
+      store(), 13, {nlohmann::json{{"id", 1}, {"name", "i"}, {"price", 1}, {"version", "v9"}}}));
   const AcceptedMenuVersion versions[] = {
       {12, 1, "v10"},                // sorts below "v9" as bytes
       {12, 2, "b"},   {12, 2, "a"},  // the last given for an item stands, though it sorts lower
@@ -181,7 +218,8 @@ TEST_F(MenuStoreTest, AcceptedVersionsAreWrittenInOrderWithoutComparingThem) {
   EXPECT_EQ(text("SELECT version FROM menu_items WHERE business_id = 13 AND id = 1"), "v9");
 
   // A later pull of the catalogue writes the server's version as it comes, whatever its order.
-  ASSERT_TRUE(upsert_menu_items(store(), 12, {nlohmann::json{{"id", 1}, {"version", "v2"}}}));
+  ASSERT_TRUE(upsert_menu_items(
+      store(), 12, {nlohmann::json{{"id", 1}, {"name", "i"}, {"price", 1}, {"version", "v2"}}}));
   EXPECT_EQ(text("SELECT version FROM menu_items WHERE business_id = 12 AND id = 1"), "v2");
 }
 

@@ -54,8 +54,11 @@ std::string_view trim_white_space(std::string_view text);
 inline std::string trimmed(std::string_view text) { return std::string(trim_white_space(text)); }
 
 // True for a character that draws nothing by itself: the zero-width space, non-joiner and joiner,
-// the direction marks, embeddings, overrides and isolates, the word joiner and the invisible
-// operators, the byte order mark and the soft hyphen.
+// the direction marks (the Arabic letter mark among them), embeddings, overrides and isolates,
+// the word joiner and the invisible operators, the byte order mark and the soft hyphen, the
+// variation selectors, tags and the other default-ignorable characters, and the characters
+// drawn as a blank: the Hangul fillers and the blank Braille pattern. The page's
+// hasVisibleCharacter (ui/src/core/typed_text.js) holds the same set.
 bool is_invisible_format(char32_t code);
 
 // True when the text holds a character that is neither White_Space nor invisible (above), so

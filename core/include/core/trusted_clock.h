@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/rfc3339.h"
 
@@ -32,6 +33,14 @@ TrustedClock wall_started_clock(const DateTime& wall_time);
 // when the base never came from a server. Counted seconds are dropped; the wall reading becomes
 // wall_time.
 void resync_clock(TrustedClock& clock, const DateTime& server_time, const DateTime& wall_time);
+// Whether a server time may re-anchor the clock by resync_clock. Since the base only moves
+// forward, one answer with a time far ahead would put every permit out of force for good: so a
+// time is within reach only when it lies no later than the permit's offline deadline (a time the
+// permit itself allows) or no more than `reach_seconds` after the trusted reading. A base that
+// never came from a server gives way to any server time.
+bool server_time_in_reach(const TrustedClock& clock, const DateTime& server_time,
+                          const std::optional<DateTime>& permit_deadline,
+                          std::int64_t reach_seconds);
 // Re-anchors on exactly this server time, earlier or later than the base: for the server's
 // answer to a login, which the register trusts to correct a clock that ran ahead.
 void anchor_clock(TrustedClock& clock, const DateTime& server_time, const DateTime& wall_time);

@@ -4,12 +4,14 @@
 // Persian.
 
 import { FIELD_REQUIRED } from './texts/app.js';
+import { hasVisibleCharacter } from './typed_text.js';
 
 export function firstEmptyRequired(form) {
   if (!form?.querySelectorAll) return null;
   for (const field of form.querySelectorAll('[required]')) {
     if (field.disabled) continue;
-    if (String(field.value ?? '').trim() === '') return field;
+    // A field of characters that draw nothing is as empty as a blank one.
+    if (!hasVisibleCharacter(field.value)) return field;
   }
   return null;
 }

@@ -4,11 +4,22 @@
 import * as T from './texts/frame.js';
 import { asciiDigits } from './digits.js';
 
+// A run of ASCII digits as the whole number it names, or NaN past the largest whole number a
+// page number holds exactly (2^53 - 1): beyond it digits would read as another number
+// (12345678901234567 as ...568) and be sent in an exponent form (1e+20).
+function exactWhole(digits) {
+  const significant = digits.replace(/^0+(?=\d)/, '');
+  if (significant.length > 16) return NaN;
+  const n = Number(significant);
+  return Number.isSafeInteger(n) ? n : NaN;
+}
+
 // Reads a typed whole number: every character but a digit is dropped, so signs, points and
-// separators vanish ("-5" reads 5, "12.5" reads 125, "1,200" reads 1200).
+// separators vanish ("-5" reads 5, "12.5" reads 125, "1,200" reads 1200). Digits past the exact
+// range read as no number (NaN), never as a nearby one.
 export function parseInteger(text) {
   const digits = asciiDigits(text).replace(/[^0-9]/g, '');
-  return digits === '' ? 0 : Number(digits);
+  return digits === '' ? 0 : exactWhole(digits);
 }
 
 // An amount field holds a plain whole number: digits of any script, written as one run or in
@@ -23,11 +34,14 @@ const DIRECTION_MARKS = /[\u200e\u200f\u061c\u202a-\u202e\u2066-\u2069]/g;
 
 // Gives the refusal of a typed amount, or '' when it reads as written (an empty field reads 0
 // for the caller to refuse as it does; a number, not typed, always reads): a decimal point gets
-// its own text, so "12.5" or "12/5" is never read as 125.
+// its own text, so "12.5" or "12/5" is never read as 125, and so do digits past the exact range.
 export function wholeNumberRefusal(value) {
   if (typeof value === 'number') return '';
   const typed = asciiDigits(value).replace(DIRECTION_MARKS, '').trim();
-  if (typed === '' || PLAIN_WHOLE.test(typed)) return '';
+  if (typed === '') return '';
+  if (PLAIN_WHOLE.test(typed)) {
+    return Number.isNaN(exactWhole(typed.replace(/[^0-9]/g, ''))) ? T.AMOUNT_TOO_LARGE : '';
+  }
   return DECIMAL_POINT.test(typed) ? T.WHOLE_NUMBER_ONLY : T.AMOUNT_DIGITS_ONLY;
 }
 
@@ -63,8 +77,9 @@ export function parseDecimal(text) {
 // left out; a leading minus stays, for the caller to refuse. An empty field means one. Any other
 // text is no number (NaN): a comma ("1,5" may be a decimal or a thousands separator), a second
 // point, a sign in between, an exponent ("1e3"), a digit after the word, more than one word or a
-// word that speaks of a number ("۲ و نیم", "۲ نیم", "۲ هزار"). Dropping such characters or
-// words would give another number (15, 25, 13, 2) than the one meant.
+// word that speaks of a number ("۲ و نیم", "۲ نیم", "۲ هزار", "۲ دوجین", "۲ میلیارد"), and more
+// than three decimals. Dropping such characters or words would give another number (15, 25, 13,
+// 2) than the one meant.
 const QUANTITY = /^(-?)(\d*)(?:[./\u066b](\d*))?(?:\s*(\p{L}[\p{L}\u200c]*))?$/u;
 // Words that add to or multiply the number before them, alone or after "و" (and).
 const NUMBER_WORDS = new Set([
@@ -74,12 +89,22 @@ const NUMBER_WORDS = new Set([
   'صد',
   'هزار',
   'میلیون',
+  'ملیون',
+  'میلیارد',
+  'بیلیون',
+  'تریلیون',
   'جین',
+  'دوجین',
+  'درصد',
   'half',
   'quarter',
   'hundred',
   'thousand',
   'dozen',
+  'million',
+  'billion',
+  'trillion',
+  'percent',
   'and',
   'k',
 ]);
@@ -90,18 +115,35 @@ function speaksOfNumber(word) {
   return NUMBER_WORDS.has(lower) || (lower.startsWith('و') && NUMBER_WORDS.has(lower.slice(1)));
 }
 
-export function readQuantity(text) {
+// A quantity is written to the thousandth at most (a gram of a kilogram), as the register keeps
+// it; more decimals, or more thousandths than a page number holds exactly, are no quantity.
+const QUANTITY_DECIMALS = 3;
+
+// {value, refusal}: the quantity read, or NaN with the refusal that says why.
+function quantityReading(text) {
   const typed = asciiDigits(text ?? '')
     .replace(/[\u2212\u2012\u2013]/g, '-')
     .trim();
-  if (typed === '') return 1;
+  if (typed === '') return { value: 1, refusal: '' };
   const match = QUANTITY.exec(typed);
-  if (!match || match[2] + (match[3] ?? '') === '' || speaksOfNumber(match[4])) return NaN;
-  const value = Number(`${match[2] || '0'}.${match[3] || '0'}`);
-  return match[1] === '-' ? -value : value;
+  if (!match || match[2] + (match[3] ?? '') === '' || speaksOfNumber(match[4])) {
+    return { value: NaN, refusal: T.QUANTITY_UNREADABLE };
+  }
+  const whole = match[2] || '0';
+  const fraction = (match[3] ?? '').replace(/0+$/, '');
+  if (fraction.length > QUANTITY_DECIMALS) return { value: NaN, refusal: T.QUANTITY_DECIMALS };
+  if (Number.isNaN(exactWhole(whole + fraction.padEnd(QUANTITY_DECIMALS, '0')))) {
+    return { value: NaN, refusal: T.QUANTITY_TOO_LARGE };
+  }
+  const value = Number(`${whole}.${fraction || '0'}`);
+  return { value: match[1] === '-' ? -value : value, refusal: '' };
+}
+
+export function readQuantity(text) {
+  return quantityReading(text).value;
 }
 
 // The refusal of a typed quantity that is no number, or '' when it reads (readQuantity).
 export function quantityRefusal(text) {
-  return Number.isNaN(readQuantity(text)) ? T.QUANTITY_UNREADABLE : '';
+  return quantityReading(text).refusal;
 }

@@ -24,6 +24,45 @@ export const TYPED_TEXT = Object.freeze({
   }),
 });
 
+// What draws nothing, as the native side counts it (core/text.h): White_Space, the zero-width
+// and direction characters, the default-ignorable ones (variation selectors, tags) and those
+// drawn as a blank (the Hangul fillers, the blank Braille pattern).
+const DRAWS_NOTHING = [
+  [0x0085, 0x0085],
+  [0x00ad, 0x00ad],
+  [0x034f, 0x034f],
+  [0x061c, 0x061c],
+  [0x115f, 0x1160],
+  [0x17b4, 0x17b5],
+  [0x180b, 0x180f],
+  [0x200b, 0x200f],
+  [0x202a, 0x202e],
+  [0x2060, 0x206f],
+  [0x2800, 0x2800],
+  [0x3164, 0x3164],
+  [0xfe00, 0xfe0f],
+  [0xfeff, 0xfeff],
+  [0xffa0, 0xffa0],
+  [0x1bca0, 0x1bca3],
+  [0x1d173, 0x1d17a],
+  [0xe0000, 0xe0fff],
+];
+
+function drawsNothing(character) {
+  if (/^\s$/u.test(character)) return true;
+  const code = character.codePointAt(0);
+  return DRAWS_NOTHING.some(([first, last]) => code >= first && code <= last);
+}
+
+// True when the text holds a character that draws something: a text of nothing visible is
+// empty, on the page as on the native side.
+export function hasVisibleCharacter(value) {
+  for (const character of String(value ?? '')) {
+    if (!drawsNothing(character)) return true;
+  }
+  return false;
+}
+
 // C0 and C1 control characters; tab, line feed and carriage return only where lines may break.
 function isControl(code, multiline) {
   if (multiline && (code === 0x09 || code === 0x0a || code === 0x0d)) return false;

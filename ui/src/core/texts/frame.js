@@ -40,6 +40,14 @@ export const WHOLE_NUMBER_ONLY = 'مبلغ باید عدد صحیح و بدون 
 // its digits, or groups that are not of three.
 export const AMOUNT_DIGITS_ONLY =
   'مبلغ را فقط با رقم بنویسید، مثل ۵۰,۰۰۰؛ حرف، علامت، درصد یا توان پذیرفته نیست.';
+// A typed amount of more digits than the register can hold exactly (the native side's own words).
+export const AMOUNT_TOO_LARGE =
+  'این مبلغ از بزرگ\u200cترین مبلغی که صندوق ثبت می\u200cکند بیشتر است.';
+// A typed quantity of more than three decimals (the native side's own words), or of more digits
+// than can be held exactly.
+export const QUANTITY_DECIMALS = 'تعداد قلم حداکثر سه رقم اعشار دارد.';
+export const QUANTITY_TOO_LARGE =
+  'این تعداد از بزرگ\u200cترین تعدادی که صندوق ثبت می\u200cکند بیشتر است.';
 // A typed quantity that is no number: a comma, a second point, a sign or a letter among its digits.
 export const QUANTITY_UNREADABLE = 'تعداد باید عدد باشد؛ ممیز را با «/» یا «.» بنویسید.';
 // The notice after a receipt went to the print service's default destination because the saved

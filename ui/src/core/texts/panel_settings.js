@@ -62,3 +62,7 @@ export const PORT_TAKEN_SUFFIX = ' در اختیار برنامهٔ دیگری �
 // Saved on this device, but the server's copy of the receipt fields could not be written.
 export const SERVER_COPY_NOT_SAVED =
   'تنظیمات چاپگر روی همین دستگاه ذخیره شد، اما نسخهٔ سرور به\u200cروز نشد.';
+// A number of copies or a print port typed as no plain whole number ("1.5", "۲ نسخه"): refused,
+// never read as the digits left once the rest is dropped (15, 2).
+export const COPIES_WHOLE_ONLY = 'تعداد نسخه\u200cها باید عدد صحیح و فقط با رقم باشد.';
+export const PORT_WHOLE_ONLY = 'درگاه چاپ محلی باید عدد صحیح و فقط با رقم باشد.';

@@ -10,7 +10,14 @@ export function bindPrintSettings(printer, root) {
   one(root, '#panel-print-settings', (form) => {
     form.addEventListener('submit', (event) => {
       event.preventDefault();
-      const settings = settingsFromForm(printer.settings, new FormData(form));
+      let settings;
+      try {
+        settings = settingsFromForm(printer.settings, new FormData(form));
+      } catch (error) {
+        // A count typed as no whole number is said, and what was typed stays.
+        printer.panel.fail(error);
+        return;
+      }
       Promise.resolve(printer.save(settings))
         .then((saved) => {
           if (saved === true) {

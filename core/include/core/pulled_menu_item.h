@@ -1,0 +1,58 @@
+// A catalogue item as the server sends it with a pull or the catalogue snapshot, read for what it
+// is. The register sells at the price it holds, so a value it cannot take for what the server
+// meant is never turned into some other value (a price of "45000" or 45000.5 into 0, a flag of
+// "yes" into true): each such member is refused, one by one, and the caller keeps what it held
+// for that member and tells the cashier (storage/menu_store.h).
+//
+// - price: a whole number of at least 0, written as a JSON integer within the signed 64-bit range
+//   or as a whole real (45000.0) no larger than 2^53, past which a real no longer names one whole
+//   number; a missing price, a string, a fraction, a negative number or one out of range is
+//   refused;
+// - name: a string, trimmed of White_Space; refused when nothing visible is left or it holds a
+//   control character (a line break, NUL);
+// - category: a string read like the name but allowed to be empty; missing or null reads as
+//   empty; any other value is refused;
+// - is_active: a JSON boolean; missing reads as true; anything else is refused;
+// - version: a string, else empty (an opaque text of the server).
+// Pure functions; safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelkor {
+
+// A member of a pulled item that was not taken.
+enum class PulledItemField : std::uint8_t { price, name, category, is_active };
+
+struct PulledItemRefusal {
+  PulledItemField field = PulledItemField::price;
+  std::string sent;  // the server's value as compact JSON text; empty when it was missing
+  bool operator==(const PulledItemRefusal&) const = default;
+};
+
+struct PulledMenuItem {
+  std::int64_t id = 0;
+  // Each member none when it was refused (see refusals).
+  std::optional<std::string> name;
+  std::optional<std::string> category;
+  std::optional<std::int64_t> price;
+  std::optional<bool> is_active;
+  std::string version;
+  std::vector<PulledItemRefusal> refusals;  // in the order price, name, category, is_active
+};
+
+// The item id: the member "id" when it is a JSON integer within the signed 64-bit range; none
+// otherwise (also for a value that is not an object), and such an item is passed over.
+std::optional<std::int64_t> pulled_menu_item_id(const nlohmann::json& item);
+
+// The item read member by member; none when it has no usable id.
+std::optional<PulledMenuItem> pulled_menu_item_from_value(const nlohmann::json& item);
+
+// The largest whole number a JSON real may stand for and still be read as that one number.
+inline constexpr std::int64_t kLargestExactReal = std::int64_t{1} << 53;
+
+}  // namespace zelkor
