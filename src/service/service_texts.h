@@ -275,6 +275,10 @@ inline constexpr std::string_view kIssueMenuNowActive =
     "منوی این دستگاه اکنون این قلم را فعال نشان می\u200cدهد.";
 inline constexpr std::string_view kIssueMenuNowInactive =
     "منوی این دستگاه اکنون این قلم را غیرفعال نشان می\u200cدهد.";
+// a refused edit's lines, after the amount it asked for, and the sign between a line's name and
+// its quantity
+inline constexpr std::string_view kIssueAskedLines = "اقلام خواسته\u200cشده: ";
+inline constexpr std::string_view kIssueLineTimes = " × ";
 inline constexpr std::string_view kIssueOrderNow = "این سفارش در این دستگاه اکنون ";
 inline constexpr std::string_view kIssueOrderNowEnd = " است.";
 
