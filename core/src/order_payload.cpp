@@ -1,5 +1,7 @@
 #include "core/order_payload.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -147,5 +149,43 @@ std::optional<OrderStatus> order_status_of(const OrderPayload& payload) {
 }
 
 bool order_is_settled(const OrderPayload& payload) { return payload.settled.value_or(false); }
+
+namespace {
+
+// 64-bit FNV-1a of the value's compact JSON text (members in byte order of their names), as 16
+// hex digits.
+std::string digest_of(const nlohmann::json& value) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : value.dump()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) out[static_cast<std::size_t>(i)] = kHex[hash & 15U];
+  return out;
+}
+
+constexpr std::size_t kLinesPart = 16;
+
+}  // namespace
+
+std::string order_revision(const nlohmann::json& payload) {
+  nlohmann::json lines = nlohmann::json::object();
+  nlohmann::json rest = payload;
+  if (payload.is_object()) {
+    for (const char* name : {"items", "total"}) {
+      if (const auto found = payload.find(name); found != payload.end()) {
+        lines[name] = *found;
+        rest.erase(name);
+      }
+    }
+  }
+  return digest_of(lines) + "." + digest_of(rest);
+}
+
+bool order_lines_differ(std::string_view revision, std::string_view other) {
+  return revision.substr(0, kLinesPart) != other.substr(0, kLinesPart);
+}
 
 }  // namespace zelkor

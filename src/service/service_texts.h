@@ -136,6 +136,15 @@ inline constexpr std::string_view kOrderSettledText = "این سفارش تسو�
 // an edit of an order that is settled or past confirmation
 inline constexpr std::string_view kOrderNotEditableText =
     "این سفارش قابل ویرایش یا تغییر وضعیت آفلاین نیست.";
+// an edit saved over lines the order took after the editor was opened (another cashier's save,
+// a change the server sent back)
+inline constexpr std::string_view kOrderLinesChangedText =
+    "اقلام این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر خود را "
+    "دوباره ثبت کنید.";
+// the same, when the order's status or settlement changed meanwhile
+inline constexpr std::string_view kOrderStatusChangedText =
+    "وضعیت این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر خود را "
+    "دوباره ثبت کنید.";
 // an invoice without lines
 inline constexpr std::string_view kInvoiceNoLinesText = "حداقل یک قلم برای فاکتور لازم است.";
 // before the line limit of an invoice, in Persian digits

@@ -116,6 +116,8 @@ struct DocumentSummary {
   // An order whose newest edit of lines the server refused: it shows the server's order.
   bool edit_refused = false;
   std::vector<DocumentLineView> lines;
+  // An order's version (order_revision), which its editor sends back with a save; "" otherwise.
+  std::string revision;
   bool operator==(const DocumentSummary&) const = default;
 };
 

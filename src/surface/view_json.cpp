@@ -154,6 +154,7 @@ void write_view(JsonWriter& out, const DocumentSummary& v) {
   out.member("pending_settlement", [&] { out.boolean(v.pending_settlement); });
   out.member("edit_refused", [&] { out.boolean(v.edit_refused); });
   out.member("lines", [&] { write_view(out, v.lines); });
+  out.member("revision", [&] { out.text(v.revision); });
   out.end_object();
 }
 

@@ -32,6 +32,7 @@
 #include "storage/document_store.h"
 #include "storage/menu_store.h"
 #include "sync_fixture.h"
+#include "time_util/time_util.h"
 
 namespace zelkor::sync_test {
 namespace {
@@ -632,6 +633,158 @@ TEST_F(SyncChainTest, AChangeQueuedWhileAPushWentUnansweredFollowsItNextTime) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE status = 'duplicate'"), 1);
   expect_item_in_line(kCake, 130000, false, 3);
   expect_no_sync_issues();
+}
+
+// What the register shows of an order, everywhere a cashier sees it, and what the server holds:
+// the editor's total (the document), the today row, the ticket and the server's order agree.
+struct OrderViews {
+  std::int64_t document_total = 0;
+  std::string today_total_label;
+  std::size_t today_lines = 0;
+  std::int64_t ticket_total = 0;
+  std::int64_t server_total = 0;
+  bool server_settled = false;
+};
+
+TEST_F(SyncChainTest, AnOrderEditTheServerAnsweredFailedGoesOutBeforeTheSettleMadeAfterIt) {
+  ASSERT_NO_FATAL_FAILURE(login());
+  later();
+  const MenuItem cake = local_item(kCake);
+  const MenuItem coffee = local_item(kCoffee);
+  auto made = create_local_order(*state_, "4", {{cake.name, 1.0, cake.price, 0}}, "");
+  ASSERT_TRUE(made) << app_error_text(made.error());
+  const std::string order = made->client_uuid;
+  ASSERT_EQ(sync().state, SyncState::online_synced);
+
+  // The server answers the edit "failed" once; the cashier settles the edited order and prints.
+  ts::OperationScript failed;
+  failed.type = "order.update";
+  failed.status = "failed";
+  server_->script(failed);
+  later();
+  const std::vector<InvoiceLine> lines = {{cake.name, 1.0, cake.price, 0},
+                                          {coffee.name, 2.0, coffee.price, 0}};
+  ASSERT_TRUE(update_local_order(*state_, order, lines));
+  const std::int64_t charged = cake.price + 2 * coffee.price;
+  EXPECT_EQ(sync().run.value().refused, 1u);
+  settle(order, "cash");
+  // The next run sends the edit again, and the server fails it again: the settle waits behind it.
+  server_->script(failed);
+  EXPECT_EQ(sync().run.value().refused, 1u);
+  for (const json& op : server_->pushed_operations()) {
+    EXPECT_NE(op.value("type", ""), "order.settle") << "the settle overtook the edit";
+  }
+
+  EXPECT_FALSE(server_orders_of(order).at(0).settled);
+
+  // A later run sends the edit again and the settle after it: the server holds what was charged.
+  EXPECT_EQ(sync().state, SyncState::online_synced);
+  const auto receipt = build_printable_receipt(*store_, order);
+  ASSERT_TRUE(receipt) << app_error_text(receipt.error());
+  std::int64_t ticket = 0;
+  for (const auto& item : receipt->items)
+    ticket += item.unit_price * static_cast<std::int64_t>(item.qty);
+  const auto today = build_daily_report(*store_, clock_);
+  ASSERT_TRUE(today) << app_error_text(today.error());
+  ASSERT_EQ(today->documents.size(), 1u);
+  const ts::ServerOrder server = server_orders_of(order).at(0);
+  const OrderViews seen{document(order)->total,
+                        today->documents[0].total_label,
+                        today->documents[0].lines.size(),
+                        ticket,
+                        server.total,
+                        server.settled};
+  const OrderViews expected{charged, money_label(charged), 2, charged, charged, true};
+  EXPECT_EQ(seen.document_total, expected.document_total);
+  EXPECT_EQ(seen.today_total_label, expected.today_total_label);
+  EXPECT_EQ(seen.today_lines, expected.today_lines);
+  EXPECT_EQ(seen.ticket_total, expected.ticket_total);
+  EXPECT_EQ(seen.server_total, expected.server_total);
+  EXPECT_EQ(seen.server_settled, expected.server_settled);
+  expect_order_in_line(order, "completed", true, "cash", 3);
+  expect_no_sync_issues();
+}
+
+TEST_F(SyncChainTest, AnEditIsSavedOnlyOverTheOrderItsEditorOpened) {
+  ASSERT_NO_FATAL_FAILURE(login());
+  later();
+  const MenuItem cake = local_item(kCake);
+  const MenuItem tea = local_item(kTea);
+  const MenuItem coffee = local_item(kCoffee);
+  auto made = create_local_order(*state_, "4", {{cake.name, 1.0, cake.price, 0}}, "");
+  ASSERT_TRUE(made) << app_error_text(made.error());
+  const std::string order = made->client_uuid;
+  ASSERT_EQ(sync().state, SyncState::online_synced);
+  const auto revision = [&] {
+    const auto today = build_daily_report(*store_, clock_);
+    EXPECT_TRUE(today && today->documents.size() == 1u);
+    return today && !today->documents.empty() ? today->documents[0].revision : std::string();
+  };
+
+  // Test Cashier opens the edit and adds a coffee; Sara edits the same order, adds two teas and
+  // saves; then Test Cashier saves.
+  const std::string opened = revision();
+  state_->set_unlocked_user(CurrentUser{8, "Sara"});
+  later();
+  const std::vector<InvoiceLine> saras = {{cake.name, 1.0, cake.price, 0},
+                                          {tea.name, 2.0, tea.price, 0}};
+  ASSERT_TRUE(update_local_order(*state_, order, saras, revision()));
+  state_->set_unlocked_user(CurrentUser{kCashier, "Test Cashier"});
+  later();
+  auto stale = update_local_order(
+      *state_, order, {{cake.name, 1.0, cake.price, 0}, {coffee.name, 1.0, coffee.price, 0}},
+      opened);
+  ASSERT_FALSE(stale);
+  EXPECT_EQ(app_error_text(stale.error()),
+            "اقلام این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر "
+            "خود را دوباره ثبت کنید.");
+  // A status changed meanwhile is named as such; the order as it is now takes the edit.
+  const std::string with_teas = revision();
+  set_status(order, "confirmed");
+  auto after_status = update_local_order(*state_, order, saras, with_teas);
+  ASSERT_FALSE(after_status);
+  EXPECT_EQ(app_error_text(after_status.error()),
+            "وضعیت این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر "
+            "خود را دوباره ثبت کنید.");
+
+  // Sara's lines stand on the register and, after a sync, at the server.
+  sync();
+  const std::int64_t saras_total = cake.price + 2 * tea.price;
+  EXPECT_EQ(document(order)->total, saras_total);
+  EXPECT_EQ(server_orders_of(order).at(0).total, saras_total);
+  const auto today = build_daily_report(*store_, clock_);
+  ASSERT_TRUE(today);
+  EXPECT_EQ(today->documents.at(0).lines.size(), 2u);
+  EXPECT_EQ(today->documents.at(0).lines.at(1).name, tea.name);
+  expect_no_sync_issues();
+}
+
+TEST_F(SyncChainTest, AMenuItemsCopyComesBackToTheServersWhileTheCashierKeepsChangingIt) {
+  // The server changed the cake while the register's change waited: the register's copy is old.
+  ASSERT_NO_FATAL_FAILURE(reprice_the_cake_while_a_run_waits());
+  const ts::ServerMenuItem newest = server_item(kCake);
+
+  // The register's change is refused, and the catalogue cannot be fetched after it.
+  server_->script(ts::EndpointScript::respond(ts::Endpoint::catalog_snapshot, 500, "down"));
+  EXPECT_EQ(sync().state, SyncState::sync_conflict);
+  EXPECT_EQ(local_item(kCake).version, "1");
+
+  // A new change made on the version the register knows to be old is refused, and nothing queued.
+  later();
+  const std::int64_t queued = count("SELECT COUNT(*) FROM outbox");
+  auto on_old = set_menu_item_price(*state_, kCake, 35000);
+  ASSERT_FALSE(on_old) << "a change was made on a version known to be old";
+  EXPECT_EQ(app_error_text(on_old.error()), "نسخهٔ آیتم منو در دسترس نیست؛ ابتدا سینک کنید.");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), queued);
+
+  // The next completed run brings the server's copy; a change after it is based on it and taken.
+  sync();
+  MenuItem local = local_item(kCake);
+  EXPECT_EQ(local.price, newest.price);
+  EXPECT_EQ(local.version, newest.version_text());
+  price(kCake, 36000);
+  EXPECT_EQ(sync().conflicts, 1u);  // the refused change stays listed
+  expect_item_in_line(kCake, 36000, true, newest.version + 1);
 }
 
 // ---- Random runs ----

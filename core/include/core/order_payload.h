@@ -57,4 +57,12 @@ std::optional<OrderStatus> order_status_of(const OrderPayload& payload);
 // True only when `settled` is the JSON true.
 bool order_is_settled(const OrderPayload& payload);
 
+// The version of an order as a stored payload holds it, as a short text: the digest of its lines
+// and total, a dot, and the digest of every other member (status, settlement, ...). An editor
+// keeps the version it opened, so that a save over a newer order is refused and the refusal can
+// say whether the lines or the rest changed. Payloads equal as JSON values give the same text.
+std::string order_revision(const nlohmann::json& payload);
+// True when two revisions differ in their lines part.
+bool order_lines_differ(std::string_view revision, std::string_view other);
+
 }  // namespace zelkor
