@@ -106,11 +106,13 @@ OrderPayload read_order_payload(const nlohmann::json& value) {
   payload.other_members = value;
   nlohmann::json& others = payload.other_members;
   // Every known member is taken out first; a member of another type is put back below.
-  for (std::string_view name : {"base_version", "items", "local_number", "note", "payment_method",
-                                "pending_settlement", "settled", "status", "table", "total"}) {
+  for (std::string_view name :
+       {"base_version", "charged_total", "items", "local_number", "note", "payment_method",
+        "pending_settlement", "settled", "status", "table", "total"}) {
     others.erase(std::string(name));
   }
   take(value, "base_version", payload.base_version, others, text_value);
+  take(value, "charged_total", payload.charged_total, others, integer_value);
   take(value, "items", payload.items, others, lines_value);
   take(value, "local_number", payload.local_number, others, text_value);
   take(value, "note", payload.note, others, text_value);
@@ -127,6 +129,7 @@ nlohmann::json order_payload_value(const OrderPayload& payload) {
   nlohmann::json value =
       payload.other_members.is_object() ? payload.other_members : nlohmann::json::object();
   put(value, "base_version", payload.base_version);
+  put(value, "charged_total", payload.charged_total);
   if (payload.items) {
     nlohmann::json items = nlohmann::json::array();
     for (const OrderLine& line : *payload.items) items.push_back(order_line_value(line));

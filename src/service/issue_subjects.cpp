@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/json_read.h"
+#include "core/json_text.h"
 #include "core/operation_catalog.h"
 #include "service/daily_report.h"
 #include "service/menu_changes.h"
@@ -98,6 +99,9 @@ Result<IssueSubject> document_issue(Storage& store, std::int64_t business_id,
   if (!creation) {
     out.now_holds =
         std::string(kIssueOrderNow) + money_label(document->total) + std::string(kIssueOrderNowEnd);
+    const std::string charged = charged_note(
+        read_json_text(document->payload).value_or(nlohmann::json::object()), document->total);
+    if (!charged.empty()) out.now_holds += " " + charged;
   }
   return out;
 }

@@ -288,6 +288,11 @@ inline constexpr std::string_view kIssueMenuNowInactive =
 // its quantity
 inline constexpr std::string_view kIssueAskedLines = "اقلام خواسته\u200cشده: ";
 inline constexpr std::string_view kIssueLineTimes = " × ";
+// an order settled here at a total the server then refused: what was taken, then what the server
+// holds
+inline constexpr std::string_view kOrderChargedPrefix = "برای این سفارش ";
+inline constexpr std::string_view kOrderChargedMiddle = " دریافت شد؛ سرور آن را با مبلغ ";
+inline constexpr std::string_view kOrderChargedEnd = " نگه می\u200cدارد.";
 inline constexpr std::string_view kIssueOrderNow = "این سفارش در این دستگاه اکنون ";
 inline constexpr std::string_view kIssueOrderNowEnd = " است.";
 

@@ -38,8 +38,10 @@ bool sync_state_red(SyncState state) {
 
 SyncState full_sync_state(const SyncHealth& health) {
   if (!health.permit_valid) return SyncState::offline_blocked;
-  if (health.conflicts > 0) return SyncState::sync_conflict;
+  // A conflict never hides that the server does not answer: the cashier must know the register
+  // works offline; the conflict shows again once the server answers.
   if (health.failed_contacts >= 3) return SyncState::offline_pending;
+  if (health.conflicts > 0) return SyncState::sync_conflict;
   if (health.pending_operations > 0) return SyncState::online_degraded;
   return SyncState::online_synced;
 }

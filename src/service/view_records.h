@@ -118,6 +118,9 @@ struct DocumentSummary {
   std::vector<DocumentLineView> lines;
   // An order's version (order_revision), which its editor sends back with a save; "" otherwise.
   std::string revision;
+  // An order settled here at a figure the server refused: what was taken and what the server
+  // holds (charged_note); "" otherwise.
+  std::string charged_note;
   bool operator==(const DocumentSummary&) const = default;
 };
 

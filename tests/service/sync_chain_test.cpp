@@ -25,6 +25,7 @@
 #include "service/heartbeat.h"
 #include "service/local_orders.h"
 #include "service/menu_changes.h"
+#include "service/offline_report.h"
 #include "service/printable_receipt_builder.h"
 #include "service/sync_health.h"
 #include "service/sync_issues.h"
@@ -518,9 +519,30 @@ TEST_F(SyncChainTest, AnOrderEditRefusedAsAConflictShowsSettlesAndPrintsTheServe
   EXPECT_TRUE(today->documents[0].edit_refused);
   EXPECT_EQ(today->documents[0].lines.size(), 1u);
 
-  // Settled and printed at the server's total; the server settles the same order.
+  // Settled and printed at the server's total; the server settles the same order, and the
+  // conflict ends there: the order is back on the server's version and went on from it.
   settle(order, "cash");
-  EXPECT_EQ(sync().conflicts, 1u);
+  const StatusView after = sync();
+  EXPECT_EQ(after.conflicts, 0u);
+  EXPECT_EQ(after.state, SyncState::online_synced);
+  EXPECT_EQ(document_state_text(document(order)->state), "synced");
+  const auto settled_today = build_daily_report(*store_, clock_);
+  ASSERT_TRUE(settled_today);
+  EXPECT_EQ(settled_today->documents.at(0).state, "synced");
+  EXPECT_FALSE(settled_today->documents.at(0).pending_settlement);
+  EXPECT_EQ(settled_today->documents.at(0).charged_note, "");
+  const auto offline = build_offline_report(*store_);
+  ASSERT_TRUE(offline);
+  EXPECT_EQ(offline->documents_conflict, 0);
+  EXPECT_EQ(offline->documents_pending, 0);
+  EXPECT_EQ(offline->documents_synced, 1);
+  // The refused edit stays listed, with what it asked for.
+  auto issues = list_sync_issues(*state_);
+  ASSERT_TRUE(issues);
+  ASSERT_EQ(issues->size(), 1u);
+  EXPECT_NE(issues->at(0).subject.find(money_label(cake.price + 2 * coffee.price)),
+            std::string::npos)
+      << issues->at(0).subject;
   const auto receipt = build_printable_receipt(*store_, order);
   ASSERT_TRUE(receipt) << app_error_text(receipt.error());
   // An order's receipt has no charges block: its grand total is the sum of its lines.
@@ -529,6 +551,7 @@ TEST_F(SyncChainTest, AnOrderEditRefusedAsAConflictShowsSettlesAndPrintsTheServe
   EXPECT_EQ(receipt->items[0].unit_price, cake.price);
   EXPECT_EQ(receipt->items[0].qty, 1.0);
   EXPECT_FALSE(receipt->charges);
+  EXPECT_FALSE(receipt->pending_sync);
   const ts::ServerOrder server = server_orders_of(order).at(0);
   EXPECT_TRUE(server.settled);
   EXPECT_EQ(server.total, document(order)->total);
@@ -705,6 +728,59 @@ TEST_F(SyncChainTest, AnOrderEditTheServerAnsweredFailedGoesOutBeforeTheSettleMa
   expect_no_sync_issues();
 }
 
+TEST_F(SyncChainTest,
+       AnEditRefusedAfterTheOrderWasSettledOnItSaysWhatWasTakenAndWhatTheServerHolds) {
+  ASSERT_NO_FATAL_FAILURE(login());
+  later();
+  const MenuItem cake = local_item(kCake);
+  const MenuItem coffee = local_item(kCoffee);
+  auto made = create_local_order(*state_, "4", {{cake.name, 1.0, cake.price, 0}}, "");
+  ASSERT_TRUE(made) << app_error_text(made.error());
+  const std::string order = made->client_uuid;
+  ASSERT_EQ(sync().state, SyncState::online_synced);
+
+  // The edit fails, the cashier settles at the edited total, and the edit is finally refused.
+  ts::OperationScript failed;
+  failed.type = "order.update";
+  failed.status = "failed";
+  server_->script(failed);
+  later();
+  ASSERT_TRUE(update_local_order(
+      *state_, order, {{cake.name, 1.0, cake.price, 0}, {coffee.name, 2.0, coffee.price, 0}}));
+  const std::int64_t charged = cake.price + 2 * coffee.price;
+  sync();
+  settle(order, "cash");
+  ts::OperationScript refused;
+  refused.type = "order.update";
+  refused.status = "conflict";
+  refused.conflict_type = "version_mismatch";
+  server_->script(refused);
+  sync();
+
+  // The register holds the server's order, settled at its figure; what was taken is said plainly
+  // on the row and on the refused edit's issue.
+  const ts::ServerOrder server = server_orders_of(order).at(0);
+  EXPECT_TRUE(server.settled);
+  EXPECT_EQ(server.total, cake.price);
+  EXPECT_EQ(document(order)->total, cake.price);
+  const std::string note = "برای این سفارش " + money_label(charged) +
+                           " دریافت شد؛ سرور آن را با مبلغ " + money_label(cake.price) +
+                           " نگه می\u200cدارد.";
+  const auto today = build_daily_report(*store_, clock_);
+  ASSERT_TRUE(today);
+  EXPECT_EQ(today->documents.at(0).charged_note, note);
+  EXPECT_EQ(today->documents.at(0).total_label, money_label(cake.price));
+  auto issues = list_sync_issues(*state_);
+  ASSERT_TRUE(issues);
+  ASSERT_EQ(issues->size(), 1u);
+  EXPECT_EQ(issues->at(0).kind, "order.update");
+  EXPECT_NE(issues->at(0).subject.find(money_label(charged)), std::string::npos);
+  EXPECT_NE(issues->at(0).now_holds.find(note), std::string::npos) << issues->at(0).now_holds;
+  const auto receipt = build_printable_receipt(*store_, order);
+  ASSERT_TRUE(receipt);
+  ASSERT_EQ(receipt->items.size(), 1u);
+}
+
 TEST_F(SyncChainTest, AnEditIsSavedOnlyOverTheOrderItsEditorOpened) {
   ASSERT_NO_FATAL_FAILURE(login());
   later();
@@ -783,7 +859,7 @@ TEST_F(SyncChainTest, AMenuItemsCopyComesBackToTheServersWhileTheCashierKeepsCha
   EXPECT_EQ(local.price, newest.price);
   EXPECT_EQ(local.version, newest.version_text());
   price(kCake, 36000);
-  EXPECT_EQ(sync().conflicts, 1u);  // the refused change stays listed
+  EXPECT_EQ(sync().conflicts, 0u);  // the accepted change ended the conflict
   expect_item_in_line(kCake, 36000, true, newest.version + 1);
 }
 

@@ -32,6 +32,9 @@ nlohmann::json order_line_value(const OrderLine& line);
 // Each member is present exactly when the object has it with the JSON type given here.
 struct OrderPayload {
   std::optional<std::string> base_version;  // the server version the last edit was based on
+  // What the cashier took when the order was settled here at a total the server then refused
+  // (the edit of lines behind it was refused, so the order went back to the server's lines).
+  std::optional<std::int64_t> charged_total;
   // The lines, when every element of the stored array is an order line written as the register
   // writes one; other arrays (the server's own form) stay among other_members.
   std::optional<std::vector<OrderLine>> items;
