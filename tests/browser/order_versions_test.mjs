@@ -246,4 +246,104 @@ test('a refused edit\'s issue names its order in Latin digits and what the edit 
     subject);
   await session.screenshots('order-refused-edit-issue');
   await openOrdersTab();
+  // Settled on the server's order, the conflict ends with the settle the server accepted.
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  assert.equal((await session.command('sync_now')).conflicts, 0);
+});
+
+test('a conflict ends once the order went on from the server\'s version', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  await session.server.control('operation', { type: 'order.update', status: 'conflict',
+    conflict_type: 'version_mismatch' });
+  await page.click(`[data-edit-order="${uuid}"]`);
+  await settle();
+  await addLine('قهوه', '1');
+  await page.click('#submit-order');
+  await idle();
+  assert.equal((await session.command('sync_now')).state, 'sync_conflict');
+
+  // Settled on the server's order and synced: the row, the ticket, the report and the chip
+  // follow the accepted settle.
+  await inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  const status = await session.command('sync_now');
+  assert.equal(status.state, 'online_synced');
+  assert.equal(status.conflicts, 0);
+  const row = await todayRow(uuid);
+  assert.equal(row.state, 'synced');
+  assert.equal(row.pending_settlement, false);
+  assert.equal(row.total_label, money((await price('چای')).toLocaleString('en-US')));
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.settled, true);
+  assert.equal(atServer.total, await price('چای'));
+  assert.equal((await session.command('receipt', { clientUuid: uuid })).pending_sync, false);
+  assert.equal((await session.command('offline_report')).documents_conflict, 0);
+  await inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
+  await settle();
+  const shown = await page.evaluate((id) => {
+    const row = [...document.querySelectorAll('.order-row')]
+      .find((r) => r.querySelector(`[data-print="${id}"]`));
+    return {
+      pill: row?.querySelector('.order-row-head .pill')?.className ?? null,
+      pending: row?.querySelector('.settlement-pending')?.textContent ?? null,
+      chip: document.querySelector('#open-status')?.textContent.trim() ?? null,
+    };
+  }, uuid);
+  assert.equal(shown.pending, null);
+  assert.ok(!shown.chip.includes('تعارض'), shown.chip);
+});
+
+test('a menu item\'s copy comes back to the server\'s while the cashier keeps changing it', async () => {
+  await page.click('.tabs [data-view="menu"]');
+  await page.waitForSelector('form[data-menu-price]');
+  const cake = (await session.command('menu')).find((i) => i.name === 'کیک');
+  // Types a price as the cashier does and gives back the toast that answers it.
+  const setPrice = async (value) => {
+    await clearToast();
+    const form = `form[data-menu-price="${cake.id}"]`;
+    await page.fill(`${form} input[name="price"]`, String(value));
+    await page.click(`${form} button[type="submit"]`);
+    await page.waitForSelector('.toast');
+    return page.evaluate(() => {
+      const node = document.querySelector('.toast');
+      return { text: node.textContent, error: node.classList.contains('error') };
+    });
+  };
+  const local = async () => (await session.command('menu')).find((i) => i.id === cake.id);
+
+  // The register's change is failed once and waits; the server changes the item meanwhile, and
+  // the pull brings it while the change still waits, so it is passed over.
+  await session.server.control('operation', { type: 'menu.price', status: 'failed' });
+  await setPrice(130000);
+  await session.command('sync_now');
+  const changed = await session.server.control('menu', { id: cake.id, price: 125000 });
+  await session.server.control('operation', { type: 'menu.price', status: 'failed' });
+  await session.command('sync_now');
+  // Sent again, it is refused on the server's newer version; the catalogue cannot be fetched
+  // after it.
+  await session.server.control('script', { endpoint: 'catalog_snapshot', action: 'refuse',
+    status: 500, code: 'down', message: 'down' });
+  assert.equal((await session.command('sync_now')).state, 'sync_conflict');
+  assert.notEqual((await local()).version, changed.version);
+
+  // A change on the version the register knows to be old is refused; nothing is queued.
+  const refused = await setPrice(135000);
+  assert.deepEqual(refused, { text: 'نسخهٔ آیتم منو در دسترس نیست؛ ابتدا سینک کنید.',
+    error: true });
+
+  // The next completed sync brings the server's copy; a change on it is taken.
+  await session.command('sync_now');
+  const fetched = await local();
+  assert.equal(fetched.price, changed.price);
+  assert.equal(fetched.version, changed.version);
+  assert.equal((await setPrice(140000)).error, false);
+  assert.equal((await local()).price, 140000);
+  await session.command('sync_now');
+  const atServer = (await session.server.control('menu')).menu.find((i) => i.id === cake.id);
+  assert.equal(atServer.price, 140000);
+  assert.equal((await local()).version, atServer.version);
+  await openOrdersTab();
 });
