@@ -104,9 +104,13 @@ export const commands = {
   createOrder: (table, items, note) =>
     call('create_order', () => ({ table, items: checkedLines(items), note })),
   // `openedRevision`: the order's `revision` as its editor opened it, so that a save over a newer
-  // order is refused; null when the caller has none.
+  // order is refused; left out when the caller has none.
   updateOrder: (clientUuid, items, openedRevision = null) =>
-    call('update_order', () => ({ clientUuid, items: checkedLines(items), openedRevision })),
+    call('update_order', () => ({
+      clientUuid,
+      items: checkedLines(items),
+      ...(openedRevision === null ? {} : { openedRevision }),
+    })),
   setOrderStatus: (clientUuid, status) => call('set_order_status', () => ({ clientUuid, status })),
   settleOrder: (clientUuid, paymentMethod) =>
     call('settle_order', () => ({ clientUuid, paymentMethod })),
