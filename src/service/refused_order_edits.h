@@ -33,9 +33,9 @@ struct AcceptedLines {
 };
 AcceptedLines accepted_lines_of(const nlohmann::json& payload);
 
-// The sentence of an order settled here at a total the server refused ("برای این سفارش ... دریافت
-// شد؛ سرور آن را با مبلغ ... نگه می‌دارد."), from its payload's `charged_total` and the total
-// the register holds now (the server's); "" for any other order.
+// The sentence of an order settled here at a total the server refused (kOrderChargedPrefix, what
+// was taken, kOrderChargedMiddle, what the register holds now, that is the server's total,
+// kOrderChargedEnd), from its payload's `charged_total`; "" for any other order.
 std::string charged_note(const nlohmann::json& payload, std::int64_t held_total);
 
 // Brings back every order of the business whose "order.update" this round turned into a

@@ -4,8 +4,12 @@
 // server's latest version; a change another device made at the server meanwhile stays a
 // conflict and is not overwritten; a change queued while the run waits for the server follows
 // the one in flight; a menu change refused as a conflict leaves the item as the server has it;
-// random runs of changes, syncs and server faults end with the server's
-// records as the register's.
+// an edit the server answered "failed" reaches it before the settle made after it, and one
+// finally refused after the settle says what was taken and what the server holds; a conflict
+// ends once its order went on from the server's version; an edit is saved only over the order its
+// editor opened; a menu item's copy comes back to the server's while the cashier keeps changing
+// it; random runs of changes, syncs and server faults end with the server's records as the
+// register's.
 #include <gtest/gtest.h>
 
 #include <chrono>

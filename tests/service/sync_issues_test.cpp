@@ -15,7 +15,6 @@
 #include "core/core_texts.h"
 #include "core/sync.h"
 #include "service/daily_report.h"
-#include "service/daily_report.h"
 #include "service/sync_run.h"
 #include "sync_fixture.h"
 #include "testing/persian_reading.h"
