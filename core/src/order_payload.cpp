@@ -1,5 +1,7 @@
 #include "core/order_payload.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -104,11 +106,13 @@ OrderPayload read_order_payload(const nlohmann::json& value) {
   payload.other_members = value;
   nlohmann::json& others = payload.other_members;
   // Every known member is taken out first; a member of another type is put back below.
-  for (std::string_view name : {"base_version", "items", "local_number", "note", "payment_method",
-                                "pending_settlement", "settled", "status", "table", "total"}) {
+  for (std::string_view name :
+       {"base_version", "charged_total", "items", "local_number", "note", "payment_method",
+        "pending_settlement", "settled", "status", "table", "total"}) {
     others.erase(std::string(name));
   }
   take(value, "base_version", payload.base_version, others, text_value);
+  take(value, "charged_total", payload.charged_total, others, integer_value);
   take(value, "items", payload.items, others, lines_value);
   take(value, "local_number", payload.local_number, others, text_value);
   take(value, "note", payload.note, others, text_value);
@@ -125,6 +129,7 @@ nlohmann::json order_payload_value(const OrderPayload& payload) {
   nlohmann::json value =
       payload.other_members.is_object() ? payload.other_members : nlohmann::json::object();
   put(value, "base_version", payload.base_version);
+  put(value, "charged_total", payload.charged_total);
   if (payload.items) {
     nlohmann::json items = nlohmann::json::array();
     for (const OrderLine& line : *payload.items) items.push_back(order_line_value(line));
@@ -147,5 +152,43 @@ std::optional<OrderStatus> order_status_of(const OrderPayload& payload) {
 }
 
 bool order_is_settled(const OrderPayload& payload) { return payload.settled.value_or(false); }
+
+namespace {
+
+// 64-bit FNV-1a of the value's compact JSON text (members in byte order of their names), as 16
+// hex digits.
+std::string digest_of(const nlohmann::json& value) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : value.dump()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) out[static_cast<std::size_t>(i)] = kHex[hash & 15U];
+  return out;
+}
+
+constexpr std::size_t kLinesPart = 16;
+
+}  // namespace
+
+std::string order_revision(const nlohmann::json& payload) {
+  nlohmann::json lines = nlohmann::json::object();
+  nlohmann::json rest = payload;
+  if (payload.is_object()) {
+    for (const char* name : {"items", "total"}) {
+      if (const auto found = payload.find(name); found != payload.end()) {
+        lines[name] = *found;
+        rest.erase(name);
+      }
+    }
+  }
+  return digest_of(lines) + "." + digest_of(rest);
+}
+
+bool order_lines_differ(std::string_view revision, std::string_view other) {
+  return revision.substr(0, kLinesPart) != other.substr(0, kLinesPart);
+}
 
 }  // namespace zelkor

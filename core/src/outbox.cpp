@@ -66,10 +66,13 @@ std::vector<std::size_t> pending_indices(std::span<const OutboxEntry> entries) {
   return positions;
 }
 
-std::vector<std::size_t> pending_in_order(std::span<const OutboxEntry> entries) {
+namespace {
+
+template <class Keep>
+std::vector<std::size_t> in_push_order(std::span<const OutboxEntry> entries, Keep keep) {
   std::vector<PushKey> keys;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].status != OutboxStatus::pending) continue;
+    if (!keep(entries[i].status)) continue;
     keys.push_back(PushKey{i, parse_rfc3339(entries[i].client_created_at)});
   }
   // std::string_view compares through char_traits<char>, which orders bytes as unsigned values
@@ -91,6 +94,18 @@ std::vector<std::size_t> pending_in_order(std::span<const OutboxEntry> entries) 
   positions.reserve(keys.size());
   for (const PushKey& key : keys) positions.push_back(key.position);
   return positions;
+}
+
+}  // namespace
+
+std::vector<std::size_t> pending_in_order(std::span<const OutboxEntry> entries) {
+  return in_push_order(entries, [](OutboxStatus s) { return s == OutboxStatus::pending; });
+}
+
+std::vector<std::size_t> queued_in_order(std::span<const OutboxEntry> entries) {
+  return in_push_order(entries, [](OutboxStatus s) {
+    return s == OutboxStatus::pending || s == OutboxStatus::failed;
+  });
 }
 
 OutboxEntry* find_outbox_entry(std::span<OutboxEntry> entries, std::string_view client_uuid) {

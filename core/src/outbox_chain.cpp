@@ -58,7 +58,10 @@ void rebase_record_followers(std::span<OutboxEntry> entries, const OutboxEntry& 
   const std::optional<std::string> record = outbox_record_key(accepted);
   if (!record) return;
   for (OutboxEntry& entry : entries) {
-    if (entry.status != OutboxStatus::pending || &entry == &accepted) continue;
+    // A failed change still goes out (at the next round), on the version the server now has.
+    const bool unsent =
+        entry.status == OutboxStatus::pending || entry.status == OutboxStatus::failed;
+    if (!unsent || &entry == &accepted) continue;
     const std::optional<std::string> base = outbox_base_version(entry);
     // A change without a base stays so; after a change pushed on a base, only the changes on that
     // same base follow it. After one pushed without a base, every based change follows it: the

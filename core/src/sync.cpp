@@ -129,18 +129,26 @@ Expected<void, OutboxError> apply_result(std::vector<OutboxEntry>& entries, cons
 
 std::vector<std::size_t> select_push_batch(std::span<const std::size_t> order,
                                            std::span<const OutboxEntry> entries, const Lease& lease,
-                                           std::size_t limit) {
+                                           std::size_t limit, std::span<const std::string> retry) {
   std::vector<std::size_t> batch;
-  std::unordered_set<std::string> records;  // the records the batch already changes
+  // The records the batch already changes, and those an earlier change left waiting: a change is
+  // made on the record as the changes before it left it, so it never overtakes one of them.
+  std::unordered_set<std::string> records;
+  const std::unordered_set<std::string_view> retrying(retry.begin(), retry.end());
   const std::vector<std::string>& allowlist = lease.offline_allowlist;
   for (const std::size_t position : order) {
     if (batch.size() >= limit) break;
     if (position >= entries.size()) continue;
-    const std::string& kind = entries[position].kind;
-    if (std::find(allowlist.begin(), allowlist.end(), kind) == allowlist.end()) continue;
-    if (const auto record = outbox_record_key(entries[position])) {
-      if (!records.insert(*record).second) continue;
-    }
+    const OutboxEntry& entry = entries[position];
+    const std::optional<std::string> record = outbox_record_key(entry);
+    if (record && records.contains(*record)) continue;
+    const bool queued =
+        entry.status == OutboxStatus::pending ||
+        (entry.status == OutboxStatus::failed && retrying.contains(entry.client_uuid));
+    const bool allowed =
+        std::find(allowlist.begin(), allowlist.end(), entry.kind) != allowlist.end();
+    if (record) records.insert(*record);
+    if (!queued || !allowed) continue;
     batch.push_back(position);
   }
   return batch;
@@ -174,15 +182,22 @@ Expected<SyncReport, SyncError> run_sync_round(std::size_t batch_limit,
                                                const Lease& lease, SyncTransport& transport,
                                                const std::optional<std::string>& stored_cursor) {
   SyncReport report;
+  // The operations the server answered as failed before this round go out once more in it, in
+  // their place among their record's changes; one refused again waits for the next round.
+  std::vector<std::string> retry;
+  for (const OutboxEntry& entry : entries) {
+    if (entry.status == OutboxStatus::failed) retry.push_back(entry.client_uuid);
+  }
   // Push after push until the round has pushed its limit or nothing the permit allows is pending:
   // a push takes at most one change per record, so a record's later changes go in the pushes
   // after, each based on the version the server gave the one before (outbox_chain.h). Every push
   // settles each entry it carries, so the loop ends.
   while (report.pushed < batch_limit) {
-    const std::vector<std::size_t> order = pending_in_order(entries);
+    const std::vector<std::size_t> order = queued_in_order(entries);
     const std::vector<std::size_t> batch =
-        select_push_batch(order, entries, lease, batch_limit - report.pushed);
+        select_push_batch(order, entries, lease, batch_limit - report.pushed, retry);
     if (batch.empty()) break;
+    for (const std::size_t position : batch) std::erase(retry, entries[position].client_uuid);
     report.pushed += batch.size();
 
     // Entries are found again by their identifiers, as every mark does.

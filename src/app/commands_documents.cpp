@@ -43,8 +43,9 @@ CommandAnswer update_order(CommandServices& services, CommandArguments& args) {
   ArgumentReader read(args);
   auto client_uuid = read.text("clientUuid");
   auto items = read.invoice_lines("items");
+  auto opened = read.optional_text("openedRevision");
   if (read.refused()) return refused(read);
-  return answer_view(update_local_order(*services.state, client_uuid, items));
+  return answer_view(update_local_order(*services.state, client_uuid, items, opened));
 }
 
 CommandAnswer settle_order(CommandServices& services, CommandArguments& args) {

@@ -10,11 +10,13 @@
 #include "core/document_kind.h"
 #include "core/json_read.h"
 #include "core/json_text.h"
+#include "core/order_payload.h"
 #include "core/outbox.h"
 #include "core/text.h"
 #include "service/local_orders.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/refused_order_edits.h"
 #include "service/report_rows.h"
 #include "storage/report_queries.h"
 #include "storage/server_order_store.h"
@@ -110,6 +112,8 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
     view.settled = payload_bool(payload, "settled", false);
     if (document.kind == DocumentKind::order) {
       view.status_label = std::string(order_status_label(view.status, view.settled));
+      view.revision = order_revision(payload);
+      view.charged_note = charged_note(payload, document.total);
     }
     view.pending_settlement = payload_bool(payload, "pending_settlement", false) &&
                               document.state != DocumentState::synced;

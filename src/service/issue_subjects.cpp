@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "core/json_read.h"
+#include "core/json_text.h"
 #include "core/operation_catalog.h"
+#include "service/daily_report.h"
 #include "service/menu_changes.h"
+#include "service/refused_order_edits.h"
 #include "service/service_texts.h"
 #include "storage/document_store.h"
 #include "storage/menu_store.h"
@@ -43,12 +46,30 @@ std::string_view document_noun(DocumentKind kind) {
   }
 }
 
-// "سفارش ۱۲، ۴۵٬۰۰۰ تومان": the document's noun, number and amount.
+// "سفارش ORD-…-000012، ۴۵٬۰۰۰ تومان": the document's noun, number and amount. The number is an
+// identifier: written as everywhere else, in Latin digits, isolated left to right.
 std::string document_subject(const LocalDocument& document, std::int64_t amount) {
   std::string text(document_noun(document.kind));
-  text += to_persian_digits(document.local_number);
+  text += "\u2066";
+  text += document.local_number;
+  text += "\u2069";
   text += kIssueSeparator;
   text += money_label(amount);
+  return text;
+}
+
+// "اقلام خواسته‌شده: کیک × ۱، قهوه × ۲": the lines an edit of lines
+// sent.
+std::string asked_lines_text(const std::vector<OrderLine>& lines) {
+  std::string text(kIssueAskedLines);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += kIssueSeparator;
+    text += "\u2068";
+    text += lines[i].name;
+    text += "\u2069";
+    text += kIssueLineTimes;
+    text += quantity_label(lines[i].qty);
+  }
   return text;
 }
 
@@ -63,13 +84,24 @@ Result<IssueSubject> document_issue(Storage& store, std::int64_t business_id,
   const auto document = ZELKOR_TRY(load_local_document(store, business_id, uuid));
   if (!document) return IssueSubject{};
   IssueSubject out;
-  // An edit names the amount it sent when it carries one; the order's own otherwise.
-  const std::int64_t sent =
-      creation ? document->total : integer_member(entry.payload, "total").value_or(document->total);
-  out.subject = document_subject(*document, sent);
+  // An edit of lines names what it asked for, its total and lines, beside what the register
+  // holds now (the server's order, once the edit was refused); any other change the order's own.
+  if (operation == OfflineOperation::order_update) {
+    const AcceptedLines asked = accepted_lines_of(entry.payload);
+    out.subject = document_subject(*document, asked.total);
+    if (!asked.lines.empty()) {
+      out.subject += kIssueSeparator;
+      out.subject += asked_lines_text(asked.lines);
+    }
+  } else {
+    out.subject = document_subject(*document, document->total);
+  }
   if (!creation) {
     out.now_holds =
         std::string(kIssueOrderNow) + money_label(document->total) + std::string(kIssueOrderNowEnd);
+    const std::string charged = charged_note(
+        read_json_text(document->payload).value_or(nlohmann::json::object()), document->total);
+    if (!charged.empty()) out.now_holds += " " + charged;
   }
   return out;
 }

@@ -137,6 +137,20 @@ Result<ValidatedOrder> validate_lines_for(AppState& state, const OfflineGrant& g
   return validate_order_lines(lines, menu, sold);
 }
 
+// Refuses an edit opened on another version of the order than the one stored now (another
+// cashier's save, a change the server sent back), naming what changed: its lines, else its status
+// or settlement.
+Result<void> ensure_unchanged_since_opened(const LoadedOrder& loaded,
+                                           const std::optional<std::string>& opened_revision) {
+  if (!opened_revision) return {};
+  const std::string stored =
+      order_revision(read_json_text(loaded.document.payload).value_or(nlohmann::json::object()));
+  if (stored == *opened_revision) return {};
+  return fail(AppError::validation(std::string(order_lines_differ(stored, *opened_revision)
+                                                   ? kOrderLinesChangedText
+                                                   : kOrderStatusChangedText)));
+}
+
 }  // namespace
 
 Result<LocalDocument> create_local_order(AppState& state, std::string_view table,
@@ -172,11 +186,13 @@ Result<LocalDocument> create_local_order(AppState& state, std::string_view table
 }
 
 Result<LocalDocument> update_local_order(AppState& state, std::string_view client_uuid,
-                                         const std::vector<InvoiceLine>& lines) {
+                                         const std::vector<InvoiceLine>& lines,
+                                         const std::optional<std::string>& opened_revision) {
   const OfflineGrant grant = ZELKOR_TRY(
       enter_offline_frame(state, OfflineOperation::order_update, ProfileRule::food_full_only));
   LoadedOrder loaded = ZELKOR_TRY(load_order_for_edit(state, grant, client_uuid));
   ZELKOR_TRY_VOID(ensure_editable(payload_for_checks(loaded)));
+  ZELKOR_TRY_VOID(ensure_unchanged_since_opened(loaded, opened_revision));
   // The lines the cashier left as they were keep the price they were sold at; only new or
   // changed lines take the menu's price.
   const std::vector<OrderLine> sold =

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,12 @@ Result<LocalDocument> create_local_order(AppState& state, std::string_view table
 // increase of the total counts against the daily limit. A line that repeats one of the order's
 // lines (validate_order_lines) keeps the price it was sold at and is sent with it; the others are
 // priced from the menu, and one shown at another price than the menu's is refused.
-Result<LocalDocument> update_local_order(AppState& state, std::string_view client_uuid,
-                                         const std::vector<InvoiceLine>& lines);
+// `opened_revision`, when given, is the order's version (order_revision) the editor opened: an
+// edit is saved only over that version, and one whose order changed since (another cashier's
+// save, a change pulled from the server) is refused with a text naming what changed.
+Result<LocalDocument> update_local_order(
+    AppState& state, std::string_view client_uuid, const std::vector<InvoiceLine>& lines,
+    const std::optional<std::string>& opened_revision = std::nullopt);
 // "order.settle": method "cash", "card" or "transfer"; once only.
 Result<LocalDocument> settle_local_order(AppState& state, std::string_view client_uuid,
                                          std::string_view payment_method);

@@ -1,11 +1,13 @@
 #include "service/menu_changes.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/text.h"
+#include "service/menu_refetch.h"
 #include "service/operation_frame.h"
 #include "service/service_texts.h"
 #include "service/sync_health.h"
@@ -33,7 +35,12 @@ Result<MenuItem> change_menu_item(AppState& state, OfflineOperation operation, M
   const MenuItem* found = find_menu_item(menu, item_id);
   if (found == nullptr) return fail(menu_item_not_found());
   // A change can only be based on a version the server gave the item.
-  if (trim_white_space(found->version).empty()) {
+  // Nor on one the register knows to be old: after a change of the item was refused, its copy
+  // waits for the server's catalogue, and a change made before that comes would be refused too.
+  const std::vector<std::int64_t> stale =
+      ZELKOR_TRY(menu_items_to_refetch(state.store(), business_id));
+  if (trim_white_space(found->version).empty() ||
+      std::find(stale.begin(), stale.end(), item_id) != stale.end()) {
     return fail(AppError::validation(std::string(kMenuItemNoVersionText)));
   }
   const CurrentUser user = ZELKOR_TRY(require_unlocked_cashier(state));

@@ -12,8 +12,10 @@
 #include "core/operation_catalog.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/service_texts.h"
 #include "storage/document_store.h"
 #include "storage/server_order_store.h"
+#include "time_util/time_util.h"
 
 namespace zelkor {
 namespace {
@@ -42,6 +44,12 @@ Result<void> converge_order(Storage& store, std::int64_t business_id, const std:
   json payload = read_json_text(document->payload).value_or(json::object());
   if (!payload.is_object()) payload = json::object();
   OrderPayload order = read_order_payload(payload);
+  // Settled here at the figure the server refused: what was taken stays on record beside the
+  // server's figure, for the row, the ticket's reader and the sync issue to say so.
+  if (order_is_settled(order) && order.pending_settlement.value_or(false) && !order.charged_total &&
+      document->total != server.total) {
+    order.charged_total = document->total;
+  }
   order.items = std::move(server.lines);
   order.total = server.total;
   const std::string text = ZELKOR_TRY(write_json_text(order_payload_value(order)));
@@ -49,6 +57,13 @@ Result<void> converge_order(Storage& store, std::int64_t business_id, const std:
 }
 
 }  // namespace
+
+std::string charged_note(const json& payload, std::int64_t held_total) {
+  const std::optional<std::int64_t> charged = read_order_payload(payload).charged_total;
+  if (!charged || *charged == held_total) return {};
+  return std::string(kOrderChargedPrefix) + money_label(*charged) +
+         std::string(kOrderChargedMiddle) + money_label(held_total) + std::string(kOrderChargedEnd);
+}
 
 AcceptedLines accepted_lines_of(const json& payload) {
   AcceptedLines accepted;

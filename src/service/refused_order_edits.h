@@ -4,7 +4,9 @@
 // from this register (its newest accepted creation or edit of lines), as a refused menu change
 // goes back to the server's item. Its status, settlement and other members stay as they are.
 // Only an order whose newest edit of lines is the refused one is brought back: a later edit
-// still waiting supersedes it. The refused operation stays in conflict for the sync issues.
+// still waiting supersedes it. An order settled here at the refused figure keeps what was taken
+// (`charged_total`), so that it is never lost which amount the cashier received. The refused
+// operation stays in conflict for the sync issues.
 //
 // Thread contract: the command thread inside the sync run, holding the writer turn; each
 // statement takes the store's lock on its own.
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <span>
+#include <string>
 
 #include "core/app_error.h"
 #include "core/order_payload.h"
@@ -29,6 +32,11 @@ struct AcceptedLines {
   std::int64_t total = 0;
 };
 AcceptedLines accepted_lines_of(const nlohmann::json& payload);
+
+// The sentence of an order settled here at a total the server refused (kOrderChargedPrefix, what
+// was taken, kOrderChargedMiddle, what the register holds now, that is the server's total,
+// kOrderChargedEnd), from its payload's `charged_total`; "" for any other order.
+std::string charged_note(const nlohmann::json& payload, std::int64_t held_total);
 
 // Brings back every order of the business whose "order.update" this round turned into a
 // conflict (`before[i]` belongs to `entries[i]`). Storage errors.

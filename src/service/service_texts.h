@@ -144,6 +144,15 @@ inline constexpr std::string_view kOrderSettledText = "این سفارش تسو�
 // an edit of an order that is settled or past confirmation
 inline constexpr std::string_view kOrderNotEditableText =
     "این سفارش قابل ویرایش یا تغییر وضعیت آفلاین نیست.";
+// an edit saved over lines the order took after the editor was opened (another cashier's save,
+// a change the server sent back)
+inline constexpr std::string_view kOrderLinesChangedText =
+    "اقلام این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر خود را "
+    "دوباره ثبت کنید.";
+// the same, when the order's status or settlement changed meanwhile
+inline constexpr std::string_view kOrderStatusChangedText =
+    "وضعیت این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر خود را "
+    "دوباره ثبت کنید.";
 // an invoice without lines
 inline constexpr std::string_view kInvoiceNoLinesText = "حداقل یک قلم برای فاکتور لازم است.";
 // before the line limit of an invoice, in Persian digits
@@ -283,6 +292,15 @@ inline constexpr std::string_view kIssueMenuNowActive =
     "منوی این دستگاه اکنون این قلم را فعال نشان می\u200cدهد.";
 inline constexpr std::string_view kIssueMenuNowInactive =
     "منوی این دستگاه اکنون این قلم را غیرفعال نشان می\u200cدهد.";
+// a refused edit's lines, after the amount it asked for, and the sign between a line's name and
+// its quantity
+inline constexpr std::string_view kIssueAskedLines = "اقلام خواسته\u200cشده: ";
+inline constexpr std::string_view kIssueLineTimes = " × ";
+// an order settled here at a total the server then refused: what was taken, then what the server
+// holds
+inline constexpr std::string_view kOrderChargedPrefix = "برای این سفارش ";
+inline constexpr std::string_view kOrderChargedMiddle = " دریافت شد؛ سرور آن را با مبلغ ";
+inline constexpr std::string_view kOrderChargedEnd = " نگه می\u200cدارد.";
 inline constexpr std::string_view kIssueOrderNow = "این سفارش در این دستگاه اکنون ";
 inline constexpr std::string_view kIssueOrderNowEnd = " است.";
 

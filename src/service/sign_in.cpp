@@ -1,5 +1,6 @@
 #include "service/sign_in.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,7 +102,15 @@ Result<void> refresh_catalog(AppState& state, DeviceSession session) {
   const auto turn = state.writer_turn();
   if (!ZELKOR_TRY(session_still_current(state, session))) return {};
   ZELKOR_TRY_VOID(upsert_menu_items(state.store(), session.business_id, snapshot.menu));
-  ZELKOR_TRY_VOID(clear_menu_refetch_marks(state.store(), session.business_id, marked));
+  // An item passed over for a change of the register's still unsent keeps its mark: that change
+  // may be refused too, and the copy must come back then, however many changes come meanwhile.
+  const std::vector<std::int64_t> held =
+      ZELKOR_TRY(menu_items_with_unsent_changes(state.store(), session.business_id, marked));
+  std::vector<std::int64_t> fetched;
+  for (const std::int64_t id : marked) {
+    if (std::find(held.begin(), held.end(), id) == held.end()) fetched.push_back(id);
+  }
+  ZELKOR_TRY_VOID(clear_menu_refetch_marks(state.store(), session.business_id, fetched));
   ZELKOR_TRY_VOID(save_session_sync_marks(state.store(), session_key(session),
                                           SessionSyncMarks{now_rfc3339(state.clock()), {}, {}}));
   return {};

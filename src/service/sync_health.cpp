@@ -42,8 +42,10 @@ bool server_out_of_reach(const SyncHealth& health) {
 
 SyncState full_sync_state(const SyncHealth& health) {
   if (!health.permit_valid) return SyncState::offline_blocked;
-  if (health.conflicts > 0) return SyncState::sync_conflict;
+  // A conflict never hides that the server does not answer: the cashier must know the register
+  // works offline; the conflict shows again once the server answers.
   if (server_out_of_reach(health)) return SyncState::offline_pending;
+  if (health.conflicts > 0) return SyncState::sync_conflict;
   if (health.pending_operations > 0) return SyncState::online_degraded;
   return SyncState::online_synced;
 }

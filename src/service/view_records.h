@@ -116,6 +116,11 @@ struct DocumentSummary {
   // An order whose newest edit of lines the server refused: it shows the server's order.
   bool edit_refused = false;
   std::vector<DocumentLineView> lines;
+  // An order's version (order_revision), which its editor sends back with a save; "" otherwise.
+  std::string revision;
+  // An order settled here at a figure the server refused: what was taken and what the server
+  // holds (charged_note); "" otherwise.
+  std::string charged_note;
   bool operator==(const DocumentSummary&) const = default;
 };
 

@@ -13,10 +13,10 @@ namespace {
 // The states are derived in one pass over the outbox; documents whose values would not change
 // are not rewritten.
 constexpr std::string_view kRefreshAllBeforeState = R"sql(
-WITH links(doc, status, creating_server_id) AS (
-  SELECT client_uuid, status, server_id FROM outbox
+WITH links(doc, status, creating_server_id, seq) AS (
+  SELECT client_uuid, status, server_id, rowid FROM outbox
   UNION ALL
-  SELECT CAST(json_extract(payload, '$.local_uuid') AS TEXT), status, NULL FROM outbox
+  SELECT CAST(json_extract(payload, '$.local_uuid') AS TEXT), status, NULL, rowid FROM outbox
    WHERE json_extract(payload, '$.local_uuid') IS NOT NULL
 ),
 derived(doc, new_state, new_server_id) AS (
@@ -42,12 +42,12 @@ UPDATE local_documents
 // text in that index and is compared by its text form, as the set-based statement does. A
 // document whose values would not change is not rewritten.
 constexpr std::string_view kRefreshOneBeforeState = R"sql(
-WITH links(status, creating_server_id) AS (
-  SELECT status, server_id FROM outbox WHERE client_uuid = ?1
+WITH links(status, creating_server_id, seq) AS (
+  SELECT status, server_id, rowid FROM outbox WHERE client_uuid = ?1
   UNION ALL
-  SELECT status, NULL FROM outbox WHERE json_extract(payload, '$.local_uuid') = ?1
+  SELECT status, NULL, rowid FROM outbox WHERE json_extract(payload, '$.local_uuid') = ?1
   UNION ALL
-  SELECT status, NULL FROM outbox
+  SELECT status, NULL, rowid FROM outbox
    WHERE json_extract(payload, '$.local_uuid') < ''
      AND CAST(json_extract(payload, '$.local_uuid') AS TEXT) = ?1
 ),

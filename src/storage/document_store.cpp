@@ -314,11 +314,14 @@ std::string outbox_select(std::string_view rest) {
 Result<std::int64_t> count_unsent_for_document(Storage& storage, std::int64_t business_id,
                                                std::string_view client_uuid) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
+    // A conflict a later accepted change resolved no longer holds the document back.
     static const std::string sql =
-        "SELECT COUNT(*) FROM outbox WHERE +business_id = ?1 AND +status IN (" +
+        "SELECT COUNT(*) FROM outbox AS o WHERE +o.business_id = ?1 AND +o.status IN (" +
         sql_literals({OutboxStatus::pending, OutboxStatus::sending, OutboxStatus::failed,
                       OutboxStatus::conflict}) +
-        ") AND (client_uuid = ?2 OR json_extract(payload, '$.local_uuid') = ?2)";
+        ") AND (o.client_uuid = ?2 OR json_extract(o.payload, '$.local_uuid') = ?2) AND NOT (" +
+        "o.status = " + sql_literal(OutboxStatus::conflict) + " AND " + conflict_resolved_sql("o") +
+        ")";
     auto stmt = ZELKOR_TRY(Statement::prepare(c, sql));
     stmt.bind(1, business_id).bind(2, client_uuid);
     return query_count(stmt);

@@ -92,6 +92,21 @@ DbResult<void> update_menu_row(Connection& c, std::int64_t business_id, std::int
 
 }  // namespace
 
+Result<std::vector<std::int64_t>> menu_items_with_unsent_changes(
+    Storage& storage, std::int64_t business_id, std::span<const std::int64_t> item_ids) {
+  return to_result(
+      storage.with_connection([&](Connection& c) -> DbResult<std::vector<std::int64_t>> {
+        auto stmt = ZELKOR_TRY(Statement::prepare(c, unsent_item_changes_sql()));
+        std::vector<std::int64_t> held;
+        for (const std::int64_t id : item_ids) {
+          stmt.reset();
+          stmt.bind(1, business_id).bind(2, id);
+          if (ZELKOR_TRY(query_count(stmt)) > 0) held.push_back(id);
+        }
+        return held;
+      }));
+}
+
 Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
                                const std::vector<nlohmann::json>& items) {
   std::vector<RefusedMenuItem> refused;

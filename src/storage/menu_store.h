@@ -20,6 +20,11 @@
 
 namespace zelkor {
 
+// Of `item_ids`, those with a local change the server has not taken (pending, sending or
+// failed), which upsert_menu_items passes over.
+Result<std::vector<std::int64_t>> menu_items_with_unsent_changes(
+    Storage& storage, std::int64_t business_id, std::span<const std::int64_t> item_ids);
+
 // Items without a usable id are skipped, and so are items with a local change the server has not
 // taken and items whose version counts below the one held (version_is_older); the first failure
 // stops the loop, earlier items stay. Each item is read by pulled_menu_item_from_value: a member

@@ -50,6 +50,14 @@ const std::string& document_groups_sql() {
 constexpr std::string_view kMenuChangesSql =
     "SELECT COALESCE(SUM(operations), 0) FROM outbox_tallies\n"
     "             WHERE business_id = ?1 AND kind IN ('menu.price','menu.toggle')";
+// The business's (?1) conflicts that still stand (conflict_resolved_sql).
+const std::string& open_conflicts_sql() {
+  static const std::string sql =
+      "SELECT COUNT(*) FROM outbox AS c WHERE c.business_id = ?1 AND c.status = " +
+      sql_literal(OutboxStatus::conflict) + " AND NOT " + conflict_resolved_sql("c");
+  return sql;
+}
+
 // The statuses of every operation that still needs something: unsent, or in conflict.
 std::string open_statuses_sql() {
   return sql_literals(
@@ -64,14 +72,15 @@ const std::string& open_menu_changes_sql() {
   return sql;
 }
 
-// The unsent and conflicted operations of a business, from the tallies.
+// The unsent operations of a business, from the tallies, and its open conflicts: the conflicting
+// rows (few, through the status index) that no later change of their record resolved.
 const std::string& tallied_backlog_sql() {
   static const std::string sql = "SELECT COALESCE(SUM(operations) FILTER (WHERE status IN (" +
                                  sql_literals(kUnsentStatuses) +
                                  ")), 0),\n"
-                                 "             COALESCE(SUM(operations) FILTER (WHERE status = " +
-                                 sql_literal(OutboxStatus::conflict) +
-                                 "), 0)\n"
+                                 "             (" +
+                                 open_conflicts_sql() +
+                                 ")\n"
                                  "             FROM outbox_tallies WHERE business_id = ?1";
   return sql;
 }
@@ -140,11 +149,8 @@ Result<BacklogCounts> outbox_backlog_counts(Storage& storage, std::int64_t busin
     static const std::string unsent_sql =
         "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 AND status IN (" +
         sql_literals(kUnsentStatuses) + ")";
-    static const std::string conflicts_sql =
-        "SELECT COUNT(*) FROM outbox WHERE business_id = ?1 AND status = " +
-        sql_literal(OutboxStatus::conflict);
     auto unsent = ZELKOR_TRY(count_with_business(c, unsent_sql, business_id));
-    auto conflicts = ZELKOR_TRY(count_with_business(c, conflicts_sql, business_id));
+    auto conflicts = ZELKOR_TRY(count_with_business(c, open_conflicts_sql(), business_id));
     return BacklogCounts{unsent, conflicts};
   }));
 }

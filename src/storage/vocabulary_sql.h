@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "core/document_kind.h"
 #include "core/document_state.h"
@@ -27,9 +28,16 @@ std::string sql_literals(std::initializer_list<DocumentKind> kinds);
 inline constexpr std::initializer_list<OutboxStatus> kUnsentStatuses = {
     OutboxStatus::pending, OutboxStatus::sending, OutboxStatus::failed};
 
-// The state of a document derived from the `status` column over its operations, as a CASE
-// expression for a grouped query: conflict, else failed, else pending (pending or sending),
-// else synced (synced or duplicate); NULL when no row of the group has a known status.
+// The state of a document derived from the `status` and `seq` (the row's rowid) columns over its
+// operations, as a CASE expression for a grouped query: conflict while a conflict comes after
+// every accepted operation, else failed, else pending (pending or sending), else synced (synced or
+// duplicate); NULL when no row of the group has a known status.
 std::string document_state_case_sql();
+
+// True (an SQL condition) for the conflicting outbox row `row` (a table alias) that a later
+// operation of the same record resolved: its document's or its menu item's next change the server
+// accepted. The register then holds the server's version and went on from it, so the conflict no
+// longer stands: it no longer colours the document or counts among the open conflicts.
+std::string conflict_resolved_sql(std::string_view row);
 
 }  // namespace zelkor

@@ -154,6 +154,8 @@ void write_view(JsonWriter& out, const DocumentSummary& v) {
   out.member("pending_settlement", [&] { out.boolean(v.pending_settlement); });
   out.member("edit_refused", [&] { out.boolean(v.edit_refused); });
   out.member("lines", [&] { write_view(out, v.lines); });
+  out.member("revision", [&] { out.text(v.revision); });
+  out.member("charged_note", [&] { out.text(v.charged_note); });
   out.end_object();
 }
 

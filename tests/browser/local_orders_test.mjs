@@ -19,6 +19,8 @@ import {
 const ZWNJ = '\u200c';
 const NEW_HEADING = 'سفارش جدید';
 const EDIT_HEADING = 'ویرایش سفارش';
+// The editor names the order it edits, its number isolated left to right.
+const editHeading = (number) => `${EDIT_HEADING} \u2066${number}\u2069`;
 const SUBMIT_ORDER = 'ثبت سفارش';
 const SAVE_EDIT = 'ذخیرهٔ ویرایش';
 const CANCEL_EDIT = 'انصراف';
@@ -333,7 +335,7 @@ test('editing sends only the items and keeps the order\'s table and note', async
   const uuid = await uuidOf(number);
   await orderRow(number).locator('[data-edit-order]').click();
   let tab = await readTab();
-  assert.equal(tab.heading, EDIT_HEADING);
+  assert.equal(tab.heading, editHeading(number));
   assert.deepEqual(tab.lines.map((l) => l.slice(0, 2)), [['چای', fa('1')], ['کیک', fa('2')]]);
   assert.equal(tab.table, '');
   assert.equal(tab.note, '');
@@ -381,7 +383,7 @@ test('a refused edit keeps the editor; cancelling empties it', async () => {
   await idle();
   let tab = await readTab();
   assert.deepEqual(tab.toast, { text: NOT_EDITABLE, kind: 'toast error' });
-  assert.equal(tab.heading, EDIT_HEADING);
+  assert.equal(tab.heading, editHeading(number));
   assert.deepEqual(tab.lines.map((l) => l[0]), ['چای', 'کیک']);
   assert.equal(tab.table, '۳');
   assert.equal(tab.note, 'تند');
@@ -409,7 +411,7 @@ test('an edit begun while a new order is being built puts it aside until the edi
     await inPage((m) => { m.uiState.toast = null; document.querySelector('.toast')?.remove(); });
     await orderRow(number).locator('[data-edit-order]').click();
     let tab = await readTab();
-    assert.equal(tab.heading, EDIT_HEADING, end);
+    assert.equal(tab.heading, editHeading(number), end);
     assert.deepEqual(tab.lines.map((l) => l[0]), ['چای'], end);
     assert.deepEqual([tab.table, tab.note], ['', ''], end);
     // The cashier is told where the new order went.

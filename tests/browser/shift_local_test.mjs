@@ -414,7 +414,10 @@ test('logout ends every draft of the session', async () => {
   // An order of today taken into the editor.
   await page.locator('[data-edit-order]').first().click();
   await idle();
-  assert.equal(await page.textContent('.order-grid .card-head h2'), EDIT_ORDER);
+  // The editor names the order it edits.
+  const edited = await page.textContent('.order-row .order-row-head strong');
+  assert.equal(await page.textContent('.order-grid .card-head h2'),
+               `${EDIT_ORDER} \u2066${edited}\u2069`);
   await page.locator('.order-row [data-settle-method]').first().selectOption('card');
 
   await click('#logout');

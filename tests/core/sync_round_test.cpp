@@ -193,7 +193,7 @@ TEST(SyncRoundTest, NothingToSendStillPullsAndAcknowledges) {
     std::vector<OutboxEntry> entries;
   };
   std::vector<OutboxEntry> settled = {entry(1), entry(2), entry(3), entry(4)};
-  settled[0].status = OutboxStatus::failed;
+  settled[0].status = OutboxStatus::duplicate;
   settled[1].status = OutboxStatus::conflict;
   settled[2].status = OutboxStatus::synced;
   settled[3].status = OutboxStatus::sending;
@@ -201,7 +201,7 @@ TEST(SyncRoundTest, NothingToSendStillPullsAndAcknowledges) {
       {"empty allowlist", 50, lease_allowing({}), {entry(1), entry(2)}},
       {"limit of zero", 0, kInvoices, {entry(1), entry(2)}},
       {"no entries", 50, kInvoices, {}},
-      {"only entries that are not pending", 50, kInvoices, settled},
+      {"only entries that are neither pending nor failed", 50, kInvoices, settled},
   };
   for (const Case& c : cases) {
     std::vector<OutboxEntry> entries = c.entries;
@@ -387,10 +387,12 @@ TEST(SyncBatchTest, SelectionAndItemsSkipPositionsOutsideTheList) {
 // text; none is accepted as it is) and moves it on by one; a change seen before answers duplicate
 // with its first answer. Versions are sent as "v<n>". Push number N (from 1) listed in `refuse`
 // fails without being carried out, one in `lose_answer` is carried out and then fails, as an
-// answer lost on its way does.
+// answer lost on its way does. An operation listed in `fail_once` is answered "failed", not
+// carried out, the first time it comes.
 struct VersionedRecords {
   std::map<std::string, int> versions;  // by record: "menu:<id>", "order:<uuid>"
   std::map<std::string, PushResult> accepted;
+  std::set<std::string> fail_once;
   std::set<std::size_t> refuse;
   std::set<std::size_t> lose_answer;
   std::size_t pushes = 0;
@@ -414,6 +416,11 @@ struct VersionedRecords {
     }
     PushResult r;
     r.client_uuid = item.client_uuid;
+    if (fail_once.erase(item.client_uuid) > 0) {
+      r.status = PushStatus::refused;
+      r.message = "busy";
+      return r;
+    }
     std::optional<std::string> base = item.base_version;
     if (!base && item.payload.contains("base_version") &&
         item.payload["base_version"].is_string()) {
@@ -719,6 +726,53 @@ TEST(SyncChainTest, AFailedLaterPushKeepsTheEarlierMarksAndTheRebasedFollowers) 
   EXPECT_EQ(server.versions["menu:201"], 7);
 }
 
+TEST(SyncChainTest, AChangeWaitsBehindAnEarlierChangeOfItsRecordUntilTheServerTakesIt) {
+  // An order edited, then settled, with an invoice between; the server answers the edit "failed"
+  // once. The settle made on the edited order must not reach the server before the edit.
+  std::vector<OutboxEntry> entries = {order_edit(1, "v4", "order.update"), entry(2),
+                                      order_edit(3, "v4", "order.settle")};
+  VersionedRecords server;
+  server.versions["order:" + kOrderUuid] = 4;
+  server.fail_once = {uuid_n(1)};
+  ScriptedTransport transport;
+  transport.answer_push = std::ref(server);
+
+  auto report = run_sync_round(kPushBatchLimit, entries, kOffline, transport, std::nullopt);
+  ASSERT_TRUE(report) << sync_error_text(report.error());
+  EXPECT_EQ(*report, (SyncReport{.cursor = std::nullopt, .pushed = 2, .synced = 1, .failed = 1}));
+  ASSERT_EQ(pushed_uuids(transport),
+            (std::vector<std::vector<std::string>>{{uuid_n(1), uuid_n(2)}}));
+  EXPECT_EQ(entries[0].status, OutboxStatus::failed);
+  EXPECT_EQ(entries[2].status, OutboxStatus::pending);
+  EXPECT_EQ(entries[2].attempts, 0u);
+
+  // The next round sends the failed edit again, once, and the settle after it on its version.
+  ScriptedTransport next;
+  next.answer_push = std::ref(server);
+  auto again = run_sync_round(kPushBatchLimit, entries, kOffline, next, std::nullopt);
+  ASSERT_TRUE(again) << sync_error_text(again.error());
+  EXPECT_EQ(*again, (SyncReport{.cursor = std::nullopt, .pushed = 2, .synced = 2}));
+  ASSERT_EQ(pushed_uuids(next), (std::vector<std::vector<std::string>>{{uuid_n(1)}, {uuid_n(3)}}));
+  EXPECT_EQ(payload_base(next.pushes[1][0].payload), "v5");
+  EXPECT_EQ(entries[0].attempts, 2u);
+  EXPECT_EQ(entries[2].status, OutboxStatus::synced);
+  EXPECT_EQ(server.versions["order:" + kOrderUuid], 6);
+
+  // An operation refused again within a round is not sent twice in it, and what follows it waits.
+  std::vector<OutboxEntry> stuck = {menu_change(1, 201, "v1"), menu_change(2, 201, "v1")};
+  VersionedRecords busy;
+  busy.versions["menu:201"] = 1;
+  stuck[0].status = OutboxStatus::failed;
+  busy.fail_once = {uuid_n(1)};
+  ScriptedTransport third;
+  third.answer_push = std::ref(busy);
+  auto refused = run_sync_round(kPushBatchLimit, stuck, kOffline, third, std::nullopt);
+  ASSERT_TRUE(refused) << sync_error_text(refused.error());
+  EXPECT_EQ(pushed_uuids(third), (std::vector<std::vector<std::string>>{{uuid_n(1)}}));
+  EXPECT_EQ(stuck[0].status, OutboxStatus::failed);
+  EXPECT_EQ(stuck[1].status, OutboxStatus::pending);
+}
+
 TEST(SyncChainTest, TheLimitHoldsForTheWholeRound) {
   // Created in this order: 201 a1, 202 b1, invoice, 201 a2, 202 b2, invoice, 201 a3, 202 b3.
   std::vector<OutboxEntry> entries = {
@@ -777,6 +831,17 @@ TEST(SyncBatchTest, OneChangePerRecordAndSkippedChangesDoNotCount) {
   // The walk's order decides which change of a record goes.
   const std::vector<std::size_t> reversed = {3, 1, 0, 2};
   EXPECT_EQ(select_push_batch(reversed, entries, kOffline, 50), (std::vector<std::size_t>{3, 1}));
+
+  // A change the permit does not allow, or a failed one not being retried, holds back the later
+  // changes of its record, and only those.
+  std::vector<OutboxEntry> held = entries;
+  held[0].status = OutboxStatus::failed;
+  EXPECT_EQ(select_push_batch(order, held, kOffline, 50), (std::vector<std::size_t>{2, 4, 5, 6}));
+  EXPECT_EQ(select_push_batch(order, held, kOffline, 50, std::vector<std::string>{uuid_n(1)}),
+            (std::vector<std::size_t>{0, 2, 4, 5, 6}));
+  const Lease no_creation = lease_allowing({"order.status", "menu.toggle", "invoice.create"});
+  EXPECT_EQ(select_push_batch(order, entries, no_creation, 50),
+            (std::vector<std::size_t>{0, 4, 5, 6}));
 }
 
 }  // namespace

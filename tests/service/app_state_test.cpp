@@ -194,6 +194,9 @@ TEST_F(AppStateTest, SyncHealthFollowsTheQueueAndTheServerContacts) {
   refresh_sync_state(state());
   EXPECT_EQ(state().sync_health().pending_operations, 2u);
   EXPECT_EQ(state().sync_health().conflicts, 1u);
+  // While the server does not answer the register says so; the conflict shows once it answers.
+  EXPECT_EQ(state().sync_health().state, SyncState::offline_pending);
+  note_contact_answered(state());
   EXPECT_EQ(state().sync_health().state, SyncState::sync_conflict);
 
   exec("UPDATE outbox SET status = 'synced'");

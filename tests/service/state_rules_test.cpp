@@ -66,7 +66,11 @@ TEST(SyncRules, FirstMatchingLineDecides) {
       {{0, 0, 2, SyncState::online_synced, true},
        SyncState::online_synced,
        SyncState::online_synced},
+      // A conflict does not hide that the server stopped answering.
       {{2, 1, 3, SyncState::online_synced, true},
+       SyncState::offline_pending,
+       SyncState::sync_conflict},
+      {{2, 1, 2, SyncState::online_synced, true},
        SyncState::sync_conflict,
        SyncState::sync_conflict},
       {{2, 1, 3, SyncState::online_synced, false},

@@ -4,8 +4,12 @@
 // server's latest version; a change another device made at the server meanwhile stays a
 // conflict and is not overwritten; a change queued while the run waits for the server follows
 // the one in flight; a menu change refused as a conflict leaves the item as the server has it;
-// random runs of changes, syncs and server faults end with the server's
-// records as the register's.
+// an edit the server answered "failed" reaches it before the settle made after it, and one
+// finally refused after the settle says what was taken and what the server holds; a conflict
+// ends once its order went on from the server's version; an edit is saved only over the order its
+// editor opened; a menu item's copy comes back to the server's while the cashier keeps changing
+// it; random runs of changes, syncs and server faults end with the server's records as the
+// register's.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +29,7 @@
 #include "service/heartbeat.h"
 #include "service/local_orders.h"
 #include "service/menu_changes.h"
+#include "service/offline_report.h"
 #include "service/printable_receipt_builder.h"
 #include "service/sync_health.h"
 #include "service/sync_issues.h"
@@ -32,6 +37,7 @@
 #include "storage/document_store.h"
 #include "storage/menu_store.h"
 #include "sync_fixture.h"
+#include "time_util/time_util.h"
 
 namespace zelkor::sync_test {
 namespace {
@@ -517,9 +523,30 @@ TEST_F(SyncChainTest, AnOrderEditRefusedAsAConflictShowsSettlesAndPrintsTheServe
   EXPECT_TRUE(today->documents[0].edit_refused);
   EXPECT_EQ(today->documents[0].lines.size(), 1u);
 
-  // Settled and printed at the server's total; the server settles the same order.
+  // Settled and printed at the server's total; the server settles the same order, and the
+  // conflict ends there: the order is back on the server's version and went on from it.
   settle(order, "cash");
-  EXPECT_EQ(sync().conflicts, 1u);
+  const StatusView after = sync();
+  EXPECT_EQ(after.conflicts, 0u);
+  EXPECT_EQ(after.state, SyncState::online_synced);
+  EXPECT_EQ(document_state_text(document(order)->state), "synced");
+  const auto settled_today = build_daily_report(*store_, clock_);
+  ASSERT_TRUE(settled_today);
+  EXPECT_EQ(settled_today->documents.at(0).state, "synced");
+  EXPECT_FALSE(settled_today->documents.at(0).pending_settlement);
+  EXPECT_EQ(settled_today->documents.at(0).charged_note, "");
+  const auto offline = build_offline_report(*store_);
+  ASSERT_TRUE(offline);
+  EXPECT_EQ(offline->documents_conflict, 0);
+  EXPECT_EQ(offline->documents_pending, 0);
+  EXPECT_EQ(offline->documents_synced, 1);
+  // The refused edit stays listed, with what it asked for.
+  auto issues = list_sync_issues(*state_);
+  ASSERT_TRUE(issues);
+  ASSERT_EQ(issues->size(), 1u);
+  EXPECT_NE(issues->at(0).subject.find(money_label(cake.price + 2 * coffee.price)),
+            std::string::npos)
+      << issues->at(0).subject;
   const auto receipt = build_printable_receipt(*store_, order);
   ASSERT_TRUE(receipt) << app_error_text(receipt.error());
   // An order's receipt has no charges block: its grand total is the sum of its lines.
@@ -528,6 +555,7 @@ TEST_F(SyncChainTest, AnOrderEditRefusedAsAConflictShowsSettlesAndPrintsTheServe
   EXPECT_EQ(receipt->items[0].unit_price, cake.price);
   EXPECT_EQ(receipt->items[0].qty, 1.0);
   EXPECT_FALSE(receipt->charges);
+  EXPECT_FALSE(receipt->pending_sync);
   const ts::ServerOrder server = server_orders_of(order).at(0);
   EXPECT_TRUE(server.settled);
   EXPECT_EQ(server.total, document(order)->total);
@@ -632,6 +660,211 @@ TEST_F(SyncChainTest, AChangeQueuedWhileAPushWentUnansweredFollowsItNextTime) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE status = 'duplicate'"), 1);
   expect_item_in_line(kCake, 130000, false, 3);
   expect_no_sync_issues();
+}
+
+// What the register shows of an order, everywhere a cashier sees it, and what the server holds:
+// the editor's total (the document), the today row, the ticket and the server's order agree.
+struct OrderViews {
+  std::int64_t document_total = 0;
+  std::string today_total_label;
+  std::size_t today_lines = 0;
+  std::int64_t ticket_total = 0;
+  std::int64_t server_total = 0;
+  bool server_settled = false;
+};
+
+TEST_F(SyncChainTest, AnOrderEditTheServerAnsweredFailedGoesOutBeforeTheSettleMadeAfterIt) {
+  ASSERT_NO_FATAL_FAILURE(login());
+  later();
+  const MenuItem cake = local_item(kCake);
+  const MenuItem coffee = local_item(kCoffee);
+  auto made = create_local_order(*state_, "4", {{cake.name, 1.0, cake.price, 0}}, "");
+  ASSERT_TRUE(made) << app_error_text(made.error());
+  const std::string order = made->client_uuid;
+  ASSERT_EQ(sync().state, SyncState::online_synced);
+
+  // The server answers the edit "failed" once; the cashier settles the edited order and prints.
+  ts::OperationScript failed;
+  failed.type = "order.update";
+  failed.status = "failed";
+  server_->script(failed);
+  later();
+  const std::vector<InvoiceLine> lines = {{cake.name, 1.0, cake.price, 0},
+                                          {coffee.name, 2.0, coffee.price, 0}};
+  ASSERT_TRUE(update_local_order(*state_, order, lines));
+  const std::int64_t charged = cake.price + 2 * coffee.price;
+  EXPECT_EQ(sync().run.value().refused, 1u);
+  settle(order, "cash");
+  // The next run sends the edit again, and the server fails it again: the settle waits behind it.
+  server_->script(failed);
+  EXPECT_EQ(sync().run.value().refused, 1u);
+  for (const json& op : server_->pushed_operations()) {
+    EXPECT_NE(op.value("type", ""), "order.settle") << "the settle overtook the edit";
+  }
+
+  EXPECT_FALSE(server_orders_of(order).at(0).settled);
+
+  // A later run sends the edit again and the settle after it: the server holds what was charged.
+  EXPECT_EQ(sync().state, SyncState::online_synced);
+  const auto receipt = build_printable_receipt(*store_, order);
+  ASSERT_TRUE(receipt) << app_error_text(receipt.error());
+  std::int64_t ticket = 0;
+  for (const auto& item : receipt->items)
+    ticket += item.unit_price * static_cast<std::int64_t>(item.qty);
+  const auto today = build_daily_report(*store_, clock_);
+  ASSERT_TRUE(today) << app_error_text(today.error());
+  ASSERT_EQ(today->documents.size(), 1u);
+  const ts::ServerOrder server = server_orders_of(order).at(0);
+  const OrderViews seen{document(order)->total,
+                        today->documents[0].total_label,
+                        today->documents[0].lines.size(),
+                        ticket,
+                        server.total,
+                        server.settled};
+  const OrderViews expected{charged, money_label(charged), 2, charged, charged, true};
+  EXPECT_EQ(seen.document_total, expected.document_total);
+  EXPECT_EQ(seen.today_total_label, expected.today_total_label);
+  EXPECT_EQ(seen.today_lines, expected.today_lines);
+  EXPECT_EQ(seen.ticket_total, expected.ticket_total);
+  EXPECT_EQ(seen.server_total, expected.server_total);
+  EXPECT_EQ(seen.server_settled, expected.server_settled);
+  expect_order_in_line(order, "completed", true, "cash", 3);
+  expect_no_sync_issues();
+}
+
+TEST_F(SyncChainTest,
+       AnEditRefusedAfterTheOrderWasSettledOnItSaysWhatWasTakenAndWhatTheServerHolds) {
+  ASSERT_NO_FATAL_FAILURE(login());
+  later();
+  const MenuItem cake = local_item(kCake);
+  const MenuItem coffee = local_item(kCoffee);
+  auto made = create_local_order(*state_, "4", {{cake.name, 1.0, cake.price, 0}}, "");
+  ASSERT_TRUE(made) << app_error_text(made.error());
+  const std::string order = made->client_uuid;
+  ASSERT_EQ(sync().state, SyncState::online_synced);
+
+  // The edit fails, the cashier settles at the edited total, and the edit is finally refused.
+  ts::OperationScript failed;
+  failed.type = "order.update";
+  failed.status = "failed";
+  server_->script(failed);
+  later();
+  ASSERT_TRUE(update_local_order(
+      *state_, order, {{cake.name, 1.0, cake.price, 0}, {coffee.name, 2.0, coffee.price, 0}}));
+  const std::int64_t charged = cake.price + 2 * coffee.price;
+  sync();
+  settle(order, "cash");
+  ts::OperationScript refused;
+  refused.type = "order.update";
+  refused.status = "conflict";
+  refused.conflict_type = "version_mismatch";
+  server_->script(refused);
+  sync();
+
+  // The register holds the server's order, settled at its figure; what was taken is said plainly
+  // on the row and on the refused edit's issue.
+  const ts::ServerOrder server = server_orders_of(order).at(0);
+  EXPECT_TRUE(server.settled);
+  EXPECT_EQ(server.total, cake.price);
+  EXPECT_EQ(document(order)->total, cake.price);
+  const std::string note = "برای این سفارش " + money_label(charged) +
+                           " دریافت شد؛ سرور آن را با مبلغ " + money_label(cake.price) +
+                           " نگه می\u200cدارد.";
+  const auto today = build_daily_report(*store_, clock_);
+  ASSERT_TRUE(today);
+  EXPECT_EQ(today->documents.at(0).charged_note, note);
+  EXPECT_EQ(today->documents.at(0).total_label, money_label(cake.price));
+  auto issues = list_sync_issues(*state_);
+  ASSERT_TRUE(issues);
+  ASSERT_EQ(issues->size(), 1u);
+  EXPECT_EQ(issues->at(0).kind, "order.update");
+  EXPECT_NE(issues->at(0).subject.find(money_label(charged)), std::string::npos);
+  EXPECT_NE(issues->at(0).now_holds.find(note), std::string::npos) << issues->at(0).now_holds;
+  const auto receipt = build_printable_receipt(*store_, order);
+  ASSERT_TRUE(receipt);
+  ASSERT_EQ(receipt->items.size(), 1u);
+}
+
+TEST_F(SyncChainTest, AnEditIsSavedOnlyOverTheOrderItsEditorOpened) {
+  ASSERT_NO_FATAL_FAILURE(login());
+  later();
+  const MenuItem cake = local_item(kCake);
+  const MenuItem tea = local_item(kTea);
+  const MenuItem coffee = local_item(kCoffee);
+  auto made = create_local_order(*state_, "4", {{cake.name, 1.0, cake.price, 0}}, "");
+  ASSERT_TRUE(made) << app_error_text(made.error());
+  const std::string order = made->client_uuid;
+  ASSERT_EQ(sync().state, SyncState::online_synced);
+  const auto revision = [&] {
+    const auto today = build_daily_report(*store_, clock_);
+    EXPECT_TRUE(today && today->documents.size() == 1u);
+    return today && !today->documents.empty() ? today->documents[0].revision : std::string();
+  };
+
+  // Test Cashier opens the edit and adds a coffee; Sara edits the same order, adds two teas and
+  // saves; then Test Cashier saves.
+  const std::string opened = revision();
+  state_->set_unlocked_user(CurrentUser{8, "Sara"});
+  later();
+  const std::vector<InvoiceLine> saras = {{cake.name, 1.0, cake.price, 0},
+                                          {tea.name, 2.0, tea.price, 0}};
+  ASSERT_TRUE(update_local_order(*state_, order, saras, revision()));
+  state_->set_unlocked_user(CurrentUser{kCashier, "Test Cashier"});
+  later();
+  auto stale = update_local_order(
+      *state_, order, {{cake.name, 1.0, cake.price, 0}, {coffee.name, 1.0, coffee.price, 0}},
+      opened);
+  ASSERT_FALSE(stale);
+  EXPECT_EQ(app_error_text(stale.error()),
+            "اقلام این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر "
+            "خود را دوباره ثبت کنید.");
+  // A status changed meanwhile is named as such; the order as it is now takes the edit.
+  const std::string with_teas = revision();
+  set_status(order, "confirmed");
+  auto after_status = update_local_order(*state_, order, saras, with_teas);
+  ASSERT_FALSE(after_status);
+  EXPECT_EQ(app_error_text(after_status.error()),
+            "وضعیت این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر "
+            "خود را دوباره ثبت کنید.");
+
+  // Sara's lines stand on the register and, after a sync, at the server.
+  sync();
+  const std::int64_t saras_total = cake.price + 2 * tea.price;
+  EXPECT_EQ(document(order)->total, saras_total);
+  EXPECT_EQ(server_orders_of(order).at(0).total, saras_total);
+  const auto today = build_daily_report(*store_, clock_);
+  ASSERT_TRUE(today);
+  EXPECT_EQ(today->documents.at(0).lines.size(), 2u);
+  EXPECT_EQ(today->documents.at(0).lines.at(1).name, tea.name);
+  expect_no_sync_issues();
+}
+
+TEST_F(SyncChainTest, AMenuItemsCopyComesBackToTheServersWhileTheCashierKeepsChangingIt) {
+  // The server changed the cake while the register's change waited: the register's copy is old.
+  ASSERT_NO_FATAL_FAILURE(reprice_the_cake_while_a_run_waits());
+  const ts::ServerMenuItem newest = server_item(kCake);
+
+  // The register's change is refused, and the catalogue cannot be fetched after it.
+  server_->script(ts::EndpointScript::respond(ts::Endpoint::catalog_snapshot, 500, "down"));
+  EXPECT_EQ(sync().state, SyncState::sync_conflict);
+  EXPECT_EQ(local_item(kCake).version, "1");
+
+  // A new change made on the version the register knows to be old is refused, and nothing queued.
+  later();
+  const std::int64_t queued = count("SELECT COUNT(*) FROM outbox");
+  auto on_old = set_menu_item_price(*state_, kCake, 35000);
+  ASSERT_FALSE(on_old) << "a change was made on a version known to be old";
+  EXPECT_EQ(app_error_text(on_old.error()), "نسخهٔ آیتم منو در دسترس نیست؛ ابتدا سینک کنید.");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), queued);
+
+  // The next completed run brings the server's copy; a change after it is based on it and taken.
+  sync();
+  MenuItem local = local_item(kCake);
+  EXPECT_EQ(local.price, newest.price);
+  EXPECT_EQ(local.version, newest.version_text());
+  price(kCake, 36000);
+  EXPECT_EQ(sync().conflicts, 0u);  // the accepted change ended the conflict
+  expect_item_in_line(kCake, 36000, true, newest.version + 1);
 }
 
 // ---- Random runs ----

@@ -14,6 +14,7 @@
 #include "api/api_texts.h"
 #include "core/core_texts.h"
 #include "core/sync.h"
+#include "service/daily_report.h"
 #include "service/sync_run.h"
 #include "sync_fixture.h"
 #include "testing/persian_reading.h"
@@ -113,6 +114,14 @@ TEST_F(SyncIssuesTest, EachIssueNamesItsDocumentOrItemAndWhatTheRegisterHoldsNow
                 "failed");
   exec("UPDATE menu_items SET price = 31000 WHERE business_id = 42 AND id = 101");
   add_operation(test_uuid(5), "menu.price", json{{"item_id", 999}, {"price", 1}}, "failed");
+  // A refused edit of lines, in the server's update form: what it asked, not what is held now.
+  add_operation(
+      test_uuid(6), "order.update",
+      json{{"base_version", "1"},
+           {"items", json::array({json{{"name", "کیک"}, {"price", 120000}, {"qty", 1}},
+                                  json{{"name", "قهوه"}, {"price", 60000}, {"qty", 2.5}}})},
+           {"local_uuid", test_uuid(1)}},
+      "conflict");
   const std::string name = text("SELECT name FROM menu_items WHERE business_id = 42 AND id = 101");
 
   auto issues = list_sync_issues(*state_);
@@ -120,7 +129,8 @@ TEST_F(SyncIssuesTest, EachIssueNamesItsDocumentOrItemAndWhatTheRegisterHoldsNow
   std::map<std::string, std::pair<std::string, std::string>> about;
   for (const SyncIssue& issue : *issues)
     about[issue.client_uuid] = {issue.subject, issue.now_holds};
-  const std::string order = "سفارش N-۰۰۰۰۰۱، ۱,۰۰۰ تومان";
+  // The number is an identifier: Latin digits, isolated left to right.
+  const std::string order = "سفارش \u2066N-000001\u2069، ۱,۰۰۰ تومان";
   EXPECT_EQ(about[test_uuid(1)], std::make_pair(order, std::string()));
   EXPECT_EQ(about[test_uuid(2)],
             std::make_pair(order, std::string("این سفارش در این دستگاه اکنون ۱,۰۰۰ تومان است.")));
@@ -131,6 +141,11 @@ TEST_F(SyncIssuesTest, EachIssueNamesItsDocumentOrItemAndWhatTheRegisterHoldsNow
   EXPECT_EQ(about[test_uuid(4)],
             std::make_pair("«" + name + "»، خواسته\u200cشده: غیرفعال",
                            std::string("منوی این دستگاه اکنون این قلم را فعال نشان می\u200cدهد.")));
+  EXPECT_EQ(about[test_uuid(6)],
+            std::make_pair("سفارش \u2066N-000001\u2069، ۲۷۰,۰۰۰ تومان، اقلام خواسته\u200cشده: "
+                           "\u2068کیک\u2069 × " +
+                               quantity_label(1.0) + "، \u2068قهوه\u2069 × " + quantity_label(2.5),
+                           std::string("این سفارش در این دستگاه اکنون ۱,۰۰۰ تومان است.")));
   // An item the register no longer knows: the issue says what it can, nothing made up.
   EXPECT_EQ(about[test_uuid(5)], std::make_pair(std::string(), std::string()));
 }

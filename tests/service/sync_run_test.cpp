@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "api/api_texts.h"
@@ -155,10 +156,18 @@ TEST_F(SyncRunTest, EachKindOfAnswerMarksItsOperation) {
   EXPECT_EQ(text("SELECT payload FROM audit WHERE event = 'sync'"),
             R"({"conflicts":2,"duplicates":1,"failed":4,"synced":1})");
 
-  // Failed and conflicting operations are not pushed again.
+  // The failed operations go out again at the next run, as a push that failed as a whole does;
+  // the conflicting ones are not pushed again.
   server_->clear_requests();
   ASSERT_TRUE(run_sync(*state_));
-  EXPECT_TRUE(server_->requests_to(ts::Endpoint::sync_push).empty());
+  std::set<std::string> again;
+  for (const auto& request : server_->requests_to(ts::Endpoint::sync_push)) {
+    const json body = json::parse(request.request.body);
+    for (const json& op : body["operations"]) again.insert(op.value("client_uuid", ""));
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(again.contains(test_uuid(c.n)), c.status == "failed") << c.n;
+  }
 }
 
 TEST_F(SyncRunTest, RefusedPushPutsTheBatchBackAndSkipsThePull) {

@@ -176,7 +176,9 @@ TEST_F(DocumentStoreTest, UnsentCountAndLatestServerVersion) {
 constexpr const char* kReferenceRefresh = R"sql(
 UPDATE reference_docs SET
   state = COALESCE((SELECT CASE
-      WHEN SUM(o.status = 'conflict') > 0 THEN 'conflict'
+      WHEN MAX(CASE WHEN o.status = 'conflict' THEN o.rowid END)
+           > COALESCE(MAX(CASE WHEN o.status IN ('synced','duplicate') THEN o.rowid END), -1)
+        THEN 'conflict'
       WHEN SUM(o.status = 'failed') > 0 THEN 'failed'
       WHEN SUM(o.status IN ('pending','sending')) > 0 THEN 'pending'
       WHEN SUM(o.status IN ('synced','duplicate')) > 0 THEN 'synced' END
@@ -223,6 +225,20 @@ std::vector<RefreshCase> refresh_cases() {
         {"e1", R"({"local_uuid":"$"})", "conflict", "NULL"},
         {"e2", R"({"local_uuid":"$"})", "pending", "NULL"}},
        "conflict/-"},
+      {"a conflict the next accepted edit resolved",
+       "conflict",
+       "NULL",
+       {{"$", "{}", "synced", "100"},
+        {"e1", R"({"local_uuid":"$"})", "conflict", "NULL"},
+        {"e2", R"({"local_uuid":"$"})", "duplicate", "NULL"}},
+       "synced/100"},
+      {"a conflict after the last accepted edit stands",
+       "synced",
+       "NULL",
+       {{"$", "{}", "synced", "100"},
+        {"e1", R"({"local_uuid":"$"})", "conflict", "NULL"},
+        {"e2", R"({"local_uuid":"$"})", "pending", "NULL"}},
+       "conflict/100"},
       {"sending counts as pending",
        "synced",
        "7",

@@ -87,6 +87,8 @@ const TABLE = [
    { amount: 150000, category: 'rent', description: ' note ' }],
   ['createOrder', ['12', [line], ''], 'create_order', { table: '12', items: [line], note: '' }],
   ['updateOrder', ['u-1', [line]], 'update_order', { clientUuid: 'u-1', items: [line] }],
+  ['updateOrder', ['u-1', [line], 'r.1'], 'update_order',
+    { clientUuid: 'u-1', items: [line], openedRevision: 'r.1' }],
   ['setOrderStatus', ['u-1', 'ready'], 'set_order_status', { clientUuid: 'u-1', status: 'ready' }],
   ['settleOrder', ['u-1', 'card'], 'settle_order', { clientUuid: 'u-1', paymentMethod: 'card' }],
   ['syncIssues', [], 'sync_issues', {}],

@@ -32,6 +32,9 @@ nlohmann::json order_line_value(const OrderLine& line);
 // Each member is present exactly when the object has it with the JSON type given here.
 struct OrderPayload {
   std::optional<std::string> base_version;  // the server version the last edit was based on
+  // What the cashier took when the order was settled here at a total the server then refused
+  // (the edit of lines behind it was refused, so the order went back to the server's lines).
+  std::optional<std::int64_t> charged_total;
   // The lines, when every element of the stored array is an order line written as the register
   // writes one; other arrays (the server's own form) stay among other_members.
   std::optional<std::vector<OrderLine>> items;
@@ -56,5 +59,13 @@ nlohmann::json order_payload_value(const OrderPayload& payload);
 std::optional<OrderStatus> order_status_of(const OrderPayload& payload);
 // True only when `settled` is the JSON true.
 bool order_is_settled(const OrderPayload& payload);
+
+// The version of an order as a stored payload holds it, as a short text: the digest of its lines
+// and total, a dot, and the digest of every other member (status, settlement, ...). An editor
+// keeps the version it opened, so that a save over a newer order is refused and the refusal can
+// say whether the lines or the rest changed. Payloads equal as JSON values give the same text.
+std::string order_revision(const nlohmann::json& payload);
+// True when two revisions differ in their lines part.
+bool order_lines_differ(std::string_view revision, std::string_view other);
 
 }  // namespace zelkor

@@ -76,6 +76,11 @@ std::vector<std::size_t> pending_indices(std::span<const OutboxEntry> entries);
 // entries with equal keys keep their list order. The entries are neither copied nor changed.
 std::vector<std::size_t> pending_in_order(std::span<const OutboxEntry> entries);
 
+// Positions of the entries still to be sent, pending or failed, in the same push order: a failed
+// operation goes out again at the next round, as one whose push failed as a whole does, and the
+// later changes of its record wait behind it.
+std::vector<std::size_t> queued_in_order(std::span<const OutboxEntry> entries);
+
 // The first entry whose `client_uuid` has exactly the given bytes, or nullptr.
 OutboxEntry* find_outbox_entry(std::span<OutboxEntry> entries, std::string_view client_uuid);
 

@@ -34,7 +34,7 @@ std::optional<std::string> outbox_record_key(const OutboxEntry& entry);
 std::optional<std::string> outbox_base_version(const OutboxEntry& entry);
 
 // After the server accepted `accepted` (pushed with the base `pushed_base`) at `server_version`:
-// every other pending entry of the same record based on `pushed_base` (on any base when
+// every other pending or failed entry of the same record based on `pushed_base` (on any base when
 // `pushed_base` is none) is based on `server_version` instead, in the entry and in its payload
 // alike; entries without a base stay without one. Nothing happens without a server version, or
 // for an entry of no record. The record's pending entries are taken to be queued after

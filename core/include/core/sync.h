@@ -42,13 +42,16 @@ struct SyncReport {
   bool operator==(const SyncReport&) const = default;
 };
 
-// Walks `order` and keeps each position whose entry's kind equals (byte for byte) an entry of
-// the permit's offline allowlist and whose record (outbox_record_key) no kept entry changes,
-// stopping once `limit` are kept. Skipped entries do not count against the limit. Positions
-// outside `entries` are skipped.
+// Walks `order` (the entries still to be sent, in push order) and keeps each position whose
+// entry is pending, or failed and named in `retry`, whose kind equals (byte for byte) an entry of
+// the permit's offline allowlist, and whose record (outbox_record_key) no earlier position of
+// `order` changes: a record's later changes wait while an earlier one is kept, failed, not
+// allowed or left out. Stops once `limit` are kept; skipped entries do not count against it.
+// Positions outside `entries` are skipped.
 std::vector<std::size_t> select_push_batch(std::span<const std::size_t> order,
                                            std::span<const OutboxEntry> entries, const Lease& lease,
-                                           std::size_t limit);
+                                           std::size_t limit,
+                                           std::span<const std::string> retry = {});
 
 // One push item per position, in the given order; positions outside `entries` are skipped.
 std::vector<PushItem> build_push_batch(std::span<const std::size_t> positions,

@@ -109,8 +109,14 @@ export const commands = {
     call('create_expense', () => checkedArgs({ amount, category, description }, ['amount'])),
   createOrder: (table, items, note) =>
     call('create_order', () => ({ table, items: checkedLines(items), note })),
-  updateOrder: (clientUuid, items) =>
-    call('update_order', () => ({ clientUuid, items: checkedLines(items) })),
+  // `openedRevision`: the order's `revision` as its editor opened it, so that a save over a newer
+  // order is refused; left out when the caller has none.
+  updateOrder: (clientUuid, items, openedRevision = null) =>
+    call('update_order', () => ({
+      clientUuid,
+      items: checkedLines(items),
+      ...(openedRevision === null ? {} : { openedRevision }),
+    })),
   setOrderStatus: (clientUuid, status) => call('set_order_status', () => ({ clientUuid, status })),
   settleOrder: (clientUuid, paymentMethod) =>
     call('settle_order', () => ({ clientUuid, paymentMethod })),

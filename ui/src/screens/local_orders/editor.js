@@ -21,9 +21,10 @@ import { declareDraft, resetDraft } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
 import { blockedNotice } from '../local_tabs/gating.js';
 
-// `editing` is the client id of the order of today whose items are being changed, or null;
-// `held` is the new order the cashier was building when the edit began ({lines, table, note}),
-// put aside until the edit ends, or null.
+// `editing` is the client id of the order of today whose items are being changed, or null, and
+// `opened` that order's number and version ({number, revision}) as the edit began; `held` is the
+// new order the cashier was building when the edit began ({lines, table, note}), put aside until
+// the edit ends, or null.
 const order = declareDraft('order', {
   menu_item: '',
   qty: T.QTY_INITIAL,
@@ -31,6 +32,7 @@ const order = declareDraft('order', {
   note: '',
   lines: [],
   editing: null,
+  opened: null,
   held: null,
 });
 
@@ -154,7 +156,7 @@ export function orderEditor() {
   return html`
     <section class="card">
       <div class="card-head">
-        <h2>${editing ? T.EDIT_HEADING : T.NEW_HEADING}</h2>
+        <h2>${editing ? `${T.EDIT_HEADING} ${codeText(order.opened?.number ?? '')}` : T.NEW_HEADING}</h2>
       </div>
       ${editorBody(editing)}
     </section>
@@ -164,7 +166,7 @@ export function orderEditor() {
 // The edit ends (saved or cancelled): the new order put aside when it began comes back, after
 // whatever was added to the editor since.
 function endEdit() {
-  resetDraft(order, 'editing');
+  resetDraft(order, 'editing', 'opened');
   const held = order.held;
   if (held === null) return;
   resetDraft(order, 'held');
@@ -217,6 +219,7 @@ function editorContent() {
     table: order.table,
     note: order.note,
     editing: order.editing,
+    revision: order.opened?.revision ?? null,
   };
 }
 
@@ -272,7 +275,7 @@ async function submitOrder(actions) {
   try {
     // Only the items of an order already recorded can change; its table and note stay.
     if (recorded.editing !== null) {
-      await commands.updateOrder(recorded.editing, recorded.lines);
+      await commands.updateOrder(recorded.editing, recorded.lines, recorded.revision);
       endRecorded(recorded);
       actions.toast(T.EDIT_SAVED);
     } else {
@@ -283,6 +286,7 @@ async function submitOrder(actions) {
     // A line refused for a price the menu no longer has is added again at the menu's price
     // the store holds now; the editor keeps its lines as they were.
     await actions.refreshLedger().catch(() => {});
+    rebaseEdit(recorded);
     uiState.busy = false;
     actions.rerender();
     return;
@@ -318,6 +322,17 @@ const sameLines = (a, b) =>
       Number(line.unit_price) === Number(b[i].unit_price) &&
       (Number(line.discount) || 0) === b[i].discount,
   );
+// A save refused because the order changed since the edit began (a colleague's save, a change
+// from the server) has been named to the cashier, and the ledger now shows the newer order: the
+// edit goes on from that order, with the cashier's lines kept for them to redo on it.
+function rebaseEdit(recorded) {
+  if (recorded.editing === null || order.editing !== recorded.editing) return;
+  const documents = Array.isArray(uiState.today?.documents) ? uiState.today.documents : [];
+  const today = documents.find((doc) => doc && doc.client_uuid === recorded.editing);
+  if (today && typeof today.revision === 'string') {
+    order.opened = { number: today.local_number ?? '', revision: today.revision };
+  }
+}
 
 // Takes one of today's orders into the editor; only its items can be changed. Its lines come as
 // they were sold (price and discount): the native side keeps a line the cashier leaves as it is
@@ -341,6 +356,7 @@ export function startEdit(clientUuid, actions) {
     order.editing === null && (order.lines.length > 0 || order.table !== '' || order.note !== '');
   if (holds) order.held = { lines: order.lines, table: order.table, note: order.note };
   order.editing = clientUuid;
+  order.opened = { number: today.local_number ?? '', revision: today.revision ?? null };
   resetDraft(order, 'table', 'note');
   order.lines = soldLines(today);
   actions.rerender();

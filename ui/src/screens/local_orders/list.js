@@ -124,6 +124,11 @@ function orderRow(order) {
   // The lines and total above are the server's: the edit the cashier made never took effect.
   const refused =
     order.edit_refused === true ? html`<p class="edit-refused">${T.EDIT_REFUSED}</p>` : null;
+  // Settled here at the figure the server refused: what was taken, and what the server holds.
+  const charged =
+    typeof order.charged_note === 'string' && order.charged_note !== ''
+      ? html`<p class="edit-refused charged-note">${order.charged_note}</p>`
+      : null;
   const row = !settled && OPEN_STATUSES.includes(status) ? statusRow(order) : null;
   const editable = !settled && EDITABLE_STATUSES.includes(status);
   return html`
@@ -139,6 +144,7 @@ function orderRow(order) {
       </div>
       ${lines}
       ${refused}
+      ${charged}
       ${pending}
       ${row}
       ${orderActions(order, settled, editable)}
