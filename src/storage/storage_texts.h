@@ -90,6 +90,18 @@ inline constexpr std::string_view kStoreLogLostText =
     "فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) نیست، ولی صندوق آخرین بار درست بسته "
     "نشده بود؛ آنچه پس از آخرین ذخیره در فایل اصلی (pos.sqlite3) ثبت شده بود در همان فایل "
     "تراکنش\u200cها بود.";
+// the store was left open and its write-ahead log replays less than the note records it held
+inline constexpr std::string_view kStoreLogDamagedText =
+    "فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) بریده یا آسیب\u200cدیده است و کمتر از "
+    "آنچه صندوق در آن نوشته بود از آن خوانده می\u200cشود، ولی صندوق آخرین بار درست بسته نشده "
+    "بود؛ آنچه پس از آخرین ذخیره در فایل اصلی (pos.sqlite3) ثبت شده بود در همان فایل "
+    "تراکنش\u200cها بود.";
+// the main file holds no table while its key was already there: what was recorded was in the
+// write-ahead log alone
+inline constexpr std::string_view kStoreTablesMissingText =
+    "فایل اصلی پایگاه داده (pos.sqlite3) هیچ جدولی ندارد، ولی کلید آن هست؛ آنچه ثبت شده بود "
+    "در فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) بود که اکنون نیست یا خوانده "
+    "نمی\u200cشود.";
 // the note that the store is open could not be made; the reason (file_failure_reason) and "."
 // follow
 inline constexpr std::string_view kStoreOpenNoteFailedText =
