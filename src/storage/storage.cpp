@@ -78,9 +78,15 @@ Result<Connection> opened_and_checked(const std::filesystem::path& db_path, cons
   sqlite3_db_config(conn.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (auto keyed = key_connection(conn, key); !keyed) {
     // A main file shorter than its header says it is fails the first read as corrupt; a key that
-    // does not fit fails as "not a database" and is told as the engine tells it.
-    if (keyed.error().message == sqlite3_errstr(SQLITE_CORRUPT)) {
+    // does not fit the first page (damaged, or a main file or log of another register) fails as
+    // "not a database". Either is a damaged store.
+    const int primary = keyed.error().code & 0xff;
+    if (primary == SQLITE_CORRUPT || keyed.error().message == sqlite3_errstr(SQLITE_CORRUPT)) {
       return fail(store_damaged_error(db_path, kStoreCheckFailedText)
+                      .with_detail(std::move(keyed.error().message)));
+    }
+    if (primary == SQLITE_NOTADB) {
+      return fail(store_damaged_error(db_path, kStoreKeyMismatchText)
                       .with_detail(std::move(keyed.error().message)));
     }
     return fail(db_error_to_app_error(std::move(keyed.error())));
@@ -187,7 +193,9 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
 
   const CompanionFiles found = CompanionFiles::capture(db_path);
   if (std::error_code ec = prepare_database_files(db_path)) {
-    return fail(AppError::storage(ec.message()));
+    return fail(AppError::storage(std::string(kDatabaseFileFailedText) +
+                                  std::string(file_failure_reason(ec)) + ".")
+                    .with_detail(ec.message()));
   }
   auto conn = opened_and_checked(db_path, *key, key_found);
   if (!conn) {

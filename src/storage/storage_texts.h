@@ -9,6 +9,17 @@ namespace zelkor {
 
 // the database engine failed (its own words are the error's detail)
 inline constexpr std::string_view kDatabaseFailedText = "پایگاه دادهٔ محلی خطا داد.";
+// The database engine failed for a cause it named (its own words are the error's detail).
+inline constexpr std::string_view kDatabaseDiskFullText =
+    "فضای دیسک پر است و پایگاه دادهٔ محلی نوشته نشد؛ روی دیسک جا باز کنید و دوباره امتحان کنید.";
+inline constexpr std::string_view kDatabaseReadOnlyText =
+    "پایگاه دادهٔ محلی نوشته نشد: دیسک یا فایل\u200cهای پوشهٔ داده فقط\u200cخواندنی است.";
+inline constexpr std::string_view kDatabaseNotPermittedText =
+    "پایگاه دادهٔ محلی نوشته نشد: اجازهٔ نوشتن در فایل\u200cهای پوشهٔ داده نیست.";
+// a file of the database could not be made or opened in the data folder; the reason
+// (file_failure_reason) and "." follow
+inline constexpr std::string_view kDatabaseFileFailedText =
+    "فایل\u200cهای پایگاه داده در پوشهٔ داده آماده نشد: ";
 // the data folder could not be created; the reason (file_failure_reason) and "." follow
 inline constexpr std::string_view kDataFolderFailedText = "پوشهٔ داده ساخته نشد: ";
 // the random source failed
@@ -40,6 +51,8 @@ inline constexpr std::string_view kFileNotPermittedText = "اجازهٔ نوشت
 inline constexpr std::string_view kFileReadOnlyText = "این مسیر فقط\u200cخواندنی است";
 inline constexpr std::string_view kFileDiskFullText = "فضای دیسک پر است";
 inline constexpr std::string_view kFileNotFolderText = "بخشی از این مسیر پوشه نیست";
+inline constexpr std::string_view kFileIsFolderText =
+    "به جای فایل، پوشه\u200cای با همین نام آنجاست";
 inline constexpr std::string_view kFileNameTooLongText = "این مسیر بیش از حد طولانی است";
 inline constexpr std::string_view kFileSystemRefusedText = "سیستم عامل آن را نپذیرفت";
 // the clock cannot be written as a stored time
@@ -109,6 +122,12 @@ inline constexpr std::string_view kStoreOpenNoteFailedText =
 // going on with the main file alone was asked while the write-ahead log is not lost
 inline constexpr std::string_view kStoreLogNotLostText =
     "فایل تراکنش\u200cهای پایگاه داده گم نشده است؛ ادامه با فایل اصلی به تنهایی لازم نیست.";
+// the key does not open the main file or its log: the first page is damaged, or a file comes from
+// another register (the engine's words are the error's detail)
+inline constexpr std::string_view kStoreKeyMismatchText =
+    "فایل\u200cهای پایگاه داده با کلید این صندوق (db.key) خوانده نمی\u200cشوند: صفحهٔ اول فایل "
+    "اصلی (pos.sqlite3) آسیب دیده است، یا این فایل یا فایل تراکنش\u200cهای آن (pos.sqlite3-wal) از "
+    "صندوق دیگری است.";
 // the engine's quick check found a fault (its words are the error's detail)
 inline constexpr std::string_view kStoreCheckFailedText =
     "بررسی سلامت پایگاه داده خطا یافت و بخشی از آن خوانده نمی\u200cشود.";
