@@ -53,17 +53,17 @@ struct Told {
 
 Told told(const AppError& e) { return {app_error_text(e), e.detail()}; }
 
-// Runs `fn` in a child process with a mount namespace of its own and gives back what it told;
-// absent when the system lets no namespace be made (the case is skipped).
-std::optional<Told> in_own_mounts(const std::function<Told()>& fn) {
+// Runs `fn` in a child process (with a mount namespace of its own when `own_mounts`) and gives
+// back what it told; absent when the system lets no namespace be made (the case is skipped).
+std::optional<Told> in_child(const std::function<Told()>& fn, bool own_mounts) {
   int fds[2];
   if (pipe(fds) != 0) return std::nullopt;
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
     std::string out = "\x01";
-    if (unshare(CLONE_NEWNS) == 0 &&
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+    if (!own_mounts || (unshare(CLONE_NEWNS) == 0 &&
+                        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)) {
       const Told t = fn();
       out = t.text + '\0' + t.detail;
     }
@@ -83,6 +83,8 @@ std::optional<Told> in_own_mounts(const std::function<Told()>& fn) {
   if (cut == std::string::npos) return Told{got, ""};
   return Told{got.substr(0, cut), got.substr(cut + 1)};
 }
+
+std::optional<Told> in_own_mounts(const std::function<Told()>& fn) { return in_child(fn, true); }
 
 class RefusalCausesTest : public StoreTest {
  protected:
@@ -197,6 +199,29 @@ TEST_F(RefusalCausesTest, AReadOnlyDiskIsToldInPersian) {
   });
   if (!t) GTEST_SKIP() << "no mount namespace for this account";
   expect_cause(*t, std::string(kDatabaseFileFailedText) + std::string(kFileReadOnlyText));
+}
+
+TEST_F(RefusalCausesTest, FilesThisAccountMayOnlyReadAreToldInPersian) {
+  make_store();
+  if (::geteuid() != 0) GTEST_SKIP() << "handing the files to another account needs root";
+  // The files left 0400 and another account's: the register runs as that account.
+  constexpr uid_t kOther = 65534;
+  auto t = in_child(
+      [&] {
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_exec);
+        for (Path p : {db_path_.parent_path(), db_path_, key_path_}) {
+          if (::chown(p.c_str(), kOther, kOther) != 0) return Told{"no chown", "-"};
+        }
+        ::chmod(db_path_.c_str(), 0400);
+        ::chmod(key_path_.c_str(), 0400);
+        if (::setgid(kOther) != 0 || ::setuid(kOther) != 0) return Told{"no setuid", "-"};
+        return refusal();
+      },
+      false);
+  ASSERT_TRUE(t);
+  expect_cause(*t, std::string(kDatabaseFileFailedText) + std::string(kFileNotPermittedText));
 }
 
 TEST_F(RefusalCausesTest, AFullDiskAsksForRoomAtTheStartAndAtASale) {
