@@ -31,7 +31,8 @@ CommandAnswer go_on_without_log(CommandServices&, CommandArguments&) { return st
 CommandAnswer refused_store_while_refused(const RefusedStore& store, CommandArguments&) {
   nlohmann::json answer = nlohmann::json::object();
   answer["dataFolder"] = utf8_lossy(store.db_path.parent_path().native());
-  answer["logLost"] = store_log_lost(store.db_path);
+  // Going on with the main file is offered when the log alone was lost or damaged.
+  answer["logLost"] = store_log_lost(store.db_path) || store_log_damaged(store.db_path);
   return answer_json_value(answer);
 }
 

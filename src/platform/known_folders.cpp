@@ -37,4 +37,9 @@ std::filesystem::path SystemKnownFolders::config_home() const {
   return std::filesystem::path(g_get_user_config_dir());
 }
 
+std::filesystem::path SystemKnownFolders::home() const {
+  const gchar* home = g_get_home_dir();
+  return home != nullptr ? std::filesystem::path(home) : std::filesystem::path();
+}
+
 }  // namespace zelkor

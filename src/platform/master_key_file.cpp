@@ -96,6 +96,9 @@ Expected<MasterKey, KeyFileError> read_master_key(const std::filesystem::path& f
     return fail(KeyFileError{0, "the master key file belongs to another user (uid " +
                                     std::to_string(st.st_uid) + "): " + file.string()});
   }
+  // A key file an older start or a copy left open to others is narrowed to its owner, as every
+  // file of the store is; only one that cannot be narrowed is refused.
+  if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) == 0) st.st_mode &= ~mode_t{077};
   if ((st.st_mode & 077) != 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));

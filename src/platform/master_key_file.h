@@ -30,8 +30,9 @@ struct KeyFileError {
   std::string text;
 };
 
-// Reads an existing key file. Refused: not a regular file, owned by another user, readable or
-// writable by group or others, or not exactly 32 bytes long.
+// Reads an existing key file. One readable or writable by group or others is narrowed to 0600
+// first. Refused: not a regular file, owned by another user, open to others and not narrowed, or
+// not exactly 32 bytes long.
 Expected<MasterKey, KeyFileError> read_master_key(const std::filesystem::path& file);
 
 // Reads the key file, or makes it (folders 0700, file 0600) when it does not exist yet.

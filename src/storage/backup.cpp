@@ -85,10 +85,22 @@ bool set_aside_failed_copy(const std::filesystem::path& copy) {
   return false;
 }
 
+std::string stored_time_as_file_name(const std::string& time_text) {
+  return "pos-" + time_in_file_name(time_text) + ".sqlite3";
+}
+
 // Makes and removes one empty file in the folder: a folder that takes no file (a folder of the
 // system such as /proc/self, a read-only one) is refused when it is chosen, not at the next
 // backup.
 std::error_code try_making_a_file(const std::filesystem::path& folder) {
+  // The engine opens no file whose path is longer than its own limit: a copy's path, with the
+  // suffix of the engine's journal beside it, must fit.
+  const std::string longest_copy =
+      (folder / stored_time_as_file_name("0000-00-00T00:00:00.000Z")).string() + "-journal";
+  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  if (vfs != nullptr && longest_copy.size() >= static_cast<std::size_t>(vfs->mxPathname)) {
+    return std::make_error_code(std::errc::filename_too_long);
+  }
   const std::filesystem::path probe =
       folder / (".zelkor-pos-folder-check-" + std::to_string(::getpid()));
   const int fd =
@@ -105,10 +117,6 @@ AppError refused_folder(std::error_code error) {
   text += file_failure_reason(error);
   text += ".";
   return AppError::validation(std::move(text)).with_detail(error.message());
-}
-
-std::string stored_time_as_file_name(const std::string& time_text) {
-  return "pos-" + time_in_file_name(time_text) + ".sqlite3";
 }
 
 Result<void> vacuum_into(Storage& storage, const std::filesystem::path& target) {
@@ -168,9 +176,13 @@ std::filesystem::path default_backup_folder(const std::filesystem::path& db_path
   if (std::optional<std::filesystem::path> documents = folders.documents()) {
     return *documents / kDefaultBackupFolderName;
   }
-  const std::filesystem::path database_folder = db_path.parent_path();
-  if (database_folder.empty()) return kFallbackBackupFolderName;
-  return database_folder / kFallbackBackupFolderName;
+  // Never inside the data folder: that is the folder a refused store's card tells a technician
+  // to keep as it is, and the copies must outlive whatever happens to it.
+  if (const std::filesystem::path home = folders.home(); home.is_absolute()) {
+    return home / kDefaultBackupFolderName;
+  }
+  const std::filesystem::path data_folder = std::filesystem::absolute(db_path).parent_path();
+  return data_folder.parent_path() / kDefaultBackupFolderName;
 }
 
 Result<BackupDirectory> resolve_backup_directory(Storage& storage, const KnownFolders& folders) {

@@ -51,7 +51,6 @@ struct BackupInfo {
 inline constexpr std::string_view kBackupDirectoryMetaKey = "backup_directory";
 inline constexpr std::string_view kBackupExitPreferenceMetaKey = "backup_exit_preference";
 inline constexpr std::string_view kDefaultBackupFolderName = "Zelkor POS Backups";
-inline constexpr std::string_view kFallbackBackupFolderName = "backups";
 // Added to the name of a copy that did not pass its check.
 inline constexpr std::string_view kFailedBackupSuffix = ".failed";
 
@@ -66,8 +65,9 @@ using BackupChecker =
 // copy of the store's files: the colons, which some file systems refuse, become "-".
 std::string time_in_file_name(std::string time_text);
 
-// The default folder: "Zelkor POS Backups" in the user's Documents folder, or "backups" beside the
-// database when no Documents folder is known. Creates nothing.
+// The default folder: "Zelkor POS Backups" in the user's Documents folder, or in the home folder
+// when no Documents folder is known (beside the data folder when neither is), never inside the
+// data folder. Creates nothing.
 std::filesystem::path default_backup_folder(const std::filesystem::path& db_path,
                                             const KnownFolders& folders);
 

@@ -48,14 +48,14 @@ DbResult<void> Connection::exec(std::string_view sql) {
     note_engine_damage(damage_note(), rc);
     std::string what = message != nullptr ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
-    return fail(DbError{std::move(what)});
+    return fail(DbError{std::move(what), sqlite3_extended_errcode(db_), sqlite3_system_errno(db_)});
   }
   return {};
 }
 
 DbError Connection::last_error() const {
   if (db_ == nullptr) return DbError{"database connection is not open"};
-  return DbError{sqlite3_errmsg(db_)};
+  return DbError{sqlite3_errmsg(db_), sqlite3_extended_errcode(db_), sqlite3_system_errno(db_)};
 }
 
 std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }

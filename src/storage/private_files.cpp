@@ -51,6 +51,8 @@ std::string_view file_failure_reason(std::error_code error) {
     case ENOTDIR:
     case EEXIST:
       return kFileNotFolderText;
+    case EISDIR:
+      return kFileIsFolderText;
     case ENAMETOOLONG:
       return kFileNameTooLongText;
     default:

@@ -99,7 +99,8 @@ DbResult<bool> Statement::step() {
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   note_engine_damage(damage_note_, rc);
-  return fail(DbError{sqlite3_errmsg(db_)});
+  return fail(
+      DbError{sqlite3_errmsg(db_), sqlite3_extended_errcode(db_), sqlite3_system_errno(db_)});
 }
 
 DbResult<void> Statement::run() {

@@ -13,6 +13,10 @@
 namespace zelkor {
 namespace {
 
+// The log's length, in frames, at which a transaction is followed by a checkpoint (the engine's
+// own default, taken over with the watch of the log).
+constexpr int kCheckpointFrames = 1000;
+
 constexpr int kOpenFlags =
     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
 
@@ -50,26 +54,63 @@ std::error_code prepare_database_files(const std::filesystem::path& db_path) {
   return create_private_file(db_path, false);
 }
 
+// A main file that holds no table at all while the key file was already there: whatever was
+// recorded lived in the log alone, and the log is gone or was cut before its first transaction.
+// Read through the engine, so a sound log's tables count.
+Result<void> check_store_has_tables(Connection& conn, const std::filesystem::path& db_path) {
+  auto tables = [&]() -> DbResult<std::int64_t> {
+    Statement count = ZELKOR_TRY(Statement::prepare(conn, "SELECT COUNT(*) FROM sqlite_schema"));
+    return query_count(count);
+  }();
+  if (!tables) return fail(db_error_to_app_error(std::move(tables.error())));
+  if (*tables > 0) return {};
+  return fail(store_damaged_error(db_path, kStoreTablesMissingText));
+}
+
 // Opens and keys the connection and has the engine check every page before anything is written,
 // whatever the store's size: a damaged store of any size is refused before its files change.
 // Until the check has passed the connection does not fold its write-ahead log into the main file
-// when it closes, so a refusal changes neither.
-Result<Connection> opened_and_checked(const std::filesystem::path& db_path,
-                                      const DatabaseKey& key) {
+// when it closes, so a refusal changes neither. Beside a key file that was already there, a store
+// without tables is refused too.
+Result<Connection> opened_and_checked(const std::filesystem::path& db_path, const DatabaseKey& key,
+                                      bool key_was_there) {
   Connection conn = ZELKOR_TRY(to_result(Connection::open(db_path.string(), kOpenFlags)));
   sqlite3_db_config(conn.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (auto keyed = key_connection(conn, key); !keyed) {
     // A main file shorter than its header says it is fails the first read as corrupt; a key that
-    // does not fit fails as "not a database" and is told as the engine tells it.
-    if (keyed.error().message == sqlite3_errstr(SQLITE_CORRUPT)) {
+    // does not fit the first page (damaged, or a main file or log of another register) fails as
+    // "not a database". Either is a damaged store.
+    const int primary = keyed.error().code & 0xff;
+    if (primary == SQLITE_CORRUPT || keyed.error().message == sqlite3_errstr(SQLITE_CORRUPT)) {
       return fail(store_damaged_error(db_path, kStoreCheckFailedText)
+                      .with_detail(std::move(keyed.error().message)));
+    }
+    if (primary == SQLITE_NOTADB) {
+      return fail(store_damaged_error(db_path, kStoreKeyMismatchText)
                       .with_detail(std::move(keyed.error().message)));
     }
     return fail(db_error_to_app_error(std::move(keyed.error())));
   }
   ZELKOR_TRY_VOID(check_store_pages(conn, db_path));
+  if (key_was_there) ZELKOR_TRY_VOID(check_store_has_tables(conn, db_path));
   sqlite3_db_config(conn.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return conn;
+}
+
+// Runs after each transaction, on the committing connection under the store's lock.
+int on_log_grown(void* context, sqlite3* db, const char* name, int frames) {
+  auto* note = static_cast<LogNote*>(context);
+  if (frames >= kCheckpointFrames) {
+    int logged = 0;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) ==
+        SQLITE_OK) {
+      note->checkpointed(logged, copied);
+      return SQLITE_OK;
+    }
+  }
+  note->committed(frames);
+  return SQLITE_OK;
 }
 
 }  // namespace
@@ -105,8 +146,15 @@ Result<void> Storage::checkpoint(bool truncate) {
         &logged, &copied);
     note_engine_damage(c.damage_note(), rc);
     if (rc != SQLITE_OK) return fail(c.last_error());
+    if (log_note_) log_note_->checkpointed(logged, copied);
     return {};
   }));
+}
+
+void Storage::watch_log() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_note_ = LogNote::open(path_);
+  if (log_note_) sqlite3_wal_hook(conn_.get(), on_log_grown, log_note_.get());
 }
 
 Result<void> Storage::settle_at_exit() {
@@ -145,9 +193,11 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
 
   const CompanionFiles found = CompanionFiles::capture(db_path);
   if (std::error_code ec = prepare_database_files(db_path)) {
-    return fail(AppError::storage(ec.message()));
+    return fail(AppError::storage(std::string(kDatabaseFileFailedText) +
+                                  std::string(file_failure_reason(ec)) + ".")
+                    .with_detail(ec.message()));
   }
-  auto conn = opened_and_checked(db_path, *key);
+  auto conn = opened_and_checked(db_path, *key, key_found);
   if (!conn) {
     // The connection is closed by now: what the engine made or rebuilt while it looked is put
     // back, so a refused store is left exactly as it was found.
@@ -158,6 +208,7 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
   ZELKOR_TRY_VOID(note_store_open(db_path));
 
   auto storage = std::make_shared<Storage>(std::move(db_path), std::move(*conn), *key, seams.clock);
+  storage->watch_log();
 
   ZELKOR_TRY_VOID(to_result(storage->with_connection([](Connection& c) -> DbResult<void> {
     ZELKOR_TRY_VOID(run_schema_step(c));
@@ -170,6 +221,10 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
       {"key_fingerprint", fingerprint}};
   ZELKOR_TRY_VOID(to_result(storage->with_connection(
       [&](Connection& c) { return set_meta_values_on(c, fingerprint_row); })));
+  // What the log holds goes into the main file at once: the tables of a new store, and what a
+  // stop the register did not finish left in the log alone. Without it a new store would keep
+  // even its tables in the log until the first sync. A checkpoint that fails changes nothing.
+  (void)storage->checkpoint();
   return storage;
 }
 

@@ -23,6 +23,7 @@
 #include "core/random.h"
 #include "storage/connection.h"
 #include "storage/database_key.h"
+#include "storage/log_note.h"
 
 namespace zelkor {
 
@@ -68,6 +69,11 @@ class Storage {
   // more. A failed checkpoint leaves the note.
   Result<void> settle_at_exit();
 
+  // From here on the open note records, after every transaction and checkpoint, how far the log
+  // reaches (log_note.h). The engine's own checkpoint at every 1,000 frames of log is taken over
+  // by the same watch. Called once by open_storage, after the note is made.
+  void watch_log();
+
  private:
   const std::filesystem::path path_;
   DatabaseKey key_;
@@ -81,7 +87,8 @@ class Storage {
   };
 
   std::mutex mutex_;
-  Connection conn_;  // guarded by mutex_
+  std::unique_ptr<LogNote> log_note_;  // guarded by mutex_
+  Connection conn_;                    // guarded by mutex_
   std::atomic<bool> damaged_{false};
 };
 

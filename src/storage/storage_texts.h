@@ -9,6 +9,17 @@ namespace zelkor {
 
 // the database engine failed (its own words are the error's detail)
 inline constexpr std::string_view kDatabaseFailedText = "پایگاه دادهٔ محلی خطا داد.";
+// The database engine failed for a cause it named (its own words are the error's detail).
+inline constexpr std::string_view kDatabaseDiskFullText =
+    "فضای دیسک پر است و پایگاه دادهٔ محلی نوشته نشد؛ روی دیسک جا باز کنید و دوباره امتحان کنید.";
+inline constexpr std::string_view kDatabaseReadOnlyText =
+    "پایگاه دادهٔ محلی نوشته نشد: دیسک یا فایل\u200cهای پوشهٔ داده فقط\u200cخواندنی است.";
+inline constexpr std::string_view kDatabaseNotPermittedText =
+    "پایگاه دادهٔ محلی نوشته نشد: اجازهٔ نوشتن در فایل\u200cهای پوشهٔ داده نیست.";
+// a file of the database could not be made or opened in the data folder; the reason
+// (file_failure_reason) and "." follow
+inline constexpr std::string_view kDatabaseFileFailedText =
+    "فایل\u200cهای پایگاه داده در پوشهٔ داده آماده نشد: ";
 // the data folder could not be created; the reason (file_failure_reason) and "." follow
 inline constexpr std::string_view kDataFolderFailedText = "پوشهٔ داده ساخته نشد: ";
 // the random source failed
@@ -40,6 +51,8 @@ inline constexpr std::string_view kFileNotPermittedText = "اجازهٔ نوشت
 inline constexpr std::string_view kFileReadOnlyText = "این مسیر فقط\u200cخواندنی است";
 inline constexpr std::string_view kFileDiskFullText = "فضای دیسک پر است";
 inline constexpr std::string_view kFileNotFolderText = "بخشی از این مسیر پوشه نیست";
+inline constexpr std::string_view kFileIsFolderText =
+    "به جای فایل، پوشه\u200cای با همین نام آنجاست";
 inline constexpr std::string_view kFileNameTooLongText = "این مسیر بیش از حد طولانی است";
 inline constexpr std::string_view kFileSystemRefusedText = "سیستم عامل آن را نپذیرفت";
 // the clock cannot be written as a stored time
@@ -90,6 +103,18 @@ inline constexpr std::string_view kStoreLogLostText =
     "فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) نیست، ولی صندوق آخرین بار درست بسته "
     "نشده بود؛ آنچه پس از آخرین ذخیره در فایل اصلی (pos.sqlite3) ثبت شده بود در همان فایل "
     "تراکنش\u200cها بود.";
+// the store was left open and its write-ahead log replays less than the note records it held
+inline constexpr std::string_view kStoreLogDamagedText =
+    "فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) بریده یا آسیب\u200cدیده است و کمتر از "
+    "آنچه صندوق در آن نوشته بود از آن خوانده می\u200cشود، ولی صندوق آخرین بار درست بسته نشده "
+    "بود؛ آنچه پس از آخرین ذخیره در فایل اصلی (pos.sqlite3) ثبت شده بود در همان فایل "
+    "تراکنش\u200cها بود.";
+// the main file holds no table while its key was already there: what was recorded was in the
+// write-ahead log alone
+inline constexpr std::string_view kStoreTablesMissingText =
+    "فایل اصلی پایگاه داده (pos.sqlite3) هیچ جدولی ندارد، ولی کلید آن هست؛ آنچه ثبت شده بود "
+    "در فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) بود که اکنون نیست یا خوانده "
+    "نمی\u200cشود.";
 // the note that the store is open could not be made; the reason (file_failure_reason) and "."
 // follow
 inline constexpr std::string_view kStoreOpenNoteFailedText =
@@ -97,6 +122,12 @@ inline constexpr std::string_view kStoreOpenNoteFailedText =
 // going on with the main file alone was asked while the write-ahead log is not lost
 inline constexpr std::string_view kStoreLogNotLostText =
     "فایل تراکنش\u200cهای پایگاه داده گم نشده است؛ ادامه با فایل اصلی به تنهایی لازم نیست.";
+// the key does not open the main file or its log: the first page is damaged, or a file comes from
+// another register (the engine's words are the error's detail)
+inline constexpr std::string_view kStoreKeyMismatchText =
+    "فایل\u200cهای پایگاه داده با کلید این صندوق (db.key) خوانده نمی\u200cشوند: صفحهٔ اول فایل "
+    "اصلی (pos.sqlite3) آسیب دیده است، یا این فایل یا فایل تراکنش\u200cهای آن (pos.sqlite3-wal) از "
+    "صندوق دیگری است.";
 // the engine's quick check found a fault (its words are the error's detail)
 inline constexpr std::string_view kStoreCheckFailedText =
     "بررسی سلامت پایگاه داده خطا یافت و بخشی از آن خوانده نمی\u200cشود.";

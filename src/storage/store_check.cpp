@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "storage/log_note.h"
 #include "storage/private_files.h"
 #include "storage/statement.h"
 #include "storage/storage_texts.h"
@@ -35,6 +36,21 @@ std::optional<std::string> read_bytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Renames the log to the first free "pos.sqlite3-wal-damaged-<n>", never over another file.
+std::error_code set_log_aside(const std::filesystem::path& db_path) {
+  const std::filesystem::path log = companion(db_path, "-wal");
+  for (int n = 1; n < 1000; ++n) {
+    const std::filesystem::path aside =
+        companion(db_path, ("-wal-damaged-" + std::to_string(n)).c_str());
+    if (::link(log.c_str(), aside.c_str()) == 0) {
+      if (::unlink(log.c_str()) != 0) return {errno, std::generic_category()};
+      return {};
+    }
+    if (errno != EEXIST) return {errno, std::generic_category()};
+  }
+  return std::make_error_code(std::errc::file_exists);
+}
+
 AppError note_failure(std::error_code error) {
   return AppError::storage(std::string(kStoreOpenNoteFailedText) +
                            std::string(file_failure_reason(error)) + ".")
@@ -57,7 +73,8 @@ Result<void> note_store_open(const std::filesystem::path& db_path) {
     return fail(note_failure({errno, std::generic_category()}));
   }
   std::error_code error;
-  if (::fsync(fd) != 0) error = {errno, std::generic_category()};
+  // The log's record starts empty: nothing is in the log yet that the main file does not hold.
+  if (!write_empty_log_reach(fd) || ::fsync(fd) != 0) error = {errno, std::generic_category()};
   ::close(fd);
   if (!error) error = flush_folder(db_path.parent_path());
   if (error) return fail(note_failure(error));
@@ -74,9 +91,21 @@ bool store_log_lost(const std::filesystem::path& db_path) {
          !size_found(companion(db_path, "-wal"));
 }
 
+bool store_log_damaged(const std::filesystem::path& db_path) {
+  const std::optional<std::uintmax_t> main = size_found(db_path);
+  return main && *main >= kStoreHeaderBytes && size_found(companion(db_path, "-wal")) &&
+         log_falls_short(db_path);
+}
+
 Result<void> go_on_without_lost_log(const std::filesystem::path& db_path) {
-  if (!store_log_lost(db_path)) {
+  const bool damaged = store_log_damaged(db_path);
+  if (!damaged && !store_log_lost(db_path)) {
     return fail(AppError::validation(std::string(kStoreLogNotLostText)));
+  }
+  // A damaged log is kept under a name of its own: the engine would replay what is left of it
+  // over the main file, and the cashier chose what the main file holds.
+  if (damaged) {
+    if (std::error_code error = set_log_aside(db_path)) return fail(note_failure(error));
   }
   if (::unlink(open_note_path(db_path).c_str()) != 0) {
     return fail(note_failure({errno, std::generic_category()}));
@@ -106,6 +135,9 @@ Result<void> check_store_files(const std::filesystem::path& db_path,
   const std::optional<std::uintmax_t> main = size_found(db_path);
   if (main && *main >= kStoreHeaderBytes) {
     if (store_log_lost(db_path)) return fail(store_damaged_error(db_path, kStoreLogLostText));
+    if (store_log_damaged(db_path)) {
+      return fail(store_damaged_error(db_path, kStoreLogDamagedText));
+    }
     return {};
   }
   if (main && *main > 0) return fail(store_damaged_error(db_path, kStoreMainShortText));

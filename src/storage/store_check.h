@@ -25,7 +25,8 @@ inline constexpr std::uintmax_t kStoreHeaderBytes = 4096;
 
 // Refuses, before anything is opened, a main file that is missing, empty or shorter than its
 // header while its key file or a non-empty write-ahead log says a store was made here, and a
-// store left open (its open note is there) whose write-ahead log is gone. Neither the key nor a
+// store left open (its open note is there) whose write-ahead log is gone or falls short of what
+// the note records. Neither the key nor a
 // log nor a main file with content: a first start, nothing refused. Reads sizes only.
 Result<void> check_store_files(const std::filesystem::path& db_path,
                                const std::filesystem::path& key_path);
@@ -34,7 +35,8 @@ Result<void> check_store_files(const std::filesystem::path& db_path,
 // found). At open, the connection must not yet have written anything.
 Result<void> check_store_pages(Connection& conn, const std::filesystem::path& db_path);
 
-// The note beside the main file that the store is in use ("pos.sqlite3-open", empty, 0600). What
+// The note beside the main file that the store is in use ("pos.sqlite3-open", 0600, holding the
+// record of how far the log reached, log_note.h). What
 // is recorded lives in the write-ahead log until a checkpoint folds it into the main file, and the
 // engine never removes the log of a store it did not close: a store left open by a stop the
 // register did not finish (power cut, killed process) still has its log beside it, even an empty
@@ -48,8 +50,14 @@ void note_store_closed(const std::filesystem::path& db_path);
 // True when the store was left open (the note is there) beside a main file with content but
 // without its write-ahead log.
 bool store_log_lost(const std::filesystem::path& db_path);
-// The cashier chose to go on with what the main file holds: the note of the lost log is removed
-// (flushed), so the next start opens the main file as it is. Refused when the log is not lost.
+// True when the store was left open beside a main file with content and a write-ahead log that
+// the engine would replay less of than the note records it held (log_note.h): cut, emptied,
+// zero-filled or damaged since.
+bool store_log_damaged(const std::filesystem::path& db_path);
+// The cashier chose to go on with what the main file holds: a damaged log is set aside under the
+// name "pos.sqlite3-wal-damaged-<n>" (never over another file), and the note is removed
+// (flushed), so the next start opens the main file as it is. Refused when the log is neither lost
+// nor damaged.
 Result<void> go_on_without_lost_log(const std::filesystem::path& db_path);
 
 // The refusal of a damaged store: `status` says what is damaged.

@@ -3,7 +3,7 @@
 // hung server the cashier records a sale and an expense in the local tabs, sees them at once and
 // gets the sale's receipt from the capture printer; with the host's short time-out three
 // unanswered heartbeats turn the chip offline, and once the server answers again everything
-// recorded meanwhile reaches it exactly once; the panel, still believing it is online, records
+// recorded meanwhile reaches it exactly once, and closing the window meanwhile does not wait on it; the panel, still believing it is online, records
 // and prints quick invoices while its sync waits.
 //
 // Nothing here waits a fixed time: the test knows a call reached the hung server from the
@@ -35,6 +35,7 @@ const INVOICE_PREFIX = 'فاکتور ';
 const INVOICE_PRINTED = ' ثبت و به چاپگر ارسال شد.';
 const EXPENSE_SAVED = 'هزینه ثبت شد.';
 const NO_LINES = 'هنوز قلمی افزوده نشده است.';
+const QUOTA_UNKNOWN = 'بررسی سهمیهٔ پشتیبان ممکن نشد؛ اتصال به سرور را بررسی کنید.';
 const POLL_MS = 15000;
 // The host's server client gives up on the hung server after this long, so three polls run out
 // in seconds; once the server answers, a request on the loopback has all of this time, however
@@ -326,6 +327,16 @@ test('three unanswered heartbeats show the register offline; once the server ans
     assert.ok(held.held >= 3, `the server holds ${held.held} request(s)`);
     assert.deepEqual(await pushedFor(server, recorded), [], 'nothing reached the hung server');
     await session.screenshots('hung-server-offline');
+
+    // Closing the window now asks nothing of the server the chip shows out of reach: the choice
+    // says at once that the allowance could not be checked, and leaving without a backup is open.
+    assert.equal(await page.evaluate(() => window.__ZELKOR__._closeRequested()), true);
+    await page.waitForSelector('dialog[data-exit-dialog="choice"][open]');
+    assert.equal(await page.textContent('#exit-quota'), QUOTA_UNKNOWN);
+    assert.equal(await page.isEnabled('#exit-choice-skip'), true);
+    assert.equal(calls.sent('backup_status'), 0, 'the hung server was not asked');
+    await page.click('#exit-choice-cancel');
+    await page.waitForSelector('dialog[data-exit-dialog]', { state: 'detached' });
 
     await server.control('resume', {});
     await page.clock.runFor(POLL_MS);

@@ -8,7 +8,7 @@ import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { startSession } from './support/harness.mjs';
+import { startSession, signInWithForm } from './support/harness.mjs';
 
 const LOG = 'frames of the day'.repeat(64);
 const MAIN = 'pages of the store'.repeat(512);
@@ -129,5 +129,82 @@ describe('a store left open whose log was removed', () => {
     assert.equal(await page.locator('[data-go-on]').count(), 0);
     assert.deepEqual(session.consoleErrors, []);
     await session.screenshots('store-log-lost-went-on');
+  });
+});
+
+// The files of a register that signed in and recorded its cashier, copied while it ran (as a stop
+// that was not a clean exit leaves them), with the master key of its account.
+async function filesOfARunningRegister() {
+  const first = await startSession({});
+  try {
+    await signInWithForm(first.page, 'cashier', 'secret', '1234');
+    const data = path.join(first.dataDir, 'data');
+    const files = Object.fromEntries(
+      readdirSync(data).map((name) => [name, readFileSync(path.join(data, name))]),
+    );
+    return { files, masterKey: readFileSync(path.join(first.dataDir, 'master.key')) };
+  } finally {
+    await first.stop();
+  }
+}
+
+describe('a store left open whose log was then cut', () => {
+  let session;
+  before(async () => {
+    const { files, masterKey } = await filesOfARunningRegister();
+    assert.ok(files['pos.sqlite3-open'], 'the register was running');
+    files['pos.sqlite3-wal'] = Buffer.alloc(0);
+    session = await startSession({ server: false, documents: true, dataFiles: files, masterKey });
+    await session.page.waitForSelector('main.content [data-start-refusal] [data-go-on]');
+  });
+  after(() => session?.stop());
+
+  test('the refusal names the damaged log, the folder on one line, and the copy and going on', async () => {
+    const { page, dataDir } = session;
+    const shown = await page.evaluate(() => {
+      const folder = document.querySelector('[data-refusal-folder]');
+      return {
+        card: document.querySelector('[data-start-refusal]')?.textContent ?? '',
+        folder: folder?.textContent ?? '',
+        // One line: the path's box is no taller than twice its letters.
+        oneLine: folder
+          ? folder.getBoundingClientRect().height < 2 * parseFloat(getComputedStyle(folder).fontSize)
+          : false,
+        where: document.querySelector('[data-copy-where]')?.textContent ?? '',
+        forms: document.querySelectorAll('main.content form').length,
+      };
+    });
+    assert.ok(shown.card.includes('pos.sqlite3-wal'), shown.card);
+    assert.ok(shown.card.includes('بریده یا آسیب'), shown.card);
+    assert.equal(shown.folder, path.join(dataDir, 'data'));
+    assert.ok(shown.oneLine, 'the data folder is drawn on one line');
+    assert.ok(shown.where.includes('master.key'), shown.where);
+    assert.equal(shown.forms, 0, 'no sign-in form over a store that may hold sales');
+    assert.deepEqual(session.consoleErrors, []);
+    await session.screenshots('store-log-damaged');
+    await page.setViewportSize({ width: 1024, height: 700 });
+    const oneLine = await page.evaluate(() => {
+      const folder = document.querySelector('[data-refusal-folder]');
+      return folder.getBoundingClientRect().height < 2 * parseFloat(getComputedStyle(folder).fontSize);
+    });
+    assert.ok(oneLine, 'one line at 1024x700 too');
+    await page.setViewportSize({ width: 1280, height: 800 });
+  });
+
+  test('the copy takes the files as they are, and going on sets the damaged log aside', async () => {
+    const { page, dataDir } = session;
+    const data = path.join(dataDir, 'data');
+    const before = filesOf(data);
+    expectCopyOf(dataDir, await pressCopy(page));
+    assert.deepEqual(filesOf(data), before, 'the copy changed nothing');
+    await page.click('[data-go-on]');
+    await page.click('dialog[data-go-on-dialog] #go-on-confirm');
+    await page.waitForSelector('[data-went-on]');
+    const after = filesOf(data);
+    assert.equal(after['pos.sqlite3-open'], undefined);
+    assert.equal(after['pos.sqlite3-wal'], undefined);
+    assert.equal(after['pos.sqlite3-wal-damaged-1'], before['pos.sqlite3-wal']);
+    assert.equal(after['pos.sqlite3'], before['pos.sqlite3']);
+    assert.deepEqual(session.consoleErrors, []);
   });
 });

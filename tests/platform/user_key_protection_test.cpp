@@ -124,8 +124,9 @@ TEST_F(UserKeyProtectionTest, UnsealingNeverMakesAMasterKey) {
   EXPECT_FALSE(std::filesystem::exists(key_file));
 }
 
-// A key file that is not private to this user is refused by both directions and never replaced.
-TEST_F(UserKeyProtectionTest, RefusesAKeyFileOthersCanReadOrAnotherUserOwns) {
+// A key file left open to others is narrowed to its owner and used, as the README promises of
+// every key; one another user owns is refused by both directions and never replaced.
+TEST_F(UserKeyProtectionTest, NarrowsAKeyFileOthersCanReadAndRefusesOneAnotherUserOwns) {
   UserKeyProtection protection(key_file);
   const std::vector<std::uint8_t> blob = *protection.protect(kSecret);
   const std::vector<std::uint8_t> master = read_bytes(key_file);
@@ -134,12 +135,12 @@ TEST_F(UserKeyProtectionTest, RefusesAKeyFileOthersCanReadOrAnotherUserOwns) {
     const char* what;
     unsigned mode;
     bool other_owner;
-    const char* text;
+    const char* refusal;  // null: narrowed to 0600 and used
   };
   const std::vector<Case> cases = {
-      {"group readable", 0640, false, "open to other users (mode 0640"},
-      {"other readable", 0604, false, "open to other users"},
-      {"group writable", 0620, false, "open to other users"},
+      {"group readable", 0640, false, nullptr},
+      {"other readable", 0644, false, nullptr},
+      {"group writable", 0620, false, nullptr},
       {"another owner", 0600, true, "belongs to another user (uid 4242)"},
   };
   for (const Case& c : cases) {
@@ -152,11 +153,19 @@ TEST_F(UserKeyProtectionTest, RefusesAKeyFileOthersCanReadOrAnotherUserOwns) {
       ASSERT_EQ(::chown(key_file.c_str(), 4242, 4242), 0);
     }
     auto plain = protection.unprotect(blob);
-    ASSERT_FALSE(plain) << c.what;
-    EXPECT_THAT(plain.error(), HasSubstr(c.text)) << c.what;
     auto sealed = protection.protect(kSecret);
-    ASSERT_FALSE(sealed) << c.what;
-    EXPECT_THAT(sealed.error(), HasSubstr(c.text)) << c.what;
+    if (c.refusal == nullptr) {
+      ASSERT_TRUE(plain) << c.what << ": " << plain.error();
+      EXPECT_TRUE(sealed) << c.what;
+      EXPECT_EQ(std::filesystem::status(key_file).permissions(),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+          << c.what;
+    } else {
+      ASSERT_FALSE(plain) << c.what;
+      EXPECT_THAT(plain.error(), HasSubstr(c.refusal)) << c.what;
+      ASSERT_FALSE(sealed) << c.what;
+      EXPECT_THAT(sealed.error(), HasSubstr(c.refusal)) << c.what;
+    }
     EXPECT_EQ(read_bytes(key_file), master) << c.what;
     ASSERT_EQ(::chown(key_file.c_str(), ::geteuid(), ::getegid()), 0);
   }

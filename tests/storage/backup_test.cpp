@@ -56,7 +56,8 @@ class BackupTest : public StoreTest {
         from_unix_seconds(days_from_civil(2025, 1, 31) * 86400 + 8 * 3600 + 15 * 60 + 42) +
         std::chrono::nanoseconds(123456700));
     with_documents_.emplace(documents(), dir_ / "home" / "data", dir_ / "home" / "config");
-    without_documents_.emplace(std::nullopt, dir_ / "home" / "data", dir_ / "home" / "config");
+    without_documents_.emplace(std::nullopt, dir_ / "home" / "data", dir_ / "home" / "config",
+                               dir_ / "home");
   }
 
   std::filesystem::path documents() const { return dir_ / "home" / "Documents"; }
@@ -107,7 +108,8 @@ TEST_F(BackupTest, ResolvesTheChosenAbsoluteFolderOrTheDefaults) {
     bool is_default;
   };
   const std::string chosen = (dir_ / "Archive").string();
-  const std::string beside_database = (dir_ / "data" / "backups").string();
+  // Without a Documents folder, the home folder: never the data folder the copies must outlive.
+  const std::string beside_database = (dir_ / "home" / "Zelkor POS Backups").string();
   const std::vector<Case> cases = {
       {std::nullopt, true, default_folder().string(), true},
       {std::nullopt, false, beside_database, true},
@@ -128,7 +130,10 @@ TEST_F(BackupTest, ResolvesTheChosenAbsoluteFolderOrTheDefaults) {
   }
   // Resolving never creates anything.
   EXPECT_FALSE(std::filesystem::exists(documents()));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "backups"));
+  EXPECT_FALSE(std::filesystem::exists(beside_database));
+  // Knowing no home folder either, the folder beside the data folder.
+  EXPECT_EQ(default_backup_folder(db_path_, FixedKnownFolders(std::nullopt, dir_, dir_)),
+            dir_ / "Zelkor POS Backups");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "Archive"));
 }
 
@@ -212,7 +217,7 @@ TEST_F(BackupTest, WithoutADeviceSessionNoAuditRowIsWritten) {
   add_documents(2);
   auto info = backup_database(store(), no_documents());
   ASSERT_TRUE(info) << info.error().payload();
-  EXPECT_EQ(info->directory, (dir_ / "data" / "backups").string());
+  EXPECT_EQ(info->directory, (dir_ / "home" / "Zelkor POS Backups").string());
   EXPECT_EQ(info->documents, 2);
   EXPECT_EQ(count("SELECT COUNT(*) FROM audit"), 0);
 }
@@ -355,6 +360,22 @@ TEST_F(BackupTest, ChangingTheFolder) {
   EXPECT_EQ(system_folder.error().kind(), ErrorKind::validation);
   EXPECT_TRUE(system_folder.error().payload().starts_with(kBackupFolderNotWritableText))
       << system_folder.error().payload();
+  // A folder of about 800 characters exists and takes a file, but the engine opens no copy in it:
+  // refused when chosen, naming the length, not with every backup after.
+  std::filesystem::path deep = dir_;
+  while (deep.string().size() < 800) deep /= std::string(100, 'k');
+  std::filesystem::create_directories(deep);
+  auto too_deep = change_backup_directory(store(), deep.string());
+  ASSERT_FALSE(too_deep);
+  EXPECT_EQ(app_error_text(too_deep.error()),
+            std::string(kBackupFolderNotWritableText) + std::string(kFileNameTooLongText) + ".");
+  // One that fits takes a backup.
+  std::filesystem::path fits = dir_;
+  while (fits.string().size() < 400) fits /= std::string(60, 'f');
+  ASSERT_TRUE(change_backup_directory(store(), fits.string()));
+  ASSERT_TRUE(backup_database(store(), folders()));
+  exec("DELETE FROM meta WHERE key = 'backup_directory'");
+
   auto under_file = change_backup_directory(store(), (a_file / "sub").string());
   ASSERT_FALSE(under_file);
   EXPECT_EQ(app_error_text(under_file.error()),

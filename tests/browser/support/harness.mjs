@@ -122,7 +122,9 @@ export async function startTestPrinter(jobsDir) {
 //   clock       install Playwright's clock before the page loads (default false; then drive it
 //               with page.clock), or an object given to page.clock.install (e.g. {time})
 //   goto        load the page (default true)
-//   dataFiles   files put in the host's data folder before it starts: {name: text}
+//   dataFiles   files put in the host's data folder before it starts: {name: text or Buffer}
+//   masterKey   the bytes of the master key the host starts with (a Buffer), e.g. the one of an
+//               earlier session whose data files are given
 //   printer     start the capture printer (default false): the host prints to its queue through
 //               CUPS_SERVER, and once the page has loaded the stored print settings name that
 //               queue; session.printer is the object of startTestPrinter
@@ -165,6 +167,9 @@ export async function startSession(options = {}) {
       for (const [name, text] of Object.entries(options.dataFiles)) {
         writeFileSync(path.join(dataDir, 'data', name), text, { mode: 0o600 });
       }
+    }
+    if (options.masterKey) {
+      writeFileSync(path.join(dataDir, 'master.key'), options.masterKey, { mode: 0o600 });
     }
     const hostEnv = printer ? { CUPS_SERVER: printer.cupsServer } : {};
     if (options.documents === true) {

@@ -11,6 +11,8 @@ import { icon, hydrateIcons } from '../core/icons.js';
 import { persianDigits } from '../core/digits.js';
 import { reportError } from '../core/errors.js';
 import * as T from '../core/texts/exit.js';
+import { chipReadsOffline } from './render.js';
+import { statusOffline } from './online.js';
 
 export const SNAPSHOT_TIMEOUT_MS = 120000;
 
@@ -220,10 +222,16 @@ function showChoiceDialog() {
     `,
   );
   cancelOnEscape(dialog);
-  commands.backupStatus().then(
-    (answer) => showQuota(dialog, answer),
-    () => showQuota(dialog, null),
-  );
+  // A server the chip already shows out of reach is not asked: its answer could take as long as
+  // the client waits for one, with the choice held up meanwhile.
+  if (chipReadsOffline() || statusOffline(uiState.status)) {
+    showQuota(dialog, null);
+  } else {
+    commands.backupStatus().then(
+      (answer) => showQuota(dialog, answer),
+      () => showQuota(dialog, null),
+    );
+  }
   const remember = dialog.querySelector('#exit-remember');
   // While the preference is being stored, a second click must not start a second exit.
   let deciding = false;

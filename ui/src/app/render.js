@@ -55,6 +55,14 @@ export function setAppActions(more) {
 
 // The panel view drawn by the last render; the window keeps its scroll only within one view.
 let lastPanelView = null;
+// Whether the chip drawn last reads offline.
+let chipOffline = false;
+
+// True while the status chip reads offline: what waits on the server (the exit's allowance
+// check) is not asked then.
+export function chipReadsOffline() {
+  return chipOffline;
+}
 
 // The panel and its screens ask for a redraw by this bubbling event on the root.
 pageRoot.addEventListener('panel-render', () => renderApp());
@@ -163,7 +171,9 @@ function collectPage(unlocked) {
     drawn.withBell = unlocked && hasPanelDescription();
     const status = uiState.status;
     const bell = drawn.withBell ? guardedBell() : null;
-    const chip = chipStatus(status, pageOffline(status, drawn.panel));
+    const offline = pageOffline(status, drawn.panel);
+    chipOffline = offline;
+    const chip = chipStatus(status, offline);
     const head = region('header', () => header(status, unlocked, uiState.version, bell, chip));
     const banners = region(
       'banners',

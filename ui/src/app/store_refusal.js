@@ -39,20 +39,34 @@ function copyLine() {
   `;
 }
 
+// The refusal's sentence with the data folder (isolated left to right by U+2066 .. U+2069) drawn
+// whole on one line: a path broken mid-name cannot be read back or typed.
+function refusalSentence(message) {
+  const found = /\u2066([^\u2069]*)\u2069/.exec(message);
+  if (!found) return html`<p>${message}</p>`;
+  return html`<p>
+    ${message.slice(0, found.index)}<bdi dir="ltr" class="refusal-folder" data-refusal-folder>${found[1]}</bdi>${message.slice(found.index + found[0].length)}
+  </p>`;
+}
+
 export function startRefusalCard(error) {
   const message = error && typeof error.message === 'string' ? error.message : text(error);
+  // The system's or the engine's own words, for whoever looks into it, apart from the sentence.
+  const detail = error && typeof error.detail === 'string' ? error.detail : '';
   return html`
     <div class="card narrow render-error" role="alert" data-start-refusal>
       <div class="warning danger">
         ${icon('alert-circle', 16)}
         <span>${A.START_REFUSED}</span>
       </div>
-      <p>${message}</p>
+      ${refusalSentence(message)}
+      ${detail ? html`<p class="muted refusal-detail" data-refusal-detail><bdi dir="ltr">${detail}</bdi></p>` : null}
       ${
         card.wentOn
           ? html`<p class="warning" data-went-on>${A.GO_ON_DONE}</p>`
           : html`
             <p class="muted">${A.COPY_STORE_NOTE}</p>
+            <p class="muted" data-copy-where>${A.COPY_STORE_WHERE}</p>
             <div class="actions">
               <button type="button" class="primary" data-copy-store ${card.copying ? 'disabled' : ''}>
                 ${icon('copy', 16)} ${card.copying ? A.COPY_STORE_RUNNING : A.COPY_STORE}

@@ -15,6 +15,10 @@ export const FIELD_REQUIRED = 'این فیلد را پر کنید.';
 export const COPY_STORE = 'رونوشت از فایل\u200cهای صندوق';
 export const COPY_STORE_NOTE =
   'همهٔ فایل\u200cهای صندوق همان\u200cطور که هستند (رمزنگاری\u200cشده) در پوشهٔ تازه\u200cای در پوشهٔ پشتیبان رونوشت می\u200cشوند؛ فایل\u200cهای اصلی دست نمی\u200cخورند.';
+// Where the copy opens: its key is sealed with the master key, which stays in this account's
+// config folder and is not copied.
+export const COPY_STORE_WHERE =
+  'این رونوشت فقط روی همین سیستم و با همین حساب کاربری باز می\u200cشود: کلید اصلی (master.key) در پوشهٔ تنظیمات همین حساب می\u200cماند و رونوشت نمی\u200cشود.';
 export const COPY_STORE_RUNNING = 'در حال رونوشت…';
 // The copy went into the folder shown under it; the files copied follow.
 export const COPY_STORE_DONE = 'رونوشت در این پوشه گذاشته شد:';

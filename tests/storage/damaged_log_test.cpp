@@ -1,0 +1,246 @@
+// A write-ahead log damaged while the register was stopped is refused like a lost one. The
+// register is killed (a child process, SIGKILL) after a checkpoint and twenty expenses that live
+// in the log alone; the log is then cut, emptied, zero-filled or has a byte of its first frame
+// flipped. The engine would replay fewer of the expenses or none and start without a word; the
+// note beside the store says how far the log reached, so the start is refused with every file as
+// it was, and a second start the same. Going on sets the damaged log aside and opens what the
+// main file holds. A log that lost nothing (kept whole, emptied after a checkpoint copied it all)
+// still opens, and a main file without tables beside its key (the log that held them gone with
+// its note) is refused too.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+#include "storage/database_key.h"
+#include "storage/document_store.h"
+#include "storage/storage_texts.h"
+#include "storage/store_check.h"
+#include "store_fixture.h"
+
+namespace zelkor::storage_test {
+namespace {
+
+using Files = std::map<std::string, std::optional<std::string>>;
+using Path = const std::filesystem::path&;
+
+std::optional<std::string> read_bytes(Path p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(Path p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+LocalDocument expense(int n) {
+  LocalDocument d;
+  d.client_uuid = "expense-" + std::to_string(n);
+  d.business_id = 12;
+  d.device_id = "3f2a91c0-1111";
+  d.user_id = 5;
+  d.kind = DocumentKind::expense;
+  d.local_number = "EXP-3f2a91c0-" + std::to_string(n);
+  d.payload = R"({"category":"نان","amount":)" + std::to_string(1000 + n) + "}";
+  d.total = 1000 + n;
+  d.local_date = "2025-03-01";
+  d.created_at = "2025-03-01T10:00:00Z";
+  return d;
+}
+
+class DamagedLogTest : public StoreTest {
+ protected:
+  std::filesystem::path companion(const char* suffix) const {
+    std::filesystem::path p = db_path_;
+    p += suffix;
+    return p;
+  }
+  std::filesystem::path log() const { return companion("-wal"); }
+
+  Files files() const {
+    return {{"main", read_bytes(db_path_)},
+            {"wal", read_bytes(log())},
+            {"shm", read_bytes(companion("-shm"))},
+            {"note", read_bytes(open_note_path(db_path_))},
+            {"key", read_bytes(key_path_)}};
+  }
+
+  // A register in a child process: opens the store, has it checkpointed (a heartbeat's), records
+  // `count` expenses after it, then runs `after` and is killed while its store is open.
+  void run_register_and_kill(int count, const std::function<void(Storage&)>& after = {}) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      auto store = temp_->open();
+      if (!store || !(*store)->checkpoint()) _exit(3);
+      for (int n = 0; n < count; ++n) {
+        if (!insert_document_with_outbox(**store, expense(n))) _exit(4);
+      }
+      if (after) after(**store);
+      const char done = 1;
+      if (write(fds[1], &done, 1) != 1) _exit(5);
+      for (;;) pause();
+    }
+    close(fds[1]);
+    char done = 0;
+    ASSERT_EQ(read(fds[0], &done, 1), 1) << "the register did not record its expenses";
+    close(fds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(std::filesystem::exists(open_note_path(db_path_)));
+  }
+
+  std::int64_t expenses_after_open() {
+    auto opened = open();
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().payload());
+    if (!opened) return -1;
+    store_ = std::move(*opened);
+    const std::int64_t n = count("SELECT COUNT(*) FROM local_documents WHERE kind = 'expense'");
+    store_.reset();
+    return n;
+  }
+
+  // Refused with `status` naming the data folder, every file as it was, twice.
+  void expect_refused(std::string_view status) {
+    const Files before = files();
+    for (int start = 0; start < 2; ++start) {
+      auto r = open();
+      ASSERT_FALSE(r) << "a damaged log was replayed";
+      EXPECT_EQ(r.error().kind(), ErrorKind::storage);
+      const std::string& text = r.error().payload();
+      EXPECT_NE(
+          text.find(std::string(kStoreDamagedLead) + "\u2066" + db_path_.parent_path().string() +
+                    "\u2069" + std::string(kStoreDamagedMiddle) + std::string(status)),
+          std::string::npos)
+          << text;
+      const Files after = files();
+      for (const auto& [name, bytes] : before) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(after.at(name) == bytes) << "changed by the start";
+      }
+    }
+  }
+};
+
+void cut_to_half(Path log) {
+  std::filesystem::resize_file(log, std::filesystem::file_size(log) / 2);
+}
+
+void zero_fill(Path log) { write_bytes(log, std::string(std::filesystem::file_size(log), '\0')); }
+
+// One byte of the first frame's page, past the log's header (32 bytes) and the frame's (24).
+void flip_in_first_frame(Path log) {
+  std::fstream f(log, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekg(32 + 24 + 100);
+  char byte = 0;
+  f.get(byte);
+  f.seekp(32 + 24 + 100);
+  f.put(static_cast<char>(byte ^ 0x01));
+}
+
+TEST_F(DamagedLogTest, ALogDamagedAfterAStopThatWasNotCleanIsRefusedAndCanBeSetAside) {
+  struct Case {
+    const char* name;
+    std::function<void(Path log)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"cut to 0 bytes", [](Path log) { std::filesystem::resize_file(log, 0); }},
+      {"cut to its header", [](Path log) { std::filesystem::resize_file(log, 32); }},
+      {"cut to half", cut_to_half},
+      {"zero-filled", zero_fill},
+      {"a byte of its first frame flipped", flip_in_first_frame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "data");
+    run_register_and_kill(20);
+    const std::optional<std::string> whole_log = read_bytes(log());
+    c.damage(log());
+    expect_refused(kStoreLogDamagedText);
+    EXPECT_TRUE(store_log_damaged(db_path_));
+
+    // Going on keeps the damaged log under a name of its own and opens the main file: the
+    // expenses after the checkpoint are the ones the cashier agreed to lose.
+    const std::optional<std::string> damaged_log = read_bytes(log());
+    ASSERT_TRUE(go_on_without_lost_log(db_path_));
+    EXPECT_FALSE(std::filesystem::exists(open_note_path(db_path_)));
+    EXPECT_FALSE(std::filesystem::exists(log()));
+    EXPECT_TRUE(read_bytes(companion("-wal-damaged-1")) == damaged_log);
+    EXPECT_EQ(expenses_after_open(), 0);
+    EXPECT_TRUE(read_bytes(companion("-wal-damaged-1")) == damaged_log);
+    (void)whole_log;
+  }
+}
+
+TEST_F(DamagedLogTest, ALogThatLostNothingStillOpens) {
+  struct Case {
+    const char* name;
+    int expenses;
+    std::function<void(Storage&)> before_kill;
+    std::function<void(Path log)> after_kill;
+    std::int64_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"kept as it was", 20, {}, {}, 20},
+      {"kept as it was, long enough for the engine's own checkpoints", 400, {}, {}, 400},
+      {"emptied after a checkpoint copied it all", 20,
+       [](Storage& s) { ASSERT_TRUE(s.checkpoint()); },
+       [](Path log) { std::filesystem::resize_file(log, 0); }, 20},
+      {"emptied by the checkpoint of a clean exit, the process killed before it closed",
+       20,
+       [](Storage& s) { ASSERT_TRUE(s.checkpoint(true)); },
+       {},
+       20},
+      {"begun again after a checkpoint",
+       20,
+       [](Storage& s) {
+         ASSERT_TRUE(s.checkpoint());
+         ASSERT_TRUE(insert_document_with_outbox(s, expense(100)));
+       },
+       {},
+       21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "data");
+    run_register_and_kill(c.expenses, c.before_kill);
+    if (c.after_kill) c.after_kill(log());
+    EXPECT_FALSE(store_log_damaged(db_path_));
+    EXPECT_EQ(expenses_after_open(), c.expected);
+  }
+}
+
+TEST_F(DamagedLogTest, AMainFileWithoutTablesBesideItsKeyIsRefused) {
+  // A store whose tables never left its log: its main file is the engine's first page alone.
+  const DatabaseKey key = store().key();
+  store_.reset();
+  const std::filesystem::path bare = dir_ / "bare.sqlite3";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(bare.c_str(), &db), SQLITE_OK);
+    const std::string keyed =
+        key_pragma(key) + "PRAGMA journal_mode = WAL; PRAGMA user_version = 1;";
+    EXPECT_EQ(sqlite3_exec(db, keyed.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  ASSERT_GE(std::filesystem::file_size(bare), 4096u);
+  std::filesystem::copy_file(bare, db_path_, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(log());
+  std::filesystem::remove(open_note_path(db_path_));
+  expect_refused(kStoreTablesMissingText);
+}
+
+}  // namespace
+}  // namespace zelkor::storage_test
