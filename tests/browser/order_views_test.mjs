@@ -11,7 +11,11 @@
 // is real.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, fa, quiet, signInWithForm } from './support/harness.mjs';
+import { fa, quiet, signInWithForm } from './support/harness.mjs';
+import {
+  addMenuInvoiceLine, addOrderLine as addLineTo, moneyOf as money, openLocalTabs, priceChanged,
+  takeRasterPrint, todaysOrders as todaysOrdersOf,
+} from './support/local_tabs.mjs';
 
 const AVA = 'Ava';
 const EDIT_HEADING = 'ویرایش سفارش';
@@ -20,9 +24,6 @@ const EDITING_NO_SETTLE =
   'این سفارش در ویرایشگر باز است؛ برای تسویه، ویرایش را ذخیره کنید یا از آن انصراف دهید.';
 const editUnsaved = (number) =>
   `ویرایش سفارش \u2066${number}\u2069 ذخیره نشده است؛ ابتدا آن را ذخیره کنید یا از آن انصراف دهید.`;
-const money = (amount) => `${fa(amount.toLocaleString('en-US'))} تومان`;
-const priceChanged = (name, amount) =>
-  `قیمت «${name}» در منو ${money(amount)} شده است؛ این قلم را حذف کنید و دوباره بیفزایید.`;
 const COFFEE = 102;
 
 let session;
@@ -35,10 +36,8 @@ const before_ = new Map();
 
 async function answerCommand(route) {
   const { name } = JSON.parse(route.request().postData() || '{}');
-  if (name === 'print_raster') {
-    return route.fulfill({ contentType: 'application/json',
-                           body: JSON.stringify({ ok: true, value: null }) });
-  }
+  const printed = takeRasterPrint(route, name);
+  if (printed) return printed;
   const first = before_.get(name);
   if (first) {
     before_.delete(name);
@@ -66,12 +65,8 @@ async function recordDrawnTexts(target) {
 
 // Opens a session on the register's local tabs (the panel's description refused).
 async function openSession(options = {}) {
-  const opened = await startSession({ controlled: true, clock: true, ...options });
+  const opened = await openLocalTabs(options);
   await opened.page.route('**/__command', answerCommand);
-  await opened.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
-    status: 503, code: 'unavailable', message: 'down', sticky: true });
-  await opened.page.waitForSelector('#login-form');
-  await opened.page.clock.pauseAt(Date.now() + 60_000);
   return opened;
 }
 
@@ -108,16 +103,8 @@ function readRow(number) {
   }, number);
 }
 
-async function addLine(name, qty) {
-  await page.selectOption('select[name="menu_item"]', { label: name });
-  await page.fill('#order-line-form input[name="qty"]', qty);
-  await page.click('#order-line-form button[type="submit"]');
-  await quiet(page);
-}
-
-async function todaysOrders() {
-  return (await session.command('today')).documents.filter((d) => d.kind === 'order');
-}
+const addLine = (name, qty) => addLineTo(page, name, qty);
+const todaysOrders = () => todaysOrdersOf(session);
 
 // Records the editor's new order; gives it as today's ledger has it.
 async function recordOrder() {
@@ -275,12 +262,7 @@ test('a quick-invoice menu line repriced by a sync just before its record is ref
   try {
     await signInWithForm(page, 'cashier', 'secret', '1234');
     await page.waitForSelector('#line-form');
-    const addMenuLine = async (name) => {
-      await page.fill('#line-form input[name=name]', name);
-      await page.fill('#line-form input[name=unit_price]', '');
-      await page.click('#line-form button[type=submit]');
-      await quiet(page);
-    };
+    const addMenuLine = (name) => addMenuInvoiceLine(page, name);
     const { menu } = await session.server.control('menu');
     const shown = menu.find((item) => item.id === COFFEE).price;
     await addMenuLine('قهوه');

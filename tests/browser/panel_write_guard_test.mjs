@@ -10,8 +10,11 @@
 // question it opens.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet, pauseClock, settle, signInWithForm, startSession } from './support/harness.mjs';
-import { openPanelSession, panelFlow } from './support/panel_session.mjs';
+import { inPage, quiet, settle } from './support/harness.mjs';
+import {
+  changeOrder, heldAt, lockControls, openPanelSession, openSharedPanelSession, orderOf, panelFlow,
+  requestsTo,
+} from './support/panel_session.mjs';
 
 const MAYBE_ARRIVED =
   'پاسخ سرور نرسید و ممکن است این درخواست انجام شده باشد؛ فهرست آن دوباره خوانده می\u200cشود. پیش از ارسال دوباره، آن را ببینید.';
@@ -83,15 +86,7 @@ async function press(page, write) {
 }
 const outcome = (page) => inPage(page, '() => window.__write');
 
-async function sentTo(server, path) {
-  const { requests } = await server.control('requests?endpoint=panel');
-  return requests.filter((request) => request.path === path).length;
-}
-
-const toastOf = (page) => inPage(page, (m) => {
-  const shown = m.uiState.toast;
-  return shown ? [shown.text, shown.kind ?? null] : null;
-});
+const sentTo = async (server, path) => (await requestsTo(server, path)).length;
 
 // The ways an answer may be lost: the link cut after the work, a gateway's page, an answer past
 // the register's bound. Each row of WRITES takes one in turn.
@@ -118,7 +113,7 @@ test('every write of the panel whose answer was lost is told as may have arrived
       // The printer settings' save keeps the device's own copy whatever the server's did.
       const ended = first.rejected?.maybeArrived === true || first.value?.written === false;
       assert.ok(ended, `${path} (${loss.action}): ${JSON.stringify(first)}`);
-      const [said, kind] = (await toastOf(page)) ?? [];
+      const [said, kind] = (await flow.toast()) ?? [];
       assert.ok(said?.endsWith(`\n${MAYBE_ARRIVED}`), `${path}: ${said}`);
       assert.equal(kind, 'error');
       assert.equal(await sentTo(server, path), before + 1, path);
@@ -150,30 +145,19 @@ const MOVED_ON_NEW_ONLY =
   'این سفارش در این فاصله از حالت در انتظار خارج شده بود؛ فقط اقلام جدید به آن اضافه شدند.';
 const MOVED_ON_UNCHANGED = 'این اقلام تغییر نکرد و همان\u200cطور ماند: ';
 
-const orderOf = async (server, id) =>
-  (await server.control('panel/state')).orders.find((order) => order.id === id);
 const linesOf = (order) => order.items.map((line) => [line.name, line.qty]);
 
 // Order 3001 with three teas beside its cake, as another device left it.
-async function threeTeas(server) {
-  const { orders } = await server.control('panel/state');
-  await server.control('panel/state', {
-    orders: orders.map((order) => (order.id !== 3001 ? order : {
-      ...order,
-      items: order.items.map((line) => (line.name === TEA ? { ...line, qty: 3 } : line)),
-    })),
-  });
-}
+const threeTeas = (server) => changeOrder(server, 3001, (order) => ({
+  ...order,
+  items: order.items.map((line) => (line.name === TEA ? { ...line, qty: 3 } : line)),
+}));
 
-// Waits until `count` requests wait at the held `path`; bounded only to report one that never
-// arrives.
-async function heldAt(server, path, count = 1) {
-  const end = Date.now() + 60_000;
-  for (;;) {
-    const { held } = await server.control('hold');
-    if ((held[path] ?? 0) >= count) return;
-    if (Date.now() > end) throw new Error(`${path}: ${held[path] ?? 0} held`);
-    await new Promise((resolve) => setImmediate(resolve));
+// The menu tab with its card open.
+async function openMenu(flow) {
+  await flow.click('nav.tabs [data-view="menu"]');
+  if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
+    await flow.click('[data-card="menu"]');
   }
 }
 
@@ -193,13 +177,13 @@ for (const loss of LOSSES.slice(0, 2)) {
       await server.control('script', { endpoint: 'panel', path: '/panel/cafe/orders/3001/items/delete',
                                        ...loss });
       await flow.click('#panel-submit-trash');
-      const [said, kind] = await toastOf(page);
+      const [said, kind] = await flow.toast();
       assert.ok(said.endsWith(`\n${MAYBE_ARRIVED}`), said);
       assert.equal(kind, 'error');
       assert.deepEqual(linesOf(await orderOf(server, 3001)), [[TEA, 2], [CAKE, 1]]);
 
       await flow.click('#panel-submit-trash');
-      assert.deepEqual(await toastOf(page), [ALREADY_DONE, 'ok']);
+      assert.deepEqual(await flow.toast(), [ALREADY_DONE, 'ok']);
       assert.equal(await flow.modal(), null);
       assert.equal(await sentTo(server, '/orders/3001/items/delete'), 1);
       assert.deepEqual(linesOf(await orderOf(server, 3001)), [[TEA, 2], [CAKE, 1]]);
@@ -217,15 +201,12 @@ test('a menu switch goes to the state the manager chose: one another device alre
   const active = async () =>
     (await server.control('panel/state')).menu.find((item) => item.id === 101).is_active;
   try {
-    await flow.click('nav.tabs [data-view="menu"]');
-    if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
-      await flow.click('[data-card="menu"]');
-    }
+    await openMenu(flow);
     // The answer of the switch is lost: the row shows what the server now holds.
     await server.control('script', { endpoint: 'panel', path: '/panel/cafe/menu/toggle-active',
                                      action: 'lost_answer' });
     await flow.click('[data-menu-row="0"] [data-toggle-index]');
-    assert.ok((await toastOf(page))[0].endsWith(`\n${MAYBE_ARRIVED}`));
+    assert.ok((await flow.toast())[0].endsWith(`\n${MAYBE_ARRIVED}`));
     assert.equal(await active(), false);
     assert.equal(await page.textContent('[data-menu-row="0"] [data-toggle-index]'), 'غیرفعال');
 
@@ -238,7 +219,7 @@ test('a menu switch goes to the state the manager chose: one another device alre
       menu: menu.map((item) => (item.id === 101 ? { ...item, is_active: false } : item)),
     });
     await flow.click('[data-menu-row="0"] [data-toggle-index]');
-    assert.deepEqual(await toastOf(page), [ALREADY_DONE, 'ok']);
+    assert.deepEqual(await flow.toast(), [ALREADY_DONE, 'ok']);
     assert.equal(await active(), false);
     assert.equal(await sentTo(server, '/menu/toggle-active'), 2);
     assert.deepEqual(session.consoleErrors, []);
@@ -262,18 +243,14 @@ test('an edit of a pending order the kitchen takes while it is on its way adds o
     await page.click('#panel-submit-order');
     await heldAt(server, path);
     // The second device sends the order to preparation while the edit is in transit.
-    const { orders } = await server.control('panel/state');
-    await server.control('panel/state', {
-      orders: orders.map((order) => (order.id === 3001 ? { ...order, status: 'preparing' } : order)),
-    });
+    await changeOrder(server, 3001, (order) => ({ ...order, status: 'preparing' }));
     await server.control('release', { path });
     await quiet(page);
 
     assert.deepEqual(linesOf(await orderOf(server, 3001)), [[TEA, 2], [CAKE, 1], [TEA, 1]],
                      'the old lines once, the new one added');
-    assert.deepEqual(await toastOf(page), [`${MOVED_ON_NEW_ONLY}\n${MOVED_ON_UNCHANGED}${CAKE}`, 'ok']);
-    const { requests } = await server.control('requests?endpoint=panel');
-    const sent = requests.filter((request) => request.path === '/orders/3001/items');
+    assert.deepEqual(await flow.toast(), [`${MOVED_ON_NEW_ONLY}\n${MOVED_ON_UNCHANGED}${CAKE}`, 'ok']);
+    const sent = await requestsTo(server, '/orders/3001/items');
     assert.equal(sent[0].json.expected_status, 'pending');
     assert.deepEqual(JSON.parse(sent.at(-1).json.items).map((line) => [line.name, line.qty]), [[TEA, 1]]);
     assert.deepEqual(session.consoleErrors, []);
@@ -299,7 +276,7 @@ test('the word that a new order may have arrived comes with its own lost answer,
     await page.click('#panel-submit-order');
     await heldAt(server, orders);
     // The list's reload is held at the server: the manager has been told already.
-    const [said, kind] = (await toastOf(page)) ?? [];
+    const [said, kind] = (await flow.toast()) ?? [];
     assert.ok(said?.includes('ممکن است این سفارش ثبت شده باشد'), said);
     assert.equal(kind, 'error');
     assert.equal(await page.isDisabled('#panel-submit-order'), false, 'the form is free again');
@@ -314,42 +291,17 @@ test('the word that a new order may have arrived comes with its own lost answer,
 });
 
 test('a purchase invoice being saved takes no line meanwhile, and a save that ends after its cashier locked speaks to her alone', async () => {
-  // The held save waits far beyond the flow (the host's time-out), however long the unlocks take.
-  const session = await startSession({ panel: 'all_active', clock: true, controlled: true,
-                                       serverArgs: ['--cashier', 'sara:pw2:8:Sara'],
-                                       hostArgs: ['--http-timeout-ms', '600000'] });
+  const session = await openSharedPanelSession();
   const { page, server } = session;
   const flow = panelFlow(session);
   const save = '/panel/cafe/accounting/invoices/save';
   const INVOICE_SAVED = 'فاکتور ثبت و به انبار وارد شد.';
-  // The register locks over an open dialog too (as its idle lock does): the button is pressed
-  // from the page.
-  const lock = async () => {
-    await page.evaluate(() => document.querySelector('#lock').click());
-    await page.waitForSelector('#unlock-form');
-    await settle(page);
-  };
-  const unlock = async (userId, pin) => {
-    await page.click(`[data-cashier="${userId}"]`);
-    await page.fill('#unlock-pin', pin);
-    await page.press('#unlock-pin', 'Enter');
-    await page.waitForSelector('#lock');
-    await page.waitForSelector('main.content .panel-shell');
-    await settle(page);
-  };
+  // The register locks over an open dialog too (as its idle lock does).
+  const { lock, unlock } = lockControls(page, { fromPage: true });
   const invoices = async () => (await server.control('panel/state')).accounting.invoices
     .filter((invoice) => invoice.invoice_no === 'T6-1');
   const lineCount = () => inPage(page, (m) => m.currentPanel().accounting.purchases.draft.lines.length);
   try {
-    await page.waitForSelector('#login-form');
-    await pauseClock(page, 60_000);
-    await signInWithForm(page, 'sara', 'pw2', '5678');
-    await lock();
-    await page.click('#show-login');
-    await signInWithForm(page, 'cashier', 'secret', '1234');
-    await page.waitForSelector('main.content .panel-shell');
-    await quiet(page);
-
     await flow.openSub('purchases');
     await flow.click('[data-acc-invoice-new]');
     const field = (name) => `[data-acc-inv-field="${name}"][data-index="0"]`;
@@ -374,16 +326,16 @@ test('a purchase invoice being saved takes no line meanwhile, and a save that en
 
     await lock();
     await unlock(8, '5678');
-    await inPage(page, (m) => { m.uiState.toast = null; m.renderApp(); });
+    await flow.clearToast();
     await server.control('release', { path: save });
     await quiet(page);
     assert.equal((await invoices()).length, 1);
-    assert.equal(await toastOf(page), null, 'nothing said to the cashier who unlocked');
+    assert.equal(await flow.toast(), null, 'nothing said to the cashier who unlocked');
 
     await lock();
     await unlock(7, '1234');
     await quiet(page);
-    assert.deepEqual(await toastOf(page), [INVOICE_SAVED, 'ok']);
+    assert.deepEqual(await flow.toast(), [INVOICE_SAVED, 'ok']);
     assert.equal((await invoices()).length, 1);
     assert.deepEqual(session.consoleErrors, []);
   } finally {
@@ -399,10 +351,7 @@ test('a menu deletion whose answer was lost: the item leaves the screen with the
   const listed = (id) => server.control('panel/state')
     .then(({ menu }) => menu.some((item) => item.id === id));
   try {
-    await flow.click('nav.tabs [data-view="menu"]');
-    if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
-      await flow.click('[data-card="menu"]');
-    }
+    await openMenu(flow);
     const rows = () => page.locator('[data-menu-row]').count();
     const before = await rows();
     await flow.click('[data-menu-row="3"] [data-delete-menu]');
@@ -410,7 +359,7 @@ test('a menu deletion whose answer was lost: the item leaves the screen with the
     await server.control('script', { endpoint: 'panel', path: '/panel/cafe/menu/delete',
                                      action: 'lost_answer' });
     await flow.click('#panel-confirm-run');
-    const [said, kind] = await toastOf(page);
+    const [said, kind] = await flow.toast();
     assert.ok(said.endsWith(`\n${MAYBE_ARRIVED}`), said);
     assert.equal(kind, 'error');
     assert.equal(await flow.modal(), null, 'the question went with the item');

@@ -13,8 +13,11 @@
 // from the page's own quiet.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet, pauseClock, settle, signInWithForm, startSession } from './support/harness.mjs';
-import { openPanelSession, panelFlow } from './support/panel_session.mjs';
+import { inPage, quiet } from './support/harness.mjs';
+import {
+  changeOrder, heldAt, lockControls, openPanelSession, openSharedPanelSession, orderOf, panelFlow,
+  requestsTo,
+} from './support/panel_session.mjs';
 
 const TEA = 'چای';
 const CAKE = 'کیک';
@@ -40,35 +43,9 @@ const cartRows = (page) => page.evaluate(() =>
     row.querySelector('.cart-qty').textContent,
   ]));
 
-const orderOf = async (server, id) =>
-  (await server.control('panel/state')).orders.find((order) => order.id === id);
-
 // The server's orders for the test's customer.
 const customerOrders = async (server) =>
   (await server.control('panel/state')).orders.filter((order) => order.customer_phone === PHONE);
-
-// Relayed requests to `path` (after the service) the server has logged.
-async function requestsTo(server, path) {
-  const { requests } = await server.control('requests?endpoint=panel');
-  return requests.filter((request) => request.path === path);
-}
-
-// Waits until `count` requests wait at the held `path`; bounded only to report one that never
-// arrives.
-async function heldAt(server, path, count = 1) {
-  const end = Date.now() + 60_000;
-  for (;;) {
-    const { held } = await server.control('hold');
-    if ((held[path] ?? 0) >= count) return;
-    if (Date.now() > end) throw new Error(`${path}: ${held[path] ?? 0} held`);
-    await new Promise((resolve) => setImmediate(resolve));
-  }
-}
-
-const toastOf = (page) => inPage(page, (m) => {
-  const shown = m.uiState.toast;
-  return shown ? [shown.text, shown.kind ?? null] : null;
-});
 
 // A form holding `names` (one each) for the customer, on the order tab.
 async function fillOrder(flow, page, names) {
@@ -89,17 +66,14 @@ test('an edit of a pending order that another device sent on adds only the new l
     await flow.click('[data-order-card="3001"] [data-edit]');
     const opened = await cartRows(page);
     // Another device sends the order to the kitchen while the manager edits it.
-    const { orders } = await server.control('panel/state');
-    await server.control('panel/state', {
-      orders: orders.map((order) => (order.id === 3001 ? { ...order, status: 'preparing' } : order)),
-    });
+    await changeOrder(server, 3001, (order) => ({ ...order, status: 'preparing' }));
     await flow.click(`[data-add="${TEA}"]`);
     await flow.click('#panel-submit-order');
 
     const after = await orderOf(server, 3001);
     const lines = (order) => order.items.map((line) => [line.name, line.qty]);
     assert.deepEqual(lines(after), [...lines(before), [TEA, 1]], 'no line doubled');
-    assert.deepEqual(await toastOf(page), [MOVED_ON_NEW_ONLY, 'ok']);
+    assert.deepEqual(await flow.toast(), [MOVED_ON_NEW_ONLY, 'ok']);
     assert.deepEqual(await cartRows(page), [], `the form is emptied (was ${JSON.stringify(opened)})`);
     const sent = await requestsTo(server, '/orders/3001/items');
     assert.deepEqual(JSON.parse(sent.at(-1).json.items).map((line) => [line.name, line.qty]),
@@ -122,7 +96,7 @@ test('a product tapped while the order is sent stays alone in the form; the orde
     await page.click(`[data-add="${CAKE}"]`);
     await server.control('release', { path: STAFF_ORDER });
     await quiet(page);
-    assert.deepEqual(await toastOf(page), [ORDER_CREATED, 'ok']);
+    assert.deepEqual(await flow.toast(), [ORDER_CREATED, 'ok']);
     assert.deepEqual(await cartRows(page), [[CAKE, '۱']]);
     const placed = await customerOrders(server);
     assert.deepEqual(placed.map((order) => order.items.map((line) => [line.name, line.qty])),
@@ -146,7 +120,7 @@ test('an expense whose answer never came may have arrived: the list reloads and 
                                      action: 'lost_answer' });
     const listed = (await requestsTo(server, '/expenses/list')).length;
     await flow.click('#panel-expense-form [type="submit"]');
-    const [said, kind] = await toastOf(page);
+    const [said, kind] = await flow.toast();
     assert.ok(said.endsWith(`\n${WRITE_MAYBE_ARRIVED}`), said);
     assert.equal(kind, 'error');
     assert.ok((await requestsTo(server, '/expenses/list')).length > listed, 'the list reloaded');
@@ -181,14 +155,14 @@ test('a settlement whose answer never came is found done when pressed again, and
     await server.control('script', { endpoint: 'panel', path: '/panel/cafe/orders/3001/settle',
                                      action: 'lost_answer' });
     await flow.click('#panel-submit-settle');
-    const [said, kind] = await toastOf(page);
+    const [said, kind] = await flow.toast();
     assert.ok(said.endsWith(`\n${WRITE_MAYBE_ARRIVED}`), said);
     assert.equal(kind, 'error');
     assert.equal((await orderOf(server, 3001)).settled, true);
     assert.equal(await page.$('[data-order-card="3001"]'), null, 'the open orders reloaded');
 
     await flow.click('#panel-submit-settle');
-    assert.deepEqual(await toastOf(page), [SETTLED_ALREADY, 'ok']);
+    assert.deepEqual(await flow.toast(), [SETTLED_ALREADY, 'ok']);
     assert.equal(await flow.modal(), null);
     assert.equal((await requestsTo(server, '/orders/3001/settle')).length, 1);
     assert.deepEqual(session.consoleErrors, []);
@@ -229,7 +203,7 @@ test('after an order whose answer never came, the next order goes only with its 
       await flow.clearToast();
       await flow.click('#panel-submit-order');
       await quiet(page);
-      assert.deepEqual(await toastOf(page), [ORDER_CREATED, 'ok'], c.name);
+      assert.deepEqual(await flow.toast(), [ORDER_CREATED, 'ok'], c.name);
       const { orders } = await server.control('panel/state');
       const last = orders.reduce((a, b) => (b.id > a.id ? b : a));
       assert.deepEqual([last.customer_phone, last.items.map((line) => line.name)],
@@ -266,7 +240,7 @@ test('offline, an order that may have arrived is not sent again nor recorded loc
 
     await flow.clearToast();
     await flow.click('#panel-submit-order');
-    assert.deepEqual(await toastOf(page), [RESEND_WAITS, 'error']);
+    assert.deepEqual(await flow.toast(), [RESEND_WAITS, 'error']);
     assert.equal(await flow.modal(), null, 'no question about a list the manager cannot see');
     assert.deepEqual(created, [], 'no local order in its place');
     assert.deepEqual((await cartRows(page)), [[TEA, '۱']]);
@@ -290,56 +264,30 @@ test('offline, an order that may have arrived is not sent again nor recorded loc
 });
 
 test('an order whose send ends after its cashier locked ends her form and speaks to her, not to the cashier who unlocked', async () => {
-  // The held order waits far beyond the flow (the host's time-out), however long the unlocks take.
-  const session = await startSession({ panel: 'all_active', clock: true, controlled: true,
-                                       serverArgs: ['--cashier', 'sara:pw2:8:Sara'],
-                                       hostArgs: ['--http-timeout-ms', '600000'] });
+  const session = await openSharedPanelSession();
   const { page, server } = session;
   const flow = panelFlow(session);
-  const login = (username, password, pin) => signInWithForm(page, username, password, pin);
-  // While the order is held the page keeps its command waiting: the lock and the unlock are
-  // known from what they draw.
-  const lock = async () => {
-    await page.click('#lock');
-    await page.waitForSelector('#unlock-form');
-    await settle(page);
-  };
-  const unlock = async (userId, pin) => {
-    await page.click(`[data-cashier="${userId}"]`);
-    await page.fill('#unlock-pin', pin);
-    await page.press('#unlock-pin', 'Enter');
-    await page.waitForSelector('#lock');
-    await page.waitForSelector('main.content .panel-shell');
-    await settle(page);
-  };
+  // While the order is held the page keeps its command waiting.
+  const { lock, unlock } = lockControls(page);
   try {
-    await page.waitForSelector('#login-form');
-    await pauseClock(page, 60_000);
-    await login('sara', 'pw2', '5678');
-    await lock();
-    await page.click('#show-login');
-    await login('cashier', 'secret', '1234');
-    await page.waitForSelector('main.content .panel-shell');
-    await quiet(page);
-
     await fillOrder(flow, page, [TEA]);
     await server.control('hold', { path: STAFF_ORDER });
     await page.click('#panel-submit-order');
     await heldAt(server, STAFF_ORDER);
     await lock();
     await unlock(8, '5678');
-    await inPage(page, (m) => { m.uiState.toast = null; m.renderApp(); });
+    await flow.clearToast();
     await server.control('release', { path: STAFF_ORDER });
     await quiet(page);
     assert.equal((await customerOrders(server)).length, 1);
-    assert.equal(await toastOf(page), null, 'nothing said to the cashier who unlocked');
+    assert.equal(await flow.toast(), null, 'nothing said to the cashier who unlocked');
     await flow.click('[data-view="order"]');
     assert.deepEqual(await cartRows(page), []);
 
     await lock();
     await unlock(7, '1234');
     await quiet(page);
-    assert.deepEqual(await toastOf(page), [ORDER_CREATED, 'ok']);
+    assert.deepEqual(await flow.toast(), [ORDER_CREATED, 'ok']);
     await flow.click('[data-view="order"]');
     assert.deepEqual(await cartRows(page), [], 'her sent order is not back in her form');
     assert.equal(await page.inputValue('#panel-phone'), '');
@@ -365,7 +313,7 @@ test('a drawer close and a stock movement whose answers never came: the drawer s
     await server.control('script', { endpoint: 'panel', path: '/panel/cafe/cash-drawer/close',
                                      action: 'lost_answer' });
     await flow.click('#panel-close-drawer');
-    const [said] = await toastOf(page);
+    const [said] = await flow.toast();
     assert.ok(said.endsWith(`\n${WRITE_MAYBE_ARRIVED}`), said);
     assert.equal((await server.control('panel/state')).drawer.open, null, 'the server closed it');
     // The reloaded drawer shows none open: there is no close to press again.
@@ -380,7 +328,7 @@ test('a drawer close and a stock movement whose answers never came: the drawer s
     await server.control('script', { endpoint: 'panel', path: '/panel/cafe/accounting/inventory/stock',
                                      action: 'lost_answer' });
     await flow.click('#acc-stock-save');
-    const [stockSaid] = await toastOf(page);
+    const [stockSaid] = await flow.toast();
     assert.ok(stockSaid.endsWith(`\n${WRITE_MAYBE_ARRIVED}`), stockSaid);
     assert.equal(await flow.modal(), 'acc-stock', 'the dialog keeps what was typed');
     await flow.click('#acc-stock-save');

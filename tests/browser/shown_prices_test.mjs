@@ -12,7 +12,11 @@
 // record's own) is read. Every other command is real.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, fa, inPage as runInPage, quiet } from './support/harness.mjs';
+import { fa, inPage as runInPage, quiet } from './support/harness.mjs';
+import {
+  addMenuInvoiceLine, addOrderLine, moneyOf as money, openLocalTabs, priceChanged, takeRasterPrint,
+  todaysOrders,
+} from './support/local_tabs.mjs';
 
 const COFFEE = 102;
 const CAKE = 201;
@@ -20,9 +24,6 @@ const EDIT_SAVED = 'ویرایش سفارش ثبت و در صف سینک قرا�
 const EDIT_REFUSED =
   'سرور ویرایش اقلام این سفارش را نپذیرفت؛ سفارش همان\u200cطور که در سرور ثبت است نشان داده می\u200cشود.';
 const SETTLED_LOCALLY = 'تسویه محلی ثبت شد و در انتظار تأیید سرور است.';
-const money = (amount) => `${fa(amount.toLocaleString('en-US'))} تومان`;
-const priceChanged = (name, amount) =>
-  `قیمت «${name}» در منو ${money(amount)} شده است؛ این قلم را حذف کنید و دوباره بیفزایید.`;
 
 let session;
 let page;
@@ -34,10 +35,8 @@ const caught = { receipt: receipts, create_invoice: invoices };
 // Takes the raster prints and keeps the answers of the commands in `caught`.
 async function answerCommand(route) {
   const { name } = JSON.parse(route.request().postData() || '{}');
-  if (name === 'print_raster') {
-    return route.fulfill({ contentType: 'application/json',
-                           body: JSON.stringify({ ok: true, value: null }) });
-  }
+  const printed = takeRasterPrint(route, name);
+  if (printed) return printed;
   if (!caught[name]) return route.continue();
   const response = await route.fetch();
   const answer = await response.json();
@@ -56,17 +55,22 @@ function printedTotal(receipt) {
 const inPage = (fn, arg) => runInPage(page, fn, arg);
 const idle = () => quiet(page);
 
-// Signs the cashier in on the session's page, with the panel's description refused so the
-// register shows its local tabs.
-async function openRegister(opened) {
-  await opened.page.route('**/__command', answerCommand);
-  await opened.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
-    status: 503, code: 'unavailable', message: 'down', sticky: true });
-  const login = await opened.command('login',
-    { username: 'cashier', password: 'secret', pin: '1234', businessId: null });
-  assert.equal(login.unlocked, true, JSON.stringify(login));
-  await opened.page.reload();
-  await opened.page.waitForSelector('.tabs');
+// A session (startSession's options) on the register's local tabs, the panel's description
+// refused, with the cashier signed in.
+async function openRegister(options = {}) {
+  const opened = await openLocalTabs(options);
+  try {
+    await opened.page.route('**/__command', answerCommand);
+    const login = await opened.command('login',
+      { username: 'cashier', password: 'secret', pin: '1234', businessId: null });
+    assert.equal(login.unlocked, true, JSON.stringify(login));
+    await opened.page.reload();
+    await opened.page.waitForSelector('.tabs');
+  } catch (error) {
+    await opened.stop();
+    throw error;
+  }
+  return opened;
 }
 
 // What the cashier sees of an editor (the card holding `total`): its lines, its total and the
@@ -103,16 +107,8 @@ function readRow(number) {
 
 const rowTotal = (row) => row.meta.split('، ').at(-1).trim();
 
-async function addLine(name, qty) {
-  await page.selectOption('select[name="menu_item"]', { label: name });
-  await page.fill('#order-line-form input[name="qty"]', qty);
-  await page.click('#order-line-form button[type="submit"]');
-  await idle();
-}
-
-async function today() {
-  return (await session.command('today')).documents.filter((d) => d.kind === 'order');
-}
+const addLine = (name, qty) => addOrderLine(page, name, qty);
+const today = () => todaysOrders(session);
 
 // Presses the editor's button; gives the new order of today when one was recorded.
 async function submit() {
@@ -152,10 +148,8 @@ async function serverPrice(id) {
 }
 
 before(async () => {
-  session = await startSession({ controlled: true, clock: true });
+  session = await openRegister();
   page = session.page;
-  await page.clock.pauseAt(Date.now() + 60_000);
-  await openRegister(session);
   await page.click('.tabs [data-view="orders"]');
   await page.waitForSelector('.order-grid');
 });
@@ -286,22 +280,12 @@ test('an edit the server refuses leaves the order as the server has it, settled 
 test('a quick-invoice menu line takes the stored price and is never recorded at one the menu has left', async () => {
   const ordersSession = session;
   const ordersPage = page;
-  session = await startSession({
-    controlled: true,
-    clock: true,
-    serverArgs: ['--profile', 'universal_min'],
-  });
+  session = await openRegister({ serverArgs: ['--profile', 'universal_min'] });
   page = session.page;
   try {
-    await openRegister(session);
     await page.waitForSelector('#line-form');
     const readInvoice = () => readEditorOf('.total-row strong');
-    const addMenuLine = async (name) => {
-      await page.fill('#line-form input[name=name]', name);
-      await page.fill('#line-form input[name=unit_price]', '');
-      await page.click('#line-form button[type=submit]');
-      await idle();
-    };
+    const addMenuLine = (name) => addMenuInvoiceLine(page, name);
     const record = async () => {
       const count = invoices.length;
       await page.click('#submit-invoice');

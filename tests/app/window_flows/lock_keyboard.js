@@ -40,19 +40,7 @@ const typePin = async (pin) => {
   return text('.toast');
 };
 
-await signIn();
-await waitFor('#lock');
-click('#lock');
-await waitFor('#unlock-form');
-click('#show-login');
-await waitFor('#login-panel:not(.hidden)');
-type('#login-form input[name=username]', 'cashier2');
-type('#login-form input[name=password]', 'secret2');
-type('#login-form input[name=pin]', '5678');
-click('#login-form button[type=submit]');
-await waitFor(() => document.querySelector('#lock') && who()?.endsWith('Second Cashier'));
-click('#lock');
-await waitFor('#unlock-form');
+await lockUnderSecondCashier();
 await bridge.version();
 const seen = {after_lock: focused()};
 

@@ -6,34 +6,9 @@
 // Each form is sent by its button once every key has arrived, and the register's outbox is sent
 // to the server, which the test reads. What is returned is what the fields showed.
 const KEY_MS = 60;
-const centre = (selector) => {
-  const box = document.querySelector(selector).getBoundingClientRect();
-  return [box.left + box.width / 2, box.top + box.height / 2];
-};
 const value = (selector) => document.querySelector(selector)?.value ?? null;
-// The keys' and buttons' releases seen so far: each comes after its press has been handled.
-const released = {keys: 0, clicks: 0};
-window.addEventListener('keyup', (event) => event.isTrusted && (released.keys += 1), true);
-window.addEventListener('pointerup', (event) => event.isTrusted && (released.clicks += 1), true);
-// `steps`: a selector to click, or a run of keys (by their X names), each KEY_MS after the one
-// before. Resolves once the window has handled every one of them.
-const hands = async (...steps) => {
-  const events = [];
-  let keys = released.keys;
-  let clicks = released.clicks;
-  for (const step of steps) {
-    if (Array.isArray(step)) {
-      for (const key of step) events.push({key, after: KEY_MS});
-      keys += step.length;
-    } else {
-      events.push({click: centre(step), after: KEY_MS});
-      clicks += 1;
-    }
-  }
-  await desktop.hands(events);
-  await waitFor(() => released.keys >= keys && released.clicks >= clicks);
-  await bridge.version();
-};
+// A selector to click, or a run of keys, each KEY_MS after the one before (see typingHands).
+const hands = typingHands(KEY_MS);
 const pick = (select, choice) => {
   select.focus();
   select.value = choice;
@@ -41,12 +16,7 @@ const pick = (select, choice) => {
 };
 const toasts = recordToasts();
 // Presses the button and gives the first toast shown after it.
-const send = async (button) => {
-  const before = toasts.length;
-  click(button);
-  await waitFor(() => toasts.length > before);
-  return toasts[before].text;
-};
+const send = (button) => toastAfterPress(toasts, button);
 const seen = {};
 
 await signIn();

@@ -139,6 +139,54 @@ const signIn = async (pin = '1234') => {
   type('#login-form input[name=pin]', pin);
   click('#login-form button[type=submit]');
 };
+// Test Cashier signs in and locks; Second Cashier signs in online under the lock screen and locks
+// the register when she leaves. Resolves on the lock screen, a register two cashiers share.
+const lockUnderSecondCashier = async () => {
+  await signIn();
+  await waitFor('#lock');
+  click('#lock');
+  await waitFor('#unlock-form');
+  click('#show-login');
+  await waitFor('#login-panel:not(.hidden)');
+  type('#login-form input[name=username]', 'cashier2');
+  type('#login-form input[name=password]', 'secret2');
+  type('#login-form input[name=pin]', '5678');
+  click('#login-form button[type=submit]');
+  await waitFor(() => document.querySelector('#lock') &&
+      document.querySelector('.topbar .brand div span')?.textContent?.endsWith('Second Cashier'));
+  click('#lock');
+  await waitFor('#unlock-form');
+};
+// The cashier's hands on the X server's keyboard and mouse, counting the window's key and button
+// releases from the call on (each comes after its press has been handled). Gives `hands(...steps)`:
+// each step a selector to click at its centre, or a run of keys (by their X names), each `keyMs`
+// after the one before; it resolves once the window has handled every one of them.
+const typingHands = (keyMs) => {
+  const released = {keys: 0, clicks: 0};
+  window.addEventListener('keyup', (event) => event.isTrusted && (released.keys += 1), true);
+  window.addEventListener('pointerup', (event) => event.isTrusted && (released.clicks += 1), true);
+  const centre = (selector) => {
+    const box = document.querySelector(selector).getBoundingClientRect();
+    return [box.left + box.width / 2, box.top + box.height / 2];
+  };
+  return async (...steps) => {
+    const events = [];
+    let keys = released.keys;
+    let clicks = released.clicks;
+    for (const step of steps) {
+      if (Array.isArray(step)) {
+        for (const key of step) events.push({key, after: keyMs});
+        keys += step.length;
+      } else {
+        events.push({click: centre(step), after: keyMs});
+        clicks += 1;
+      }
+    }
+    await desktop.hands(events);
+    await waitFor(() => released.keys >= keys && released.clicks >= clicks);
+    await bridge.version();
+  };
+};
 // Every toast the page shows from the call on, in order, as {text, error}; one that stays up while
 // the page changes around it is counted once.
 const recordToasts = () => {
@@ -151,6 +199,14 @@ const recordToasts = () => {
     if (!last || last.text !== entry.text || last.error !== entry.error) toasts.push(entry);
   }).observe(document.getElementById('app'), {childList: true, subtree: true});
   return toasts;
+};
+// Presses the button and gives the text of the first toast shown after it among `toasts` (from
+// recordToasts()).
+const toastAfterPress = async (toasts, button) => {
+  const before = toasts.length;
+  click(button);
+  await waitFor(() => toasts.length > before);
+  return toasts[before].text;
 };
 )JS";
 

@@ -4,7 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
-#include <cmath>
+#include "x_test.h"
 
 namespace zelkor::window_runner {
 
@@ -18,11 +18,7 @@ std::string XHands::play(GtkWidget* view, const std::vector<HandEvent>& events) 
   if (display_ == nullptr) {
     display_ = XOpenDisplay(gdk_display_get_name(gdk_display));
     if (display_ == nullptr) return "no connection of its own to the X display";
-    int event_base = 0;
-    int error_base = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XTestQueryExtension(display_, &event_base, &error_base, &major, &minor)) {
+    if (!has_xtest(display_)) {
       XCloseDisplay(display_);
       display_ = nullptr;
       return "the X server has no XTest extension";
@@ -35,8 +31,7 @@ std::string XHands::play(GtkWidget* view, const std::vector<HandEvent>& events) 
       codes.push_back(0);
       continue;
     }
-    const KeySym symbol = XStringToKeysym(event.key.c_str());
-    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display_, symbol);
+    const unsigned code = key_code(display_, event.key);
     if (code == 0) return "the keyboard has no key " + event.key;
     codes.push_back(code);
   }
@@ -46,17 +41,15 @@ std::string XHands::play(GtkWidget* view, const std::vector<HandEvent>& events) 
   gtk_widget_grab_focus(view);
   XSetInputFocus(display_, GDK_WINDOW_XID(gtk_widget_get_window(toplevel)), RevertToParent,
                  CurrentTime);
-  gint left = 0;
-  gint top = 0;
-  gdk_window_get_origin(gtk_widget_get_window(view), &left, &top);
+  GdkWindow* view_window = gtk_widget_get_window(view);
   for (std::size_t i = 0; i < events.size(); ++i) {
     const HandEvent& event = events[i];
     if (event.kind == HandEvent::Kind::key) {
       XTestFakeKeyEvent(display_, codes[i], True, event.after_ms);
       XTestFakeKeyEvent(display_, codes[i], False, 0);
     } else {
-      XTestFakeMotionEvent(display_, -1, left + static_cast<int>(std::lround(event.x)),
-                           top + static_cast<int>(std::lround(event.y)), event.after_ms);
+      const RootPoint at = root_point(view_window, event.x, event.y);
+      XTestFakeMotionEvent(display_, -1, at.x, at.y, event.after_ms);
       XTestFakeButtonEvent(display_, 1, True, 0);
       XTestFakeButtonEvent(display_, 1, False, 0);
     }

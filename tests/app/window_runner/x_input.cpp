@@ -4,8 +4,9 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
-#include <cmath>
 #include <vector>
+
+#include "x_test.h"
 
 namespace zelkor::window_runner {
 namespace {
@@ -17,11 +18,7 @@ Display* x_display(void* display) { return static_cast<Display*>(display); }
 XInput::XInput(GdkDisplay* display) {
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
   Display* x = GDK_DISPLAY_XDISPLAY(display);
-  int event_base = 0;
-  int error_base = 0;
-  int major = 0;
-  int minor = 0;
-  if (!XTestQueryExtension(x, &event_base, &error_base, &major, &minor)) return;
+  if (!has_xtest(x)) return;
   display_ = x;
 }
 
@@ -29,14 +26,8 @@ bool XInput::move(GtkWidget* widget, double x, double y) {
   if (display_ == nullptr || widget == nullptr) return false;
   GdkWindow* window = gtk_widget_get_window(widget);
   if (window == nullptr) return false;
-  gint left = 0;
-  gint top = 0;
-  gdk_window_get_origin(window, &left, &top);
-  // The server counts in device pixels.
-  const int scale = gdk_window_get_scale_factor(window);
-  const auto root_x = static_cast<int>(std::lround((left + x) * scale));
-  const auto root_y = static_cast<int>(std::lround((top + y) * scale));
-  XTestFakeMotionEvent(x_display(display_), -1, root_x, root_y, CurrentTime);
+  const RootPoint at = root_point(window, x, y);
+  XTestFakeMotionEvent(x_display(display_), -1, at.x, at.y, CurrentTime);
   XFlush(x_display(display_));
   return true;
 }
@@ -52,18 +43,17 @@ bool XInput::strike(const std::string& name) {
   if (display_ == nullptr) return false;
   Display* x = x_display(display_);
   // "Shift_L+Tab": the keys before the last are held down while it is struck.
-  std::vector<KeyCode> codes;
+  std::vector<unsigned> codes;
   std::size_t at = 0;
   while (at <= name.size()) {
     auto end = name.find('+', at + 1);  // a lone "+" is the plus key
     if (end == std::string::npos) end = name.size();
-    const KeySym symbol = XStringToKeysym(name.substr(at, end - at).c_str());
-    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(x, symbol);
+    const unsigned code = key_code(x, name.substr(at, end - at));
     if (code == 0) return false;
     codes.push_back(code);
     at = end + 1;
   }
-  for (const KeyCode code : codes) XTestFakeKeyEvent(x, code, True, CurrentTime);
+  for (const unsigned code : codes) XTestFakeKeyEvent(x, code, True, CurrentTime);
   for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
     XTestFakeKeyEvent(x, *code, False, CurrentTime);
   }

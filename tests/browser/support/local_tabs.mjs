@@ -1,7 +1,9 @@
 // A session on the register's local tabs: the test server refuses the panel description, so the
 // register works through its own screens, and the page's clock is paused. With the helpers those
-// flows share: a sign-in under a given permit, a sign-out, and the toast an action ends with.
-import { startSession, inPage } from './harness.mjs';
+// flows share: a sign-in under a given permit, a sign-out, the toast an action ends with, the
+// order editor's and the quick invoice's menu lines, today's orders, the raster print taken in
+// place of a printer, and the text a line priced at a price the menu has left is refused with.
+import { startSession, inPage, fa, quiet } from './harness.mjs';
 
 // Starts the session (startSession's options; the test server is always controlled) and leaves
 // the page on its login form.
@@ -49,4 +51,39 @@ export async function toastAfter(page, action) {
     const toast = document.querySelector('.toast');
     return { text: toast.textContent, error: toast.classList.contains('error') };
   });
+}
+
+// An amount as the register writes it: grouped Persian digits and the currency.
+export const moneyOf = (amount) => `${fa(amount.toLocaleString('en-US'))} تومان`;
+// What a line still shown at a price the menu has left since is refused with.
+export const priceChanged = (name, amount) =>
+  `قیمت «${name}» در منو ${moneyOf(amount)} شده است؛ این قلم را حذف کنید و دوباره بیفزایید.`;
+
+// The page's raster print answered as done, where the test machine has no receipt printer: the
+// fulfilment of the routed command `name` when it is `print_raster`, null for any other.
+export function takeRasterPrint(route, name) {
+  if (name !== 'print_raster') return null;
+  return route.fulfill({ contentType: 'application/json',
+                         body: JSON.stringify({ ok: true, value: null }) });
+}
+
+// A line of the menu item `name` (by its label) with quantity `qty` added in the order editor.
+export async function addOrderLine(page, name, qty) {
+  await page.selectOption('select[name="menu_item"]', { label: name });
+  await page.fill('#order-line-form input[name="qty"]', qty);
+  await page.click('#order-line-form button[type="submit"]');
+  await quiet(page);
+}
+
+// A quick-invoice line named after the menu item `name` with its price left empty, added.
+export async function addMenuInvoiceLine(page, name) {
+  await page.fill('#line-form input[name=name]', name);
+  await page.fill('#line-form input[name=unit_price]', '');
+  await page.click('#line-form button[type=submit]');
+  await quiet(page);
+}
+
+// Today's orders as the register's ledger has them.
+export async function todaysOrders(session) {
+  return (await session.command('today')).documents.filter((d) => d.kind === 'order');
 }

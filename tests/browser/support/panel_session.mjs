@@ -7,12 +7,14 @@
 // for the timer and attendance flows, which reload the panel for each test (openPanel), move the
 // clock (advance), read the relay log by marks, the toast and a probe of the order-alert tones.
 // panelSuite() opens a session for a suite of tab and accounting flows and gives its panelFlow.
+// openSharedPanelSession() signs two cashiers in on one register, with lockControls() to lock and
+// unlock it; requestsTo, heldAt, orderOf and changeOrder read and move the fixture's state.
 // Nothing moves the clock but the test, so neither the 15 s poll, the panel's timers nor a
 // toast's expiry runs unless it does; what the page sends still travels over real sockets, and
 // quiet() waits for every answer.
 import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession, inPage, settle, quiet, pauseClock, BUNDLE } from './harness.mjs';
+import { startSession, inPage, settle, quiet, pauseClock, signInWithForm, BUNDLE } from './harness.mjs';
 
 const CASHIER = { username: 'cashier', password: 'secret', pin: '1234', businessId: null };
 
@@ -51,6 +53,77 @@ export async function openPanelSession(variant = 'all_active', options = {}) {
     await inPage(page, (m) => m.startApp());
     await page.waitForSelector('main.content .panel-shell');
     await settle(page);
+  });
+}
+
+// A panel session two cashiers share: Sara (user 8, PIN 5678) signed in through the form and
+// locked, then the test server's cashier (user 7, PIN 1234) signed in over her, the panel drawn
+// and the page's clock standing still. A request held at the server waits far beyond the flow
+// (the host's time-out), however long the unlocks take.
+export async function openSharedPanelSession(variant = 'all_active') {
+  return signedInSession(variant, { controlled: true,
+                                    serverArgs: ['--cashier', 'sara:pw2:8:Sara'],
+                                    hostArgs: ['--http-timeout-ms', '600000'] }, async (session) => {
+    const { page } = session;
+    await page.waitForSelector('#login-form');
+    await pauseClock(page, 60_000);
+    await signInWithForm(page, 'sara', 'pw2', '5678');
+    await lockControls(page).lock();
+    await page.click('#show-login');
+    await signInWithForm(page, 'cashier', 'secret', '1234');
+    await page.waitForSelector('main.content .panel-shell');
+    await quiet(page);
+  });
+}
+
+// The lock and the unlock of the register on `page`, known from what they draw (a command held
+// at the server keeps the page from being quiet meanwhile). `fromPage`: the lock button pressed
+// from the page, as the idle lock locks over an open dialog.
+export function lockControls(page, { fromPage = false } = {}) {
+  return {
+    async lock() {
+      if (fromPage) await page.evaluate(() => document.querySelector('#lock').click());
+      else await page.click('#lock');
+      await page.waitForSelector('#unlock-form');
+      await settle(page);
+    },
+    async unlock(userId, pin) {
+      await page.click(`[data-cashier="${userId}"]`);
+      await page.fill('#unlock-pin', pin);
+      await page.press('#unlock-pin', 'Enter');
+      await page.waitForSelector('#lock');
+      await page.waitForSelector('main.content .panel-shell');
+      await settle(page);
+    },
+  };
+}
+
+// The relayed panel requests to `path` (after the business service) the fixture has logged.
+export async function requestsTo(server, path) {
+  const { requests } = await server.control('requests?endpoint=panel');
+  return requests.filter((request) => request.path === path);
+}
+
+// Waits until `count` requests wait at the held `path`; bounded only to report one that never
+// arrives.
+export async function heldAt(server, path, count = 1) {
+  const end = Date.now() + 60_000;
+  for (;;) {
+    const { held } = await server.control('hold');
+    if ((held[path] ?? 0) >= count) return;
+    if (Date.now() > end) throw new Error(`${path}: ${held[path] ?? 0} held`);
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+}
+
+// The fixture's order `id`, and the order changed by `change` (order => order) as another device
+// would leave it.
+export const orderOf = async (server, id) =>
+  (await server.control('panel/state')).orders.find((order) => order.id === id);
+export async function changeOrder(server, id, change) {
+  const { orders } = await server.control('panel/state');
+  await server.control('panel/state', {
+    orders: orders.map((order) => (order.id === id ? change(order) : order)),
   });
 }
 
