@@ -230,9 +230,11 @@ export function renderWorkBar(attendance) {
   else if (!data) body = unreadRow(disabled);
   else if (!session) body = idleRows(attendance, data, disabled);
   else body = sessionRows(attendance, data, session, disabled);
-  // The placeholder keeps the height the bar last had online, so the tabs under it stay put.
+  // The placeholder, and the row shown while the bar's data is not read (as when the server has
+  // just come back and its answer is on the way), keep the height the bar last had with its
+  // controls, so the tabs under it stay put.
   const kept = attendance.keptHeight;
-  const height = !usable && kept > 0 ? raw(` style="min-height: ${kept}px"`) : null;
+  const height = (!usable || !data) && kept > 0 ? raw(` style="min-height: ${kept}px"`) : null;
   return html`
     ${walletNotice(data)}
     <section
