@@ -36,6 +36,13 @@ const IMAGES = [
     outset: { top: 44, side: 62, bottom: 80 },
     depth: 72,
   },
+  {
+    file: 'status-dialog-shadow.png',
+    shadows: [{ y: 24, blur: 60, rgb: [15, 25, 18], alpha: 0x42 / 255 }],
+    radius: 14,
+    outset: { top: 52, side: 76, bottom: 100 },
+    depth: 80,
+  },
 ];
 
 // The part of the pixel at (x, y) inside the rounded box [x0, x1) by [y0, y1), from 4 by 4 samples.
