@@ -24,7 +24,9 @@ node_modules/.bin/esbuild src/main.js --bundle --format=esm --target=es2020 --ch
   --minify --legal-comments=none --log-level=warning --outfile="$out.tmp/assets/index-BBSwbEJj.js"
 # The stylesheet is one file per shared piece or feature under src/styles, bundled in the order
 # index.css imports them; the font and image addresses are the page's own and stay as written.
+# The shadow images beside the stylesheets (tools/build_shadows.mjs) go in as data addresses.
 node_modules/.bin/esbuild src/styles/index.css --bundle --minify --charset=utf8 --log-level=warning \
+  --loader:.png=dataurl \
   --external:/fonts/* --external:/assets/* --outfile="$out.tmp/assets/index-l_xRevh9.css"
 # The icon script stays a classic script outside the bundle; its stroked drawings are taken
 # from the pinned icon set's package at build time.

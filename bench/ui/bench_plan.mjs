@@ -134,6 +134,15 @@ export const STEPS = [
       '#panel-expense-form textarea[name="description"]',
       'breads',
     ),
+    // The same amount typed into a panel dialog's field (the discount dialog of an open order),
+    // the dialog's card over the dimmed page.
+    setup({ op: 'discountDialog' }),
+    typing(
+      'discount dialog: a six-digit amount typed, key to frame',
+      '#panel-discount-value',
+      '250000',
+    ),
+    setup({ op: 'closeDialog' }),
   ].map((step) => ({ ...step, window: true, windowOnly: true })),
   {
     ...setup({ op: 'accounting', sub: 'inventory' }, (server) =>

@@ -17,6 +17,8 @@
 //   action        what the cashier does (`name`, below) against assigning the markup it leaves
 //   cards         the markup of each order card on the page
 //   expenses      the expenses tab with its form
+//   discountDialog  the open orders tab with three orders and the first one's discount dialog
+//                 open, its value field empty; `closeDialog` closes it again
 //   localExpense  the local tabs (the panel description taken away) on the expense tab
 //   typing        `keys` typed into the field at `field`, in `rounds` rounds from an empty field,
 //                 through the X server as the keyboard gives them (the window only): each key
@@ -501,6 +503,20 @@ export async function inPage(args) {
       await waitFor('#panel-expense-form');
       return true;
     }
+    case 'discountDialog': {
+      stopPanelTimers();
+      const p = panel();
+      p.orders.pending = openOrders(3);
+      p.view = 'orders';
+      m.renderApp();
+      root.querySelector('[data-order-card] [data-discount]').click();
+      await waitFor('#panel-discount-value');
+      return true;
+    }
+    case 'closeDialog':
+      panel().closeModal();
+      m.renderApp();
+      return true;
     case 'localExpense':
       m.uiState.panel = null;
       m.uiState.view = 'expense';

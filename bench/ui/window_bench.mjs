@@ -4,8 +4,9 @@
 // (the sign-in, the open orders tab with 100 and with 300 orders, the order form with a menu of
 // 500 items), each as one flow step that runs the same page code as the Chromium driver; the
 // table is printed in the same form. Its own rows type into the expense form through the X
-// server's keyboard, a six-digit amount beside letters in the description, each key timed to the
-// frame that shows it (goal: 16 ms, one frame, on a machine that is not busy). The window serves the front end built into the program, so
+// server's keyboard, a six-digit amount beside letters in the description, then the same amount
+// into a panel dialog's field, each key timed to the frame that shows it (goal: 16 ms, one frame,
+// on a machine that is not busy). The window serves the front end built into the program, so
 // rebuild the release tree after a front-end change. Not a test; run it by hand:
 //   ZELKOR_WINDOW_RUNNER=build/release/tests/app/zelkor-pos-window-runner \
 //   ZELKOR_TEST_SERVER=build/release/tests/support/zelkor-test-server node bench/ui/window_bench.mjs
