@@ -11,7 +11,7 @@
 // is real.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { fa, quiet, signInWithForm } from './support/harness.mjs';
+import { quiet, signInWithForm } from './support/harness.mjs';
 import {
   addMenuInvoiceLine, addOrderLine as addLineTo, moneyOf as money, openLocalTabs, priceChanged,
   takeRasterPrint, todaysOrders as todaysOrdersOf,
@@ -168,7 +168,7 @@ test('the order open in the editor offers no settlement, and says why', async ()
 
   await rowButton(open.local_number, 'data-edit-order').click();
   await quiet(page);
-  assert.equal((await readEditor()).heading, EDIT_HEADING);
+  assert.equal((await readEditor()).heading, `${EDIT_HEADING} \u2066${open.local_number}\u2069`);
   assert.deepEqual(await readRow(open.local_number),
                    { lines: ['قهوه × ۱'], settle: false, note: EDITING_NO_SETTLE });
   assert.equal((await readRow(other.local_number)).settle, true);
@@ -247,9 +247,9 @@ test('the manual sync names the operation the server refused', async () => {
   await quiet(page);
   const toast = await readToast();
   assert.equal(toast.error, true);
-  const named = [order.local_number, fa(order.local_number)]
-    .map((number) => ` رد یا در تعارض: ویرایش سفارش (سفارش ${number}، `);
-  assert.ok(named.some((part) => toast.text.includes(part)), toast.text);
+  // Document numbers on the issues read Latin, isolated left to right.
+  const named = ` رد یا در تعارض: ویرایش سفارش (سفارش \u2066${order.local_number}\u2069، `;
+  assert.ok(toast.text.includes(named), toast.text);
 });
 
 // Under the minimal profile, on a session of its own: the server reprices the item and a sync
