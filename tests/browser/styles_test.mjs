@@ -325,7 +325,7 @@ const LOOKS = [
     { 'background-color': 'var(--surface)', color: 'var(--brand-strong)', 'font-weight': '500',
       'box-shadow': '0 1px 3px #141e1614' }],
   ['card', '<div class="card">x</div>', '.card',
-    { 'border-top-left-radius': '14px', 'box-shadow': 'var(--shadow)', 'padding-top': '18px',
+    { 'border-top-left-radius': '14px', 'box-shadow': 'none', 'padding-top': '18px',
       'background-color': 'var(--surface)' }],
   ['hidden card body', '<div class="card-body hidden">x</div>', '.card-body', { display: 'none' }],
   ['input', '<input>', 'input',
@@ -346,7 +346,7 @@ const LOOKS = [
       'background-color': 'var(--brand-soft)' }],
   ['read notification', '<button class="notif-item is-read">x</button>', '.notif-item', { opacity: '0.72' }],
   ['sticky cart card', '<div class="card order-cart-card"><div class="cart"></div></div>', '.order-cart-card',
-    { position: 'sticky', top: '12px', 'z-index': '20', 'box-shadow': '0 18px 40px -28px #0f172a8c, var(--shadow)' }],
+    { position: 'sticky', top: '12px', 'z-index': '20', 'box-shadow': '0 18px 40px -28px #0f172a8c' }],
   ['notification panel', '<div class="notif-bell"><div class="notif-panel">x</div></div>', '.notif-panel',
     { position: 'absolute', 'z-index': '40' }],
   ['modal backdrop', '<div class="modal-backdrop"></div>', '.modal-backdrop',
@@ -386,6 +386,19 @@ const LOOKS = [
   ['checkbox of the exit settings at its natural width', '<label class="exit-remember"><input type="checkbox"></label>',
     'input', { 'margin-top': '0px', width: '13px' }],
 ];
+
+// A card's shadow (var(--shadow)) is an image blurred once, drawn past its edges as the nine-piece
+// border image of a layer under it, so a key typed into one of its fields does not blur it again.
+test('a card draws its shadow from the image blurred once, past its edges', async () => {
+  await mount('<div class="card">x</div>');
+  const layer = await page.evaluate(() => {
+    const style = getComputedStyle(document.querySelector('#style-fixture .card'), '::before');
+    return { image: style.borderImageSource, outset: style.borderImageOutset, events: style.pointerEvents };
+  });
+  assert.match(layer.image, /^url\("data:image\/png;base64,/);
+  assert.deepEqual(layer.outset.split(' '), ['18px', '26px', '34px']);
+  assert.equal(layer.events, 'none');
+});
 
 test('computed looks of the classes a cashier notices first', async (t) => {
   for (const [name, markup, selector, expect, hover] of LOOKS) {
@@ -488,6 +501,8 @@ test('placement in the right-to-left page', async (t) => {
         radius: style.borderTopLeftRadius,
         padding: style.padding,
         shadow: style.boxShadow,
+        shadowImage: style.borderImageSource,
+        shadowOutset: style.borderImageOutset,
         backdrop: getComputedStyle(dialog, '::backdrop').backgroundColor,
         h2: getComputedStyle(dialog.querySelector('h2')).fontSize,
         row: [row.display, row.justifyContent, row.paddingTop, row.borderBottomStyle, row.fontSize],
@@ -504,7 +519,10 @@ test('placement in the right-to-left page', async (t) => {
         term: 'rgb(102, 112, 100)', value: '500' },
     );
     assert.equal(r.backdrop, 'rgba(18, 26, 20, 0.45)');
-    assert.match(r.shadow, /^rgba\(15, 25, 18, 0\.26\) 0px 24px 60px 0px$/);
+    // The shadow is an image blurred once, drawn as the border's nine-piece image past the edges.
+    assert.equal(r.shadow, 'none');
+    assert.match(r.shadowImage, /^url\("data:image\/png;base64,/);
+    assert.ok(r.shadowOutset.split(' ').some((side) => parseFloat(side) > 0), r.shadowOutset);
   });
 
   await t.test('lock-out note of a cashier at the button\'s left end', async () => {
@@ -536,11 +554,13 @@ async function viewportState() {
     const q = (s) => document.querySelector(`#style-fixture ${s}`);
     const css = (s) => getComputedStyle(q(s));
     const columns = (s) => css(s).gridTemplateColumns.split(' ').length;
+    // Columns of a row of flex items: the children that stand beside the first.
+    const side = (s) => [...q(s).children].filter((c) => c.offsetTop === q(s).firstElementChild.offsetTop).length;
     const actions = q('.modal-actions').getBoundingClientRect().width;
     return {
       cart: css('.order-cart-card').position,
       cartScrolls: css('.order-cart-card .cart').overflowY,
-      gridTwo: columns('.grid-two'),
+      gridTwo: side('.grid-two'),
       lineForm: columns('.line-form'),
       stats: columns('.stats'),
       shellPadding: css('.shell').padding,
@@ -550,7 +570,8 @@ async function viewportState() {
       accLineSide: css('.acc-line-side').justifyItems,
       accPayEntry: css('.acc-pay-entry').flexWrap,
       customFull: css('.custom-item-fields input').flexBasis === '100%',
-      modalPadding: css('.modal-card').paddingTop,
+      // The card's inset: its padding and the 1px border that carries its shadow image.
+      modalPadding: `${parseFloat(css('.modal-card').paddingTop) + parseFloat(css('.modal-card').borderTopWidth)}px`,
       actionFull: Math.round(q('.modal-actions button').getBoundingClientRect().width) === Math.round(actions),
       menuTree: Math.round(q('.menu-tree').getBoundingClientRect().height),
     };
@@ -569,15 +590,15 @@ const VIEWPORTS = [
   [1280, 800, { menuTree: 380 }],
   [1024, 700, { menuTree: 280 }],
   [981, 561, { menuTree: 260 }],
-  [1024, 560, { cart: 'static', cartScrolls: 'visible', menuTree: 260 }],
-  [980, 700, { cart: 'static', cartScrolls: 'visible', gridTwo: 1, lineForm: 2, menuTree: 280 }],
-  [721, 700, { cart: 'static', cartScrolls: 'visible', gridTwo: 1, lineForm: 2, menuTree: 280 }],
-  [720, 700, { cart: 'static', cartScrolls: 'visible', gridTwo: 1, lineForm: 2, accInvLine: 2,
+  [1024, 560, { cart: 'relative', cartScrolls: 'visible', menuTree: 260 }],
+  [980, 700, { cart: 'relative', cartScrolls: 'visible', gridTwo: 1, lineForm: 2, menuTree: 280 }],
+  [721, 700, { cart: 'relative', cartScrolls: 'visible', gridTwo: 1, lineForm: 2, menuTree: 280 }],
+  [720, 700, { cart: 'relative', cartScrolls: 'visible', gridTwo: 1, lineForm: 2, accInvLine: 2,
     accInvFirstSpan: '-1', accLine: 'column', accLineSide: 'start', accPayEntry: 'wrap', menuTree: 280 }],
-  [620, 700, { cart: 'static', cartScrolls: 'visible', gridTwo: 1, lineForm: 1, stats: 1,
+  [620, 700, { cart: 'relative', cartScrolls: 'visible', gridTwo: 1, lineForm: 1, stats: 1,
     shellPadding: '12px 12px 32px', accInvLine: 2, accInvFirstSpan: '-1', accLine: 'column',
     accLineSide: 'start', accPayEntry: 'wrap', customFull: true, menuTree: 280 }],
-  [375, 700, { cart: 'static', cartScrolls: 'visible', gridTwo: 1, lineForm: 1, stats: 1,
+  [375, 700, { cart: 'relative', cartScrolls: 'visible', gridTwo: 1, lineForm: 1, stats: 1,
     shellPadding: '12px 12px 32px', accInvLine: 2, accInvFirstSpan: '-1', accLine: 'column',
     accLineSide: 'start', accPayEntry: 'wrap', customFull: true, modalPadding: '16px', actionFull: true,
     menuTree: 280 }],
