@@ -16,6 +16,11 @@ AppError AppError::storage_told(std::string text) {
 AppError AppError::network(std::string text, std::string detail) {
   return AppError{ErrorKind::network, std::move(text)}.with_detail(std::move(detail));
 }
+AppError AppError::network_told(std::string text, std::string detail) {
+  AppError error = network(std::move(text), std::move(detail));
+  error.told_whole_ = true;
+  return error;
+}
 AppError AppError::protocol(std::string text) { return {ErrorKind::protocol, std::move(text)}; }
 AppError AppError::unauthorized() { return {ErrorKind::unauthorized, {}}; }
 AppError AppError::unauthorized(std::string text) {
@@ -125,6 +130,7 @@ nlohmann::json serialize_app_error(const AppError& error) {
   }
   if (!error.detail().empty() && !out.contains("detail")) out["detail"] = error.detail();
   if (error.delivery() == Delivery::not_sent) out["delivery"] = "not_sent";
+  if (error.delivery() == Delivery::unreached) out["delivery"] = "unreached";
   if (error.delivery() == Delivery::lost) out["delivery"] = "lost";
   return out;
 }

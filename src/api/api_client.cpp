@@ -85,6 +85,26 @@ std::string_view failure_text(CURLcode code, bool sent) {
   }
 }
 
+// The failures that come before any connection carried a byte of the request: no connection,
+// no address, no secure link, an address the client refuses.
+bool never_connected(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The failure in Persian; libcurl's English description goes with it as the detail.
 AppError curl_failure(CURLcode code, const char* detail, bool sent = false) {
   std::string text = curl_easy_strerror(code);
@@ -94,9 +114,10 @@ AppError curl_failure(CURLcode code, const char* detail, bool sent = false) {
     while (!extra.empty() && (extra.back() == '\n' || extra.back() == '\r')) extra.remove_suffix(1);
     text += extra;
   }
-  // Whatever went out, no answer said what became of it.
+  // A connection that was never made carried nothing: the server was not reached. Whatever
+  // went out otherwise, no answer said what became of it.
   return AppError::network(std::string(failure_text(code, sent)), std::move(text))
-      .with_delivery(Delivery::lost);
+      .with_delivery(!sent && never_connected(code) ? Delivery::unreached : Delivery::lost);
 }
 
 AppError answer_too_large(std::size_t limit) {
@@ -133,7 +154,8 @@ Result<ApiClient> new_api_client(std::string_view base, HttpTimeouts timeouts) {
   handle->curl = curl_easy_init();
   if (handle->curl == nullptr) {
     return fail(
-        AppError::network(std::string(kRequestNotSentText), "the HTTP client could not be built"));
+        AppError::network(std::string(kRequestNotSentText), "the HTTP client could not be built")
+            .with_delivery(Delivery::not_sent));
   }
   while (!base.empty() && base.back() == '/') base.remove_suffix(1);
   return ApiClient(std::string(base), std::move(handle), timeouts);
@@ -142,7 +164,8 @@ Result<ApiClient> new_api_client(std::string_view base, HttpTimeouts timeouts) {
 Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
   if (request.bearer_token && header_value_unsafe(*request.bearer_token)) {
     return fail(AppError::network(std::string(kRequestNotSentText),
-                                  "the bearer token holds a control character; nothing was sent"));
+                                  "the bearer token holds a control character; nothing was sent")
+                    .with_delivery(Delivery::not_sent));
   }
   // A form part's name and file name go into its header lines, which libcurl does not guard.
   if (request.form) {
@@ -151,8 +174,9 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
           (part.file_name && header_value_unsafe(*part.file_name)) ||
           (part.media_type && header_value_unsafe(*part.media_type))) {
         return fail(AppError::network(
-            std::string(kRequestNotSentText),
-            "a form part's name or file name holds a control character; nothing was sent"));
+                        std::string(kRequestNotSentText),
+                        "a form part's name or file name holds a control character; nothing was sent")
+                        .with_delivery(Delivery::not_sent));
       }
     }
   }
@@ -190,7 +214,8 @@ Result<HttpAnswer> ApiClient::send(const HttpRequest& request) {
         *deadline_ - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       return fail(AppError::network(std::string(kServerTimedOutText),
-                                    "the work's time budget was spent before this request"));
+                                    "the work's time budget was spent before this request")
+                      .with_delivery(Delivery::not_sent));
     }
     total = std::min(total, left);
   }

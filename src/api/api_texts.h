@@ -50,12 +50,17 @@ inline constexpr std::string_view kSecureLinkFailedText = "ارتباط امن �
 inline constexpr std::string_view kLinkCutText = "ارتباط با سرور در میانهٔ کار قطع شد.";
 inline constexpr std::string_view kServerAddressInvalidText = "نشانی سرور معتبر نیست.";
 inline constexpr std::string_view kRequestNotSentText = "درخواست به سرور فرستاده نشد.";
-// the request went out and no answer came back whole: the server may have carried it out
+// the request went out and no answer came back whole (the error's delivery says the server may
+// have carried it out; the caller tells what follows from that)
 inline constexpr std::string_view kAnswerLostText =
-    "درخواست فرستاده شد اما پاسخ سرور دریافت نشد؛ ممکن است سرور آن را انجام داده باشد.";
+    "درخواست فرستاده شد اما پاسخ سرور دریافت نشد.";
 // an answer body above the client's bound (after the protocol prefix); the server did answer
 inline constexpr std::string_view kAnswerTooLargeText =
-    "پاسخ سرور بیش از اندازه بزرگ بود و خوانده نشد؛ ممکن است سرور درخواست را انجام داده باشد.";
+    "پاسخ سرور بیش از اندازه بزرگ بود و خوانده نشد.";
+// the register's own queue of server calls was full: told whole, since the server was never
+// asked and the link may be as good as ever
+inline constexpr std::string_view kQueueFullText =
+    "درخواست\u200cهای بسیاری در صف سرور مانده\u200cاند و این درخواست به سرور فرستاده نشد.";
 // no stored panel description of this business service
 inline constexpr std::string_view kPanelCacheMissingText =
     "نسخهٔ ذخیره\u200cشدهٔ پنل صندوق روی این دستگاه نیست.";

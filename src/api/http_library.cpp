@@ -16,7 +16,8 @@ Result<void> init_http_library() {
   if (status != CURLE_OK) {
     return fail(AppError::network(
         std::string(kRequestNotSentText),
-        std::string("the HTTP library failed to start: ") + curl_easy_strerror(status)));
+        std::string("the HTTP library failed to start: ") + curl_easy_strerror(status))
+        .with_delivery(Delivery::not_sent));
   }
   return {};
 }

@@ -67,7 +67,7 @@ ServerLane::Call* ServerLane::joined_call(Line& line, const std::string& name) {
 
 ServerLane::Answer ServerLane::queue_full_answer() {
   const CommandAnswer answer =
-      answer_error(AppError::network(std::string(kRequestNotSentText),
+      answer_error(AppError::network_told(std::string(kQueueFullText),
                                      "too many server calls are waiting; this one was not sent")
                        .with_delivery(Delivery::not_sent));
   return Answer{answer.resolved, answer.json};

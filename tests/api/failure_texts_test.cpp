@@ -222,6 +222,18 @@ TEST_F(FailureTexts, AServerNobodyListensOnIsToldInPersian) {
   EXPECT_TRUE(test_support::latin_words(shown["message"].get<std::string>()).empty());
   EXPECT_NE(shown["detail"].get<std::string>().find("Couldn't connect"), std::string::npos)
       << shown;
+  // Nothing left the register: the page must not say the server may have done it.
+  EXPECT_EQ(shown.value("delivery", ""), "unreached") << shown;
+}
+
+TEST_F(FailureTexts, ARequestTheClientHeldBackIsToldAsNotSent) {
+  // A token that cannot go into a header is refused before anything is sent.
+  auto got = post_json(client(), "tok\nen", kHeartbeat, json::object());
+  ASSERT_FALSE(got);
+  const json shown = serialize_app_error(got.error());
+  EXPECT_EQ(shown.value("code", ""), "network") << shown;
+  EXPECT_EQ(shown.value("delivery", ""), "not_sent") << shown;
+  EXPECT_TRUE(server().requests().empty());
 }
 
 }  // namespace

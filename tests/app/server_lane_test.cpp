@@ -185,7 +185,8 @@ TEST(ServerLaneTest, ARelayCallBeyondTheQueuesBoundIsRefusedUnsentAndTheRestRunI
   EXPECT_FALSE(refused.ok);
   const auto error = nlohmann::json::parse(refused.json, nullptr, false);
   EXPECT_EQ(error.value("code", ""), "network") << refused.json;
-  EXPECT_TRUE(error.value("message", "").ends_with(kRequestNotSentText)) << refused.json;
+  // Told whole: nothing says the link to the server failed, since it was never asked.
+  EXPECT_EQ(error.value("message", ""), kQueueFullText) << refused.json;
   // The page tells it apart from a request that went and got no answer.
   EXPECT_EQ(error.value("delivery", ""), "not_sent") << refused.json;
   EXPECT_EQ(refused.json, ServerLane::queue_full_answer().json);

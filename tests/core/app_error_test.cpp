@@ -47,7 +47,10 @@ TEST(AppErrorTest, ServerCodedCopiesDetailsButNotCodeOrMessage) {
 
 TEST(AppErrorTest, DeliveryIsWrittenOnlyWhenItIsKnown) {
   const std::pair<Delivery, const char*> cases[] = {
-      {Delivery::not_sent, "not_sent"}, {Delivery::lost, "lost"}, {Delivery::unknown, nullptr}};
+      {Delivery::not_sent, "not_sent"},
+      {Delivery::unreached, "unreached"},
+      {Delivery::lost, "lost"},
+      {Delivery::unknown, nullptr}};
   for (const auto& [delivery, name] : cases) {
     const json out = serialize_app_error(AppError::protocol("x").with_delivery(delivery));
     EXPECT_EQ(out.value("code", ""), "protocol");

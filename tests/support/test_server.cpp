@@ -150,6 +150,13 @@ std::vector<std::string> TestServer::held_paths() const {
   return {held_paths_.begin(), held_paths_.end()};
 }
 
+std::vector<std::string> TestServer::waiting_paths() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& [path, count] : waiting_at_) out.push_back(path);
+  return out;
+}
+
 std::size_t TestServer::held_at(const std::string& path) const {
   std::lock_guard lock(mutex_);
   const auto found = waiting_at_.find(path);

@@ -150,6 +150,8 @@ class TestServer {
   void release_path(const std::string& path);
   void release_paths();
   std::vector<std::string> held_paths() const;
+  // The paths where requests wait now (held by hold_path or hold_next_at).
+  std::vector<std::string> waiting_paths() const;
   // Requests waiting at the hold on `path` now.
   std::size_t held_at(const std::string& path) const;
   // Waits until `count` requests wait at the hold on `path`; false when `limit` passes first.

@@ -362,21 +362,28 @@ HttpReply hang_state(const TestServer& server) {
   return reply(200, json{{"hung", server.hung()}, {"held", server.held_requests()}});
 }
 
-// Every held path with the requests waiting at it now.
+// Every held path, and every path a request waits at (a hold of its next request), with the
+// requests waiting at it now.
 HttpReply path_holds(const TestServer& server) {
   json held = json::object();
   for (const std::string& path : server.held_paths()) held[path] = server.held_at(path);
+  for (const std::string& path : server.waiting_paths()) held[path] = server.held_at(path);
   return reply(200, json{{"held", std::move(held)}});
 }
 
-// Holds a path (`path` required) or releases one (`path`) or all of them (no `path`).
+// Holds a path (`path` required; `next` true holds only the next request to it) or releases one
+// (`path`) or all of them (no `path`).
 HttpReply change_path_hold(TestServer& server, BodyReader body, bool hold) {
   std::optional<std::string> path;
+  std::optional<bool> next;
   body.take("path", path);
+  if (hold) body.take("next", next);
   if (hold && !path) body.fail_with("path is required");
   if (path && (path->empty() || path->front() != '/')) body.fail_with("path must begin with /");
   if (auto error = body.error()) return bad_request(*error);
-  if (hold) {
+  if (hold && next.value_or(false)) {
+    server.hold_next_at(*path);
+  } else if (hold) {
     server.hold_path(*path);
   } else if (path) {
     server.release_path(*path);

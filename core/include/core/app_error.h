@@ -31,10 +31,13 @@ enum class ErrorKind : std::uint8_t {
 
 // What became of a request to the server whose answer did not say whether it was carried out.
 // `unknown` is every other error; `not_sent` a request refused before anything left the
-// register (nothing happened); `lost` one whose answer never said what happened (no answer, a
-// cut, a time-out, a gateway's page instead of the server's envelope, an answer past the bound):
-// it may have been carried out.
-enum class Delivery : std::uint8_t { unknown, not_sent, lost };
+// register (nothing happened: a full queue, a client, a header or a form that could not be
+// built); `unreached` one that never left because the server could not be reached (the
+// connection refused, the address not found, no secure link): nothing happened, and the server
+// is out of reach; `lost` one whose answer never said what happened (no answer, a cut, a
+// time-out, a gateway's page instead of the server's envelope, an answer past the bound): it may
+// have been carried out.
+enum class Delivery : std::uint8_t { unknown, not_sent, unreached, lost };
 
 class AppError {
  public:
@@ -47,6 +50,9 @@ class AppError {
   // A failed connection told in Persian (`text`), the HTTP client's own words kept apart as
   // `detail` for whoever looks into it: the error's JSON carries them as its member "detail".
   static AppError network(std::string text, std::string detail);
+  // A request the register itself held back, told whole by `text` without the network prefix
+  // (the server was never asked, so nothing says the link failed); the code stays "network".
+  static AppError network_told(std::string text, std::string detail);
   static AppError protocol(std::string text);
   static AppError unauthorized();
   // Unauthorized with a text of its own (the server refused this device's session); the code
@@ -77,7 +83,7 @@ class AppError {
   const nlohmann::json& details() const { return details_; }
   // server_coded only: the HTTP status of the refusal when it is known, else 0.
   std::uint16_t http_status() const { return http_status_; }
-  // True for a storage error told whole (storage_told).
+  // True for an error told whole (storage_told, network_told).
   bool told_whole() const { return told_whole_; }
   // The technical words kept apart from the display text; empty when there are none.
   const std::string& detail() const { return detail_; }

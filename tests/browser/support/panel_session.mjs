@@ -439,3 +439,33 @@ export function assertToast(actual, text, kind) {
   assert.equal(actual.text, text);
   assert.equal(actual.kind, kind);
 }
+
+// A second device of the business: a plain client of the test server, signed in as another
+// register would be, that writes through the panel's own paths (as the kitchen or another
+// register does) while the page works. post(path, body) sends one write and gives the server's
+// data, or throws with its refusal.
+export async function secondDevice(server, { username = 'cashier2', password = 'secret2' } = {}) {
+  const api = `${server.url}/api/v1/pos`;
+  const login = await fetch(`${api}/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ username, password, device_uuid: '5e7c0d2a-0000-4000-8000-00000000d2d2' }),
+  });
+  const signedIn = await login.json();
+  if (!login.ok || signedIn.success !== true) throw new Error(`second device: ${JSON.stringify(signedIn)}`);
+  const token = signedIn.data.token;
+  return {
+    async post(path, body = {}) {
+      const response = await fetch(`${api}/panel/cafe${path}`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+        body: JSON.stringify(body),
+      });
+      const answer = await response.json();
+      if (!response.ok || answer.success !== true) {
+        throw new Error(`second device ${path}: ${response.status} ${JSON.stringify(answer)}`);
+      }
+      return answer.data;
+    },
+  };
+}

@@ -30,6 +30,24 @@ const entries = new WeakMap();
 // dialog whose draft is here does not close on a stray click beside it.
 let changed = new WeakSet();
 
+// How often each cashier changed each draft (typed into it, reset it, ended it as sent): draft →
+// owner → count. A send whose answer never came is the same send when pressed again only while
+// its draft stands as it was sent (draftEdition); the lock's putting aside and back is no change.
+const editions = new WeakMap();
+
+function countEdit(draft, by = owner) {
+  const counts = editions.get(draft) ?? new Map();
+  counts.set(by, (counts.get(by) ?? 0) + 1);
+  editions.set(draft, counts);
+}
+
+// The declared draft's edition for the cashier on the page: the same text while nobody changed
+// it; null for an object that is no declared draft.
+export function draftEdition(draft) {
+  if (!entries.has(draft)) return null;
+  return `${owner}:${editions.get(draft)?.get(owner) ?? 0}`;
+}
+
 // Keys no keyed draft takes as a member: they name the prototype's own parts.
 const isPrototypeKey = (key) => key === '__proto__' || key in Object.prototype;
 
@@ -76,6 +94,11 @@ export function declareDraft(name, members = {}, { session = true, keyed = false
 export function resetDraft(draft, ...members) {
   const entry = entries.get(draft);
   if (!entry) return;
+  countEdit(draft);
+  clearMembers(entry, draft, members);
+}
+
+function clearMembers(entry, draft, members) {
   const fresh = entry.initial();
   const names = members.length > 0 ? members : [...Object.keys(draft), ...Object.keys(fresh)];
   for (const member of names) {
@@ -139,6 +162,7 @@ export function dropDraftsAsSent(sent, remainders = {}) {
   const members = senderMembers(sent);
   const entry = entries.get(sent.draft);
   if (!members || !entry) return;
+  countEdit(sent.draft, sent.owner);
   const fresh = entry.initial();
   for (const [member, value] of Object.entries(sent.values)) {
     if (members[member] === value) {
@@ -193,6 +217,7 @@ export function writeDraftField(path, value) {
     entry.draft[member] = kind === 'boolean' ? value === true : String(value ?? '');
   }
   changed.add(entry.draft);
+  countEdit(entry.draft);
   return true;
 }
 
@@ -211,7 +236,7 @@ function takeSession() {
   const taken = new Map();
   for (const [name, entry] of sessionDrafts()) {
     taken.set(name, { ...entry.draft });
-    resetDraft(entry.draft);
+    clearMembers(entry, entry.draft, []);
   }
   return taken;
 }

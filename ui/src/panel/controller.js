@@ -239,6 +239,10 @@ export class CashierPanel {
     try {
       await draft.run();
     } catch (error) {
+      // A run whose answer never came was told so and its list read again: the confirmation
+      // does not stay over a list its record may have left; pressed again from the list, the
+      // same write is judged and asked about first.
+      if (error?.maybeArrived === true && this.confirmDraft === draft) this.closeModal();
       this.fail(error);
     } finally {
       draft.running = false;

@@ -8,20 +8,23 @@
 
 const isError = (error) => error !== null && typeof error === 'object';
 
-// The request was refused before anything left the register (its queue of server calls was
-// full): nothing happened, and the server may be answering as ever.
+// Nothing of the request left the register, so nothing happened: refused before it was sent
+// (its queue of server calls full, a client or a header that could not be built) or never
+// connected (the server refused the connection, its address was not found, no secure link).
 export function notSent(error) {
-  return isError(error) && error.delivery === 'not_sent';
+  return isError(error) && (error.delivery === 'not_sent' || error.delivery === 'unreached');
 }
 
-// The request got no answer: the server could not be reached, timed out or cut the link. A
-// request refused before it was sent is none: it says nothing of the server.
+// The server could not be reached: no connection, a time-out or a cut link. A request the
+// register held back itself is none: it says nothing of the server.
 export function connectionLost(error) {
-  return isError(error) && error.code === 'network' && !notSent(error);
+  return isError(error) && error.code === 'network' && error.delivery !== 'not_sent';
 }
 
-// The answer did not say what happened: none came (above), or what came was not the server's
-// word (a gateway's page, an answer past the bound). A write so answered may have arrived.
+// The answer did not say what happened: none came, or what came was not the server's word (a
+// gateway's page, an answer past the bound). A write so answered may have arrived; one that
+// never left did not.
 export function lostAnswer(error) {
-  return connectionLost(error) || (isError(error) && error.delivery === 'lost');
+  if (!isError(error) || notSent(error)) return false;
+  return error.delivery === 'lost' || error.code === 'network';
 }

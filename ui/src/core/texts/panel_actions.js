@@ -32,9 +32,10 @@ export const NEW_ITEMS_SENT = 'موارد جدید ارسال شد.';
 export const PAGER_RANGE = 'شمارهٔ پیجر باید بین ۱ تا ۹۹ باشد.';
 export const PAGER_REMOVED = 'پیجر حذف شد.';
 export const PAGER_SET = 'پیجر ثبت شد.';
-// A new order whose request got no answer (time-out, cut link): the server may have it.
+// A new order whose request got no answer (time-out, cut link, a page that was not the server's
+// answer): after the failure's own words, that the server may have it.
 export const ORDER_MAYBE_ARRIVED =
-  'پاسخ سرور نرسید و ممکن است این سفارش ثبت شده باشد؛ سفارش\u200cهای باز دوباره خوانده می\u200cشوند. پیش از ارسال دوباره، آن\u200cها را ببینید.';
+  'ممکن است این سفارش ثبت شده باشد؛ سفارش\u200cهای باز دوباره خوانده می\u200cشوند. پیش از ارسال دوباره، آن\u200cها را ببینید.';
 // Pressing submit again with the very cart whose outcome is unknown.
 export const RESEND_TITLE = 'ارسال دوبارهٔ سفارش';
 export const RESEND_MESSAGE =

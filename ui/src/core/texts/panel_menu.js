@@ -57,3 +57,17 @@ export const PICTURE_WRONG_TYPE = 'فرمت تصویر باید JPEG، PNG، Web
 // nothing was sent and the list is shown as it now stands.
 export const MENU_CHANGED =
   'منو در این فاصله تغییر کرده است؛ فهرست به\u200cروز شد. دوباره انتخاب کنید.';
+
+// A save whose item another device changed, in a text the manager changed too, since the editor
+// opened: nothing is sent and the editor shows the newer copy under what she typed.
+export const ITEM_CHANGED_ELSEWHERE =
+  'این آیتم در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
+// A switch that did not end where the manager chose (the server's switch flips, and another
+// device set the item meanwhile): the item's name, then its state as the server now holds it.
+export const TOGGLE_NOT_AS_CHOSEN_HEAD = 'وضعیت آیتم آن\u200cطور که خواستید نشد: «';
+export const TOGGLE_NOT_AS_CHOSEN_MIDDLE = '» اکنون ';
+export const TOGGLE_NOT_AS_CHOSEN_TAIL =
+  ' است، چون هم\u200cزمان در جای دیگری هم تغییر کرد. اگر لازم است دوباره آن را تغییر دهید.';
+// A switch whose item the reloaded list no longer shows.
+export const TOGGLE_UNKNOWN =
+  'پاسخ سرور رسید اما این آیتم در فهرست تازهٔ منو پیدا نشد؛ وضعیت آن را در فهرست ببینید.';

@@ -3,8 +3,10 @@
 // already done, and a resend that waits for the server. Zero-width non-joiners are written as
 // \u200c so a reader can see them.
 
+// After the failure's own words, which say what became of the answer (none came, a page that was
+// not the server's answer, one past the bound).
 export const WRITE_MAYBE_ARRIVED =
-  'پاسخ سرور نرسید و ممکن است این درخواست انجام شده باشد؛ فهرست آن دوباره خوانده می\u200cشود. پیش از ارسال دوباره، آن را ببینید.';
+  'ممکن است این درخواست انجام شده باشد؛ فهرست آن دوباره خوانده می\u200cشود. پیش از ارسال دوباره، آن را ببینید.';
 // A write the register refused before anything left it (too many server calls waiting).
 export const WRITE_NOT_SENT = 'این درخواست فرستاده نشد و کاری انجام نشد؛ کمی بعد دوباره تلاش کنید.';
 // A write pressed while the panel shows its stored copy.
@@ -13,6 +15,12 @@ export const WRITE_NEEDS_SERVER =
 export const WRITE_RESEND_TITLE = 'ارسال دوبارهٔ درخواست';
 export const WRITE_RESEND_MESSAGE =
   'ممکن است همین درخواست پیش\u200cتر انجام شده باشد. اگر در فهرست نیست، دوباره ارسال شود؟';
+// The send a resend question is about: its time, then its figures.
+export const SENT_AT = 'درخواستی که پاسخ آن نرسید: فرستاده\u200cشده در ';
+export const SENT_FIGURES = ' — ';
+export const FIGURES_JOINER = '، ';
+// A resend whose record the reloaded list no longer holds: nothing is sent.
+export const RESEND_GONE = 'آنچه این درخواست به آن مربوط بود دیگر در فهرست نیست؛ چیزی فرستاده نشد.';
 export const ALREADY_DONE = 'این درخواست پیش\u200cتر انجام شده بود.';
 export const SETTLED_ALREADY = 'این سفارش پیش\u200cتر تسویه شده بود.';
 export const EDIT_ALREADY = 'این ویرایش پیش\u200cتر ثبت شده بود.';
@@ -28,4 +36,17 @@ export const MOVED_ON_NOTHING_NEW =
 // Followed by the names of the lines an edit lowered or removed that the moved-on order keeps.
 export const MOVED_ON_UNCHANGED = 'این اقلام تغییر نکرد و همان\u200cطور ماند: ';
 export const NAME_JOINER = '، ';
+// A settlement pressed again after its answer never came, when the server no longer lists the
+// order among the open or the settled ones (removed meanwhile): nothing is sent.
+export const SETTLE_ORDER_GONE =
+  'این سفارش دیگر در سفارش\u200cهای باز نیست و تسویه\u200cشده هم نیست؛ تسویه فرستاده نشد.';
+// A line removal pressed again after its answer never came.
+export const LINE_ORDER_GONE = 'این سفارش دیگر در سفارش\u200cها نیست؛ حذف قلم فرستاده نشد.';
+export const LINE_GONE = 'این قلم دیگر در این سفارش نیست؛ حذف آن فرستاده نشد.';
+// What the server holds of a line when a removal pressed again cannot be judged: the line's
+// name, then these, then its quantity before the removal.
+export const LINE_HELD_HEAD = 'سرور اکنون این قلم را دارد: ';
+export const LINE_HELD_TIMES = ' × ';
+export const LINE_HELD_BEFORE = '؛ پیش از حذف ';
+export const LINE_HELD_TAIL = ' بود و معلوم نیست حذف پیشین انجام شده یا نه.';
 export const EDITED_ORDER_GONE = 'این سفارش دیگر در سفارش\u200cهای باز نیست؛ ویرایش آن ارسال نشد.';

@@ -16,7 +16,7 @@ import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../../core/texts/panel.js';
 
 // A request that changes something on the server.
 export function request(path, body = {}) {
-  return guardedWrite(path, body, () => commands.panelRequest('POST', path, body));
+  return guardedWrite(path, body, (sent) => commands.panelRequest('POST', path, sent));
 }
 
 // A request that only reads: sending it twice changes nothing.

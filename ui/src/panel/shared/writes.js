@@ -4,31 +4,66 @@
 //
 // A write whose answer did not say what happened (no answer, a time-out, a cut link, a gateway's
 // page instead of the server's answer, an answer past the bound) may have been carried out, now
-// or later: the manager is told so at once, the list it belongs to is read again, and the same
-// write is remembered by its key. Pressed again, it is checked first against what the server now
-// holds: found done, it is told as done and not sent; otherwise the manager is asked, with the
-// list to check on screen, before it goes again. While the list cannot be seen (the server still
-// out of reach, the panel on its stored copy) nothing is sent and nothing is recorded in its
-// place. A write refused before anything left the register (the register's queue of server calls
-// full) is told as not sent: nothing happened, and nothing goes offline for it.
+// or later: the manager is told so at once, the list it belongs to is read again, and the send
+// is remembered by its key, with its time, its figures and the draft it was sent from. The same
+// send pressed again (its draft as it was sent, or a write without a draft of its own) is judged
+// first on what the server holds after reading it again, never on what the page drew before:
+// found done, it is told as done and not sent; found gone or past a limit, it is told so and not
+// sent; otherwise the manager is asked, with the list to check on screen and the send named by
+// its time and figures (and, when the server's state cannot tell, with what it holds), before it
+// goes again, rebuilt on what the server now holds. A later write with the same figures from a
+// draft typed anew is a write of its own and goes unasked. While the list cannot be seen (the
+// server still out of reach, the panel on its stored copy) nothing is sent and nothing is
+// recorded in its place. A write that never left the register (its queue of server calls full,
+// the server refusing the connection, a client or a header that could not be built) is told as
+// not sent: nothing happened.
 //
 // What a write is, when its feature says more than its path and body: `describedWrite(write,
-// send)` lends `write` to the request `send` makes: {key, reload(), seen?(), already?(),
-// alreadyText?, texts?: {title, message, maybe}, back?, sent?}. Without it the key is the path
+// send)` lends `write` to the request `send` makes: {key, reload(), seen?(), judge?() or
+// already?(), rebase?(body), label?, alreadyText?, texts?: {title, message, maybe}, back?,
+// sent?}. `judge()` gives {state: 'done' | 'open' | 'unclear' | 'refused', text?} from the lists
+// as reloaded ('unclear' asks with `text` before the question, 'refused' tells `text` and sends
+// nothing); `already()` true is 'done' and anything else 'open'. `rebase(body)` gives the body
+// the send carries again, built on the reloaded lists. Without a description the key is the path
 // and the body, and the list read again is the shown tab's.
 //
 // Main thread only, like the page.
 
 import * as W from '../../core/texts/panel_writes.js';
 import { RESEND_LABEL } from '../../core/texts/panel_actions.js';
-import { draftsOf, keepNoteFor, senderPresent } from '../../app/drafts.js';
+import { draftEdition, draftsOf, keepNoteFor, senderPresent } from '../../app/drafts.js';
+import { serverDateLabel } from '../../core/dates.js';
 import { connectionLost, lostAnswer, notSent } from '../outage.js';
 import { errorText } from './format.js';
 import { refuse } from './busy.js';
 
-// The keys of the writes whose last send got no answer, for the page's life: the register's, not
-// one cashier's, since the server may hold the write whoever presses again.
-const unsure = new Set();
+// The sends whose answer never came, by key, for the page's life: {at (the time it was sent),
+// label (its figures), draft and edition (the draft it was sent from as it stood then; none for
+// a write without a draft of its own)}. The register's, not one cashier's, since the server may
+// hold the write whoever presses again.
+const unsure = new Map();
+
+// Whether `write` (described, its draft and that draft's edition now) presses again the send
+// `record` remembers: a write without a draft of its own always does; one with a draft only from
+// that draft standing as it was sent.
+function sameSend(record, write) {
+  if (!record) return false;
+  if (record.draft === null) return true;
+  return write.draft === record.draft && write.edition === record.edition;
+}
+
+// The draft a write is sent from, as it stands now: {draft, edition}; a write without a draft of
+// its own has none.
+function sendOf(write) {
+  const edition = write.sent ? draftEdition(write.sent.draft) : null;
+  return { draft: edition === null ? null : write.sent.draft, edition };
+}
+
+// The line that names a send whose answer never came: its time and its figures.
+function sendLine(record) {
+  const at = serverDateLabel(new Date(record.at).toISOString(), true);
+  return record.label ? `${W.SENT_AT}${at}${W.SENT_FIGURES}${record.label}` : `${W.SENT_AT}${at}`;
+}
 
 // The panel whose writes go now (the controller installs itself), and the write a feature lends
 // to the request it is making.
@@ -82,7 +117,9 @@ const told = (error) => ({ ...error, told: true });
 
 // Asks the manager before the same write goes again, from over the dialog it was sent from.
 // Resolves true when she asks for it to go.
-function askResend(panel, write) {
+function askResend(panel, write, record, unclear) {
+  const question = write.texts?.message ?? W.WRITE_RESEND_MESSAGE;
+  const message = [sendLine(record), unclear, question].filter(Boolean).join('\n');
   return new Promise((resolve) => {
     let answered = false;
     const answer = (yes) => {
@@ -92,7 +129,7 @@ function askResend(panel, write) {
     };
     panel.openConfirm({
       title: write.texts?.title ?? W.WRITE_RESEND_TITLE,
-      message: write.texts?.message ?? W.WRITE_RESEND_MESSAGE,
+      message,
       label: RESEND_LABEL,
       danger: false,
       back: write.back ?? (panel.modal !== 'confirm' ? (panel.modal ?? undefined) : undefined),
@@ -108,17 +145,44 @@ function askResend(panel, write) {
   });
 }
 
-// The same write again, after a send that got no answer: checked against the server first.
-// Resolves when it may go; rejects with the panel's refusal otherwise.
-async function checkedResend(panel, write, key) {
+// What the server now holds says of the write: {state, text?} (see above).
+function judged(write) {
+  if (typeof write.judge === 'function') return write.judge() ?? { state: 'open' };
+  return { state: write.already?.() === true ? 'done' : 'open' };
+}
+
+const alreadyDone = (write) => ({
+  message: write.alreadyText ?? W.ALREADY_DONE,
+  code: 'already_done',
+  already: true,
+});
+
+// The same send again, after it got no answer: judged on the server's state read now. Resolves
+// with the body to send when it may go; rejects with the panel's refusal otherwise.
+async function checkedResend(panel, write, key, record, body) {
   if (!serverSeen(panel)) throw told(refusalOf(panel, W.RESEND_WAITS));
   await reloadFor(panel, write);
   if (!listVisible(panel, write)) throw told(refusalOf(panel, W.RESEND_WAITS));
-  if (write.already?.() === true) {
+  const found = judged(write);
+  if (found.state === 'done') {
     unsure.delete(key);
-    throw { message: write.alreadyText ?? W.ALREADY_DONE, code: 'already_done', already: true };
+    throw alreadyDone(write);
   }
-  if (!(await askResend(panel, write))) throw { message: '', code: 'declined', told: true };
+  if (found.state === 'refused') {
+    unsure.delete(key);
+    throw told(refusalOf(panel, found.text ?? W.RESEND_WAITS));
+  }
+  const unclear = found.state === 'unclear' ? found.text : null;
+  if (!(await askResend(panel, write, record, unclear))) {
+    throw { message: '', code: 'declined', told: true };
+  }
+  if (typeof write.rebase !== 'function') return body;
+  const rebased = write.rebase(body);
+  if (rebased === null || rebased === undefined) {
+    unsure.delete(key);
+    throw told(refusalOf(panel, write.goneText ?? W.RESEND_GONE));
+  }
+  return rebased;
 }
 
 function refusalOf(panel, text) {
@@ -149,41 +213,49 @@ const stableText = (value) => {
   }
 };
 
-// Sends the write `send` to `path` with `body` through the guard: resolves with the server's
-// answer once it answered; rejects with the failure, marked for the panel's `fail`.
+// Sends the write `send` to `path` with `body` through the guard (`send(body)` sends the body
+// given, which a resend may have rebuilt): resolves with the server's answer once it answered;
+// rejects with the failure, marked for the panel's `fail`.
 export async function guardedWrite(path, body, send) {
   const panel = current;
   const write = { ...(lent ?? {}) };
   lent = null;
-  if (!panel) return send();
+  if (!panel) return send(body);
   // The panel on its stored copy shows what the server held, not what it holds: nothing is
   // written to it from there.
   if (!panel.online) throw told(refusalOf(panel, W.WRITE_NEEDS_SERVER));
   const key = write.key ?? `${path} ${stableText(body)}`;
+  Object.assign(write, sendOf(write));
   // The cashier who sends: the word that it may have arrived is hers, whoever is on the page.
   if (!write.sent) write.sent = draftsOf({}, []);
-  const retry = unsure.has(key);
-  if (retry) await checkedResend(panel, write, key);
+  const record = unsure.get(key);
+  const retry = sameSend(record, write);
+  const sending = retry ? await checkedResend(panel, write, key, record, body) : body;
   try {
-    const answer = await send();
-    unsure.delete(key);
+    const answer = await send(sending);
+    if (retry || sameSend(unsure.get(key), write)) unsure.delete(key);
     return answer;
   } catch (error) {
     if (notSent(error)) {
       throw { ...error, message: `${errorText(error)}\n${W.WRITE_NOT_SENT}` };
     }
     if (lostAnswer(error)) {
-      unsure.add(key);
+      unsure.set(key, {
+        at: Date.now(),
+        label: write.label ?? null,
+        draft: write.draft,
+        edition: write.edition,
+      });
       tellMaybeArrived(panel, write, error);
       throw { ...error, told: true, maybeArrived: true };
     }
     // A refusal of the same write sent again that the server shows done (a removal that finds
     // nothing left to remove) is told as done.
-    if (retry && typeof write.already === 'function') {
+    if (retry && (typeof write.judge === 'function' || typeof write.already === 'function')) {
       await reloadFor(panel, write);
-      if (write.already() === true) {
+      if (judged(write).state === 'done') {
         unsure.delete(key);
-        throw { message: write.alreadyText ?? W.ALREADY_DONE, code: 'already_done', already: true };
+        throw alreadyDone(write);
       }
     }
     throw error;
@@ -200,7 +272,7 @@ export async function sendWrite(panel, write, send) {
     return { done: true, answer };
   } catch (error) {
     if (error?.already === true) {
-      panel.host?.toast?.(error.message);
+      tellSender(panel, write.sent, error.message);
       return { done: true, already: true };
     }
     if (error?.maybeArrived === true) return { done: false, unsure: true };
@@ -213,7 +285,10 @@ export async function sendWrite(panel, write, send) {
 // asked (offline, or on the stored copy), since nothing may be recorded in its place. The check
 // against the server and the question come with the send itself (`guardedWrite`).
 export async function mayGo(panel, write) {
-  if (unsure.has(write.key) && !serverSeen(panel)) return refuse(panel, W.RESEND_WAITS);
+  const record = unsure.get(write.key);
+  if (record && !serverSeen(panel) && sameSend(record, sendOf(write))) {
+    return refuse(panel, W.RESEND_WAITS);
+  }
   return true;
 }
 

@@ -10,9 +10,11 @@ import * as T from '../../../core/texts/panel_money.js';
 import { LOCAL_EXPENSE_CREATED } from '../../../core/texts/panel.js';
 import { amountFieldText } from '../../../core/format.js';
 import { isRecord, text } from '../../../core/values.js';
-import { refuse, sendShowing, whileBusy } from '../../shared/busy.js';
-import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
+import { refuse, whileBusy } from '../../shared/busy.js';
+import { describedWrite, mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { wholeFrom } from '../../shared/amounts.js';
+import { moneyText } from '../../shared/format.js';
+import * as W from '../../../core/texts/panel_writes.js';
 import { TYPED_TEXT, typedFieldsRefusal } from '../../../core/typed_text.js';
 import { expenseRefusal } from './checks.js';
 import { draftsOf, dropDraftsAsSent, restartDraft } from '../../../app/drafts.js';
@@ -41,11 +43,17 @@ async function addLocalExpense(expenses, amount, category, description) {
   return true;
 }
 
-// The expense as a write that may go unanswered (shared/writes.js): known by what it records.
+// The expense as a write that may go unanswered (shared/writes.js): known by what it records and
+// sent from the form's draft, so that only a press of that same send (the form as it was sent)
+// is asked about again, named by its figures; an expense typed anew with the same figures is an
+// expense of its own.
 function expenseWrite(expenses, id, amount, category, description) {
+  const figures = [moneyText(amount), text(category), text(description)].filter((part) => part);
   return {
     key: JSON.stringify(['expense', id, amount, category, description]),
+    label: figures.join(W.FIGURES_JOINER),
     reload: () => expenses.load(),
+    sent: draftsOf(expenses.draft, Object.keys(expenses.draft)),
   };
 }
 
@@ -69,9 +77,9 @@ export async function addExpense(expenses, amount, category, description) {
     return whileBusy(panel, () => addLocalExpense(expenses, amount, category, description));
   }
   return whileBusy(panel, async () => {
-    const sent = draftsOf(expenses.draft, Object.keys(expenses.draft));
+    const sent = write.sent;
     const send = () => expenses.requests.postExpense({ id, amount, category, description });
-    const outcome = await sendWrite(panel, { ...write, sent }, send);
+    const outcome = await sendWrite(panel, write, send);
     if (!outcome.done) return false;
     tellSender(panel, sent, id > 0 ? T.EXPENSE_UPDATED : T.EXPENSE_CREATED);
     dropDraftsAsSent(sent);
@@ -118,12 +126,17 @@ export function deleteExpense(expenses, id) {
     danger: true,
     run: () =>
       whileBusy(panel, async () => {
-        const done = await sendShowing(
-          panel,
-          () => expenses.requests.postExpenseDelete(id),
-          T.EXPENSE_DELETED,
-        );
-        if (!done) return false;
+        const sent = draftsOf({}, []);
+        try {
+          await describedWrite({ sent }, () => expenses.requests.postExpenseDelete(id));
+        } catch (error) {
+          // Told already when it may have arrived: the reloaded list shows whether it went,
+          // and the confirmation does not stay over it.
+          if (error?.maybeArrived === true) panel.closeModal();
+          panel.fail(error);
+          return false;
+        }
+        tellSender(panel, sent, T.EXPENSE_DELETED);
         await expenses.load();
         panel.closeModal();
         return true;

@@ -15,12 +15,21 @@ import * as P from '../../../core/texts/panel.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
 import { wholeFrom, wholeRefusal } from '../../shared/amounts.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
-import { emptyMenuDraft, identityOf, indexOfItem, priceKey, sameItem } from './drafts.js';
+import {
+  emptyMenuDraft,
+  identityOf,
+  indexOfItem,
+  mergedTexts,
+  priceKey,
+  sameItem,
+  serverTexts,
+  textsOf,
+} from './drafts.js';
 import { pictureArgument } from './requests.js';
 import { connectionLost } from '../../outage.js';
-import { resetDraft } from '../../../app/drafts.js';
+import { draftsOf, resetDraft, senderPresent } from '../../../app/drafts.js';
 import * as W from '../../../core/texts/panel_writes.js';
-import { alreadyTold, describedWrite, mayHaveArrived } from '../../shared/writes.js';
+import { alreadyTold, describedWrite, mayHaveArrived, tellSender } from '../../shared/writes.js';
 
 const trimmed = (value) => text(value).trim();
 const present = (value) => value !== undefined && value !== null && value !== '';
@@ -107,6 +116,7 @@ export async function toggleItem(menu, index) {
       ),
     );
   }
+  const sent = draftsOf({}, []);
   return whileBusy(panel, async () => {
     if (!(await entryHolds(menu, index, identityOf(item)))) return false;
     // The server's switch flips the item: it goes only while the item stands where the manager
@@ -116,25 +126,44 @@ export async function toggleItem(menu, index) {
       key: JSON.stringify(['menu-toggle', item.id ?? index, wanted]),
       reload: () => menu.load(),
       already: () => activeNow(menu, item, index) === wanted,
+      sent,
     };
     if (activeNow(menu, item, index) === wanted) {
       panel.host?.toast?.(W.ALREADY_DONE);
       panel.rerender();
       return false;
     }
+    let answer;
     try {
-      const answer = await describedWrite(write, () =>
-        menu.requests.postMenuToggle(index, item.id),
-      );
-      const message = isRecord(answer) ? answer.message : null;
-      panel.host?.toast?.(typeof message === 'string' && message !== '' ? message : T.ITEM_TOGGLED);
+      answer = await describedWrite(write, () => menu.requests.postMenuToggle(index, item.id));
     } catch (error) {
       await changeRefused(menu, index, identityOf(item), error);
       return false;
     }
+    // The item's state read back: one she did not ask for is told plainly, never as a success.
     await menu.load();
+    const now = activeNow(menu, item, index);
+    if (now === wanted) {
+      const message = isRecord(answer) ? answer.message : null;
+      tellSender(
+        panel,
+        sent,
+        typeof message === 'string' && message !== '' ? message : T.ITEM_TOGGLED,
+      );
+    } else if (now === null) {
+      tellSender(panel, sent, T.TOGGLE_UNKNOWN, 'error');
+    } else {
+      const state = now ? T.ACTIVE : T.INACTIVE;
+      const said =
+        T.TOGGLE_NOT_AS_CHOSEN_HEAD +
+        text(item.name) +
+        T.TOGGLE_NOT_AS_CHOSEN_MIDDLE +
+        `«${state}»` +
+        T.TOGGLE_NOT_AS_CHOSEN_TAIL;
+      tellSender(panel, sent, said, 'error');
+    }
     panel.rerender();
-    return true;
+    return now === wanted;
   });
 }
 
@@ -156,13 +185,7 @@ export async function updateItemPrice(menu, index, price) {
           P.LOCAL_PRICE_UPDATED,
         ),
       )
-    : await saveItem(menu, index, {
-        name: text(item.name),
-        price: String(wholeFrom(price)),
-        category: text(item.category),
-        subcategory: text(item.subcategory),
-        description: text(item.description),
-      });
+    : await saveItem(menu, index, { price: String(wholeFrom(price)), priceOnly: true });
   if (saved === true) {
     resetDraft(menu.priceDrafts, priceKey(item));
     panel.rerender();
@@ -183,20 +206,26 @@ function retargetDraft(menu, draft) {
   panel.rerender();
 }
 
-// The unit and counts a save sends: the editor's own, or the item's as they are for a price
-// change, or those given with a new item's values.
-function keptCounts(editor, draft, item, values) {
-  if (editor) {
-    return { unit: draft.unit, packQuantity: draft.packQuantity, cartonPacks: draft.cartonPacks };
+// The texts a save of an existing item sends, built over the server's copy `now` (read just
+// before): a price change sends that copy with its new price; the editor sends what the manager
+// changed since she opened it over that copy. Null when the copy changed a text she changed too:
+// nothing is sent, and the editor shows the newer copy under what she typed.
+function textsToSave(menu, draft, values, now, index) {
+  const server = serverTexts(now, index);
+  if (values?.priceOnly === true) return { ...server, price: values.price };
+  const opened = isRecord(draft.opened) ? draft.opened : server;
+  const merged = mergedTexts(draft, opened, server);
+  if (merged.clash) {
+    for (const member of Object.keys(server)) {
+      if (draft[member] === opened[member]) draft[member] = server[member];
+    }
+    draft.opened = server;
+    return null;
   }
-  if (item) {
-    return {
-      unit: text(item.unit),
-      packQuantity: text(item.pack_quantity),
-      cartonPacks: text(item.carton_packs),
-    };
-  }
-  return { unit: values.unit, packQuantity: values.packQuantity, cartonPacks: values.cartonPacks };
+  // What she did not change follows the server's copy on the screen too.
+  for (const member of Object.keys(server)) draft[member] = merged.texts[member];
+  draft.opened = server;
+  return merged.texts;
 }
 
 // Saves the item at `index` (an existing one when 0 or more, else a new one) from `values`, or
@@ -204,9 +233,10 @@ function keptCounts(editor, draft, item, values) {
 export async function saveItem(menu, index, values = null) {
   const panel = menu.panel;
   const editor = !isRecord(values);
+  const priceOnly = values?.priceOnly === true;
   const draft = menu.draft ?? emptyMenuDraft();
   const source = editor ? draft : values;
-  if (trimmed(source.name) === '') return refuse(panel, T.NAME_REQUIRED);
+  if (!priceOnly && trimmed(source.name) === '') return refuse(panel, T.NAME_REQUIRED);
   if (wholeRefusal(source.price) !== '') return refuse(panel, wholeRefusal(source.price));
   if (wholeFrom(source.price) <= 0) return refuse(panel, T.PRICE_NOT_POSITIVE);
   if (!panel.online) return refuse(panel, P.OFFLINE_MENU_SAVE_REFUSED);
@@ -214,26 +244,27 @@ export async function saveItem(menu, index, values = null) {
   const existing = Number.isInteger(index) && index >= 0;
   const item = existing ? menu.itemAt(index) : null;
   if (!editor && existing && !item) return false;
-  const kept = keptCounts(editor, draft, item, values);
   const identity = editor ? draft.identity : identityOf(item);
+  // The cashier who saves hears how it ended, when she is back if she locked meanwhile.
+  const sent = draftsOf({}, []);
   return whileBusy(panel, async () => {
     if (existing && !(await entryHolds(menu, index, identity))) {
       if (editor) retargetDraft(menu, draft);
+      return false;
+    }
+    const texts = existing
+      ? textsToSave(menu, draft, values, menu.list()[index], index)
+      : { ...(editor ? textsOf(draft) : values) };
+    if (texts === null) {
+      panel.host?.toast?.(T.ITEM_CHANGED_ELSEWHERE, 'error');
+      panel.rerender();
       return false;
     }
     const picture =
       editor && trimmed(draft.imageBase64) !== ''
         ? pictureArgument(draft.imageBase64, draft.imageName, draft.imageMime)
         : null;
-    const body = {
-      name: source.name,
-      price: source.price,
-      category: source.category,
-      subcategory: source.subcategory,
-      description: source.description,
-      ...kept,
-      removeImage: editor && existing && draft.removeImage === true,
-    };
+    const body = { ...texts, removeImage: editor && existing && draft.removeImage === true };
     try {
       await menu.requests.postMenuItem(existing ? index : -1, body, picture, identity?.id ?? null);
     } catch (error) {
@@ -245,8 +276,8 @@ export async function saveItem(menu, index, values = null) {
       if (editor && panel.modal === 'menu-item') retargetDraft(menu, draft);
       return false;
     }
-    panel.host?.toast?.(existing ? T.ITEM_EDITED : T.ITEM_ADDED);
-    panel.closeModal();
+    tellSender(panel, sent, existing ? T.ITEM_EDITED : T.ITEM_ADDED);
+    if (editor && senderPresent(sent)) panel.closeModal();
     await menu.load();
     panel.rerender();
     return true;

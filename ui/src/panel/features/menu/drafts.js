@@ -24,7 +24,25 @@ export function emptyMenuDraft() {
     removeImage: false,
     currentImageUrl: '',
     identity: null,
+    opened: null,
   };
+}
+
+// The texts of an item the editor compares: what the manager changed is what differs from the
+// texts it was opened with; what another device changed differs from the server's copy now.
+export const EDITED_TEXTS = [
+  'name',
+  'price',
+  'category',
+  'subcategory',
+  'description',
+  'unit',
+  'packQuantity',
+  'cartonPacks',
+];
+
+export function textsOf(draft) {
+  return Object.fromEntries(EDITED_TEXTS.map((member) => [member, draft[member]]));
 }
 
 // A count the editor starts with (a pack of 12.5, a carton of 4) in Persian digits, its point
@@ -55,6 +73,31 @@ export function menuDraftOf(item, index) {
     currentImageUrl: text(item.image_url),
     identity: identityOf(item),
   };
+}
+
+// An item's editor texts as the server holds it now.
+export function serverTexts(item, index) {
+  return textsOf(menuDraftOf(item, index));
+}
+
+// The editor's draft for an existing item, remembering the texts it was opened with.
+export function openedDraftOf(item, index) {
+  const draft = menuDraftOf(item, index);
+  return { ...draft, opened: textsOf(draft) };
+}
+
+// The texts a save sends over the server's copy `now`: the manager's where she changed a text
+// since `opened`, the server's elsewhere. {texts} or, when the server's copy changed a text she
+// changed too (to another value), {clash: true}.
+export function mergedTexts(draft, opened, now) {
+  const texts = {};
+  for (const member of EDITED_TEXTS) {
+    const mine = draft[member] !== opened[member];
+    const theirs = now[member] !== opened[member];
+    if (mine && theirs && draft[member] !== now[member]) return { clash: true };
+    texts[member] = mine ? draft[member] : now[member];
+  }
+  return { texts };
 }
 
 // Whether a list entry is still the item an action was aimed at.

@@ -13,7 +13,7 @@ import { renderMenuView } from './view.js';
 import { bindMenu } from './wiring.js';
 import { MENU_DIALOGS } from './dialogs.js';
 import { menuRequests } from './requests.js';
-import { emptyMenuDraft, menuDraftOf, priceKey } from './drafts.js';
+import { emptyMenuDraft, openedDraftOf, priceKey } from './drafts.js';
 import { deleteItem, saveItem, toggleItem, updateItemPrice } from './actions.js';
 import { declareDraft, keyedMember, restartDraft } from '../../../app/drafts.js';
 import { refreshMenuTick, startMenuRefresh, stopMenuRefresh } from './refresh.js';
@@ -114,7 +114,7 @@ export class MenuFeature {
   // Opens the editor on the item at `index`, or on a new item.
   open(index = -1) {
     const item = this.itemAt(index);
-    this.draft = restartDraft('menuItem', item ? menuDraftOf(item, index) : {});
+    this.draft = restartDraft('menuItem', item ? openedDraftOf(item, index) : {});
     this.panel.modal = 'menu-item';
   }
 

@@ -18,23 +18,34 @@ import { decimalFrom } from '../../shared/amounts.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
 import { isRecord, listOf, present, text } from '../../../core/values.js';
 import { discountDraftOf, discountRefusal, pagerNumberOf, trashRefusal } from './checks.js';
-import { restartDraft } from '../../../app/drafts.js';
-import { describedWrite } from '../../shared/writes.js';
+import { describedWrite, tellSender } from '../../shared/writes.js';
+import * as W from '../../../core/texts/panel_writes.js';
+import { draftsOf, restartDraft, senderPresent } from '../../../app/drafts.js';
 
 // Runs a server request of an order dialog: on success the dialog closes, the toast shows and
 // the given lists reload; a failure is shown and keeps the dialog with its draft.
 // With `write` the request goes as that write (shared/writes.js): found done when sent again
 // after an answer that never came, and the lists it reloads are its own.
+// The word goes to the cashier who pressed, when she is back if she locked meanwhile; the dialog
+// closes only while she is on the page.
 export async function dialogRequest(orders, send, doneText, reloads, write = null) {
   const panel = orders.panel;
+  const sent = write?.sent ?? draftsOf({}, []);
   try {
-    await (write ? describedWrite(write, send) : send());
+    await describedWrite({ ...(write ?? {}), sent }, send);
   } catch (error) {
+    if (error?.already === true) {
+      tellSender(panel, sent, error.message);
+      if (senderPresent(sent)) panel.closeModal();
+      await Promise.all(reloads.map((load) => load()));
+      panel.rerender();
+      return true;
+    }
     panel.fail(error);
     return false;
   }
-  panel.closeModal();
-  panel.host?.toast?.(doneText);
+  if (senderPresent(sent)) panel.closeModal();
+  tellSender(panel, sent, doneText);
   await Promise.all(reloads.map((load) => load()));
   panel.rerender();
   return true;
@@ -123,8 +134,25 @@ function orderNow(orders, id) {
   return all.find((entry) => isRecord(entry) && String(entry.id) === String(id)) ?? null;
 }
 
-// A removal as a write: an order's is done once the order is gone; a line's once the line the
-// manager saw holds no more than what she saw less what she removed (or is gone).
+// The lines of `order` that hold the item `line` holds (its name and unit price), with their
+// positions: a line is known by what it holds, never by its position or its id, which another
+// device's edit renumbers.
+function linesHolding(order, line) {
+  const found = [];
+  listOf(order?.items).forEach((entry, index) => {
+    if (!isRecord(entry) || text(entry.name) !== text(line?.name)) return;
+    if (present(line?.price) && present(entry.price) && Number(entry.price) !== Number(line.price))
+      return;
+    found.push({ entry, index });
+  });
+  return found;
+}
+
+// A removal as a write. An order's is done once the server lists the order no more. A line's is
+// judged on the reloaded order by the item the manager removed and how many of it there were:
+// as many as she saw less what she removed is done; as many as she saw, in one line, is not
+// (asked, then sent again to that line where it now stands); anything else cannot tell, and she
+// is told what the server holds before the question.
 function trashWrite(orders, order, line, draft) {
   const reload = () => Promise.all(reloadBoth(orders).map((load) => load()));
   const id = order?.id;
@@ -137,20 +165,38 @@ function trashWrite(orders, order, line, draft) {
   }
   const seen = decimalFrom(line.qty);
   const removed = decimalFrom(draft.qty);
-  const lineId = line.line_id;
+  const holding = () => linesHolding(orderNow(orders, id), line);
+  const heldNow = () => holding().reduce((sum, { entry }) => sum + decimalFrom(entry.qty), 0);
   return {
-    key: JSON.stringify(['line-trash', id, lineId ?? draft.itemIndex, seen, removed]),
+    key: JSON.stringify(['line-trash', id, text(line.name), line.price ?? null, seen, removed]),
     reload,
-    already: () => {
-      const now = orderNow(orders, id);
-      if (!now) return true;
-      const items = listOf(now.items);
-      const held = present(lineId)
-        ? items.find((entry) => entry?.line_id === lineId)
-        : items[draft.itemIndex];
-      if (!held) return true;
-      return decimalFrom(held.qty) <= seen - removed;
+    judge: () => {
+      if (!orderNow(orders, id)) return { state: 'refused', text: W.LINE_ORDER_GONE };
+      const held = heldNow();
+      if (held === Math.max(0, seen - removed)) return { state: 'done' };
+      if (held === 0) return { state: 'refused', text: W.LINE_GONE };
+      if (held === seen && holding().length === 1) return { state: 'open' };
+      const said =
+        W.LINE_HELD_HEAD +
+        text(line.name) +
+        W.LINE_HELD_TIMES +
+        persianDigits(String(held)) +
+        W.LINE_HELD_BEFORE +
+        persianDigits(String(seen)) +
+        W.LINE_HELD_TAIL;
+      return { state: 'unclear', text: said };
     },
+    // Sent again to the line that holds the item now, where it now stands.
+    rebase: (body) => {
+      const target =
+        holding().find(({ entry }) => decimalFrom(entry.qty) >= removed) ?? holding()[0];
+      if (!target) return null;
+      const rebased = { ...body, item_index: target.index };
+      if (present(target.entry.line_id)) rebased.line_id = target.entry.line_id;
+      else delete rebased.line_id;
+      return rebased;
+    },
+    goneText: W.LINE_GONE,
   };
 }
 

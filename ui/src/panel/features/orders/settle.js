@@ -15,11 +15,11 @@ import {
 import { wholeFrom, paymentAmounts, paymentRefusal } from '../../shared/amounts.js';
 import * as W from '../../../core/texts/panel_writes.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
-import { mayGo, sendWrite } from '../../shared/writes.js';
-import { present } from '../../../core/values.js';
+import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
+import { isRecord, listOf, present } from '../../../core/values.js';
 import { amountFieldText } from '../../../core/format.js';
 import { printOrder } from './receipt.js';
-import { restartDraft } from '../../../app/drafts.js';
+import { draftsOf, restartDraft, senderPresent } from '../../../app/drafts.js';
 
 export function openSettle(orders, order) {
   // The parts of a mixed payment start at zero, drawn like every amount.
@@ -65,8 +65,9 @@ export async function submitSettle(orders) {
     Object.assign(body, amounts);
   }
   return whileBusy(panel, async () => {
+    const owner = draftsOf({}, []);
     const done = await settle(orders, draft.order, method, body);
-    if (done) panel.closeModal();
+    if (done && senderPresent(owner)) panel.closeModal();
     return done;
   });
 }
@@ -102,31 +103,41 @@ async function settleLocally(orders, order, method) {
 }
 
 // The settlement as a write that may go unanswered (shared/writes.js): known by its order, and
-// found done once the reloaded open orders no longer owe it.
-function settleWrite(orders, order) {
+// judged on the lists read again: done only when the server lists the order settled; still owed
+// while it lists it open and unsettled; and told plainly, with nothing sent, when it lists it
+// nowhere (removed on another device meanwhile).
+function settleWrite(orders, order, sent) {
   const id = String(order?.id ?? '');
   const panel = orders.panel;
+  const named = (list) => listOf(list).find((entry) => isRecord(entry) && String(entry.id) === id);
   return {
     key: JSON.stringify(['settle', id]),
     reload: () => Promise.all([orders.load(), panel.settled.load()]),
-    already: () => {
-      const open = orders.pending.find((entry) => String(entry?.id) === id);
-      return !open || open.settled === true;
+    judge: () => {
+      const settled = named(panel.settled?.list);
+      if (settled && settled.settled !== false) return { state: 'done' };
+      const open = named(orders.pending);
+      if (open && open.settled === true) return { state: 'done' };
+      if (open) return { state: 'open' };
+      return { state: 'refused', text: W.SETTLE_ORDER_GONE };
     },
     alreadyText: W.SETTLED_ALREADY,
     back: panel.modal === 'settle' ? 'settle' : undefined,
+    sent,
   };
 }
 
 export async function settle(orders, order, method, body = null) {
   const panel = orders.panel;
-  const write = settleWrite(orders, order);
+  // The cashier who settles hears how it ended, when she is back if she locked meanwhile.
+  const sent = draftsOf({}, []);
+  const write = settleWrite(orders, order, sent);
   if (!(await mayGo(panel, write))) return false;
   if (!panel.online) return settleLocally(orders, order, method);
   const send = () =>
     orders.requests.postSettle(order?.id, method, body ?? { order_id: order?.id, method });
   const outcome = await sendWrite(panel, write, send);
-  if (outcome.done && !outcome.already) panel.host?.toast?.(T.SETTLED);
+  if (outcome.done && !outcome.already) tellSender(panel, sent, T.SETTLED);
   if (outcome.done) {
     await Promise.all([orders.load(), panel.settled.load(), panel.loadToday()]);
     if (panel.feature('print') && !outcome.already) {

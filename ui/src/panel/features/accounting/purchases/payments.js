@@ -12,7 +12,9 @@ import { number, accMoney } from '../shared.js';
 import { jalaliToday } from '../calendar.js';
 import { paymentMethodChoices } from './detail_dialogs.js';
 import { isRecord } from '../../../../core/values.js';
-import { restartDraft } from '../../../../app/drafts.js';
+import { draftsOf, restartDraft, senderPresent } from '../../../../app/drafts.js';
+import { sendWrite, tellSender } from '../../../shared/writes.js';
+import * as W from '../../../../core/texts/panel_writes.js';
 
 // Fetches an invoice's detail; true when it came. A failure shows its message.
 export async function fetchDetail(purchases, id) {
@@ -68,6 +70,39 @@ export async function backToDetail(purchases, invoiceId) {
   panel.rerender();
 }
 
+// What the invoice `invoiceId` still owes as the loaded detail says, or null when the detail is
+// another invoice's (or none).
+function owedNow(purchases, invoiceId) {
+  const invoice = purchases.detail?.invoice;
+  if (!isRecord(invoice) || number(invoice.id) !== number(invoiceId)) return null;
+  return Math.max(0, number(invoice.remaining));
+}
+
+const aboveOwed = (owed) => T.PAYMENT_ABOVE_REMAINING + accMoney(owed);
+
+// A payment as a write (shared/writes.js): the detail and the list are what it reloads, and a
+// payment pressed again after its answer never came is judged on the invoice as read again: one
+// past what it now owes is refused, never sent.
+function paymentWrite(purchases, draft, amount) {
+  return {
+    key: JSON.stringify(['invoice-pay', number(draft.invoiceId), amount, draft.method, draft.date]),
+    label: accMoney(amount),
+    reload: () =>
+      Promise.all([
+        fetchDetail(purchases, draft.invoiceId),
+        purchases.accounting.reload(purchases.key),
+      ]),
+    judge: () => {
+      const owed = owedNow(purchases, draft.invoiceId);
+      if (owed === null) return { state: 'refused', text: W.RESEND_GONE };
+      if (amount > owed) return { state: 'refused', text: aboveOwed(owed) };
+      return { state: 'open' };
+    },
+    back: 'acc-payment',
+    sent: draftsOf(draft, []),
+  };
+}
+
 export async function savePayment(purchases) {
   const panel = purchases.panel;
   const draft = purchases.paymentDraft;
@@ -78,24 +113,19 @@ export async function savePayment(purchases) {
   if (!(amount > 0)) return refuse(panel, T.PAYMENT_POSITIVE);
   // A supplier is never paid more than the invoice still owes: the excess would read as a
   // negative remainder on a settled invoice.
-  const invoice = purchases.detail?.invoice;
-  const remaining = Math.max(0, number(invoice?.remaining));
-  if (isRecord(invoice) && number(invoice.id) === number(draft.invoiceId) && amount > remaining)
-    return refuse(panel, T.PAYMENT_ABOVE_REMAINING + accMoney(remaining));
+  const owed = owedNow(purchases, draft.invoiceId);
+  if (owed !== null && amount > owed) return refuse(panel, aboveOwed(owed));
+  const write = paymentWrite(purchases, draft, amount);
   const done = await whileBusy(panel, async () => {
     panel.rerender();
-    try {
-      await purchases.requests.postInvoicePay(draft);
-    } catch (error) {
-      panel.fail(error);
-      return false;
-    }
-    panel.host?.toast?.(T.PAYMENT_SAVED);
-    purchases.paymentDraft = null;
+    const outcome = await sendWrite(panel, write, () => purchases.requests.postInvoicePay(draft));
+    if (!outcome.done) return false;
+    if (!outcome.already) tellSender(panel, write.sent, T.PAYMENT_SAVED);
+    if (purchases.paymentDraft === draft) purchases.paymentDraft = null;
     return true;
   });
   panel.rerender();
-  if (done === true) await backToDetail(purchases, draft.invoiceId);
+  if (done === true && senderPresent(write.sent)) await backToDetail(purchases, draft.invoiceId);
   return done === true;
 }
 

@@ -1,0 +1,296 @@
+// A panel write whose answer never came, pressed again while a second device (a plain client of
+// the test server, writing through the panel's own paths as the kitchen or another register
+// does) changes the same records: what the page says is judged on what the server holds after
+// the doubt, never on what it drew before, and after every step the flow compares what the
+// manager is told with what the test server holds. A write builds on the server's current copy
+// of its record; a switch ends where the manager chose or says plainly that it did not; the
+// resend question belongs to the send whose answer was lost, not to a later one with the same
+// figures.
+//
+// Nothing waits a fixed time: a write in flight is known from the page's quiet, a held request
+// from the server's own count.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fa, inPage, money, quiet } from './support/harness.mjs';
+import {
+  heldAt, openPanelSession, orderOf, panelFlow, requestsTo, secondDevice,
+} from './support/panel_session.mjs';
+
+const MAYBE_ARRIVED =
+  'ممکن است این درخواست انجام شده باشد؛ فهرست آن دوباره خوانده می\u200cشود. پیش از ارسال دوباره، آن را ببینید.';
+const RESEND_TITLE = 'ارسال دوبارهٔ درخواست';
+const RESEND_QUESTION =
+  'ممکن است همین درخواست پیش\u200cتر انجام شده باشد. اگر در فهرست نیست، دوباره ارسال شود؟';
+const SENT_AT = 'درخواستی که پاسخ آن نرسید: فرستاده\u200cشده در ';
+const TEA = 'چای';
+const CAKE = 'کیک';
+const LINE_REMOVED = 'قلم از فاکتور حذف شد.';
+const SETTLE_ORDER_GONE =
+  'این سفارش دیگر در سفارش\u200cهای باز نیست و تسویه\u200cشده هم نیست؛ تسویه فرستاده نشد.';
+const PAYMENT_ABOVE_REMAINING =
+  'مبلغ پرداخت نمی\u200cتواند از باقی\u200cماندهٔ فاکتور بیشتر باشد؛ باقی\u200cمانده: ';
+const ITEM_EDITED = 'آیتم منو ویرایش شد.';
+const EXPENSE_CREATED = 'هزینه ثبت شد.';
+
+const linesOf = (order) => order.items.map((line) => [line.name, line.qty]);
+const cartText = (lines) =>
+  JSON.stringify(lines.map(([name, price, qty]) => ({ name, price, qty })));
+
+// The toast, checked to be the manager's word that the write may have arrived.
+async function assertMaybeArrived(flow) {
+  const [said, kind] = (await flow.toast()) ?? [];
+  assert.ok(said?.endsWith(`\n${MAYBE_ARRIVED}`), said);
+  assert.equal(kind, 'error');
+}
+
+const dropNext = (server, path) =>
+  server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'drop' });
+const loseNext = (server, path) =>
+  server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'lost_answer' });
+
+// The text of the card of order `id`'s lines, as the manager reads them.
+const cardLines = (page, id) =>
+  page.locator(`[data-order-card="${id}"] li`).allTextContents().then((all) => all.map((t) => t.trim()));
+
+test('a line removal that never arrived, pressed again after another device renumbered the order, is judged by the item and its quantity and goes to the line where it now stands', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  try {
+    const device = await secondDevice(server);
+    await device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false,
+      items: cartText([[TEA, 45000, 2], [CAKE, 120000, 2]]),
+    });
+    await inPage(page, (m) => m.currentPanel().orders.load());
+    await flow.click('[data-view="orders"]');
+    await flow.click('[data-order-card="3001"] li:nth-child(2) [data-item-trash]');
+    assert.equal(await flow.modal(), 'trash');
+    await flow.click('[data-trash-qty="-1"]');
+
+    // The removal of one cake never reaches the server.
+    await dropNext(server, '/orders/3001/items/delete');
+    await flow.click('#panel-submit-trash');
+    await assertMaybeArrived(flow);
+    assert.deepEqual(linesOf(await orderOf(server, 3001)), [[TEA, 2], [CAKE, 2]]);
+    assert.ok((await cardLines(page, 3001))[1].includes(`${CAKE}`));
+    assert.ok((await cardLines(page, 3001))[1].includes(fa('2')));
+
+    // Another device takes the tea off: the cake is the first line now, under another id.
+    await device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false, items: cartText([[CAKE, 120000, 2]]),
+    });
+    assert.deepEqual((await orderOf(server, 3001)).items.map((line) => line.line_id), ['L1']);
+
+    // Pressed again: two cakes are still there, so it is asked about, nothing sent meanwhile.
+    const before = (await requestsTo(server, '/orders/3001/items/delete')).length;
+    await flow.click('#panel-submit-trash');
+    assert.equal(await flow.modal(), 'confirm');
+    assert.equal(await page.getAttribute('.modal-card', 'aria-label'), RESEND_TITLE);
+    const question = await flow.text('.modal-card');
+    assert.ok(question.includes(SENT_AT), question);
+    assert.ok(question.includes(RESEND_QUESTION), question);
+    assert.equal((await requestsTo(server, '/orders/3001/items/delete')).length, before);
+    assert.deepEqual(linesOf(await orderOf(server, 3001)), [[CAKE, 2]]);
+
+    // Confirmed, it goes to the cake where it now stands.
+    await flow.click('#panel-confirm-run');
+    assert.deepEqual(await flow.toast(), [LINE_REMOVED, 'ok']);
+    assert.deepEqual(linesOf(await orderOf(server, 3001)), [[CAKE, 1]]);
+    const sent = (await requestsTo(server, '/orders/3001/items/delete')).at(-1).json;
+    assert.equal(sent.item_index, 0);
+    assert.equal(sent.line_id, 'L1');
+    assert.equal(await flow.modal(), null);
+    const lines = await cardLines(page, 3001);
+    assert.equal(lines.length, 1);
+    assert.ok(lines[0].includes(CAKE) && lines[0].includes(fa('1')), lines[0]);
+    await session.screenshots('panel-line-removal-judged');
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+test('a settlement that never arrived is not told done once another device removed the order: it is told plainly and nothing is sent', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  try {
+    const device = await secondDevice(server);
+    await flow.click('[data-view="orders"]');
+    await flow.click('[data-order-card="3001"] [data-settle]');
+    assert.equal(await flow.modal(), 'settle');
+    await dropNext(server, '/orders/3001/settle');
+    await flow.click('#panel-submit-settle');
+    await assertMaybeArrived(flow);
+    let held = await orderOf(server, 3001);
+    assert.equal(held.settled, false);
+
+    await device.post('/orders/3001/trash', { order_id: 3001, reason: 'مشتری رفت' });
+    const before = (await requestsTo(server, '/orders/3001/settle')).length;
+    await flow.click('#panel-submit-settle');
+    assert.deepEqual(await flow.toast(), [SETTLE_ORDER_GONE, 'error']);
+    assert.notEqual(await flow.modal(), 'confirm');
+    assert.equal((await requestsTo(server, '/orders/3001/settle')).length, before);
+    held = await orderOf(server, 3001);
+    assert.equal(held.status, 'trashed');
+    assert.equal(held.settled, false);
+    assert.equal(held.payment, null);
+    assert.equal(await flow.count('[data-order-card="3001"]'), 0);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+test('a supplier payment pressed again after its answer was lost is held to what the reloaded invoice owes', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const invoice = async () =>
+    (await server.control('panel/state')).accounting.invoices.find((entry) => entry.id === 7502);
+  try {
+    await flow.openSub('purchases');
+    await flow.click('[data-acc-invoice-detail="7502"]');
+    await flow.click('.modal-card [data-acc-invoice-pay="7502"]');
+    await page.fill('#acc-pay-amount', '80000');
+    await quiet(page);
+    await loseNext(server, '/accounting/invoices/pay');
+    await flow.click('#acc-payment-save');
+    await assertMaybeArrived(flow);
+    assert.equal((await invoice()).paid_amount, 80000);
+    assert.equal((await invoice()).remaining, 65000);
+    assert.equal(await flow.modal(), 'acc-payment');
+
+    // Pressed again: above what is now owed, refused without a question, nothing sent.
+    const before = (await requestsTo(server, '/accounting/invoices/pay')).length;
+    await flow.click('#acc-payment-save');
+    assert.deepEqual(await flow.toast(), [`${PAYMENT_ABOVE_REMAINING}${money('65,000')}`, 'error']);
+    assert.equal(await flow.modal(), 'acc-payment');
+    assert.equal((await requestsTo(server, '/accounting/invoices/pay')).length, before);
+    assert.equal((await invoice()).paid_amount, 80000);
+    assert.equal((await invoice()).payments.length, 1);
+    // The dialog stays, over the invoice as it now stands.
+    assert.ok((await flow.text('.modal-card .acc-note')).endsWith(money('65,000')));
+    await session.screenshots('panel-payment-held-to-owed');
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+test('a price typed in a menu row is saved over the server\'s copy of the item, keeping what another device changed', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const cake = async () =>
+    (await server.control('panel/state')).menu.find((item) => item.id === 201);
+  try {
+    const device = await secondDevice(server);
+    await flow.click('nav.tabs [data-view="menu"]');
+    if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
+      await flow.click('[data-card="menu"]');
+    }
+    assert.ok((await flow.text('[data-menu-row="2"]')).includes(CAKE));
+    await device.post('/menu/update', {
+      customer_id: 42, index: 2, item_id: 201, name: CAKE, price: 120000,
+      category: 'شیرینی', subcategory: 'کیک خانگی', description: 'با گردو',
+    });
+    await page.fill('[data-menu-row="2"] form[data-price-index] input', '130000');
+    await flow.click('[data-menu-row="2"] form[data-price-index] button[type="submit"]');
+    assert.deepEqual(await flow.toast(), [ITEM_EDITED, 'ok']);
+    const held = await cake();
+    assert.deepEqual(
+      [held.price, held.category, held.subcategory, held.description],
+      [130000, 'شیرینی', 'کیک خانگی', 'با گردو'],
+    );
+    // The row shows the server's copy.
+    assert.ok((await flow.text('[data-menu-row="2"]')).includes('کیک خانگی'));
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+test('a menu switch that another device set while it was on its way is told plainly where it ended, never as a success', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const path = '/panel/cafe/menu/toggle-active';
+  const active = async () =>
+    (await server.control('panel/state')).menu.find((item) => item.id === 201).is_active;
+  try {
+    const device = await secondDevice(server);
+    await flow.click('nav.tabs [data-view="menu"]');
+    if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
+      await flow.click('[data-card="menu"]');
+    }
+    assert.equal(await flow.text('[data-menu-row="2"] [data-toggle-index]'), 'فعال');
+    // The manager turns the cake off; her switch waits at the server while the other device
+    // turns it off too.
+    await server.control('hold', { path, next: true });
+    await page.click('[data-menu-row="2"] [data-toggle-index]');
+    await heldAt(server, path);
+    await device.post('/menu/toggle-active', { customer_id: 42, index: 2, item_id: 201 });
+    assert.equal(await active(), false);
+    await server.control('release', { path });
+    await quiet(page);
+
+    // The server flipped it back on: she is told so, in plain words, and the row shows it.
+    assert.equal(await active(), true);
+    const [said, kind] = (await flow.toast()) ?? [];
+    assert.equal(kind, 'error');
+    assert.ok(said.includes(CAKE) && said.includes('«فعال»'), said);
+    assert.notEqual(said, 'وضعیت آیتم تغییر کرد.');
+    assert.equal(await flow.text('[data-menu-row="2"] [data-toggle-index]'), 'فعال');
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await server.control('release', {}).catch(() => {});
+    await session.stop();
+  }
+});
+
+test('the resend question belongs to the expense whose answer was lost, named by its time and figures, not to a later expense with the same figures', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const breads = async () => (await server.control('panel/state')).expenses
+    .filter((expense) => expense.description === 'نان' && expense.amount === 50000).length;
+  const type = async (amount, description) => {
+    await page.fill('#panel-expense-form [name="amount"]', amount);
+    await page.fill('#panel-expense-form [name="description"]', description);
+    await quiet(page);
+  };
+  const submit = () => flow.click('#panel-expense-form [type="submit"]');
+  try {
+    await flow.click('[data-view="expenses"]');
+    await type('50000', 'نان');
+    await loseNext(server, '/expenses');
+    await submit();
+    await assertMaybeArrived(flow);
+    assert.equal(await breads(), 1);
+
+    // Pressed again on the same form: asked, the send named by its time and figures.
+    await submit();
+    assert.equal(await flow.modal(), 'confirm');
+    const question = await flow.text('.modal-card');
+    await session.screenshots('panel-resend-named');
+    await flow.click('.modal-card [data-modal-close]');
+    assert.equal(await breads(), 1);
+
+    // Another expense goes; then, in the evening, a new bread of the same figures: no question.
+    await type('20000', 'شیر');
+    await submit();
+    assert.deepEqual(await flow.toast(), [EXPENSE_CREATED, 'ok']);
+    await type('50000', 'نان');
+    await submit();
+    assert.equal(await flow.modal(), null);
+    assert.deepEqual(await flow.toast(), [EXPENSE_CREATED, 'ok']);
+    assert.equal(await breads(), 2);
+    assert.ok(question.includes(SENT_AT), question);
+    assert.ok(question.includes(money('50,000')) && question.includes('نان'), question);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
