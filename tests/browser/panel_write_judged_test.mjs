@@ -13,7 +13,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fa, inPage, money, quiet } from './support/harness.mjs';
 import {
-  heldAt, openPanelSession, orderOf, panelFlow, requestsTo, secondDevice,
+  heldAt, lockControls, openPanelSession, openSharedPanelSession, orderOf, panelFlow, requestsTo,
+  secondDevice,
 } from './support/panel_session.mjs';
 
 const MAYBE_ARRIVED =
@@ -31,6 +32,8 @@ const PAYMENT_ABOVE_REMAINING =
   'مبلغ پرداخت نمی\u200cتواند از باقی\u200cماندهٔ فاکتور بیشتر باشد؛ باقی\u200cمانده: ';
 const ITEM_EDITED = 'آیتم منو ویرایش شد.';
 const EXPENSE_CREATED = 'هزینه ثبت شد.';
+const ITEM_CHANGED_ELSEWHERE =
+  'این آیتم در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
 
 const linesOf = (order) => order.items.map((line) => [line.name, line.qty]);
 const cartText = (lines) =>
@@ -212,6 +215,46 @@ test('a price typed in a menu row is saved over the server\'s copy of the item, 
   }
 });
 
+test('an item the editor opened and another device changed meanwhile: her own changes go over the newer copy, and a text both changed is shown before anything is sent', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const cake = async () =>
+    (await server.control('panel/state')).menu.find((item) => item.id === 201);
+  try {
+    const device = await secondDevice(server);
+    await flow.click('nav.tabs [data-view="menu"]');
+    if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
+      await flow.click('[data-card="menu"]');
+    }
+    await flow.click('[data-menu-row="2"] [data-edit-menu]');
+    assert.equal(await flow.modal(), 'menu-item');
+    await page.fill('#panel-menu-category', 'کیک\u200cها');
+    await quiet(page);
+    await device.post('/menu/update', {
+      customer_id: 42, index: 2, item_id: 201, name: CAKE, price: 120000,
+      category: 'شیرینی', subcategory: '', description: 'با گردو',
+    });
+    const before = (await requestsTo(server, '/menu/update')).length;
+    await flow.click('#panel-save-menu-item');
+    assert.deepEqual(await flow.toast(), [ITEM_CHANGED_ELSEWHERE, 'error']);
+    assert.equal((await requestsTo(server, '/menu/update')).length, before, 'nothing sent');
+    assert.equal(await flow.modal(), 'menu-item');
+    assert.equal(await flow.value('#panel-menu-category'), 'کیک\u200cها', 'what she typed stays');
+    assert.equal(await flow.value('#panel-menu-description'), 'با گردو', 'the newer copy shown');
+    assert.equal((await cake()).category, 'شیرینی');
+    await session.screenshots('panel-menu-item-changed-elsewhere');
+
+    await flow.click('#panel-save-menu-item');
+    assert.deepEqual(await flow.toast(), [ITEM_EDITED, 'ok']);
+    const held = await cake();
+    assert.deepEqual([held.category, held.description], ['کیک\u200cها', 'با گردو']);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
 test('a menu switch that another device set while it was on its way is told plainly where it ended, never as a success', async () => {
   const session = await openPanelSession('all_active');
   const { page, server } = session;
@@ -294,3 +337,78 @@ test('the resend question belongs to the expense whose answer was lost, named by
     await session.stop();
   }
 });
+
+// Each write's word goes to the cashier who pressed: one that ends after she locked is kept for
+// her, and the cashier who unlocked meanwhile hears nothing of it.
+const SENDER_CASES = [
+  {
+    name: 'a settlement',
+    path: '/panel/cafe/orders/3001/settle',
+    word: 'تسویه ثبت شد.',
+    async press(flow) {
+      await flow.click('[data-view="orders"]');
+      await flow.click('[data-order-card="3001"] [data-settle]');
+      await flow.page.click('#panel-submit-settle');
+    },
+    done: async (server) => (await orderOf(server, 3001)).settled === true,
+  },
+  {
+    name: 'a pager',
+    path: '/panel/cafe/orders/3001/pager',
+    word: 'پیجر ثبت شد.',
+    async press(flow) {
+      await flow.click('[data-view="orders"]');
+      await flow.click('[data-order-card="3001"] [data-pager]');
+      await flow.page.fill('#panel-pager-value', '7');
+      await quiet(flow.page);
+      await flow.page.click('#panel-submit-pager');
+    },
+    done: async (server) => (await orderOf(server, 3001)).pager_number === 7,
+  },
+  {
+    name: 'a menu price',
+    path: '/panel/cafe/menu/update',
+    word: ITEM_EDITED,
+    async press(flow) {
+      await flow.click('nav.tabs [data-view="menu"]');
+      if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
+        await flow.click('[data-card="menu"]');
+      }
+      await flow.page.fill('[data-menu-row="2"] form[data-price-index] input', '130000');
+      await flow.page.click('[data-menu-row="2"] form[data-price-index] button[type="submit"]');
+    },
+    done: async (server) =>
+      (await server.control('panel/state')).menu.find((item) => item.id === 201).price === 130000,
+  },
+];
+
+for (const c of SENDER_CASES) {
+  test(`${c.name} that ends after its cashier locked is told to her when she is back, not to whoever unlocked`, async () => {
+    const session = await openSharedPanelSession();
+    const { page, server } = session;
+    const flow = panelFlow(session);
+    flow.page = page;
+    const { lock, unlock } = lockControls(page, { fromPage: true });
+    try {
+      await server.control('hold', { path: c.path });
+      await c.press(flow);
+      await heldAt(server, c.path);
+      await lock();
+      await unlock(8, '5678');
+      await flow.clearToast();
+      await server.control('release', { path: c.path });
+      await quiet(page);
+      assert.equal(await c.done(server), true);
+      assert.equal(await flow.toast(), null, 'nothing said to the cashier who unlocked');
+
+      await lock();
+      await unlock(7, '1234');
+      await quiet(page);
+      assert.deepEqual(await flow.toast(), [c.word, 'ok']);
+      assert.deepEqual(session.consoleErrors, []);
+    } finally {
+      await server.control('release', {}).catch(() => {});
+      await session.stop();
+    }
+  });
+}

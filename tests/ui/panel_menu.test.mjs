@@ -10,7 +10,10 @@ import {
   categorySuggestions,
   subcategorySuggestions,
 } from '../../ui/src/panel/features/menu/dialogs.js';
-import { menuDraftOf, emptyMenuDraft, sameItem, indexOfItem } from '../../ui/src/panel/features/menu/drafts.js';
+import {
+  menuDraftOf, emptyMenuDraft, sameItem, indexOfItem, mergedTexts, textsOf,
+} from '../../ui/src/panel/features/menu/drafts.js';
+import { accMoney } from '../../ui/src/panel/features/accounting/shared.js';
 
 const TOO_BIG = 'حجم تصویر باید حداکثر ۵ مگابایت باشد.';
 const WRONG_TYPE = 'فرمت تصویر باید JPEG، PNG، WebP یا GIF باشد.';
@@ -122,4 +125,36 @@ test('the same item: same id and same name; found by both', () => {
   assert.equal(sameItem({ id: 4, name: 'چای' }, null), false);
   assert.equal(indexOfItem(MENU, identity), 3);
   assert.equal(indexOfItem(MENU, { id: 4, name: 'Latte' }), -1);
+});
+
+test('a save sends what the manager changed over the server\'s copy; a text both changed differently clashes', () => {
+  const opened = textsOf(menuDraftOf({ name: 'کیک', price: 120000, category: 'دسر' }, 2));
+  const cases = [
+    // what she typed, the server's copy now, what is sent (null: a clash, nothing sent)
+    [{ price: '۱۳۰,۰۰۰' }, { category: 'شیرینی', subcategory: 'خانگی' },
+     { price: '۱۳۰,۰۰۰', category: 'شیرینی', subcategory: 'خانگی' }],
+    [{}, { description: 'با گردو' }, { description: 'با گردو' }],
+    [{ category: 'کیک' }, { category: 'کیک' }, { category: 'کیک' }],
+    [{ category: 'کیک' }, { category: 'شیرینی' }, null],
+    [{ name: 'کیک شکلاتی' }, {}, { name: 'کیک شکلاتی' }],
+  ];
+  for (const [typed, there, sent] of cases) {
+    const draft = { ...opened, ...typed };
+    const now = { ...opened, ...there };
+    const merged = mergedTexts(draft, opened, now);
+    if (sent === null) assert.deepEqual(merged, { clash: true }, JSON.stringify(typed));
+    else assert.deepEqual(merged, { texts: { ...opened, ...sent } }, JSON.stringify(typed));
+  }
+});
+
+test('an accounting amount past what the page holds exactly is said plainly, never as a nearby figure', () => {
+  const cases = [
+    [Number.MAX_SAFE_INTEGER, '۹,۰۰۷,۱۹۹,۲۵۴,۷۴۰,۹۹۱ تومان'],
+    [-Number.MAX_SAFE_INTEGER, '-۹,۰۰۷,۱۹۹,۲۵۴,۷۴۰,۹۹۱ تومان'],
+    [2 ** 53, 'مبلغ بزرگ\u200cتر از حد نمایش دقیق است'],
+    [-(2 ** 53) - 2, 'مبلغ بزرگ\u200cتر از حد نمایش دقیق است'],
+    ['9007199254740993', 'مبلغ بزرگ\u200cتر از حد نمایش دقیق است'],
+    [null, '۰ تومان'],
+  ];
+  for (const [value, shown] of cases) assert.equal(accMoney(value), shown, String(value));
 });

@@ -6,12 +6,16 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { connectionLost, lostAnswer, notSent } from '../../ui/src/panel/outage.js';
-import { guardPanelWrites, guardedWrite, mayHaveArrived } from '../../ui/src/panel/shared/writes.js';
+import {
+  describedWrite, guardPanelWrites, guardedWrite, mayHaveArrived,
+} from '../../ui/src/panel/shared/writes.js';
 import * as W from '../../ui/src/core/texts/panel_writes.js';
+import { declareDraft, draftsOf, writeDraftField } from '../../ui/src/app/drafts.js';
 
 const CUT = { code: 'network', message: 'cut', delivery: 'lost' };
 const GATEWAY = { code: 'protocol', message: 'page', delivery: 'lost' };
 const QUEUE_FULL = { code: 'network', message: 'not sent', delivery: 'not_sent' };
+const REFUSED_CONNECTION = { code: 'network', message: 'unreachable', delivery: 'unreached' };
 const REFUSED = { code: 'conflict', message: 'refused' };
 
 test('what a failure says of the write that met it', () => {
@@ -22,6 +26,8 @@ test('what a failure says of the write that met it', () => {
     [GATEWAY, true, false, false],
     [{ code: 'protocol', message: 'huge', delivery: 'lost' }, true, false, false],
     [QUEUE_FULL, false, false, true],
+    // Nothing left the register, and the server is out of reach: an outage, never "may have".
+    [REFUSED_CONNECTION, false, true, true],
     [REFUSED, false, false, false],
     [{ code: 'protocol', message: 'shape' }, false, false, false],
     [null, false, false, false],
@@ -122,4 +128,83 @@ test('a write pressed while the panel shows its stored copy is not sent', async 
                        (error) => error.told === true);
   assert.equal(sent, 0);
   assert.deepEqual(panel.toasts, [[W.WRITE_NEEDS_SERVER, 'error']]);
+});
+
+// A write's own description, run through the guard: `send(body)` records what it was sent.
+function describedSend(write, path, body, send) {
+  return describedWrite(write, () => guardedWrite(path, body, send));
+}
+
+test('the same send again is judged on the reloaded state: found done, refused with nothing sent, or asked (with what the state cannot tell) and sent rebuilt', async () => {
+  const cases = [
+    // judge after the reload, whether a question opens, what the second press ends with
+    [{ state: 'done' }, false, (e) => e.already === true],
+    [{ state: 'refused', text: 'gone' }, false, (e) => e.told === true],
+    [{ state: 'unclear', text: 'the server holds 3' }, true, null],
+    [{ state: 'open' }, true, null],
+  ];
+  for (const [judgement, asks, ends] of cases) {
+    const panel = fakePanel();
+    guardPanelWrites(panel);
+    const bodies = [];
+    const send = async (body) => {
+      bodies.push(body);
+      if (bodies.length === 1) throw CUT;
+      return { ok: true };
+    };
+    const write = {
+      key: `judged ${judgement.state}`,
+      reload: async () => {},
+      judge: () => judgement,
+      rebase: (body) => ({ ...body, item_index: 0 }),
+    };
+    await assert.rejects(describedSend(write, '/x', { item_index: 1 }, send));
+    const again = describedSend(write, '/x', { item_index: 1 }, send).then(
+      (value) => value,
+      (error) => ({ error }),
+    );
+    await flush();
+    assert.equal(panel.modal === 'confirm', asks, judgement.state);
+    if (!asks) {
+      assert.ok(ends((await again).error), judgement.state);
+      assert.equal(bodies.length, 1, `${judgement.state}: nothing sent`);
+      continue;
+    }
+    const message = panel.confirmDraft.message;
+    assert.ok(message.startsWith(W.SENT_AT), message);
+    if (judgement.text) assert.ok(message.includes(`\n${judgement.text}\n`), message);
+    panel.confirmDraft.run();
+    assert.deepEqual(await again, { ok: true });
+    assert.deepEqual(bodies.at(-1), { item_index: 0 }, 'rebuilt on the reloaded state');
+  }
+});
+
+test('the resend question belongs to the draft that was sent as it stood: the same figures typed anew go unasked', async () => {
+  const panel = fakePanel();
+  guardPanelWrites(panel);
+  const draft = declareDraft('guardTable', { amount: '', note: '' });
+  writeDraftField('guardTable.amount', '50000');
+  let sent = 0;
+  const send = async () => {
+    sent += 1;
+    if (sent === 1) throw CUT;
+    return { ok: true };
+  };
+  const write = () => ({ key: 'expense 50000', label: 'fifty', sent: draftsOf(draft, ['amount']) });
+  await assert.rejects(describedSend(write(), '/expenses', {}, send));
+
+  // The form as it was sent: asked, and the question names the send by its figures.
+  const asked = describedSend(write(), '/expenses', {}, send);
+  await flush();
+  assert.equal(panel.modal, 'confirm');
+  assert.ok(panel.confirmDraft.message.includes('fifty'));
+  panel.closeModal();
+  await assert.rejects(asked, (error) => error.code === 'declined');
+
+  // Typed anew with the same figures: a write of its own.
+  writeDraftField('guardTable.amount', '');
+  writeDraftField('guardTable.amount', '50000');
+  assert.deepEqual(await describedSend(write(), '/expenses', {}, send), { ok: true });
+  assert.equal(panel.modal, null);
+  assert.equal(sent, 2);
 });

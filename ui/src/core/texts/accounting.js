@@ -42,3 +42,6 @@ export const MONTH_NAMES = Object.freeze([
 
 // The weekday row of the month grid, Saturday first.
 export const WEEKDAYS = Object.freeze(['ش', 'ی', 'د', 'س', 'چ', 'پ', 'ج']);
+
+// An amount the server sent past what the page can show exactly.
+export const AMOUNT_BEYOND_EXACT = 'مبلغ بزرگ\u200cتر از حد نمایش دقیق است';

@@ -40,8 +40,12 @@ export function accField(label, id, value, placeholder, attributes = html``) {
 // The decimal sign of the page's decimal form.
 const DECIMAL_SIGN = '\u066b';
 
-// Money in the page's money form; a missing value counts as 0.
+// Money in the page's money form; a missing value counts as 0. A sum past what the page holds
+// exactly (beyond 2^53 − 1 toman, as a month's payroll of large entries may add up to) is said
+// plainly rather than shown as a nearby figure it is not.
 export function accMoney(value) {
+  const n = Number(value ?? 0);
+  if (Number.isFinite(n) && Math.abs(n) > Number.MAX_SAFE_INTEGER) return T.AMOUNT_BEYOND_EXACT;
   return moneyText(value);
 }
 
