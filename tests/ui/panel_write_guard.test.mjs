@@ -10,7 +10,9 @@ import {
   describedWrite, guardPanelWrites, guardedWrite, mayHaveArrived,
 } from '../../ui/src/panel/shared/writes.js';
 import * as W from '../../ui/src/core/texts/panel_writes.js';
-import { declareDraft, draftsOf, writeDraftField } from '../../ui/src/app/drafts.js';
+import {
+  declareDraft, draftsOf, dropDraftsAsSent, writeDraftField,
+} from '../../ui/src/app/drafts.js';
 
 const CUT = { code: 'network', message: 'cut', delivery: 'lost' };
 const GATEWAY = { code: 'protocol', message: 'page', delivery: 'lost' };
@@ -179,7 +181,7 @@ test('the same send again is judged on the reloaded state: found done, refused w
   }
 });
 
-test('the resend question belongs to the draft that was sent as it stood: the same figures typed anew go unasked', async () => {
+test('the resend question belongs to the draft that was sent until it ends: the same figures typed in it afterwards go unasked', async () => {
   const panel = fakePanel();
   guardPanelWrites(panel);
   const draft = declareDraft('guardTable', { amount: '', note: '' });
@@ -201,8 +203,18 @@ test('the resend question belongs to the draft that was sent as it stood: the sa
   panel.closeModal();
   await assert.rejects(asked, (error) => error.code === 'declined');
 
-  // Typed anew with the same figures: a write of its own.
+  // Retyped in the same form, it is still that send: asked again.
   writeDraftField('guardTable.amount', '');
+  writeDraftField('guardTable.amount', '50000');
+  const retyped = describedSend(write(), '/expenses', {}, send);
+  await flush();
+  assert.equal(panel.modal, 'confirm');
+  panel.closeModal();
+  await assert.rejects(retyped, (error) => error.code === 'declined');
+
+  // Once the form has ended (another expense sent from it), the same figures typed anew are a
+  // write of their own.
+  dropDraftsAsSent(draftsOf(draft, ['amount']));
   writeDraftField('guardTable.amount', '50000');
   assert.deepEqual(await describedSend(write(), '/expenses', {}, send), { ok: true });
   assert.equal(panel.modal, null);

@@ -8,7 +8,8 @@
 // clock (advance), read the relay log by marks, the toast and a probe of the order-alert tones.
 // panelSuite() opens a session for a suite of tab and accounting flows and gives its panelFlow.
 // openSharedPanelSession() signs two cashiers in on one register, with lockControls() to lock and
-// unlock it; requestsTo, heldAt, orderOf and changeOrder read and move the fixture's state.
+// unlock it; requestsTo, heldAt, orderOf and changeOrder read and move the fixture's state;
+// secondDevice() signs another register in on the test server, writing through the panel's paths.
 // Nothing moves the clock but the test, so neither the 15 s poll, the panel's timers nor a
 // toast's expiry runs unless it does; what the page sends still travels over real sockets, and
 // quiet() waits for every answer.

@@ -30,9 +30,10 @@ const entries = new WeakMap();
 // dialog whose draft is here does not close on a stray click beside it.
 let changed = new WeakSet();
 
-// How often each cashier changed each draft (typed into it, reset it, ended it as sent): draft →
-// owner → count. A send whose answer never came is the same send when pressed again only while
-// its draft stands as it was sent (draftEdition); the lock's putting aside and back is no change.
+// How often each cashier ended each draft (reset it, or ended it as sent): draft → owner →
+// count. A send whose answer never came is the same send when pressed again only from its draft
+// not ended since (draftEdition), whatever was typed into it meanwhile; the lock's putting aside
+// and back ends nothing.
 const editions = new WeakMap();
 
 function countEdit(draft, by = owner) {
@@ -41,8 +42,8 @@ function countEdit(draft, by = owner) {
   editions.set(draft, counts);
 }
 
-// The declared draft's edition for the cashier on the page: the same text while nobody changed
-// it; null for an object that is no declared draft.
+// The declared draft's edition for the cashier on the page: the same text until it is ended;
+// null for an object that is no declared draft.
 export function draftEdition(draft) {
   if (!entries.has(draft)) return null;
   return `${owner}:${editions.get(draft)?.get(owner) ?? 0}`;
@@ -217,7 +218,6 @@ export function writeDraftField(path, value) {
     entry.draft[member] = kind === 'boolean' ? value === true : String(value ?? '');
   }
   changed.add(entry.draft);
-  countEdit(entry.draft);
   return true;
 }
 

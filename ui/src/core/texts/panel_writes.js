@@ -49,4 +49,10 @@ export const LINE_HELD_HEAD = 'سرور اکنون این قلم را دارد: 
 export const LINE_HELD_TIMES = ' × ';
 export const LINE_HELD_BEFORE = '؛ پیش از حذف ';
 export const LINE_HELD_TAIL = ' بود و معلوم نیست حذف پیشین انجام شده یا نه.';
+// A drawer close pressed again after its answer never came, when the server shows the drawer
+// closed with counts other than those sent, or no longer shows it at all: nothing is sent.
+export const DRAWER_CLOSED_OTHERWISE =
+  'این صندوق در این فاصله با شمارشی دیگر بسته شده است؛ شمارش شما فرستاده نشد. صندوق\u200cهای اخیر را ببینید.';
+export const DRAWER_CLOSED_UNSEEN =
+  'این صندوق دیگر باز نیست و در صندوق\u200cهای اخیر هم دیده نمی\u200cشود؛ شمارش فرستاده نشد.';
 export const EDITED_ORDER_GONE = 'این سفارش دیگر در سفارش\u200cهای باز نیست؛ ویرایش آن ارسال نشد.';

@@ -3,20 +3,20 @@
 // added later cannot miss it.
 //
 // A write whose answer did not say what happened (no answer, a time-out, a cut link, a gateway's
-// page instead of the server's answer, an answer past the bound) may have been carried out, now
-// or later: the manager is told so at once, the list it belongs to is read again, and the send
-// is remembered by its key, with its time, its figures and the draft it was sent from. The same
-// send pressed again (its draft as it was sent, or a write without a draft of its own) is judged
-// first on what the server holds after reading it again, never on what the page drew before:
-// found done, it is told as done and not sent; found gone or past a limit, it is told so and not
-// sent; otherwise the manager is asked, with the list to check on screen and the send named by
-// its time and figures (and, when the server's state cannot tell, with what it holds), before it
-// goes again, rebuilt on what the server now holds. A later write with the same figures from a
-// draft typed anew is a write of its own and goes unasked. While the list cannot be seen (the
-// server still out of reach, the panel on its stored copy) nothing is sent and nothing is
-// recorded in its place. A write that never left the register (its queue of server calls full,
-// the server refusing the connection, a client or a header that could not be built) is told as
-// not sent: nothing happened.
+// page instead of the server's answer, an answer past the bound) may have been carried out, now or
+// later: the manager is told so at once, the list it belongs to is read again, and the send is
+// remembered by its key, with its time, its figures and the draft it was sent from. The same send
+// pressed again (from its draft not ended since, or a write without a draft of its own) is judged
+// first on what the server holds after reading it again, never on what the page drew before: found
+// done, it is told as done and not sent; found gone or past a limit, it is told so and not sent;
+// otherwise the manager is asked, with the list to check on screen and the send named by its time
+// and figures (and, when the server's state cannot tell, with what it holds), before it goes again,
+// rebuilt on what the server now holds. A later write with the same figures from a draft ended
+// since (sent, reset) or begun anew is a write of its own and goes unasked. While the list cannot
+// be seen (the server still out of reach, the panel on its stored copy) nothing is sent and nothing
+// is recorded in its place. A write that never left the register (its queue of server calls full,
+// the server refusing the connection, a client or a header that could not be built) is told as not
+// sent: nothing happened.
 //
 // What a write is, when its feature says more than its path and body: `describedWrite(write,
 // send)` lends `write` to the request `send` makes: {key, reload(), seen?(), judge?() or
@@ -45,7 +45,7 @@ const unsure = new Map();
 
 // Whether `write` (described, its draft and that draft's edition now) presses again the send
 // `record` remembers: a write without a draft of its own always does; one with a draft only from
-// that draft standing as it was sent.
+// that draft, not ended since.
 function sameSend(record, write) {
   if (!record) return false;
   if (record.draft === null) return true;

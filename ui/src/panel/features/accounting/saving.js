@@ -12,12 +12,16 @@ import { draftsOf, senderPresent } from '../../../app/drafts.js';
 // write of the panel's one guard (shared/writes.js): one whose answer never came is said so and
 // its sub-section reloaded, and the same save again is checked (`unsure`: {key, already?}, when
 // the sub-section knows how) or asked about first, from over its dialog.
+// `unsure` may name the dialog's `draft`: a save pressed again after its answer never came is the
+// same send only from that draft as it was sent; the same figures typed in a dialog opened anew
+// are a save of their own.
 export async function submitDialog(accounting, send, success, key, unsure = null) {
   const panel = accounting.panel;
+  const { draft = {}, ...described } = unsure ?? {};
   // The cashier who saves: a save that ends after she locked speaks to her when she is back.
-  const sent = draftsOf({}, []);
+  const sent = draftsOf(draft, []);
   const write = {
-    ...(unsure ?? {}),
+    ...described,
     reload: () => accounting.reload(key),
     back: panel.modal ?? undefined,
     sent,

@@ -11,22 +11,60 @@ import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { draftsOf, dropDraftsAsSent } from '../../../app/drafts.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
 import { countedOf, endHandoverDraft, handoverTyped, receiverOf } from './drafts.js';
+import { paymentAmounts } from '../../shared/amounts.js';
+import { PAYMENT_METHODS } from '../../../core/defaults.js';
+import * as W from '../../../core/texts/panel_writes.js';
 
 // A drawer write that may go unanswered (shared/writes.js): its list is the drawer itself, seen
-// only when its reload was answered.
-function drawerWrite(drawer, key, already) {
+// only when its reload was answered. `judge` gives what the reloaded drawer says of it.
+function drawerWrite(drawer, key, judge) {
   return {
     key: JSON.stringify(key),
     reload: () => drawer.load(),
     seen: () => drawer.data !== null,
-    already: () => drawer.data !== null && already(),
+    judge: () => (drawer.data === null ? { state: 'open' } : judge()),
+  };
+}
+
+const doneWhen = (held) => () => ({ state: held() ? 'done' : 'open' });
+
+// Whether the closed drawer `closed` (as the server lists it among the recent ones) holds the
+// counts `counted` (whole numbers by method): by each method when it lists them, else by their
+// total.
+function heldCounts(closed, counted) {
+  const sent = PAYMENT_METHODS.map(({ key }) => counted[key]);
+  if (isRecord(closed.counted)) {
+    return PAYMENT_METHODS.every(({ key }, i) => Number(closed.counted[key] ?? 0) === sent[i]);
+  }
+  if (closed.total_counted === undefined) return null;
+  return Number(closed.total_counted) === sent.reduce((sum, value) => sum + value, 0);
+}
+
+// A close pressed again after its answer never came: done only when the server lists that drawer
+// closed with the counts sent; a drawer closed with other counts (on another device) is told so
+// and nothing is sent; one the server no longer shows open nor among the recent ones cannot be
+// told, and she is asked.
+function closeJudge(drawer, closing, counted) {
+  return () => {
+    if (drawer.current !== null && drawer.current?.id === closing) return { state: 'open' };
+    const closed = listOf(drawer.data?.recent).find(
+      (entry) => isRecord(entry) && entry.id === closing,
+    );
+    if (!closed) return { state: 'refused', text: W.DRAWER_CLOSED_UNSEEN };
+    const same = heldCounts(closed, counted);
+    if (same === true) return { state: 'done' };
+    return { state: 'refused', text: W.DRAWER_CLOSED_OTHERWISE };
   };
 }
 
 export async function openDrawer(drawer) {
   const panel = drawer.panel;
   if (!panel.online) return refuse(panel, OFFLINE_DRAWER_OPEN_REFUSED);
-  const write = drawerWrite(drawer, ['drawer-open'], () => drawer.current !== null);
+  const write = drawerWrite(
+    drawer,
+    ['drawer-open'],
+    doneWhen(() => drawer.current !== null),
+  );
   if (!(await mayGo(panel, write))) return false;
   return whileBusy(panel, async () => {
     const outcome = await sendWrite(panel, write, () => drawer.requests.postDrawerOpen());
@@ -51,7 +89,7 @@ export async function closeDrawer(drawer) {
   const write = drawerWrite(
     drawer,
     ['drawer-close', closing, sent],
-    () => drawer.current === null || drawer.current.id !== closing,
+    closeJudge(drawer, closing, paymentAmounts(sent.counted)),
   );
   if (!(await mayGo(panel, write))) return false;
   drawer.closing = true;
@@ -80,7 +118,11 @@ export async function confirmHandover(drawer, id) {
   const waiting = waitingNow();
   if (!panel.online || !waiting) return false;
   const typed = handoverTyped(id);
-  const write = drawerWrite(drawer, ['handover', text(id), typed], () => !waitingNow());
+  const write = drawerWrite(
+    drawer,
+    ['handover', text(id), typed],
+    doneWhen(() => !waitingNow()),
+  );
   if (!(await mayGo(panel, write))) return false;
   return whileBusy(panel, async () => {
     const send = () => drawer.requests.postHandoverConfirm(waiting.id, typed);

@@ -141,7 +141,7 @@ export async function saveStock(inventory) {
       () => inventory.requests.moveStock(movement),
       T.STOCK_SAVED,
       inventory.key,
-      { key: JSON.stringify(['stock-move', movement]) },
+      { key: JSON.stringify(['stock-move', movement]), draft },
     );
   if (draft.mode === 'out' && askShortfall(inventory, draft.itemId, amount, 'acc-stock', send))
     return false;

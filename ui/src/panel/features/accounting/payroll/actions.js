@@ -7,7 +7,7 @@ import { amountFieldText } from '../../../../core/format.js';
 import { persianDigits } from '../../../../core/digits.js';
 import * as T from '../../../../core/texts/accounting_payroll.js';
 import { wholeFrom, wholeRefusal } from '../../../shared/amounts.js';
-import { number } from '../shared.js';
+import { accMoney, number } from '../shared.js';
 import { currentJalaliMonth, jalaliToday, shiftJalaliMonth } from '../calendar.js';
 import { chosenMonth, payrollRow, payrollTypeAllowed, payrollTypes } from './board.js';
 import { isRecord, text } from '../../../../core/values.js';
@@ -82,6 +82,7 @@ export async function saveEntry(payroll) {
     () => payroll.requests.postEntry(draft),
     T.ENTRY_SAVED,
     payroll.key,
+    { draft, label: accMoney(wholeFrom(draft.amount)) },
   );
 }
 

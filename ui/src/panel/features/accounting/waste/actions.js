@@ -52,6 +52,7 @@ export async function saveWaste(waste) {
         }),
       T.WASTE_SAVED,
       waste.key,
+      { draft },
     );
     // The stock fell: the inventory loads afresh when it is shown or weighed next.
     if (saved) accounting.loaded.delete('inventory');
