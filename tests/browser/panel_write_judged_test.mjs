@@ -32,6 +32,8 @@ const PAYMENT_ABOVE_REMAINING =
   'مبلغ پرداخت نمی\u200cتواند از باقی\u200cماندهٔ فاکتور بیشتر باشد؛ باقی\u200cمانده: ';
 const ITEM_EDITED = 'آیتم منو ویرایش شد.';
 const EXPENSE_CREATED = 'هزینه ثبت شد.';
+const DRAWER_CLOSED_OTHERWISE =
+  'این صندوق در این فاصله با شمارشی دیگر بسته شده است؛ شمارش شما فرستاده نشد. صندوق\u200cهای اخیر را ببینید.';
 const ITEM_CHANGED_ELSEWHERE =
   'این آیتم در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
 
@@ -332,6 +334,44 @@ test('the resend question belongs to the expense whose answer was lost, named by
     assert.equal(await breads(), 2);
     assert.ok(question.includes(SENT_AT), question);
     assert.ok(question.includes(money('50,000')) && question.includes('نان'), question);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+test('a drawer close that never arrived is not told done once another device closed the drawer with other counts', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const drawer = async () => (await server.control('panel/state')).drawer;
+  try {
+    const device = await secondDevice(server);
+    await flow.click('[data-view="drawer"]');
+    if ((await flow.count('[data-card="drawer"][aria-expanded="false"]')) > 0) {
+      await flow.click('[data-card="drawer"]');
+    }
+    await flow.click('#panel-open-drawer');
+    await page.fill('[data-drawer-counted="cash"]', '120000');
+    await page.selectOption('#panel-drawer-receiver', '8');
+    await quiet(page);
+    await dropNext(server, '/cash-drawer/close');
+    await flow.click('#panel-close-drawer');
+    await assertMaybeArrived(flow);
+    assert.notEqual((await drawer()).open, null);
+
+    await device.post('/cash-drawer/close', {
+      counted: { cash: 90000, card: 0, transfer: 0 }, receiver_user_id: 8, shift_label: '', note: '',
+    });
+    const before = (await requestsTo(server, '/cash-drawer/close')).length;
+    await flow.click('#panel-close-drawer');
+    assert.deepEqual(await flow.toast(), [DRAWER_CLOSED_OTHERWISE, 'error']);
+    assert.notEqual(await flow.modal(), 'confirm');
+    assert.equal((await requestsTo(server, '/cash-drawer/close')).length, before);
+    const held = await drawer();
+    assert.equal(held.open, null);
+    assert.equal(held.recent.length, 1);
+    assert.equal(held.recent[0].counted.cash, 90000);
     assert.deepEqual(session.consoleErrors, []);
   } finally {
     await session.stop();
