@@ -15,7 +15,10 @@ function confirmDialog(panel, draft) {
   const kind = draft.danger === true ? 'danger' : 'primary';
   return modalFrame({
     title: draft.title,
-    content: html`<p class="muted">${draft.message}</p>`,
+    // A message of several lines (a resend question names its send first) keeps them apart.
+    content: String(draft.message ?? '')
+      .split('\n')
+      .map((line) => html`<p class="muted">${line}</p>`),
     actions: [
       html`<button type="button" class="${kind}" id="panel-confirm-run" ${disabled}>${draft.label}</button>`,
     ],

@@ -239,7 +239,7 @@ export async function submitOrder(form) {
   if (refusal !== null) return refuse(panel, refusal);
   const write = orderWrite(form);
   const newOrder = !form.editing;
-  if (!(await mayGo(panel, write))) return false;
+  if (!(await mayGo(panel, { ...write, sent: form.sending() }))) return false;
   if (!panel.online) return submitOffline(form);
   let done = false;
   await whileSubmitting(form, async () => {
