@@ -452,3 +452,61 @@ for (const c of SENDER_CASES) {
     }
   });
 }
+
+// A confirmed deletion or booking whose answer never came: the manager is told it may have
+// arrived, the list is read again, and the confirmation does not stay over it.
+const CONFIRMED_CASES = [
+  {
+    name: 'an expense deletion',
+    path: '/expenses/delete',
+    async open(flow) {
+      await flow.click('[data-view="expenses"]');
+      if ((await flow.count('[data-card="expenses"][aria-expanded="false"]')) > 0) {
+        await flow.click('[data-card="expenses"]');
+      }
+      await flow.click('[data-delete-expense="4001"]');
+    },
+    gone: async (server) =>
+      !(await server.control('panel/state')).expenses.some((expense) => expense.id === 4001),
+  },
+  {
+    name: 'a purchase invoice deletion',
+    path: '/accounting/invoices/delete',
+    async open(flow) {
+      await flow.openSub('purchases');
+      await flow.click('[data-acc-invoice-detail="7502"]');
+      await flow.click('.modal-card [data-acc-invoice-delete]');
+    },
+    gone: async (server) => !(await server.control('panel/state')).accounting.invoices
+      .some((invoice) => invoice.id === 7502),
+  },
+  {
+    name: 'the month\'s base salaries booked from the plans',
+    path: '/accounting/payroll/apply-month',
+    async open(flow) {
+      await flow.openSub('payroll');
+      await flow.click('[data-acc-payroll-apply]');
+    },
+    gone: async (server) => (await requestsTo(server, '/accounting/payroll/apply-month')).length === 1,
+  },
+];
+
+for (const c of CONFIRMED_CASES) {
+  test(`${c.name} whose answer was lost closes its confirmation over the list read again`, async () => {
+    const session = await openPanelSession('all_active');
+    const { server } = session;
+    const flow = panelFlow(session);
+    try {
+      await c.open(flow);
+      assert.equal(await flow.modal(), 'confirm');
+      await loseNext(server, c.path);
+      await flow.click('#panel-confirm-run');
+      await assertMaybeArrived(flow);
+      assert.equal(await c.gone(server), true);
+      assert.equal(await flow.modal(), null);
+      assert.deepEqual(session.consoleErrors, []);
+    } finally {
+      await session.stop();
+    }
+  });
+}
