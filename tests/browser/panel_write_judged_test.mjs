@@ -445,6 +445,7 @@ for (const c of SENDER_CASES) {
       await unlock(7, '1234');
       await quiet(page);
       assert.deepEqual(await flow.toast(), [c.word, 'ok']);
+      assert.equal(await flow.modal(), null, 'no dialog of the ended write is left open');
       assert.deepEqual(session.consoleErrors, []);
     } finally {
       await server.control('release', {}).catch(() => {});
