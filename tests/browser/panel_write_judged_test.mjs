@@ -26,6 +26,8 @@ const SENT_AT = 'درخواستی که پاسخ آن نرسید: فرستاده\
 const TEA = 'چای';
 const CAKE = 'کیک';
 const LINE_REMOVED = 'قلم از فاکتور حذف شد.';
+const LINE_MOVED =
+  'این سفارش در این فاصله در جای دیگری تغییر کرد و این قلم دیگر در همان جای خود نیست؛ چیزی فرستاده نشد. قلم را دوباره انتخاب کنید.';
 const SETTLE_ORDER_GONE =
   'این سفارش دیگر در سفارش\u200cهای باز نیست و تسویه\u200cشده هم نیست؛ تسویه فرستاده نشد.';
 const PAYMENT_ABOVE_REMAINING =
@@ -110,6 +112,34 @@ test('a line removal that never arrived, pressed again after another device renu
     assert.equal(lines.length, 1);
     assert.ok(lines[0].includes(CAKE) && lines[0].includes(fa('1')), lines[0]);
     await session.screenshots('panel-line-removal-judged');
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+test('a line discount whose line another device moved is not sent to the line now at its position', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  try {
+    const device = await secondDevice(server);
+    await flow.click('[data-view="orders"]');
+    await flow.click('[data-order-card="3001"] li:nth-child(1) [data-item-discount]');
+    assert.equal(await flow.modal(), 'discount');
+    await page.fill('#panel-discount-value', '10');
+    await quiet(page);
+    // The other device puts the cake first: the tea's position now holds the cake.
+    await device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false, items: cartText([[CAKE, 120000, 1], [TEA, 45000, 2]]),
+    });
+    const before = (await requestsTo(server, '/orders/3001/items/0/discount')).length;
+    await flow.click('#panel-apply-discount');
+    assert.deepEqual(await flow.toast(), [LINE_MOVED, 'error']);
+    assert.equal((await requestsTo(server, '/orders/3001/items/0/discount')).length, before);
+    assert.deepEqual((await orderOf(server, 3001)).items.map((line) => line.discount), [null, null]);
+    assert.equal(await flow.modal(), null);
+    assert.ok((await cardLines(page, 3001))[0].includes(CAKE), 'the order as it now stands');
     assert.deepEqual(session.consoleErrors, []);
   } finally {
     await session.stop();

@@ -42,6 +42,9 @@ export const SETTLE_ORDER_GONE =
   'این سفارش دیگر در سفارش\u200cهای باز نیست و تسویه\u200cشده هم نیست؛ تسویه فرستاده نشد.';
 // A line removal pressed again after its answer never came.
 export const LINE_ORDER_GONE = 'این سفارش دیگر در سفارش\u200cها نیست؛ حذف قلم فرستاده نشد.';
+// A line's change whose position another device's edit gave to another line: nothing is sent.
+export const LINE_MOVED =
+  'این سفارش در این فاصله در جای دیگری تغییر کرد و این قلم دیگر در همان جای خود نیست؛ چیزی فرستاده نشد. قلم را دوباره انتخاب کنید.';
 export const LINE_GONE = 'این قلم دیگر در این سفارش نیست؛ حذف آن فرستاده نشد.';
 // What the server holds of a line when a removal pressed again cannot be judged: the line's
 // name, then these, then its quantity before the removal.

@@ -60,33 +60,56 @@ export function openDiscount(orders, order, itemIndex = -1) {
   orders.panel.modal = 'discount';
 }
 
+// A line's discount addresses the line by its position, the server's own contract: just before
+// it is sent the open orders are read again, and the position must still hold the item the
+// manager chose (its name and unit price). When another device's edit moved it, nothing is sent:
+// she is told and sees the order as it now stands.
+async function lineStillThere(orders, draft) {
+  if (!(draft.itemIndex >= 0)) return true;
+  const panel = orders.panel;
+  const chosen = listOf(draft.order?.items)[draft.itemIndex];
+  await orders.load();
+  const now = listOf(orderNow(orders, draft.order?.id)?.items)[draft.itemIndex];
+  const same =
+    isRecord(now) &&
+    text(now.name) === text(chosen?.name) &&
+    Number(now.price ?? 0) === Number(chosen?.price ?? 0);
+  if (same) return true;
+  panel.closeModal();
+  refuse(panel, W.LINE_MOVED);
+  panel.rerender();
+  return false;
+}
+
 export async function applyDiscount(orders) {
   const panel = orders.panel;
   const draft = orders.discountDraft;
   if (panel.busy || !draft) return false;
   const refusal = discountRefusal(draft.type, draft.value);
   if (refusal !== null) return refuse(panel, refusal);
-  return whileBusy(panel, () =>
-    dialogRequest(
+  return whileBusy(panel, async () => {
+    if (!(await lineStillThere(orders, draft))) return false;
+    return dialogRequest(
       orders,
       () => orders.requests.postDiscount(draft.order?.id, draft.itemIndex, draft.type, draft.value),
       T.DISCOUNT_APPLIED,
       reloadOrders(orders),
-    ),
-  );
+    );
+  });
 }
 
 export async function removeDiscount(orders) {
   const draft = orders.discountDraft;
   if (!draft) return false;
-  return whileBusy(orders.panel, () =>
-    dialogRequest(
+  return whileBusy(orders.panel, async () => {
+    if (!(await lineStillThere(orders, draft))) return false;
+    return dialogRequest(
       orders,
       () => orders.requests.postDiscountRemove(draft.order?.id, draft.itemIndex),
       T.DISCOUNT_REMOVED,
       reloadOrders(orders),
-    ),
-  );
+    );
+  });
 }
 
 export function openTrash(orders, order, itemIndex = -1) {
