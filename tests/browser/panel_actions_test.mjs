@@ -358,6 +358,7 @@ describe('online, against the panel fixture', () => {
   });
 
   test('discounts of the order and of a line: the checks, the totals, the draft from an existing one', async () => {
+    const writesOf = (sent) => sent.filter(([path]) => path !== '/orders');
     const [order] = await c.newOrders({ items: [line('tea', 45000, 2), line('cake', 120000, 1)] });
     await c.refreshTick();
     const id = order.id;
@@ -391,7 +392,8 @@ describe('online, against the panel fixture', () => {
                          label);
         continue;
       }
-      assert.equal(step.sent[0][0], `/orders/${id}/${k.path}`, label);
+      // A line's discount reads the open orders first (its line must still stand there).
+      assert.equal(writesOf(step.sent)[0][0], `/orders/${id}/${k.path}`, label);
       assert.equal(dialog, null, label);
       assert.equal((await c.serverOrder(id)).total_price, k.total, label);
     }
@@ -403,7 +405,7 @@ describe('online, against the panel fixture', () => {
     assert.deepEqual([dialog.fields['panel-discount-type'], dialog.fields['panel-discount-value']],
                      ['amount', '۵,۰۰۰']);
     const step = await c.step(() => c.press('#panel-remove-discount'));
-    assert.deepEqual([step.toast, step.sent[0][0]],
+    assert.deepEqual([step.toast, writesOf(step.sent)[0][0]],
                      [[DISCOUNT_REMOVED, OK], `/orders/${id}/items/0/discount/remove`]);
     assert.equal((await c.serverOrder(id)).total_price, 210000 - 1050);
     assert.equal(await c.dialog(), null);

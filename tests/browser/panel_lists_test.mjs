@@ -325,8 +325,11 @@ test('the discount dialog: an order and a line, the type switch, apply and remov
   assert.deepEqual(dialog.actions.map((a) => a[0]), ['panel-apply-discount', 'panel-remove-discount', '']);
   since = await lastSequence(server);
   await press('#panel-remove-discount');
-  assert.deepEqual((await requested(since))[0], ['/orders/501/items/0/discount/remove',
-                                                 { order_id: 501, item_index: 0 }]);
+  // The open orders are read again first: the line must still stand where it was chosen.
+  const removal = '/orders/501/items/0/discount/remove';
+  const sentNow = await requested(since, removal);
+  assert.deepEqual(sentNow.slice(0, 2).map(([path]) => path), ['/orders', removal]);
+  assert.deepEqual(sentNow[1], [removal, { order_id: 501, item_index: 0 }]);
   await closedByItself();
   await press('[data-order-card="501"] li:nth-child(2) [data-item-discount]');
   assert.deepEqual((await readDialog()).actions.map((a) => a[0]), ['panel-apply-discount', '']);

@@ -185,10 +185,12 @@ test('every catalogue path reaches the server as a POST with the body the form v
   assert.ok(requests.every((r) => r.method === 'POST'), 'every relayed request is a POST');
 });
 
-test('saved print settings go to the server inside its own settings object', async () => {
+test('saved print settings go to the server inside its own settings object, as the server holds it now', async () => {
+  // The page holds an older copy; the server's has changed since.
+  await server.control('panel/state', { print_settings: { settings: { branch: 'مرکزی' } } });
   await inPage(page, (m) => {
     m.currentPanel().printer.server = {
-      settings: { paper: '80', copies: 1, auto_print: false, show_logo: true, footer_text: '', branch: 'مرکزی' },
+      settings: { paper: '80', copies: 1, auto_print: false, show_logo: true, footer_text: '', branch: 'قدیمی' },
       can_edit: true,
     };
   });
@@ -197,7 +199,8 @@ test('saved print settings go to the server inside its own settings object', asy
     printer_name: 'POS-58', paper: '58', copies: 2, auto_print: true, show_logo: false, footer_text: 'ممنون',
     local_print_port: 17817,
   });
-  const [sent] = await requestsSince(server, since);
+  const [read, sent] = await requestsSince(server, since);
+  assert.equal(read.path, '/print/settings');
   assert.equal(sent.path, '/print/settings/save');
   assert.deepEqual(sent.json, { settings: { paper: '58', copies: 2, auto_print: true, show_logo: false,
                                             footer_text: 'ممنون', branch: 'مرکزی' } });

@@ -408,6 +408,29 @@ test('a drawer close that never arrived is not told done once another device clo
   }
 });
 
+test('the printer settings go back over the server\'s copy as it is now, keeping what another device changed in it', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const copy = async () => (await server.control('panel/state')).print_settings.settings;
+  try {
+    const device = await secondDevice(server);
+    await device.post('/print/settings/save', { settings: { cloud_queue: 'counter' } });
+    await flow.click('nav.tabs [data-view="settings"]');
+    await flow.click('#panel-refresh-printers');
+    await device.post('/print/settings/save', { settings: { cloud_queue: 'kitchen' } });
+    await page.fill('#panel-print-settings [name="footer_text"]', 'خوش آمدید');
+    await quiet(page);
+    await flow.click('#panel-print-settings [type="submit"]');
+    const held = await copy();
+    assert.equal(held.footer_text, 'خوش آمدید');
+    assert.equal(held.cloud_queue, 'kitchen', 'what the other device set stays');
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
 // Each write's word goes to the cashier who pressed: one that ends after she locked is kept for
 // her, and the cashier who unlocked meanwhile hears nothing of it.
 const SENDER_CASES = [

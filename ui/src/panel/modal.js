@@ -15,10 +15,12 @@ function confirmDialog(panel, draft) {
   const kind = draft.danger === true ? 'danger' : 'primary';
   return modalFrame({
     title: draft.title,
-    // A message of several lines (a resend question names its send first) keeps them apart.
-    content: String(draft.message ?? '')
-      .split('\n')
-      .map((line) => html`<p class="muted">${line}</p>`),
+    // A message text of several lines (a resend question names its send first) keeps them
+    // apart; a message given as markup is drawn as it is.
+    content:
+      typeof draft.message === 'string'
+        ? draft.message.split('\n').map((line) => html`<p class="muted">${line}</p>`)
+        : html`<p class="muted">${draft.message}</p>`,
     actions: [
       html`<button type="button" class="${kind}" id="panel-confirm-run" ${disabled}>${draft.label}</button>`,
     ],

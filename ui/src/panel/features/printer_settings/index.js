@@ -91,9 +91,12 @@ export class PrinterSettingsFeature {
     return isRecord(this.settings) ? this.settings : { ...DEFAULT_PRINT_SETTINGS };
   }
 
-  // Writes the receipt fields of `saved` back to the server's copy; gives whether it was written
-  // (null without a copy to write).
+  // Writes the receipt fields of `saved` back to the server's copy, read again just before so
+  // that what another device changed in it meanwhile goes back as the server holds it; gives
+  // whether it was written (null without a copy to write).
   async writeServerCopy(saved) {
+    const fresh = await this.requests.fetchPrintServer();
+    if (isRecord(fresh)) this.server = fresh;
     const { written, answer } = await this.requests.postPrintSettings(this.server?.settings, saved);
     if (answer !== null) this.server = answer;
     return written;
