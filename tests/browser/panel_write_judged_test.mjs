@@ -564,3 +564,28 @@ for (const c of CONFIRMED_CASES) {
     }
   });
 }
+
+test('a write the server never received (the connection refused) is told as not sent, never as one that may have arrived', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const NOT_SENT = 'این درخواست فرستاده نشد و کاری انجام نشد؛ کمی بعد دوباره تلاش کنید.';
+  try {
+    await flow.click('[data-view="expenses"]');
+    await page.fill('#panel-expense-form [name="amount"]', '50000');
+    await page.fill('#panel-expense-form [name="description"]', 'نان');
+    await quiet(page);
+    // Nothing listens on the server's port any more.
+    await server.stop();
+    await flow.click('#panel-expense-form [type="submit"]');
+    const [said, kind] = (await flow.toast()) ?? [];
+    assert.equal(kind, 'error');
+    assert.ok(said.endsWith(`\n${NOT_SENT}`), said);
+    assert.ok(!said.includes(MAYBE_ARRIVED), said);
+    // Nothing is remembered as a send that may have arrived: the form keeps what was typed.
+    assert.equal(await flow.value('#panel-expense-form [name="description"]'), 'نان');
+    assert.equal(await flow.modal(), null);
+  } finally {
+    await session.stop();
+  }
+});
