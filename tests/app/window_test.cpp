@@ -1174,8 +1174,7 @@ TEST_F(WindowFlowTest, PressesMadeWhileKeysAreOnTheirWayComeAfterThemInThePanel)
   EXPECT_EQ(out["custom"],
             json({{"name", "kkPA5"}, {"price", "۱۲۳۴۵۶"}, {"toast", "سفارش ثبت شد."}}))
       << out;
-  EXPECT_EQ(out["expense"], json({{"toast", kExpenseSaved}, {"amount", ""}, {"description", ""}}))
-      << out;
+  EXPECT_EQ(out["expense"], json({{"toast", kExpenseSaved}})) << out;
 
   const json state = server_->panel_state();
   ASSERT_EQ(state["orders"].size(), before["orders"].size() + 1) << state["orders"];

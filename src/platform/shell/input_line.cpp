@@ -75,6 +75,8 @@ void InputLine::report(const std::string& document, std::uint64_t keys, std::uin
   quiet_since_ = clock_();
 }
 
+void InputLine::page_busy() { quiet_since_ = clock_(); }
+
 std::optional<std::chrono::steady_clock::time_point> InputLine::deadline() const {
   if (waiting_.empty()) return std::nullopt;
   return quiet_since_ + bound_;

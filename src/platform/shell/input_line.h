@@ -14,7 +14,8 @@
 // will never report (a key an input method keeps, a press the engine keeps for itself) would
 // hold the line for good: once the page has said nothing for `bound` while an event waits, every
 // event that went on counts as taken and the waiting ones go on. The bound is far longer than the
-// stalls of a busy machine (seconds), so the order holds through them.
+// stalls of a busy machine (seconds), so the order holds through them; a page known to be still
+// at work (page_busy) starts it again.
 //
 // Pure bookkeeping with an injected clock; no toolkit types. The shell owns one for the window and
 // calls it on the main thread only.
@@ -58,6 +59,11 @@ class InputLine {
   // The page's report: in its document `document`, it has taken `keys` key events and `buttons`
   // button events so far.
   void report(const std::string& document, std::uint64_t keys, std::uint64_t buttons);
+
+  // The page is still at work on what it was given (its process has stopped answering the
+  // engine): the silence so far is a stall, not an event left unreported, and the bound starts
+  // again.
+  void page_busy();
 
   // When the oldest waiting event stops waiting for the page if nothing is reported before; none
   // while nothing waits.

@@ -111,6 +111,13 @@ void pump(WindowInput& input) {
 gboolean on_deadline(gpointer data) {
   auto* input = static_cast<WindowInput*>(data);
   input->timer = 0;
+  // A web process that has stopped answering the engine is still at work on what it was given:
+  // a page stalled longer than the bound keeps the order too.
+  ShellRuntime* runtime = input->runtime;
+  if (runtime != nullptr && runtime->view != nullptr &&
+      !webkit_web_view_get_is_web_process_responsive(runtime->view)) {
+    input->line.page_busy();
+  }
   pump(*input);
   return G_SOURCE_REMOVE;
 }

@@ -33,6 +33,7 @@ const description = '#panel-expense-form textarea[name="description"]';
 const before = toasts.length;
 await slowed(SLOW_MS, () => typingHands(100)(description, keysOf('PE12'), amount, keysOf('123456'),
                                               250, '#panel-expense-form button[type="submit"]'));
-seen.expense = {toast: await waitFor(() => toasts[before]?.text), amount: value(amount),
-                description: value(description)};
+seen.expense = {toast: await waitFor(() => toasts[before]?.text)};
+// The form is drawn empty once the panel has the expense; nothing typed is left in it.
+await waitFor(() => value(amount) === '' && value(description) === '');
 return seen;

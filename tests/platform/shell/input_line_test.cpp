@@ -20,6 +20,7 @@ using std::chrono::steady_clock;
 //   k  a key event made          b  a button event made        p  pointer motion made
 //   x  a button event the toolkit gives elsewhere (it goes on, but never reaches the view)
 //   r<document>:<keys>:<buttons>  the page's report           t<ms>  the time passing
+//   busy  the page is known to be still at work
 // The page has said hello from its document "a" (its counts at 0) before each script starts.
 // The answer: the letters of the events that went on to the engine, in the order they went.
 struct Shell {
@@ -53,7 +54,9 @@ struct Shell {
     std::string word;
     while (words >> word) {
       const char what = word[0];
-      if (what == 't') {
+      if (word == "busy") {
+        line.page_busy();
+      } else if (what == 't') {
         now += milliseconds(std::stoi(word.substr(1)));
       } else if (what == 'r') {
         const auto first = word.find(':');
@@ -99,6 +102,9 @@ TEST(InputLine, EachEventGoesOnOnlyOnceThePageHasTakenEveryEventOfTheOtherKindBe
       {"... and no longer", "k b t7999 t1", "kb"},
       {"... each report starts the bound again", "k k b t6000 ra:1:0 t6000", "kk"},
       {"... counted from the last report", "k k b t6000 ra:1:0 t8000", "kkb"},
+      // a page still at work past the bound (its process not answering) keeps the order
+      {"a page at work starts the bound again", "k b t7999 busy t7999", "k"},
+      {"... and it ends a bound after", "k b t7999 busy t8000", "kb"},
       {"after the bound the next key waits for the click", "k b k t8000", "kb"},
       {"... and goes on once it is reported", "k b k t8000 ra:0:1", "kbk"},
       {"a key the page reports after the bound is not counted twice", "k b t8000 ra:1:0 k b ra:1:1",
