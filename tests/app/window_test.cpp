@@ -1128,6 +1128,66 @@ TEST_F(WindowFlowTest, KeysTypedAsTheNextFieldIsClickedStayWhereTheyWereTypedInT
   EXPECT_EQ(expense["description"], "bread") << expense;
 }
 
+// Keys and presses reach the page in the order the cashier's hands made them, by the X server's
+// keyboard and pointer while the page is kept slow to take each key: the expense card's button
+// pressed 250 ms and 60 ms after the amount's last key, two fields clicked while the amount's keys
+// are on their way, three fields typed at a cashier's pace with Persian text, and Enter with the
+// next expense begun at once. Each expense the server receives holds what was typed in each field.
+TEST_F(WindowFlowTest, PressesMadeWhileKeysAreOnTheirWayComeAfterThemOnTheLocalTabs) {
+  serve(Register::local_tabs);
+  json report = play_clean("presses_behind_keys_local");
+  ASSERT_TRUE(report.is_object());
+  const json out = report["result"];
+  for (const char* press : {"button_250", "button_60", "two_clicks", "three_fields"}) {
+    EXPECT_EQ(out[press], json({{"toast", kExpenseSaved}, {"amount", ""}})) << press << ": " << out;
+  }
+  EXPECT_EQ(out["enter_then_next"], json({{"toast", kExpenseSaved}})) << out;
+
+  struct Expense {
+    int amount;
+    const char* category;
+    const char* description;
+  };
+  const std::vector<Expense> typed = {{123456, "kala", ""},
+                                      {85000, "kala", ""},
+                                      {123456, "kharid", ""},
+                                      {48000, "HU2cat", "نان تازه"},
+                                      {31000, "first1", ""}};
+  const auto expenses = pushed_payloads(*server_, "expense.create");
+  ASSERT_EQ(expenses.size(), typed.size()) << json(expenses);
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    EXPECT_EQ(expenses[i]["amount"], typed[i].amount) << expenses[i];
+    EXPECT_EQ(expenses[i]["category"], typed[i].category) << expenses[i];
+    EXPECT_EQ(expenses[i].value("description", ""), typed[i].description) << expenses[i];
+  }
+}
+
+// The same in the management panel: the custom item's price clicked at once after its title, and
+// the expense form's button pressed 250 ms after the amount's last key, typed after the
+// description. The panel's server records what was typed in each field.
+TEST_F(WindowFlowTest, PressesMadeWhileKeysAreOnTheirWayComeAfterThemInThePanel) {
+  serve(Register::panel_all_active);
+  const json before = server_->panel_state();
+  json report = play_clean("presses_behind_keys_panel");
+  ASSERT_TRUE(report.is_object());
+  const json out = report["result"];
+  EXPECT_EQ(out["custom"],
+            json({{"name", "kkPA5"}, {"price", "۱۲۳۴۵۶"}, {"toast", "سفارش ثبت شد."}}))
+      << out;
+  EXPECT_EQ(out["expense"], json({{"toast", kExpenseSaved}})) << out;
+
+  const json state = server_->panel_state();
+  ASSERT_EQ(state["orders"].size(), before["orders"].size() + 1) << state["orders"];
+  const json& order = state["orders"].back();
+  ASSERT_EQ(order["items"].size(), 1u) << order;
+  EXPECT_EQ(order["items"][0]["name"], "kkPA5") << order;
+  EXPECT_EQ(order["items"][0]["price"], 123456) << order;
+  ASSERT_EQ(state["expenses"].size(), before["expenses"].size() + 1) << state["expenses"];
+  const json& expense = state["expenses"].back();
+  EXPECT_EQ(expense["amount"], 123456) << expense;
+  EXPECT_EQ(expense["description"], "PE12") << expense;
+}
+
 // The open orders tab, with 300 orders more than the fixture's, crossed with the scroll bar, End
 // and Page Down.
 TEST_F(WindowFlowTest, TheOpenOrdersAreCrossedToTheLastWithTheScrollBarEndAndPageDown) {

@@ -6,7 +6,6 @@
 import { installAppActions, startPoll, startApp } from './app/start.js';
 import { installCloseHandler } from './app/exit_flow.js';
 import { showTypedDigitsInPersian } from './app/typed_digits.js';
-import { keepTypedInPlace } from './app/typed_place.js';
 import { usePanelController } from './app/panel_slot.js';
 import { CashierPanel } from './panel/controller.js';
 
@@ -46,5 +45,4 @@ installAppActions();
 startPoll();
 installCloseHandler();
 showTypedDigitsInPersian();
-keepTypedInPlace();
 startApp();

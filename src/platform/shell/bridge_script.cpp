@@ -1,6 +1,7 @@
 #include "platform/shell/bridge_script.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
@@ -107,10 +108,41 @@ std::string bridge_script_source(std::string_view message_key) {
   Object.defineProperty(window, '__ZELKOR__', {
     value: Object.freeze(bridge), writable: false, configurable: false, enumerable: false,
   });
+  // What the page has taken of the cashier's keys and mouse buttons, told to the window after
+  // each one. A press on a disabled button gets no mouse event, but its pointer event.
+  const input = window.webkit.messageHandlers.zelkorInput;
+  const report = input.postMessage.bind(input);
+  const page = String(Math.floor(Math.random() * 2 ** 52));
+  let keys = 0;
+  let buttons = 0;
+  const tell = () => {
+    try {
+      report('@KEY@ ' + page + ' ' + keys + ' ' + buttons);
+    } catch (error) {
+      // the window is closing
+    }
+  };
+  const onKey = (event) => {
+    if (!event.isTrusted) return;
+    keys += 1;
+    tell();
+  };
+  const onButton = (event) => {
+    if (!event.isTrusted || event.pointerType !== 'mouse') return;
+    buttons += 1;
+    tell();
+  };
+  window.addEventListener('keydown', onKey, true);
+  window.addEventListener('keyup', onKey, true);
+  window.addEventListener('pointerdown', onButton, true);
+  window.addEventListener('pointerup', onButton, true);
+  tell();
 })();
 )JS";
   const std::string_view marker = "@KEY@";
-  source.replace(source.find(marker), marker.size(), message_key);
+  for (auto at = source.find(marker); at != std::string::npos; at = source.find(marker, at)) {
+    source.replace(at, marker.size(), message_key);
+  }
   return source;
 }
 
@@ -148,6 +180,33 @@ std::optional<BridgeMessage> read_bridge_message(std::string_view text,
     return std::nullopt;
   }
   return out;
+}
+
+std::optional<InputReport> read_input_report(std::string_view text, std::string_view message_key) {
+  // "<key> <document> <keys> <buttons>", one space apart
+  std::array<std::string_view, 4> words{};
+  std::size_t count = 0;
+  for (std::size_t start = 0;;) {
+    const auto end = text.find(' ', start);
+    if (count == words.size()) return std::nullopt;
+    words[count++] = text.substr(start, end == std::string_view::npos ? end : end - start);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  if (count != words.size() || message_key.empty() || !same_key(words[0], message_key) ||
+      words[1].empty()) {
+    return std::nullopt;
+  }
+  InputReport report;
+  report.document = std::string(words[1]);
+  for (auto [word, out] :
+       {std::pair{words[2], &report.keys}, std::pair{words[3], &report.buttons}}) {
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), *out);
+    if (error != std::errc() || end != word.data() + word.size() || word.empty()) {
+      return std::nullopt;
+    }
+  }
+  return report;
 }
 
 std::string bridge_reply_text(bool ok, std::string_view value_json) {

@@ -7,9 +7,16 @@
 // interface of the top frame. Each reply is the JSON text {"ok": true, "value": ...} or
 // {"ok": false, "error": ...}, handed back as the message of the error the post is rejected with
 // (script_bridge.cpp says why it is never a script value).
+// The same script counts, from the start of each document, the key and mouse button events the
+// page takes, in the capture phase on the window ahead of every listener of the page's own, and
+// reports the running counts to a second handler after each one (and once, at zero, as the
+// document starts): "<key> <document> <keys> <buttons>", the document a random name of its own.
+// The window hands the engine its next event of the other kind only once these say the page has
+// taken the ones before it (input_line.h).
 // Pure functions; safe from any thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +25,9 @@ namespace zelkor {
 
 // The name of the script message handler the object posts to.
 inline constexpr std::string_view kBridgeHandlerName = "zelkor";
+
+// The name of the handler the page's input reports go to; they are read on the main thread.
+inline constexpr std::string_view kInputHandlerName = "zelkorInput";
 
 // A fresh message key: 32 hexadecimal digits from the system's random source.
 std::string make_bridge_message_key();
@@ -36,6 +46,15 @@ struct BridgeMessage {
 // None when the text is not a message of the interface or does not carry `message_key`.
 std::optional<BridgeMessage> read_bridge_message(std::string_view text,
                                                  std::string_view message_key);
+
+struct InputReport {
+  std::string document;
+  std::uint64_t keys = 0;
+  std::uint64_t buttons = 0;
+};
+
+// None when the text is not an input report or does not carry `message_key`.
+std::optional<InputReport> read_input_report(std::string_view text, std::string_view message_key);
 
 // The reply texts.
 std::string bridge_reply_text(bool ok, std::string_view value_json);

@@ -175,6 +175,7 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
   }
   gtk_container_add(GTK_CONTAINER(runtime.window), GTK_WIDGET(runtime.view));
   install_lockdown(runtime);
+  install_window_input(runtime);
   if (runtime.config.observer != nullptr) runtime.config.observer->view_created(runtime);
   g_signal_connect(runtime.view, "load-changed", G_CALLBACK(on_load_changed), &runtime);
   g_signal_connect(runtime.window, "destroy", G_CALLBACK(on_window_destroy), &runtime);
@@ -195,6 +196,7 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
   gtk_widget_show_all(runtime.window);
   g_idle_add_full(G_PRIORITY_LOW, set_window_icon_later, &runtime, nullptr);
   gtk_main();
+  end_window_input(runtime);
   end_script_bridge(runtime);
   if (runtime.setup_failure) {
     return fail(ShellFailure{ShellStage::setup, std::move(*runtime.setup_failure)});

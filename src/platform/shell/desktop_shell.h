@@ -6,6 +6,9 @@
 // window, grants no web permission but the position (and that only when the user says yes to the
 // application's own page) and answers script messages only from the script interface of its own
 // page's top frame. It keeps no web data: its context is ephemeral.
+// The window's keys and mouse events reach the page in the order the X server gave them: the shell
+// holds a press until the page has taken the keys made before it, and a key until the page has
+// taken the presses made before it (input_line.h, window_input.cpp).
 // The title bar's close button asks the page, which may cancel the close and destroy the window
 // later; the event loop ends when the window is destroyed.
 // Ownership: run_shell owns the window, the view and the loop for the length of the call.

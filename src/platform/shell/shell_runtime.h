@@ -17,6 +17,8 @@ namespace zelkor {
 
 // What the command queue's jobs need of the run (script_bridge.cpp); they may outlive it.
 struct BridgeContext;
+// The window's line of keys and mouse events (window_input.cpp).
+struct WindowInput;
 
 struct ShellRuntime {
   ShellConfig config;
@@ -30,6 +32,7 @@ struct ShellRuntime {
   bool destroyed = false;       // the window is gone; nothing more is shown
   int refused_navigations = 0;  // navigations and new windows refused so far
   std::shared_ptr<BridgeContext> bridge;
+  std::shared_ptr<WindowInput> input;
   std::optional<std::string> setup_failure;  // the setup hook's report, once it has failed
 };
 
@@ -42,6 +45,11 @@ void install_file_scheme(ShellRuntime& runtime, WebKitWebContext* context);
 void install_lockdown(ShellRuntime& runtime);
 // The script interface object and its message handler.
 void install_script_bridge(ShellRuntime& runtime, WebKitUserContentManager* content);
+// Puts the window's keys and mouse events on one line, in the order the X server gave them, and
+// reads the page's reports of what it has taken; once the view exists, before the page loads.
+void install_window_input(ShellRuntime& runtime);
+// The run is over: GDK's events go straight to GTK again and nothing waits.
+void end_window_input(ShellRuntime& runtime);
 // Posts the setup hook as the command queue's first job; a failure destroys the window.
 void start_setup(ShellRuntime& runtime);
 // The run is over: jobs still queued no longer reach the window.

@@ -160,10 +160,13 @@ const lockUnderSecondCashier = async () => {
 // The cashier's hands on the X server's keyboard and mouse, counting the window's key and button
 // releases from the call on (each comes after its press has been handled). Gives `hands(...steps)`:
 // each step a selector to click at its centre, or a run of keys (by their X names), each `keyMs`
-// after the one before; it resolves once the window has handled every one of them.
+// after the one before, or a number of milliseconds that the next key or click comes after
+// instead; it resolves once the window has handled every one of them.
 const typingHands = (keyMs) => {
   const released = {keys: 0, clicks: 0};
-  window.addEventListener('keyup', (event) => event.isTrusted && (released.keys += 1), true);
+  // Shift held for a capital letter is released too, and is not one of the keys counted.
+  window.addEventListener('keyup', (event) => event.isTrusted && event.key !== 'Shift' &&
+      (released.keys += 1), true);
   window.addEventListener('pointerup', (event) => event.isTrusted && (released.clicks += 1), true);
   const centre = (selector) => {
     const box = document.querySelector(selector).getBoundingClientRect();
@@ -173,12 +176,20 @@ const typingHands = (keyMs) => {
     const events = [];
     let keys = released.keys;
     let clicks = released.clicks;
+    let gap = null;
+    const after = () => {
+      const ms = gap ?? keyMs;
+      gap = null;
+      return ms;
+    };
     for (const step of steps) {
-      if (Array.isArray(step)) {
-        for (const key of step) events.push({key, after: keyMs});
+      if (typeof step === 'number') {
+        gap = step;
+      } else if (Array.isArray(step)) {
+        for (const key of step) events.push({key, after: after()});
         keys += step.length;
       } else {
-        events.push({click: centre(step), after: keyMs});
+        events.push({click: centre(step), after: after()});
         clicks += 1;
       }
     }
@@ -187,16 +198,45 @@ const typingHands = (keyMs) => {
     await bridge.version();
   };
 };
+// A text's keys by their X names, for typingHands (a Persian letter by its Unicode name, which
+// the runner puts on a spare key of the keyboard).
+const keysOf = (text) => [...text].map((c) => {
+  if (c === ' ') return 'space';
+  if (/[A-Za-z0-9]/.test(c)) return c;
+  return 'U' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+});
+// Runs `run()` with the page kept slow to take its keys, as a busy machine keeps it: every input
+// costs it `ms` of work before anything else.
+const slowed = async (ms, run) => {
+  const busy = () => {
+    const end = performance.now() + ms;
+    while (performance.now() < end) {
+      // busy
+    }
+  };
+  window.addEventListener('input', busy, true);
+  try {
+    return await run();
+  } finally {
+    window.removeEventListener('input', busy, true);
+  }
+};
 // Every toast the page shows from the call on, in order, as {text, error}; one that stays up while
-// the page changes around it is counted once.
+// the page changes around it is counted once, and the same text shown again after it went is
+// counted again.
 const recordToasts = () => {
   const toasts = [];
+  let shown = null;  // the toast up now, once recorded
   new MutationObserver(() => {
     const toast = document.querySelector('.toast');
-    if (!toast) return;
+    if (!toast) {
+      shown = null;
+      return;
+    }
     const entry = {text: toast.textContent, error: toast.classList.contains('error')};
-    const last = toasts[toasts.length - 1];
-    if (!last || last.text !== entry.text || last.error !== entry.error) toasts.push(entry);
+    if (shown && shown.text === entry.text && shown.error === entry.error) return;
+    toasts.push(entry);
+    shown = entry;
   }).observe(document.getElementById('app'), {childList: true, subtree: true});
   return toasts;
 };

@@ -24,7 +24,9 @@
 // command thread that keeps every call queued behind it waiting until released) and one variable
 // per --param NAME=VALUE. The report holds "ok", "result" (the last step's value), "steps",
 // "step_error", "console_errors", "csp_violations", "title", "width", "height",
-// "refused_navigations", "background", "direction" and "snapshot".
+// "refused_navigations", "background", "direction" and "snapshot". The prelude also gives the
+// page-side helpers the flows share (typingHands, keysOf, slowed, recordToasts; see
+// window_flows/README.md).
 // Ownership: the runner lives to the end of the process; it holds the shell's runtime only by
 // pointer while the window exists.
 // Thread contract: main thread only, as every ShellObserver (the hold's job waits on the command

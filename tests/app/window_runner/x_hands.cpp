@@ -25,16 +25,17 @@ std::string XHands::play(GtkWidget* view, const std::vector<HandEvent>& events) 
     }
   }
   // Every key is looked up before anything is queued: a flow gets all its events or none.
-  std::vector<unsigned> codes;
+  std::vector<KeyStroke> strokes;
   for (const HandEvent& event : events) {
     if (event.kind != HandEvent::Kind::key) {
-      codes.push_back(0);
+      strokes.push_back({});
       continue;
     }
-    const unsigned code = key_code(display_, event.key);
-    if (code == 0) return "the keyboard has no key " + event.key;
-    codes.push_back(code);
+    const KeyStroke stroke = key_stroke(display_, event.key);
+    if (stroke.code == 0) return "the keyboard has no key " + event.key;
+    strokes.push_back(stroke);
   }
+  const unsigned shift = key_code(display_, "Shift_L");
   // The keyboard's focus on the toplevel, as a click on its title would give it, and the view as
   // the toplevel's own focus, so that keys reach the page.
   GtkWidget* toplevel = gtk_widget_get_toplevel(view);
@@ -45,8 +46,12 @@ std::string XHands::play(GtkWidget* view, const std::vector<HandEvent>& events) 
   for (std::size_t i = 0; i < events.size(); ++i) {
     const HandEvent& event = events[i];
     if (event.kind == HandEvent::Kind::key) {
-      XTestFakeKeyEvent(display_, codes[i], True, event.after_ms);
-      XTestFakeKeyEvent(display_, codes[i], False, 0);
+      // A capital letter: Shift is held around the key, as a hand holds it.
+      const bool shifted = strokes[i].shifted && shift != 0;
+      if (shifted) XTestFakeKeyEvent(display_, shift, True, event.after_ms);
+      XTestFakeKeyEvent(display_, strokes[i].code, True, shifted ? 0 : event.after_ms);
+      XTestFakeKeyEvent(display_, strokes[i].code, False, 0);
+      if (shifted) XTestFakeKeyEvent(display_, shift, False, 0);
     } else {
       const RootPoint at = root_point(view_window, event.x, event.y);
       XTestFakeMotionEvent(display_, -1, at.x, at.y, event.after_ms);

@@ -24,7 +24,7 @@ namespace zelkor::window_runner {
 struct HandEvent {
   enum class Kind { key, click };
   Kind kind = Kind::key;
-  std::string key;      // a key's X key name ("2", "a", "Tab", "BackSpace")
+  std::string key;      // a key's X key name ("2", "a", "H", "Tab", "BackSpace", "U0646")
   double x = 0, y = 0;  // a click's place, in the view's own pixels
   unsigned after_ms = 0;
 };

@@ -1,5 +1,6 @@
 #include "x_test.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -18,6 +19,46 @@ bool has_xtest(Display* display) {
 unsigned key_code(Display* display, const std::string& name) {
   const KeySym symbol = XStringToKeysym(name.c_str());
   return symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+}
+
+namespace {
+
+// The highest key code that carries no symbol at all, given `symbol`; 0 when none is spare.
+unsigned bind_spare_key(Display* display, KeySym symbol) {
+  int low = 0;
+  int high = 0;
+  XDisplayKeycodes(display, &low, &high);
+  int per_code = 0;
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &per_code);
+  if (map == nullptr) return 0;
+  unsigned spare = 0;
+  for (int code = high; code >= low && spare == 0; --code) {
+    bool empty = true;
+    for (int level = 0; level < per_code; ++level) {
+      if (map[(code - low) * per_code + level] != NoSymbol) empty = false;
+    }
+    if (empty) spare = static_cast<unsigned>(code);
+  }
+  XFree(map);
+  if (spare == 0) return 0;
+  KeySym symbols[] = {symbol, symbol};
+  XChangeKeyboardMapping(display, static_cast<int>(spare), 2, symbols, 1);
+  XSync(display, False);
+  return spare;
+}
+
+}  // namespace
+
+KeyStroke key_stroke(Display* display, const std::string& name) {
+  const KeySym symbol = XStringToKeysym(name.c_str());
+  if (symbol == NoSymbol) return {};
+  unsigned code = XKeysymToKeycode(display, symbol);
+  if (code == 0) code = bind_spare_key(display, symbol);
+  if (code == 0) return {};
+  const auto at_level = [&](unsigned level) {
+    return XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, level);
+  };
+  return {code, at_level(0) != symbol && at_level(1) == symbol};
 }
 
 RootPoint root_point(GdkWindow* window, double x, double y) {

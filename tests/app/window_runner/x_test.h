@@ -20,6 +20,16 @@ bool has_xtest(_XDisplay* display);
 // or the keyboard has no such key.
 unsigned key_code(_XDisplay* display, const std::string& name);
 
+// How a key is struck: its code, and whether Shift is held for it (a capital letter). A symbol the
+// keyboard lacks (a Persian letter by its Unicode name, "U0646") is first given a spare key of the
+// keyboard, as a Persian layout would have it; the toolkit reads the keyboard's map anew before
+// the key's first event. A code of 0 when the name is unknown or no key is spare.
+struct KeyStroke {
+  unsigned code = 0;
+  bool shifted = false;
+};
+KeyStroke key_stroke(_XDisplay* display, const std::string& name);
+
 // A place on the X server's root window, in its device pixels.
 struct RootPoint {
   int x = 0;

@@ -1,0 +1,98 @@
+// InputLine: the one line in which the window hands the keyboard's and the mouse's events to the
+// engine. The engine takes keys on one line and the mouse on another, each waiting for the page
+// to take the one before, so a page slow to take its keys lets a click made after them overtake
+// them (a form's button sends the amount cut short, a field clicked takes the keys meant for the
+// one before). Here every event keeps the order the X server gave it: a button event goes on only
+// once the page has reported taking every key event that went on before it, and a key event only
+// once the page has reported taking every button event before it. Events of one kind go on at
+// once: the engine keeps their order itself. Pointer motion and the wheel are never reported and
+// never wait for keys; they wait only behind a button event that waits, so a drag keeps its moves
+// after its press.
+//
+// The page reports what it has taken as running counts in its document; a new document starts
+// its counts afresh, and everything that went on before it counts as taken. An event the page
+// will never report (a key an input method keeps, a press the engine keeps for itself) would
+// hold the line for good: once the page has said nothing for `bound` while an event waits, every
+// event that went on counts as taken and the waiting ones go on. The bound is far longer than the
+// stalls of a busy machine (seconds), so the order holds through them; a page known to be still
+// at work (page_busy) starts it again.
+//
+// Pure bookkeeping with an injected clock; no toolkit types. The shell owns one for the window and
+// calls it on the main thread only.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zelkor {
+
+// How long the page may say nothing while an event waits before the wait is given up.
+inline constexpr std::chrono::milliseconds kInputHoldBound{8000};
+
+class InputLine {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  enum class Kind {
+    key,      // a key's press or release; the page reports each one it takes
+    button,   // a mouse button's press or release; the page reports each one it takes
+    pointer,  // pointer motion or the wheel; never reported
+  };
+
+  explicit InputLine(Clock clock, std::chrono::milliseconds bound = kInputHoldBound);
+
+  // A new event: true when it goes on to the engine now; otherwise it waits behind the events
+  // waiting before it, and next() gives it its turn.
+  bool arrive(Kind kind);
+
+  // True when the oldest waiting event goes on now (it leaves the line); false while it must
+  // still wait or nothing waits. Also ends a wait the page has said nothing about for the bound.
+  bool next();
+
+  // An event that went on reached the page's view: the page will report taking it. An event the
+  // toolkit gave elsewhere (a popup's grab, another widget) is never told here.
+  void reached(Kind kind);
+
+  // The page's report: in its document `document`, it has taken `keys` key events and `buttons`
+  // button events so far.
+  void report(const std::string& document, std::uint64_t keys, std::uint64_t buttons);
+
+  // The page is still at work on what it was given (its process has stopped answering the
+  // engine): the silence so far is a stall, not an event left unreported, and the bound starts
+  // again.
+  void page_busy();
+
+  // When the oldest waiting event stops waiting for the page if nothing is reported before; none
+  // while nothing waits.
+  std::optional<std::chrono::steady_clock::time_point> deadline() const;
+
+  std::size_t waiting() const { return waiting_.size(); }
+
+ private:
+  // One kind's count: what reached the view, and what the page reported taking, lifted by a base
+  // so that a new document, a report of more than reached or a wait given up line the two up.
+  struct Count {
+    std::int64_t reached = 0;
+    std::int64_t reported = 0;  // the page's last running count
+    std::int64_t base = 0;
+    std::int64_t taken() const;
+    void take_all() { base = reached - reported; }
+  };
+
+  bool may_go(Kind kind) const;
+  bool button_waits() const;
+
+  Clock clock_;
+  std::chrono::milliseconds bound_;
+  std::deque<Kind> waiting_;
+  Count keys_;
+  Count buttons_;
+  std::string document_;
+  // The later of the last report and the moment the oldest waiting event began to wait.
+  std::chrono::steady_clock::time_point quiet_since_{};
+};
+
+}  // namespace zelkor

@@ -1,0 +1,212 @@
+// The cashier's keys and mouse on one line (input_line.h): every event GDK reads for the window
+// passes here before GTK dispatches it. Keys, button presses and releases, pointer motion and the
+// wheel bound for the window go through the line, in the order the X server gave them; the rest
+// (other windows' events, such as a select field's popup list, and every other kind) go on at
+// once. An event the line keeps waits as a copy and is dispatched as GTK would have, once its
+// turn comes: when the page's script reports what it has taken (bridge_script.h), or when the
+// line's bound of silence has passed. Only events that reached the view while dispatched are
+// counted: one a grab took elsewhere (a popup's) is never reported by the page.
+// A press that GDK follows with its double or triple press is dispatched alone, once that second
+// event has left GDK's queue: the engine counts clicks from the presses' times itself, and drops a
+// press it sees followed by such an event in the queue.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/shell/bridge_script.h"
+#include "platform/shell/input_line.h"
+#include "platform/shell/shell_runtime.h"
+
+namespace zelkor {
+
+struct WindowInput {
+  ShellRuntime* runtime = nullptr;
+  InputLine line{[] { return std::chrono::steady_clock::now(); }};
+  // The copies of the events waiting on the line, oldest first; the line holds their kinds.
+  std::deque<GdkEvent*> held;
+  // A press kept until the double or triple press GDK queued behind it has been taken off.
+  GdkEvent* press_before_double = nullptr;
+  bool handing = false;                         // an event of the line is being dispatched
+  bool reached = false;                         // ... and the view took it
+  guint timer = 0;                              // the end of the line's wait, while one is set
+  WebKitUserContentManager* content = nullptr;  // a reference of our own, for the reports
+
+  ~WindowInput() {
+    if (content != nullptr) g_object_unref(content);
+    for (GdkEvent* event : held) gdk_event_free(event);
+    if (press_before_double != nullptr) gdk_event_free(press_before_double);
+    if (timer != 0) g_source_remove(timer);
+  }
+};
+
+namespace {
+
+std::optional<InputLine::Kind> line_kind(const GdkEvent* event) {
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+      return InputLine::Kind::key;
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+      return InputLine::Kind::button;
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+      return InputLine::Kind::pointer;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool for_the_window(const WindowInput& input, const GdkEvent* event) {
+  const ShellRuntime* runtime = input.runtime;
+  if (runtime == nullptr || runtime->destroyed || runtime->window == nullptr ||
+      event->any.window == nullptr) {
+    return false;
+  }
+  GdkWindow* toplevel = gtk_widget_get_window(runtime->window);
+  return toplevel != nullptr && gdk_window_get_toplevel(event->any.window) == toplevel;
+}
+
+bool double_press(const GdkEvent* event) {
+  return event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS;
+}
+
+// Dispatches an event of the line as GTK would have, and tells the line when the view took it.
+void hand(WindowInput& input, GdkEvent* event, InputLine::Kind kind) {
+  input.handing = true;
+  input.reached = false;
+  gtk_main_do_event(event);
+  input.handing = false;
+  if (input.reached && kind != InputLine::Kind::pointer) input.line.reached(kind);
+}
+
+gboolean on_deadline(gpointer data);
+
+// The waiting events whose turn has come, in order; then the end of the wait, if one is left.
+void pump(WindowInput& input) {
+  while (input.line.next()) {
+    GdkEvent* event = input.held.front();
+    input.held.pop_front();
+    hand(input, event, *line_kind(event));
+    gdk_event_free(event);
+  }
+  if (input.timer != 0) {
+    g_source_remove(input.timer);
+    input.timer = 0;
+  }
+  const auto deadline = input.line.deadline();
+  if (!deadline) return;
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+  input.timer = g_timeout_add(static_cast<guint>(std::max<std::int64_t>(left.count(), 0) + 1),
+                              on_deadline, &input);
+}
+
+gboolean on_deadline(gpointer data) {
+  auto* input = static_cast<WindowInput*>(data);
+  input->timer = 0;
+  // A web process that has stopped answering the engine is still at work on what it was given:
+  // a page stalled longer than the bound keeps the order too.
+  ShellRuntime* runtime = input->runtime;
+  if (runtime != nullptr && runtime->view != nullptr &&
+      !webkit_web_view_get_is_web_process_responsive(runtime->view)) {
+    input->line.page_busy();
+  }
+  pump(*input);
+  return G_SOURCE_REMOVE;
+}
+
+void take(WindowInput& input, GdkEvent* event) {
+  const InputLine::Kind kind = *line_kind(event);
+  if (input.line.arrive(kind)) {
+    hand(input, event, kind);
+  } else {
+    input.held.push_back(gdk_event_copy(event));
+    pump(input);
+  }
+}
+
+void on_event(GdkEvent* event, gpointer data) {
+  auto* input = static_cast<WindowInput*>(data);
+  if (input->press_before_double != nullptr) {
+    GdkEvent* press = input->press_before_double;
+    input->press_before_double = nullptr;
+    take(*input, press);
+    gdk_event_free(press);
+    if (double_press(event)) return;
+  }
+  if (!line_kind(event) || !for_the_window(*input, event)) {
+    gtk_main_do_event(event);
+    return;
+  }
+  if (double_press(event)) return;
+  if (event->type == GDK_BUTTON_PRESS) {
+    GdkEvent* next = gdk_event_peek();
+    const bool doubled = next != nullptr && double_press(next);
+    if (next != nullptr) gdk_event_free(next);
+    if (doubled) {
+      input->press_before_double = gdk_event_copy(event);
+      return;
+    }
+  }
+  take(*input, event);
+}
+
+gboolean on_view_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* input = static_cast<WindowInput*>(data);
+  if (input->handing) input->reached = true;
+  return FALSE;
+}
+
+void on_input_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* input = static_cast<WindowInput*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (input->runtime == nullptr || input->runtime->destroyed || value == nullptr ||
+      !jsc_value_is_string(value))
+    return;
+  std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), g_free);
+  const auto report = read_input_report(std::string_view(text.get(), std::strlen(text.get())),
+                                        input->runtime->message_key);
+  if (!report) return;
+  input->line.report(report->document, report->keys, report->buttons);
+  pump(*input);
+}
+
+}  // namespace
+
+void install_window_input(ShellRuntime& runtime) {
+  runtime.input = std::make_shared<WindowInput>();
+  WindowInput* input = runtime.input.get();
+  input->runtime = &runtime;
+  for (const char* signal :
+       {"key-press-event", "key-release-event", "button-press-event", "button-release-event"}) {
+    g_signal_connect(runtime.view, signal, G_CALLBACK(on_view_event), input);
+  }
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(runtime.view);
+  input->content = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
+  const std::string signal = "script-message-received::" + std::string(kInputHandlerName);
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(on_input_report), input);
+  webkit_user_content_manager_register_script_message_handler(
+      content, std::string(kInputHandlerName).c_str());
+  gdk_event_handler_set(on_event, input, nullptr);
+}
+
+void end_window_input(ShellRuntime& runtime) {
+  if (!runtime.input) return;
+  gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
+                        nullptr);
+  g_signal_handlers_disconnect_by_data(runtime.input->content, runtime.input.get());
+  if (runtime.view != nullptr) {
+    g_signal_handlers_disconnect_by_data(runtime.view, runtime.input.get());
+  }
+  runtime.input->runtime = nullptr;
+  runtime.input.reset();
+}
+
+}  // namespace zelkor

@@ -1,0 +1,148 @@
+// The order in which the window hands keys and mouse events to the engine: each case plays
+// events made, the page's reports and the time passing against the line, the way the shell pumps
+// it, and reads what went on to the engine, in order.
+#include "platform/shell/input_line.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zelkor {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// A script of what happens, words apart:
+//   k  a key event made          b  a button event made        p  pointer motion made
+//   x  a button event the toolkit gives elsewhere (it goes on, but never reaches the view)
+//   r<document>:<keys>:<buttons>  the page's report           t<ms>  the time passing
+//   busy  the page is known to be still at work
+// The page has said hello from its document "a" (its counts at 0) before each script starts.
+// The answer: the letters of the events that went on to the engine, in the order they went.
+struct Shell {
+  steady_clock::time_point now{};
+  InputLine line{[this] { return now; }};
+  std::deque<char> held;
+  std::string handed;
+
+  Shell() { play("ra:0:0"); }
+
+  static InputLine::Kind kind(char letter) {
+    if (letter == 'k') return InputLine::Kind::key;
+    if (letter == 'p') return InputLine::Kind::pointer;
+    return InputLine::Kind::button;
+  }
+
+  void hand(char letter) {
+    handed.push_back(letter);
+    if (letter != 'x' && letter != 'p') line.reached(kind(letter));
+  }
+
+  void pump() {
+    while (line.next()) {
+      hand(held.front());
+      held.pop_front();
+    }
+  }
+
+  void play(const std::string& script) {
+    std::istringstream words(script);
+    std::string word;
+    while (words >> word) {
+      const char what = word[0];
+      if (word == "busy") {
+        line.page_busy();
+      } else if (what == 't') {
+        now += milliseconds(std::stoi(word.substr(1)));
+      } else if (what == 'r') {
+        const auto first = word.find(':');
+        const auto second = word.find(':', first + 1);
+        line.report(word.substr(1, first - 1), std::stoull(word.substr(first + 1, second)),
+                    std::stoull(word.substr(second + 1)));
+      } else if (line.arrive(kind(what))) {
+        hand(what);
+      } else {
+        held.push_back(what);
+      }
+      pump();
+    }
+  }
+};
+
+TEST(InputLine, EachEventGoesOnOnlyOnceThePageHasTakenEveryEventOfTheOtherKindBeforeIt) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* handed;
+  };
+  const std::vector<Case> cases = {
+      {"keys alone go on at once", "k k k k", "kkkk"},
+      {"a click alone goes on at once", "b b", "bb"},
+      {"a click waits for the keys before it", "k k b b", "kk"},
+      {"... until the page has taken them all", "k k b b ra:1:0", "kk"},
+      {"... and then goes on", "k k b b ra:1:0 ra:2:0", "kkbb"},
+      {"a key after a click waits for the click", "b b k k ra:0:1", "bb"},
+      {"... and goes on once the page took it", "b b k k ra:0:2", "bbkk"},
+      {"keys after a waiting click wait behind it", "k b k k ra:1:0", "kb"},
+      {"... and go on once the click is taken", "k b k k ra:1:0 ra:1:1", "kbkk"},
+      {"the amount, a click, the next field's keys", "k k k b b k k ra:3:0 ra:3:2 ra:5:2",
+       "kkkbbkk"},
+      {"motion passes waiting keys", "b k p ra:0:0", "bp"},
+      {"motion keeps its place behind a waiting press", "k b p p", "k"},
+      {"... a drag's moves after its press", "k b p p ra:1:0", "kbpp"},
+      // a page stalled for seconds on a busy machine: the order holds
+      {"a stall of seconds holds the click", "k k b t3400 t3400 ra:1:0 t5000", "kk"},
+      {"... until the page catches up", "k k b t3400 t3400 ra:1:0 t5000 ra:2:0", "kkb"},
+      // the page never reports an event: the bound of silence ends the wait
+      {"a key the page never reports holds up to the bound", "k b t7999", "k"},
+      {"... and no longer", "k b t7999 t1", "kb"},
+      {"... each report starts the bound again", "k k b t6000 ra:1:0 t6000", "kk"},
+      {"... counted from the last report", "k k b t6000 ra:1:0 t8000", "kkb"},
+      // a page still at work past the bound (its process not answering) keeps the order
+      {"a page at work starts the bound again", "k b t7999 busy t7999", "k"},
+      {"... and it ends a bound after", "k b t7999 busy t8000", "kb"},
+      {"after the bound the next key waits for the click", "k b k t8000", "kb"},
+      {"... and goes on once it is reported", "k b k t8000 ra:0:1", "kbk"},
+      {"a key the page reports after the bound is not counted twice", "k b t8000 ra:1:0 k b ra:1:1",
+       "kbk"},
+      {"... the next click waits for the next key", "k b t8000 ra:1:0 k b ra:1:1 ra:2:1", "kbkb"},
+      // a new document starts its counts afresh
+      {"a reload: what went before counts as taken", "k k b rnew:0:0", "kkb"},
+      {"... and its own reports count from there", "k k rnew:0:0 k b rnew:1:0", "kkkb"},
+      // events that never reach the view are not waited for
+      {"a press a popup's grab took holds nothing", "x k k", "xkk"},
+      {"... and nothing waits on it", "k x ra:1:0 b k ra:1:1", "kxbk"},
+      // a key the test tool put straight on the view, reported with the line's own
+      {"a report of more than reached lines the counts up", "ra:1:0 k b", "k"},
+      {"... and the line's own key is counted from there", "ra:1:0 k b ra:2:0", "kb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.script);
+    Shell shell;
+    shell.play(c.script);
+    EXPECT_EQ(shell.handed, c.handed);
+  }
+}
+
+TEST(InputLine, TheDeadlineIsTheBoundAfterTheLastReportWhileAnEventWaits) {
+  Shell shell;
+  EXPECT_EQ(shell.line.deadline(), std::nullopt);
+  shell.play("k");
+  EXPECT_EQ(shell.line.deadline(), std::nullopt);
+  shell.play("t100 b");
+  const auto start = shell.now;
+  EXPECT_EQ(shell.line.deadline(), start + kInputHoldBound);
+  EXPECT_EQ(shell.line.waiting(), 1u);
+  shell.play("t500 ra:0:0");
+  EXPECT_EQ(shell.line.deadline(), start + milliseconds(500) + kInputHoldBound);
+  shell.play("ra:1:0");
+  EXPECT_EQ(shell.line.deadline(), std::nullopt);
+  EXPECT_EQ(shell.handed, "kb");
+}
+
+}  // namespace
+}  // namespace zelkor
