@@ -130,6 +130,7 @@ void TestServer::release_path(const std::string& path) {
     std::lock_guard lock(mutex_);
     held_paths_.erase(path);
     hold_next_.erase(path);
+    next_waiting_.erase(path);
     ++path_releases_[path];
   }
   path_changed_.notify_all();
@@ -140,6 +141,7 @@ void TestServer::release_paths() {
     std::lock_guard lock(mutex_);
     held_paths_.clear();
     hold_next_.clear();
+    next_waiting_.clear();
     ++all_releases_;
   }
   path_changed_.notify_all();
@@ -153,7 +155,7 @@ std::vector<std::string> TestServer::held_paths() const {
 std::vector<std::string> TestServer::waiting_paths() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;
-  for (const auto& [path, count] : waiting_at_) out.push_back(path);
+  for (const std::string& path : next_waiting_) out.push_back(path);
   return out;
 }
 
@@ -179,6 +181,7 @@ bool TestServer::pass_path_hold(const std::string& path) {
     const std::uint64_t path_seen = path_releases_[path];
     const std::uint64_t all_seen = all_releases_;
     ++waiting_at_[path];
+    if (next_held) next_waiting_.insert(path);
     path_changed_.notify_all();
     path_changed_.wait(lock, [&] {
       if (closing_) return true;

@@ -150,7 +150,7 @@ class TestServer {
   void release_path(const std::string& path);
   void release_paths();
   std::vector<std::string> held_paths() const;
-  // The paths where requests wait now (held by hold_path or hold_next_at).
+  // The paths where a request held by hold_next_at waits and has not been released.
   std::vector<std::string> waiting_paths() const;
   // Requests waiting at the hold on `path` now.
   std::size_t held_at(const std::string& path) const;
@@ -238,6 +238,9 @@ class TestServer {
   PanelModel panel_model_;            // guarded by mutex_
   std::set<std::string> held_paths_;  // guarded by mutex_
   std::set<std::string> hold_next_;   // paths whose next request is held; mutex_
+  // Paths whose held next request waits and has not been released yet; mutex_. A released
+  // request leaves waiting_at_ only once its thread wakes, so that map lags a release.
+  std::set<std::string> next_waiting_;
   // Releases so far of each path, and of all paths; a held next request waits for a change.
   std::map<std::string, std::uint64_t> path_releases_;  // mutex_
   std::uint64_t all_releases_ = 0;                      // mutex_
