@@ -197,8 +197,10 @@ async function recordLocalOrder(form, sent) {
 }
 
 // The register's local recording of the form on its own. Gives whether it was recorded.
-export function submitLocalOrder(form) {
-  return form.send((_values, sent) => recordLocalOrder(form, sent));
+export async function submitLocalOrder(form) {
+  const done = await form.send((_values, sent) => recordLocalOrder(form, sent));
+  if (!done) form.panel.rerender();
+  return done;
 }
 
 // Offline the register records a local order from its menu only: a custom line (one loaded with
@@ -280,6 +282,8 @@ export async function submitOrder(form) {
     });
   });
   if (unsure !== null) form.keepSentCustomer(unsure);
+  // A form given back is drawn at once.
+  if (done !== true) panel.rerender();
   if (panel.online) await panel.host?.refreshStatus?.();
   return done === true;
 }
