@@ -1103,16 +1103,18 @@ TEST_F(WindowFlowTest, KeysTypedAsTheNextFieldIsClickedStayWhereTheyWereTypedOnT
 }
 
 // An expense sent by Enter in its category and the next amount clicked and typed at once, by the
-// X server's keyboard and pointer on the local tabs, the first amount typed and then pasted from
-// the desktop's clipboard: the expense goes as it stood at Enter, the emptied amount shows the
-// next amount alone, and the server receives each expense as typed.
+// X server's keyboard and pointer on the local tabs, while the register's answer is held back;
+// the first amount typed and then pasted from the desktop's clipboard: the expense goes as it
+// stood at Enter, the emptied amount shows the next amount alone before the answer and after it,
+// and the server receives each expense as typed.
 TEST_F(WindowFlowTest, AnExpenseSentByEnterGoesWholeAndTheNextAmountTypedAtOnceStaysAlone) {
   serve(Register::local_tabs);
   json report = play_clean("enter_then_next_local");
   ASSERT_TRUE(report.is_object());
   json out = report["result"];
-  EXPECT_EQ(out["typed"], "۷۰۰۰") << out;
-  EXPECT_EQ(out["pasted"], "۷۰۰۰") << out;
+  const json alone = {{"held", "۷۰۰۰"}, {"answered", "۷۰۰۰"}};
+  EXPECT_EQ(out["typed"], alone) << out;
+  EXPECT_EQ(out["pasted"], alone) << out;
   EXPECT_EQ(out["left"], "") << out;
   EXPECT_EQ(out["toasts"], json::array({kExpenseSaved})) << out;
   const auto expenses = pushed_payloads(*server_, "expense.create");
