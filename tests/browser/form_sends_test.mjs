@@ -90,6 +90,7 @@ test('an expense sent by Enter is recorded whole, and the next amount typed at o
     await page.click('#expense-amount');
     await page.keyboard.type('7000');
     assert.deepEqual(await fields(EXPENSE), [fa('7000'), '', ''], label);
+    await page.screenshot({ path: path.join(artifactsDir, `form-sends-expense-next-${how}.png`) });
     held.release();
     await local.clearToast(page);
     await quiet(page);
@@ -106,7 +107,6 @@ test('an expense sent by Enter is recorded whole, and the next amount typed at o
                      { amount: 7000, category: 'next', description: '' }, label);
     assert.deepEqual(await fields(EXPENSE), ['', '', ''], label);
   }
-  await page.screenshot({ path: path.join(artifactsDir, 'form_sends_expense.png') });
 });
 
 test('an expense the register fails to record comes back with what was typed since', async () => {
@@ -130,6 +130,7 @@ test('an expense the register fails to record comes back with what was typed sin
   });
   assert.deepEqual(toast, [STORE_FAILED, true]);
   assert.deepEqual(await fields(EXPENSE), [fa('48000'), 'HU2cat', 'نان تازه']);
+  await page.screenshot({ path: path.join(artifactsDir, 'form-sends-expense-given-back.png') });
   // Pressed again, the form goes as it now stands.
   await page.focus('#expense-category');
   await page.keyboard.press('Enter');
