@@ -12,7 +12,10 @@
 // cart's lines, a dialog's order) is refused: no field's markup reaches the page's own state,
 // another draft's structure or any prototype.
 //
-// A draft ends only when its send succeeds, when the cashier cancels, or at logout. Drafts are
+// Every form sends what was typed through `sendDrafts`: what goes is the draft as it stood at the
+// press, a form that stays for the next entry starts afresh at once, and a send that does not go
+// gives back what it carried. A draft ends only when its send succeeds, when the cashier cancels,
+// or at logout. Drafts are
 // the cashier's who typed them: another cashier unlocking the register finds every form as
 // declared, and what the previous one left is put aside until that cashier unlocks again
 // (claimDrafts), with what a send of theirs that ended meanwhile had to say. The lock screen's own
