@@ -183,7 +183,7 @@ export function row(step, result) {
     return [
       step.what,
       '-',
-      `${ms(result.measured)} (90%: ${ms(result.p90)}, most ${ms(result.max)})`,
+      `${ms(result.measured)} (90%: ${ms(result.p90)}, most ${ms(result.max)}, first ${ms(result.first)})`,
       '-',
       '-',
       '-',

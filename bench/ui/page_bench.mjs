@@ -22,7 +22,8 @@
 //   localExpense  the local tabs (the panel description taken away) on the expense tab
 //   typing        `keys` typed into the field at `field`, in `rounds` rounds from an empty field,
 //                 through the X server as the keyboard gives them (the window only): each key
-//                 from its hand-over to the frame that shows it, one key at a time
+//                 from its hand-over to the frame that shows it, one key at a time; the row's
+//                 first key apart too (the first row's is the run's first key)
 // A timed figure is a median; "render" and "action" time each round's redraw and its own markup's
 // assignment one after the other and give the median of the per-round ratios too.
 //
@@ -438,6 +439,7 @@ export async function inPage(args) {
       measured: median(times),
       p90: sorted[Math.floor(sorted.length * 0.9)],
       max: sorted.at(-1),
+      first: times[0],
       typed: field.value,
       rounds: times.length,
     };

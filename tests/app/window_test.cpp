@@ -25,6 +25,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/app_context.h"
@@ -1099,6 +1100,32 @@ TEST_F(WindowFlowTest, KeysTypedAsTheNextFieldIsClickedStayWhereTheyWereTypedOnT
   EXPECT_EQ(orders[0]["table"], "7") << orders[0];
   ASSERT_EQ(orders[0]["items"].size(), 1u) << orders[0];
   EXPECT_EQ(orders[0]["items"][0]["qty"], 12.0) << orders[0];
+}
+
+// An expense sent by Enter in its category and the next amount clicked and typed at once, by the
+// X server's keyboard and pointer on the local tabs, while the register's answer is held back;
+// the first amount typed and then pasted from the desktop's clipboard: the expense goes as it
+// stood at Enter, the emptied amount shows the next amount alone before the answer and after it,
+// and the server receives each expense as typed.
+TEST_F(WindowFlowTest, AnExpenseSentByEnterGoesWholeAndTheNextAmountTypedAtOnceStaysAlone) {
+  serve(Register::local_tabs);
+  json report = play_clean("enter_then_next_local");
+  ASSERT_TRUE(report.is_object());
+  json out = report["result"];
+  const json alone = {{"held", "۷۰۰۰"}, {"answered", "۷۰۰۰"}};
+  EXPECT_EQ(out["typed"], alone) << out;
+  EXPECT_EQ(out["pasted"], alone) << out;
+  EXPECT_EQ(out["left"], "") << out;
+  EXPECT_EQ(out["toasts"], json::array({kExpenseSaved})) << out;
+  const auto expenses = pushed_payloads(*server_, "expense.create");
+  ASSERT_EQ(expenses.size(), 4u);
+  const std::vector<std::pair<int, std::string>> sent = {
+      {31000, "first1"}, {7000, "second"}, {250000, "paste1"}, {7000, "third"}};
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(expenses[i]["amount"], sent[i].first) << expenses[i];
+    EXPECT_EQ(expenses[i]["category"], sent[i].second) << expenses[i];
+    EXPECT_EQ(expenses[i]["description"], "") << expenses[i];
+  }
 }
 
 // The same in the management panel: the order form's custom item's price, then the customer's

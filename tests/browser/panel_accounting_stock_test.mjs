@@ -490,6 +490,26 @@ describe('accounting stock pages', () => {
     assert.equal(await count('[data-acc-sup-row="7102"]'), 0);
   });
 
+  test('Enter in a dialog\'s field presses its save, in every accounting dialog of the stock', async () => {
+    // [sub-tab, the button that opens the dialog, the field typed in, the text, the refusal]
+    const cases = [
+      ['inventory', '[data-acc-item-new]', '#acc-item-notes', 'x', ITEM_REQUIRED],
+      ['waste', '[data-acc-waste-new]', '#acc-waste-qty', '1', WASTE_REQUIRED],
+      ['suppliers', '[data-acc-sup-new]', '#acc-supplier-phone', '0912', SUP_REQUIRED],
+    ];
+    for (const [sub, open, field, typed, refusal] of cases) {
+      await openSub(sub);
+      await click(open);
+      await page.fill(field, typed);
+      await page.press(field, 'Enter');
+      await settled();
+      assert.deepEqual(await toast(), [refusal, 'error'], sub);
+      assert.deepEqual(await sent(), [], sub);
+      assert.ok(await modal(), sub);
+      await click('.modal-actions [data-modal-close]');
+    }
+  });
+
   test('buttons by capability', async () => {
     const BUTTONS = ['[data-acc-item-new]', '[data-acc-item-edit]', '[data-acc-item-delete]',
                      '[data-acc-stock]', '[data-acc-movements]', '[data-acc-waste-new]',

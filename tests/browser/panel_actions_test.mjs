@@ -683,6 +683,61 @@ describe('online, against the panel fixture', () => {
   });
 });
 
+describe('Enter in a dialog\'s field', () => {
+  let session;
+  let c;
+  before(async () => {
+    session = await openPanelSession();
+    c = cashier(session);
+  });
+  after(async () => {
+    await session?.stop();
+  });
+
+  test('does what the dialog\'s main button does, in every order dialog with a field', async () => {
+    const { page } = session;
+    const [order] = await c.newOrders({ items: [line('tea', 45000, 2)] });
+    await c.refreshTick();
+    const card = `[data-order-card=${q(order.id)}]`;
+    // Each row opens a dialog from the order's card (unless the last one is still open), sets
+    // its choices, types into one field and presses Enter there: what its main button shows.
+    const cases = [
+      { open: `${card} [data-discount]`, field: '#panel-discount-value', value: '0',
+        toast: [PERCENT_RANGE, ERROR] },
+      { open: `${card} li:nth-child(1) [data-item-discount]`, choose: ['#panel-discount-type', 'amount'],
+        field: '#panel-discount-value', value: '0', toast: [AMOUNT_POSITIVE, ERROR] },
+      { open: `${card} [data-pager]`, field: '#panel-pager-value', value: '0',
+        toast: [PAGER_RANGE, ERROR] },
+      { open: `${card} [data-settle]`, choose: ['#panel-settle-method', 'mixed'],
+        field: '#panel-settle-cash', value: '1', toast: [MIXED_SUM, ERROR] },
+      { open: `${card} [data-discount]`, field: '#panel-discount-value', value: '۱۰',
+        toast: [DISCOUNT_APPLIED, OK], sent: `/orders/${order.id}/discount` },
+      { open: `${card} [data-pager]`, field: '#panel-pager-value', value: '۷',
+        toast: [PAGER_SET, OK], sent: `/orders/${order.id}/pager` },
+    ];
+    for (const k of cases) {
+      const label = JSON.stringify(k);
+      if (await c.dialog()) await c.press('.modal-actions [data-modal-close]');
+      await c.press(k.open);
+      if (k.choose) await c.choose(...k.choose);
+      await c.type(k.field, k.value);
+      const step = await c.step(async () => {
+        await page.focus(k.field);
+        await page.keyboard.press('Enter');
+      });
+      assert.deepEqual(step.toast, k.toast, label);
+      if (k.sent === undefined) {
+        assert.deepEqual(step.sent, [], label);
+        assert.equal((await c.dialog())?.fields[k.field.slice(1)], shownDigits(k.value), label);
+      } else {
+        assert.equal(step.sent[0]?.[0], k.sent, label);
+        assert.equal(await c.dialog(), null, label);
+      }
+    }
+    assert.equal((await c.serverOrder(order.id)).pager_number, 7);
+  });
+});
+
 describe('tables on: online, then offline on the register\'s own commands', () => {
   let session;
   let c;

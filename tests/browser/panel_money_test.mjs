@@ -5,7 +5,7 @@
 // register's command and an edit is refused with the form kept.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { inPage, quiet, fa } from './support/harness.mjs';
+import { holdAnswer, inPage, quiet, fa } from './support/harness.mjs';
 import {
   openOfflinePanelSession, panelFields, panelFlow, panelSuite,
 } from './support/panel_session.mjs';
@@ -162,6 +162,49 @@ describe('online, against the panel fixture', () => {
     assert.equal(await page.isDisabled('#panel-expense-form [type="submit"]'), false);
     await h.press('#panel-expense-form [type="submit"]');
     assert.deepEqual(await h.toast(), [EXPENSE_CREATED, OK], 'the retry goes through');
+  });
+
+  test('an expense sent by Enter leaves the form empty at once; what is typed before its answer stays, and a refused one comes back beside it', async () => {
+    const amount = '#panel-expense-form [name="amount"]';
+    const shown = async () => {
+      const form = await h.expenseForm();
+      return [form.amount, form.category, form.description];
+    };
+    // [the form sent, the server refuses it, what the cashier types before the answer, the form
+    // after the answer]
+    const cases = [
+      [{ amount: '250000', category: 'تعمیرات', description: '' }, false,
+       [amount, '7000'], [fa('7000'), 'سایر', '']],
+      [{ amount: '48000', category: 'تعمیرات', description: '' }, true,
+       ['#panel-expense-form [name="description"]', 'نان تازه'], [fa('48000'), 'تعمیرات', 'نان تازه']],
+    ];
+    for (const [sentForm, refused, [field, typed], after] of cases) {
+      const label = JSON.stringify(sentForm);
+      await h.fillExpense({ ...sentForm, amount: '' });
+      await page.click(amount);
+      await page.keyboard.insertText(sentForm.amount);
+      if (refused) {
+        await session.server.control('script', { endpoint: 'panel', path: '/panel/cafe/expenses',
+                                                  action: 'refuse', status: 422, code: 'validation_error',
+                                                  message: 'سقف هزینهٔ روزانه پر شده است' });
+      }
+      const since = await h.mark();
+      const held = await holdAnswer(page, 'panel_request');
+      await page.press(amount, 'Enter');
+      await held.answered;
+      assert.deepEqual(await shown(), ['', 'سایر', ''], label);
+      await page.click(field);
+      await page.keyboard.type(typed);
+      await h.clearToast();
+      held.release();
+      await quiet(page);
+      const posted = (await h.sent(since)).filter(([path]) => path === '/expenses');
+      assert.deepEqual(posted, [['/expenses', { ...sentForm, amount: Number(sentForm.amount) }]], label);
+      assert.deepEqual(await h.toast(),
+                       refused ? ['سقف هزینهٔ روزانه پر شده است', ERROR] : [EXPENSE_CREATED, OK], label);
+      assert.deepEqual(await shown(), after, label);
+      await h.fillExpense({ amount: '', category: 'سایر', description: '' });
+    }
   });
 
   test('an expense is edited in the form, keeping a category the list does not offer', async () => {

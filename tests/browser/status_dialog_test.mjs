@@ -200,8 +200,9 @@ test('backup folder: unchanged without a request, refused with the typed text ke
   assert.ok(!sent.includes('set_backup_directory'), JSON.stringify(sent));
 
   await clearToast();
+  // Enter in the field does what the save beside it does.
   await page.fill('#backup-dir', 'backups/relative');
-  await page.click('#backup-dir-save');
+  await page.press('#backup-dir', 'Enter');
   assert.equal((await waitToast(DIR_NOT_ABSOLUTE)).kind, 'error');
   assert.equal((await readDialog()).folder, 'backups/relative');
   assert.equal((await ok('backup_directory')).path, before);
@@ -397,10 +398,12 @@ test('a toast shows above the open dialog; the copies field refuses what it cann
   await openDialog();
   const stored = async () => (await ok('print_settings')).copies;
   const before = await stored();
-  for (const typed of ['9', 'a', '0', '-2']) {
+  // Enter in the field does what the save beside it does.
+  for (const [typed, enter] of [['9', false], ['a', true], ['0', false], ['-2', true]]) {
     await clearToast();
     await page.fill('#status-copies', typed);
-    await page.click('#status-printer-save');
+    if (enter) await page.press('#status-copies', 'Enter');
+    else await page.click('#status-printer-save');
     assert.deepEqual(await waitToast(COPIES_RANGE), { text: COPIES_RANGE, kind: 'error' }, typed);
     assert.equal(await toastOnTop(), true, 'the refusal is read above the dialog');
     // What was typed stays for the correction, its digits in Persian, and nothing was stored.

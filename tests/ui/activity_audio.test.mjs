@@ -141,7 +141,9 @@ test('order alert: two sine tones 0.25 s apart, silent priming, failures stay qu
     }
   }
   globalThis.AudioContext = FakeAudioContext;
-  const { audioContext, primeAudio, playOrderAlert } = await import('../../ui/src/core/audio.js');
+  const { audioContext, openAudioWhenIdle, primeAudio, playOrderAlert } = await import(
+    '../../ui/src/core/audio.js'
+  );
   assert.equal(audioContext(), null, 'a failed creation gives no context');
   playOrderAlert();
   primeAudio();
@@ -159,5 +161,15 @@ test('order alert: two sine tones 0.25 s apart, silent priming, failures stay qu
     ['tone', 880, 10, 'sine'], ['gain', 0.4, 10], ['ramp', 0.001, 10.4], ['stop', 10.4],
     ['tone', 988, 10.25, 'sine'], ['gain', 0.4, 10.25], ['ramp', 0.001, 10.65], ['stop', 10.65],
   ]);
+  // The audio is opened ahead of the first gesture once the page is idle, once for the page,
+  // never inside the call that asks for it.
+  played.length = 0;
+  const resumedBefore = resumed;
+  openAudioWhenIdle();
+  openAudioWhenIdle();
+  assert.deepEqual(played, []);
+  await new Promise((r) => setTimeout(r, 0));
+  assert.deepEqual(played, [['buffer', 1, 1, 22050], ['silence', 0]]);
+  assert.equal(resumed, resumedBefore + 1);
   delete globalThis.AudioContext;
 });

@@ -9,13 +9,12 @@ import {
   clearSessionDrafts,
   declareDraft,
   draftChanged,
-  draftsOf,
-  dropDraftsAsSent,
   endSessionDrafts,
   keepNoteFor,
   keyedMember,
   resetDraft,
   restartDraft,
+  sendDrafts,
   writeDraftField,
 } from '../../ui/src/app/drafts.js';
 
@@ -131,43 +130,111 @@ test('unsent work is its cashier\'s: another cashier starts clean, its cashier f
   clearSessionDrafts();
 });
 
-test('a sent draft ends unless it was typed anew while the send ran', () => {
+// A send held open until the test answers it: {send, answer(outcome), fail(error), values}.
+function heldSend() {
+  const held = {};
+  held.send = (values, sent) => {
+    held.values = values;
+    held.sent = sent;
+    return new Promise((resolve, reject) => {
+      held.answer = resolve;
+      held.fail = reject;
+    });
+  };
+  return held;
+}
+
+test('a form sent begins afresh at the press; what is typed after goes to the fresh form and stays', async () => {
   clearSessionDrafts();
-  writeDraftField('order.table', '5');
-  writeDraftField('order.note', 'بدون پیاز');
+  writeDraftField('order.table', '250000');
+  writeDraftField('order.note', 'first');
+  order.lines = [{ name: 'tea' }];
+  const held = heldSend();
+  const sending = sendDrafts(order, ['table', 'note', 'lines'], held.send);
+  // The form is empty before the send has gone anywhere, and what goes is the form at the press.
+  assert.deepEqual([order.table, order.note, order.lines], ['', '', []]);
+  writeDraftField('order.table', '7000');
+  assert.deepEqual(held.values, { table: '250000', note: 'first', lines: [{ name: 'tea' }] });
+  held.answer(true);
+  assert.equal(await sending, true);
+  assert.deepEqual([order.table, order.note, order.lines], ['7000', '', []]);
+  clearSessionDrafts();
+});
+
+test('a send that did not go gives back what was sent, with what was typed since after it', async () => {
+  const cases = [
+    // [member, sent, typed since the press, given back]
+    ['table', '5', undefined, '5'],
+    ['table', '250000', '7000', '2500007000'],
+    ['table', '', '7', '7'],
+    ['paid', true, undefined, true],
+    ['paid', true, false, true],
+    ['lines', [{ name: 'tea' }], [{ name: 'cake' }], [{ name: 'tea' }, { name: 'cake' }]],
+    ['editing', 'u-1', undefined, 'u-1'],
+    ['editing', 'u-1', 'u-2', 'u-2'],
+  ];
+  for (const [member, sent, since, back] of cases) {
+    for (const failure of ['refused', 'thrown']) {
+      clearSessionDrafts();
+      order[member] = sent;
+      const held = heldSend();
+      const sending = sendDrafts(order, [member], held.send);
+      if (since !== undefined) order[member] = since;
+      if (failure === 'refused') {
+        held.answer(false);
+        assert.equal(await sending, false);
+      } else {
+        held.fail(new Error('store'));
+        await assert.rejects(sending, /store/);
+      }
+      assert.deepEqual(order[member], back, `${member} ${JSON.stringify(since)} ${failure}`);
+      assert.equal(draftChanged(order), true);
+    }
+  }
+  clearSessionDrafts();
+});
+
+test('a value shown while it goes stays meanwhile, and ends once done unless chosen anew', async () => {
+  clearSessionDrafts();
   writeDraftField('rowStatus.uuid-1', 'ready');
   writeDraftField('rowStatus.uuid-2', 'done');
-  const sent = draftsOf(order, ['table', 'note']);
-  const row = draftsOf(rowStatus, ['uuid-1', 'uuid-2']);
-  writeDraftField('order.table', '6');
-  writeDraftField('rowStatus.uuid-2', 'ready');
-  dropDraftsAsSent(sent);
-  dropDraftsAsSent(row);
-  assert.deepEqual([order.table, order.note], ['6', '']);
+  for (const done of [false, true]) {
+    const held = heldSend();
+    const sending = sendDrafts(rowStatus, ['uuid-1', 'uuid-2'], held.send, { fresh: false });
+    assert.deepEqual({ ...rowStatus }, { 'uuid-1': 'ready', 'uuid-2': 'done' });
+    if (done) writeDraftField('rowStatus.uuid-2', 'ready');
+    held.answer(done);
+    await sending;
+  }
   assert.deepEqual({ ...rowStatus }, { 'uuid-2': 'ready' });
   clearSessionDrafts();
 });
 
-test('a send that ends after its cashier locked ends her draft put aside, not the one on the page, and speaks to her', () => {
-  clearSessionDrafts();
-  claimDrafts(7);
-  writeDraftField('order.table', '5');
-  order.lines = [{ name: 'tea' }];
-  const sent = draftsOf(order, ['table', 'lines']);
-  // She adds a line while it is sent, locks, and another cashier types her own form.
-  order.lines = [...order.lines, { name: 'cake' }];
-  claimDrafts(8);
-  writeDraftField('order.table', '9');
-  // Her send ends now: the page keeps the other cashier's form; what she sent leaves hers and
-  // what she added meanwhile stays, as the remainder makes it.
-  dropDraftsAsSent(sent, { lines: (now, was) => now.filter((line) => !was.includes(line)) });
-  keepNoteFor(sent, { text: 'done', kind: 'ok' });
-  assert.equal(order.table, '9');
-  assert.deepEqual(order.lines, []);
-  assert.deepEqual(claimDrafts(8), [], 'the other cashier is told nothing');
-  assert.deepEqual(claimDrafts(7), [{ text: 'done', kind: 'ok' }]);
-  assert.deepEqual([order.table, order.lines.map((line) => line.name)], ['', ['cake']]);
-  assert.deepEqual(claimDrafts(7), [], 'a note is given once');
+test('a send that ends after its cashier locked ends or gives back her draft put aside, not the one on the page, and speaks to her', async () => {
+  for (const done of [true, false]) {
+    clearSessionDrafts();
+    claimDrafts(7);
+    writeDraftField('order.table', '5');
+    order.lines = [{ name: 'tea' }];
+    const held = heldSend();
+    const sending = sendDrafts(order, ['table', 'lines'], held.send);
+    // She adds a line to the fresh form while it is sent, locks, and another cashier types her
+    // own form.
+    order.lines = [...order.lines, { name: 'cake' }];
+    claimDrafts(8);
+    writeDraftField('order.table', '9');
+    // Her send ends now: the page keeps the other cashier's form.
+    held.answer(done);
+    await sending;
+    keepNoteFor(held.sent, { text: 'done', kind: 'ok' });
+    assert.equal(order.table, '9');
+    assert.deepEqual(order.lines, []);
+    assert.deepEqual(claimDrafts(8), [], 'the other cashier is told nothing');
+    assert.deepEqual(claimDrafts(7), [{ text: 'done', kind: 'ok' }]);
+    const hers = [order.table, order.lines.map((line) => line.name)];
+    assert.deepEqual(hers, done ? ['', ['cake']] : ['5', ['tea', 'cake']]);
+    assert.deepEqual(claimDrafts(7), [], 'a note is given once');
+  }
   clearSessionDrafts();
 });
 

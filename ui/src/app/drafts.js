@@ -12,7 +12,10 @@
 // cart's lines, a dialog's order) is refused: no field's markup reaches the page's own state,
 // another draft's structure or any prototype.
 //
-// A draft ends only when its send succeeds, when the cashier cancels, or at logout. Drafts are
+// Every form sends what was typed through `sendDrafts`: what goes is the draft as it stood at the
+// press, a form that stays for the next entry starts afresh at once, and a send that does not go
+// gives back what it carried. A draft ends only when its send succeeds, when the cashier cancels,
+// or at logout. Drafts are
 // the cashier's who typed them: another cashier unlocking the register finds every form as
 // declared, and what the previous one left is put aside until that cashier unlocks again
 // (claimDrafts), with what a send of theirs that ended meanwhile had to say. The lock screen's own
@@ -132,14 +135,15 @@ export function keyedMember(draft, key, fallback = '') {
   return Object.hasOwn(draft, key) ? draft[key] : fallback;
 }
 
-// The named members of `draft` as they are now, to end them once what they hold is sent. The
-// cashier whose draft it is goes with them: a send that ends after another cashier unlocked ends
-// the sender's draft, put aside, and leaves the one on the page alone.
+// The named members of `draft` as they are now, with the cashier whose draft it is: a send that
+// ends after another cashier unlocked ends or gives back the sender's draft, put aside, and
+// leaves the one on the page alone. What `sendDrafts` takes; a write with no form of its own
+// takes none (`draftsOf({}, [])`) to know its sender.
 export function draftsOf(draft, members) {
   return {
     draft,
     owner,
-    values: Object.fromEntries(members.map((member) => [member, draft[member]])),
+    values: Object.fromEntries(members.map((member) => [member, copyOf(draft[member])])),
   };
 }
 
@@ -156,23 +160,120 @@ function senderMembers(sent) {
   return entry ? (putAside.get(sent.owner)?.get(entry.name) ?? null) : null;
 }
 
-// Ends the members of `sent` (draftsOf) that still hold the value sent: what the cashier typed
-// while the send ran stays as typed. `remainders` may give, by member, what stays of a member
-// changed since (a cart that grew keeps only its new lines): remainder(now, sentValue).
-export function dropDraftsAsSent(sent, remainders = {}) {
+function sameValue(a, b) {
+  if (Object.is(a, b)) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  try {
+    return JSON.stringify(a) === JSON.stringify(b);
+  } catch {
+    return false;
+  }
+}
+
+// Ends the members of `sent` that still hold the value sent: what the cashier changed while the
+// send ran stays as changed. `remainders` may give, by member, what stays of a member changed
+// since (a cart that grew keeps only its new lines): remainder(now, sentValue).
+function endKept(sent, remainders) {
   const members = senderMembers(sent);
   const entry = entries.get(sent.draft);
   if (!members || !entry) return;
   countEdit(sent.draft, sent.owner);
   const fresh = entry.initial();
   for (const [member, value] of Object.entries(sent.values)) {
-    if (members[member] === value) {
+    if (sameValue(members[member], value)) {
       if (Object.hasOwn(fresh, member)) members[member] = fresh[member];
       else delete members[member];
     } else if (typeof remainders[member] === 'function') {
       members[member] = remainders[member](members[member], value);
     }
   }
+}
+
+// The sent members begin afresh on the form, at the press.
+function startAfresh(sent) {
+  const members = senderMembers(sent);
+  const entry = entries.get(sent.draft);
+  if (!members || !entry) return;
+  const fresh = entry.initial();
+  for (const member of Object.keys(sent.values)) {
+    if (Object.hasOwn(fresh, member)) members[member] = fresh[member];
+    else delete members[member];
+  }
+}
+
+// A member given back after a send that did not go: the form as it would stand had the answer
+// come before the keys typed since. A member left as it began since the press holds what was
+// sent again; text typed since into a field that began empty follows the sent text, and lines
+// added since follow the sent lines; any other change made since (a choice, a field that began
+// with a value of its own) stands. `joins` may give a member's own: join(sentValue, now).
+function givenBack(member, value, now, start, joins) {
+  if (sameValue(now, start)) return copyOf(value);
+  if (sameValue(value, start)) return now;
+  if (typeof joins[member] === 'function') return joins[member](value, now);
+  if (Array.isArray(value) && Array.isArray(now)) return [...value, ...now];
+  if (typeof value === 'string' && typeof now === 'string' && start === '') return value + now;
+  return now;
+}
+
+function giveBack(sent, joins) {
+  const members = senderMembers(sent);
+  const entry = entries.get(sent.draft);
+  if (!members || !entry) return;
+  const fresh = entry.initial();
+  for (const [member, value] of Object.entries(sent.values)) {
+    const start = Object.hasOwn(fresh, member) ? fresh[member] : undefined;
+    const now = Object.hasOwn(members, member) ? members[member] : undefined;
+    const back = givenBack(member, value, now, start, joins);
+    if (back === undefined) delete members[member];
+    else putOwn(members, member, back);
+  }
+  changed.add(sent.draft);
+}
+
+// The one way a form sends what the cashier typed. The members named are taken as they stand at
+// the press, and what goes out is exactly that (`send(values, sent)` gets a copy). A form that
+// stays on the page for the next entry (`fresh`, the default: an expense, an order) begins
+// those members afresh at once, before `send` runs, so every key the cashier types after the
+// press goes to the fresh form and never into what was sent; a field it cleared stays cleared
+// whenever the answer comes. `send` runs at once (its first, synchronous part draws the fresh
+// form busy) and resolves truthy once what was sent is done with: recorded, or found done.
+//
+// A send that did not go (refused, failed, left without an answer, or throwing) gives the cashier
+// back what she sent, without wiping what she typed since: the form stands as it would had the
+// answer come before her later keys (see givenBack; `joins` by member for a member of its own
+// kind). A value shown while it goes (`fresh: false`: a row's chosen status, a price, a dialog's
+// form, which takes no input while it is sent) stays on the page meanwhile; once done, its
+// members still as sent end and those changed since stay (`remainders` as for endKept).
+//
+// Gives what `send` gave; a throw is given back first and thrown on.
+export async function sendDrafts(
+  draft,
+  members,
+  send,
+  { fresh = true, joins = {}, remainders = {} } = {},
+) {
+  const sent = draftsOf(draft, members);
+  if (fresh) startAfresh(sent);
+  let outcome;
+  try {
+    outcome = await send(
+      Object.fromEntries(Object.entries(sent.values).map(([key, value]) => [key, copyOf(value)])),
+      sent,
+    );
+  } catch (error) {
+    if (fresh) giveBack(sent, joins);
+    throw error;
+  }
+  if (!outcome) {
+    if (fresh) giveBack(sent, joins);
+  } else if (fresh) {
+    // The send went: its draft's edition ends, so a write remembered from it (an answer that
+    // never came) is not taken for a later send of the same figures.
+    countEdit(sent.draft, sent.owner);
+  } else {
+    endKept(sent, remainders);
+  }
+  return outcome;
 }
 
 // Sets `member` of the draft `sent` (draftsOf) was taken from, wherever its cashier's members are

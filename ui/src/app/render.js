@@ -7,7 +7,7 @@
 
 import { uiState, visibleToast } from './state.js';
 import { startRefusalCard, bindStartRefusal } from './store_refusal.js';
-import { captureView, restoreView } from './view_snapshot.js';
+import { captureView, keepPressedFieldsInFocus, restoreView } from './view_snapshot.js';
 import { watchDraftFields } from './drafts.js';
 import { startClock } from './clock.js';
 import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './frame.js';
@@ -75,6 +75,7 @@ pageRoot.addEventListener('click', (event) => {
 });
 // Every field of the lock screen and the local tabs keeps its draft as the cashier types.
 watchDraftFields(pageRoot);
+keepPressedFieldsInFocus();
 
 function mainArea(unlocked, panel) {
   if (uiState.startRefusal) return startRefusalCard(uiState.startRefusal);

@@ -126,6 +126,51 @@ export function restoreView(root, snapshot, samePanelView, drawn = [root]) {
   focusStartField(root);
 }
 
+// A press the engine aimed at the page as it was drawn a moment before (the element under the
+// pointer as it last moved) can land on a field a redraw has just replaced: the engine then gives
+// the focus to nothing, and the keys typed next are lost. When the focus has gone nowhere by the
+// time the press is released or the next key comes, the press's field is found again on the page
+// as a redraw finds the focused field (by its id, else its draft key) and takes the focus, the
+// caret at its end.
+let pressedField = null;
+
+function notePressedField(event) {
+  const target = event.target instanceof Element ? event.target : null;
+  pressedField = target?.closest('input, textarea, select') ?? null;
+}
+
+function focusPressedField() {
+  const field = pressedField;
+  pressedField = null;
+  if (field === null || field.isConnected) return;
+  const active = document.activeElement;
+  if (active && active !== document.body) return;
+  const id = field.id || null;
+  const found = focusedElement(document.documentElement, {
+    focusId: id,
+    focusDraft: id ? null : field.getAttribute('data-draft'),
+  });
+  if (!found || found.disabled) return;
+  found.focus({ preventScroll: true });
+  if (!TEXT_FIELDS.has(found.tagName)) return;
+  const end = found.value.length;
+  try {
+    found.setSelectionRange(end, end);
+  } catch {
+    // a field without a caret keeps the focus alone
+  }
+}
+
+let pressesWatched = false;
+
+export function keepPressedFieldsInFocus() {
+  if (pressesWatched) return;
+  pressesWatched = true;
+  window.addEventListener('pointerdown', notePressedField, true);
+  window.addEventListener('pointerup', focusPressedField, true);
+  window.addEventListener('keydown', focusPressedField, true);
+}
+
 // The background refresh holds its redraw while a panel dialog is open (by the panel's state,
 // never by what the page still shows: a dialog the state has closed is drawn away by the next
 // redraw) or while the cashier types in a field.

@@ -24,6 +24,32 @@ export function audioContext() {
   return context;
 }
 
+// Opens the page's audio once the page is next idle, ahead of its first need, with the priming's
+// silent frame. The engine of the cashier's window starts its sound output on the page's own
+// thread when the context resumes and its first sound starts, a tenth of a second or more on a
+// busy machine (over a second seen): done by the priming of the first gesture alone, it fell on
+// the cashier's first key or press, which waited for it with every key behind it. An engine that
+// lets audio start only after a user gesture keeps the context suspended here, and the priming of
+// the first gesture resumes it as before. Once per page.
+let opening = false;
+
+export function openAudioWhenIdle() {
+  if (opening) return;
+  opening = true;
+  const open = () => {
+    primeAudio();
+  };
+  try {
+    if (typeof globalThis.requestIdleCallback === 'function') {
+      globalThis.requestIdleCallback(open, { timeout: 1000 });
+    } else {
+      setTimeout(open, 0);
+    }
+  } catch {
+    // no sound is better than a broken start
+  }
+}
+
 // Plays one silent frame (one channel, 22050 Hz) from a user gesture, so that later alerts
 // may sound without one.
 export function primeAudio() {

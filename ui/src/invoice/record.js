@@ -12,11 +12,14 @@
 // here.
 //
 // The side owns its state, its redraw and its toasts and hands them in:
-//   lines(), payment()     what is recorded;
+//   lines()                the lines on the page (nothing is recorded without one);
+//   send(action)           sends its draft's lines and payment method as they stand at the press
+//                          (drafts.js sendDrafts): the lines go and the method is cash again at
+//                          once, for the next invoice; `action({lines, payment})` gives whether
+//                          they were recorded, and lines that were not come back;
 //   busy(), setBusy(flag)  its one-action-at-a-time flag, drawn on its button;
-//   recorded(lines, payment) the recorded lines (as recorded) end and the payment method is
-//                          cash again;
-//   refused(error)         shows a refused record (the lines stay for the cashier to correct);
+//   refused(error)         shows a refused record (the lines come back for the cashier to
+//                          correct);
 //   reload()               what lists the new document (today's ledger), after the record and
 //                          after the sync; a failure there is the side's to show;
 //   syncs()                whether the invoice is sent to the server right after its print;
@@ -58,25 +61,30 @@ async function syncRecorded(side) {
 // Records the side's lines, prints the receipt and, where the side syncs, sends it. Gives
 // whether the invoice was recorded. Nothing happens while the side is busy or has no lines.
 export async function recordInvoice(side) {
-  const lines = listOf(side.lines());
-  if (side.busy() || lines.length === 0) return false;
-  // The button shows at once that the invoice is being recorded.
-  side.setBusy(true);
-  side.rerender();
-  const payment = invoicePayment(side.payment());
-  let result;
-  try {
-    // A line whose price was taken from the menu is checked against the menu by the record
-    // itself, so no sync can reprice it between a check and the record.
-    result = await commands.createInvoice(lines.map(sentLine), payment, menuPricedRows(lines));
-  } catch (error) {
-    side.setBusy(false);
-    await side.refused(error);
+  if (side.busy() || listOf(side.lines()).length === 0) return false;
+  let result = null;
+  const recorded = await side.send(async (sent) => {
+    const lines = listOf(sent.lines);
+    // The button shows at once that the invoice is being recorded.
+    side.setBusy(true);
+    side.rerender();
+    try {
+      // A line whose price was taken from the menu is checked against the menu by the record
+      // itself, so no sync can reprice it between a check and the record.
+      const payment = invoicePayment(sent.payment);
+      result = await commands.createInvoice(lines.map(sentLine), payment, menuPricedRows(lines));
+      return true;
+    } catch (error) {
+      side.setBusy(false);
+      await side.refused(error);
+      return false;
+    }
+  });
+  if (!recorded) {
     side.rerender();
     return false;
   }
   try {
-    side.recorded(lines, payment);
     await side.reload();
     side.rerender();
     await printRecorded(result, side.toast);

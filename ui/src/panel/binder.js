@@ -81,6 +81,35 @@ function bindModalEscape(panel) {
   document.addEventListener('keydown', onKey);
 }
 
+// Enter in a dialog's field does what the dialog's main button does, in every dialog: its first
+// action that neither closes the dialog nor is a quiet (ghost) one, pressed as the cashier would
+// press it (nothing while it is disabled). A field of a form of its own inside the card submits
+// that form; a text area takes Enter as a line break; an Enter that ends a composition, comes
+// with a modifier, or was taken by the field's own handler is not the dialog's.
+const ENTER_FIELDS = 'input:not([type="checkbox"]):not([type="radio"]):not([type="file"])';
+
+function dialogMainButton(card) {
+  for (const button of card.querySelectorAll('.modal-actions button')) {
+    if (button.hasAttribute('data-modal-close') || button.classList.contains('ghost')) continue;
+    return button;
+  }
+  return null;
+}
+
+function bindModalEnter(panel, root) {
+  one(root, '[data-modal-panel]', (card) => {
+    card.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' || event.isComposing || event.defaultPrevented) return;
+      if (event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
+      const field = event.target instanceof Element ? event.target.closest(ENTER_FIELDS) : null;
+      if (!field || !card.contains(field) || field.form) return;
+      event.preventDefault();
+      const button = dialogMainButton(card);
+      if (button && !button.disabled) button.click();
+    });
+  });
+}
+
 function bindConfirm(panel, root) {
   if (panel.modal !== 'confirm' || !panel.confirmDraft) return;
   one(root, '#panel-confirm-run', (button) => {
@@ -130,6 +159,7 @@ export const PANEL_BINDERS = [
   bindWorkTimer,
   bindModalClosing,
   bindModalEscape,
+  bindModalEnter,
   bindConfirm,
   bindTabs,
   bindCards,

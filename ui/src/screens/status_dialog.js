@@ -13,6 +13,7 @@ import { icon, hydrateIcons } from '../core/icons.js';
 import { asciiDigits, persianDigits } from '../core/digits.js';
 import { errorDetail, reportError } from '../core/errors.js';
 import { TYPED_TEXT, typedTextRefusal } from '../core/typed_text.js';
+import { pressOnEnter } from '../core/forms.js';
 import * as T from '../core/texts/status.js';
 import * as P from '../core/texts/panel_settings.js';
 import * as F from '../core/texts/frame.js';
@@ -392,6 +393,12 @@ function bindDialog(dialog, actions) {
     .addEventListener('click', () => openFolder(input, actions));
   const select = dialog.querySelector('#backup-exit-pref');
   select.addEventListener('change', () => changeExitPreference(select, actions));
+  // Enter in a field does what the save beside it does.
+  pressOnEnter([input], dialog.querySelector('#backup-dir-save'));
+  pressOnEnter(
+    [dialog.querySelector('#status-copies')],
+    dialog.querySelector('#status-printer-save'),
+  );
   // A second press while a sync runs would only start the same sync again: it says the sync
   // still runs instead.
   dialog.querySelector('#status-sync').addEventListener('click', async () => {

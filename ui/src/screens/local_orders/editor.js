@@ -17,7 +17,7 @@ import { TYPED_TEXT, typedFieldsRefusal } from '../../core/typed_text.js';
 import { reportError } from '../../core/errors.js';
 import { pressOnEnter, submitOncePerClickSeries } from '../../core/forms.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
-import { declareDraft, resetDraft } from '../../app/drafts.js';
+import { declareDraft, resetDraft, sendDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
 import { blockedNotice } from '../local_tabs/gating.js';
 
@@ -212,93 +212,110 @@ function addLine(form, actions) {
   document.getElementById('order-menu-item')?.focus();
 }
 
-// What a submit records: the editor as it was when the button was pressed.
-function editorContent() {
-  return {
-    lines: order.lines,
-    table: order.table,
-    note: order.note,
-    editing: order.editing,
-    revision: order.opened?.revision ?? null,
-  };
+// A new order's table and note the register would refuse are said here and nothing is sent; they
+// stay typed. Gives whether the order may go.
+function newOrderAllowed(actions) {
+  const refusal = typedFieldsRefusal([
+    { value: order.table, rule: TYPED_TEXT.orderTable, id: 'order-table' },
+    { value: order.note, rule: TYPED_TEXT.orderNote, id: 'order-note' },
+  ]);
+  if (refusal === null) return true;
+  document.getElementById(refusal.id)?.focus();
+  actions.toast(refusal.text, 'error');
+  return false;
 }
 
-// The editor once `recorded` is recorded: its lines go, and its table, note and edit where they
-// are still as recorded. What the cashier typed since (the next order, while this one's receipt
-// prints) stays as typed.
-function endRecorded(recorded) {
-  order.lines = order.lines.filter((line) => !recorded.lines.includes(line));
-  if (order.table === recorded.table) resetDraft(order, 'table');
-  if (order.note === recorded.note) resetDraft(order, 'note');
-  if (order.editing === recorded.editing && recorded.editing !== null) endEdit();
-}
-
-// Records the new order, ends it in the editor at once and prints its receipt; a printer that
+// Records the editor's new order as it stands at the press: the editor is empty at once for the
+// next order, which the cashier may type while this one is recorded and its receipt printed. A
+// refused order comes back into the editor. The receipt is printed at once; a printer that
 // fails leaves the order recorded and says so with the order's number, isolated so the sentence
 // keeps its order around it. A table typed in Persian digits is recorded in ASCII digits.
-async function recordNewOrder(recorded, actions) {
-  const created = await commands.createOrder(
-    asciiDigits(recorded.table),
-    recorded.lines,
-    recorded.note,
-  );
-  endRecorded(recorded);
+async function placeOrder(actions) {
+  const created = await sendDrafts(order, ['lines', 'table', 'note'], async (sent) => {
+    uiState.busy = true;
+    actions.rerender();
+    try {
+      return (await commands.createOrder(asciiDigits(sent.table), sent.lines, sent.note)) ?? {};
+    } catch (error) {
+      reportError(error, actions.toast);
+      return null;
+    }
+  });
+  if (!created) {
+    await actions.refreshLedger().catch(() => {});
+    return;
+  }
   actions.rerender();
-  const number = codeText(created?.local_number ?? '');
+  const number = codeText(created.local_number ?? '');
   actions.toast(T.ORDER_PREFIX + number + T.ORDER_RECORDED_SUFFIX);
   try {
-    await printDocumentReceipt(created?.client_uuid);
+    await printDocumentReceipt(created.client_uuid);
   } catch {
     actions.toast(T.ORDER_PREFIX + number + T.ORDER_PRINT_FAILED_SUFFIX, 'error');
   }
+  await refreshAfter(actions);
 }
 
-async function submitOrder(actions) {
-  if (uiState.busy || order.lines.length === 0) return;
-  // The table and the note are in the draft since they were typed.
-  const recorded = editorContent();
-  // A table or note the register would refuse is said here and nothing is sent; it stays typed.
-  const refusal =
-    recorded.editing === null
-      ? typedFieldsRefusal([
-          { value: recorded.table, rule: TYPED_TEXT.orderTable, id: 'order-table' },
-          { value: recorded.note, rule: TYPED_TEXT.orderNote, id: 'order-note' },
-        ])
-      : null;
-  if (refusal !== null) {
-    document.getElementById(refusal.id)?.focus();
-    actions.toast(refusal.text, 'error');
-    return;
-  }
-  uiState.busy = true;
-  actions.rerender();
-  try {
-    // Only the items of an order already recorded can change; its table and note stay.
-    if (recorded.editing !== null) {
-      await commands.updateOrder(recorded.editing, recorded.lines, recorded.revision);
-      endRecorded(recorded);
-      actions.toast(T.EDIT_SAVED);
-    } else {
-      await recordNewOrder(recorded, actions);
-    }
-  } catch (error) {
-    reportError(error, actions.toast);
-    // A line refused for a price the menu no longer has is added again at the menu's price
-    // the store holds now; the editor keeps its lines as they were.
+// Saves the items of the order being edited (only they can change; its table and note stay). The
+// editor shows them while they are saved; once saved they go and the edit ends, with the lines
+// added meanwhile kept. A save refused because the order changed meanwhile goes on from the newer
+// order.
+async function saveEdit(actions) {
+  const editing = order.editing;
+  const revision = order.opened?.revision ?? null;
+  const { table, note } = order;
+  const saved = await sendDrafts(
+    order,
+    ['lines'],
+    async ({ lines }) => {
+      uiState.busy = true;
+      actions.rerender();
+      try {
+        await commands.updateOrder(editing, lines, revision);
+        return true;
+      } catch (error) {
+        reportError(error, actions.toast);
+        return false;
+      }
+    },
+    {
+      fresh: false,
+      remainders: { lines: (now, sent) => now.filter((line) => !sent.includes(line)) },
+    },
+  );
+  if (!saved) {
+    // A line refused for a price the menu no longer has is added again at the menu's price the
+    // store holds now; the editor keeps its lines as they were.
     await actions.refreshLedger().catch(() => {});
-    rebaseEdit(recorded);
-    uiState.busy = false;
-    actions.rerender();
+    rebaseEdit(editing);
     return;
   }
+  if (order.table === table) resetDraft(order, 'table');
+  if (order.note === note) resetDraft(order, 'note');
+  if (order.editing === editing) endEdit();
+  actions.toast(T.EDIT_SAVED);
   actions.rerender();
+  await refreshAfter(actions);
+}
+
+async function refreshAfter(actions) {
   try {
     await actions.refreshLedger();
   } catch (error) {
     reportError(error, actions.toast);
   }
-  uiState.busy = false;
-  actions.rerender();
+}
+
+async function submitOrder(actions) {
+  if (uiState.busy || order.lines.length === 0) return;
+  if (order.editing === null && !newOrderAllowed(actions)) return;
+  try {
+    if (order.editing !== null) await saveEdit(actions);
+    else await placeOrder(actions);
+  } finally {
+    uiState.busy = false;
+    actions.rerender();
+  }
 }
 
 // The client id of the order open in the editor, or null.
@@ -325,10 +342,10 @@ const sameLines = (a, b) =>
 // A save refused because the order changed since the edit began (a colleague's save, a change
 // from the server) has been named to the cashier, and the ledger now shows the newer order: the
 // edit goes on from that order, with the cashier's lines kept for them to redo on it.
-function rebaseEdit(recorded) {
-  if (recorded.editing === null || order.editing !== recorded.editing) return;
+function rebaseEdit(editing) {
+  if (editing === null || order.editing !== editing) return;
   const documents = Array.isArray(uiState.today?.documents) ? uiState.today.documents : [];
-  const today = documents.find((doc) => doc && doc.client_uuid === recorded.editing);
+  const today = documents.find((doc) => doc && doc.client_uuid === editing);
   if (today && typeof today.revision === 'string') {
     order.opened = { number: today.local_number ?? '', revision: today.revision };
   }

@@ -9,7 +9,7 @@ import { documentStateLabel, formatDecimal } from '../../core/format.js';
 import { icon } from '../../core/icons.js';
 import { reportError } from '../../core/errors.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
-import { declareDraft, draftsOf, dropDraftsAsSent, keyedMember } from '../../app/drafts.js';
+import { declareDraft, keyedMember, sendDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_orders.js';
 import { LIST_SEPARATOR } from '../../core/texts/frame.js';
 import { orderInEditor, startEdit } from './editor.js';
@@ -170,12 +170,24 @@ function controlValue(root, attribute, clientUuid) {
 // Runs one guarded order command, ends the order's choice in `draft` once it succeeded (unless
 // the cashier chose anew meanwhile), then reloads the ledger and confirms with `done`.
 async function guarded(run, [draft, clientUuid], done, actions) {
-  const sent = draftsOf(draft, [clientUuid]);
-  uiState.busy = true;
-  actions.rerender();
   try {
-    await run();
-    dropDraftsAsSent(sent);
+    const ran = await sendDrafts(
+      draft,
+      [clientUuid],
+      async () => {
+        uiState.busy = true;
+        actions.rerender();
+        try {
+          await run();
+          return true;
+        } catch (error) {
+          reportError(error, actions.toast);
+          return false;
+        }
+      },
+      { fresh: false },
+    );
+    if (!ran) return;
     await actions.refreshLedger();
     actions.toast(done);
   } catch (error) {

@@ -9,7 +9,7 @@ import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
 import { requiredFilled } from '../../core/forms.js';
 import { TYPED_TEXT, typedFieldsRefusal } from '../../core/typed_text.js';
-import { declareDraft, draftsOf, dropDraftsAsSent } from '../../app/drafts.js';
+import { declareDraft, sendDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 
 const expense = declareDraft('expense', { amount: '', category: '', description: '' });
@@ -59,17 +59,15 @@ export function expenseForm() {
   `;
 }
 
-function fieldText(form, name) {
-  const field = form.elements.namedItem(name);
-  return field && typeof field.value === 'string' ? field.value : '';
-}
+const MEMBERS = ['amount', 'category', 'description'];
 
+// The expense as the draft holds it at the press: the fields write it on every key.
 async function submitExpense(event, actions) {
   event.preventDefault();
   if (uiState.busy) return;
   const form = event.currentTarget;
-  const amount = parseInteger(fieldText(form, 'amount'));
-  const refusal = wholeNumberRefusal(fieldText(form, 'amount'));
+  const amount = parseInteger(expense.amount);
+  const refusal = wholeNumberRefusal(expense.amount);
   if (refusal !== '' || amount <= 0) {
     form.elements.namedItem('amount')?.focus();
     actions.toast(refusal || T.EXPENSE_AMOUNT_INVALID, 'error');
@@ -78,34 +76,29 @@ async function submitExpense(event, actions) {
   if (!requiredFilled(form, actions.toast)) return;
   // A category or description the register would refuse is said here and nothing is sent.
   const bound = typedFieldsRefusal([
-    { value: fieldText(form, 'category'), rule: TYPED_TEXT.expenseCategory, id: 'category' },
-    {
-      value: fieldText(form, 'description'),
-      rule: TYPED_TEXT.expenseDescription,
-      id: 'description',
-    },
+    { value: expense.category, rule: TYPED_TEXT.expenseCategory, id: 'category' },
+    { value: expense.description, rule: TYPED_TEXT.expenseDescription, id: 'description' },
   ]);
   if (bound !== null) {
     form.elements.namedItem(bound.id)?.focus();
     actions.toast(bound.text, 'error');
     return;
   }
-  const sent = draftsOf(expense, ['amount', 'category', 'description']);
-  // The button shows at once that the expense is being recorded.
-  uiState.busy = true;
-  actions.rerender();
+  // The form is empty at once for the next expense, its button showing that this one is being
+  // recorded; a refused one comes back into the form.
   try {
-    try {
-      await commands.createExpense(
-        amount,
-        fieldText(form, 'category'),
-        fieldText(form, 'description'),
-      );
-    } catch (error) {
-      reportError(error, actions.toast);
-      return;
-    }
-    dropDraftsAsSent(sent);
+    const recorded = await sendDrafts(expense, MEMBERS, async ({ category, description }) => {
+      uiState.busy = true;
+      actions.rerender();
+      try {
+        await commands.createExpense(amount, category, description);
+        return true;
+      } catch (error) {
+        reportError(error, actions.toast);
+        return false;
+      }
+    });
+    if (!recorded) return;
     // The expense is recorded: a ledger that fails to reload is reported, never the expense
     // as failed (the cashier would record it twice). The offline report counts it too.
     try {

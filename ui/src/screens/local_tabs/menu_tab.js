@@ -8,7 +8,7 @@ import { icon } from '../../core/icons.js';
 import { amountFieldText } from '../../core/format.js';
 import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
-import { declareDraft, draftsOf, dropDraftsAsSent, keyedMember } from '../../app/drafts.js';
+import { declareDraft, keyedMember, sendDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import { FULL_FOOD_PROFILE, blockedNotice, leaseProfile } from './gating.js';
 
@@ -124,12 +124,14 @@ async function submitPrice(event, actions) {
     actions.toast(refusal || T.PRICE_INVALID, 'error');
     return;
   }
-  const sent = draftsOf(prices, [String(itemId)]);
-  if (await changeItem(itemId, () => commands.updateMenuPrice(itemId, price), actions)) {
-    // A price typed anew while this one was queued stays as typed.
-    dropDraftsAsSent(sent);
-    actions.toast(T.PRICE_QUEUED);
-  }
+  // A price typed anew while this one was queued stays as typed.
+  const queued = await sendDrafts(
+    prices,
+    [String(itemId)],
+    () => changeItem(itemId, () => commands.updateMenuPrice(itemId, price), actions),
+    { fresh: false },
+  );
+  if (queued) actions.toast(T.PRICE_QUEUED);
 }
 
 async function toggleItem(button, actions) {

@@ -13,7 +13,7 @@ import { formatMoney } from '../../core/format.js';
 import { commands } from '../../core/commands.js';
 import { reportError } from '../../core/errors.js';
 import { submitOncePerClickSeries } from '../../core/forms.js';
-import { declareDraft, resetDraft } from '../../app/drafts.js';
+import { declareDraft, resetDraft, sendDrafts } from '../../app/drafts.js';
 import * as T from '../../core/texts/local_tabs.js';
 import * as Q from '../../core/texts/quick_invoice.js';
 import {
@@ -182,15 +182,13 @@ function addLine(event, actions) {
 function localSide(actions) {
   return {
     lines: () => invoice.lines,
-    payment: () => invoice.payment_method,
+    send: (action) =>
+      sendDrafts(invoice, ['lines', 'payment_method'], ({ lines, payment_method: payment }) =>
+        action({ lines, payment }),
+      ),
     busy: () => uiState.busy,
     setBusy: (flag) => {
       uiState.busy = flag;
-    },
-    // The recorded lines go; lines added since stay, and so does a payment method chosen since.
-    recorded: (lines, payment) => {
-      invoice.lines = invoice.lines.filter((line) => !lines.includes(line));
-      if (invoicePayment(invoice.payment_method) === payment) resetDraft(invoice, 'payment_method');
     },
     // A line refused for a price the menu has left is added again at the menu's price now.
     refused: async (error) => {

@@ -8,7 +8,7 @@ import * as T from '../../../core/texts/panel_money.js';
 import { OFFLINE_DRAWER_OPEN_REFUSED } from '../../../core/texts/panel.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
 import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
-import { draftsOf, dropDraftsAsSent } from '../../../app/drafts.js';
+import { sendDrafts } from '../../../app/drafts.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
 import { countedOf, endHandoverDraft, handoverTyped, receiverOf } from './drafts.js';
 import { paymentAmounts } from '../../shared/amounts.js';
@@ -92,17 +92,24 @@ export async function closeDrawer(drawer) {
     closeJudge(drawer, closing, paymentAmounts(sent.counted)),
   );
   if (!(await mayGo(panel, write))) return false;
-  drawer.closing = true;
-  panel.rerender();
-  const typed = draftsOf(draft, Object.keys(draft));
-  const outcome = await sendWrite(panel, write, () => drawer.requests.postDrawerClose(sent));
-  drawer.closing = false;
-  if (!outcome.done) {
-    panel.rerender();
-    return false;
-  }
-  if (!outcome.already) tellSender(panel, typed, T.DRAWER_CLOSED);
-  dropDraftsAsSent(typed);
+  const closed = await sendDrafts(
+    draft,
+    Object.keys(draft),
+    async (_values, typed) => {
+      drawer.closing = true;
+      panel.rerender();
+      const outcome = await sendWrite(panel, write, () => drawer.requests.postDrawerClose(sent));
+      drawer.closing = false;
+      if (!outcome.done) {
+        panel.rerender();
+        return false;
+      }
+      if (!outcome.already) tellSender(panel, typed, T.DRAWER_CLOSED);
+      return true;
+    },
+    { fresh: false },
+  );
+  if (!closed) return false;
   await drawer.load();
   panel.rerender();
   return true;

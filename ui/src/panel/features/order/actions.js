@@ -57,34 +57,33 @@ function formRefusal(form) {
 }
 
 // The open order being edited as the server lists it now, or null when it is no longer open.
-async function editedOrderNow(form) {
+async function editedOrderNow(form, id) {
   const list = await form.panel.orders.requests.fetchOrders();
-  return list.find(
-    (order) => present(order?.id) && String(order.id) === String(form.editingOrderId),
-  );
+  return list.find((order) => present(order?.id) && String(order.id) === String(id));
 }
 
-// What the form sends, once it is known where it goes: {send, text} or {refusal}. An order the
-// server knows gets its lines again while it is pending, or its added items once it has left
-// "pending": an order opened as pending is asked for first, since another device may have sent
-// it on meanwhile and the whole cart would then be added to its lines; only the lines added
-// since it was opened go then, and the toast says so. A local order the server does not know
-// yet is changed on the register; otherwise a new staff order is recorded.
-async function orderPlan(form) {
+// What the form sends, once it is known where it goes: {send, text} or {refusal}. `sent` is the
+// form as it was pressed. An order the server knows gets its lines again while it is pending, or
+// its added items once it has left "pending": an order opened as pending is asked for first,
+// since another device may have sent it on meanwhile and the whole cart would then be added to
+// its lines; only the lines added since it was opened go then, and the toast says so. A local
+// order the server does not know yet is changed on the register; otherwise a new staff order is
+// recorded.
+async function orderPlan(form, sent) {
   const panel = form.panel;
   const requests = form.requests;
-  if (present(form.editingOrderId)) {
-    const id = form.editingOrderId;
-    const cart = form.cart;
-    if (form.editingStatus !== 'pending') {
+  const cart = sent.cart;
+  if (present(sent.editingOrderId)) {
+    const id = sent.editingOrderId;
+    if (sent.editingStatus !== 'pending') {
       return {
-        send: () => requests.postOrderItems(id, cart, form.takeaway),
+        send: () => requests.postOrderItems(id, cart, sent.takeaway),
         text: T.NEW_ITEMS_ADDED,
       };
     }
-    const now = await editedOrderNow(form);
+    const now = await editedOrderNow(form, id);
     if (!now) return { refusal: W.EDITED_ORDER_GONE };
-    const movedOn = movedOnPlan(form, id, cart);
+    const movedOn = movedOnPlan(form, sent, id);
     if (now.status !== 'pending') return movedOn;
     // The cart goes as the whole of a pending order, naming the status it was made against: one
     // the kitchen takes while it is on its way is refused by the server, and then only the lines
@@ -92,7 +91,7 @@ async function orderPlan(form) {
     const plan = { text: panel.word('order') + T.EDITED_SUFFIX };
     plan.send = async () => {
       try {
-        return await requests.postOrderItems(id, cart, form.takeaway, 'pending');
+        return await requests.postOrderItems(id, cart, sent.takeaway, 'pending');
       } catch (error) {
         if (error?.code !== 'conflict') throw error;
         if (movedOn.refusal) throw { message: movedOn.refusal, code: 'moved_on' };
@@ -102,19 +101,19 @@ async function orderPlan(form) {
     };
     return plan;
   }
-  if (present(form.editingUuid)) {
-    const uuid = form.editingUuid;
-    const items = cartSalesLines(form.cart);
+  if (present(sent.editingUuid)) {
+    const uuid = sent.editingUuid;
+    const items = cartSalesLines(cart);
     return {
       send: () => commands.updateOrder(uuid, items),
       text: panel.word('order') + LOCAL_ORDER_EDITED,
     };
   }
   const order = {
-    phone: normalizedPhone(form.phone),
-    table: asciiDigits(text(form.table)),
-    cart: form.cart,
-    takeaway: form.takeaway,
+    phone: normalizedPhone(sent.phone),
+    table: asciiDigits(text(sent.table)),
+    cart,
+    takeaway: sent.takeaway,
   };
   return {
     send: () => requests.postStaffOrder(order),
@@ -125,14 +124,14 @@ async function orderPlan(form) {
 // What the form sends for an order that left "pending" while it was edited: only the lines
 // added since it was opened; the lines lowered or removed stay as the kitchen has them, and the
 // manager is told which.
-function movedOnPlan(form, id, cart) {
-  const added = cartLessLines(cart, form.editingLines);
-  const kept = cartLessLines(form.editingLines, cart);
+function movedOnPlan(form, sent, id) {
+  const added = cartLessLines(sent.cart, sent.editingLines);
+  const kept = cartLessLines(sent.editingLines, sent.cart);
   const names = kept.map((line) => text(line.name)).join(W.NAME_JOINER);
   const unchanged = kept.length > 0 ? `\n${W.MOVED_ON_UNCHANGED}${names}` : '';
   if (added.length === 0) return { refusal: W.MOVED_ON_NOTHING_NEW + unchanged };
   return {
-    send: () => form.requests.postOrderItems(id, added, form.takeaway),
+    send: () => form.requests.postOrderItems(id, added, sent.takeaway),
     text: W.MOVED_ON_NEW_ONLY + unchanged,
   };
 }
@@ -171,18 +170,19 @@ function orderWrite(form) {
   return write;
 }
 
-// The form as a local order: a change of the local order being edited, or a new one. What was
-// recorded leaves the form and the open orders are rebuilt from the register's ledger.
-export async function submitLocalOrder(form) {
+// The form as a local order, as it was pressed (`sent`, its `values` the form's members): a change
+// of the local order being edited, or a new one. The open orders are rebuilt from the register's
+// ledger once it is recorded.
+async function recordLocalOrder(form, sent) {
   const panel = form.panel;
-  const sent = form.sending();
-  const items = cartSalesLines(form.cart);
+  const { values } = sent;
+  const items = cartSalesLines(values.cart);
   try {
-    if (present(form.editingUuid)) {
-      await commands.updateOrder(form.editingUuid, items);
+    if (present(values.editingUuid)) {
+      await commands.updateOrder(values.editingUuid, items);
       tellSender(panel, sent, panel.word('order') + LOCAL_ORDER_EDITED);
     } else {
-      const doc = await commands.createOrder(asciiDigits(form.table ?? ''), items, '');
+      const doc = await commands.createOrder(asciiDigits(values.table ?? ''), items, '');
       const number = codeText(doc?.local_number ?? '');
       tellSender(panel, sent, `${panel.word('order')} ${number}${LOCAL_ORDER_CREATED}`);
     }
@@ -190,17 +190,24 @@ export async function submitLocalOrder(form) {
     panel.fail(error);
     return false;
   }
-  form.endSent(sent);
   await panel.loadToday();
   panel.orders.loadLocal();
   await panel.host?.refreshStatus?.();
   return true;
 }
 
+// The register's local recording of the form on its own. Gives whether it was recorded.
+export async function submitLocalOrder(form) {
+  const done = await form.send((_values, sent) => recordLocalOrder(form, sent));
+  if (!done) form.panel.rerender();
+  return done;
+}
+
 // Offline the register records a local order from its menu only: a custom line (one loaded with
 // an order being changed) would be refused when it is recorded. A server order being changed is
 // changed through its local document; without one the change would record a second, new order.
-function submitOffline(form) {
+// Gives whether the form may be recorded; a refusal is said.
+function offlineAllowed(form) {
   const panel = form.panel;
   const custom = listOf(form.cart).find((line) => line?.custom === true);
   if (custom) {
@@ -216,22 +223,42 @@ function submitOffline(form) {
     if (!doc) return refuse(panel, LOCAL_DOCUMENT_MISSING);
     form.editingUuid = doc.client_uuid;
   }
-  return whileSubmitting(form, async () => {
-    const done = await submitLocalOrder(form);
-    if (!done) await panel.host?.refreshStatus?.();
-    return done;
-  });
+  return true;
+}
+
+// The form sent to the server, as it was pressed. Gives {done, unsure}.
+async function sendOnline(form, write, sent) {
+  const panel = form.panel;
+  let plan;
+  try {
+    plan = await orderPlan(form, sent.values);
+  } catch (error) {
+    panel.fail(error);
+    return { done: false };
+  }
+  if (plan.refusal) {
+    refuse(panel, plan.refusal);
+    return { done: false };
+  }
+  const outcome = await sendWrite(panel, { ...write, sent }, plan.send);
+  if (!outcome.done) return outcome;
+  const said = outcome.already ? W.EDIT_ALREADY : withWarnings(plan.text, outcome.answer);
+  // A send that ends after its cashier locked speaks to her, not to whoever unlocked.
+  tellSender(panel, sent, said);
+  await Promise.all([panel.orders.load(), panel.loadToday()]);
+  return outcome;
 }
 
 // The submit button: the form's checks, then the order sent (online) or recorded on the
-// register (offline). Gives whether it was recorded.
+// register (offline). The form is empty at once for the next order; one that did not go comes
+// back into it (drafts.js sendDrafts). Gives whether it was recorded.
 //
 // A send whose request got no answer may have reached the server (which may carry it out
-// later): the cashier is told so, the form keeps the cart, and the open orders are reloaded. The
-// same form is then sent again only after the cashier confirms it, and only while the server
-// answers: offline it is never recorded as a local order in its place (shared/writes.js). A
-// changed cart is a new order: the customer fields the unanswered one was sent with then leave
-// the form (index.js).
+// later): the cashier is told so, the form gets the cart back, and the open orders are
+// reloaded. The same form is then sent again only after the cashier confirms it, and only while
+// the server answers: offline it is never recorded as a local order in its place
+// (shared/writes.js). A changed cart is a new order: the customer fields the unanswered one was
+// sent with then leave the form (index.js).
 export async function submitOrder(form) {
   const panel = form.panel;
   if (form.submitting || listOf(form.cart).length === 0) return false;
@@ -239,35 +266,26 @@ export async function submitOrder(form) {
   if (refusal !== null) return refuse(panel, refusal);
   const write = orderWrite(form);
   const newOrder = !form.editing;
-  if (!(await mayGo(panel, { ...write, sent: form.sending() }))) return false;
-  if (!panel.online) return submitOffline(form);
-  let done = false;
-  await whileSubmitting(form, async () => {
-    const sent = form.sending();
-    let plan;
-    try {
-      plan = await orderPlan(form);
-    } catch (error) {
-      panel.fail(error);
-      return;
-    }
-    if (plan.refusal) {
-      refuse(panel, plan.refusal);
-      return;
-    }
-    const outcome = await sendWrite(panel, { ...write, sent }, plan.send);
-    if (outcome.unsure && newOrder) form.keepSentCustomer(sent);
-    if (!outcome.done) return;
-    done = true;
-    const said = outcome.already ? W.EDIT_ALREADY : withWarnings(plan.text, outcome.answer);
-    // What was sent leaves the form; what the cashier added while it was sent stays. A send that
-    // ends after its cashier locked ends her form and speaks to her, not to whoever unlocked.
-    tellSender(panel, sent, said);
-    form.endSent(sent);
-    await Promise.all([panel.orders.load(), panel.loadToday()]);
+  if (!panel.online && !offlineAllowed(form)) return false;
+  let unsure = null;
+  const done = await form.send((_values, sent) => {
+    return whileSubmitting(form, async () => {
+      if (!(await mayGo(panel, { ...write, sent }))) return false;
+      if (!panel.online) {
+        const recorded = await recordLocalOrder(form, sent);
+        if (!recorded) await panel.host?.refreshStatus?.();
+        return recorded;
+      }
+      const outcome = await sendOnline(form, write, sent);
+      if (outcome.unsure && newOrder) unsure = sent;
+      return outcome.done;
+    });
   });
-  await panel.host?.refreshStatus?.();
-  return done;
+  if (unsure !== null) form.keepSentCustomer(unsure);
+  // A form given back is drawn at once.
+  if (done !== true) panel.rerender();
+  if (panel.online) await panel.host?.refreshStatus?.();
+  return done === true;
 }
 
 // Takes an order into the form and shows the form. A pending order's lines become the cart, a

@@ -7,23 +7,11 @@
 // feature once and keeps it across renders.
 
 import { text } from '../../../core/values.js';
-import {
-  declareDraft,
-  draftsOf,
-  dropDraftsAsSent,
-  resetDraft,
-  setSenderDraft,
-} from '../../../app/drafts.js';
+import { declareDraft, resetDraft, sendDrafts, setSenderDraft } from '../../../app/drafts.js';
 import { renderOrderView } from './view.js';
 import { bindOrder } from './wiring.js';
 import { orderRequests } from './requests.js';
-import {
-  cartLessLines,
-  readCustomItem,
-  withCustomItem,
-  withLineChange,
-  withProduct,
-} from './cart.js';
+import { readCustomItem, withCustomItem, withLineChange, withProduct } from './cart.js';
 import { editOrder, submitLocalOrder, submitOrder } from './actions.js';
 
 // The form's draft: its members with the values an empty form for a new order has.
@@ -66,19 +54,15 @@ export class OrderFeature {
     resetDraft(form);
   }
 
-  // The form as it is sent, to end once the send succeeded (`endSent`).
-  sending() {
-    return draftsOf(form, Object.keys(FORM));
+  // Sends the form as it stands at the press (drafts.js sendDrafts): the form is empty at once for
+  // the next order, and `action(values, sent)` gives whether what was sent is done with; one
+  // that is not comes back into the form, the lines added since after its cart.
+  send(action) {
+    return sendDrafts(form, Object.keys(FORM), action);
   }
 
-  // What `sent` held ends: what the cashier changed while the send ran stays as changed, and a
-  // cart that changed keeps only what it gained meanwhile (the sent lines go).
-  endSent(sent) {
-    dropDraftsAsSent(sent, { cart: (now, sentCart) => cartLessLines(now, sentCart) });
-  }
-
-  // A new order whose answer never came stays in the form, as sent, for the question before it
-  // goes again; the customer it was sent for is remembered, to leave the form with it.
+  // A new order whose answer never came comes back into the form, as sent, for the question
+  // before it goes again; the customer it was sent for is remembered, to leave the form with it.
   keepSentCustomer(sent) {
     const customer = Object.fromEntries(CUSTOMER.map((member) => [member, sent.values[member]]));
     setSenderDraft(sent, 'sentCustomer', customer);

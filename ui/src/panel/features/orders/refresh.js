@@ -5,7 +5,7 @@
 // being edited keeps its own card, the others refresh); a disposed controller never starts the
 // timer again. Each takes the orders feature first.
 
-import { playOrderAlert, primeAudio } from '../../../core/audio.js';
+import { openAudioWhenIdle, playOrderAlert, primeAudio } from '../../../core/audio.js';
 import { ACCESS_DENIED } from '../../../core/texts/work.js';
 import { pageHidden, panelInUse, tickAllowed, unlessOut } from '../../shared/ticks.js';
 
@@ -15,10 +15,13 @@ const ORDER_VIEWS = new Set(['order', 'orders']);
 
 // The browser lets audio start only after a user gesture: the next pointer press and the next
 // key press each play a silent frame. One listener of each kind is armed at a time for the page.
+// The audio is opened beforehand, once the page is idle, so that no key waits for the engine to
+// start its sound output.
 const primeArmed = { pointerdown: false, keydown: false };
 
 function armAudioPriming(doc) {
   if (!doc) return;
+  openAudioWhenIdle();
   for (const type of Object.keys(primeArmed)) {
     if (primeArmed[type]) continue;
     primeArmed[type] = true;

@@ -8,7 +8,7 @@ import { listOf } from '../../../core/values.js';
 import { emptyLineForm, readInvoiceLine, withLine, withoutLine } from '../../../invoice/lines.js';
 import { recordInvoice } from '../../../invoice/record.js';
 import { refuse } from '../../shared/busy.js';
-import { draftsOf, dropDraftsAsSent, resetDraft } from '../../../app/drafts.js';
+import { resetDraft, sendDrafts } from '../../../app/drafts.js';
 import { tellSender } from '../../shared/writes.js';
 
 // Appends a line from the form's texts (the typed form when none are given); a refused one shows
@@ -26,25 +26,24 @@ export function removeInvoiceLine(invoice, index) {
   invoice.lines = withoutLine(invoice.lines, index);
 }
 
-// The feature's side of the flow. `sent` is the draft as the invoice was pressed: a record that
-// ends after its cashier locked and another unlocked ends her lines, put aside, and speaks to
-// her when she is back.
-function panelSide(invoice, sent) {
+// The feature's side of the flow. Its toasts go to the cashier who pressed (`sent`, drafts.js
+// draftsOf): a record that ends after she locked and another cashier unlocked gives back or ends
+// her lines, put aside, and speaks to her when she is back.
+function panelSide(invoice) {
   const panel = invoice.panel;
+  let sender = null;
   return {
     lines: () => listOf(invoice.lines),
-    payment: () => invoice.payment,
+    send: (action) =>
+      sendDrafts(invoice.draft, ['lines', 'payment'], (values, sent) => {
+        sender = sent;
+        return action(values);
+      }),
     // The invoice's own busy flag: an order or a list action waiting on the server never holds
     // up a sale, which the register records on its own.
     busy: () => invoice.busy === true,
     setBusy: (flag) => {
       invoice.busy = flag;
-    },
-    // The recorded lines go; lines added since stay, and so does a payment method chosen since.
-    recorded: (lines) => {
-      dropDraftsAsSent(sent, {
-        lines: (now) => listOf(now).filter((line) => !lines.includes(line)),
-      });
     },
     refused: async (error) => {
       panel.fail(error);
@@ -54,12 +53,12 @@ function panelSide(invoice, sent) {
     syncs: () => panel.online,
     settled: () => panel.host?.refreshStatus?.(),
     rerender: () => panel.rerender(),
-    toast: (text, kind) => tellSender(panel, sent, text, kind),
+    toast: (text, kind) => tellSender(panel, sender, text, kind),
   };
 }
 
 // Records the lines as a local invoice, prints its receipt, and online syncs it. Gives whether
-// the invoice was recorded; a refused one keeps its lines for the cashier to correct.
+// the invoice was recorded; a refused one gives its lines back for the cashier to correct.
 export function submitInvoice(invoice) {
-  return recordInvoice(panelSide(invoice, draftsOf(invoice.draft, ['lines', 'payment'])));
+  return recordInvoice(panelSide(invoice));
 }

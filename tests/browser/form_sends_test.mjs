@@ -1,0 +1,164 @@
+// A form sent by Enter on the local tabs, and the keys the cashier types right after it, in
+// Chromium against the real command surface: what is recorded is the form as it stood at the
+// press, the form is empty for the next entry at once, and the keys typed while the first one is
+// still on its way go to the fresh form (typed or pasted), never into what was sent. A send the
+// register answers with a failure gives back what was sent, beside what was typed since.
+//
+// The answer of the command under test is held until the test has typed, so the keys surely
+// come before it; the test machine has no receipt printer, so the order's raster print is
+// answered here as done. Every other command is real.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { artifactsDir, fa, holdAnswer, quiet } from './support/harness.mjs';
+import * as local from './support/local_tabs.mjs';
+
+const EXPENSE_SAVED = 'هزینه ثبت شد.';
+const STORE_FAILED = 'پایگاه داده در دسترس نیست.';
+const PERMIT = { offline_profile: 'food_full',
+  offline_allowlist: ['order.create', 'expense.create', 'invoice.create'] };
+
+let session;
+let page;
+// Every command the page sent, in order: {name, args}.
+const sent = [];
+const argsOf = (name) => sent.filter((c) => c.name === name).map((c) => c.args);
+
+// The next `name` command is answered with a failure once the test releases it, without
+// reaching the register.
+async function failNext(name) {
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  let reached;
+  const arrived = new Promise((resolve) => { reached = resolve; });
+  let taken = false;
+  const handler = async (route) => {
+    const called = JSON.parse(route.request().postData() ?? '{}').name;
+    if (taken || called !== name) return route.fallback();
+    taken = true;
+    reached();
+    await released;
+    await route.fulfill({ contentType: 'application/json',
+      body: JSON.stringify({ ok: false, error: { code: 'storage', message: STORE_FAILED } }) });
+    await page.unroute('**/__command', handler);
+  };
+  await page.route('**/__command', handler);
+  return { arrived, release: () => release() };
+}
+
+const fields = (selectors) => page.evaluate(
+  (list) => list.map((s) => document.querySelector(s)?.value ?? null), selectors);
+
+const EXPENSE = ['#expense-amount', '#expense-category', '#expense-description'];
+
+before(async () => {
+  session = await local.openLocalTabs();
+  page = session.page;
+  page.on('request', (request) => {
+    if (request.url().endsWith('/__command')) sent.push(JSON.parse(request.postData()));
+  });
+  await page.route('**/__command', (route) => {
+    const { name } = JSON.parse(route.request().postData() ?? '{}');
+    return local.takeRasterPrint(route, name) ?? route.fallback();
+  });
+  await local.signIn(session, PERMIT);
+});
+
+after(async () => {
+  await session?.stop();
+});
+
+test('an expense sent by Enter is recorded whole, and the next amount typed at once goes to the emptied form', async () => {
+  await page.click('nav.tabs [data-view="expense"]');
+  // [how the first amount comes in, the amount, the category]
+  const cases = [
+    ['typed', '31000', 'first1'],
+    ['pasted', '250000', 'paste1'],
+  ];
+  for (const [how, amount, category] of cases) {
+    const label = `${how} ${amount}`;
+    await page.click('#expense-amount');
+    if (how === 'typed') await page.keyboard.type(amount);
+    else await page.keyboard.insertText(amount);
+    await page.click('#expense-category');
+    await page.keyboard.type(category);
+    const held = await holdAnswer(page, 'create_expense');
+    const before = argsOf('create_expense').length;
+    await page.keyboard.press('Enter');
+    await held.answered;
+    // The cashier goes on with the next expense while the first one's answer is on its way.
+    await page.click('#expense-amount');
+    await page.keyboard.type('7000');
+    assert.deepEqual(await fields(EXPENSE), [fa('7000'), '', ''], label);
+    await page.screenshot({ path: path.join(artifactsDir, `form-sends-expense-next-${how}.png`) });
+    held.release();
+    await local.clearToast(page);
+    await quiet(page);
+    assert.deepEqual(argsOf('create_expense').slice(before),
+                     [{ amount: Number(amount), category, description: '' }], label);
+    assert.equal(await page.textContent('.toast'), EXPENSE_SAVED, label);
+    // The answer leaves the next expense as typed; it goes on its own.
+    assert.deepEqual(await fields(EXPENSE), [fa('7000'), '', ''], label);
+    await page.click('#expense-category');
+    await page.keyboard.type('next');
+    await page.keyboard.press('Enter');
+    await quiet(page);
+    assert.deepEqual(argsOf('create_expense').at(-1),
+                     { amount: 7000, category: 'next', description: '' }, label);
+    assert.deepEqual(await fields(EXPENSE), ['', '', ''], label);
+  }
+});
+
+test('an expense the register fails to record comes back with what was typed since', async () => {
+  await page.click('nav.tabs [data-view="expense"]');
+  await page.fill('#expense-amount', '48000');
+  await page.fill('#expense-category', 'HU2cat');
+  const failing = await failNext('create_expense');
+  await page.focus('#expense-category');
+  await page.keyboard.press('Enter');
+  await failing.arrived;
+  assert.deepEqual(await fields(EXPENSE), ['', '', '']);
+  // She begins the next one: a description, while the first is on its way.
+  await page.click('#expense-description');
+  await page.keyboard.type('نان تازه');
+  await local.clearToast(page);
+  failing.release();
+  await quiet(page);
+  const toast = await page.evaluate(() => {
+    const node = document.querySelector('.toast');
+    return node ? [node.textContent, node.classList.contains('error')] : null;
+  });
+  assert.deepEqual(toast, [STORE_FAILED, true]);
+  assert.deepEqual(await fields(EXPENSE), [fa('48000'), 'HU2cat', 'نان تازه']);
+  await page.screenshot({ path: path.join(artifactsDir, 'form-sends-expense-given-back.png') });
+  // Pressed again, the form goes as it now stands.
+  await page.focus('#expense-category');
+  await page.keyboard.press('Enter');
+  await quiet(page);
+  assert.deepEqual(argsOf('create_expense').at(-1),
+                   { amount: 48000, category: 'HU2cat', description: 'نان تازه' });
+  assert.deepEqual(await fields(EXPENSE), ['', '', '']);
+});
+
+test('an order placed by Enter in its table is recorded with that table, and the next table typed at once stays alone', async () => {
+  await page.click('nav.tabs [data-view="orders"]');
+  const name = await page.evaluate(
+    () => document.querySelector('#order-menu-item option:not([disabled])')?.textContent);
+  await local.addOrderLine(page, name, '1');
+  await page.click('#order-table');
+  await page.keyboard.type('5');
+  const held = await holdAnswer(page, 'create_order');
+  await page.keyboard.press('Enter');
+  await held.answered;
+  await page.click('#order-table');
+  await page.keyboard.type('7');
+  assert.deepEqual(await fields(['#order-table']), ['7']);
+  held.release();
+  await quiet(page);
+  const placed = argsOf('create_order');
+  assert.equal(placed.length, 1);
+  assert.equal(placed[0].table, '5');
+  assert.deepEqual(placed[0].items.map((item) => item.name), [name]);
+  assert.deepEqual(await fields(['#order-table', '#order-note']), ['7', '']);
+  assert.equal(await page.locator('#submit-order').isDisabled(), true);
+});
