@@ -11,6 +11,7 @@
 #include "printing/cups_raw_printer.h"
 #include "storage/private_files.h"
 #include "storage/storage.h"
+#include "storage/store_check.h"
 
 namespace zelkor {
 namespace {
@@ -84,8 +85,10 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
     // they are); the log gets the same words. Nothing else is set up.
     const std::string report = std::string(kStoreOpenFailedText) + logged_text(store.error());
     std::fprintf(stderr, "%s\n", report.c_str());
-    registry.refuse_start(std::move(store.error()),
-                          RefusedStore{db_path, key_path, folders, &SystemClock::instance()});
+    const std::optional<LogVerdict> log_refusal = refused_log_verdict(db_path, store.error());
+    registry.refuse_start(
+        std::move(store.error()),
+        RefusedStore{db_path, key_path, folders, &SystemClock::instance(), log_refusal});
     return {};
   }
 

@@ -109,6 +109,19 @@ inline constexpr std::string_view kStoreLogDamagedText =
     "آنچه صندوق در آن نوشته بود از آن خوانده می\u200cشود، ولی صندوق آخرین بار درست بسته نشده "
     "بود؛ آنچه پس از آخرین ذخیره در فایل اصلی (pos.sqlite3) ثبت شده بود در همان فایل "
     "تراکنش\u200cها بود.";
+// the write-ahead log is of a use older than the one the main file holds: replayed, its older
+// pages would be written over what the main file recorded after it
+inline constexpr std::string_view kStoreLogOlderText =
+    "فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) قدیمی\u200cتر از فایل اصلی "
+    "(pos.sqlite3) است؛ اگر خوانده شود، آنچه پس از آن در فایل اصلی ثبت شده بود از میان "
+    "می\u200cرود.";
+// the store was left open and its open note (pos.sqlite3-open) is gone or damaged, so nothing
+// tells how far its write-ahead log reached
+inline constexpr std::string_view kStoreNoteDamagedText =
+    "نشانهٔ باز بودن پایگاه داده (pos.sqlite3-open) نیست یا آسیب دیده است و نمی\u200cتوان "
+    "دانست فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) همهٔ آنچه صندوق در آن نوشته بود "
+    "را دارد، ولی صندوق آخرین بار درست بسته نشده بود؛ آنچه پس از آخرین ذخیره در فایل اصلی "
+    "(pos.sqlite3) ثبت شده بود در همان فایل تراکنش\u200cها بود.";
 // the main file holds no table while its key was already there: what was recorded was in the
 // write-ahead log alone
 inline constexpr std::string_view kStoreTablesMissingText =

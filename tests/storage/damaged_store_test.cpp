@@ -15,6 +15,7 @@
 #include <map>
 
 #include "storage/document_store.h"
+#include "storage/log_note.h"
 #include "storage/storage_texts.h"
 #include "storage/store_check.h"
 #include "storage/store_copy.h"
@@ -115,7 +116,10 @@ class DamagedStoreTest : public StoreTest {
     auto again = open();
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().payload(), text);
+    refusal_ = again.error();
   }
+
+  std::optional<AppError> refusal_;  // the last refusal expect_refused saw
 };
 
 TEST_F(DamagedStoreTest, AMainFileGoneOrCutIsRefusedWithEveryFileAsItWas) {
@@ -177,21 +181,23 @@ TEST_F(DamagedStoreTest, ALogRemovedAfterAnUnfinishedStopIsRefusedUntilTheCashie
   ASSERT_TRUE(store().checkpoint());
   record_sales(3, 1);  // after the checkpoint: in the log alone
   stop_like_the_program();
-  auto early = go_on_without_lost_log(db_path_);
+  auto early = go_on_without_lost_log(db_path_, std::nullopt);
   ASSERT_FALSE(early) << "the log is there: nothing to go on without";
   EXPECT_EQ(early.error().kind(), ErrorKind::validation);
 
   std::filesystem::remove(companion("-wal"));
   expect_refused(kStoreLogLostText);
 
-  // Going on removes the note alone; the next start opens what the main file holds.
+  // Going on changes the note alone, to the mark that the main file is opened as it is; the
+  // next start opens what the main file holds.
   const Files before = files();
-  ASSERT_TRUE(go_on_without_lost_log(db_path_));
+  ASSERT_TRUE(refusal_);
+  ASSERT_TRUE(go_on_without_lost_log(db_path_, refused_log_verdict(db_path_, *refusal_)));
   const Files after = files();
   for (const auto& [name, bytes] : before) {
     SCOPED_TRACE(name);
     if (name == "note") {
-      EXPECT_FALSE(after.at(name).has_value());
+      EXPECT_EQ(read_open_note(open_note_path(db_path_)).kind, NoteFound::Kind::go_on);
     } else {
       EXPECT_TRUE(after.at(name) == bytes) << "changed by going on";
     }
