@@ -75,6 +75,9 @@ inline constexpr std::string_view kBackupFolderControlText =
 // (file_failure_reason) and "." follow
 inline constexpr std::string_view kBackupFolderNotWritableText =
     "در این پوشه نمی\u200cتوان فایل پشتیبان ساخت: ";
+// the folder entered is the data folder, or inside it
+inline constexpr std::string_view kBackupFolderInDataText =
+    "پوشهٔ پشتیبان نباید پوشهٔ دادهٔ صندوق یا پوشه\u200cای درون آن باشد.";
 // the folder entered is not an absolute path
 inline constexpr std::string_view kBackupFolderRelativeText = "مسیر پوشهٔ پشتیبان باید کامل باشد.";
 // the path entered names something that is not a folder

@@ -16,6 +16,8 @@
 #include <map>
 
 #include "killing_vfs.h"
+#include "platform/known_folders.h"
+#include "storage/backup.h"
 #include "storage/document_store.h"
 #include "storage/log_note.h"
 #include "storage/storage_texts.h"
@@ -253,6 +255,48 @@ TEST_F(LogRecordTest, AStopAtAnyStepOfTheCleanExitLeavesAStoreThatOpens) {
         c.kill_at);
     EXPECT_EQ(expenses_after_open(), 20);
   }
+}
+
+TEST_F(LogRecordTest, AStopDuringABackupLeavesNoFileUnderABackupsName) {
+  const FixedKnownFolders folders(dir_ / "Documents", dir_ / "home", dir_ / "config");
+  const std::filesystem::path backups = dir_ / "Documents" / kDefaultBackupFolderName;
+  // Killed after the third page written into the copy.
+  run_register(
+      [&folders](Storage& s) {
+        record(s, 0, 40);
+        (void)backup_database(s, folders);
+      },
+      KillPoint{std::string(kDefaultBackupFolderName), FileCall::write, 3});
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(backups)) {
+    left.push_back(entry.path().filename().string());
+  }
+  ASSERT_FALSE(left.empty()) << "the copy was not begun";
+  for (const std::string& name : left) {
+    EXPECT_FALSE(name.ends_with(".sqlite3")) << name << " has a backup's name";
+  }
+
+  // The next start removes what was left; a backup then goes as ever.
+  store_ = *open();
+  remove_partial_backups(*store_, folders);
+  EXPECT_TRUE(std::filesystem::is_empty(backups));
+  auto info = backup_database(*store_, folders);
+  ASSERT_TRUE(info) << info.error().payload();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(backups)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{info->file_name});
+  EXPECT_EQ(info->documents, 40);
+  // The copy, put in the data folder in place of the lost store, opens: it holds no log.
+  store_.reset();
+  const std::optional<std::string> key = read_bytes(key_path_);
+  std::filesystem::remove_all(dir_ / "data");
+  std::filesystem::create_directories(key_path_.parent_path());
+  std::filesystem::create_directories(db_path_.parent_path());
+  std::ofstream(key_path_, std::ios::binary) << *key;
+  std::filesystem::copy_file(backups / info->file_name, db_path_);
+  EXPECT_EQ(expenses_after_open(), 40);
 }
 
 TEST_F(LogRecordTest, AStoreOfAnOlderBuildWithoutTheRecordStillOpens) {
