@@ -253,7 +253,11 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
   // there is read first, so a key that cannot be read is told as such.
   std::error_code unreadable;
   const bool key_found = std::filesystem::exists(key_path, unreadable);
-  if (!key_found) ZELKOR_TRY_VOID(check_store_files(db_path, key_path));
+  if (!key_found) {
+    // Without the key the main file's own record cannot be read: the note judges the log.
+    ZELKOR_TRY_VOID(check_store_files(db_path, key_path));
+    ZELKOR_TRY_VOID(check_store_log(db_path, std::nullopt));
+  }
 
   // The key stays in the one result it was made in (no ZELKOR_TRY, which would copy the bytes
   // out), so the wipe below reaches its only copy.

@@ -12,6 +12,8 @@ import { startSession, signInWithForm } from './support/harness.mjs';
 
 const LOG = 'frames of the day'.repeat(64);
 const MAIN = 'pages of the store'.repeat(512);
+// The note once the cashier chose to go on: the main file is opened as it is.
+const GO_ON_MARK = 'ZGON' + '\0'.repeat(16);
 
 // Every file of the data folder and its bytes.
 function filesOf(folder) {
@@ -123,9 +125,8 @@ describe('a store left open whose log was removed', () => {
     await page.click('dialog[data-go-on-dialog] #go-on-confirm');
     const wentOn = await page.waitForSelector('[data-went-on]');
     assert.ok((await wentOn.textContent()).includes('دوباره باز کنید'));
-    const after = { ...before };
-    delete after['pos.sqlite3-open'];
-    assert.deepEqual(filesOf(path.join(dataDir, 'data')), after, 'only the note went');
+    const after = { ...before, 'pos.sqlite3-open': GO_ON_MARK };
+    assert.deepEqual(filesOf(path.join(dataDir, 'data')), after, 'only the note changed');
     assert.equal(await page.locator('[data-go-on]').count(), 0);
     assert.deepEqual(session.consoleErrors, []);
     await session.screenshots('store-log-lost-went-on');
@@ -201,10 +202,41 @@ describe('a store left open whose log was then cut', () => {
     await page.click('dialog[data-go-on-dialog] #go-on-confirm');
     await page.waitForSelector('[data-went-on]');
     const after = filesOf(data);
-    assert.equal(after['pos.sqlite3-open'], undefined);
+    assert.equal(after['pos.sqlite3-open'], GO_ON_MARK);
     assert.equal(after['pos.sqlite3-wal'], undefined);
     assert.equal(after['pos.sqlite3-wal-damaged-1'], before['pos.sqlite3-wal']);
     assert.equal(after['pos.sqlite3'], before['pos.sqlite3']);
+    assert.deepEqual(session.consoleErrors, []);
+  });
+});
+
+describe('a store left open whose log and note were both removed', () => {
+  let session;
+  before(async () => {
+    const { files, masterKey } = await filesOfARunningRegister();
+    assert.ok(files['pos.sqlite3-wal'] && files['pos.sqlite3-open'], 'the register was running');
+    delete files['pos.sqlite3-wal'];
+    delete files['pos.sqlite3-open'];
+    session = await startSession({ server: false, documents: true, dataFiles: files, masterKey });
+    await session.page.waitForSelector('main.content [data-start-refusal] [data-go-on]');
+  });
+  after(() => session?.stop());
+
+  test('the main file itself says it was left open: refused like a lost log, copied, gone on', async () => {
+    const { page, dataDir } = session;
+    const data = path.join(dataDir, 'data');
+    const card = await page.textContent('[data-start-refusal]');
+    assert.ok(card.includes('pos.sqlite3-wal'), card);
+    assert.ok(card.includes('درست بسته نشده بود'), card);
+    assert.equal(await page.locator('main.content form').count(), 0, 'no sign-in form');
+    await session.screenshots('store-log-and-note-lost');
+    const before = filesOf(data);
+    expectCopyOf(dataDir, await pressCopy(page));
+    assert.deepEqual(filesOf(data), before, 'the copy changed nothing');
+    await page.click('[data-go-on]');
+    await page.click('dialog[data-go-on-dialog] #go-on-confirm');
+    await page.waitForSelector('[data-went-on]');
+    assert.deepEqual(filesOf(data), { ...before, 'pos.sqlite3-open': GO_ON_MARK });
     assert.deepEqual(session.consoleErrors, []);
   });
 });
