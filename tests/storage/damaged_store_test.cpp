@@ -7,6 +7,7 @@
 // cashier chooses to go on with the main file. A refused store's files are copied as they are.
 // A store found damaged while it runs refuses new work instead of writing into it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -292,6 +293,29 @@ TEST_F(DamagedStoreTest, ARefusedStoresFilesAreCopiedAsTheyAreAndLeftUnchanged) 
   ASSERT_TRUE(second);
   EXPECT_NE(second->folder, copy->folder);
   EXPECT_TRUE(read_bytes(folder / "pos.sqlite3") == read_bytes(db_path_));
+  // The folder's name carries whole seconds only.
+  EXPECT_EQ(folder.filename().string().find('.'), std::string::npos) << folder;
+}
+
+TEST_F(DamagedStoreTest, TheCopyTakesALogSetAsideEarlierAndLeavesOutWhatIsNoFile) {
+  record_sales(0, 3);
+  stop_like_the_program();
+  // A log an earlier going on kept aside, a note that is a folder, a main file that is a pipe
+  // (a copy that opened it as a file would wait on it for ever).
+  std::filesystem::rename(companion("-wal"), companion("-wal-damaged-1"));
+  std::filesystem::remove(open_note_path(db_path_));
+  std::filesystem::create_directory(open_note_path(db_path_));
+  const std::optional<std::string> kept = read_bytes(companion("-wal-damaged-1"));
+  std::filesystem::remove(db_path_);
+  ASSERT_EQ(::mkfifo(db_path_.c_str(), 0600), 0);
+
+  const std::filesystem::path backups = dir_ / "backups";
+  auto copy = copy_store_files(db_path_, key_path_, backups, clock_);
+  ASSERT_TRUE(copy) << copy.error().payload();
+  EXPECT_EQ(copy->files,
+            (std::vector<std::string>{"pos.sqlite3-shm", "db.key", "pos.sqlite3-wal-damaged-1"}));
+  EXPECT_TRUE(read_bytes(std::filesystem::path(copy->folder) / "pos.sqlite3-wal-damaged-1") ==
+              kept);
 }
 
 TEST_F(DamagedStoreTest, ALargeDamagedStoreIsRefusedBeforeItsFilesChange) {
