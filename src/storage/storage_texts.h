@@ -30,6 +30,9 @@ inline constexpr std::string_view kKeyWriteFailedText = "کلید نوشته ن�
 inline constexpr std::string_view kKeyFlushFailedText = "کلید ذخیره نشد.";
 // the key file could not be read
 inline constexpr std::string_view kKeyReadFailedText = "کلید خوانده نشد.";
+// the key file could not be read for a cause told in Persian; the reason (file_failure_reason)
+// and "." follow
+inline constexpr std::string_view kKeyFileUnreadableText = "کلید صندوق (db.key) خوانده نشد: ";
 // the unsealed key is not 32 bytes
 inline constexpr std::string_view kKeyLengthInvalidText = "طول کلید محلی معتبر نیست.";
 // an order edit found no order document
