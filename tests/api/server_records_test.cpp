@@ -61,7 +61,7 @@ TEST(ServerRecords, ReadOrFailWithTheFirstMessage) {
       {"LoginResponse",
        R"({"token":"t\r\nX-Evil: 1","offline_profile":"p","device":{"uuid":"d","business_id":1},)"
        R"("user":{"id":7},"lease":{}})",
-       "invalid value: string \"t\r\nX-Evil: 1\", expected a token"},
+       "invalid value: string \"t\\r\\nX-Evil: 1\", expected a token"},
       {"LoginResponse",
        R"({"token":"t","offline_profile":"p","device":null,"user":null,"lease":1})",
        "invalid type: null, expected struct DeviceInfo"},
