@@ -311,6 +311,10 @@ inline constexpr std::string_view kPulledItemStatus = "refused";
 inline constexpr std::string_view kPulledItemKindLabel = "آیتم منوی سرور";
 inline constexpr std::string_view kPulledItemStatusLabel = "خوانده نشد";
 inline constexpr std::string_view kPulledItemUnnamed = "آیتم منو شمارهٔ ";
+// a pulled item whose id is no whole number from 1 to 2^53, and the subject of one without a name
+inline constexpr std::string_view kPulledItemIdFault =
+    "شناسه\u200cای که سرور برای این آیتم فرستاد عدد درست و مثبتی که صندوق نگه دارد نیست؛";
+inline constexpr std::string_view kPulledItemNoId = "آیتم منو بی\u200cشناسه";
 inline constexpr std::string_view kPulledItemPriceFault =
     "قیمتی که سرور برای این آیتم فرستاد عدد درست و نامنفی نیست؛";
 inline constexpr std::string_view kPulledItemNameFault =
