@@ -79,6 +79,9 @@ inline constexpr std::string_view kTypedTextTooLongMiddle = " نباید بیش 
 inline constexpr std::string_view kTypedTextTooLongSuffix = " نویسه باشد.";
 // A typed text holding a control character (NUL, a line break in a one-line field): its field's
 // name, then this.
+// after a field's label: the text holds characters but none that can be seen
+inline constexpr std::string_view kTypedTextInvisibleSuffix =
+    " جز نویسه\u200cهای نادیدنی چیزی ندارد؛ آن را پاک کنید یا درست بنویسید.";
 inline constexpr std::string_view kTypedTextControlSuffix =
     " نویسه‌ای دارد که ذخیره نمی‌شود؛ آن را پاک کنید و "
     "دوباره "
