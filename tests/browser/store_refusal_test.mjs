@@ -173,8 +173,18 @@ describe('a store left open whose log was then cut', () => {
           : false,
         where: document.querySelector('[data-copy-where]')?.textContent ?? '',
         forms: document.querySelectorAll('main.content form').length,
+        // The quotation marks stay on the folder's line.
+        quoted: document.querySelector('.refusal-folder')?.textContent ?? '',
+        quotedOneLine: (() => {
+          const quoted = document.querySelector('.refusal-folder');
+          return quoted
+            ? quoted.getBoundingClientRect().height < 2 * parseFloat(getComputedStyle(quoted).fontSize)
+            : false;
+        })(),
       };
     });
+    assert.equal(shown.quoted, `«${path.join(dataDir, 'data')}»`);
+    assert.ok(shown.quotedOneLine, 'the marks and the folder on one line');
     assert.ok(shown.card.includes('pos.sqlite3-wal'), shown.card);
     assert.ok(shown.card.includes('بریده یا آسیب'), shown.card);
     assert.equal(shown.folder, path.join(dataDir, 'data'));
@@ -198,6 +208,16 @@ describe('a store left open whose log was then cut', () => {
     const before = filesOf(data);
     expectCopyOf(dataDir, await pressCopy(page));
     assert.deepEqual(filesOf(data), before, 'the copy changed nothing');
+    // The copy's folder: whole seconds in its name, which breaks only after a "/".
+    const names = await page.evaluate(() =>
+      [...document.querySelectorAll('.refusal-path .path-name')].map((name) => ({
+        text: name.textContent,
+        oneLine: name.getBoundingClientRect().height < 2 * parseFloat(getComputedStyle(name).fontSize),
+      })),
+    );
+    const folderName = names.at(-1)?.text ?? '';
+    assert.match(folderName, /^pos-files-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ$/);
+    assert.ok(names.every((name) => name.oneLine), JSON.stringify(names));
     await page.click('[data-go-on]');
     await page.click('dialog[data-go-on-dialog] #go-on-confirm');
     await page.waitForSelector('[data-went-on]');
