@@ -148,6 +148,7 @@ Result<void> Storage::check_writable() const {
 int Storage::on_log_grown(void* context, sqlite3* db, const char* name, int frames) {
   auto* watch = static_cast<LogWatch*>(context);
   watch->closed_in_main = false;
+  watch->written = true;
   if (frames >= kCheckpointFrames) {
     int logged = 0;
     int copied = 0;
@@ -179,7 +180,9 @@ DbResult<void> Storage::checkpoint_locked(bool closing) {
     if (closing) return fail(DbError{"the log could not be copied whole into the main file"});
     return {};
   }
-  if (logged == 0 && !closing) return {};
+  // Nothing written since the last record but the record itself: the main file's record stands
+  // (an idle register's checkpoints write nothing).
+  if (!closing && (logged == 0 || !log_watch_.written)) return {};
   log_watch_.record_due = true;
   log_watch_.whole_frames = static_cast<std::uint32_t>(logged);
   // What was recorded is in the main file by now; a record that could not follow it leaves the
@@ -202,6 +205,7 @@ DbResult<void> Storage::record_in_main_locked(bool closing) {
   record.salts = scan_log(log_path_of(path_), 0).salts.value_or(LogSalts{});
   record.frames = log_watch_.whole_frames;
   ZELKOR_TRY_VOID(write_main_log_record(conn_, record));
+  log_watch_.written = false;
   // The record's own write goes into the main file too; at a clean exit the log is emptied.
   int logged = 0;
   int copied = 0;

@@ -106,6 +106,7 @@ class Storage {
   struct LogWatch {
     std::unique_ptr<LogNote> note;
     bool record_kept = false;  // the main file's table of the record is there
+    bool written = true;       // a transaction other than the record's own ended since it
     bool record_due = false;
     std::uint32_t whole_frames = 0;  // the log's frames at that checkpoint, all copied
     bool closed_in_main = false;
