@@ -123,8 +123,10 @@ Storage::~Storage() {
     if (conn_.get() != nullptr) {
       sqlite3_db_config(conn_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, -1, &keeps_log);
     }
-    if (conn_.get() != nullptr && keeps_log == 0 && log_watch_.record_kept &&
-        !log_watch_.closed_in_main && (damaged() || !checkpoint_locked(true))) {
+    // A store whose open did not get as far as its record (a failed open) is left as a stop
+    // that was not clean leaves it: the main file may still say an earlier start left it open.
+    if (conn_.get() != nullptr && keeps_log == 0 && !log_watch_.closed_in_main &&
+        (!log_watch_.record_kept || damaged() || !checkpoint_locked(true))) {
       sqlite3_db_config(conn_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
     log_watch_.note.reset();
