@@ -168,7 +168,7 @@ int Storage::on_log_grown(void* context, sqlite3* db, const char* name, int fram
   return SQLITE_OK;
 }
 
-DbResult<void> Storage::checkpoint_locked(bool closing) {
+DbResult<void> Storage::checkpoint_locked(bool closing, bool force) {
   int logged = 0;
   int copied = 0;
   const int rc =
@@ -184,7 +184,7 @@ DbResult<void> Storage::checkpoint_locked(bool closing) {
   }
   // Nothing written since the last record but the record itself: the main file's record stands
   // (an idle register's checkpoints write nothing).
-  if (!closing && (logged == 0 || !log_watch_.written)) return {};
+  if (!closing && !force && (logged == 0 || !log_watch_.written)) return {};
   log_watch_.record_due = true;
   log_watch_.whole_frames = static_cast<std::uint32_t>(logged);
   // What was recorded is in the main file by now; a record that could not follow it leaves the
@@ -201,24 +201,34 @@ DbResult<void> Storage::record_in_main_locked(bool closing) {
     return {};
   }
   if (conn_.in_transaction()) return {};
-  MainLogRecord record;
-  record.closed = closing;
   // The use whose frames were all copied: the log is begun again only by the record's own write.
-  record.salts = scan_log(log_path_of(path_), 0).salts.value_or(LogSalts{});
-  record.frames = log_watch_.whole_frames;
-  ZELKOR_TRY_VOID(write_main_log_record(conn_, record));
-  log_watch_.written = false;
-  // The record's own write goes into the main file too; at a clean exit the log is emptied.
-  int logged = 0;
-  int copied = 0;
-  const int rc = sqlite3_wal_checkpoint_v2(
-      conn_.get(), nullptr, closing ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
-      &logged, &copied);
-  note_engine_damage(conn_.damage_note(), rc);
-  if (rc != SQLITE_OK) return fail(conn_.last_error());
-  if (log_watch_.note) log_watch_.note->checkpointed(logged, copied);
-  if (closing) log_watch_.closed_in_main = true;
-  return {};
+  const std::optional<LogSalts> salts = scan_log(log_path_of(path_), 0).salts;
+  MainLogRecord record{closing, salts.value_or(LogSalts{}), log_watch_.whole_frames};
+  for (int pass = 0;; ++pass) {
+    ZELKOR_TRY_VOID(write_main_log_record(conn_, record));
+    log_watch_.written = false;
+    // The record's own write goes into the main file too; at a clean exit the log is emptied.
+    int logged = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(
+        conn_.get(), nullptr, closing ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+        &logged, &copied);
+    note_engine_damage(conn_.damage_note(), rc);
+    if (rc != SQLITE_OK) return fail(conn_.last_error());
+    if (log_watch_.note) log_watch_.note->checkpointed(logged, copied);
+    if (closing) log_watch_.closed_in_main = true;
+    // A log that had no use yet was begun by the record's own write, with salts of its own: the
+    // record is written once more, naming that use, so later uses follow it.
+    if (closing || salts || pass > 0 || logged <= 0 || copied < logged) return {};
+    const std::optional<LogSalts> begun = scan_log(log_path_of(path_), 0).salts;
+    if (!begun) return {};
+    record = MainLogRecord{false, *begun, static_cast<std::uint32_t>(logged)};
+  }
+}
+
+Result<void> Storage::record_open() {
+  return to_result(with_connection(
+      [&](Connection&) -> DbResult<void> { return checkpoint_locked(false, true); }));
 }
 
 Result<void> Storage::checkpoint(bool closing) {
@@ -312,8 +322,9 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
       [&](Connection& c) { return set_meta_values_on(c, fingerprint_row); })));
   // What the log holds goes into the main file at once: the tables of a new store, and what a
   // stop the register did not finish left in the log alone. Without it a new store would keep
-  // even its tables in the log until the first sync. A checkpoint that fails changes nothing.
-  (void)storage->checkpoint();
+  // even its tables in the log until the first sync. The main file then says the store is open.
+  // A checkpoint that fails changes nothing.
+  (void)storage->record_open();
   return storage;
 }
 

@@ -80,6 +80,9 @@ class Storage {
   // From here on the main file keeps its own record of the log (main_log_record.h): its table is
   // made. Called once by open_storage, with the schema.
   void keep_main_log_record();
+  // At open, once the record is kept: the main file says at once that the store is open, and
+  // which use of the log it holds, before any work of this start is written.
+  Result<void> record_open();
 
  private:
   const std::filesystem::path path_;
@@ -111,8 +114,9 @@ class Storage {
     std::uint32_t whole_frames = 0;  // the log's frames at that checkpoint, all copied
     bool closed_in_main = false;
   };
-  // Under the lock: a passive checkpoint, then (closing, or the whole log copied) the record.
-  DbResult<void> checkpoint_locked(bool closing);
+  // Under the lock: a passive checkpoint, then (closing, forced, or the whole log copied after a
+  // transaction) the record.
+  DbResult<void> checkpoint_locked(bool closing, bool force = false);
   // Under the lock, after a checkpoint that copied the whole log: writes the main file's record
   // and copies it in (emptying the log when closing).
   DbResult<void> record_in_main_locked(bool closing);

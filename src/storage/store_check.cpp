@@ -108,8 +108,11 @@ LogVerdict store_log_verdict(const std::filesystem::path& db_path,
   const bool replays = scan.salts && scan.committed > 0;
   // The first use of a new log file (random salts) that this start's note names: the work of a
   // start stopped before its first checkpoint reached the main file.
+  // (Or any use the note names while the main file names none yet: a start stopped between
+  // its record's two writes.)
   const bool named_new_log = note.kind == NoteFound::Kind::record && note.reach.frames > 0 &&
-                             scan.salts == note.reach.salts && scan.sequence == 0 &&
+                             scan.salts == note.reach.salts &&
+                             (scan.sequence == 0 || (main && main->salts == LogSalts{})) &&
                              scan.committed >= note.reach.frames;
 
   if (note.kind == NoteFound::Kind::go_on) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string_view>
 
 namespace zelkor::storage_test {
 namespace {
@@ -88,7 +89,9 @@ int x_unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
 int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, int* out_flags) {
   File* f = as_file(out);
   f->base.pMethods = nullptr;
-  f->watched = name != nullptr && std::strstr(name, g_point.path_part.c_str()) != nullptr;
+  const std::string_view path = name != nullptr ? std::string_view(name) : std::string_view();
+  f->watched = g_point.path_ends ? path.ends_with(g_point.path_part)
+                                 : path.find(g_point.path_part) != std::string_view::npos;
   const int rc = g_real->xOpen(g_real, name, f->real(), flags, out_flags);
   // The real file's methods decide which calls exist; ours forward to them.
   if (f->real()->pMethods != nullptr) f->base.pMethods = &g_methods;

@@ -15,9 +15,10 @@ namespace zelkor::storage_test {
 enum class FileCall { write, truncate };
 
 struct KillPoint {
-  std::string path_part;
+  std::string path_part;  // held anywhere in the path, or its end with `path_ends`
   FileCall call = FileCall::write;
   int nth = 1;
+  bool path_ends = false;
 };
 
 // Makes the killing layer the engine's default, for every connection opened after it.

@@ -225,6 +225,22 @@ TEST_F(LogRecordTest, TheLogAndTheNoteGoneOrDamagedTogetherAreRefused) {
   }
 }
 
+TEST_F(LogRecordTest, TheStartAfterACleanExitMarksTheMainFileOpenBeforeItsWork) {
+  // A clean exit leaves the main file saying it was closed; the next start writes nothing of its
+  // own at open, yet its work must not look like that of a closed store when the log and the note
+  // are lost after it was killed.
+  run_register([](Storage& s) {
+    record(s, 0, 5);
+    if (!s.settle_at_exit()) _exit(6);
+  });
+  run_register([](Storage& s) { record(s, 5, 20); });
+  std::filesystem::remove(log());
+  std::filesystem::remove(note());
+  EXPECT_EQ(expect_refused(kStoreLogLostText), LogVerdict::lost);
+  ASSERT_TRUE(go_on_without_lost_log(db_path_, LogVerdict::lost));
+  EXPECT_EQ(expenses_after_open(), 5);
+}
+
 TEST_F(LogRecordTest, AStopAtAnyStepOfTheCleanExitLeavesAStoreThatOpens) {
   struct Case {
     const char* name;
@@ -255,6 +271,20 @@ TEST_F(LogRecordTest, AStopAtAnyStepOfTheCleanExitLeavesAStoreThatOpens) {
         c.kill_at);
     EXPECT_EQ(expenses_after_open(), 20);
   }
+}
+
+TEST_F(LogRecordTest, AStartKilledWhileItsFirstCheckpointCopiesANewLogStillOpens) {
+  // A clean exit, then a start whose first writes begin a new log (its salts random) and which
+  // dies while the checkpoint copies them: the main file still says it was closed, and only the
+  // note names that new log.
+  run_register([](Storage& s) {
+    record(s, 0, 20);
+    if (!s.settle_at_exit()) _exit(6);
+  });
+  ASSERT_FALSE(std::filesystem::exists(note()));
+  run_register([](Storage&) {}, KillPoint{"/pos.sqlite3", FileCall::write, 1, true});
+  ASSERT_TRUE(std::filesystem::exists(note()));
+  EXPECT_EQ(expenses_after_open(), 20);
 }
 
 TEST_F(LogRecordTest, AStopDuringABackupLeavesNoFileUnderABackupsName) {
