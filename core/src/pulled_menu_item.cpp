@@ -51,7 +51,9 @@ std::optional<std::int64_t> read_price(const nlohmann::json* value) {
 std::optional<std::string> read_label(const nlohmann::json& value, bool may_be_empty) {
   if (!value.is_string()) return std::nullopt;
   const std::string text = trimmed(value.get_ref<const std::string&>());
-  if (typed_text_fault(text, text.size(), false) != TypedTextFault::none) return std::nullopt;
+  if (typed_text_fault(text, kPulledLabelMaxChars, false) != TypedTextFault::none) {
+    return std::nullopt;
+  }
   if (!has_visible_character(text)) {
     if (!may_be_empty) return std::nullopt;
     return std::string();
@@ -65,18 +67,21 @@ std::optional<std::int64_t> pulled_menu_item_id(const nlohmann::json& item) {
   if (!item.is_object()) return std::nullopt;
   const nlohmann::json* id = member(item, "id");
   if (id == nullptr) return std::nullopt;
+  if (!id->is_number_integer()) return std::nullopt;
   auto number = json_read::integer<std::int64_t>(*id);
-  return number ? std::optional<std::int64_t>(*number) : std::nullopt;
+  if (!number || *number < 1 || *number > kLargestExactReal) return std::nullopt;
+  return *number;
 }
 
 std::optional<PulledMenuItem> pulled_menu_item_from_value(const nlohmann::json& item) {
-  const auto id = pulled_menu_item_id(item);
-  if (!id) return std::nullopt;
+  if (!item.is_object()) return std::nullopt;
   PulledMenuItem out;
-  out.id = *id;
   auto refuse = [&out](PulledItemField field, const nlohmann::json* value) {
     out.refusals.push_back(PulledItemRefusal{field, sent_text(value)});
   };
+  const auto id = pulled_menu_item_id(item);
+  out.id = id.value_or(0);
+  if (!id) refuse(PulledItemField::id, member(item, "id"));
 
   const nlohmann::json* price = member(item, "price");
   out.price = read_price(price);

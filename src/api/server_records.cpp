@@ -2,10 +2,22 @@
 
 #include <utility>
 
+#include "api/api_client.h"
+
 namespace zelkor {
 namespace {
 
 namespace jr = json_read;
+
+// The session's token goes into the Authorization header of every later request: an empty one,
+// or one holding a control character (a line break), is no token.
+ReadResult<std::string> token_text(nlohmann::json& value) {
+  ReadResult<std::string> token = jr::text(value);
+  if (token && (token->empty() || header_value_unsafe(*token))) {
+    return fail(jr::invalid_value(nlohmann::json(*token), "a token"));
+  }
+  return token;
+}
 
 const RecordReader<BusinessInfo>& business_reader() {
   static const auto reader = RecordReader<BusinessInfo>("BusinessInfo")
@@ -32,7 +44,7 @@ const RecordReader<LoginUser>& user_reader() {
 const RecordReader<LoginResponse>& login_reader() {
   static const auto reader =
       RecordReader<LoginResponse>("LoginResponse")
-          .required("token", &LoginResponse::token, jr::text)
+          .required("token", &LoginResponse::token, token_text)
           .required("offline_profile", &LoginResponse::offline_profile, jr::text)
           .with_default("business", &LoginResponse::business,
                         jr::optional(jr::record(business_reader())))

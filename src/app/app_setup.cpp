@@ -9,8 +9,10 @@
 #include "core/text.h"
 #include "platform/user_key_protection.h"
 #include "printing/cups_raw_printer.h"
+#include "storage/backup.h"
 #include "storage/private_files.h"
 #include "storage/storage.h"
+#include "storage/store_check.h"
 
 namespace zelkor {
 namespace {
@@ -84,8 +86,10 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
     // they are); the log gets the same words. Nothing else is set up.
     const std::string report = std::string(kStoreOpenFailedText) + logged_text(store.error());
     std::fprintf(stderr, "%s\n", report.c_str());
-    registry.refuse_start(std::move(store.error()),
-                          RefusedStore{db_path, key_path, folders, &SystemClock::instance()});
+    const std::optional<LogVerdict> log_refusal = refused_log_verdict(db_path, store.error());
+    registry.refuse_start(
+        std::move(store.error()),
+        RefusedStore{db_path, key_path, folders, &SystemClock::instance(), log_refusal});
     return {};
   }
 
@@ -101,6 +105,8 @@ Expected<void, SetupFailure> setup_app(StateRegistry& registry, SetupOptions opt
   // The store is shared by the state and the print threads; the state and its services are
   // registered once, for every command.
   std::shared_ptr<Storage> shared_store = std::move(*store);
+  // What a stop in the middle of a backup left in the backup folder goes before anything else.
+  remove_partial_backups(*shared_store, *folders);
   auto state = new_app_state(shared_store, std::move(*api), AppStateSeams{},
                              app_state_options_from_environment());
   std::shared_ptr<RawPrinter> printer =

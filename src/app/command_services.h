@@ -22,6 +22,7 @@
 #include "platform/known_folders.h"
 #include "printing/raw_printer.h"
 #include "service/app_state.h"
+#include "storage/store_check.h"
 
 namespace zelkor {
 
@@ -40,6 +41,9 @@ struct RefusedStore {
   std::filesystem::path key_path;
   std::shared_ptr<const KnownFolders> folders;
   const Clock* clock = nullptr;
+  // Why it was refused when its write-ahead log alone is the cause (refused_log_verdict): going
+  // on with the main file is offered then.
+  std::optional<LogVerdict> log_refusal;
 };
 
 class StateRegistry {

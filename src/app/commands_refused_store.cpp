@@ -32,7 +32,7 @@ CommandAnswer refused_store_while_refused(const RefusedStore& store, CommandArgu
   nlohmann::json answer = nlohmann::json::object();
   answer["dataFolder"] = utf8_lossy(store.db_path.parent_path().native());
   // Going on with the main file is offered when the log alone was lost or damaged.
-  answer["logLost"] = store_log_lost(store.db_path) || store_log_damaged(store.db_path);
+  answer["logLost"] = store.log_refusal.has_value();
   return answer_json_value(answer);
 }
 
@@ -51,7 +51,7 @@ CommandAnswer copy_store_files_while_refused(const RefusedStore& store, CommandA
 }
 
 CommandAnswer go_on_without_log_while_refused(const RefusedStore& store, CommandArguments&) {
-  return answer_done(go_on_without_lost_log(store.db_path));
+  return answer_done(go_on_without_lost_log(store.db_path, store.log_refusal));
 }
 
 }  // namespace commands

@@ -4,9 +4,11 @@
 // result or the serialised AppError. It keeps no state of its own.
 // The command table (command_table.h) holds the commands, one routine each.
 // A call of a local command holds the store's writer turn while it runs (see command_lane.h).
-// Thread contract: any thread. The application runs the server's calls on its server thread and
-// every other call on its one command thread, each in arrival order (see command_lane.h). GTK is
-// never touched here, so the browser test host and the tests call it directly.
+// Thread contract: any thread. The application runs the calls that talk to the server on the
+// threads of the server lane (one line each for the heartbeat, the sync and the relayed calls,
+// server_lane.h) and every other call on its one command thread, each in arrival order (see
+// command_lane.h). GTK is never touched here, so the browser test host and the tests call it
+// directly.
 #pragma once
 
 #include <nlohmann/json.hpp>

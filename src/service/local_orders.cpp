@@ -162,7 +162,11 @@ Result<LocalDocument> create_local_order(AppState& state, std::string_view table
   // A table or note that draws nothing is kept as none, as the cashier sees it.
   std::string table_text = trimmed(table);
   ZELKOR_TRY_VOID(check_typed_text(table_text, kOrderTableRule));
-  if (!has_visible_character(table_text)) table_text.clear();
+  // A table of invisible characters alone would be recorded as one nobody can read or find.
+  if (!table_text.empty() && !has_visible_character(table_text)) {
+    return fail(AppError::validation(std::string(kOrderTableRule.label) +
+                                     std::string(kTypedTextInvisibleSuffix)));
+  }
   std::string note_text = trimmed(note);
   ZELKOR_TRY_VOID(check_typed_text(note_text, kOrderNoteRule));
   if (!has_visible_character(note_text)) note_text.clear();

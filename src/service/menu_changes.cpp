@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/pulled_menu_item.h"
 #include "core/text.h"
 #include "service/menu_refetch.h"
 #include "service/operation_frame.h"
@@ -29,6 +30,10 @@ Result<MenuItem> change_menu_item(AppState& state, OfflineOperation operation, M
   // register, whichever reads the price first. Only the server may price an item at zero.
   if (field == MenuField::price && price <= 0) {
     return fail(AppError::validation(std::string(kMenuPriceNotAboveZeroText)));
+  }
+  // The page holds numbers exactly up to 2^53; a price past it would be shown and sent as another.
+  if (field == MenuField::price && price > kLargestExactReal) {
+    return fail(AppError::validation(std::string(kAmountOutOfRangeText)));
   }
   const std::int64_t business_id = grant.session.business_id;
   const std::vector<MenuItem> menu = ZELKOR_TRY(list_menu_items(state.store(), business_id));

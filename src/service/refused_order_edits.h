@@ -8,8 +8,8 @@
 // (`charged_total`), so that it is never lost which amount the cashier received. The refused
 // operation stays in conflict for the sync issues.
 //
-// Thread contract: the command thread inside the sync run, holding the writer turn; each
-// statement takes the store's lock on its own.
+// Thread contract: the thread the sync run is on (the sync line of the server lane), holding
+// the writer turn; each statement takes the store's lock on its own.
 #pragma once
 
 #include <cstdint>

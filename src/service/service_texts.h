@@ -79,6 +79,9 @@ inline constexpr std::string_view kTypedTextTooLongMiddle = " نباید بیش 
 inline constexpr std::string_view kTypedTextTooLongSuffix = " نویسه باشد.";
 // A typed text holding a control character (NUL, a line break in a one-line field): its field's
 // name, then this.
+// after a field's label: the text holds characters but none that can be seen
+inline constexpr std::string_view kTypedTextInvisibleSuffix =
+    " جز نویسه\u200cهای نادیدنی چیزی ندارد؛ آن را پاک کنید یا درست بنویسید.";
 inline constexpr std::string_view kTypedTextControlSuffix =
     " نویسه‌ای دارد که ذخیره نمی‌شود؛ آن را پاک کنید و "
     "دوباره "
@@ -311,6 +314,10 @@ inline constexpr std::string_view kPulledItemStatus = "refused";
 inline constexpr std::string_view kPulledItemKindLabel = "آیتم منوی سرور";
 inline constexpr std::string_view kPulledItemStatusLabel = "خوانده نشد";
 inline constexpr std::string_view kPulledItemUnnamed = "آیتم منو شمارهٔ ";
+// a pulled item whose id is no whole number from 1 to 2^53, and the subject of one without a name
+inline constexpr std::string_view kPulledItemIdFault =
+    "شناسه\u200cای که سرور برای این آیتم فرستاد عدد درست و مثبتی که صندوق نگه دارد نیست؛";
+inline constexpr std::string_view kPulledItemNoId = "آیتم منو بی\u200cشناسه";
 inline constexpr std::string_view kPulledItemPriceFault =
     "قیمتی که سرور برای این آیتم فرستاد عدد درست و نامنفی نیست؛";
 inline constexpr std::string_view kPulledItemNameFault =

@@ -74,6 +74,8 @@ std::string_view pulled_fault_text(PulledItemField field) {
       return kPulledItemCategoryFault;
     case PulledItemField::is_active:
       return kPulledItemActiveFault;
+    case PulledItemField::id:
+      return kPulledItemIdFault;
   }
   return kPulledItemPriceFault;
 }
@@ -95,9 +97,14 @@ Result<SyncIssue> pulled_item_issue(Storage& store, std::int64_t business_id,
   const std::vector<MenuItem> items = ZELKOR_TRY(list_menu_items(store, business_id));
   const MenuItem* held = find_menu_item(items, refused.item_id);
   const std::string name = held != nullptr ? held->name : refused.name;
-  issue.subject = name.empty() ? std::string(kPulledItemUnnamed) +
-                                     to_persian_digits(std::to_string(refused.item_id))
-                               : std::string(kIssueItemOpen) + name + std::string(kIssueItemClose);
+  if (!name.empty()) {
+    issue.subject = std::string(kIssueItemOpen) + name + std::string(kIssueItemClose);
+  } else if (refused.item_id == 0) {
+    issue.subject = std::string(kPulledItemNoId);
+  } else {
+    issue.subject =
+        std::string(kPulledItemUnnamed) + to_persian_digits(std::to_string(refused.item_id));
+  }
   if (held != nullptr && refused.field == PulledItemField::is_active) {
     issue.now_holds = std::string(held->is_active ? kIssueMenuNowActive : kIssueMenuNowInactive);
   } else if (held != nullptr) {

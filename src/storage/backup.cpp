@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "core/text.h"
 #include "storage/connection.h"
@@ -69,20 +70,57 @@ bool something_at(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
-// Moves a copy that did not pass its check away from its backup name, never over another file:
-// "<name>.failed", or "<name>.failed.1", ... when that is taken. Reports whether it moved.
-bool set_aside_failed_copy(const std::filesystem::path& copy) {
+// Gives a copy that did not pass its check the name "<name>.failed", or "<name>.failed.1", ...
+// when that is taken, never over another file. Reports whether it moved.
+bool set_aside_failed_copy(const std::filesystem::path& partial,
+                           const std::filesystem::path& copy) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::path target = copy;
     target += kFailedBackupSuffix;
     if (attempt > 0) target += "." + std::to_string(attempt);
-    if (::link(copy.c_str(), target.c_str()) == 0) {
-      ::unlink(copy.c_str());
+    if (::link(partial.c_str(), target.c_str()) == 0) {
+      ::unlink(partial.c_str());
       return true;
     }
     if (errno != EEXIST) break;
   }
   return false;
+}
+
+// The engine's files beside a copy (a rollback journal, or a log and its index while the copy
+// was opened to be marked closed).
+void remove_with_companions(const std::filesystem::path& file) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::filesystem::path path = file;
+    path += suffix;
+    std::filesystem::remove(path, ignored);
+  }
+}
+
+// A copy holds no log: its own record of the log says it was closed, so a copy put in the data
+// folder in place of a lost store opens.
+Result<void> mark_copy_closed(const std::filesystem::path& copy, const DatabaseKey& key) {
+  Connection conn = ZELKOR_TRY(to_result(Connection::open(copy.string(), SQLITE_OPEN_READWRITE)));
+  std::string key_statement = key_pragma(key);
+  DbResult<void> keyed = conn.exec(key_statement);
+  wipe_secret(key_statement.data(), key_statement.size());
+  ZELKOR_TRY_VOID(to_result(std::move(keyed)));
+  Statement table = ZELKOR_TRY(to_result(Statement::prepare(
+      conn,
+      "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = 'store_log_state'")));
+  if (ZELKOR_TRY(to_result(query_count(table))) == 0) return {};
+  return to_result(conn.exec("UPDATE store_log_state SET closed = 1"));
+}
+
+// Flushes a whole copy to the disk before it takes its name.
+std::error_code flush_file(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return {errno, std::generic_category()};
+  std::error_code error;
+  if (::fsync(fd) != 0) error = {errno, std::generic_category()};
+  ::close(fd);
+  return error;
 }
 
 std::string stored_time_as_file_name(const std::string& time_text) {
@@ -201,35 +239,47 @@ Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders
   const std::string file_name = stored_time_as_file_name(now);
   const std::filesystem::path copy = folder / file_name;
   if (something_at(copy)) return fail(backup_failure(kBackupDuplicateText));
+  std::filesystem::path partial = copy;
+  partial += kPartialBackupSuffix;
   // The copy's file is made empty and owner-only before the engine writes into it (it keeps
   // the mode of a file it finds), and only where nothing is yet: never over another file.
-  if (std::error_code made = create_private_file(copy, true)) {
+  if (std::error_code made = create_private_file(partial, true)) {
     if (made == std::errc::file_exists) return fail(backup_failure(kBackupDuplicateText));
     return fail(not_made(kBackupFileFailedText, made));
   }
 
-  if (Result<void> copied = vacuum_into(storage, copy); !copied) {
-    // The file was made empty a moment ago: anything in it now is a partial copy, set aside;
-    // still empty, it is just removed.
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(copy, ignored) &&
-        std::filesystem::file_size(copy, ignored) == 0) {
-      std::filesystem::remove(copy, ignored);
-    } else if (something_at(copy)) {
-      set_aside_failed_copy(copy);
-    }
+  if (Result<void> copied = vacuum_into(storage, partial); !copied) {
+    // Part of a copy is no backup: it goes, with the engine's files beside it.
+    remove_with_companions(partial);
     return fail(copied.error());
   }
+  if (Result<void> marked = mark_copy_closed(partial, storage.key()); !marked) {
+    remove_with_companions(partial);
+    return fail(marked.error());
+  }
 
-  Result<BackupCheck> checked = check(copy, storage.key());
+  Result<BackupCheck> checked = check(partial, storage.key());
   if (!checked) {
-    set_aside_failed_copy(copy);
+    set_aside_failed_copy(partial, copy);
     return fail(checked.error());
   }
   if (checked->integrity != "ok") {
-    set_aside_failed_copy(copy);
+    set_aside_failed_copy(partial, copy);
     return fail(backup_failure(kBackupCheckFailedText));
   }
+
+  // Whole and checked: flushed, then it takes its name (never over another file).
+  std::error_code named = flush_file(partial);
+  if (!named && ::link(partial.c_str(), copy.c_str()) != 0) {
+    named = {errno, std::generic_category()};
+  }
+  if (named) {
+    remove_with_companions(partial);
+    if (named == std::errc::file_exists) return fail(backup_failure(kBackupDuplicateText));
+    return fail(not_made(kBackupFileFailedText, named));
+  }
+  ::unlink(partial.c_str());
+  (void)flush_folder(folder);
 
   const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(storage));
   if (session) {
@@ -242,6 +292,46 @@ Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders
   }
   return BackupInfo{file_name, checked->documents, checked->pending, checked->integrity,
                     path_text(folder)};
+}
+
+void remove_partial_backups(Storage& storage, const KnownFolders& folders) {
+  const Result<ResolvedFolder> resolved = resolve_folder(storage, folders);
+  if (!resolved) return;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(resolved->folder, error);
+  if (error) return;
+  const std::string partial_tail = std::string(".sqlite3") + std::string(kPartialBackupSuffix);
+  std::vector<std::filesystem::path> found;
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("pos-", 0) != 0) continue;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+      const std::string tail = partial_tail + suffix;
+      if (name.size() > tail.size() &&
+          name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+        found.push_back(entry.path());
+        break;
+      }
+    }
+  }
+  for (const std::filesystem::path& path : found) std::filesystem::remove(path, error);
+}
+
+// True when `folder` is the data folder holding the store at `db_path`, or inside it (a link to
+// either counts).
+static bool inside_data_folder(const std::filesystem::path& folder,
+                               const std::filesystem::path& db_path) {
+  std::error_code error;
+  const std::filesystem::path data =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(db_path).parent_path(), error);
+  if (error) return false;
+  std::filesystem::path chosen = std::filesystem::weakly_canonical(folder, error);
+  if (error) return false;
+  for (; !chosen.empty(); chosen = chosen.parent_path()) {
+    if (chosen == data) return true;
+    if (chosen == chosen.parent_path()) break;
+  }
+  return false;
 }
 
 Result<BackupDirectory> change_backup_directory(Storage& storage, std::string_view directory) {
@@ -259,6 +349,11 @@ Result<BackupDirectory> change_backup_directory(Storage& storage, std::string_vi
   const std::filesystem::path folder(chosen);
   if (!folder.is_absolute()) {
     return fail(AppError::validation(std::string(kBackupFolderRelativeText)));
+  }
+  // The data folder is the one a refused store's card tells a technician to keep as it is; the
+  // copies must outlive whatever happens to it.
+  if (inside_data_folder(folder, storage.path())) {
+    return fail(AppError::validation(std::string(kBackupFolderInDataText)));
   }
   std::error_code error = make_private_folder(folder, FolderClaim::borrowed);
   std::error_code probe;

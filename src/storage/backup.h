@@ -3,8 +3,11 @@
 // VACUUM INTO under the store's lock, into a new file that is never an existing one), its check
 // on a read-only connection of its own with the same key, the "backup_created" audit row, the
 // change of folder, showing the folder in the file manager and the exit preference.
-// A copy that does not pass its check never keeps a backup's name: it is renamed with the
-// suffix ".failed" and the failure is reported.
+// A copy is written under its name with the suffix ".partial" and takes the backup's name only
+// once it is whole and checked, so a stop part way never leaves a partial copy under a backup's
+// name; what such a stop left is removed at the next start (remove_partial_backups). A copy that
+// does not pass its check never takes a backup's name: it gets the suffix ".failed" and the
+// failure is reported.
 // Free functions on the shared Storage; they take the store's lock only through its own
 // statements (and for the copy itself); the check runs without it. Main thread (commands).
 #pragma once
@@ -53,6 +56,8 @@ inline constexpr std::string_view kBackupExitPreferenceMetaKey = "backup_exit_pr
 inline constexpr std::string_view kDefaultBackupFolderName = "Zelkor POS Backups";
 // Added to the name of a copy that did not pass its check.
 inline constexpr std::string_view kFailedBackupSuffix = ".failed";
+// Added to the name of a copy until it is whole.
+inline constexpr std::string_view kPartialBackupSuffix = ".partial";
 
 // Checks a copy: it must exist; it is opened read-only on a connection of its own, keyed with
 // the store's key, and its integrity, local documents and unsettled outbox rows are read.
@@ -77,6 +82,11 @@ Result<BackupDirectory> resolve_backup_directory(Storage& storage, const KnownFo
 // Makes, checks and records one backup. `check` is the copy's check (tests replace it).
 Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders,
                                    const BackupChecker& check = check_backup_file);
+
+// At start: removes from the backup folder what a stop in the middle of a backup left there (a
+// copy still under its partial name, and the engine's files beside it). Nothing else is touched;
+// a folder that cannot be read is left as it is.
+void remove_partial_backups(Storage& storage, const KnownFolders& folders);
 
 // The longest backup folder the cashier may enter, in characters.
 inline constexpr std::size_t kBackupFolderMaxChars = 1024;

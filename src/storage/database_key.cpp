@@ -95,8 +95,18 @@ Result<DatabaseKey> create_key(const std::filesystem::path& key_path, DataProtec
 }
 
 Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so a pipe at the key's name cannot hold the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(storage_error(kKeyReadFailedText, errno_text(errno)));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    const std::error_code cause = std::make_error_code(
+        S_ISDIR(st.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+    return fail(AppError::storage_told(std::string(kKeyFileUnreadableText) +
+                                       std::string(file_failure_reason(cause)) + ".")
+                    .with_detail(cause.message()));
+  }
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[4096];
   for (;;) {

@@ -1,17 +1,20 @@
 #include "storage/log_note.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 
+#include "storage/private_files.h"
 #include "storage/store_check.h"
 
 namespace zelkor {
 namespace {
 
 constexpr std::array<unsigned char, 4> kMark = {'Z', 'L', 'O', 'G'};
+constexpr std::array<unsigned char, 4> kGoOnMark = {'Z', 'G', 'O', 'N'};
 constexpr std::size_t kRecordBytes = 20;
 using Record = std::array<unsigned char, kRecordBytes>;
 
@@ -49,7 +52,7 @@ bool write_record(int fd, const Record& record) {
   return true;
 }
 
-std::optional<LogReach> read_record(int fd) {
+std::optional<Record> read_bytes(int fd) {
   Record record{};
   std::size_t done = 0;
   while (done < record.size()) {
@@ -59,6 +62,13 @@ std::optional<LogReach> read_record(int fd) {
     if (n <= 0) return std::nullopt;
     done += static_cast<std::size_t>(n);
   }
+  return record;
+}
+
+std::optional<LogReach> read_record(int fd) {
+  const std::optional<Record> bytes = read_bytes(fd);
+  if (!bytes) return std::nullopt;
+  const Record& record = *bytes;
   if (!std::equal(kMark.begin(), kMark.end(), record.begin())) return std::nullopt;
   return LogReach{{get(record.data() + 4), get(record.data() + 8)},
                   get(record.data() + 12),
@@ -81,18 +91,75 @@ std::optional<LogReach> read_log_reach(const std::filesystem::path& note_path) {
   return reach;
 }
 
-bool log_falls_short(const std::filesystem::path& db_path) {
-  const std::optional<LogReach> reach = read_log_reach(open_note_path(db_path));
-  if (!reach || reach->frames == 0) return false;
-  const LogScan scan = scan_log(log_path_of(db_path), reach->frames);
+NoteFound read_open_note(const std::filesystem::path& note_path) {
+  struct stat st {};
+  if (::lstat(note_path.c_str(), &st) != 0) {
+    return {errno == ENOENT ? NoteFound::Kind::absent : NoteFound::Kind::unreadable, {}};
+  }
+  // Only a regular file is opened: a pipe would hold the open.
+  if (!S_ISREG(st.st_mode)) return {NoteFound::Kind::unreadable, {}};
+  const int fd = ::open(note_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return {NoteFound::Kind::unreadable, {}};
+  NoteFound found{NoteFound::Kind::unreadable, {}};
+  if (st.st_size == 0) {
+    // An older start's note, or one made by a start stopped before it wrote its record.
+    found.kind = NoteFound::Kind::record;
+  } else if (st.st_size == static_cast<off_t>(kRecordBytes)) {
+    if (note_is_go_on(fd)) {
+      found.kind = NoteFound::Kind::go_on;
+    } else if (const std::optional<LogReach> reach = read_record(fd)) {
+      found = {NoteFound::Kind::record, *reach};
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+bool log_falls_short(const LogReach& reach, const LogScan& scan) {
+  if (reach.frames == 0) return false;
   // Replaying the same use of the log, the engine must reach the last transaction recorded.
-  if (scan.salts == reach->salts) return scan.committed < reach->frames;
+  if (scan.salts == reach.salts) return scan.committed < reach.frames;
   // A log it replays nothing of, or one begun again (the transaction that began it ended
-  // before its record was written), loses nothing once the main file holds what was recorded.
-  return reach->settled < reach->frames;
+  // before its record was written), loses nothing once the main file holds what was recorded;
+  // the log is begun again with its first salt one higher.
+  if (reach.settled < reach.frames) return true;
+  return scan.salts && scan.committed > 0 && scan.salts->first != reach.salts.first + 1;
 }
 
 bool write_empty_log_reach(int note_fd) { return write_record(note_fd, encode(LogReach{})); }
+
+bool note_is_go_on(int note_fd) {
+  const std::optional<Record> bytes = read_bytes(note_fd);
+  return bytes && std::equal(kGoOnMark.begin(), kGoOnMark.end(), bytes->begin());
+}
+
+int write_go_on_note(const std::filesystem::path& note_path) {
+  std::filesystem::path fresh = note_path;
+  fresh += ".new";
+  (void)::unlink(fresh.c_str());
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return errno;
+  Record record{};
+  std::copy(kGoOnMark.begin(), kGoOnMark.end(), record.begin());
+  int error = 0;
+  if (!write_record(fd, record) || ::fsync(fd) != 0) error = errno != 0 ? errno : EIO;
+  ::close(fd);
+  // A note that is a folder (empty) gives its place; one holding files stays and fails.
+  if (error == 0 && ::rename(fresh.c_str(), note_path.c_str()) != 0) {
+    if ((errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST) &&
+        ::rmdir(note_path.c_str()) == 0 && ::rename(fresh.c_str(), note_path.c_str()) == 0) {
+      error = 0;
+    } else {
+      error = errno;
+    }
+  }
+  if (error != 0) {
+    (void)::unlink(fresh.c_str());
+    return error;
+  }
+  if (std::error_code flushed = flush_folder(note_path.parent_path())) return flushed.value();
+  return 0;
+}
 
 std::unique_ptr<LogNote> LogNote::open(const std::filesystem::path& db_path) {
   const int fd = ::open(open_note_path(db_path).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);

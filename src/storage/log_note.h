@@ -33,11 +33,26 @@ struct LogReach {
 // read.
 std::optional<LogReach> read_log_reach(const std::filesystem::path& note_path);
 
-// True when the note beside the store holds a record of more than the engine would replay from
-// its log: the log replays fewer committed frames of the same use, or none (cut below its
-// header, emptied, its header damaged) or those of another use while what the record names was
-// not yet all in the main file.
-bool log_falls_short(const std::filesystem::path& db_path);
+// What is found at the note's place: nothing; a record (an empty note of an older start reads as
+// the empty record); the mark that the cashier chose to go on with what the main file holds
+// (go_on_without_lost_log); or something else (a folder, a link, a pipe, bytes of no record),
+// which says nothing of the log and is taken as a damaged note.
+struct NoteFound {
+  enum class Kind { absent, record, go_on, unreadable };
+  Kind kind = Kind::absent;
+  LogReach reach;
+};
+NoteFound read_open_note(const std::filesystem::path& note_path);
+
+// True when the engine would replay less of the log than `reach` records it held: fewer
+// committed frames of the same use, or none (cut below its header, emptied, its header damaged)
+// or those of another use while what the record names was not yet all in the main file. A use
+// begun after the recorded one can only be the one right after it.
+bool log_falls_short(const LogReach& reach, const LogScan& scan);
+
+// Writes the go-on mark in the note's place (a new file renamed over it, flushed with its
+// folder's entry). An error number on failure, 0 on success.
+int write_go_on_note(const std::filesystem::path& note_path);
 
 class LogNote {
  public:
@@ -66,5 +81,7 @@ class LogNote {
 
 // The empty record a new note starts with (so later records only overwrite its bytes).
 bool write_empty_log_reach(int note_fd);
+// True when the note's bytes are the go-on mark.
+bool note_is_go_on(int note_fd);
 
 }  // namespace zelkor

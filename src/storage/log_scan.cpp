@@ -60,6 +60,7 @@ bool read_at(int fd, unsigned char* out, std::size_t size, off_t offset) {
 
 struct Header {
   LogSalts salts;
+  std::uint32_t sequence = 0;
   std::uint32_t page_size = 0;
   Checksum checksum;
 };
@@ -79,6 +80,7 @@ std::optional<Header> read_header(int fd) {
   header.checksum.add(bytes.data(), 24);
   if (!header.checksum.matches(bytes.data() + 24)) return std::nullopt;
   header.salts = {big_endian(bytes.data() + 16), big_endian(bytes.data() + 20)};
+  header.sequence = big_endian(bytes.data() + 12);
   return header;
 }
 
@@ -97,6 +99,7 @@ LogScan scan_log(const std::filesystem::path& log_path, std::uint32_t enough) {
   auto header = read_header(fd);
   if (header) {
     scan.salts = header->salts;
+    scan.sequence = header->sequence;
     Checksum running = header->checksum;
     std::vector<unsigned char> frame(kFrameHeaderBytes + header->page_size);
     const off_t frame_bytes = static_cast<off_t>(frame.size());

@@ -25,6 +25,9 @@ struct LogScan {
   // Absent when the file is missing, shorter than a header, or its header fails: the engine
   // replays nothing from it.
   std::optional<LogSalts> salts;
+  // The header's count of the checkpoints that began the log again: 0 for the first use of a
+  // log file, whose salts are random.
+  std::uint32_t sequence = 0;
   // How many frames the engine replays: the number of the last sound frame that ends a
   // transaction (0 for none).
   std::uint32_t committed = 0;

@@ -115,6 +115,11 @@ Result<void> upsert_menu_items(Storage& storage, std::int64_t business_id,
     for (const nlohmann::json& value : items) {
       std::optional<PulledMenuItem> item = pulled_menu_item_from_value(value);
       if (!item) continue;
+      if (item->id == 0) {
+        // No id the register can keep: never stored nor sold, and the cashier is told.
+        refused.push_back(refused_item(*item, std::string(), false));
+        continue;
+      }
 
       const std::optional<HeldMenuRow> held = ZELKOR_TRY(to_result(storage.with_connection(
           [&](Connection& c) { return held_row_unless_changed(c, business_id, *item); })));
@@ -248,6 +253,8 @@ std::string_view pulled_field_name(PulledItemField field) {
       return "category";
     case PulledItemField::is_active:
       return "is_active";
+    case PulledItemField::id:
+      return "id";
   }
   return "price";
 }
@@ -277,8 +284,9 @@ Result<std::vector<RefusedMenuItem>> refused_menu_items(Storage& storage,
     const auto held = note.find("held");
     item.held = held != note.end() && held->is_boolean() && held->get<bool>();
     const std::string field = text("field");
-    for (const PulledItemField f : {PulledItemField::price, PulledItemField::name,
-                                    PulledItemField::category, PulledItemField::is_active}) {
+    for (const PulledItemField f :
+         {PulledItemField::price, PulledItemField::name, PulledItemField::category,
+          PulledItemField::is_active, PulledItemField::id}) {
       if (field == pulled_field_name(f)) item.field = f;
     }
     out.push_back(std::move(item));

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "storage/log_scan.h"
+#include "storage/main_log_record.h"
 #include "storage/private_files.h"
 #include "storage/schema.h"
 #include "storage/session_store.h"
@@ -97,20 +99,10 @@ Result<Connection> opened_and_checked(const std::filesystem::path& db_path, cons
   return conn;
 }
 
-// Runs after each transaction, on the committing connection under the store's lock.
-int on_log_grown(void* context, sqlite3* db, const char* name, int frames) {
-  auto* note = static_cast<LogNote*>(context);
-  if (frames >= kCheckpointFrames) {
-    int logged = 0;
-    int copied = 0;
-    if (sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) ==
-        SQLITE_OK) {
-      note->checkpointed(logged, copied);
-      return SQLITE_OK;
-    }
-  }
-  note->committed(frames);
-  return SQLITE_OK;
+std::filesystem::path log_path_of(const std::filesystem::path& db_path) {
+  std::filesystem::path log = db_path;
+  log += "-wal";
+  return log;
 }
 
 }  // namespace
@@ -120,13 +112,30 @@ Storage::Storage(std::filesystem::path path, Connection conn, const DatabaseKey&
     : path_(std::move(path)), key_(key), clock_(clock), conn_(std::move(conn)) {}
 
 Storage::~Storage() {
-  // The engine folds the log into the main file and removes it when the last connection closes
-  // cleanly; only then is the note that the store is open removed with it.
+  // The main file is marked closed first; the engine then folds the log into it and removes the
+  // log when the last connection closes cleanly, and only then is the note that the store is
+  // open removed. A store whose mark could not be written (damaged, a full disk) keeps its log,
+  // and its note with it, as a stop that was not clean would.
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A connection already set to leave its log (a stop like the process's end) is left so.
+    int keeps_log = 0;
+    if (conn_.get() != nullptr) {
+      sqlite3_db_config(conn_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, -1, &keeps_log);
+    }
+    // A store whose open did not get as far as its record (a failed open) is left as a stop
+    // that was not clean leaves it: the main file may still say an earlier start left it open.
+    if (conn_.get() != nullptr && keeps_log == 0 && !log_watch_.closed_in_main &&
+        (!log_watch_.record_kept || damaged() || !checkpoint_locked(true))) {
+      sqlite3_db_config(conn_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    log_watch_.note.reset();
+  }
   conn_ = Connection();
-  std::filesystem::path log = path_;
-  log += "-wal";
   std::error_code unreadable;
-  if (!std::filesystem::exists(log, unreadable) && !unreadable) note_store_closed(path_);
+  if (!std::filesystem::exists(log_path_of(path_), unreadable) && !unreadable) {
+    note_store_closed(path_);
+  }
   wipe_secret(key_.data(), key_.size());
 }
 
@@ -137,24 +146,105 @@ Result<void> Storage::check_writable() const {
   return fail(AppError::storage_told(std::string(kStoreDamagedWhileRunningText)));
 }
 
-Result<void> Storage::checkpoint(bool truncate) {
-  return to_result(with_connection([&](Connection& c) -> DbResult<void> {
+// Runs after each transaction, on the committing connection under the store's lock.
+int Storage::on_log_grown(void* context, sqlite3* db, const char* name, int frames) {
+  auto* watch = static_cast<LogWatch*>(context);
+  watch->closed_in_main = false;
+  watch->written = true;
+  if (frames >= kCheckpointFrames) {
+    int logged = 0;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) ==
+        SQLITE_OK) {
+      if (watch->note) watch->note->checkpointed(logged, copied);
+      if (logged > 0 && copied == logged) {
+        watch->record_due = true;
+        watch->whole_frames = static_cast<std::uint32_t>(logged);
+      }
+      return SQLITE_OK;
+    }
+  }
+  if (watch->note) watch->note->committed(frames);
+  return SQLITE_OK;
+}
+
+DbResult<void> Storage::checkpoint_locked(bool closing, bool force) {
+  int logged = 0;
+  int copied = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(conn_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+  note_engine_damage(conn_.damage_note(), rc);
+  if (rc != SQLITE_OK) return fail(conn_.last_error());
+  if (log_watch_.note) log_watch_.note->checkpointed(logged, copied);
+  // A checkpoint held up part way (a reader of older pages) leaves the main file's record as it
+  // was: the main file does not yet hold that use of the log whole.
+  if (logged < 0 || copied < logged) {
+    if (closing) return fail(DbError{"the log could not be copied whole into the main file"});
+    return {};
+  }
+  // Nothing written since the last record but the record itself: the main file's record stands
+  // (an idle register's checkpoints write nothing).
+  if (!closing && !force && (logged == 0 || !log_watch_.written)) return {};
+  log_watch_.record_due = true;
+  log_watch_.whole_frames = static_cast<std::uint32_t>(logged);
+  // What was recorded is in the main file by now; a record that could not follow it leaves the
+  // older one, which names an older use of the log (a clean exit needs it, and fails without).
+  DbResult<void> recorded = record_in_main_locked(closing);
+  if (closing) return recorded;
+  return {};
+}
+
+DbResult<void> Storage::record_in_main_locked(bool closing) {
+  log_watch_.record_due = false;
+  if (!log_watch_.record_kept) {
+    if (closing) return fail(DbError{"the main file keeps no record of its log"});
+    return {};
+  }
+  if (conn_.in_transaction()) return {};
+  // The use whose frames were all copied: the log is begun again only by the record's own write.
+  const std::optional<LogSalts> salts = scan_log(log_path_of(path_), 0).salts;
+  MainLogRecord record{closing, salts.value_or(LogSalts{}), log_watch_.whole_frames};
+  for (int pass = 0;; ++pass) {
+    ZELKOR_TRY_VOID(write_main_log_record(conn_, record));
+    log_watch_.written = false;
+    // The record's own write goes into the main file too; at a clean exit the log is emptied.
     int logged = 0;
     int copied = 0;
     const int rc = sqlite3_wal_checkpoint_v2(
-        c.get(), nullptr, truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+        conn_.get(), nullptr, closing ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
         &logged, &copied);
-    note_engine_damage(c.damage_note(), rc);
-    if (rc != SQLITE_OK) return fail(c.last_error());
-    if (log_note_) log_note_->checkpointed(logged, copied);
-    return {};
-  }));
+    note_engine_damage(conn_.damage_note(), rc);
+    if (rc != SQLITE_OK) return fail(conn_.last_error());
+    if (log_watch_.note) log_watch_.note->checkpointed(logged, copied);
+    if (closing) log_watch_.closed_in_main = true;
+    // A log that had no use yet was begun by the record's own write, with salts of its own: the
+    // record is written once more, naming that use, so later uses follow it.
+    if (closing || salts || pass > 0 || logged <= 0 || copied < logged) return {};
+    const std::optional<LogSalts> begun = scan_log(log_path_of(path_), 0).salts;
+    if (!begun) return {};
+    record = MainLogRecord{false, *begun, static_cast<std::uint32_t>(logged)};
+  }
+}
+
+Result<void> Storage::record_open() {
+  return to_result(with_connection(
+      [&](Connection&) -> DbResult<void> { return checkpoint_locked(false, true); }));
+}
+
+Result<void> Storage::checkpoint(bool closing) {
+  return to_result(
+      with_connection([&](Connection&) -> DbResult<void> { return checkpoint_locked(closing); }));
 }
 
 void Storage::watch_log() {
   std::lock_guard<std::mutex> lock(mutex_);
-  log_note_ = LogNote::open(path_);
-  if (log_note_) sqlite3_wal_hook(conn_.get(), on_log_grown, log_note_.get());
+  log_watch_.note = LogNote::open(path_);
+  sqlite3_wal_hook(conn_.get(), on_log_grown, &log_watch_);
+}
+
+void Storage::keep_main_log_record() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_watch_.record_kept = true;
 }
 
 Result<void> Storage::settle_at_exit() {
@@ -179,7 +269,11 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
   // there is read first, so a key that cannot be read is told as such.
   std::error_code unreadable;
   const bool key_found = std::filesystem::exists(key_path, unreadable);
-  if (!key_found) ZELKOR_TRY_VOID(check_store_files(db_path, key_path));
+  if (!key_found) {
+    // Without the key the main file's own record cannot be read: the note judges the log.
+    ZELKOR_TRY_VOID(check_store_files(db_path, key_path));
+    ZELKOR_TRY_VOID(check_store_log(db_path, std::nullopt));
+  }
 
   // The key stays in the one result it was made in (no ZELKOR_TRY, which would copy the bytes
   // out), so the wipe below reaches its only copy.
@@ -190,6 +284,9 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
     ~KeyWipe() { wipe_secret(k.data(), k.size()); }
   } key_wipe{*key};
   if (key_found) ZELKOR_TRY_VOID(check_store_files(db_path, key_path));
+  // What the main file itself says of its log, read before the engine sees the log.
+  const std::optional<MainLogRecord> main_record = read_main_log_record(db_path, *key);
+  ZELKOR_TRY_VOID(check_store_log(db_path, main_record));
 
   const CompanionFiles found = CompanionFiles::capture(db_path);
   if (std::error_code ec = prepare_database_files(db_path)) {
@@ -205,16 +302,18 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
     return fail(std::move(conn.error()));
   }
   // Before the first write: from here on the log may hold what the main file does not.
-  ZELKOR_TRY_VOID(note_store_open(db_path));
+  ZELKOR_TRY_VOID(note_store_open(db_path, main_record && main_record->closed));
 
   auto storage = std::make_shared<Storage>(std::move(db_path), std::move(*conn), *key, seams.clock);
   storage->watch_log();
 
   ZELKOR_TRY_VOID(to_result(storage->with_connection([](Connection& c) -> DbResult<void> {
     ZELKOR_TRY_VOID(run_schema_step(c));
+    ZELKOR_TRY_VOID(create_main_log_record_table(c));
     create_lookup_indexes(c);
     return {};
   })));
+  storage->keep_main_log_record();
 
   const std::string fingerprint = key_fingerprint(*key);
   const std::pair<std::string_view, std::string_view> fingerprint_row[] = {
@@ -223,8 +322,9 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
       [&](Connection& c) { return set_meta_values_on(c, fingerprint_row); })));
   // What the log holds goes into the main file at once: the tables of a new store, and what a
   // stop the register did not finish left in the log alone. Without it a new store would keep
-  // even its tables in the log until the first sync. A checkpoint that fails changes nothing.
-  (void)storage->checkpoint();
+  // even its tables in the log until the first sync. The main file then says the store is open.
+  // A checkpoint that fails changes nothing.
+  (void)storage->record_open();
   return storage;
 }
 

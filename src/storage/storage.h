@@ -49,6 +49,7 @@ class Storage {
   decltype(auto) with_connection(F&& fn) {
     std::lock_guard<std::mutex> lock(mutex_);
     const DamageWatch watch{*this};
+    const MainRecordWatch record{*this};
     return std::forward<F>(fn)(conn_);
   }
 
@@ -60,19 +61,28 @@ class Storage {
 
   // Copies the write-ahead log's committed pages into the main file, so that what was recorded
   // no longer lives in the log alone. Passive: it waits for nothing, and the log is reused from its
-  // start afterwards; `truncate` also empties the log file (at a clean exit). A failure is
-  // returned and changes nothing recorded.
-  Result<void> checkpoint(bool truncate = false);
-  // At a clean exit: the whole log folded into the main file and emptied (checkpoint(true)), then
-  // the note that the store is open removed (store_check.h), so a log removed after this stop is
-  // no loss and the next start opens. Call it last: what is written after it has that note no
-  // more. A failed checkpoint leaves the note.
+  // start afterwards. When the whole log was copied, the main file's own record of the log
+  // (main_log_record.h) names that use of the log and is copied in too. `closing` (a clean exit)
+  // marks the record closed and then empties the log file; it fails when the log could not be
+  // copied whole. A failure is returned and changes nothing recorded.
+  Result<void> checkpoint(bool closing = false);
+  // At a clean exit: the whole log folded into the main file, the main file marked closed and the
+  // log emptied (checkpoint(true)), then the note that the store is open removed (store_check.h).
+  // A stop at any point of it leaves a store that opens: once the main file says it was closed,
+  // an emptied or missing log and a note left behind are no loss. Call it last: what is written
+  // after it has that note no more. A failed checkpoint leaves the note.
   Result<void> settle_at_exit();
 
   // From here on the open note records, after every transaction and checkpoint, how far the log
   // reaches (log_note.h). The engine's own checkpoint at every 1,000 frames of log is taken over
   // by the same watch. Called once by open_storage, after the note is made.
   void watch_log();
+  // From here on the main file keeps its own record of the log (main_log_record.h): its table is
+  // made. Called once by open_storage, with the schema.
+  void keep_main_log_record();
+  // At open, once the record is kept: the main file says at once that the store is open, and
+  // which use of the log it holds, before any work of this start is written.
+  Result<void> record_open();
 
  private:
   const std::filesystem::path path_;
@@ -85,10 +95,36 @@ class Storage {
       if (store.conn_.damage_seen()) store.damaged_.store(true, std::memory_order_release);
     }
   };
+  // After a call whose transaction ended with the engine's own checkpoint of the whole log,
+  // writes the main file's record of it before the lock is let go.
+  struct MainRecordWatch {
+    Storage& store;
+    ~MainRecordWatch() {
+      if (store.log_watch_.record_due) (void)store.record_in_main_locked(false);
+    }
+  };
+  // What the log's watch keeps: the note, and whether a checkpoint copied the whole log since
+  // the main file's record was last written (the record then follows) or anything was written
+  // since the record marked the store closed.
+  struct LogWatch {
+    std::unique_ptr<LogNote> note;
+    bool record_kept = false;  // the main file's table of the record is there
+    bool written = true;       // a transaction other than the record's own ended since it
+    bool record_due = false;
+    std::uint32_t whole_frames = 0;  // the log's frames at that checkpoint, all copied
+    bool closed_in_main = false;
+  };
+  // Under the lock: a passive checkpoint, then (closing, forced, or the whole log copied after a
+  // transaction) the record.
+  DbResult<void> checkpoint_locked(bool closing, bool force = false);
+  // Under the lock, after a checkpoint that copied the whole log: writes the main file's record
+  // and copies it in (emptying the log when closing).
+  DbResult<void> record_in_main_locked(bool closing);
+  static int on_log_grown(void* context, sqlite3* db, const char* name, int frames);
 
   std::mutex mutex_;
-  std::unique_ptr<LogNote> log_note_;  // guarded by mutex_
-  Connection conn_;                    // guarded by mutex_
+  LogWatch log_watch_;  // guarded by mutex_
+  Connection conn_;     // guarded by mutex_
   std::atomic<bool> damaged_{false};
 };
 

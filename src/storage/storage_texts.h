@@ -30,6 +30,9 @@ inline constexpr std::string_view kKeyWriteFailedText = "کلید نوشته ن�
 inline constexpr std::string_view kKeyFlushFailedText = "کلید ذخیره نشد.";
 // the key file could not be read
 inline constexpr std::string_view kKeyReadFailedText = "کلید خوانده نشد.";
+// the key file could not be read for a cause told in Persian; the reason (file_failure_reason)
+// and "." follow
+inline constexpr std::string_view kKeyFileUnreadableText = "کلید صندوق (db.key) خوانده نشد: ";
 // the unsealed key is not 32 bytes
 inline constexpr std::string_view kKeyLengthInvalidText = "طول کلید محلی معتبر نیست.";
 // an order edit found no order document
@@ -75,6 +78,9 @@ inline constexpr std::string_view kBackupFolderControlText =
 // (file_failure_reason) and "." follow
 inline constexpr std::string_view kBackupFolderNotWritableText =
     "در این پوشه نمی\u200cتوان فایل پشتیبان ساخت: ";
+// the folder entered is the data folder, or inside it
+inline constexpr std::string_view kBackupFolderInDataText =
+    "پوشهٔ پشتیبان نباید پوشهٔ دادهٔ صندوق یا پوشه\u200cای درون آن باشد.";
 // the folder entered is not an absolute path
 inline constexpr std::string_view kBackupFolderRelativeText = "مسیر پوشهٔ پشتیبان باید کامل باشد.";
 // the path entered names something that is not a folder
@@ -109,6 +115,19 @@ inline constexpr std::string_view kStoreLogDamagedText =
     "آنچه صندوق در آن نوشته بود از آن خوانده می\u200cشود، ولی صندوق آخرین بار درست بسته نشده "
     "بود؛ آنچه پس از آخرین ذخیره در فایل اصلی (pos.sqlite3) ثبت شده بود در همان فایل "
     "تراکنش\u200cها بود.";
+// the write-ahead log is of a use older than the one the main file holds: replayed, its older
+// pages would be written over what the main file recorded after it
+inline constexpr std::string_view kStoreLogOlderText =
+    "فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) قدیمی\u200cتر از فایل اصلی "
+    "(pos.sqlite3) است؛ اگر خوانده شود، آنچه پس از آن در فایل اصلی ثبت شده بود از میان "
+    "می\u200cرود.";
+// the store was left open and its open note (pos.sqlite3-open) is gone or damaged, so nothing
+// tells how far its write-ahead log reached
+inline constexpr std::string_view kStoreNoteDamagedText =
+    "نشانهٔ باز بودن پایگاه داده (pos.sqlite3-open) نیست یا آسیب دیده است و نمی\u200cتوان "
+    "دانست فایل تراکنش\u200cهای پایگاه داده (pos.sqlite3-wal) همهٔ آنچه صندوق در آن نوشته بود "
+    "را دارد، ولی صندوق آخرین بار درست بسته نشده بود؛ آنچه پس از آخرین ذخیره در فایل اصلی "
+    "(pos.sqlite3) ثبت شده بود در همان فایل تراکنش\u200cها بود.";
 // the main file holds no table while its key was already there: what was recorded was in the
 // write-ahead log alone
 inline constexpr std::string_view kStoreTablesMissingText =

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -63,14 +64,21 @@ std::filesystem::path open_note_path(const std::filesystem::path& db_path) {
   return companion(db_path, "-open");
 }
 
-Result<void> note_store_open(const std::filesystem::path& db_path) {
+Result<void> note_store_open(const std::filesystem::path& db_path, bool begin_again) {
   const std::filesystem::path note = open_note_path(db_path);
-  const int fd =
+  int fd =
       ::open(note.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
   if (fd < 0) {
-    // Left by a stop the register did not finish: it stands as it is.
-    if (errno == EEXIST) return {};
-    return fail(note_failure({errno, std::generic_category()}));
+    if (errno != EEXIST) return fail(note_failure({errno, std::generic_category()}));
+    // Left by a stop the register did not finish: it stands as it is, unless the main file
+    // holds everything since; a go-on mark always begins again.
+    fd = ::open(note.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return fail(note_failure({errno, std::generic_category()}));
+    const bool go_on = note_is_go_on(fd);
+    if (!begin_again && !go_on) {
+      ::close(fd);
+      return {};
+    }
   }
   std::error_code error;
   // The log's record starts empty: nothing is in the log yet that the main file does not hold.
@@ -85,33 +93,105 @@ void note_store_closed(const std::filesystem::path& db_path) {
   if (::unlink(open_note_path(db_path).c_str()) == 0) (void)flush_folder(db_path.parent_path());
 }
 
-bool store_log_lost(const std::filesystem::path& db_path) {
-  const std::optional<std::uintmax_t> main = size_found(db_path);
-  return main && *main >= kStoreHeaderBytes && size_found(open_note_path(db_path)) &&
-         !size_found(companion(db_path, "-wal"));
+LogVerdict store_log_verdict(const std::filesystem::path& db_path,
+                             const std::optional<MainLogRecord>& main) {
+  const std::optional<std::uintmax_t> main_size = size_found(db_path);
+  if (!main_size || *main_size < kStoreHeaderBytes) return LogVerdict::sound;
+  const NoteFound note = read_open_note(open_note_path(db_path));
+  const std::filesystem::path log = companion(db_path, "-wal");
+  struct stat st {};
+  const bool log_there = ::lstat(log.c_str(), &st) == 0;
+  std::uint32_t enough = 1;
+  if (note.kind == NoteFound::Kind::record) enough = std::max(enough, note.reach.frames);
+  if (main) enough = std::max(enough, main->frames);
+  const LogScan scan = log_there ? scan_log(log, enough) : LogScan{};
+  const bool replays = scan.salts && scan.committed > 0;
+  // The first use of a new log file (random salts) that this start's note names: the work of a
+  // start stopped before its first checkpoint reached the main file.
+  // (Or any use the note names while the main file names none yet: a start stopped between
+  // its record's two writes.)
+  const bool named_new_log = note.kind == NoteFound::Kind::record && note.reach.frames > 0 &&
+                             scan.salts == note.reach.salts &&
+                             (scan.sequence == 0 || (main && main->salts == LogSalts{})) &&
+                             scan.committed >= note.reach.frames;
+
+  if (note.kind == NoteFound::Kind::go_on) {
+    // The cashier chose the main file, with a log kept only when it follows the main file.
+    if (!replays || !main || log_follows_main(*main, scan)) return LogVerdict::sound;
+    return LogVerdict::older;
+  }
+  if (main && main->closed) {
+    if (!replays || log_follows_main(*main, scan) || named_new_log) return LogVerdict::sound;
+    return LogVerdict::older;
+  }
+  if (main) {
+    if (replays && !log_follows_main(*main, scan) && !named_new_log) return LogVerdict::older;
+    if (note.kind == NoteFound::Kind::absent) {
+      return log_there ? LogVerdict::note_damaged : LogVerdict::lost;
+    }
+    if (note.kind == NoteFound::Kind::unreadable) return LogVerdict::note_damaged;
+    if (!log_there) return LogVerdict::lost;
+    return log_falls_short(note.reach, scan) ? LogVerdict::damaged : LogVerdict::sound;
+  }
+  // A store of an older build: the note alone says whether the store was left open.
+  if (note.kind == NoteFound::Kind::absent) return LogVerdict::sound;
+  if (note.kind == NoteFound::Kind::unreadable) return LogVerdict::note_damaged;
+  if (!log_there) return LogVerdict::lost;
+  return log_falls_short(note.reach, scan) ? LogVerdict::damaged : LogVerdict::sound;
 }
 
-bool store_log_damaged(const std::filesystem::path& db_path) {
-  const std::optional<std::uintmax_t> main = size_found(db_path);
-  return main && *main >= kStoreHeaderBytes && size_found(companion(db_path, "-wal")) &&
-         log_falls_short(db_path);
+namespace {
+
+std::string_view verdict_status(LogVerdict verdict) {
+  switch (verdict) {
+    case LogVerdict::sound:
+      break;
+    case LogVerdict::lost:
+      return kStoreLogLostText;
+    case LogVerdict::damaged:
+      return kStoreLogDamagedText;
+    case LogVerdict::older:
+      return kStoreLogOlderText;
+    case LogVerdict::note_damaged:
+      return kStoreNoteDamagedText;
+  }
+  return {};
 }
 
-Result<void> go_on_without_lost_log(const std::filesystem::path& db_path) {
-  const bool damaged = store_log_damaged(db_path);
-  if (!damaged && !store_log_lost(db_path)) {
+}  // namespace
+
+Result<void> check_store_log(const std::filesystem::path& db_path,
+                             const std::optional<MainLogRecord>& main) {
+  const LogVerdict verdict = store_log_verdict(db_path, main);
+  if (verdict == LogVerdict::sound) return {};
+  return fail(store_damaged_error(db_path, verdict_status(verdict)));
+}
+
+std::optional<LogVerdict> refused_log_verdict(const std::filesystem::path& db_path,
+                                              const AppError& refusal) {
+  for (LogVerdict verdict :
+       {LogVerdict::lost, LogVerdict::damaged, LogVerdict::older, LogVerdict::note_damaged}) {
+    if (refusal.payload() == store_damaged_error(db_path, verdict_status(verdict)).payload()) {
+      return verdict;
+    }
+  }
+  return std::nullopt;
+}
+
+Result<void> go_on_without_lost_log(const std::filesystem::path& db_path,
+                                    std::optional<LogVerdict> refusal) {
+  if (!refusal || read_open_note(open_note_path(db_path)).kind == NoteFound::Kind::go_on) {
     return fail(AppError::validation(std::string(kStoreLogNotLostText)));
   }
-  // A damaged log is kept under a name of its own: the engine would replay what is left of it
-  // over the main file, and the cashier chose what the main file holds.
-  if (damaged) {
+  // A damaged or older log is kept under a name of its own: the engine would replay what is left
+  // of it over the main file, and the cashier chose what the main file holds.
+  struct stat st {};
+  if (*refusal != LogVerdict::note_damaged &&
+      ::lstat(companion(db_path, "-wal").c_str(), &st) == 0) {
     if (std::error_code error = set_log_aside(db_path)) return fail(note_failure(error));
   }
-  if (::unlink(open_note_path(db_path).c_str()) != 0) {
-    return fail(note_failure({errno, std::generic_category()}));
-  }
-  if (std::error_code error = flush_folder(db_path.parent_path())) {
-    return fail(note_failure(error));
+  if (const int error = write_go_on_note(open_note_path(db_path)); error != 0) {
+    return fail(note_failure({error, std::generic_category()}));
   }
   return {};
 }
@@ -133,13 +213,7 @@ AppError store_damaged_error(const std::filesystem::path& db_path, std::string_v
 Result<void> check_store_files(const std::filesystem::path& db_path,
                                const std::filesystem::path& key_path) {
   const std::optional<std::uintmax_t> main = size_found(db_path);
-  if (main && *main >= kStoreHeaderBytes) {
-    if (store_log_lost(db_path)) return fail(store_damaged_error(db_path, kStoreLogLostText));
-    if (store_log_damaged(db_path)) {
-      return fail(store_damaged_error(db_path, kStoreLogDamagedText));
-    }
-    return {};
-  }
+  if (main && *main >= kStoreHeaderBytes) return {};
   if (main && *main > 0) return fail(store_damaged_error(db_path, kStoreMainShortText));
 
   // No main file, or an empty one (a first start makes it empty before the engine writes it).

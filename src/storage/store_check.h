@@ -16,6 +16,7 @@
 #include "core/app_error.h"
 #include "core/result.h"
 #include "storage/connection.h"
+#include "storage/main_log_record.h"
 
 namespace zelkor {
 
@@ -24,12 +25,32 @@ namespace zelkor {
 inline constexpr std::uintmax_t kStoreHeaderBytes = 4096;
 
 // Refuses, before anything is opened, a main file that is missing, empty or shorter than its
-// header while its key file or a non-empty write-ahead log says a store was made here, and a
-// store left open (its open note is there) whose write-ahead log is gone or falls short of what
-// the note records. Neither the key nor a
-// log nor a main file with content: a first start, nothing refused. Reads sizes only.
+// header while its key file or a non-empty write-ahead log says a store was made here. Neither
+// the key nor a log nor a main file with content: a first start, nothing refused. Reads sizes
+// only.
 Result<void> check_store_files(const std::filesystem::path& db_path,
                                const std::filesystem::path& key_path);
+
+// How the write-ahead log of a store with a main file stands against what the main file itself
+// records (main_log_record.h, absent for an older build's store) and the open note:
+//  - sound: the engine replays everything recorded, and nothing older than the main file;
+//  - lost: the store was left open and its log is gone;
+//  - damaged: the log replays less than the note records it held (cut, emptied, zero-filled, a
+//    damaged frame);
+//  - older: the log is of a use the main file went past (an older copy put back);
+//  - note_damaged: the store was left open and its note is gone or is no note, so nothing
+//    tells how far the log reached.
+// A main file that says it was closed cleanly holds all its log held: an empty or missing log
+// is sound beside it, whatever a note left by a stop at the very end of the close says.
+enum class LogVerdict { sound, lost, damaged, older, note_damaged };
+LogVerdict store_log_verdict(const std::filesystem::path& db_path,
+                             const std::optional<MainLogRecord>& main);
+// The refusal of a log that is not sound; nothing for a sound one.
+Result<void> check_store_log(const std::filesystem::path& db_path,
+                             const std::optional<MainLogRecord>& main);
+// The verdict behind `refusal` when it is check_store_log's refusal of the store at `db_path`.
+std::optional<LogVerdict> refused_log_verdict(const std::filesystem::path& db_path,
+                                              const AppError& refusal);
 
 // The engine's quick check of every page of the keyed connection ("ok" or the first fault
 // found). At open, the connection must not yet have written anything.
@@ -44,21 +65,21 @@ Result<void> check_store_pages(Connection& conn, const std::filesystem::path& db
 // was recorded after the last checkpoint; the store is refused rather than opened without it.
 std::filesystem::path open_note_path(const std::filesystem::path& db_path);
 // Made and flushed to the disk (with its folder's entry) as the store opens, before it writes.
-Result<void> note_store_open(const std::filesystem::path& db_path);
+// A note already there (a stop the register did not finish) stands, unless `begin_again`: the
+// main file holds everything (it was closed cleanly, or the cashier chose to go on with it), and
+// the note starts again from the empty record.
+Result<void> note_store_open(const std::filesystem::path& db_path, bool begin_again = false);
 // Removed once the log is folded into the main file and the store closes cleanly.
 void note_store_closed(const std::filesystem::path& db_path);
-// True when the store was left open (the note is there) beside a main file with content but
-// without its write-ahead log.
-bool store_log_lost(const std::filesystem::path& db_path);
-// True when the store was left open beside a main file with content and a write-ahead log that
-// the engine would replay less of than the note records it held (log_note.h): cut, emptied,
-// zero-filled or damaged since.
-bool store_log_damaged(const std::filesystem::path& db_path);
-// The cashier chose to go on with what the main file holds: a damaged log is set aside under the
-// name "pos.sqlite3-wal-damaged-<n>" (never over another file), and the note is removed
-// (flushed), so the next start opens the main file as it is. Refused when the log is neither lost
-// nor damaged.
-Result<void> go_on_without_lost_log(const std::filesystem::path& db_path);
+// The cashier chose to go on with what the main file holds, after the store was refused for its
+// log (`refusal`, refused_log_verdict): a damaged or older log is set aside under the name
+// "pos.sqlite3-wal-damaged-<n>" (never over another file), while a log that follows the main
+// file but whose note was lost stays (the engine replays what it holds, never less than the main
+// file alone); the note becomes the mark that the main file is opened as it is (flushed), so the
+// next start opens it. Refused when the store was not refused for its log, or the cashier
+// already went on.
+Result<void> go_on_without_lost_log(const std::filesystem::path& db_path,
+                                    std::optional<LogVerdict> refusal);
 
 // The refusal of a damaged store: `status` says what is damaged.
 AppError store_damaged_error(const std::filesystem::path& db_path, std::string_view status);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <system_error>
@@ -46,13 +47,26 @@ std::vector<std::filesystem::path> store_files(const std::filesystem::path& db_p
   }
   files.push_back(open_note_path(db_path));
   files.push_back(key_path);
+  // Logs set aside by an earlier going on ("pos.sqlite3-wal-damaged-<n>"), in name order.
+  const std::string aside = db_path.filename().string() + "-wal-damaged-";
+  std::vector<std::filesystem::path> kept;
+  std::error_code error;
+  const std::filesystem::path folder =
+      db_path.has_parent_path() ? db_path.parent_path() : std::filesystem::path(".");
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().filename().string().starts_with(aside)) kept.push_back(it->path());
+  }
+  std::sort(kept.begin(), kept.end());
+  files.insert(files.end(), kept.begin(), kept.end());
   return files;
 }
 
 // Makes the copy's folder under a name not yet taken.
 Result<std::filesystem::path> new_copy_folder(const std::filesystem::path& backup_folder,
                                               const Clock& clock) {
-  const std::string stamp = format_stored_time(clock.wall_now());
+  // Whole seconds: the name stays short enough to be read and written down whole.
+  const std::string stamp = format_stored_time(unix_seconds(clock.wall_now()), 0);
   if (stamp.empty()) return fail(AppError::internal(std::string(kBackupTimeInvalidText)));
   const std::string base = "pos-files-" + time_in_file_name(stamp);
   for (int attempt = 1; attempt <= 100; ++attempt) {
@@ -69,16 +83,17 @@ Result<std::filesystem::path> new_copy_folder(const std::filesystem::path& backu
 }
 
 // Copies one file as it is into `target` (made new, 0600, flushed). Absent (false) when the
-// source is not there.
+// source is not there, or is no file of data (a folder, a pipe: opened without waiting on it).
 Result<bool> copy_one_file(const std::filesystem::path& source,
                            const std::filesystem::path& target) {
-  Descriptor in{::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+  Descriptor in{::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
   if (in.fd < 0) {
     if (errno == ENOENT) return false;
     return fail(copy_failure(last_error()));
   }
   struct stat st {};
   if (::fstat(in.fd, &st) != 0) return fail(copy_failure(last_error()));
+  if (!S_ISREG(st.st_mode)) return false;
   Descriptor out{::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                         kPrivateFileMode)};
   if (out.fd < 0) return fail(copy_failure(last_error()));

@@ -53,6 +53,15 @@ TEST(ServerRecords, ReadOrFailWithTheFirstMessage) {
   const std::vector<ReadCase> cases = {
       {"LoginResponse", login_ok, ""},
       {"LoginResponse", "{}", "missing field `token`"},
+      // A token goes into every later request's header: empty or with a line break it is none.
+      {"LoginResponse",
+       R"({"token":"","offline_profile":"p","device":{"uuid":"d","business_id":1},)"
+       R"("user":{"id":7},"lease":{}})",
+       "invalid value: string \"\", expected a token"},
+      {"LoginResponse",
+       R"({"token":"t\r\nX-Evil: 1","offline_profile":"p","device":{"uuid":"d","business_id":1},)"
+       R"("user":{"id":7},"lease":{}})",
+       "invalid value: string \"t\\r\\nX-Evil: 1\", expected a token"},
       {"LoginResponse",
        R"({"token":"t","offline_profile":"p","device":null,"user":null,"lease":1})",
        "invalid type: null, expected struct DeviceInfo"},

@@ -163,10 +163,11 @@ TEST_F(SetupTest, ARefusedStoreIsCopiedAsItIsAndGoesOnOnlyWithoutALostLog) {
   EXPECT_EQ(folder_bytes(folder), before);
   EXPECT_EQ(expect_private_tree(copy_folder), 4u);
 
-  // Going on, once the cashier confirmed: only the note goes; the next start opens the store.
+  // Going on, once the cashier confirmed: only the note changes, to the mark that the main file is
+  // opened as it is; the next start opens the store.
   EXPECT_EQ(call("go_on_without_log"), std::make_pair(true, json(nullptr)));
   auto after = before;
-  after.erase("pos.sqlite3-open");
+  after["pos.sqlite3-open"] = std::string("ZGON") + std::string(16, '\0');
   EXPECT_EQ(folder_bytes(folder), after);
   EXPECT_EQ(call("go_on_without_log").second.value("code", ""), "validation");
   EXPECT_EQ(call("status").second.value("code", ""), "storage");

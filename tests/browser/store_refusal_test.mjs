@@ -12,6 +12,8 @@ import { startSession, signInWithForm } from './support/harness.mjs';
 
 const LOG = 'frames of the day'.repeat(64);
 const MAIN = 'pages of the store'.repeat(512);
+// The note once the cashier chose to go on: the main file is opened as it is.
+const GO_ON_MARK = 'ZGON' + '\0'.repeat(16);
 
 // Every file of the data folder and its bytes.
 function filesOf(folder) {
@@ -123,9 +125,8 @@ describe('a store left open whose log was removed', () => {
     await page.click('dialog[data-go-on-dialog] #go-on-confirm');
     const wentOn = await page.waitForSelector('[data-went-on]');
     assert.ok((await wentOn.textContent()).includes('دوباره باز کنید'));
-    const after = { ...before };
-    delete after['pos.sqlite3-open'];
-    assert.deepEqual(filesOf(path.join(dataDir, 'data')), after, 'only the note went');
+    const after = { ...before, 'pos.sqlite3-open': GO_ON_MARK };
+    assert.deepEqual(filesOf(path.join(dataDir, 'data')), after, 'only the note changed');
     assert.equal(await page.locator('[data-go-on]').count(), 0);
     assert.deepEqual(session.consoleErrors, []);
     await session.screenshots('store-log-lost-went-on');
@@ -172,8 +173,18 @@ describe('a store left open whose log was then cut', () => {
           : false,
         where: document.querySelector('[data-copy-where]')?.textContent ?? '',
         forms: document.querySelectorAll('main.content form').length,
+        // The quotation marks stay on the folder's line.
+        quoted: document.querySelector('.refusal-folder')?.textContent ?? '',
+        quotedOneLine: (() => {
+          const quoted = document.querySelector('.refusal-folder');
+          return quoted
+            ? quoted.getBoundingClientRect().height < 2 * parseFloat(getComputedStyle(quoted).fontSize)
+            : false;
+        })(),
       };
     });
+    assert.equal(shown.quoted, `«${path.join(dataDir, 'data')}»`);
+    assert.ok(shown.quotedOneLine, 'the marks and the folder on one line');
     assert.ok(shown.card.includes('pos.sqlite3-wal'), shown.card);
     assert.ok(shown.card.includes('بریده یا آسیب'), shown.card);
     assert.equal(shown.folder, path.join(dataDir, 'data'));
@@ -197,14 +208,55 @@ describe('a store left open whose log was then cut', () => {
     const before = filesOf(data);
     expectCopyOf(dataDir, await pressCopy(page));
     assert.deepEqual(filesOf(data), before, 'the copy changed nothing');
+    // The copy's folder: whole seconds in its name, which breaks only after a "/".
+    const names = await page.evaluate(() =>
+      [...document.querySelectorAll('.refusal-path .path-name')].map((name) => ({
+        text: name.textContent,
+        oneLine: name.getBoundingClientRect().height < 2 * parseFloat(getComputedStyle(name).fontSize),
+      })),
+    );
+    const folderName = names.at(-1)?.text ?? '';
+    assert.match(folderName, /^pos-files-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ$/);
+    assert.ok(names.every((name) => name.oneLine), JSON.stringify(names));
     await page.click('[data-go-on]');
     await page.click('dialog[data-go-on-dialog] #go-on-confirm');
     await page.waitForSelector('[data-went-on]');
     const after = filesOf(data);
-    assert.equal(after['pos.sqlite3-open'], undefined);
+    assert.equal(after['pos.sqlite3-open'], GO_ON_MARK);
     assert.equal(after['pos.sqlite3-wal'], undefined);
     assert.equal(after['pos.sqlite3-wal-damaged-1'], before['pos.sqlite3-wal']);
     assert.equal(after['pos.sqlite3'], before['pos.sqlite3']);
+    assert.deepEqual(session.consoleErrors, []);
+  });
+});
+
+describe('a store left open whose log and note were both removed', () => {
+  let session;
+  before(async () => {
+    const { files, masterKey } = await filesOfARunningRegister();
+    assert.ok(files['pos.sqlite3-wal'] && files['pos.sqlite3-open'], 'the register was running');
+    delete files['pos.sqlite3-wal'];
+    delete files['pos.sqlite3-open'];
+    session = await startSession({ server: false, documents: true, dataFiles: files, masterKey });
+    await session.page.waitForSelector('main.content [data-start-refusal] [data-go-on]');
+  });
+  after(() => session?.stop());
+
+  test('the main file itself says it was left open: refused like a lost log, copied, gone on', async () => {
+    const { page, dataDir } = session;
+    const data = path.join(dataDir, 'data');
+    const card = await page.textContent('[data-start-refusal]');
+    assert.ok(card.includes('pos.sqlite3-wal'), card);
+    assert.ok(card.includes('درست بسته نشده بود'), card);
+    assert.equal(await page.locator('main.content form').count(), 0, 'no sign-in form');
+    await session.screenshots('store-log-and-note-lost');
+    const before = filesOf(data);
+    expectCopyOf(dataDir, await pressCopy(page));
+    assert.deepEqual(filesOf(data), before, 'the copy changed nothing');
+    await page.click('[data-go-on]');
+    await page.click('dialog[data-go-on-dialog] #go-on-confirm');
+    await page.waitForSelector('[data-went-on]');
+    assert.deepEqual(filesOf(data), { ...before, 'pos.sqlite3-open': GO_ON_MARK });
     assert.deepEqual(session.consoleErrors, []);
   });
 });

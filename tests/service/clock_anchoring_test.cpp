@@ -145,6 +145,28 @@ TEST_F(ClockAnchoringTest, AnAnswerTimeFarAheadIsNotTakenAndWorkGoesOn) {
   }
 }
 
+// The day's limit holds the clock by itself: with the permit's renewal refused, nothing else
+// brings a clock pushed ahead back, and the answer's time must not have moved it.
+TEST_F(ClockAnchoringTest, AnAnswerTimeFarAheadIsNotTakenWhenThePermitCannotBeRenewed) {
+  // Past the permit's offline deadline: only the day's limit keeps these out.
+  for (const std::int64_t ahead : {10 * kDay, kYear}) {
+    SCOPED_TRACE(std::to_string(ahead / 3600) + " hours ahead");
+    ASSERT_TRUE(login());
+    server().script(ts::EndpointScript::refusal(ts::Endpoint::lease_refresh, 503, std::nullopt,
+                                                "renewal refused")
+                        .always());
+    const std::int64_t before = reading();
+    set_server_time(before + ahead);
+    ASSERT_TRUE(send_heartbeat(state()));
+    EXPECT_EQ(reading(), before);
+    (void)run_sync(state());  // its renewal is refused too
+    EXPECT_EQ(reading(), before);
+    expect_blocked(false, "after a time out of reach");
+    set_server_time(std::nullopt);
+    server().clear_scripts();
+  }
+}
+
 TEST_F(ClockAnchoringTest, AClockRunAheadIsBroughtBackByARenewedPermit) {
   ASSERT_TRUE(login());  // permit issued at kStartUnix, in force for 3 days
   // A register whose clock an earlier answer pushed ten days ahead: the anchor it stored.

@@ -95,7 +95,8 @@ TEST_F(OrdersTest, LineLimitAndDailyLimitAreInclusive) {
 }
 
 // An order's table, note and line names are bounded as every typed text is; a refusal names
-// the field and writes nothing, and a table or note that draws nothing is kept as none.
+// the field and writes nothing; a table of invisible characters alone is refused, and a blank
+// one or a note that draws nothing is kept as none.
 TEST_F(OrdersTest, TableNoteAndLineNamesAreBounded) {
   const std::string nul("1\0", 2);
   const std::string ten_mb(10'000'000, 'x');
@@ -124,9 +125,14 @@ TEST_F(OrdersTest, TableNoteAndLineNamesAreBounded) {
                  "تعداد قلم حداکثر سه رقم اعشار دارد.");
   EXPECT_EQ(written_rows(), 0);
 
-  // A table of characters that draw a blank or nothing is no table.
-  auto kept = create_local_order(state(), "\u3164\u2800\u061c\u180e\U000E0020",
-                                 {{"Tea", 1.0, 0, 0}}, "two\nlines");
+  // A table of characters that draw a blank or nothing would be recorded as one nobody can read
+  // or find: refused, naming the field; an empty one is no table.
+  for (const char* unseen : {"\u3164\u2800\u061c\u180e\U000E0020", "\u200c", "\u200b\u200f"}) {
+    expect_refused(create_local_order(state(), unseen, {{"Tea", 1.0, 0, 0}}, ""),
+                   std::string("شمارهٔ میز") + std::string(kTypedTextInvisibleSuffix));
+  }
+  EXPECT_EQ(written_rows(), 0);
+  auto kept = create_local_order(state(), "  ", {{"Tea", 1.0, 0, 0}}, "two\nlines");
   ASSERT_TRUE(kept) << app_error_text(kept.error());
   EXPECT_NE(kept->payload.find(R"("note":"two\nlines")"), std::string::npos) << kept->payload;
   EXPECT_NE(kept->payload.find(R"("table":"")"), std::string::npos) << kept->payload;

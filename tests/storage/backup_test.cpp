@@ -325,6 +325,9 @@ TEST_F(BackupTest, CheckRefusesAMissingFileAndAWrongKey) {
 TEST_F(BackupTest, ChangingTheFolder) {
   const std::filesystem::path a_file = dir_ / "plain.txt";
   std::ofstream(a_file) << "x";
+  const std::filesystem::path data_folder = db_path_.parent_path();
+  const std::filesystem::path link_to_data = dir_ / "link-to-data";
+  std::filesystem::create_directory_symlink(data_folder, link_to_data);
   struct Case {
     std::string entered;
     ErrorKind kind;
@@ -336,6 +339,11 @@ TEST_F(BackupTest, ChangingTheFolder) {
       {"Archive", ErrorKind::validation, std::string(kBackupFolderRelativeText)},
       {"./a/b", ErrorKind::validation, std::string(kBackupFolderRelativeText)},
       {a_file.string(), ErrorKind::storage, std::string(kBackupFolderNotFolderText)},
+      // The data folder, a link to it, a folder inside it: the copies must outlive it.
+      {data_folder.string(), ErrorKind::validation, std::string(kBackupFolderInDataText)},
+      {link_to_data.string(), ErrorKind::validation, std::string(kBackupFolderInDataText)},
+      {(link_to_data / "backups").string(), ErrorKind::validation,
+       std::string(kBackupFolderInDataText)},
       // A line break or a NUL inside the path, and a path past the bound (one of 10 MB among
       // them) are refused before the file system is asked, and the text never quotes them.
       {(dir_ / "line\nbreak").string(), ErrorKind::validation,
@@ -354,6 +362,7 @@ TEST_F(BackupTest, ChangingTheFolder) {
     EXPECT_EQ(changed.error().payload(), c.text) << c.entered.substr(0, 80);
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "line\nbreak"));
+  EXPECT_FALSE(std::filesystem::exists(data_folder / "backups"));
   // A folder of the system takes no file: refused when chosen, not at the next backup.
   auto system_folder = change_backup_directory(store(), "/proc/self");
   ASSERT_FALSE(system_folder);

@@ -19,6 +19,7 @@
 
 #include "storage/database_key.h"
 #include "storage/document_store.h"
+#include "storage/log_note.h"
 #include "storage/storage_texts.h"
 #include "storage/store_check.h"
 #include "store_fixture.h"
@@ -112,8 +113,9 @@ class DamagedLogTest : public StoreTest {
     return n;
   }
 
-  // Refused with `status` naming the data folder, every file as it was, twice.
-  void expect_refused(std::string_view status) {
+  // Refused with `status` naming the data folder, every file as it was, twice; going on with the
+  // main file is offered when the log alone is the cause.
+  void expect_refused(std::string_view status, bool for_the_log = true) {
     const Files before = files();
     for (int start = 0; start < 2; ++start) {
       auto r = open();
@@ -130,6 +132,7 @@ class DamagedLogTest : public StoreTest {
         SCOPED_TRACE(name);
         EXPECT_TRUE(after.at(name) == bytes) << "changed by the start";
       }
+      EXPECT_EQ(refused_log_verdict(db_path_, r.error()).has_value(), for_the_log);
     }
   }
 };
@@ -166,21 +169,18 @@ TEST_F(DamagedLogTest, ALogDamagedAfterAStopThatWasNotCleanIsRefusedAndCanBeSetA
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(dir_ / "data");
     run_register_and_kill(20);
-    const std::optional<std::string> whole_log = read_bytes(log());
     c.damage(log());
     expect_refused(kStoreLogDamagedText);
-    EXPECT_TRUE(store_log_damaged(db_path_));
 
     // Going on keeps the damaged log under a name of its own and opens the main file: the
     // expenses after the checkpoint are the ones the cashier agreed to lose.
     const std::optional<std::string> damaged_log = read_bytes(log());
-    ASSERT_TRUE(go_on_without_lost_log(db_path_));
-    EXPECT_FALSE(std::filesystem::exists(open_note_path(db_path_)));
+    ASSERT_TRUE(go_on_without_lost_log(db_path_, LogVerdict::damaged));
+    EXPECT_EQ(read_open_note(open_note_path(db_path_)).kind, NoteFound::Kind::go_on);
     EXPECT_FALSE(std::filesystem::exists(log()));
     EXPECT_TRUE(read_bytes(companion("-wal-damaged-1")) == damaged_log);
     EXPECT_EQ(expenses_after_open(), 0);
     EXPECT_TRUE(read_bytes(companion("-wal-damaged-1")) == damaged_log);
-    (void)whole_log;
   }
 }
 
@@ -217,7 +217,6 @@ TEST_F(DamagedLogTest, ALogThatLostNothingStillOpens) {
     std::filesystem::remove_all(dir_ / "data");
     run_register_and_kill(c.expenses, c.before_kill);
     if (c.after_kill) c.after_kill(log());
-    EXPECT_FALSE(store_log_damaged(db_path_));
     EXPECT_EQ(expenses_after_open(), c.expected);
   }
 }
@@ -239,7 +238,7 @@ TEST_F(DamagedLogTest, AMainFileWithoutTablesBesideItsKeyIsRefused) {
   std::filesystem::copy_file(bare, db_path_, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove(log());
   std::filesystem::remove(open_note_path(db_path_));
-  expect_refused(kStoreTablesMissingText);
+  expect_refused(kStoreTablesMissingText, false);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // cashier chooses to go on with the main file. A refused store's files are copied as they are.
 // A store found damaged while it runs refuses new work instead of writing into it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <map>
 
 #include "storage/document_store.h"
+#include "storage/log_note.h"
 #include "storage/storage_texts.h"
 #include "storage/store_check.h"
 #include "storage/store_copy.h"
@@ -115,7 +117,10 @@ class DamagedStoreTest : public StoreTest {
     auto again = open();
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().payload(), text);
+    refusal_ = again.error();
   }
+
+  std::optional<AppError> refusal_;  // the last refusal expect_refused saw
 };
 
 TEST_F(DamagedStoreTest, AMainFileGoneOrCutIsRefusedWithEveryFileAsItWas) {
@@ -177,21 +182,23 @@ TEST_F(DamagedStoreTest, ALogRemovedAfterAnUnfinishedStopIsRefusedUntilTheCashie
   ASSERT_TRUE(store().checkpoint());
   record_sales(3, 1);  // after the checkpoint: in the log alone
   stop_like_the_program();
-  auto early = go_on_without_lost_log(db_path_);
+  auto early = go_on_without_lost_log(db_path_, std::nullopt);
   ASSERT_FALSE(early) << "the log is there: nothing to go on without";
   EXPECT_EQ(early.error().kind(), ErrorKind::validation);
 
   std::filesystem::remove(companion("-wal"));
   expect_refused(kStoreLogLostText);
 
-  // Going on removes the note alone; the next start opens what the main file holds.
+  // Going on changes the note alone, to the mark that the main file is opened as it is; the
+  // next start opens what the main file holds.
   const Files before = files();
-  ASSERT_TRUE(go_on_without_lost_log(db_path_));
+  ASSERT_TRUE(refusal_);
+  ASSERT_TRUE(go_on_without_lost_log(db_path_, refused_log_verdict(db_path_, *refusal_)));
   const Files after = files();
   for (const auto& [name, bytes] : before) {
     SCOPED_TRACE(name);
     if (name == "note") {
-      EXPECT_FALSE(after.at(name).has_value());
+      EXPECT_EQ(read_open_note(open_note_path(db_path_)).kind, NoteFound::Kind::go_on);
     } else {
       EXPECT_TRUE(after.at(name) == bytes) << "changed by going on";
     }
@@ -286,6 +293,29 @@ TEST_F(DamagedStoreTest, ARefusedStoresFilesAreCopiedAsTheyAreAndLeftUnchanged) 
   ASSERT_TRUE(second);
   EXPECT_NE(second->folder, copy->folder);
   EXPECT_TRUE(read_bytes(folder / "pos.sqlite3") == read_bytes(db_path_));
+  // The folder's name carries whole seconds only.
+  EXPECT_EQ(folder.filename().string().find('.'), std::string::npos) << folder;
+}
+
+TEST_F(DamagedStoreTest, TheCopyTakesALogSetAsideEarlierAndLeavesOutWhatIsNoFile) {
+  record_sales(0, 3);
+  stop_like_the_program();
+  // A log an earlier going on kept aside, a note that is a folder, a main file that is a pipe
+  // (a copy that opened it as a file would wait on it for ever).
+  std::filesystem::rename(companion("-wal"), companion("-wal-damaged-1"));
+  std::filesystem::remove(open_note_path(db_path_));
+  std::filesystem::create_directory(open_note_path(db_path_));
+  const std::optional<std::string> kept = read_bytes(companion("-wal-damaged-1"));
+  std::filesystem::remove(db_path_);
+  ASSERT_EQ(::mkfifo(db_path_.c_str(), 0600), 0);
+
+  const std::filesystem::path backups = dir_ / "backups";
+  auto copy = copy_store_files(db_path_, key_path_, backups, clock_);
+  ASSERT_TRUE(copy) << copy.error().payload();
+  EXPECT_EQ(copy->files,
+            (std::vector<std::string>{"pos.sqlite3-shm", "db.key", "pos.sqlite3-wal-damaged-1"}));
+  EXPECT_TRUE(read_bytes(std::filesystem::path(copy->folder) / "pos.sqlite3-wal-damaged-1") ==
+              kept);
 }
 
 TEST_F(DamagedStoreTest, ALargeDamagedStoreIsRefusedBeforeItsFilesChange) {

@@ -35,12 +35,8 @@ TEST_F(MenuStoreTest, ServerItemsAreReadByTheirMembers) {
       // Refused members: an item the register never held is not taken.
       nlohmann::json::parse(R"({"id": 2, "price": 12.5, "is_active": "yes", "name": 7})"),
       nlohmann::json::parse(R"({"id": 3, "name": "cake", "price": -40})"),
-      nlohmann::json::parse(R"({"id": 3.0, "name": "real id"})"),
-      nlohmann::json::parse(R"({"id": "4", "name": "text id"})"),
-      nlohmann::json::parse(R"({"id": 9223372036854775808, "name": "too big"})"),
-      nlohmann::json::parse(R"({"name": "no id"})"),
       nlohmann::json::parse(R"([5, "array"])"),
-      nlohmann::json::parse(R"({"id": 9223372036854775807, "name": " max ",
+      nlohmann::json::parse(R"({"id": 9007199254740992, "name": " max ",
                                "price": 9223372036854775807})"),
       // A whole price written as a real is that price.
       nlohmann::json::parse(R"({"id": 6, "name": "water", "price": 45000.0, "category": null})"),
@@ -48,7 +44,7 @@ TEST_F(MenuStoreTest, ServerItemsAreReadByTheirMembers) {
   ASSERT_TRUE(upsert_menu_items(store(), 12, items));
   EXPECT_EQ(count("SELECT COUNT(*) FROM menu_items"), 3);
   EXPECT_EQ(item(12, 1), "tea|hot|12000|0|4");
-  EXPECT_EQ(item(12, INT64_MAX), "max||9223372036854775807|1|");
+  EXPECT_EQ(item(12, std::int64_t{1} << 53), "max||9223372036854775807|1|");
   EXPECT_EQ(item(12, 6), "water||45000|1|");
   EXPECT_EQ(text("SELECT updated_at FROM menu_items WHERE id = 1"), "2025-03-01T10:00:00Z");
   auto refused = refused_menu_items(store(), 12);
@@ -85,6 +81,38 @@ TEST_F(MenuStoreTest, ServerItemsAreReadByTheirMembers) {
   ASSERT_TRUE(refused);
   ASSERT_EQ(refused->size(), 1u);
   EXPECT_EQ((*refused)[0].item_id, 3);
+}
+
+TEST_F(MenuStoreTest, AnItemWithoutAnIdTheRegisterCanKeepIsNeverStoredAndIsNoted) {
+  const std::string long_name(100'000, 'x');
+  const std::vector<nlohmann::json> items = {
+      nlohmann::json::parse(R"({"id": -5, "name": "minus", "price": 100})"),
+      nlohmann::json::parse(R"({"id": 0, "name": "zero", "price": 100})"),
+      nlohmann::json::parse(R"({"id": 3.0, "name": "real id", "price": 100})"),
+      nlohmann::json::parse(R"({"id": "4", "name": "text id", "price": 100})"),
+      nlohmann::json::parse(R"({"id": 9007199254740993, "name": "past 2^53", "price": 100})"),
+      nlohmann::json::parse(R"({"id": 9223372036854775808, "name": "too big", "price": 100})"),
+      nlohmann::json::parse(R"({"name": "no id", "price": 100})"),
+      nlohmann::json{{"id", 7}, {"name", long_name}, {"price", 100}},
+  };
+  ASSERT_TRUE(upsert_menu_items(store(), 12, items));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM menu_items"), 0);
+  auto refused = refused_menu_items(store(), 12);
+  ASSERT_TRUE(refused);
+  ASSERT_EQ(refused->size(), 2u);
+  // One note stands for the items without a usable id: the last one sent.
+  EXPECT_EQ((*refused)[0].item_id, 0);
+  EXPECT_EQ((*refused)[0].field, PulledItemField::id);
+  EXPECT_EQ((*refused)[0].name, "no id");
+  EXPECT_EQ((*refused)[0].sent, "id: (missing)");
+  EXPECT_EQ((*refused)[1].item_id, 7);
+  EXPECT_EQ((*refused)[1].field, PulledItemField::name);
+  EXPECT_LT((*refused)[1].sent.size(), 200u);
+  // Each alone is noted too.
+  ASSERT_TRUE(upsert_menu_items(store(), 12, {items[0]}));
+  refused = refused_menu_items(store(), 12);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ((*refused)[0].sent, "id: -5");
 }
 
 TEST_F(MenuStoreTest, UnsentLocalChangeKeepsTheItem) {

@@ -134,6 +134,16 @@ TEST_F(RefusalCausesTest, AMainFileThatIsAFolderIsToldInPersian) {
   expect_cause(t, std::string(kDatabaseFileFailedText) + std::string(kFileIsFolderText));
 }
 
+TEST_F(RefusalCausesTest, AKeyFileThatIsAFolderIsNamedAsTheCause) {
+  make_store();
+  std::filesystem::remove(key_path_);
+  std::filesystem::create_directory(key_path_);
+  const auto before = files();
+  const Told t = refusal();
+  expect_cause(t, std::string(kKeyFileUnreadableText) + std::string(kFileIsFolderText));
+  EXPECT_EQ(files(), before);
+}
+
 TEST_F(RefusalCausesTest, FilesOfAnotherRegisterOrADamagedFirstPageGetTheDamagedStoreCard) {
   struct Case {
     const char* name;

@@ -29,7 +29,7 @@ class SchemaTest : public StoreTest {
     if (!std::filesystem::exists(key_path_)) (void)store();
     store_.reset();
     const DatabaseKey key = key_from_file();
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-open"}) {
       std::filesystem::remove(db_path_.string() + suffix);
     }
     auto conn = Connection::open(db_path_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

@@ -255,6 +255,15 @@ test('typed quantities: read as the cashier meant them, or no number at all', ()
     ['\u06f2 \u0648\u0646\u06cc\u0645', NaN], // ۲ ونیم
     ['\u06f2 \u0646\u06cc\u0645', NaN], // ۲ نیم
     ['\u06f2 \u0647\u0632\u0627\u0631', NaN], // ۲ هزار
+    ['\u06f2 \u0647\u0632\u0627\u0631\u062a\u0627', NaN], // ۲ هزارتا
+    ['\u06f2 \u0647\u0632\u0627\u0631\u200c\u062a\u0627', NaN], // ۲ هزار‌تا
+    ['\u06f2 \u0647\u0632\u0627\u0631\u0647\u0627', NaN], // ۲ هزارها
+    ['\u06f2 \u062f\u0648\u062c\u06cc\u0646\u200c\u0647\u0627', NaN], // ۲ دوجین‌ها
+    ['2 thousands', NaN],
+    ['2 Dozens', NaN],
+    ['2 halves', NaN],
+    ['\u06f2 \u062a\u0627', 2], // ۲ تا: a counter, no number
+    ['2 kgs', 2],
     ['2 and a half', NaN],
     ['2 half', NaN],
     ['5k', NaN],

@@ -14,7 +14,7 @@ import {
 import { chargesPreview, previewPercent } from '../../ui/src/panel/features/order/charges.js';
 import { testPageReceipt, mergeServerPrintSettings } from '../../ui/src/panel/features/printer_settings/receipts.js';
 import { panelOrderReceipt } from '../../ui/src/panel/features/orders/receipt.js';
-import { lineAmount } from '../../ui/src/print/receipt_canvas.js';
+import { lineAmount } from '../../ui/src/core/line_amount.js';
 
 const OTHER = 'سایر';
 const NAME_EMPTY = 'عنوان آیتم را وارد کنید.';

@@ -8,8 +8,10 @@
 //   or as a whole real (45000.0) no larger than 2^53, past which a real no longer names one whole
 //   number; a missing price, a string, a fraction, a negative number or one out of range is
 //   refused;
-// - name: a string, trimmed of White_Space; refused when nothing visible is left or it holds a
-//   control character (a line break, NUL);
+// - id: a JSON integer from 1 to 2^53 (the largest the page's numbers hold exactly); any other
+//   id is refused, and such an item is never stored or sold;
+// - name: a string, trimmed of White_Space; refused when nothing visible is left, it holds a
+//   control character (a line break, NUL) or is longer than kPulledLabelMaxChars characters;
 // - category: a string read like the name but allowed to be empty; missing or null reads as
 //   empty; any other value is refused;
 // - is_active: a JSON boolean; missing reads as true; anything else is refused;
@@ -26,7 +28,7 @@
 namespace zelkor {
 
 // A member of a pulled item that was not taken.
-enum class PulledItemField : std::uint8_t { price, name, category, is_active };
+enum class PulledItemField : std::uint8_t { price, name, category, is_active, id };
 
 struct PulledItemRefusal {
   PulledItemField field = PulledItemField::price;
@@ -35,24 +37,27 @@ struct PulledItemRefusal {
 };
 
 struct PulledMenuItem {
-  std::int64_t id = 0;
+  std::int64_t id = 0;  // 0 when the id was refused (the first refusal then says so)
   // Each member none when it was refused (see refusals).
   std::optional<std::string> name;
   std::optional<std::string> category;
   std::optional<std::int64_t> price;
   std::optional<bool> is_active;
   std::string version;
-  std::vector<PulledItemRefusal> refusals;  // in the order price, name, category, is_active
+  std::vector<PulledItemRefusal> refusals;  // in the order id, price, name, category, is_active
 };
-
-// The item id: the member "id" when it is a JSON integer within the signed 64-bit range; none
-// otherwise (also for a value that is not an object), and such an item is passed over.
-std::optional<std::int64_t> pulled_menu_item_id(const nlohmann::json& item);
-
-// The item read member by member; none when it has no usable id.
-std::optional<PulledMenuItem> pulled_menu_item_from_value(const nlohmann::json& item);
 
 // The largest whole number a JSON real may stand for and still be read as that one number.
 inline constexpr std::int64_t kLargestExactReal = std::int64_t{1} << 53;
+// The longest name or category a pulled item may have, in characters.
+inline constexpr std::size_t kPulledLabelMaxChars = 200;
+
+// The item id: the member "id" when it is a JSON integer from 1 to kLargestExactReal; none
+// otherwise (also for a value that is not an object).
+std::optional<std::int64_t> pulled_menu_item_id(const nlohmann::json& item);
+
+// The item read member by member; none for a value that is not an object. An item whose id is
+// refused has id 0 and that refusal first.
+std::optional<PulledMenuItem> pulled_menu_item_from_value(const nlohmann::json& item);
 
 }  // namespace zelkor

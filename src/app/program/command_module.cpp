@@ -1,6 +1,6 @@
 // The command side of the cashier program, built into zelkor-pos-commands.so: everything here
-// runs on the program's command thread, but the server's calls on its server thread (see
-// command_module.h).
+// runs on the program's command thread, but the calls that talk to the server on the threads of
+// the server lane (server_lane.h, command_module.h).
 #include "program/command_module.h"
 
 #include <exception>

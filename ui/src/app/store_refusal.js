@@ -33,19 +33,31 @@ function copyLine() {
   return html`
     <div data-store-copy>
       <p>${A.COPY_STORE_DONE}</p>
-      <p class="refusal-path">${text(card.copy.folder)}</p>
+      <p class="refusal-path">${pathPieces(text(card.copy.folder))}</p>
       <p class="muted">${A.COPY_STORE_FILES}<bdi dir="ltr">${files}</bdi></p>
     </div>
   `;
 }
 
+// A path that may break only after a "/", never inside a folder's name (not at its "-" either).
+function pathPieces(path) {
+  return path
+    .split('/')
+    .map(
+      (name, index) => html`${index === 0 ? '' : '/'}<wbr><span class="path-name">${name}</span>`,
+    );
+}
+
 // The refusal's sentence with the data folder (isolated left to right by U+2066 .. U+2069) drawn
-// whole on one line: a path broken mid-name cannot be read back or typed.
+// whole on one line with the quotation marks around it: a path broken mid-name cannot be read
+// back or typed, and an opening mark left alone at a line's end reads as a stray character.
 function refusalSentence(message) {
-  const found = /\u2066([^\u2069]*)\u2069/.exec(message);
+  const found = /(«?)\u2066([^\u2069]*)\u2069(»?)/.exec(message);
   if (!found) return html`<p>${message}</p>`;
   return html`<p>
-    ${message.slice(0, found.index)}<bdi dir="ltr" class="refusal-folder" data-refusal-folder>${found[1]}</bdi>${message.slice(found.index + found[0].length)}
+    ${message.slice(0, found.index)}<span class="refusal-folder"
+      >${found[1]}<bdi dir="ltr" data-refusal-folder>${found[2]}</bdi>${found[3]}</span
+    >${message.slice(found.index + found[0].length)}
   </p>`;
 }
 

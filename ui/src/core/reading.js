@@ -77,7 +77,8 @@ export function parseDecimal(text) {
 // left out; a leading minus stays, for the caller to refuse. An empty field means one. Any other
 // text is no number (NaN): a comma ("1,5" may be a decimal or a thousands separator), a second
 // point, a sign in between, an exponent ("1e3"), a digit after the word, more than one word or a
-// word that speaks of a number ("۲ و نیم", "۲ نیم", "۲ هزار", "۲ دوجین", "۲ میلیارد"), and more
+// word that speaks of a number ("۲ و نیم", "۲ نیم", "۲ هزار", "۲ هزارتا", "2 thousands", "۲ دوجین",
+// "۲ میلیارد"), and more
 // than three decimals. Dropping such characters or words would give another number (15, 25, 13,
 // 2) than the one meant.
 const QUANTITY = /^(-?)(\d*)(?:[./\u066b](\d*))?(?:\s*(\p{L}[\p{L}\u200c]*))?$/u;
@@ -109,10 +110,26 @@ const NUMBER_WORDS = new Set([
   'k',
 ]);
 
+// Endings that leave such a word speaking of a number: the counter "تا" ("هزارتا"), the plural
+// ("هزارها", "هزاران", "thousands", "halves").
+const NUMBER_WORD_ENDINGS = ['تا', 'ها', 'های', 'ان', 's', 'es'];
+
+function numberWord(stem) {
+  return NUMBER_WORDS.has(stem) || (stem.startsWith('و') && NUMBER_WORDS.has(stem.slice(1)));
+}
+
 function speaksOfNumber(word) {
   if (word === undefined) return false;
   const lower = word.replace(/\u200c/g, '').toLowerCase();
-  return NUMBER_WORDS.has(lower) || (lower.startsWith('و') && NUMBER_WORDS.has(lower.slice(1)));
+  if (numberWord(lower) || (lower.endsWith('ves') && numberWord(`${lower.slice(0, -3)}f`))) {
+    return true;
+  }
+  return NUMBER_WORD_ENDINGS.some(
+    (ending) =>
+      lower.length > ending.length &&
+      lower.endsWith(ending) &&
+      numberWord(lower.slice(0, -ending.length)),
+  );
 }
 
 // A quantity is written to the thousandth at most (a gram of a kilogram), as the register keeps

@@ -11,7 +11,7 @@ import {
 } from '../core/reading.js';
 import { isRecord, listOf, text, wholePrice } from '../core/values.js';
 import { TYPED_TEXT, typedTextRefusal } from '../core/typed_text.js';
-import { lineAmount } from '../print/receipt_canvas.js';
+import { lineAmount } from '../core/line_amount.js';
 import * as T from '../core/texts/quick_invoice.js';
 
 // A line's amount is the receipt's: its rounded gross less its discount, never below zero, so

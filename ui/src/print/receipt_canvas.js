@@ -6,6 +6,7 @@
 // same proportions.
 
 import { persianDigits, codeText } from '../core/digits.js';
+import { lineAmount } from '../core/line_amount.js';
 import { formatAmount, formatReceiptNumber, roundHalfUp } from '../core/format.js';
 import * as T from '../core/texts/print.js';
 
@@ -124,14 +125,6 @@ function present(value) {
 function finite(value) {
   const n = typeof value === 'number' ? value : Number(value);
   return Number.isFinite(n) ? n : 0;
-}
-
-// The amount a line contributes: its rounded gross less its discount, never below zero.
-export function lineAmount(item) {
-  return Math.max(
-    0,
-    roundHalfUp(finite(item?.qty) * finite(item?.unit_price)) - finite(item?.discount),
-  );
 }
 
 // A name as typed (the business's, the cashier's, an item's), its digits drawn as every number

@@ -15,6 +15,7 @@ import { persianDigits } from '../../../core/digits.js';
 import * as T from '../../../core/texts/panel_lists.js';
 import { moneyText, formatPercent } from '../../shared/format.js';
 import { isRecord, listOf, present, text } from '../../../core/values.js';
+import { lineAmount as lineAmountOf } from '../../../core/line_amount.js';
 
 // A value read as a number; anything that is not one counts as 0.
 export function amountOf(value) {
@@ -27,7 +28,8 @@ export function orderKey(order) {
   return present(order?.client_uuid) ? text(order.client_uuid) : text(order?.id);
 }
 
-export const lineAmount = (line) => amountOf(line?.price) * amountOf(line?.qty);
+// A server order's line before its discount (shown apart), by the page's one line-amount rule.
+export const lineAmount = (line) => lineAmountOf({ qty: line?.qty, unit_price: line?.price });
 
 // The discount of the line at `index`, when the order carries one.
 export function itemDiscountOf(order, index) {

@@ -3,7 +3,7 @@
 // order, through which the local commands change it.
 
 import { decimalFrom } from '../../shared/amounts.js';
-import { lineAmount } from '../../../print/receipt_canvas.js';
+import { lineAmount } from '../../../core/line_amount.js';
 import { isRecord, listOf, present } from '../../../core/values.js';
 
 function orderDocuments(today) {

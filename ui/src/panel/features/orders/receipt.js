@@ -4,7 +4,7 @@
 
 import { persianDigits } from '../../../core/digits.js';
 import { printReceiptImage } from '../../../print/receipt_print.js';
-import { lineAmount } from '../../../print/receipt_canvas.js';
+import { lineAmount } from '../../../core/line_amount.js';
 import * as T from '../../../core/texts/panel_entry.js';
 import { errorText } from '../../shared/format.js';
 import { isRecord, listOf } from '../../../core/values.js';
