@@ -11,7 +11,7 @@ import {
 } from '../../ui/src/panel/shared/writes.js';
 import * as W from '../../ui/src/core/texts/panel_writes.js';
 import {
-  declareDraft, draftsOf, dropDraftsAsSent, writeDraftField,
+  declareDraft, draftsOf, sendDrafts, writeDraftField,
 } from '../../ui/src/app/drafts.js';
 
 const CUT = { code: 'network', message: 'cut', delivery: 'lost' };
@@ -214,7 +214,7 @@ test('the resend question belongs to the draft that was sent until it ends: the 
 
   // Once the form has ended (another expense sent from it), the same figures typed anew are a
   // write of their own.
-  dropDraftsAsSent(draftsOf(draft, ['amount']));
+  await sendDrafts(draft, ['amount'], async () => true);
   writeDraftField('guardTable.amount', '50000');
   assert.deepEqual(await describedSend(write(), '/expenses', {}, send), { ok: true });
   assert.equal(panel.modal, null);
