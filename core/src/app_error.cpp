@@ -48,6 +48,11 @@ AppError AppError::with_detail(std::string detail) && {
   return std::move(*this);
 }
 
+AppError AppError::with_reason(std::string reason) && {
+  reason_ = std::move(reason);
+  return std::move(*this);
+}
+
 AppError AppError::with_delivery(Delivery delivery) && {
   delivery_ = delivery;
   return std::move(*this);
@@ -126,6 +131,7 @@ nlohmann::json serialize_app_error(const AppError& error) {
   if (!error.detail().empty() && !out.contains("detail")) out["detail"] = error.detail();
   if (error.delivery() == Delivery::not_sent) out["delivery"] = "not_sent";
   if (error.delivery() == Delivery::lost) out["delivery"] = "lost";
+  if (!error.reason().empty()) out["reason"] = error.reason();
   return out;
 }
 

@@ -52,8 +52,9 @@ CommandAnswer settle_order(CommandServices& services, CommandArguments& args) {
   ArgumentReader read(args);
   auto client_uuid = read.text("clientUuid");
   auto method = read.text("paymentMethod");
+  auto shown_total = read.optional_integer("shownTotal");
   if (read.refused()) return refused(read);
-  return answer_view(settle_local_order(*services.state, client_uuid, method));
+  return answer_view(settle_local_order(*services.state, client_uuid, method, shown_total));
 }
 
 CommandAnswer set_order_status(CommandServices& services, CommandArguments& args) {

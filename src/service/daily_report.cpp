@@ -16,6 +16,7 @@
 #include "service/local_orders.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/pulled_orders.h"
 #include "service/refused_order_edits.h"
 #include "service/report_rows.h"
 #include "storage/report_queries.h"
@@ -104,6 +105,7 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
     view.kind = std::string(stored_kind_text(document));
     const std::string table = trimmed(payload_string(payload, "table"));
     if (!table.empty()) view.table_number = table;
+    view.total = document.total;
     view.total_label = money_label(document.total);
     view.state = std::string(document_state_text(document.state));
     view.time_label = jalali_datetime_label(document.created_at);
@@ -114,6 +116,7 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
       view.status_label = std::string(order_status_label(view.status, view.settled));
       view.revision = order_revision(payload);
       view.charged_note = charged_note(payload, document.total);
+      view.server_note = server_note(payload);
     }
     view.pending_settlement = payload_bool(payload, "pending_settlement", false) &&
                               document.state != DocumentState::synced;

@@ -12,6 +12,7 @@
 #include "core/operation_catalog.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/pulled_orders.h"
 #include "service/service_texts.h"
 #include "storage/document_store.h"
 #include "storage/server_order_store.h"
@@ -34,16 +35,28 @@ Result<void> converge_order(Storage& store, std::int64_t business_id, const std:
   const std::optional<LocalDocument> document =
       ZELKOR_TRY(load_local_document(store, business_id, uuid));
   if (!document || document->kind != DocumentKind::order) return {};
-  const std::optional<AcceptedOrderLines> accepted =
-      ZELKOR_TRY(latest_accepted_order_lines(store, business_id, uuid));
-  if (!accepted) return {};
-  const Result<json> accepted_payload = read_json_text(accepted->payload);
-  if (!accepted_payload) return {};
-  AcceptedLines server = accepted_lines_of(*accepted_payload);
-
   json payload = read_json_text(document->payload).value_or(json::object());
   if (!payload.is_object()) payload = json::object();
   OrderPayload order = read_order_payload(payload);
+
+  // The server's newer copy a pull noted while the edit waited is the order the server holds;
+  // else the lines it last accepted from this register.
+  AcceptedLines server;
+  const json* moved = payload_member(payload, kServerMovedMember);
+  if (moved != nullptr && moved->is_object() && payload_member(*moved, "items") != nullptr) {
+    server = accepted_lines_of(*moved);
+    server.total = payload_whole_number(*moved, "total").value_or(server.total);
+    order.base_version = payload_string(*moved, "version");
+    order.other_members.erase(std::string(kServerMovedMember));
+  } else {
+    const std::optional<AcceptedOrderLines> accepted =
+        ZELKOR_TRY(latest_accepted_order_lines(store, business_id, uuid));
+    if (!accepted) return {};
+    const Result<json> accepted_payload = read_json_text(accepted->payload);
+    if (!accepted_payload) return {};
+    server = accepted_lines_of(*accepted_payload);
+  }
+
   // Settled here at the figure the server refused: what was taken stays on record beside the
   // server's figure, for the row, the ticket's reader and the sync issue to say so.
   if (order_is_settled(order) && order.pending_settlement.value_or(false) && !order.charged_total &&

@@ -153,6 +153,32 @@ inline constexpr std::string_view kOrderLinesChangedText =
 inline constexpr std::string_view kOrderStatusChangedText =
     "وضعیت این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر خود را "
     "دوباره ثبت کنید.";
+// an edit of lines sent without the version of the order its editor opened
+inline constexpr std::string_view kOrderEditUnopenedText =
+    "ویرایش بدون نسخهٔ سفارشی که باز شده بود رسید؛ سفارش را دوباره برای ویرایش باز کنید.";
+// a settlement of an order whose total is no longer the one the cashier was shown: before the
+// total held now
+inline constexpr std::string_view kOrderTotalChangedPrefix =
+    "مبلغ این سفارش پس از نمایش تغییر کرده و اکنون ";
+// after it
+inline constexpr std::string_view kOrderTotalChangedSuffix =
+    " است؛ مبلغ تازه را ببینید و دوباره تسویه کنید.";
+// a settlement sent without the total the cashier was shown
+inline constexpr std::string_view kOrderSettleUnshownText =
+    "تسویه بدون مبلغی که به صندوق\u200cدار نشان داده شد رسید؛ سفارش را دوباره ببینید و تسویه کنید.";
+// an order the server changed (another device, the panel) while a change of this register's own
+// waits: before the server's total
+inline constexpr std::string_view kOrderServerMovedPrefix = "این سفارش در سرور تغییر کرده و مبلغ آن ";
+// after it
+inline constexpr std::string_view kOrderServerMovedSuffix =
+    " است؛ تغییر این دستگاه که در صف است شاید پذیرفته نشود.";
+// the same without the server's total
+inline constexpr std::string_view kOrderServerMovedText =
+    "این سفارش در سرور تغییر کرده است؛ تغییر این دستگاه که در صف است شاید پذیرفته نشود.";
+// an order whose new total the server sent without its lines
+inline constexpr std::string_view kOrderServerTotalOnlyText =
+    "این سفارش در جای دیگری تغییر کرده است؛ مبلغ بالا مبلغ سرور است و اقلام تازهٔ آن به این "
+    "دستگاه نرسیده است.";
 // an invoice without lines
 inline constexpr std::string_view kInvoiceNoLinesText = "حداقل یک قلم برای فاکتور لازم است.";
 // before the line limit of an invoice, in Persian digits

@@ -121,6 +121,12 @@ struct DocumentSummary {
   // An order settled here at a figure the server refused: what was taken and what the server
   // holds (charged_note); "" otherwise.
   std::string charged_note;
+  // The document's total, as total_label shows it: what a settlement of the order carries back.
+  std::int64_t total = 0;
+  // An order whose copy here is not the server's newest in full: the server changed it while a
+  // change of this register's own waits (it may be refused), or it sent a new total without its
+  // lines; "" otherwise.
+  std::string server_note;
   bool operator==(const DocumentSummary&) const = default;
 };
 

@@ -14,6 +14,9 @@ constexpr std::string_view kUpdateDocument =
     "UPDATE local_documents SET payload = ?1, server_id = ?2\n"
     "WHERE business_id = ?3 AND client_uuid = ?4";
 
+constexpr std::string_view kUpdateDocumentTotal =
+    "UPDATE local_documents SET total = ?1 WHERE business_id = ?2 AND client_uuid = ?3";
+
 constexpr std::string_view kUpsertServerOrder =
     "INSERT INTO server_orders\n"
     "(business_id, client_uuid, server_id, status, total, settled, version, updated_at)\n"
@@ -110,13 +113,19 @@ Result<std::string> held_order_version(Storage& storage, std::int64_t business_i
 Result<void> write_pulled_order_document(Storage& storage, std::int64_t business_id,
                                          std::string_view client_uuid,
                                          std::string_view payload_text,
-                                         std::optional<std::int64_t> server_id) {
+                                         std::optional<std::int64_t> server_id,
+                                         std::optional<std::int64_t> total) {
   const std::string uuid(client_uuid);
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     Transaction tx = ZELKOR_TRY(Transaction::begin(c));
     Statement stmt = ZELKOR_TRY(Statement::prepare(c, kUpdateDocument));
     stmt.bind(1, payload_text).bind(2, server_id).bind(3, business_id).bind(4, uuid);
     ZELKOR_TRY_VOID(stmt.run());
+    if (total) {
+      Statement totals = ZELKOR_TRY(Statement::prepare(c, kUpdateDocumentTotal));
+      totals.bind(1, *total).bind(2, business_id).bind(3, uuid);
+      ZELKOR_TRY_VOID(totals.run());
+    }
     ZELKOR_TRY_VOID(refresh_document_states_on(c, std::span<const std::string>(&uuid, 1)));
     return tx.commit();
   }));

@@ -16,13 +16,15 @@
 
 namespace zelkor {
 
-// Replaces the payload and server id of the business's document with that uuid, then brings
-// its state in line with its operations (refresh_document_states_on), in one transaction. No
-// such document changes nothing.
+// Replaces the payload and server id of the business's document with that uuid, and its total
+// when one is given (the server's copy the register follows), then brings its state in line with
+// its operations (refresh_document_states_on), in one transaction. No such document changes
+// nothing.
 Result<void> write_pulled_order_document(Storage& storage, std::int64_t business_id,
                                          std::string_view client_uuid,
                                          std::string_view payload_text,
-                                         std::optional<std::int64_t> server_id);
+                                         std::optional<std::int64_t> server_id,
+                                         std::optional<std::int64_t> total);
 
 // One pulled order as server_orders keeps it.
 struct ServerOrderRow {

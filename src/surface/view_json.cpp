@@ -156,6 +156,8 @@ void write_view(JsonWriter& out, const DocumentSummary& v) {
   out.member("lines", [&] { write_view(out, v.lines); });
   out.member("revision", [&] { out.text(v.revision); });
   out.member("charged_note", [&] { out.text(v.charged_note); });
+  out.member("total", [&] { out.integer(v.total); });
+  out.member("server_note", [&] { out.text(v.server_note); });
   out.end_object();
 }
 

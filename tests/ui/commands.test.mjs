@@ -91,6 +91,8 @@ const TABLE = [
     { clientUuid: 'u-1', items: [line], openedRevision: 'r.1' }],
   ['setOrderStatus', ['u-1', 'ready'], 'set_order_status', { clientUuid: 'u-1', status: 'ready' }],
   ['settleOrder', ['u-1', 'card'], 'settle_order', { clientUuid: 'u-1', paymentMethod: 'card' }],
+  ['settleOrder', ['u-1', 'card', 45000.4], 'settle_order',
+    { clientUuid: 'u-1', paymentMethod: 'card', shownTotal: 45000 }],
   ['syncIssues', [], 'sync_issues', {}],
   ['offlineReport', [], 'offline_report', {}],
   ['createBackup', [], 'create_backup', {}],

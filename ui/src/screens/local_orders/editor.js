@@ -283,10 +283,12 @@ async function submitOrder(actions) {
     }
   } catch (error) {
     reportError(error, actions.toast);
-    // A line refused for a price the menu no longer has is added again at the menu's price
-    // the store holds now; the editor keeps its lines as they were.
+    // The ledger shows the order as the store holds it now; the editor keeps its lines as they
+    // were. Only a refusal for the order having changed since the edit began moves the edit on to
+    // the newer order: any other (the permit, the app's version, a price) leaves it on the
+    // version it opened, so that its next save is checked against that one.
     await actions.refreshLedger().catch(() => {});
-    rebaseEdit(recorded);
+    if (error?.reason === ORDER_CHANGED) rebaseEdit(recorded);
     uiState.busy = false;
     actions.rerender();
     return;
@@ -303,6 +305,9 @@ async function submitOrder(actions) {
 
 // The client id of the order open in the editor, or null.
 export const orderInEditor = () => order.editing;
+
+// The reason of the refusal of an edit whose order changed since the edit began.
+const ORDER_CHANGED = 'order_changed';
 
 // An order's lines as the editor holds them: as they were sold (price and discount).
 const soldLines = (doc) =>

@@ -106,7 +106,7 @@ async function orderPlan(form) {
     const uuid = form.editingUuid;
     const items = cartSalesLines(form.cart);
     return {
-      send: () => commands.updateOrder(uuid, items),
+      send: () => updateLocal(form, uuid, items),
       text: panel.word('order') + LOCAL_ORDER_EDITED,
     };
   }
@@ -120,6 +120,26 @@ async function orderPlan(form) {
     send: () => requests.postStaffOrder(order),
     text: panel.word('order') + T.CREATED_SUFFIX,
   };
+}
+
+// The reason of the refusal of a change whose order changed since the form took it in.
+const ORDER_CHANGED = 'order_changed';
+
+// A change of the register's own order, checked against the version the form took it in on: one
+// the order has left since (another cashier, a sync that brought the server's) is refused, the
+// cart stays, and the form moves on to the newer order, so that its next send is the cashier's
+// knowing choice. Any other refusal leaves the form on the version it opened.
+async function updateLocal(form, uuid, items) {
+  try {
+    return await commands.updateOrder(uuid, items, form.editingRevision);
+  } catch (error) {
+    if (error?.reason === ORDER_CHANGED && form.editingUuid === uuid) {
+      await form.panel.loadToday();
+      const doc = form.panel.orders.localDocument({ client_uuid: uuid });
+      if (typeof doc?.revision === 'string') form.editingRevision = doc.revision;
+    }
+    throw error;
+  }
 }
 
 // What the form sends for an order that left "pending" while it was edited: only the lines
@@ -179,7 +199,7 @@ export async function submitLocalOrder(form) {
   const items = cartSalesLines(form.cart);
   try {
     if (present(form.editingUuid)) {
-      await commands.updateOrder(form.editingUuid, items);
+      await updateLocal(form, form.editingUuid, items);
       tellSender(panel, sent, panel.word('order') + LOCAL_ORDER_EDITED);
     } else {
       const doc = await commands.createOrder(asciiDigits(form.table ?? ''), items, '');
@@ -279,6 +299,10 @@ export function editOrder(form, order) {
   const uuid = order.client_uuid;
   form.editingUuid = uuid === undefined || uuid === null || uuid === '' ? null : uuid;
   form.editingStatus = order.status ?? null;
+  // The register's own copy as the form takes the order in: a change made through it later is
+  // saved only over this version.
+  const doc = form.panel.orders?.localDocument(order);
+  form.editingRevision = typeof doc?.revision === 'string' ? doc.revision : null;
   form.sentCustomer = null;
   // Shown as if the cashier had typed them: in Persian digits, read back as ASCII when sent.
   form.phone = persianTypedDigits(text(order.customer_phone));
