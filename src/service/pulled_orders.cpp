@@ -1,5 +1,6 @@
 #include "service/pulled_orders.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -95,41 +96,52 @@ std::optional<ServerCopy> moved_copy(const json& order, const std::string& held)
   return copy;
 }
 
+// The server's copy as the payload keeps it: {version, total?, items?}.
+json copy_value(const json& order, const ServerCopy& copy) {
+  json value = {{"version", copy.version}};
+  if (copy.total) value["total"] = *copy.total;
+  if (copy.lines) value["items"] = *member(order, "items");
+  return value;
+}
+
 // The stored payload with the server's status and settled flag and, when the server's copy moved
-// on, its lines, total and version (the version the next change is based on); a stored text that
-// is not JSON counts as the empty object, and JSON that is not an object stays as it was. The note
-// of a server copy seen while changes waited goes: the register holds the server's order now.
+// on, its lines, total and version (the version the next change is based on), the copy kept for
+// an edit the server may refuse later; a stored text that is not JSON counts as the empty object,
+// and JSON that is not an object stays as it was. The note of a server copy seen while changes
+// waited goes: the register holds the server's order now.
 json payload_with_server_state(std::string_view stored, const std::string& status, bool settled,
-                               const std::optional<ServerCopy>& copy) {
+                               const json& order, const std::optional<ServerCopy>& copy) {
   json payload = read_json_text(stored).value_or(json::object());
   if (!payload.is_object()) return payload;
-  OrderPayload order = read_order_payload(payload);
-  order.settled = settled;
-  order.status = status;
-  order.other_members.erase(std::string(kServerMovedMember));
+  OrderPayload record = read_order_payload(payload);
+  record.settled = settled;
+  record.status = status;
+  record.other_members.erase(std::string(kServerMovedMember));
   if (copy) {
-    order.base_version = copy->version;
+    record.base_version = copy->version;
+    record.other_members[std::string(kServerCopyMember)] = copy_value(order, *copy);
     if (copy->lines) {
-      order.items = copy->lines->lines;
-      order.other_members.erase(std::string(kServerTotalOnlyMember));
-    } else if (copy->total && copy->total != order.total) {
-      order.other_members[std::string(kServerTotalOnlyMember)] = true;
+      record.items = copy->lines->lines;
+      record.other_members.erase(std::string(kServerTotalOnlyMember));
+    } else if (copy->total && copy->total != record.total) {
+      record.other_members[std::string(kServerTotalOnlyMember)] = true;
     }
-    if (copy->total) order.total = *copy->total;
+    if (copy->total) record.total = *copy->total;
   }
-  return order_payload_value(order);
+  return order_payload_value(record);
 }
 
 // The server's newer copy of an order whose own changes still wait, noted on its payload for the
-// row to say at once and for a refused change to come back to: {version, total, items?}.
+// row to say at once (kServerMovedMember) and kept for a refused change to come back to
+// (kServerCopyMember).
 json payload_with_server_moved(std::string_view stored, const json& order,
                                const ServerCopy& copy) {
   json payload = read_json_text(stored).value_or(json::object());
   if (!payload.is_object()) return payload;
   json moved = {{"version", copy.version}};
   if (copy.total) moved["total"] = *copy.total;
-  if (copy.lines) moved["items"] = *member(order, "items");
   payload[std::string(kServerMovedMember)] = std::move(moved);
+  payload[std::string(kServerCopyMember)] = copy_value(order, copy);
   return payload;
 }
 
@@ -158,11 +170,18 @@ Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
           ZELKOR_TRY(write_json_text(payload_with_server_moved(document->payload, order, *copy)));
       ZELKOR_TRY_VOID(write_pulled_order_document(store, business_id, *uuid, noted,
                                                   document->server_id, std::nullopt));
+      // An order shown at the server's figure because its edit was refused shows the server's
+      // newest one now, and its next change is based on it.
+      const std::vector<std::string> refused =
+          ZELKOR_TRY(orders_with_refused_edit(store, business_id));
+      if (std::find(refused.begin(), refused.end(), *uuid) != refused.end()) {
+        ZELKOR_TRY_VOID(converge_refused_order(store, business_id, *uuid));
+      }
       continue;
     }
 
     const json payload =
-        payload_with_server_state(document->payload, *status, settled_member(order), copy);
+        payload_with_server_state(document->payload, *status, settled_member(order), order, copy);
     std::string text = ZELKOR_TRY(write_json_text(payload));
     std::optional<std::int64_t> total;
     if (copy && copy->total) total = copy->total;

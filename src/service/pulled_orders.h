@@ -39,15 +39,18 @@ namespace zelkor {
 // its total (from "total", else the lines') and its version, as base_version, which the next
 // change of the order is based on. A copy pulled without lines takes the total alone and is
 // marked (kServerTotalOnlyMember) for the row to say so. An order whose own changes still wait
-// keeps its copy; the server's newer one is noted on it instead (kServerMovedMember: version,
-// total, items) for the row to say at once and for a refused change to come back to.
+// keeps its copy; the server's newer one is noted on it instead (kServerMovedMember) for the row
+// to say at once, and kept (kServerCopyMember) for a refused change to come back to.
 // Storage errors.
 Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
                                  const std::vector<nlohmann::json>& orders);
 
-// The payload members the pull notes on an order: the server's newer copy seen while changes of
-// the register's own waited, and a total taken without the lines it came with.
+// The payload members the pull notes on an order: the server's newer version seen while changes
+// of the register's own waited ({version, total?}, for the row), the newest copy of the server's
+// the register knows ({version, total?, items?}, for an edit the server refuses to come back to),
+// and a total taken without the lines it came with.
 inline constexpr std::string_view kServerMovedMember = "server_moved";
+inline constexpr std::string_view kServerCopyMember = "server_copy";
 inline constexpr std::string_view kServerTotalOnlyMember = "server_total_only";
 
 // The row's sentence for an order whose copy here is not the server's newest in full (one of the

@@ -10,6 +10,7 @@
 #include "core/json_text.h"
 #include "core/line_amount.h"
 #include "core/operation_catalog.h"
+#include "core/pull_pages.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
 #include "service/pulled_orders.h"
@@ -31,7 +32,8 @@ std::optional<std::string> refused_order_of(const OutboxEntry& entry) {
   return uuid->get<std::string>();
 }
 
-Result<void> converge_order(Storage& store, std::int64_t business_id, const std::string& uuid) {
+Result<void> converge_order_now(Storage& store, std::int64_t business_id,
+                                const std::string& uuid) {
   const std::optional<LocalDocument> document =
       ZELKOR_TRY(load_local_document(store, business_id, uuid));
   if (!document || document->kind != DocumentKind::order) return {};
@@ -39,15 +41,19 @@ Result<void> converge_order(Storage& store, std::int64_t business_id, const std:
   if (!payload.is_object()) payload = json::object();
   OrderPayload order = read_order_payload(payload);
 
-  // The server's newer copy a pull noted while the edit waited is the order the server holds;
-  // else the lines it last accepted from this register.
+  // The server's own copy a pull brought, when it is newer than what the server last accepted
+  // from this register, is the order the server holds; else the lines it last accepted from here.
   AcceptedLines server;
-  const json* moved = payload_member(payload, kServerMovedMember);
-  if (moved != nullptr && moved->is_object() && payload_member(*moved, "items") != nullptr) {
-    server = accepted_lines_of(*moved);
-    server.total = payload_whole_number(*moved, "total").value_or(server.total);
-    order.base_version = payload_string(*moved, "version");
-    order.other_members.erase(std::string(kServerMovedMember));
+  order.other_members.erase(std::string(kServerMovedMember));
+  const json* copy = payload_member(payload, kServerCopyMember);
+  const std::optional<std::string> own =
+      ZELKOR_TRY(latest_server_version(store, business_id, uuid));
+  const std::string copy_version = copy == nullptr ? "" : payload_string(*copy, "version");
+  if (copy != nullptr && payload_member(*copy, "items") != nullptr &&
+      (!own || version_is_older(*own, copy_version))) {
+    server = accepted_lines_of(*copy);
+    server.total = payload_whole_number(*copy, "total").value_or(server.total);
+    order.base_version = copy_version;
   } else {
     const std::optional<AcceptedOrderLines> accepted =
         ZELKOR_TRY(latest_accepted_order_lines(store, business_id, uuid));
@@ -70,6 +76,11 @@ Result<void> converge_order(Storage& store, std::int64_t business_id, const std:
 }
 
 }  // namespace
+
+Result<void> converge_refused_order(Storage& store, std::int64_t business_id,
+                                    const std::string& uuid) {
+  return converge_order_now(store, business_id, uuid);
+}
 
 std::string charged_note(const json& payload, std::int64_t held_total) {
   const std::optional<std::int64_t> charged = read_order_payload(payload).charged_total;
@@ -112,7 +123,7 @@ Result<void> converge_refused_order_edits(Storage& store, std::int64_t business_
   for (const std::string& uuid : refused) {
     if (std::find(newest_refused.begin(), newest_refused.end(), uuid) == newest_refused.end())
       continue;
-    ZELKOR_TRY_VOID(converge_order(store, business_id, uuid));
+    ZELKOR_TRY_VOID(converge_order_now(store, business_id, uuid));
   }
   return {};
 }

@@ -38,6 +38,12 @@ AcceptedLines accepted_lines_of(const nlohmann::json& payload);
 // kOrderChargedEnd), from its payload's `charged_total`; "" for any other order.
 std::string charged_note(const nlohmann::json& payload, std::int64_t held_total);
 
+// Brings back one order whose newest edit of lines the server refused to the server's copy: the
+// newer one a pull noted while the edit waited (its version becoming the order's base), else the
+// lines the server last accepted from this register. Storage errors.
+Result<void> converge_refused_order(Storage& store, std::int64_t business_id,
+                                    const std::string& uuid);
+
 // Brings back every order of the business whose "order.update" this round turned into a
 // conflict (`before[i]` belongs to `entries[i]`). Storage errors.
 Result<void> converge_refused_order_edits(Storage& store, std::int64_t business_id,
