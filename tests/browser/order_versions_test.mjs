@@ -108,6 +108,63 @@ const price = async (name) => (await session.command('menu')).find((i) => i.name
 const ticketLines = async (uuid) =>
   (await session.command('receipt', { clientUuid: uuid })).items.map((i) => [i.name, i.qty]);
 
+let secondDeviceOperations = 0;
+
+// A second device at the server: a plain client of the test server that signs in as Sara on a
+// device of its own and pushes operations, as another register would.
+async function secondDevice() {
+  const base = `${session.server.url}/api/v1/pos`;
+  const post = async (path, body, token = null) => {
+    const response = await fetch(`${base}${path}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json',
+                 ...(token ? { Authorization: `Bearer ${token}` } : {}) },
+      body: JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!answer.success) throw new Error(`${path}: ${JSON.stringify(answer)}`);
+    return answer.data;
+  };
+  const { token } = await post('/auth/login',
+    { username: 'sara', password: 'pw', device_uuid: 'second-device-0001' });
+  return {
+    // Replaces the order's lines on the server's current version; gives the push's result.
+    async update(uuid, lines) {
+      const { version } = await serverOrder(uuid);
+      const items = [];
+      for (const [name, qty] of lines) {
+        items.push({ category: '', name, price: await price(name), qty, subcategory: '' });
+      }
+      secondDeviceOperations += 1;
+      const operation = {
+        client_uuid: `00000000-0000-4000-9000-${String(secondDeviceOperations).padStart(12, '0')}`,
+        type: 'order.update',
+        payload: { local_uuid: uuid, base_version: version, items },
+        base_version: version,
+        client_created_at: new Date().toISOString(),
+      };
+      const { results } = await post('/sync/push', { operations: [operation] }, token);
+      return results[0];
+    },
+  };
+}
+
+// The row of an order as the tab draws it: its total line, its lines, its notes and the chip.
+function readRow(uuid) {
+  return page.evaluate((id) => {
+    const row = [...document.querySelectorAll('.order-row')]
+      .find((r) => r.querySelector(`[data-print="${id}"]`));
+    return {
+      total: row?.querySelector(':scope > .muted')?.textContent.replace(/\s+/g, ' ').trim() ?? null,
+      lines: [...(row?.querySelectorAll('.order-lines li') ?? [])].map((li) => li.textContent),
+      notes: [...(row?.querySelectorAll('.edit-refused') ?? [])].map((p) => p.textContent),
+      chip: document.querySelector('#open-status')?.textContent.trim() ?? null,
+    };
+  }, uuid);
+}
+
+const reloadLedger = () => inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
+
 before(async () => {
   session = await startSession({ controlled: true, clock: true,
                                  serverArgs: ['--cashier', `sara:pw:8:${SARA}`] });
@@ -346,4 +403,131 @@ test('a menu item\'s copy comes back to the server\'s while the cashier keeps ch
   assert.equal(atServer.price, 140000);
   assert.equal((await local()).version, atServer.version);
   await openOrdersTab();
+});
+
+test('a save refused for the app\'s version leaves the editor on the version it opened', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+
+  // Test Cashier opens the edit, adds a coffee and locks without saving.
+  await page.click(`[data-edit-order="${uuid}"]`);
+  await settle();
+  await addLine('قهوه', '1');
+  await lock();
+
+  // Sara adds two cakes to the same order and saves.
+  await unlockAs(SARA, '5678');
+  await openOrdersTab();
+  await page.click(`[data-edit-order="${uuid}"]`);
+  await settle();
+  await addLine('کیک', '2');
+  await page.click('#submit-order');
+  await idle();
+  assert.equal((await readEditor()).toast?.text, EDIT_SAVED);
+  const saras = [['چای', 1], ['کیک', 2]];
+  await lock();
+
+  // Test Cashier saves while the server refuses this app's version: refused for that.
+  await session.server.control('settings', { min_app_version: '99.0.0' });
+  await unlockAs('Test Cashier', '1234');
+  await session.command('heartbeat');
+  await openOrdersTab();
+  await clearToast();
+  await page.click('#submit-order');
+  await idle();
+  let editor = await readEditor();
+  assert.equal(editor.toast?.error, true);
+  assert.match(editor.toast.text, /^نسخهٔ این برنامه قدیمی است/);
+  assert.deepEqual(editor.lines, [['چای', fa('1')], ['قهوه', fa('1')]]);
+
+  // Once the version is accepted again her save is still checked against the version she
+  // opened: refused, naming the change, and Sara's cakes stand everywhere.
+  await session.server.control('settings', { min_app_version: null });
+  await session.command('heartbeat');
+  await clearToast();
+  await page.click('#submit-order');
+  await idle();
+  editor = await readEditor();
+  assert.deepEqual(editor.toast, { text: LINES_CHANGED, error: true });
+  assert.deepEqual(editor.lines, [['چای', fa('1')], ['قهوه', fa('1')]]);
+  const total = (await price('چای')) + 2 * (await price('کیک'));
+  const row = await todayRow(uuid);
+  assert.deepEqual(row.lines.map((l) => [l.name, l.qty]), saras);
+  assert.equal(row.total_label, money(total.toLocaleString('en-US')));
+  assert.deepEqual((await readRow(uuid)).lines, saras.map(([n, q]) => `${n} × ${fa(String(q))}`));
+  assert.deepEqual(await ticketLines(uuid), saras);
+  await session.command('sync_now');
+  const atServer = await serverOrder(uuid);
+  assert.deepEqual(atServer.items.map((i) => [i.name, i.qty]), saras);
+  assert.equal(atServer.total, total);
+  await page.click('#cancel-order-edit');
+});
+
+test('an order another device changed at the server is shown, printed and settled as the server holds it', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  const device = await secondDevice();
+  const pushed = await device.update(uuid, [['چای', 1], ['کیک', 2]]);
+  assert.equal(pushed.status, 'synced');
+  const total = (await price('چای')) + 2 * (await price('کیک'));
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.total, total);
+
+  // After a sync the row, the today answer and the ticket hold the server's order.
+  await session.command('sync_now');
+  await reloadLedger();
+  await settle();
+  const both = [['چای', 1], ['کیک', 2]];
+  const shown = await readRow(uuid);
+  assert.ok(shown.total.endsWith(money(total.toLocaleString('en-US'))), shown.total);
+  assert.deepEqual(shown.lines, both.map(([n, q]) => `${n} × ${fa(String(q))}`));
+  assert.deepEqual(shown.notes, []);
+  const row = await todayRow(uuid);
+  assert.equal(row.total, total);
+  assert.equal(row.state, 'synced');
+  assert.deepEqual(await ticketLines(uuid), both);
+  await session.screenshots('order-changed-by-another-device');
+
+  // Settled at the total shown, on the server's version: the server takes it, no conflict.
+  await clearToast();
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  const status = await session.command('sync_now');
+  assert.equal(status.conflicts, 0);
+  assert.equal(status.state, 'online_synced');
+  const settled = await serverOrder(uuid);
+  assert.equal(settled.settled, true);
+  assert.equal(settled.total, total);
+  const after = await todayRow(uuid);
+  assert.equal(after.settled, true);
+  assert.equal(after.total, total);
+  await reloadLedger();
+  assert.ok(!(await readRow(uuid)).chip.includes('تعارض'));
+});
+
+test('a settle pressed on a total the row no longer holds is refused, and the row shows the new one', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  const tea = await price('چای');
+  // The row shows the tea's total; another device adds a coffee; a sync brings it before the
+  // page has drawn it (the press carries the total the row showed).
+  const device = await secondDevice();
+  assert.equal((await device.update(uuid, [['چای', 1], ['قهوه', 1]])).status, 'synced');
+  await session.command('sync_now');
+  const total = tea + (await price('قهوه'));
+  await clearToast();
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  const toast = (await readEditor()).toast;
+  assert.equal(toast?.error, true);
+  assert.equal(toast.text, `مبلغ این سفارش پس از نمایش تغییر کرده و اکنون ${money(total.toLocaleString('en-US'))} است؛ مبلغ تازه را ببینید و دوباره تسویه کنید.`);
+  assert.equal((await todayRow(uuid)).settled, false);
+  assert.ok((await readRow(uuid)).total.endsWith(money(total.toLocaleString('en-US'))));
+  // The next press carries the total now shown and is taken.
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  await session.command('sync_now');
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.settled, true);
+  assert.equal(atServer.total, total);
 });
