@@ -531,3 +531,43 @@ test('a settle pressed on a total the row no longer holds is refused, and the ro
   assert.equal(atServer.settled, true);
   assert.equal(atServer.total, total);
 });
+
+test('the panel changing an order the register recorded is a second writer the register follows', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  const { id } = await serverOrder(uuid);
+  const tea = await price('چای');
+  const coffee = await price('قهوه');
+  // The management panel, through this register's relay, gives the order two coffees.
+  const items = JSON.stringify([{ name: 'چای', price: tea, qty: 1 }, { name: 'قهوه', price: coffee, qty: 2 }]);
+  await session.command('panel_request', { method: 'POST', path: `/orders/${id}/items`,
+                                           body: { order_id: id, items } });
+  const total = tea + 2 * coffee;
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.total, total);
+  assert.equal(atServer.version, '2');
+
+  // The register follows: the row, the today answer, the ticket.
+  await session.command('sync_now');
+  await reloadLedger();
+  await settle();
+  const both = [['چای', 1], ['قهوه', 2]];
+  assert.deepEqual((await readRow(uuid)).lines, both.map(([n, q]) => `${n} × ${fa(String(q))}`));
+  assert.equal((await todayRow(uuid)).total, total);
+  assert.deepEqual(await ticketLines(uuid), both);
+
+  const listed = (await session.command('panel_request', { method: 'POST', path: '/orders', body: {} }))
+    .find((o) => o.client_uuid === uuid);
+  assert.equal(listed?.total, total);
+
+  // Settled at that total on the panel's version: taken, and the panel no longer lists it open.
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  assert.equal((await session.command('sync_now')).conflicts, 0);
+  const settledAtServer = await serverOrder(uuid);
+  assert.equal(settledAtServer.settled, true);
+  assert.equal(settledAtServer.total, total);
+  const open = await session.command('panel_request', { method: 'POST', path: '/orders', body: {} });
+  assert.ok(Array.isArray(open), JSON.stringify(open).slice(0, 200));
+  assert.equal(open.some((o) => o.client_uuid === uuid), false);
+});
