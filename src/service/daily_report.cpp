@@ -156,6 +156,15 @@ Result<DailyReport> build_daily_report(Storage& store, const Clock& clock) {
   report.offline_amount_label = money_label(tallies.offline_amount);
   report.documents =
       daily_document_views(documents, ZELKOR_TRY(orders_with_refused_edit(store, *business)));
+  std::vector<ChargedOrder> charged;
+  for (const LocalDocument& document : documents) {
+    if (document.kind != DocumentKind::order) continue;
+    const auto taken =
+        read_order_payload(read_json_text(document.payload).value_or(nlohmann::json::object()))
+            .charged_total;
+    if (taken) charged.push_back({*taken, document.total});
+  }
+  report.charged_note = charged_report_note(charged);
   return report;
 }
 

@@ -82,6 +82,19 @@ Result<void> converge_refused_order(Storage& store, std::int64_t business_id,
   return converge_order_now(store, business_id, uuid);
 }
 
+std::string charged_report_note(std::span<const ChargedOrder> orders) {
+  std::int64_t taken = 0;
+  std::int64_t held = 0;
+  for (const ChargedOrder& order : orders) {
+    if (order.charged == order.total) continue;
+    taken = saturating_add(taken, order.charged);
+    held = saturating_add(held, order.total);
+  }
+  if (taken == 0 && held == 0) return {};
+  return std::string(kReportChargedPrefix) + money_label(taken) +
+         std::string(kReportChargedMiddle) + money_label(held) + std::string(kReportChargedEnd);
+}
+
 std::string charged_note(const json& payload, std::int64_t held_total) {
   const std::optional<std::int64_t> charged = read_order_payload(payload).charged_total;
   if (!charged || *charged == held_total) return {};

@@ -20,6 +20,7 @@
 #include "core/app_error.h"
 #include "core/order_payload.h"
 #include "service/sync_outbox.h"
+#include "storage/report_queries.h"
 #include "storage/storage.h"
 
 namespace zelkor {
@@ -37,6 +38,11 @@ AcceptedLines accepted_lines_of(const nlohmann::json& payload);
 // was taken, kOrderChargedMiddle, what the register holds now, that is the server's total,
 // kOrderChargedEnd), from its payload's `charged_total`; "" for any other order.
 std::string charged_note(const nlohmann::json& payload, std::int64_t held_total);
+
+// The report's sentence of the orders settled here at totals the server then refused: what was
+// taken for them in all beside what the server holds of them (kReportChargedPrefix, taken,
+// kReportChargedMiddle, held, kReportChargedEnd); "" when no such order was taken at another total.
+std::string charged_report_note(std::span<const ChargedOrder> orders);
 
 // Brings back one order whose newest edit of lines the server refused to the server's copy: the
 // newer one a pull noted while the edit waited (its version becoming the order's base), else the

@@ -327,6 +327,13 @@ inline constexpr std::string_view kIssueLineTimes = " × ";
 inline constexpr std::string_view kOrderChargedPrefix = "برای این سفارش ";
 inline constexpr std::string_view kOrderChargedMiddle = " دریافت شد؛ سرور آن را با مبلغ ";
 inline constexpr std::string_view kOrderChargedEnd = " نگه می\u200cدارد.";
+// the reports' sentence of every order settled here at a total the server then refused: what was
+// taken for them, then what the server holds of them
+inline constexpr std::string_view kReportChargedPrefix =
+    "برای سفارش\u200cهایی که ویرایششان رد شد ";
+inline constexpr std::string_view kReportChargedMiddle = " دریافت شد؛ سرور آن\u200cها را با مبلغ ";
+inline constexpr std::string_view kReportChargedEnd =
+    " نگه می\u200cدارد و این گزارش مبلغ سرور را می\u200cشمارد.";
 inline constexpr std::string_view kIssueOrderNow = "این سفارش در این دستگاه اکنون ";
 inline constexpr std::string_view kIssueOrderNowEnd = " است.";
 

@@ -140,6 +140,9 @@ struct DailyReport {
   std::string expense_total_label;
   std::string offline_amount_label;
   std::vector<DocumentSummary> documents;
+  // Today's orders settled here at totals the server then refused: what was taken beside what the
+  // server holds, which the figures above count (charged_report_note); "" otherwise.
+  std::string charged_note;
   bool operator==(const DailyReport&) const = default;
 };
 
@@ -164,6 +167,8 @@ struct OfflineReport {
   std::int64_t menu_changes_total = 0;
   std::int64_t menu_changes_pending = 0;
   std::vector<AuditEntryView> audits;
+  // The same for every order of the business (charged_report_note); "" otherwise.
+  std::string charged_note;
   bool operator==(const OfflineReport&) const = default;
 };
 

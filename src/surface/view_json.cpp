@@ -172,6 +172,7 @@ void write_view(JsonWriter& out, const DailyReport& v) {
   out.member("expense_total_label", [&] { out.text(v.expense_total_label); });
   out.member("offline_amount_label", [&] { out.text(v.offline_amount_label); });
   out.member("documents", [&] { write_view(out, v.documents); });
+  out.member("charged_note", [&] { out.text(v.charged_note); });
   out.end_object();
 }
 
@@ -198,6 +199,7 @@ void write_view(JsonWriter& out, const OfflineReport& v) {
   out.member("menu_changes_total", [&] { out.integer(v.menu_changes_total); });
   out.member("menu_changes_pending", [&] { out.integer(v.menu_changes_pending); });
   out.member("audits", [&] { write_view(out, v.audits); });
+  out.member("charged_note", [&] { out.text(v.charged_note); });
   out.end_object();
 }
 

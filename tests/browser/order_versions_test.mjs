@@ -571,3 +571,55 @@ test('the panel changing an order the register recorded is a second writer the r
   assert.ok(Array.isArray(open), JSON.stringify(open).slice(0, 200));
   assert.equal(open.some((o) => o.client_uuid === uuid), false);
 });
+
+test('what was taken for an order whose edit the server refused is told on the reprint, the day and the offline report', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  // The edit adding a cake fails once; the order is settled at the edited total meanwhile.
+  await session.server.control('operation', { type: 'order.update', status: 'failed' });
+  await page.click(`[data-edit-order="${uuid}"]`);
+  await settle();
+  await addLine('کیک', '1');
+  await page.click('#submit-order');
+  await idle();
+  await session.command('sync_now');
+  await reloadLedger();
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  // Sent again, the edit is refused: the register holds the server's order, settled at its total.
+  await session.server.control('operation', { type: 'order.update', status: 'conflict',
+    conflict_type: 'version_mismatch' });
+  await session.command('sync_now');
+  const tea = await price('چای');
+  const taken = tea + (await price('کیک'));
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.settled, true);
+  assert.equal(atServer.total, tea);
+
+  const label = (n) => money(n.toLocaleString('en-US'));
+  const perOrder = `برای این سفارش ${label(taken)} دریافت شد؛ سرور آن را با مبلغ ${label(tea)} نگه می\u200cدارد.`;
+  const receipt = await session.command('receipt', { clientUuid: uuid });
+  assert.equal(receipt.charged_note, perOrder);
+  const today = await session.command('today');
+  assert.equal(today.documents.find((d) => d.client_uuid === uuid).charged_note, perOrder);
+  assert.ok(today.charged_note.includes(label(taken)), today.charged_note);
+  assert.ok(today.charged_note.includes(label(tea)), today.charged_note);
+  const report = await session.command('offline_report');
+  assert.ok(report.charged_note.includes(label(taken)), report.charged_note);
+
+  // The today tab says it beside its figures and on the order's line.
+  await reloadLedger();
+  await inPage(async (m) => { m.uiState.report = await m.commands.offlineReport(); m.renderApp(); });
+  await page.click('.tabs [data-view="history"]');
+  await page.waitForSelector('.ledger');
+  const said = await page.evaluate(() => ({
+    day: document.querySelector('.ledger > .charged-note')?.textContent ?? null,
+    line: [...document.querySelectorAll('.ledger table .charged-note')].map((p) => p.textContent),
+    report: document.querySelector('.report-card .charged-note')?.textContent ?? null,
+  }));
+  assert.equal(said.day, today.charged_note);
+  assert.ok(said.line.includes(perOrder), JSON.stringify(said.line));
+  assert.equal(said.report, report.charged_note);
+  await session.screenshots('order-taken-beside-the-server-figure');
+  await openOrdersTab();
+});

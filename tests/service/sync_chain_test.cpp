@@ -787,6 +787,16 @@ TEST_F(SyncChainTest,
   const auto receipt = build_printable_receipt(*store_, order);
   ASSERT_TRUE(receipt);
   ASSERT_EQ(receipt->items.size(), 1u);
+  // The reprint, the day's figures and the offline report say what was taken beside the server's
+  // figure they count.
+  EXPECT_EQ(receipt->charged_note, note);
+  const std::string counted = "برای سفارش\u200cهایی که ویرایششان رد شد " + money_label(charged) +
+                              " دریافت شد؛ سرور آن\u200cها را با مبلغ " + money_label(cake.price) +
+                              " نگه می\u200cدارد و این گزارش مبلغ سرور را می\u200cشمارد.";
+  EXPECT_EQ(today->charged_note, counted);
+  const auto offline = build_offline_report(*store_);
+  ASSERT_TRUE(offline);
+  EXPECT_EQ(offline->charged_note, counted);
 }
 
 TEST_F(SyncChainTest, AnEditIsSavedOnlyOverTheOrderItsEditorOpened) {
