@@ -156,6 +156,13 @@ Result<DailyReport> build_daily_report(Storage& store, const Clock& clock) {
   report.offline_amount_label = money_label(tallies.offline_amount);
   report.documents =
       daily_document_views(documents, ZELKOR_TRY(orders_with_refused_edit(store, *business)));
+  // An order whose edit the server keeps answering "failed" says what waits behind it.
+  for (const StuckOrderEdit& stuck : ZELKOR_TRY(stuck_order_edits(store, *business))) {
+    for (DocumentSummary& view : report.documents) {
+      if (view.client_uuid != stuck.order_uuid) continue;
+      view.stuck_note = stuck_edit_note(stuck);
+    }
+  }
   std::vector<ChargedOrder> charged;
   for (const LocalDocument& document : documents) {
     if (document.kind != DocumentKind::order) continue;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/api_texts.h"
 #include "core/document_kind.h"
 #include "core/json_text.h"
 #include "core/line_amount.h"
@@ -14,9 +15,12 @@
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
 #include "service/pulled_orders.h"
+#include "service/local_orders.h"
 #include "service/service_texts.h"
+#include "service/sync_health.h"
 #include "storage/document_store.h"
 #include "storage/server_order_store.h"
+#include "storage/session_store.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
@@ -80,6 +84,30 @@ Result<void> converge_order_now(Storage& store, std::int64_t business_id,
 Result<void> converge_refused_order(Storage& store, std::int64_t business_id,
                                     const std::string& uuid) {
   return converge_order_now(store, business_id, uuid);
+}
+
+std::string stuck_edit_note(const StuckOrderEdit& stuck) {
+  std::string_view prefix = kOrderEditWaitsPrefix;
+  if (stuck.settle_waiting) {
+    prefix = kOrderSettleWaitsPrefix;
+  } else if (stuck.waiting > 0) {
+    prefix = kOrderChangesWaitPrefix;
+  }
+  return std::string(prefix) + stuck.last_error;
+}
+
+Result<LocalDocument> keep_server_order(AppState& state, std::string_view client_uuid) {
+  const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(state.store()));
+  if (!session) return fail(AppError::validation(std::string(kNoSessionText)));
+  const std::int64_t business_id = session->business_id;
+  const LocalDocument order =
+      ZELKOR_TRY(load_local_order(state.store(), business_id, client_uuid));
+  const std::int64_t ended = ZELKOR_TRY(
+      end_failed_order_edits(state.store(), business_id, client_uuid, kOrderEditEndedText));
+  if (ended == 0) return fail(AppError::validation(std::string(kOrderNoStuckEditText)));
+  ZELKOR_TRY_VOID(converge_order_now(state.store(), business_id, order.client_uuid));
+  refresh_sync_state(state, business_id);
+  return load_local_order(state.store(), business_id, client_uuid);
 }
 
 std::string charged_report_note(std::span<const ChargedOrder> orders) {

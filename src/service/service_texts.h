@@ -179,6 +179,22 @@ inline constexpr std::string_view kOrderServerMovedText =
 inline constexpr std::string_view kOrderServerTotalOnlyText =
     "این سفارش در جای دیگری تغییر کرده است؛ مبلغ بالا مبلغ سرور است و اقلام تازهٔ آن به این "
     "دستگاه نرسیده است.";
+// an order whose edit of lines the server answers "failed": its settlement waits behind it, then
+// the server's words
+inline constexpr std::string_view kOrderSettleWaitsPrefix =
+    "پرداخت این سفارش هنوز به سرور نرسیده است: تسویه پشت ویرایشی مانده که سرور نمی\u200cپذیرد: ";
+// the same when other changes (no settlement) wait behind it
+inline constexpr std::string_view kOrderChangesWaitPrefix =
+    "تغییرهای بعدی این سفارش پشت ویرایشی مانده\u200cاند که سرور نمی\u200cپذیرد: ";
+// the same when nothing waits behind it
+inline constexpr std::string_view kOrderEditWaitsPrefix =
+    "ویرایش این سفارش به سرور نرسیده است: ";
+// a failed edit of lines the cashier ended, keeping the server's order
+inline constexpr std::string_view kOrderEditEndedText =
+    "ویرایش به خواست صندوق\u200cدار کنار گذاشته شد؛ سفارش همان است که سرور دارد.";
+// ending a failed edit of an order that has none
+inline constexpr std::string_view kOrderNoStuckEditText =
+    "این سفارش ویرایش ناموفقی ندارد که کنار گذاشته شود.";
 // an invoice without lines
 inline constexpr std::string_view kInvoiceNoLinesText = "حداقل یک قلم برای فاکتور لازم است.";
 // before the line limit of an invoice, in Persian digits

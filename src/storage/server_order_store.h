@@ -64,6 +64,23 @@ Result<void> write_order_as_server_has_it(Storage& storage, std::int64_t busines
                                           std::string_view client_uuid,
                                           std::string_view payload_text, std::int64_t total);
 
+// An order whose edit of lines the server answered "failed" (it goes again every sync, and what
+// was queued behind it waits): its uuid, the server's words, how many of its later changes wait
+// behind it and whether its settlement is among them.
+struct StuckOrderEdit {
+  std::string order_uuid;
+  std::string last_error;
+  std::int64_t waiting = 0;
+  bool settle_waiting = false;
+};
+Result<std::vector<StuckOrderEdit>> stuck_order_edits(Storage& storage, std::int64_t business_id);
+
+// Ends the failed edits of lines of one order (they become conflicts with `text`, sent no more)
+// and brings the order's state in line with its operations, in one transaction. Gives how many
+// were ended.
+Result<std::int64_t> end_failed_order_edits(Storage& storage, std::int64_t business_id,
+                                            std::string_view client_uuid, std::string_view text);
+
 // The uuids of the business's orders whose newest "order.update" the server refused
 // ("conflict"), in no particular order.
 Result<std::vector<std::string>> orders_with_refused_edit(Storage& storage,

@@ -28,6 +28,7 @@ const std::map<std::string, json>& valid_arguments() {
         {"items", {{{"name", "x"}, {"qty", 1}, {"unit_price", 1}, {"discount", 0}}}}}},
       {"settle_order", {{"clientUuid", "u"}, {"paymentMethod", "cash"}}},
       {"set_order_status", {{"clientUuid", "u"}, {"status", "ready"}}},
+      {"keep_server_order", {{"clientUuid", "u"}}},
       {"create_expense", {{"amount", 10}, {"category", "c"}, {"description", ""}}},
       {"toggle_menu_item", {{"itemId", 101}, {"isActive", false}}},
       {"update_menu_price", {{"itemId", 101}, {"price", 5}}},

@@ -623,3 +623,57 @@ test('what was taken for an order whose edit the server refused is told on the r
   await session.screenshots('order-taken-beside-the-server-figure');
   await openOrdersTab();
 });
+
+test('a settle held behind an edit the server keeps failing says so, and the cashier can end it keeping the server\'s order', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  // The server answers every edit of lines "failed" from now on.
+  await session.server.control('operation', { type: 'order.update', status: 'failed',
+    message: 'سرور در دسترس نیست', sticky: true });
+  await page.click(`[data-edit-order="${uuid}"]`);
+  await settle();
+  await addLine('کیک', '1');
+  await page.click('#submit-order');
+  await idle();
+  await reloadLedger();
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  await session.command('sync_now');
+  await session.command('sync_now');
+  const tea = await price('چای');
+  const taken = tea + (await price('کیک'));
+  assert.equal((await serverOrder(uuid)).settled, false, 'the settle waits behind the edit');
+
+  // The row and the issue say the payment has not reached the server, and why.
+  await reloadLedger();
+  await settle();
+  const row = await todayRow(uuid);
+  assert.ok(row.stuck_note.startsWith('پرداخت این سفارش هنوز به سرور نرسیده است'), row.stuck_note);
+  assert.ok(row.stuck_note.includes('سرور در دسترس نیست'), row.stuck_note);
+  assert.ok((await readRow(uuid)).notes.includes(row.stuck_note));
+  const issues = await session.command('sync_issues');
+  const edit = issues.find((i) => i.kind === 'order.update' && i.status === 'failed'
+    && i.now_holds.includes(row.stuck_note));
+  assert.ok(edit, JSON.stringify(issues.map((i) => [i.kind, i.status, i.now_holds])));
+  await session.screenshots('order-settle-held-behind-a-failed-edit');
+
+  // The cashier keeps the server's order: the edit ends, the settle goes on the server's order,
+  // and what was taken is told beside the server's total.
+  await clearToast();
+  await page.click(`[data-keep-server-order="${uuid}"]`);
+  await idle();
+  assert.equal((await readEditor()).toast?.error, false);
+  const status = await session.command('sync_now');
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.settled, true);
+  assert.equal(atServer.total, tea);
+  const after = await todayRow(uuid);
+  assert.equal(after.stuck_note, '');
+  assert.equal(after.total, tea);
+  assert.equal(after.charged_note, `برای این سفارش ${money(taken.toLocaleString('en-US'))} دریافت شد؛ سرور آن را با مبلغ ${money(tea.toLocaleString('en-US'))} نگه می\u200cدارد.`);
+  assert.equal((await session.command('receipt', { clientUuid: uuid })).charged_note, after.charged_note);
+  assert.equal(status.conflicts, 0);
+  await session.server.control('reset', {});
+  await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
+    status: 503, code: 'unavailable', message: 'down', sticky: true });
+});

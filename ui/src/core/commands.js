@@ -124,6 +124,8 @@ export const commands = {
     call('settle_order', () =>
       checkedArgs({ clientUuid, paymentMethod, shownTotal }, ['shownTotal'], ['shownTotal']),
     ),
+  // Ends an order's edit the server keeps answering "failed", keeping the server's order.
+  keepServerOrder: (clientUuid) => call('keep_server_order', () => ({ clientUuid })),
   syncIssues: () => call('sync_issues'),
   offlineReport: () => call('offline_report'),
   createBackup: () => call('create_backup'),

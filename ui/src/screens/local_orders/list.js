@@ -130,6 +130,17 @@ function orderRow(order) {
     typeof order.server_note === 'string' && order.server_note !== ''
       ? html`<p class="edit-refused server-note">${order.server_note}</p>`
       : null;
+  // An edit the server keeps answering "failed": what waits behind it, and the press that ends it.
+  const stuck =
+    typeof order.stuck_note === 'string' && order.stuck_note !== ''
+      ? html`
+          <p class="edit-refused stuck-note">${order.stuck_note}</p>
+          <button type="button" class="ghost" data-keep-server-order="${order.client_uuid}">
+            ${icon('refresh', 14)}
+            ${T.KEEP_SERVER_ORDER}
+          </button>
+        `
+      : null;
   // Settled here at the figure the server refused: what was taken, and what the server holds.
   const charged =
     typeof order.charged_note === 'string' && order.charged_note !== ''
@@ -151,6 +162,7 @@ function orderRow(order) {
       ${lines}
       ${refused}
       ${server}
+      ${stuck}
       ${charged}
       ${pending}
       ${row}
@@ -225,6 +237,17 @@ function settle(root, clientUuid, actions, button) {
   );
 }
 
+// Ends the order's failed edit, keeping the server's order; what waited behind it goes next.
+function keepServerOrder(_root, clientUuid, actions) {
+  if (uiState.busy) return;
+  guarded(
+    () => commands.keepServerOrder(clientUuid),
+    [methods, clientUuid],
+    T.SERVER_ORDER_KEPT,
+    actions,
+  );
+}
+
 async function reprint(clientUuid, actions) {
   try {
     await printDocumentReceipt(clientUuid);
@@ -240,6 +263,7 @@ const HANDLERS = [
   ['data-settle-order', settle],
   ['data-edit-order', (_root, uuid, actions) => startEdit(uuid, actions)],
   ['data-print', (_root, uuid, actions) => reprint(uuid, actions)],
+  ['data-keep-server-order', keepServerOrder],
 ];
 
 export function bindOrderList(root, actions) {
