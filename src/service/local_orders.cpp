@@ -209,6 +209,9 @@ Result<LocalDocument> update_local_order(AppState& state, std::string_view clien
   const OfflineGrant grant = ZELKOR_TRY(
       enter_offline_frame(state, OfflineOperation::order_update, ProfileRule::food_full_only));
   LoadedOrder loaded = ZELKOR_TRY(load_order_for_edit(state, grant, client_uuid));
+  // A settled order (a colleague's settlement, the server's) is refused for being settled, which
+  // says why, online or not; one past confirmation for its status.
+  ZELKOR_TRY_VOID(ensure_not_settled(payload_for_checks(loaded)));
   ZELKOR_TRY_VOID(ensure_editable(payload_for_checks(loaded)));
   ZELKOR_TRY_VOID(ensure_unchanged_since_opened(loaded, opened_revision));
   // The lines the cashier left as they were keep the price they were sold at; only new or

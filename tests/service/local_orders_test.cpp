@@ -251,9 +251,11 @@ TEST_F(OrdersTest, OnlyWaitingOrConfirmedUnsettledOrdersTakeNewLines) {
   // A payload without a status counts as waiting.
   set_payload(order.client_uuid, R"({"items":[],"settled":false})");
   EXPECT_TRUE(edit_as_opened(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}}));
+  // A settled order (a colleague's settlement, the server's) is refused for being settled, which
+  // says why, also while online.
   set_payload(order.client_uuid, R"({"settled":true,"status":"pending"})");
   expect_refused(edit_as_opened(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}}),
-                 "این سفارش قابل ویرایش یا تغییر وضعیت آفلاین نیست.");
+                 "این سفارش تسویه شده و تغییر آن مجاز نیست.");
 }
 
 TEST_F(OrdersTest, SettleMarksTheOrderPaidOnce) {
