@@ -93,7 +93,8 @@ Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocu
   receipt.delivery_code = payload_string(payload, "delivery_code");
   receipt.pager_number = payload_string(payload, "pager_number");
   receipt.is_takeaway = payload_bool(payload, "is_takeaway", false);
-  if (document.kind == DocumentKind::order) receipt.charged_note = charged_note(payload, document.total);
+  if (document.kind == DocumentKind::order)
+    receipt.charged_note = charged_note(payload, document.total);
   return receipt;
 }
 

@@ -134,8 +134,7 @@ json payload_with_server_state(std::string_view stored, const std::string& statu
 // The server's newer copy of an order whose own changes still wait, noted on its payload for the
 // row to say at once (kServerMovedMember) and kept for a refused change to come back to
 // (kServerCopyMember).
-json payload_with_server_moved(std::string_view stored, const json& order,
-                               const ServerCopy& copy) {
+json payload_with_server_moved(std::string_view stored, const json& order, const ServerCopy& copy) {
   json payload = read_json_text(stored).value_or(json::object());
   if (!payload.is_object()) return payload;
   json moved = {{"version", copy.version}};
@@ -188,8 +187,7 @@ Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
 
     // The document's state rule also decides its server id (the creating operation's, when it
     // has one), so the document is refreshed in the same transaction.
-    ZELKOR_TRY_VOID(
-        write_pulled_order_document(store, business_id, *uuid, text, server_id, total));
+    ZELKOR_TRY_VOID(write_pulled_order_document(store, business_id, *uuid, text, server_id, total));
   }
   return {};
 }

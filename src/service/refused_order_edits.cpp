@@ -12,10 +12,10 @@
 #include "core/line_amount.h"
 #include "core/operation_catalog.h"
 #include "core/pull_pages.h"
+#include "service/local_orders.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
 #include "service/pulled_orders.h"
-#include "service/local_orders.h"
 #include "service/service_texts.h"
 #include "service/sync_health.h"
 #include "storage/document_store.h"
@@ -36,8 +36,7 @@ std::optional<std::string> refused_order_of(const OutboxEntry& entry) {
   return uuid->get<std::string>();
 }
 
-Result<void> converge_order_now(Storage& store, std::int64_t business_id,
-                                const std::string& uuid) {
+Result<void> converge_order_now(Storage& store, std::int64_t business_id, const std::string& uuid) {
   const std::optional<LocalDocument> document =
       ZELKOR_TRY(load_local_document(store, business_id, uuid));
   if (!document || document->kind != DocumentKind::order) return {};
@@ -100,8 +99,7 @@ Result<LocalDocument> keep_server_order(AppState& state, std::string_view client
   const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(state.store()));
   if (!session) return fail(AppError::validation(std::string(kNoSessionText)));
   const std::int64_t business_id = session->business_id;
-  const LocalDocument order =
-      ZELKOR_TRY(load_local_order(state.store(), business_id, client_uuid));
+  const LocalDocument order = ZELKOR_TRY(load_local_order(state.store(), business_id, client_uuid));
   const std::int64_t ended = ZELKOR_TRY(
       end_failed_order_edits(state.store(), business_id, client_uuid, kOrderEditEndedText));
   if (ended == 0) return fail(AppError::validation(std::string(kOrderNoStuckEditText)));

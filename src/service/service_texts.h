@@ -168,7 +168,8 @@ inline constexpr std::string_view kOrderSettleUnshownText =
     "تسویه بدون مبلغی که به صندوق\u200cدار نشان داده شد رسید؛ سفارش را دوباره ببینید و تسویه کنید.";
 // an order the server changed (another device, the panel) while a change of this register's own
 // waits: before the server's total
-inline constexpr std::string_view kOrderServerMovedPrefix = "این سفارش در سرور تغییر کرده و مبلغ آن ";
+inline constexpr std::string_view kOrderServerMovedPrefix =
+    "این سفارش در سرور تغییر کرده و مبلغ آن ";
 // after it
 inline constexpr std::string_view kOrderServerMovedSuffix =
     " است؛ تغییر این دستگاه که در صف است شاید پذیرفته نشود.";
@@ -187,8 +188,7 @@ inline constexpr std::string_view kOrderSettleWaitsPrefix =
 inline constexpr std::string_view kOrderChangesWaitPrefix =
     "تغییرهای بعدی این سفارش پشت ویرایشی مانده\u200cاند که سرور نمی\u200cپذیرد: ";
 // the same when nothing waits behind it
-inline constexpr std::string_view kOrderEditWaitsPrefix =
-    "ویرایش این سفارش به سرور نرسیده است: ";
+inline constexpr std::string_view kOrderEditWaitsPrefix = "ویرایش این سفارش به سرور نرسیده است: ";
 // a failed edit of lines the cashier ended, keeping the server's order
 inline constexpr std::string_view kOrderEditEndedText =
     "ویرایش به خواست صندوق\u200cدار کنار گذاشته شد؛ سفارش همان است که سرور دارد.";
@@ -345,8 +345,7 @@ inline constexpr std::string_view kOrderChargedMiddle = " دریافت شد؛ س
 inline constexpr std::string_view kOrderChargedEnd = " نگه می\u200cدارد.";
 // the reports' sentence of every order settled here at a total the server then refused: what was
 // taken for them, then what the server holds of them
-inline constexpr std::string_view kReportChargedPrefix =
-    "برای سفارش\u200cهایی که ویرایششان رد شد ";
+inline constexpr std::string_view kReportChargedPrefix = "برای سفارش\u200cهایی که ویرایششان رد شد ";
 inline constexpr std::string_view kReportChargedMiddle = " دریافت شد؛ سرور آن\u200cها را با مبلغ ";
 inline constexpr std::string_view kReportChargedEnd =
     " نگه می\u200cدارد و این گزارش مبلغ سرور را می\u200cشمارد.";

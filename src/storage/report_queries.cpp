@@ -132,8 +132,7 @@ Result<std::vector<LocalDocument>> load_day_documents(Storage& storage, std::int
       }));
 }
 
-Result<std::vector<ChargedOrder>> load_charged_orders(Storage& storage,
-                                                      std::int64_t business_id) {
+Result<std::vector<ChargedOrder>> load_charged_orders(Storage& storage, std::int64_t business_id) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::vector<ChargedOrder>> {
         Statement stmt = ZELKOR_TRY(Statement::prepare(

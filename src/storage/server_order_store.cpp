@@ -72,8 +72,7 @@ constexpr std::string_view kEndFailedEdits =
 
 }  // namespace
 
-Result<std::vector<StuckOrderEdit>> stuck_order_edits(Storage& storage,
-                                                      std::int64_t business_id) {
+Result<std::vector<StuckOrderEdit>> stuck_order_edits(Storage& storage, std::int64_t business_id) {
   return to_result(
       storage.with_connection([&](Connection& c) -> DbResult<std::vector<StuckOrderEdit>> {
         Statement stmt = ZELKOR_TRY(Statement::prepare(c, kStuckEdits));

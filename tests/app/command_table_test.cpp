@@ -124,9 +124,10 @@ TEST_F(CommandTableTest, AnOrderGoesThroughItsCommandsAndItsReceiptPrints) {
             uuid);
   const std::int64_t total = item["price"].get<std::int64_t>() * 4;
   EXPECT_EQ(today_row()["total"], total);
-  EXPECT_EQ(rejected("settle_order", {{"clientUuid", uuid}, {"paymentMethod", "gold"},
-                                      {"shownTotal", total}})["code"],
-            "validation");
+  EXPECT_EQ(
+      rejected("settle_order",
+               {{"clientUuid", uuid}, {"paymentMethod", "gold"}, {"shownTotal", total}})["code"],
+      "validation");
   ok("settle_order", {{"clientUuid", uuid}, {"paymentMethod", "card"}, {"shownTotal", total}});
 
   const json receipt = ok("receipt", {{"clientUuid", uuid}});
@@ -148,7 +149,6 @@ TEST_F(CommandTableTest, AnOrderGoesThroughItsCommandsAndItsReceiptPrints) {
 
   EXPECT_EQ(rejected("render_receipt", {{"clientUuid", "no-such"}})["code"], "validation");
 }
-
 
 // Every order edit is checked against the version its editor opened, whoever sends it: without
 // one, or on one the order left, it is refused and nothing is queued; only the second refusal
@@ -179,10 +179,12 @@ TEST_F(CommandTableTest, AnOrderEditNeedsItsOpenedVersionAndASettlementItsShownT
   ok("set_order_status", {{"clientUuid", uuid}, {"status", "confirmed"}});
   const std::string confirmed = row()["revision"];
   const std::vector<Case> refusals = {
-      {"no opened version", {{"clientUuid", uuid}, {"items", two}},
+      {"no opened version",
+       {{"clientUuid", uuid}, {"items", two}},
        "ویرایش بدون نسخهٔ سفارشی که باز شده بود رسید؛ سفارش را دوباره برای ویرایش باز کنید.",
        nullptr},
-      {"a null opened version", {{"clientUuid", uuid}, {"items", two}, {"openedRevision", nullptr}},
+      {"a null opened version",
+       {{"clientUuid", uuid}, {"items", two}, {"openedRevision", nullptr}},
        "ویرایش بدون نسخهٔ سفارشی که باز شده بود رسید؛ سفارش را دوباره برای ویرایش باز کنید.",
        nullptr},
       {"the version before its status changed",
@@ -205,9 +207,10 @@ TEST_F(CommandTableTest, AnOrderEditNeedsItsOpenedVersionAndASettlementItsShownT
   // The edit's own base version is no change a cashier sees: the version after it is the one
   // the next editor opens, and a second edit on the first one's version is refused.
   EXPECT_NE(row()["revision"], confirmed);
-  EXPECT_EQ(rejected("update_order", {{"clientUuid", uuid}, {"items", {line}},
-                                      {"openedRevision", confirmed}})["reason"],
-            "order_changed");
+  EXPECT_EQ(
+      rejected("update_order",
+               {{"clientUuid", uuid}, {"items", {line}}, {"openedRevision", confirmed}})["reason"],
+      "order_changed");
 
   // The settlement: without the shown total, or at the total before the edit, refused.
   const json settle = {{"clientUuid", uuid}, {"paymentMethod", "cash"}};
@@ -218,7 +221,8 @@ TEST_F(CommandTableTest, AnOrderEditNeedsItsOpenedVersionAndASettlementItsShownT
   json old_total = settle;
   old_total["shownTotal"] = price;
   EXPECT_EQ(rejected("settle_order", old_total)["message"],
-            "مبلغ این سفارش پس از نمایش تغییر کرده و اکنون " + row()["total_label"].get<std::string>() +
+            "مبلغ این سفارش پس از نمایش تغییر کرده و اکنون " +
+                row()["total_label"].get<std::string>() +
                 " است؛ مبلغ تازه را ببینید و دوباره تسویه کنید.");
   EXPECT_FALSE(row()["settled"].get<bool>());
   json shown = settle;

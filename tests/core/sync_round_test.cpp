@@ -779,7 +779,8 @@ TEST(SyncChainTest, AChangeWaitsBehindAnEarlierChangeOfItsRecordUntilTheServerTa
 TEST(SyncChainTest, TheChangesBehindARefusedCreationEndInsteadOfGoingAgainEveryRound) {
   const std::string other = "00000000-0000-4000-8000-00000000b002";
   std::vector<OutboxEntry> entries = {order_create(1), order_edit(2, nullptr, "order.update"),
-                                      order_edit(3, nullptr, "order.settle"), order_create(4, other),
+                                      order_edit(3, nullptr, "order.settle"),
+                                      order_create(4, other),
                                       order_edit(5, nullptr, "order.settle", other)};
   ScriptedTransport transport;
   transport.answer_push = [&](std::span<const PushItem> items) {

@@ -184,7 +184,7 @@ TEST_F(OrdersTest, ALineShownAtAnotherPriceThanTheMenusIsRefused) {
   const LocalDocument order = create({{"Cake", 1.0, 2500, 0}});
   expect_refused(
       edit_as_opened(state(), order.client_uuid,
-                         {{" Cake ", 2.0, 2400, 0}, {"Tea", 1.0, 1000, 0}, {"Cake", 1.0, 2500, 0}}),
+                     {{" Cake ", 2.0, 2400, 0}, {"Tea", 1.0, 1000, 0}, {"Cake", 1.0, 2500, 0}}),
       "قیمت «Cake» در ردیف ۱ در منو ۲,۵۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.");
   EXPECT_EQ(payload_of(order.client_uuid), order.payload);
 }
@@ -199,7 +199,7 @@ TEST_F(OrdersTest, AnEditKeepsThePriceOfTheLinesItLeavesAsSold) {
 
   auto edited =
       edit_as_opened(state(), order.client_uuid,
-                         {{"Cake", 1.0, 2500, 0}, {"Tea", 0.5, 1000, 0}, {"Tea", 1.0, 1200, 0}});
+                     {{"Cake", 1.0, 2500, 0}, {"Tea", 0.5, 1000, 0}, {"Tea", 1.0, 1200, 0}});
   ASSERT_TRUE(edited) << app_error_text(edited.error());
   EXPECT_EQ(edited->total, 2500 + 500 + 1200);
   EXPECT_NE(edited->payload.find(R"("name":"Cake","price":2500,"qty":1.0)"), std::string::npos);
@@ -212,8 +212,7 @@ TEST_F(OrdersTest, AnEditKeepsThePriceOfTheLinesItLeavesAsSold) {
 
   // A second cake at the old price is not a sold line: the menu's price decides it.
   expect_refused(
-      edit_as_opened(state(), order.client_uuid,
-                         {{"Cake", 1.0, 2500, 0}, {"Cake", 1.0, 2500, 0}}),
+      edit_as_opened(state(), order.client_uuid, {{"Cake", 1.0, 2500, 0}, {"Cake", 1.0, 2500, 0}}),
       "قیمت «Cake» در ردیف ۲ در منو ۳,۰۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.");
   // A sold line whose item left the menu is still kept as sold.
   seed_menu({item(2, "Cake", 3000, "sweets", false, "5")});
@@ -319,8 +318,7 @@ TEST_F(OrdersTest, EditsFindOnlyOrdersOfThisBusiness) {
   auto expense = create_local_expense(state(), 100, "ice", "");
   ASSERT_TRUE(expense);
   expect_refused(settle_as_shown(state(), expense->client_uuid, "cash"), "این سند سفارش نیست.");
-  expect_refused(edit_as_opened(state(), "missing", {{"Tea", 1.0, 0, 0}}),
-                 "سفارش محلی یافت نشد.");
+  expect_refused(edit_as_opened(state(), "missing", {{"Tea", 1.0, 0, 0}}), "سفارش محلی یافت نشد.");
   const LocalDocument order = create();
   // The uuid is matched exactly.
   std::string upper = order.client_uuid;

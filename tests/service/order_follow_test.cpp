@@ -70,10 +70,11 @@ class OrderFollowTest : public SyncTest {
     nlohmann::json items = nlohmann::json::array();
     std::int64_t total = 0;
     for (const auto& [name, qty] : lines) {
-      const std::int64_t price =
-          name == kTea ? kTeaPrice : name == kCoffee ? kCoffeePrice : kCakePrice;
-      items.push_back({{"category", ""}, {"name", name}, {"price", price}, {"qty", qty},
-                       {"subcategory", ""}});
+      const std::int64_t price = name == kTea      ? kTeaPrice
+                                 : name == kCoffee ? kCoffeePrice
+                                                   : kCakePrice;
+      items.push_back(
+          {{"category", ""}, {"name", name}, {"price", price}, {"qty", qty}, {"subcategory", ""}});
       total += static_cast<std::int64_t>(price * qty);
     }
     order.total = total;
@@ -120,8 +121,9 @@ class OrderFollowTest : public SyncTest {
     for (const auto& op : server_->pushed_operations()) {
       const auto& payload = op["payload"];
       if (!payload.is_object() || payload.value("local_uuid", "") != uuid) continue;
-      bases.push_back(payload["base_version"].is_string() ? payload["base_version"].get<std::string>()
-                                                          : "null");
+      bases.push_back(payload["base_version"].is_string()
+                          ? payload["base_version"].get<std::string>()
+                          : "null");
     }
     return bases;
   }

@@ -20,7 +20,8 @@ std::vector<Line> lines_of(const json& items) {
   if (!items.is_array()) return lines;
   for (const json& item : items) {
     if (!item.is_object()) continue;
-    const auto price = panel::whole(item, "price").value_or(panel::whole(item, "unit_price").value_or(0));
+    const auto price =
+        panel::whole(item, "price").value_or(panel::whole(item, "unit_price").value_or(0));
     lines.emplace_back(panel::text(item, "name").value_or(""), price,
                        panel::decimal(item, "qty").value_or(1.0));
   }
@@ -39,8 +40,8 @@ json panel_lines(const json& items) {
   json lines = json::array();
   std::int64_t n = 0;
   for (const auto& [name, price, qty] : lines_of(items)) {
-    json line = {{"name", name}, {"price", price}, {"qty", qty}, {"discount", nullptr},
-                 {"sent", false}, {"prepared", false}};
+    json line = {{"name", name},        {"price", price}, {"qty", qty},
+                 {"discount", nullptr}, {"sent", false},  {"prepared", false}};
     line["line_id"] = "L" + std::to_string(++n);
     lines.push_back(std::move(line));
   }
@@ -51,8 +52,8 @@ json panel_lines(const json& items) {
 json update_items(const json& items) {
   json out = json::array();
   for (const auto& [name, price, qty] : lines_of(items)) {
-    out.push_back({{"category", ""}, {"name", name}, {"price", price}, {"qty", qty},
-                   {"subcategory", ""}});
+    out.push_back(
+        {{"category", ""}, {"name", name}, {"price", price}, {"qty", qty}, {"subcategory", ""}});
   }
   return out;
 }
@@ -124,8 +125,8 @@ void SharedOrders::to_domain(ServerDomain& domain, PanelModel& panel) {
     const std::int64_t total = panel::whole(*record, "total").value_or(order.total);
     const std::string status = record->value("status", order.status);
     const bool settled = record->value("settled", false);
-    if (lines_of(items_of(*record)) == lines_of(items_of(order.payload)) &&
-        total == order.total && status == order.status && settled == order.settled) {
+    if (lines_of(items_of(*record)) == lines_of(items_of(order.payload)) && total == order.total &&
+        status == order.status && settled == order.settled) {
       continue;
     }
     order.payload["items"] = update_items(items_of(*record));

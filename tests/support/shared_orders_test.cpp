@@ -22,14 +22,16 @@ TEST(SharedOrders, ARegistersOrderIsThePanelsAndEachSideSeesTheOthersChange) {
   PanelModel panel;
   SharedOrders shared;
   const PanelCaller caller{42, 8, "Sara", "2026-01-01T08:00:00Z"};
-  const json tea = {{"category", "نوشیدنی"}, {"discount", 0}, {"menu_item_id", 101},
+  const json tea = {{"category", "نوشیدنی"}, {"discount", 0},  {"menu_item_id", 101},
                     {"name", "چای"},         {"price", 45000}, {"qty", 1.0}};
-  const json created = domain.apply(
-      {{"client_uuid", "o-1"},
-       {"type", "order.create"},
-       {"payload",
-        {{"items", {tea}}, {"settled", false}, {"status", "pending"}, {"table", "4"},
-         {"total", 45000}}}});
+  const json created = domain.apply({{"client_uuid", "o-1"},
+                                     {"type", "order.create"},
+                                     {"payload",
+                                      {{"items", {tea}},
+                                       {"settled", false},
+                                       {"status", "pending"},
+                                       {"table", "4"},
+                                       {"total", 45000}}}});
   ASSERT_EQ(created["status"], "synced");
 
   // The panel lists the register's order under the server's id, at its total.
@@ -49,7 +51,8 @@ TEST(SharedOrders, ARegistersOrderIsThePanelsAndEachSideSeesTheOthersChange) {
   // The panel's change of its lines is the order's next version, and a pull brings it.
   const auto changed = panel.answer(
       "/orders/1001/items",
-      {{"items", R"([{"name":"چای","price":45000,"qty":1},{"name":"کیک","price":120000,"qty":2}])"}},
+      {{"items",
+        R"([{"name":"چای","price":45000,"qty":1},{"name":"کیک","price":120000,"qty":2}])"}},
       caller);
   ASSERT_TRUE(changed && !changed->refusal()) << (changed ? changed->message : "");
   shared.to_domain(domain, panel);
@@ -69,10 +72,11 @@ TEST(SharedOrders, ARegistersOrderIsThePanelsAndEachSideSeesTheOthersChange) {
                                    {"base_version", "1"},
                                    {"payload", {{"local_uuid", "o-1"}, {"items", {tea}}}}});
   EXPECT_EQ(stale["status"], "conflict");
-  const json taken = domain.apply({{"client_uuid", "e-2"},
-                                   {"type", "order.settle"},
-                                   {"base_version", "2"},
-                                   {"payload", {{"local_uuid", "o-1"}, {"payment_method", "card"}}}});
+  const json taken =
+      domain.apply({{"client_uuid", "e-2"},
+                    {"type", "order.settle"},
+                    {"base_version", "2"},
+                    {"payload", {{"local_uuid", "o-1"}, {"payment_method", "card"}}}});
   EXPECT_EQ(taken["status"], "synced");
   shared.to_panel(domain, panel);
   listed = panel_record(panel, "o-1");

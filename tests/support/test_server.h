@@ -34,8 +34,8 @@
 #include "panel_model.h"
 #include "permit_signer.h"
 #include "server_domain.h"
-#include "shared_orders.h"
 #include "server_script.h"
+#include "shared_orders.h"
 
 namespace zelkor::test_support {
 

@@ -151,8 +151,8 @@ TEST(ViewRecords, EveryRecordListsItsMembersInOrder) {
             (std::vector<std::string>{"client_uuid", "local_number", "kind", "table_number",
                                       "total_label", "state", "time_label", "server_id", "status",
                                       "status_label", "settled", "pending_settlement",
-                                      "edit_refused", "lines", "revision", "charged_note",
-                                      "total", "server_note", "stuck_note"}));
+                                      "edit_refused", "lines", "revision", "charged_note", "total",
+                                      "server_note", "stuck_note"}));
   EXPECT_TRUE(day["documents"][0]["table_number"].is_null());
   EXPECT_EQ(
       day["documents"][0]["lines"][0].dump(),

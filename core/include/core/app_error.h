@@ -119,8 +119,9 @@ std::string app_error_text(const AppError& error);
 // refusal at HTTP status 401.
 bool refuses_session(const AppError& error);
 // {"code", "message", ...details members, "detail" when there is one, "delivery" ("not_sent" or
-// "lost") when it is known, "reason" when there is one} with members in byte order of their names. A server-coded error's own
-// "detail" member, when its details have one, stands for the technical words.
+// "lost") when it is known, "reason" when there is one} with members in byte order of their names.
+// A server-coded error's own "detail" member, when its details have one, stands for the technical
+// words.
 nlohmann::json serialize_app_error(const AppError& error);
 
 }  // namespace zelkor
