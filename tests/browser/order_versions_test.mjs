@@ -650,7 +650,10 @@ test('a settle held behind an edit the server keeps failing says so, and the cas
   const row = await todayRow(uuid);
   assert.ok(row.stuck_note.startsWith('پرداخت این سفارش هنوز به سرور نرسیده است'), row.stuck_note);
   assert.ok(row.stuck_note.includes('سرور در دسترس نیست'), row.stuck_note);
-  assert.ok((await readRow(uuid)).notes.includes(row.stuck_note));
+  const held = await readRow(uuid);
+  assert.ok(held.notes.includes(row.stuck_note));
+  // The chip names it, not a sync under way.
+  assert.ok(held.chip.startsWith('آنلاین، تغییری پشت ویرایش ناموفق مانده است'), held.chip);
   const issues = await session.command('sync_issues');
   const edit = issues.find((i) => i.kind === 'order.update' && i.status === 'failed'
     && i.now_holds.includes(row.stuck_note));
@@ -673,6 +676,9 @@ test('a settle held behind an edit the server keeps failing says so, and the cas
   assert.equal(after.charged_note, `برای این سفارش ${money(taken.toLocaleString('en-US'))} دریافت شد؛ سرور آن را با مبلغ ${money(tea.toLocaleString('en-US'))} نگه می\u200cدارد.`);
   assert.equal((await session.command('receipt', { clientUuid: uuid })).charged_note, after.charged_note);
   assert.equal(status.conflicts, 0);
+  await inPage(async (m) => { m.uiState.status = await m.commands.status(); m.renderApp(); });
+  await reloadLedger();
+  assert.ok(!(await readRow(uuid)).chip.includes('ناموفق'));
   await session.server.control('reset', {});
   await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
     status: 503, code: 'unavailable', message: 'down', sticky: true });
