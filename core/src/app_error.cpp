@@ -53,6 +53,11 @@ AppError AppError::with_detail(std::string detail) && {
   return std::move(*this);
 }
 
+AppError AppError::with_reason(std::string reason) && {
+  reason_ = std::move(reason);
+  return std::move(*this);
+}
+
 AppError AppError::with_delivery(Delivery delivery) && {
   delivery_ = delivery;
   return std::move(*this);
@@ -132,6 +137,7 @@ nlohmann::json serialize_app_error(const AppError& error) {
   if (error.delivery() == Delivery::not_sent) out["delivery"] = "not_sent";
   if (error.delivery() == Delivery::unreached) out["delivery"] = "unreached";
   if (error.delivery() == Delivery::lost) out["delivery"] = "lost";
+  if (!error.reason().empty()) out["reason"] = error.reason();
   return out;
 }
 

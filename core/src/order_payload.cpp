@@ -183,6 +183,9 @@ std::string order_revision(const nlohmann::json& payload) {
         rest.erase(name);
       }
     }
+    // What only the register reads (the version an edit is based on, what it noted of the
+    // server's copy) is no change a cashier sees.
+    for (const char* name : {"base_version", "server_copy", "server_moved"}) rest.erase(name);
   }
   return digest_of(lines) + "." + digest_of(rest);
 }

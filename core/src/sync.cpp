@@ -125,6 +125,28 @@ Expected<void, OutboxError> apply_result(std::vector<OutboxEntry>& entries, cons
   return mark_failed(entries, uuid, refusal_issue_text(result->message));
 }
 
+// The changes queued behind an order's creation that the server refused (a conflict) would be
+// sent again every round for good, each refused in turn, since the server holds no such order:
+// they end as conflicts of their own, named for their creation, and are not sent. Gives how many.
+std::size_t end_chains_behind_refused_creations(std::vector<OutboxEntry>& entries) {
+  std::unordered_set<std::string> refused;
+  for (const OutboxEntry& entry : entries) {
+    if (entry.status != OutboxStatus::conflict || entry.kind != "order.create") continue;
+    if (auto record = outbox_record_key(entry)) refused.insert(std::move(*record));
+  }
+  if (refused.empty()) return 0;
+  std::size_t ended = 0;
+  for (OutboxEntry& entry : entries) {
+    if (entry.status != OutboxStatus::pending && entry.status != OutboxStatus::failed) continue;
+    const std::optional<std::string> record = outbox_record_key(entry);
+    if (!record || !refused.contains(*record)) continue;
+    entry.status = OutboxStatus::conflict;
+    entry.last_error = std::string(kCreationRefusedChainText);
+    ++ended;
+  }
+  return ended;
+}
+
 }  // namespace
 
 std::vector<std::size_t> select_push_batch(std::span<const std::size_t> order,
@@ -193,6 +215,7 @@ Expected<SyncReport, SyncError> run_sync_round(std::size_t batch_limit,
   // after, each based on the version the server gave the one before (outbox_chain.h). Every push
   // settles each entry it carries, so the loop ends.
   while (report.pushed < batch_limit) {
+    end_chains_behind_refused_creations(entries);
     const std::vector<std::size_t> order = queued_in_order(entries);
     const std::vector<std::size_t> batch =
         select_push_batch(order, entries, lease, batch_limit - report.pushed, retry);

@@ -27,6 +27,7 @@ CommandAnswer logout(CommandServices& services, CommandArguments& args);
 CommandAnswer create_order(CommandServices& services, CommandArguments& args);
 CommandAnswer update_order(CommandServices& services, CommandArguments& args);
 CommandAnswer settle_order(CommandServices& services, CommandArguments& args);
+CommandAnswer keep_server_order(CommandServices& services, CommandArguments& args);
 CommandAnswer set_order_status(CommandServices& services, CommandArguments& args);
 CommandAnswer create_expense(CommandServices& services, CommandArguments& args);
 CommandAnswer menu(CommandServices& services, CommandArguments& args);

@@ -23,6 +23,7 @@ constexpr CommandEntry kCommandTable[] = {
     {"update_order", commands::update_order, CommandLane::local},
     {"settle_order", commands::settle_order, CommandLane::local},
     {"set_order_status", commands::set_order_status, CommandLane::local},
+    {"keep_server_order", commands::keep_server_order, CommandLane::local},
     {"create_expense", commands::create_expense, CommandLane::local},
     {"menu", commands::menu, CommandLane::local},
     {"toggle_menu_item", commands::toggle_menu_item, CommandLane::local},

@@ -11,6 +11,7 @@
 #include "service/menu_changes.h"
 #include "service/offline_report.h"
 #include "service/printable_receipt_builder.h"
+#include "service/refused_order_edits.h"
 #include "service/sync_issues.h"
 #include "storage/menu_store.h"
 #include "storage/session_store.h"
@@ -52,8 +53,16 @@ CommandAnswer settle_order(CommandServices& services, CommandArguments& args) {
   ArgumentReader read(args);
   auto client_uuid = read.text("clientUuid");
   auto method = read.text("paymentMethod");
+  auto shown_total = read.optional_integer("shownTotal");
   if (read.refused()) return refused(read);
-  return answer_view(settle_local_order(*services.state, client_uuid, method));
+  return answer_view(settle_local_order(*services.state, client_uuid, method, shown_total));
+}
+
+CommandAnswer keep_server_order(CommandServices& services, CommandArguments& args) {
+  ArgumentReader read(args);
+  auto client_uuid = read.text("clientUuid");
+  if (read.refused()) return refused(read);
+  return answer_view(zelkor::keep_server_order(*services.state, client_uuid));
 }
 
 CommandAnswer set_order_status(CommandServices& services, CommandArguments& args) {

@@ -96,6 +96,7 @@ std::string printable_receipt_json(const PrintableReceipt& r) {
   out.member("delivery_code", [&] { out.text(r.delivery_code); });
   out.member("pager_number", [&] { out.text(r.pager_number); });
   out.member("is_takeaway", [&] { out.boolean(r.is_takeaway); });
+  out.member("charged_note", [&] { out.text(r.charged_note); });
   out.end_object();
   return std::move(out).take();
 }

@@ -30,6 +30,9 @@ struct PrintableReceipt {
   std::string delivery_code;
   std::string pager_number;
   bool is_takeaway = false;
+  // An order settled here at a total the server then refused: what was taken beside what the
+  // server holds, as one sentence; "" otherwise.
+  std::string charged_note;
 
   bool operator==(const PrintableReceipt&) const = default;
 };

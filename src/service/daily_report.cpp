@@ -16,6 +16,7 @@
 #include "service/local_orders.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/pulled_orders.h"
 #include "service/refused_order_edits.h"
 #include "service/report_rows.h"
 #include "storage/report_queries.h"
@@ -104,6 +105,7 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
     view.kind = std::string(stored_kind_text(document));
     const std::string table = trimmed(payload_string(payload, "table"));
     if (!table.empty()) view.table_number = table;
+    view.total = document.total;
     view.total_label = money_label(document.total);
     view.state = std::string(document_state_text(document.state));
     view.time_label = jalali_datetime_label(document.created_at);
@@ -114,6 +116,7 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
       view.status_label = std::string(order_status_label(view.status, view.settled));
       view.revision = order_revision(payload);
       view.charged_note = charged_note(payload, document.total);
+      view.server_note = server_note(payload);
     }
     view.pending_settlement = payload_bool(payload, "pending_settlement", false) &&
                               document.state != DocumentState::synced;
@@ -153,6 +156,22 @@ Result<DailyReport> build_daily_report(Storage& store, const Clock& clock) {
   report.offline_amount_label = money_label(tallies.offline_amount);
   report.documents =
       daily_document_views(documents, ZELKOR_TRY(orders_with_refused_edit(store, *business)));
+  // An order whose edit the server keeps answering "failed" says what waits behind it.
+  for (const StuckOrderEdit& stuck : ZELKOR_TRY(stuck_order_edits(store, *business))) {
+    for (DocumentSummary& view : report.documents) {
+      if (view.client_uuid != stuck.order_uuid) continue;
+      view.stuck_note = stuck_edit_note(stuck);
+    }
+  }
+  std::vector<ChargedOrder> charged;
+  for (const LocalDocument& document : documents) {
+    if (document.kind != DocumentKind::order) continue;
+    const auto taken =
+        read_order_payload(read_json_text(document.payload).value_or(nlohmann::json::object()))
+            .charged_total;
+    if (taken) charged.push_back({*taken, document.total});
+  }
+  report.charged_note = charged_report_note(charged);
   return report;
 }
 

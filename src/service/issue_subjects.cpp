@@ -58,6 +58,9 @@ std::string document_subject(const LocalDocument& document, std::int64_t amount)
   return text;
 }
 
+// U+066B ARABIC DECIMAL SEPARATOR.
+constexpr std::string_view kPersianDecimalMark = "\u066b";
+
 // "اقلام خواسته‌شده: کیک × ۱، قهوه × ۲": the lines an edit of lines
 // sent.
 std::string asked_lines_text(const std::vector<OrderLine>& lines) {
@@ -68,7 +71,12 @@ std::string asked_lines_text(const std::vector<OrderLine>& lines) {
     text += lines[i].name;
     text += "\u2069";
     text += kIssueLineTimes;
-    text += quantity_label(lines[i].qty);
+    // A fraction is written with the Persian decimal mark, as the page writes quantities.
+    std::string qty = quantity_label(lines[i].qty);
+    if (const std::size_t dot = qty.find('.'); dot != std::string::npos) {
+      qty.replace(dot, 1, kPersianDecimalMark);
+    }
+    text += qty;
   }
   return text;
 }

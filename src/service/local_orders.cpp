@@ -11,6 +11,7 @@
 #include "core/operation_catalog.h"
 #include "core/order_payload.h"
 #include "core/outbox.h"
+#include "core/pull_pages.h"
 #include "core/text.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
@@ -73,8 +74,14 @@ Result<LocalDocument> write_order_edit(AppState& state, const OfflineGrant& gran
   LocalDocument order = std::move(loaded.document);
   const CurrentUser user = ZELKOR_TRY(require_unlocked_cashier(state));
   const std::int64_t business_id = grant.session.business_id;
-  const std::optional<std::string> base =
+  // The newest version known: the one the server gave this register's last accepted change,
+  // or the server's own the copy here was brought to by a pull, whichever counts higher.
+  std::optional<std::string> base =
       ZELKOR_TRY(latest_server_version(state.store(), business_id, order.client_uuid));
+  if (loaded.payload && loaded.payload->base_version) {
+    std::string newer = newer_version(base.value_or(""), *loaded.payload->base_version);
+    if (!newer.empty()) base = std::move(newer);
+  }
 
   std::string payload_text = order.payload;
   if (loaded.payload) {
@@ -142,13 +149,24 @@ Result<ValidatedOrder> validate_lines_for(AppState& state, const OfflineGrant& g
 // or settlement.
 Result<void> ensure_unchanged_since_opened(const LoadedOrder& loaded,
                                            const std::optional<std::string>& opened_revision) {
-  if (!opened_revision) return {};
+  if (!opened_revision) return fail(AppError::validation(std::string(kOrderEditUnopenedText)));
   const std::string stored =
       order_revision(read_json_text(loaded.document.payload).value_or(nlohmann::json::object()));
   if (stored == *opened_revision) return {};
   return fail(AppError::validation(std::string(order_lines_differ(stored, *opened_revision)
                                                    ? kOrderLinesChangedText
-                                                   : kOrderStatusChangedText)));
+                                                   : kOrderStatusChangedText))
+                  .with_reason(std::string(kOrderChangedReason)));
+}
+
+// Refuses a settlement whose order no longer has the total the cashier was shown.
+Result<void> ensure_total_as_shown(const LocalDocument& order,
+                                   std::optional<std::int64_t> shown_total) {
+  if (!shown_total) return fail(AppError::validation(std::string(kOrderSettleUnshownText)));
+  if (*shown_total == order.total) return {};
+  return fail(AppError::validation(std::string(kOrderTotalChangedPrefix) +
+                                   money_label(order.total) +
+                                   std::string(kOrderTotalChangedSuffix)));
 }
 
 }  // namespace
@@ -195,6 +213,9 @@ Result<LocalDocument> update_local_order(AppState& state, std::string_view clien
   const OfflineGrant grant = ZELKOR_TRY(
       enter_offline_frame(state, OfflineOperation::order_update, ProfileRule::food_full_only));
   LoadedOrder loaded = ZELKOR_TRY(load_order_for_edit(state, grant, client_uuid));
+  // A settled order (a colleague's settlement, the server's) is refused for being settled, which
+  // says why, online or not; one past confirmation for its status.
+  ZELKOR_TRY_VOID(ensure_not_settled(payload_for_checks(loaded)));
   ZELKOR_TRY_VOID(ensure_editable(payload_for_checks(loaded)));
   ZELKOR_TRY_VOID(ensure_unchanged_since_opened(loaded, opened_revision));
   // The lines the cashier left as they were keep the price they were sold at; only new or
@@ -228,7 +249,8 @@ Result<LocalDocument> update_local_order(AppState& state, std::string_view clien
 }
 
 Result<LocalDocument> settle_local_order(AppState& state, std::string_view client_uuid,
-                                         std::string_view payment_method) {
+                                         std::string_view payment_method,
+                                         std::optional<std::int64_t> shown_total) {
   const OfflineGrant grant = ZELKOR_TRY(
       enter_offline_frame(state, OfflineOperation::order_settle, ProfileRule::food_full_only));
   if (!is_payment_method(payment_method)) {
@@ -236,6 +258,7 @@ Result<LocalDocument> settle_local_order(AppState& state, std::string_view clien
   }
   LoadedOrder loaded = ZELKOR_TRY(load_order_for_edit(state, grant, client_uuid));
   ZELKOR_TRY_VOID(ensure_not_settled(payload_for_checks(loaded)));
+  ZELKOR_TRY_VOID(ensure_total_as_shown(loaded.document, shown_total));
 
   const std::string method(payment_method);
   OrderEdit edit;

@@ -35,15 +35,23 @@ Result<LocalDocument> create_local_order(AppState& state, std::string_view table
 // increase of the total counts against the daily limit. A line that repeats one of the order's
 // lines (validate_order_lines) keeps the price it was sold at and is sent with it; the others are
 // priced from the menu, and one shown at another price than the menu's is refused.
-// `opened_revision`, when given, is the order's version (order_revision) the editor opened: an
-// edit is saved only over that version, and one whose order changed since (another cashier's
-// save, a change pulled from the server) is refused with a text naming what changed.
-Result<LocalDocument> update_local_order(
-    AppState& state, std::string_view client_uuid, const std::vector<InvoiceLine>& lines,
-    const std::optional<std::string>& opened_revision = std::nullopt);
-// "order.settle": method "cash", "card" or "transfer"; once only.
+// `opened_revision` is the order's version (order_revision) its editor opened, whoever calls: an
+// edit is saved only over that version. One whose order changed since (another cashier's save, a
+// change pulled from the server, the panel) is refused with a text naming what changed and the
+// reason kOrderChangedReason; one without it is refused as well.
+Result<LocalDocument> update_local_order(AppState& state, std::string_view client_uuid,
+                                         const std::vector<InvoiceLine>& lines,
+                                         const std::optional<std::string>& opened_revision);
+// "order.settle": method "cash", "card" or "transfer"; once only, and only at `shown_total`, the
+// total the cashier was shown: an order whose total is another by now (a sync brought the
+// server's, another cashier's edit), or a settlement without it, is refused with a text saying so.
 Result<LocalDocument> settle_local_order(AppState& state, std::string_view client_uuid,
-                                         std::string_view payment_method);
+                                         std::string_view payment_method,
+                                         std::optional<std::int64_t> shown_total);
+
+// The reason (AppError::reason) of an order edit refused because the order changed since its
+// editor opened it: the one refusal after which the editor moves on to the newer order.
+inline constexpr std::string_view kOrderChangedReason = "order_changed";
 // "order.status": "ready", "confirmed", "preparing" or "completed", on an unsettled order whose
 // status is not "completed" or "trashed".
 Result<LocalDocument> set_local_order_status(AppState& state, std::string_view client_uuid,

@@ -11,6 +11,7 @@
 #include "core/outbox.h"
 #include "service/audit_labels.h"
 #include "service/operation_frame.h"
+#include "service/refused_order_edits.h"
 #include "service/report_rows.h"
 #include "storage/document_store.h"
 #include "storage/menu_store.h"
@@ -102,6 +103,7 @@ Result<OfflineReport> build_offline_report(Storage& store) {
   report.documents_amount_label = amount_label(amount);
   report.audits =
       audit_entry_views(rows.audits, ZELKOR_TRY(audit_references(store, *business, rows.audits)));
+  report.charged_note = charged_report_note(ZELKOR_TRY(load_charged_orders(store, *business)));
   return report;
 }
 

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "service/local_orders.h"
 #include "service/payload_members.h"
+#include "service/refused_order_edits.h"
 #include "service/service_texts.h"
 #include "storage/document_store.h"
 #include "storage/session_store.h"
@@ -92,6 +93,8 @@ Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocu
   receipt.delivery_code = payload_string(payload, "delivery_code");
   receipt.pager_number = payload_string(payload, "pager_number");
   receipt.is_takeaway = payload_bool(payload, "is_takeaway", false);
+  if (document.kind == DocumentKind::order)
+    receipt.charged_note = charged_note(payload, document.total);
   return receipt;
 }
 

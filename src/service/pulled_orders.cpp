@@ -1,5 +1,6 @@
 #include "service/pulled_orders.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,9 +12,13 @@
 #include "core/order_status.h"
 #include "core/pull_pages.h"
 #include "core/text.h"
+#include "service/payload_members.h"
+#include "service/refused_order_edits.h"
+#include "service/service_texts.h"
 #include "storage/document_store.h"
 #include "storage/server_order_store.h"
 #include "storage/session_store.h"
+#include "time_util/time_util.h"
 
 namespace zelkor {
 
@@ -67,15 +72,76 @@ Result<bool> older_than_held(Storage& store, std::int64_t business_id, const std
   return version_is_older(pulled, ZELKOR_TRY(held_order_version(store, business_id, uuid)));
 }
 
-// The stored payload with the server's status and settled flag; a stored text that is not JSON
-// counts as the empty object, and JSON that is not an object stays as it was.
-json payload_with_server_state(std::string_view stored, const std::string& status, bool settled) {
+// The server's copy of an order, once it moved past the version the register knows (another
+// device, the panel, another register changed it): its lines when the pull carries them, its
+// total and its version.
+struct ServerCopy {
+  std::string version;
+  std::optional<AcceptedLines> lines;
+  std::optional<std::int64_t> total;
+};
+
+// The pulled order's copy when its version counts above `held`, the newest the register knows;
+// none for the register's own change coming back, or an order it never had a version of.
+std::optional<ServerCopy> moved_copy(const json& order, const std::string& held) {
+  const std::string pulled = text_member(order, "version").value_or("");
+  if (pulled.empty() || held.empty() || !version_is_older(held, pulled)) return std::nullopt;
+  ServerCopy copy;
+  copy.version = pulled;
+  if (const json* items = member(order, "items"); items != nullptr && items->is_array()) {
+    copy.lines = accepted_lines_of(order);
+  }
+  copy.total = integer_member(order, "total");
+  if (!copy.total && copy.lines) copy.total = copy.lines->total;
+  return copy;
+}
+
+// The server's copy as the payload keeps it: {version, total?, items?}.
+json copy_value(const json& order, const ServerCopy& copy) {
+  json value = {{"version", copy.version}};
+  if (copy.total) value["total"] = *copy.total;
+  if (copy.lines) value["items"] = *member(order, "items");
+  return value;
+}
+
+// The stored payload with the server's status and settled flag and, when the server's copy moved
+// on, its lines, total and version (the version the next change is based on), the copy kept for
+// an edit the server may refuse later; a stored text that is not JSON counts as the empty object,
+// and JSON that is not an object stays as it was. The note of a server copy seen while changes
+// waited goes: the register holds the server's order now.
+json payload_with_server_state(std::string_view stored, const std::string& status, bool settled,
+                               const json& order, const std::optional<ServerCopy>& copy) {
   json payload = read_json_text(stored).value_or(json::object());
   if (!payload.is_object()) return payload;
-  OrderPayload order = read_order_payload(payload);
-  order.settled = settled;
-  order.status = status;
-  return order_payload_value(order);
+  OrderPayload record = read_order_payload(payload);
+  record.settled = settled;
+  record.status = status;
+  record.other_members.erase(std::string(kServerMovedMember));
+  if (copy) {
+    record.base_version = copy->version;
+    record.other_members[std::string(kServerCopyMember)] = copy_value(order, *copy);
+    if (copy->lines) {
+      record.items = copy->lines->lines;
+      record.other_members.erase(std::string(kServerTotalOnlyMember));
+    } else if (copy->total && copy->total != record.total) {
+      record.other_members[std::string(kServerTotalOnlyMember)] = true;
+    }
+    if (copy->total) record.total = *copy->total;
+  }
+  return order_payload_value(record);
+}
+
+// The server's newer copy of an order whose own changes still wait, noted on its payload for the
+// row to say at once (kServerMovedMember) and kept for a refused change to come back to
+// (kServerCopyMember).
+json payload_with_server_moved(std::string_view stored, const json& order, const ServerCopy& copy) {
+  json payload = read_json_text(stored).value_or(json::object());
+  if (!payload.is_object()) return payload;
+  json moved = {{"version", copy.version}};
+  if (copy.total) moved["total"] = *copy.total;
+  payload[std::string(kServerMovedMember)] = std::move(moved);
+  payload[std::string(kServerCopyMember)] = copy_value(order, copy);
+  return payload;
 }
 
 }  // namespace
@@ -90,18 +156,53 @@ Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
     const std::optional<LocalDocument> document =
         ZELKOR_TRY(load_local_document(store, business_id, *uuid));
     if (!document || document->kind != DocumentKind::order) continue;
-    if (ZELKOR_TRY(has_unsent(store, business_id, *uuid))) continue;
     if (ZELKOR_TRY(older_than_held(store, business_id, *uuid, order))) continue;
-
-    const json payload =
-        payload_with_server_state(document->payload, *status, settled_member(order));
-    std::string text = ZELKOR_TRY(write_json_text(payload));
+    const std::optional<ServerCopy> copy =
+        moved_copy(order, ZELKOR_TRY(held_order_version(store, business_id, *uuid)));
     std::optional<std::int64_t> server_id = integer_member(order, "id");
     if (!server_id) server_id = document->server_id;
 
+    if (ZELKOR_TRY(has_unsent(store, business_id, *uuid))) {
+      // The register's own changes go first; that the server moved on is said at once.
+      if (!copy) continue;
+      const std::string noted =
+          ZELKOR_TRY(write_json_text(payload_with_server_moved(document->payload, order, *copy)));
+      ZELKOR_TRY_VOID(write_pulled_order_document(store, business_id, *uuid, noted,
+                                                  document->server_id, std::nullopt));
+      // An order shown at the server's figure because its edit was refused shows the server's
+      // newest one now, and its next change is based on it.
+      const std::vector<std::string> refused =
+          ZELKOR_TRY(orders_with_refused_edit(store, business_id));
+      if (std::find(refused.begin(), refused.end(), *uuid) != refused.end()) {
+        ZELKOR_TRY_VOID(converge_refused_order(store, business_id, *uuid));
+      }
+      continue;
+    }
+
+    const json payload =
+        payload_with_server_state(document->payload, *status, settled_member(order), order, copy);
+    std::string text = ZELKOR_TRY(write_json_text(payload));
+    std::optional<std::int64_t> total;
+    if (copy && copy->total) total = copy->total;
+
     // The document's state rule also decides its server id (the creating operation's, when it
     // has one), so the document is refreshed in the same transaction.
-    ZELKOR_TRY_VOID(write_pulled_order_document(store, business_id, *uuid, text, server_id));
+    ZELKOR_TRY_VOID(write_pulled_order_document(store, business_id, *uuid, text, server_id, total));
+  }
+  return {};
+}
+
+std::string server_note(const json& payload) {
+  const json* moved = payload_member(payload, kServerMovedMember);
+  if (moved != nullptr && moved->is_object()) {
+    const std::optional<std::int64_t> total = payload_whole_number(*moved, "total");
+    if (!total) return std::string(kOrderServerMovedText);
+    return std::string(kOrderServerMovedPrefix) + money_label(*total) +
+           std::string(kOrderServerMovedSuffix);
+  }
+  const json* total_only = payload_member(payload, kServerTotalOnlyMember);
+  if (total_only != nullptr && total_only->is_boolean() && total_only->get<bool>()) {
+    return std::string(kOrderServerTotalOnlyText);
   }
   return {};
 }

@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app_error.h"
@@ -30,9 +32,30 @@ namespace zelkor {
 // an order without unsent operations: the payload's "status" and "settled" set (a payload that is
 // not JSON becomes an object of just those two; valid JSON that is no object is kept as it is,
 // rewritten compactly) and the server id taken from "id" when given; the document's state rule is
-// applied to it in the same transaction (a creating operation's server id wins). Storage errors.
+// applied to it in the same transaction (a creating operation's server id wins).
+// When the pulled "version" counts above the newest version the register knows of the order
+// (held_order_version: another device, the panel, another register changed it), the register's
+// copy follows the server's: its lines (from "items", the register's line form or the server's),
+// its total (from "total", else the lines') and its version, as base_version, which the next
+// change of the order is based on. A copy pulled without lines takes the total alone and is
+// marked (kServerTotalOnlyMember) for the row to say so. An order whose own changes still wait
+// keeps its copy; the server's newer one is noted on it instead (kServerMovedMember) for the row
+// to say at once, and kept (kServerCopyMember) for a refused change to come back to.
+// Storage errors.
 Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
                                  const std::vector<nlohmann::json>& orders);
+
+// The payload members the pull notes on an order: the server's newer version seen while changes
+// of the register's own waited ({version, total?}, for the row), the newest copy of the server's
+// the register knows ({version, total?, items?}, for an edit the server refuses to come back to),
+// and a total taken without the lines it came with.
+inline constexpr std::string_view kServerMovedMember = "server_moved";
+inline constexpr std::string_view kServerCopyMember = "server_copy";
+inline constexpr std::string_view kServerTotalOnlyMember = "server_total_only";
+
+// The row's sentence for an order whose copy here is not the server's newest in full (one of the
+// two notes above); "" for any other order.
+std::string server_note(const nlohmann::json& payload);
 
 // Each pulled order with a client uuid whose local document has nothing unsent is upserted into
 // server_orders (business, client uuid) with its id, status, total, settled, version and the

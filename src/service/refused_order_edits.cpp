@@ -6,15 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "api/api_texts.h"
 #include "core/document_kind.h"
 #include "core/json_text.h"
 #include "core/line_amount.h"
 #include "core/operation_catalog.h"
+#include "core/pull_pages.h"
+#include "service/local_orders.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/pulled_orders.h"
 #include "service/service_texts.h"
+#include "service/sync_health.h"
 #include "storage/document_store.h"
 #include "storage/server_order_store.h"
+#include "storage/session_store.h"
 #include "time_util/time_util.h"
 
 namespace zelkor {
@@ -30,20 +36,36 @@ std::optional<std::string> refused_order_of(const OutboxEntry& entry) {
   return uuid->get<std::string>();
 }
 
-Result<void> converge_order(Storage& store, std::int64_t business_id, const std::string& uuid) {
+Result<void> converge_order_now(Storage& store, std::int64_t business_id, const std::string& uuid) {
   const std::optional<LocalDocument> document =
       ZELKOR_TRY(load_local_document(store, business_id, uuid));
   if (!document || document->kind != DocumentKind::order) return {};
-  const std::optional<AcceptedOrderLines> accepted =
-      ZELKOR_TRY(latest_accepted_order_lines(store, business_id, uuid));
-  if (!accepted) return {};
-  const Result<json> accepted_payload = read_json_text(accepted->payload);
-  if (!accepted_payload) return {};
-  AcceptedLines server = accepted_lines_of(*accepted_payload);
-
   json payload = read_json_text(document->payload).value_or(json::object());
   if (!payload.is_object()) payload = json::object();
   OrderPayload order = read_order_payload(payload);
+
+  // The server's own copy a pull brought, when it is newer than what the server last accepted
+  // from this register, is the order the server holds; else the lines it last accepted from here.
+  AcceptedLines server;
+  order.other_members.erase(std::string(kServerMovedMember));
+  const json* copy = payload_member(payload, kServerCopyMember);
+  const std::optional<std::string> own =
+      ZELKOR_TRY(latest_server_version(store, business_id, uuid));
+  const std::string copy_version = copy == nullptr ? "" : payload_string(*copy, "version");
+  if (copy != nullptr && payload_member(*copy, "items") != nullptr &&
+      (!own || version_is_older(*own, copy_version))) {
+    server = accepted_lines_of(*copy);
+    server.total = payload_whole_number(*copy, "total").value_or(server.total);
+    order.base_version = copy_version;
+  } else {
+    const std::optional<AcceptedOrderLines> accepted =
+        ZELKOR_TRY(latest_accepted_order_lines(store, business_id, uuid));
+    if (!accepted) return {};
+    const Result<json> accepted_payload = read_json_text(accepted->payload);
+    if (!accepted_payload) return {};
+    server = accepted_lines_of(*accepted_payload);
+  }
+
   // Settled here at the figure the server refused: what was taken stays on record beside the
   // server's figure, for the row, the ticket's reader and the sync issue to say so.
   if (order_is_settled(order) && order.pending_settlement.value_or(false) && !order.charged_total &&
@@ -57,6 +79,47 @@ Result<void> converge_order(Storage& store, std::int64_t business_id, const std:
 }
 
 }  // namespace
+
+Result<void> converge_refused_order(Storage& store, std::int64_t business_id,
+                                    const std::string& uuid) {
+  return converge_order_now(store, business_id, uuid);
+}
+
+std::string stuck_edit_note(const StuckOrderEdit& stuck) {
+  std::string_view prefix = kOrderEditWaitsPrefix;
+  if (stuck.settle_waiting) {
+    prefix = kOrderSettleWaitsPrefix;
+  } else if (stuck.waiting > 0) {
+    prefix = kOrderChangesWaitPrefix;
+  }
+  return std::string(prefix) + stuck.last_error;
+}
+
+Result<LocalDocument> keep_server_order(AppState& state, std::string_view client_uuid) {
+  const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(state.store()));
+  if (!session) return fail(AppError::validation(std::string(kNoSessionText)));
+  const std::int64_t business_id = session->business_id;
+  const LocalDocument order = ZELKOR_TRY(load_local_order(state.store(), business_id, client_uuid));
+  const std::int64_t ended = ZELKOR_TRY(
+      end_failed_order_edits(state.store(), business_id, client_uuid, kOrderEditEndedText));
+  if (ended == 0) return fail(AppError::validation(std::string(kOrderNoStuckEditText)));
+  ZELKOR_TRY_VOID(converge_order_now(state.store(), business_id, order.client_uuid));
+  refresh_sync_state(state, business_id);
+  return load_local_order(state.store(), business_id, client_uuid);
+}
+
+std::string charged_report_note(std::span<const ChargedOrder> orders) {
+  std::int64_t taken = 0;
+  std::int64_t held = 0;
+  for (const ChargedOrder& order : orders) {
+    if (order.charged == order.total) continue;
+    taken = saturating_add(taken, order.charged);
+    held = saturating_add(held, order.total);
+  }
+  if (taken == 0 && held == 0) return {};
+  return std::string(kReportChargedPrefix) + money_label(taken) +
+         std::string(kReportChargedMiddle) + money_label(held) + std::string(kReportChargedEnd);
+}
 
 std::string charged_note(const json& payload, std::int64_t held_total) {
   const std::optional<std::int64_t> charged = read_order_payload(payload).charged_total;
@@ -99,7 +162,7 @@ Result<void> converge_refused_order_edits(Storage& store, std::int64_t business_
   for (const std::string& uuid : refused) {
     if (std::find(newest_refused.begin(), newest_refused.end(), uuid) == newest_refused.end())
       continue;
-    ZELKOR_TRY_VOID(converge_order(store, business_id, uuid));
+    ZELKOR_TRY_VOID(converge_order_now(store, business_id, uuid));
   }
   return {};
 }

@@ -19,7 +19,10 @@
 
 #include "core/app_error.h"
 #include "core/order_payload.h"
+#include "service/app_state.h"
 #include "service/sync_outbox.h"
+#include "storage/report_queries.h"
+#include "storage/server_order_store.h"
 #include "storage/storage.h"
 
 namespace zelkor {
@@ -37,6 +40,27 @@ AcceptedLines accepted_lines_of(const nlohmann::json& payload);
 // was taken, kOrderChargedMiddle, what the register holds now, that is the server's total,
 // kOrderChargedEnd), from its payload's `charged_total`; "" for any other order.
 std::string charged_note(const nlohmann::json& payload, std::int64_t held_total);
+
+// The report's sentence of the orders settled here at totals the server then refused: what was
+// taken for them in all beside what the server holds of them (kReportChargedPrefix, taken,
+// kReportChargedMiddle, held, kReportChargedEnd); "" when no such order was taken at another total.
+std::string charged_report_note(std::span<const ChargedOrder> orders);
+
+// The row's sentence of an order whose edit of lines the server answers "failed": that its
+// settlement (or its other changes) waits behind it and why; "" for any other order.
+std::string stuck_edit_note(const StuckOrderEdit& stuck);
+
+// Ends the failed edit of lines of an order at the cashier's word: it is sent no more (a conflict
+// the issue list names), the order goes back to the server's copy with what was taken here kept
+// beside it, and what waited behind the edit (its settlement) goes at the next sync. Validation
+// when there is no session or the order has no failed edit; storage errors.
+Result<LocalDocument> keep_server_order(AppState& state, std::string_view client_uuid);
+
+// Brings back one order whose newest edit of lines the server refused to the server's copy: the
+// newer one a pull noted while the edit waited (its version becoming the order's base), else the
+// lines the server last accepted from this register. Storage errors.
+Result<void> converge_refused_order(Storage& store, std::int64_t business_id,
+                                    const std::string& uuid);
 
 // Brings back every order of the business whose "order.update" this round turned into a
 // conflict (`before[i]` belongs to `entries[i]`). Storage errors.

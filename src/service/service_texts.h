@@ -156,6 +156,48 @@ inline constexpr std::string_view kOrderLinesChangedText =
 inline constexpr std::string_view kOrderStatusChangedText =
     "وضعیت این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر خود را "
     "دوباره ثبت کنید.";
+// an edit of lines sent without the version of the order its editor opened
+inline constexpr std::string_view kOrderEditUnopenedText =
+    "ویرایش بدون نسخهٔ سفارشی که باز شده بود رسید؛ سفارش را دوباره برای ویرایش باز کنید.";
+// a settlement of an order whose total is no longer the one the cashier was shown: before the
+// total held now
+inline constexpr std::string_view kOrderTotalChangedPrefix =
+    "مبلغ این سفارش پس از نمایش تغییر کرده و اکنون ";
+// after it
+inline constexpr std::string_view kOrderTotalChangedSuffix =
+    " است؛ مبلغ تازه را ببینید و دوباره تسویه کنید.";
+// a settlement sent without the total the cashier was shown
+inline constexpr std::string_view kOrderSettleUnshownText =
+    "تسویه بدون مبلغی که به صندوق\u200cدار نشان داده شد رسید؛ سفارش را دوباره ببینید و تسویه کنید.";
+// an order the server changed (another device, the panel) while a change of this register's own
+// waits: before the server's total
+inline constexpr std::string_view kOrderServerMovedPrefix =
+    "این سفارش در سرور تغییر کرده و مبلغ آن ";
+// after it
+inline constexpr std::string_view kOrderServerMovedSuffix =
+    " است؛ تغییر این دستگاه که در صف است شاید پذیرفته نشود.";
+// the same without the server's total
+inline constexpr std::string_view kOrderServerMovedText =
+    "این سفارش در سرور تغییر کرده است؛ تغییر این دستگاه که در صف است شاید پذیرفته نشود.";
+// an order whose new total the server sent without its lines
+inline constexpr std::string_view kOrderServerTotalOnlyText =
+    "این سفارش در جای دیگری تغییر کرده است؛ مبلغ بالا مبلغ سرور است و اقلام تازهٔ آن به این "
+    "دستگاه نرسیده است.";
+// an order whose edit of lines the server answers "failed": its settlement waits behind it, then
+// the server's words
+inline constexpr std::string_view kOrderSettleWaitsPrefix =
+    "پرداخت این سفارش هنوز به سرور نرسیده است: تسویه پشت ویرایشی مانده که سرور نمی\u200cپذیرد: ";
+// the same when other changes (no settlement) wait behind it
+inline constexpr std::string_view kOrderChangesWaitPrefix =
+    "تغییرهای بعدی این سفارش پشت ویرایشی مانده\u200cاند که سرور نمی\u200cپذیرد: ";
+// the same when nothing waits behind it
+inline constexpr std::string_view kOrderEditWaitsPrefix = "ویرایش این سفارش به سرور نرسیده است: ";
+// a failed edit of lines the cashier ended, keeping the server's order
+inline constexpr std::string_view kOrderEditEndedText =
+    "ویرایش به خواست صندوق\u200cدار کنار گذاشته شد؛ سفارش همان است که سرور دارد.";
+// ending a failed edit of an order that has none
+inline constexpr std::string_view kOrderNoStuckEditText =
+    "این سفارش ویرایش ناموفقی ندارد که کنار گذاشته شود.";
 // an invoice without lines
 inline constexpr std::string_view kInvoiceNoLinesText = "حداقل یک قلم برای فاکتور لازم است.";
 // before the line limit of an invoice, in Persian digits
@@ -304,6 +346,12 @@ inline constexpr std::string_view kIssueLineTimes = " × ";
 inline constexpr std::string_view kOrderChargedPrefix = "برای این سفارش ";
 inline constexpr std::string_view kOrderChargedMiddle = " دریافت شد؛ سرور آن را با مبلغ ";
 inline constexpr std::string_view kOrderChargedEnd = " نگه می\u200cدارد.";
+// the reports' sentence of every order settled here at a total the server then refused: what was
+// taken for them, then what the server holds of them
+inline constexpr std::string_view kReportChargedPrefix = "برای سفارش\u200cهایی که ویرایششان رد شد ";
+inline constexpr std::string_view kReportChargedMiddle = " دریافت شد؛ سرور آن\u200cها را با مبلغ ";
+inline constexpr std::string_view kReportChargedEnd =
+    " نگه می\u200cدارد و این گزارش مبلغ سرور را می\u200cشمارد.";
 inline constexpr std::string_view kIssueOrderNow = "این سفارش در این دستگاه اکنون ";
 inline constexpr std::string_view kIssueOrderNowEnd = " است.";
 

@@ -12,6 +12,8 @@
 #include "core/text.h"
 #include "service/issue_subjects.h"
 #include "service/menu_changes.h"
+#include "service/payload_members.h"
+#include "service/refused_order_edits.h"
 #include "service/service_texts.h"
 #include "storage/menu_store.h"
 #include "storage/outbox_store.h"
@@ -152,13 +154,26 @@ Result<std::vector<SyncIssue>> list_sync_issues(AppState& state) {
 
   std::vector<OutboxEntry> entries =
       ZELKOR_TRY(load_problem_outbox_entries(state.store(), session->business_id));
+  const std::vector<StuckOrderEdit> stuck =
+      ZELKOR_TRY(stuck_order_edits(state.store(), session->business_id));
   std::vector<SyncIssue> issues;
   issues.reserve(entries.size());
   for (OutboxEntry& entry : entries) {
     IssueSubject about = ZELKOR_TRY(issue_subject(state.store(), session->business_id, entry));
+    // A failed edit of an order's lines says what waits behind it (its settlement).
+    std::string waiting;
+    if (entry.status == OutboxStatus::failed && entry.kind == "order.update") {
+      const std::string order = payload_string(entry.payload, "local_uuid");
+      for (const StuckOrderEdit& edit : stuck) {
+        if (edit.order_uuid == order && edit.waiting > 0) waiting = stuck_edit_note(edit);
+      }
+    }
     SyncIssue issue = issue_from_entry(std::move(entry));
     issue.subject = std::move(about.subject);
     issue.now_holds = std::move(about.now_holds);
+    if (!waiting.empty()) {
+      issue.now_holds = issue.now_holds.empty() ? waiting : issue.now_holds + " " + waiting;
+    }
     issues.push_back(std::move(issue));
   }
   for (const RefusedMenuItem& refused :

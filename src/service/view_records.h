@@ -121,6 +121,16 @@ struct DocumentSummary {
   // An order settled here at a figure the server refused: what was taken and what the server
   // holds (charged_note); "" otherwise.
   std::string charged_note;
+  // The document's total, as total_label shows it: what a settlement of the order carries back.
+  std::int64_t total = 0;
+  // An order whose copy here is not the server's newest in full: the server changed it while a
+  // change of this register's own waits (it may be refused), or it sent a new total without its
+  // lines; "" otherwise.
+  std::string server_note;
+  // An order whose edit of lines the server keeps answering "failed": what waits behind it (its
+  // settlement) and why (stuck_edit_note); the cashier may end the edit, keeping the server's
+  // order. "" otherwise.
+  std::string stuck_note;
   bool operator==(const DocumentSummary&) const = default;
 };
 
@@ -134,6 +144,9 @@ struct DailyReport {
   std::string expense_total_label;
   std::string offline_amount_label;
   std::vector<DocumentSummary> documents;
+  // Today's orders settled here at totals the server then refused: what was taken beside what the
+  // server holds, which the figures above count (charged_report_note); "" otherwise.
+  std::string charged_note;
   bool operator==(const DailyReport&) const = default;
 };
 
@@ -158,6 +171,8 @@ struct OfflineReport {
   std::int64_t menu_changes_total = 0;
   std::int64_t menu_changes_pending = 0;
   std::vector<AuditEntryView> audits;
+  // The same for every order of the business (charged_report_note); "" otherwise.
+  std::string charged_note;
   bool operator==(const OfflineReport&) const = default;
 };
 

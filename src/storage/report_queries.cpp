@@ -132,6 +132,26 @@ Result<std::vector<LocalDocument>> load_day_documents(Storage& storage, std::int
       }));
 }
 
+Result<std::vector<ChargedOrder>> load_charged_orders(Storage& storage, std::int64_t business_id) {
+  return to_result(
+      storage.with_connection([&](Connection& c) -> DbResult<std::vector<ChargedOrder>> {
+        Statement stmt = ZELKOR_TRY(Statement::prepare(
+            c,
+            "SELECT json_extract(payload, '$.charged_total'), total FROM local_documents\n"
+            "WHERE business_id = ?1 AND kind = 'order' AND json_valid(payload)\n"
+            "AND json_type(payload, '$.charged_total') = 'integer'"));
+        stmt.bind(1, business_id);
+        std::vector<ChargedOrder> orders;
+        while (ZELKOR_TRY(stmt.step())) {
+          ChargedOrder order;
+          order.charged = ZELKOR_TRY(stmt.integer(0));
+          order.total = ZELKOR_TRY(stmt.integer(1));
+          orders.push_back(order);
+        }
+        return orders;
+      }));
+}
+
 Result<OfflineReportRows> load_offline_report_rows(Storage& storage, std::int64_t business_id) {
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<OfflineReportRows> {
     OfflineReportRows rows;

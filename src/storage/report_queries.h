@@ -39,6 +39,15 @@ struct DocumentTotal {
 Result<std::vector<DocumentTotal>> load_day_document_totals(Storage& storage,
                                                             std::int64_t business_id,
                                                             std::string_view local_date);
+// An order settled here at a total the server then refused: what was taken (its payload's
+// charged_total) and the total it is held at now.
+struct ChargedOrder {
+  std::int64_t charged = 0;
+  std::int64_t total = 0;
+};
+// Every such order of the business, of any day.
+Result<std::vector<ChargedOrder>> load_charged_orders(Storage& storage, std::int64_t business_id);
+
 // The business's documents dated `local_date`, newest created_at first.
 Result<std::vector<LocalDocument>> load_day_documents(Storage& storage, std::int64_t business_id,
                                                       std::string_view local_date);

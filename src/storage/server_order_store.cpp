@@ -14,6 +14,9 @@ constexpr std::string_view kUpdateDocument =
     "UPDATE local_documents SET payload = ?1, server_id = ?2\n"
     "WHERE business_id = ?3 AND client_uuid = ?4";
 
+constexpr std::string_view kUpdateDocumentTotal =
+    "UPDATE local_documents SET total = ?1 WHERE business_id = ?2 AND client_uuid = ?3";
+
 constexpr std::string_view kUpsertServerOrder =
     "INSERT INTO server_orders\n"
     "(business_id, client_uuid, server_id, status, total, settled, version, updated_at)\n"
@@ -51,7 +54,56 @@ constexpr std::string_view kRefusedEdits =
     "AND n.kind = 'order.update' AND n.rowid > o.rowid\n"
     "AND json_extract(n.payload, '$.local_uuid') = json_extract(o.payload, '$.local_uuid'))";
 
+constexpr std::string_view kStuckEdits =
+    "SELECT json_extract(o.payload, '$.local_uuid'), COALESCE(o.last_error, ''),\n"
+    "(SELECT COUNT(*) FROM outbox n WHERE n.business_id = o.business_id\n"
+    "AND n.status IN ('pending','failed') AND n.rowid > o.rowid\n"
+    "AND json_extract(n.payload, '$.local_uuid') = json_extract(o.payload, '$.local_uuid')),\n"
+    "(SELECT COUNT(*) FROM outbox n WHERE n.business_id = o.business_id\n"
+    "AND n.status IN ('pending','failed') AND n.rowid > o.rowid AND n.kind = 'order.settle'\n"
+    "AND json_extract(n.payload, '$.local_uuid') = json_extract(o.payload, '$.local_uuid'))\n"
+    "FROM outbox o WHERE o.business_id = ?1 AND o.kind = 'order.update' AND o.status = 'failed'\n"
+    "ORDER BY o.rowid";
+
+constexpr std::string_view kEndFailedEdits =
+    "UPDATE outbox SET status = 'conflict', last_error = ?3\n"
+    "WHERE business_id = ?1 AND kind = 'order.update' AND status = 'failed'\n"
+    "AND json_extract(payload, '$.local_uuid') = ?2";
+
 }  // namespace
+
+Result<std::vector<StuckOrderEdit>> stuck_order_edits(Storage& storage, std::int64_t business_id) {
+  return to_result(
+      storage.with_connection([&](Connection& c) -> DbResult<std::vector<StuckOrderEdit>> {
+        Statement stmt = ZELKOR_TRY(Statement::prepare(c, kStuckEdits));
+        stmt.bind(1, business_id);
+        std::vector<StuckOrderEdit> stuck;
+        while (ZELKOR_TRY(stmt.step())) {
+          StuckOrderEdit edit;
+          edit.order_uuid = ZELKOR_TRY(stmt.optional_text(0)).value_or("");
+          edit.last_error = ZELKOR_TRY(stmt.text(1));
+          edit.waiting = ZELKOR_TRY(stmt.integer(2));
+          edit.settle_waiting = ZELKOR_TRY(stmt.integer(3)) > 0;
+          if (!edit.order_uuid.empty()) stuck.push_back(std::move(edit));
+        }
+        return stuck;
+      }));
+}
+
+Result<std::int64_t> end_failed_order_edits(Storage& storage, std::int64_t business_id,
+                                            std::string_view client_uuid, std::string_view text) {
+  const std::string uuid(client_uuid);
+  return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
+    Transaction tx = ZELKOR_TRY(Transaction::begin(c));
+    Statement stmt = ZELKOR_TRY(Statement::prepare(c, kEndFailedEdits));
+    stmt.bind(1, business_id).bind(2, uuid).bind(3, text);
+    ZELKOR_TRY_VOID(stmt.run());
+    const std::int64_t ended = c.changes();
+    ZELKOR_TRY_VOID(refresh_document_states_on(c, std::span<const std::string>(&uuid, 1)));
+    ZELKOR_TRY_VOID(tx.commit());
+    return ended;
+  }));
+}
 
 Result<std::optional<AcceptedOrderLines>> latest_accepted_order_lines(
     Storage& storage, std::int64_t business_id, std::string_view client_uuid) {
@@ -110,13 +162,19 @@ Result<std::string> held_order_version(Storage& storage, std::int64_t business_i
 Result<void> write_pulled_order_document(Storage& storage, std::int64_t business_id,
                                          std::string_view client_uuid,
                                          std::string_view payload_text,
-                                         std::optional<std::int64_t> server_id) {
+                                         std::optional<std::int64_t> server_id,
+                                         std::optional<std::int64_t> total) {
   const std::string uuid(client_uuid);
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<void> {
     Transaction tx = ZELKOR_TRY(Transaction::begin(c));
     Statement stmt = ZELKOR_TRY(Statement::prepare(c, kUpdateDocument));
     stmt.bind(1, payload_text).bind(2, server_id).bind(3, business_id).bind(4, uuid);
     ZELKOR_TRY_VOID(stmt.run());
+    if (total) {
+      Statement totals = ZELKOR_TRY(Statement::prepare(c, kUpdateDocumentTotal));
+      totals.bind(1, *total).bind(2, business_id).bind(3, uuid);
+      ZELKOR_TRY_VOID(totals.run());
+    }
     ZELKOR_TRY_VOID(refresh_document_states_on(c, std::span<const std::string>(&uuid, 1)));
     return tx.commit();
   }));

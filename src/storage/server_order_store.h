@@ -16,13 +16,15 @@
 
 namespace zelkor {
 
-// Replaces the payload and server id of the business's document with that uuid, then brings
-// its state in line with its operations (refresh_document_states_on), in one transaction. No
-// such document changes nothing.
+// Replaces the payload and server id of the business's document with that uuid, and its total
+// when one is given (the server's copy the register follows), then brings its state in line with
+// its operations (refresh_document_states_on), in one transaction. No such document changes
+// nothing.
 Result<void> write_pulled_order_document(Storage& storage, std::int64_t business_id,
                                          std::string_view client_uuid,
                                          std::string_view payload_text,
-                                         std::optional<std::int64_t> server_id);
+                                         std::optional<std::int64_t> server_id,
+                                         std::optional<std::int64_t> total);
 
 // One pulled order as server_orders keeps it.
 struct ServerOrderRow {
@@ -61,6 +63,23 @@ Result<std::optional<AcceptedOrderLines>> latest_accepted_order_lines(Storage& s
 Result<void> write_order_as_server_has_it(Storage& storage, std::int64_t business_id,
                                           std::string_view client_uuid,
                                           std::string_view payload_text, std::int64_t total);
+
+// An order whose edit of lines the server answered "failed" (it goes again every sync, and what
+// was queued behind it waits): its uuid, the server's words, how many of its later changes wait
+// behind it and whether its settlement is among them.
+struct StuckOrderEdit {
+  std::string order_uuid;
+  std::string last_error;
+  std::int64_t waiting = 0;
+  bool settle_waiting = false;
+};
+Result<std::vector<StuckOrderEdit>> stuck_order_edits(Storage& storage, std::int64_t business_id);
+
+// Ends the failed edits of lines of one order (they become conflicts with `text`, sent no more)
+// and brings the order's state in line with its operations, in one transaction. Gives how many
+// were ended.
+Result<std::int64_t> end_failed_order_edits(Storage& storage, std::int64_t business_id,
+                                            std::string_view client_uuid, std::string_view text);
 
 // The uuids of the business's orders whose newest "order.update" the server refused
 // ("conflict"), in no particular order.

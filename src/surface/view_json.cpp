@@ -156,6 +156,9 @@ void write_view(JsonWriter& out, const DocumentSummary& v) {
   out.member("lines", [&] { write_view(out, v.lines); });
   out.member("revision", [&] { out.text(v.revision); });
   out.member("charged_note", [&] { out.text(v.charged_note); });
+  out.member("total", [&] { out.integer(v.total); });
+  out.member("server_note", [&] { out.text(v.server_note); });
+  out.member("stuck_note", [&] { out.text(v.stuck_note); });
   out.end_object();
 }
 
@@ -170,6 +173,7 @@ void write_view(JsonWriter& out, const DailyReport& v) {
   out.member("expense_total_label", [&] { out.text(v.expense_total_label); });
   out.member("offline_amount_label", [&] { out.text(v.offline_amount_label); });
   out.member("documents", [&] { write_view(out, v.documents); });
+  out.member("charged_note", [&] { out.text(v.charged_note); });
   out.end_object();
 }
 
@@ -196,6 +200,7 @@ void write_view(JsonWriter& out, const OfflineReport& v) {
   out.member("menu_changes_total", [&] { out.integer(v.menu_changes_total); });
   out.member("menu_changes_pending", [&] { out.integer(v.menu_changes_pending); });
   out.member("audits", [&] { write_view(out, v.audits); });
+  out.member("charged_note", [&] { out.text(v.charged_note); });
   out.end_object();
 }
 

@@ -211,7 +211,9 @@ TEST_F(OwnerOnlyFilesTest, ASaleAndABackupLeaveOnlyOwnerOnlyFoldersAndFiles) {
   ASSERT_FALSE(menu.empty());
   const json line = {{"name", menu[0]["name"]}, {"qty", 2}, {"unit_price", 0}, {"discount", 0}};
   const json order = ok("create_order", {{"table", "5"}, {"items", {line}}, {"note", ""}});
-  ok("settle_order", {{"clientUuid", order["client_uuid"]}, {"paymentMethod", "cash"}});
+  ok("settle_order", {{"clientUuid", order["client_uuid"]},
+                      {"paymentMethod", "cash"},
+                      {"shownTotal", order["total"]}});
   const json info = ok("create_backup");
   EXPECT_EQ(info["integrity"], "ok");
   EXPECT_GE(expect_private_tree(dir_ / "data"), 4u);

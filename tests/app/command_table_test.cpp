@@ -28,6 +28,7 @@ const std::map<std::string, json>& valid_arguments() {
         {"items", {{{"name", "x"}, {"qty", 1}, {"unit_price", 1}, {"discount", 0}}}}}},
       {"settle_order", {{"clientUuid", "u"}, {"paymentMethod", "cash"}}},
       {"set_order_status", {{"clientUuid", "u"}, {"status", "ready"}}},
+      {"keep_server_order", {{"clientUuid", "u"}}},
       {"create_expense", {{"amount", 10}, {"category", "c"}, {"description", ""}}},
       {"toggle_menu_item", {{"itemId", 101}, {"isActive", false}}},
       {"update_menu_price", {{"itemId", 101}, {"price", 5}}},
@@ -109,13 +110,25 @@ TEST_F(CommandTableTest, AnOrderGoesThroughItsCommandsAndItsReceiptPrints) {
   EXPECT_EQ(order["total"], item["price"].get<std::int64_t>() * 2);
   const std::string uuid = order["client_uuid"];
 
-  EXPECT_EQ(ok("update_order", {{"clientUuid", uuid}, {"items", {line, line}}})["client_uuid"],
-            uuid);
+  const auto today_row = [&] {
+    const json today = ok("today");
+    for (const json& row : today["documents"]) {
+      if (row["client_uuid"] == uuid) return row;
+    }
+    return json();
+  };
+  const std::string opened = today_row()["revision"];
+  const json edit = {{"clientUuid", uuid}, {"items", {line, line}}, {"openedRevision", opened}};
+  EXPECT_EQ(ok("update_order", edit)["client_uuid"], uuid);
   EXPECT_EQ(ok("set_order_status", {{"clientUuid", uuid}, {"status", "ready"}})["client_uuid"],
             uuid);
-  EXPECT_EQ(rejected("settle_order", {{"clientUuid", uuid}, {"paymentMethod", "gold"}})["code"],
-            "validation");
-  ok("settle_order", {{"clientUuid", uuid}, {"paymentMethod", "card"}});
+  const std::int64_t total = item["price"].get<std::int64_t>() * 4;
+  EXPECT_EQ(today_row()["total"], total);
+  EXPECT_EQ(
+      rejected("settle_order",
+               {{"clientUuid", uuid}, {"paymentMethod", "gold"}, {"shownTotal", total}})["code"],
+      "validation");
+  ok("settle_order", {{"clientUuid", uuid}, {"paymentMethod", "card"}, {"shownTotal", total}});
 
   const json receipt = ok("receipt", {{"clientUuid", uuid}});
   EXPECT_EQ(receipt["local_number"], order["local_number"]);
@@ -135,6 +148,87 @@ TEST_F(CommandTableTest, AnOrderGoesThroughItsCommandsAndItsReceiptPrints) {
   EXPECT_EQ(json(printed[0].bytes), bytes);
 
   EXPECT_EQ(rejected("render_receipt", {{"clientUuid", "no-such"}})["code"], "validation");
+}
+
+// Every order edit is checked against the version its editor opened, whoever sends it: without
+// one, or on one the order left, it is refused and nothing is queued; only the second refusal
+// carries the reason after which an editor moves on to the newer order. A settlement carries the
+// total the cashier was shown and is refused at any other.
+TEST_F(CommandTableTest, AnOrderEditNeedsItsOpenedVersionAndASettlementItsShownTotal) {
+  login();
+  const json item = ok("menu")[0];
+  const json line = {{"name", item["name"]}, {"qty", 1}, {"unit_price", 0}, {"discount", 0}};
+  const json order = ok("create_order", {{"table", ""}, {"items", {line}}, {"note", ""}});
+  const std::string uuid = order["client_uuid"];
+  const auto row = [&] {
+    const json today = ok("today");
+    for (const json& r : today["documents"]) {
+      if (r["client_uuid"] == uuid) return r;
+    }
+    return json();
+  };
+  const std::string opened = row()["revision"];
+
+  struct Case {
+    const char* what;
+    json args;
+    const char* message;
+    json reason;  // null: none
+  };
+  const json two = {line, line};
+  ok("set_order_status", {{"clientUuid", uuid}, {"status", "confirmed"}});
+  const std::string confirmed = row()["revision"];
+  const std::vector<Case> refusals = {
+      {"no opened version",
+       {{"clientUuid", uuid}, {"items", two}},
+       "ویرایش بدون نسخهٔ سفارشی که باز شده بود رسید؛ سفارش را دوباره برای ویرایش باز کنید.",
+       nullptr},
+      {"a null opened version",
+       {{"clientUuid", uuid}, {"items", two}, {"openedRevision", nullptr}},
+       "ویرایش بدون نسخهٔ سفارشی که باز شده بود رسید؛ سفارش را دوباره برای ویرایش باز کنید.",
+       nullptr},
+      {"the version before its status changed",
+       {{"clientUuid", uuid}, {"items", two}, {"openedRevision", opened}},
+       "وضعیت این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر خود "
+       "را دوباره ثبت کنید.",
+       "order_changed"},
+  };
+  for (const Case& c : refusals) {
+    const json refusal = rejected("update_order", c.args);
+    EXPECT_EQ(refusal["code"], "validation") << c.what;
+    EXPECT_EQ(refusal["message"], c.message) << c.what;
+    EXPECT_EQ(refusal.value("reason", json()), c.reason) << c.what;
+  }
+  EXPECT_EQ(row()["lines"].size(), 1u);
+  const json edited =
+      ok("update_order", {{"clientUuid", uuid}, {"items", two}, {"openedRevision", confirmed}});
+  const std::int64_t price = item["price"];
+  EXPECT_EQ(edited["total"], 2 * price);
+  // The edit's own base version is no change a cashier sees: the version after it is the one
+  // the next editor opens, and a second edit on the first one's version is refused.
+  EXPECT_NE(row()["revision"], confirmed);
+  EXPECT_EQ(
+      rejected("update_order",
+               {{"clientUuid", uuid}, {"items", {line}}, {"openedRevision", confirmed}})["reason"],
+      "order_changed");
+
+  // The settlement: without the shown total, or at the total before the edit, refused.
+  const json settle = {{"clientUuid", uuid}, {"paymentMethod", "cash"}};
+  json no_total = rejected("settle_order", settle);
+  EXPECT_EQ(no_total["message"],
+            "تسویه بدون مبلغی که به صندوق\u200cدار نشان داده شد رسید؛ سفارش را دوباره ببینید و "
+            "تسویه کنید.");
+  json old_total = settle;
+  old_total["shownTotal"] = price;
+  EXPECT_EQ(rejected("settle_order", old_total)["message"],
+            "مبلغ این سفارش پس از نمایش تغییر کرده و اکنون " +
+                row()["total_label"].get<std::string>() +
+                " است؛ مبلغ تازه را ببینید و دوباره تسویه کنید.");
+  EXPECT_FALSE(row()["settled"].get<bool>());
+  json shown = settle;
+  shown["shownTotal"] = 2 * price;
+  ok("settle_order", shown);
+  EXPECT_TRUE(row()["settled"].get<bool>());
 }
 
 TEST_F(CommandTableTest, ReportsSyncAndIssuesFollowTheQueuedOrder) {

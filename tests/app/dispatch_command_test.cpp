@@ -1,4 +1,4 @@
-// The dispatch: exact name selection over the 46 commands, the refusal before setup, the refusal
+// The dispatch: exact name selection over the 47 commands, the refusal before setup, the refusal
 // of a bad argument before the operation runs, the error object's form, and the page's argument
 // text read strictly (a repeated member refused, the panel form's parts in the order given).
 #include <gtest/gtest.h>
@@ -20,10 +20,10 @@ std::vector<std::string> all_names() {
   return names;
 }
 
-TEST(CommandNames, FortySixDistinctCommandsAreSelectedByExactName) {
+TEST(CommandNames, FortySevenDistinctCommandsAreSelectedByExactName) {
   const auto names = all_names();
-  EXPECT_EQ(names.size(), 46u);
-  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 46u);
+  EXPECT_EQ(names.size(), 47u);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 47u);
   for (const std::string& name : names) {
     EXPECT_GE(name.size(), 4u) << name;
     EXPECT_LE(name.size(), 26u) << name;

@@ -33,6 +33,7 @@ const ARGUMENTS = {
   updateOrder: ['u', LINES],
   setOrderStatus: ['u', 'ready'],
   settleOrder: ['u', 'cash'],
+  keepServerOrder: ['u'],
   retryIssue: ['u'],
   updateMenuPrice: [101, 5],
   toggleMenuItem: [101, false],

@@ -671,7 +671,7 @@ test('hostile ids, states and labels in today\'s ledger stay text', async () => 
   const hostile = 'x" onclick="alert(1)" data-x=\'<b>';
   const allowed = new Set(['class', 'type', 'data-order-status', 'data-apply-order-status',
     'data-edit-order', 'data-print', 'data-settle-method', 'data-settle-order', 'aria-label',
-    'value', 'selected', 'data-draft']);
+    'value', 'selected', 'data-draft', 'data-shown-total']);
   const seen = await inPage((m, h) => {
     const order = {
       kind: 'order', client_uuid: h, local_number: h, state: h, status: '', status_label: h,

@@ -108,6 +108,63 @@ const price = async (name) => (await session.command('menu')).find((i) => i.name
 const ticketLines = async (uuid) =>
   (await session.command('receipt', { clientUuid: uuid })).items.map((i) => [i.name, i.qty]);
 
+let secondDeviceOperations = 0;
+
+// A second device at the server: a plain client of the test server that signs in as Sara on a
+// device of its own and pushes operations, as another register would.
+async function secondDevice() {
+  const base = `${session.server.url}/api/v1/pos`;
+  const post = async (path, body, token = null) => {
+    const response = await fetch(`${base}${path}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json',
+                 ...(token ? { Authorization: `Bearer ${token}` } : {}) },
+      body: JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!answer.success) throw new Error(`${path}: ${JSON.stringify(answer)}`);
+    return answer.data;
+  };
+  const { token } = await post('/auth/login',
+    { username: 'sara', password: 'pw', device_uuid: 'second-device-0001' });
+  return {
+    // Replaces the order's lines on the server's current version; gives the push's result.
+    async update(uuid, lines) {
+      const { version } = await serverOrder(uuid);
+      const items = [];
+      for (const [name, qty] of lines) {
+        items.push({ category: '', name, price: await price(name), qty, subcategory: '' });
+      }
+      secondDeviceOperations += 1;
+      const operation = {
+        client_uuid: `00000000-0000-4000-9000-${String(secondDeviceOperations).padStart(12, '0')}`,
+        type: 'order.update',
+        payload: { local_uuid: uuid, base_version: version, items },
+        base_version: version,
+        client_created_at: new Date().toISOString(),
+      };
+      const { results } = await post('/sync/push', { operations: [operation] }, token);
+      return results[0];
+    },
+  };
+}
+
+// The row of an order as the tab draws it: its total line, its lines, its notes and the chip.
+function readRow(uuid) {
+  return page.evaluate((id) => {
+    const row = [...document.querySelectorAll('.order-row')]
+      .find((r) => r.querySelector(`[data-print="${id}"]`));
+    return {
+      total: row?.querySelector(':scope > .muted')?.textContent.replace(/\s+/g, ' ').trim() ?? null,
+      lines: [...(row?.querySelectorAll('.order-lines li') ?? [])].map((li) => li.textContent),
+      notes: [...(row?.querySelectorAll('.edit-refused') ?? [])].map((p) => p.textContent),
+      chip: document.querySelector('#open-status')?.textContent.trim() ?? null,
+    };
+  }, uuid);
+}
+
+const reloadLedger = () => inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
+
 before(async () => {
   session = await startSession({ controlled: true, clock: true,
                                  serverArgs: ['--cashier', `sara:pw:8:${SARA}`] });
@@ -346,4 +403,283 @@ test('a menu item\'s copy comes back to the server\'s while the cashier keeps ch
   assert.equal(atServer.price, 140000);
   assert.equal((await local()).version, atServer.version);
   await openOrdersTab();
+});
+
+test('a save refused for the app\'s version leaves the editor on the version it opened', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+
+  // Test Cashier opens the edit, adds a coffee and locks without saving.
+  await page.click(`[data-edit-order="${uuid}"]`);
+  await settle();
+  await addLine('قهوه', '1');
+  await lock();
+
+  // Sara adds two cakes to the same order and saves.
+  await unlockAs(SARA, '5678');
+  await openOrdersTab();
+  await page.click(`[data-edit-order="${uuid}"]`);
+  await settle();
+  await addLine('کیک', '2');
+  await page.click('#submit-order');
+  await idle();
+  assert.equal((await readEditor()).toast?.text, EDIT_SAVED);
+  const saras = [['چای', 1], ['کیک', 2]];
+  await lock();
+
+  // Test Cashier saves while the server refuses this app's version: refused for that.
+  await session.server.control('settings', { min_app_version: '99.0.0' });
+  await unlockAs('Test Cashier', '1234');
+  await session.command('heartbeat');
+  await openOrdersTab();
+  await clearToast();
+  await page.click('#submit-order');
+  await idle();
+  let editor = await readEditor();
+  assert.equal(editor.toast?.error, true);
+  assert.match(editor.toast.text, /^نسخهٔ این برنامه قدیمی است/);
+  assert.deepEqual(editor.lines, [['چای', fa('1')], ['قهوه', fa('1')]]);
+
+  // Once the version is accepted again her save is still checked against the version she
+  // opened: refused, naming the change, and Sara's cakes stand everywhere.
+  await session.server.control('settings', { min_app_version: null });
+  await session.command('heartbeat');
+  await clearToast();
+  await page.click('#submit-order');
+  await idle();
+  editor = await readEditor();
+  assert.deepEqual(editor.toast, { text: LINES_CHANGED, error: true });
+  assert.deepEqual(editor.lines, [['چای', fa('1')], ['قهوه', fa('1')]]);
+  const total = (await price('چای')) + 2 * (await price('کیک'));
+  const row = await todayRow(uuid);
+  assert.deepEqual(row.lines.map((l) => [l.name, l.qty]), saras);
+  assert.equal(row.total_label, money(total.toLocaleString('en-US')));
+  assert.deepEqual((await readRow(uuid)).lines, saras.map(([n, q]) => `${n} × ${fa(String(q))}`));
+  assert.deepEqual(await ticketLines(uuid), saras);
+  await session.command('sync_now');
+  const atServer = await serverOrder(uuid);
+  assert.deepEqual(atServer.items.map((i) => [i.name, i.qty]), saras);
+  assert.equal(atServer.total, total);
+  await page.click('#cancel-order-edit');
+});
+
+test('an order another device changed at the server is shown, printed and settled as the server holds it', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  const device = await secondDevice();
+  const pushed = await device.update(uuid, [['چای', 1], ['کیک', 2]]);
+  assert.equal(pushed.status, 'synced');
+  const total = (await price('چای')) + 2 * (await price('کیک'));
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.total, total);
+
+  // After a sync the row, the today answer and the ticket hold the server's order.
+  await session.command('sync_now');
+  await reloadLedger();
+  await settle();
+  const both = [['چای', 1], ['کیک', 2]];
+  const shown = await readRow(uuid);
+  assert.ok(shown.total.endsWith(money(total.toLocaleString('en-US'))), shown.total);
+  assert.deepEqual(shown.lines, both.map(([n, q]) => `${n} × ${fa(String(q))}`));
+  assert.deepEqual(shown.notes, []);
+  const row = await todayRow(uuid);
+  assert.equal(row.total, total);
+  assert.equal(row.state, 'synced');
+  assert.deepEqual(await ticketLines(uuid), both);
+  await session.screenshots('order-changed-by-another-device');
+
+  // Settled at the total shown, on the server's version: the server takes it, no conflict.
+  await clearToast();
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  const status = await session.command('sync_now');
+  assert.equal(status.conflicts, 0);
+  assert.equal(status.state, 'online_synced');
+  const settled = await serverOrder(uuid);
+  assert.equal(settled.settled, true);
+  assert.equal(settled.total, total);
+  const after = await todayRow(uuid);
+  assert.equal(after.settled, true);
+  assert.equal(after.total, total);
+  await reloadLedger();
+  assert.ok(!(await readRow(uuid)).chip.includes('تعارض'));
+});
+
+test('a settle pressed on a total the row no longer holds is refused, and the row shows the new one', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  const tea = await price('چای');
+  // The row shows the tea's total; another device adds a coffee; a sync brings it before the
+  // page has drawn it (the press carries the total the row showed).
+  const device = await secondDevice();
+  assert.equal((await device.update(uuid, [['چای', 1], ['قهوه', 1]])).status, 'synced');
+  await session.command('sync_now');
+  const total = tea + (await price('قهوه'));
+  await clearToast();
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  const toast = (await readEditor()).toast;
+  assert.equal(toast?.error, true);
+  assert.equal(toast.text, `مبلغ این سفارش پس از نمایش تغییر کرده و اکنون ${money(total.toLocaleString('en-US'))} است؛ مبلغ تازه را ببینید و دوباره تسویه کنید.`);
+  assert.equal((await todayRow(uuid)).settled, false);
+  assert.ok((await readRow(uuid)).total.endsWith(money(total.toLocaleString('en-US'))));
+  // The next press carries the total now shown and is taken.
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  await session.command('sync_now');
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.settled, true);
+  assert.equal(atServer.total, total);
+});
+
+test('the panel changing an order the register recorded is a second writer the register follows', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  const { id } = await serverOrder(uuid);
+  const tea = await price('چای');
+  const coffee = await price('قهوه');
+  // The management panel, through this register's relay, gives the order two coffees.
+  const items = JSON.stringify([{ name: 'چای', price: tea, qty: 1 }, { name: 'قهوه', price: coffee, qty: 2 }]);
+  await session.command('panel_request', { method: 'POST', path: `/orders/${id}/items`,
+                                           body: { order_id: id, items } });
+  const total = tea + 2 * coffee;
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.total, total);
+  assert.equal(atServer.version, '2');
+
+  // The register follows: the row, the today answer, the ticket.
+  await session.command('sync_now');
+  await reloadLedger();
+  await settle();
+  const both = [['چای', 1], ['قهوه', 2]];
+  assert.deepEqual((await readRow(uuid)).lines, both.map(([n, q]) => `${n} × ${fa(String(q))}`));
+  assert.equal((await todayRow(uuid)).total, total);
+  assert.deepEqual(await ticketLines(uuid), both);
+
+  const listed = (await session.command('panel_request', { method: 'POST', path: '/orders', body: {} }))
+    .find((o) => o.client_uuid === uuid);
+  assert.equal(listed?.total, total);
+
+  // Settled at that total on the panel's version: taken, and the panel no longer lists it open.
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  assert.equal((await session.command('sync_now')).conflicts, 0);
+  const settledAtServer = await serverOrder(uuid);
+  assert.equal(settledAtServer.settled, true);
+  assert.equal(settledAtServer.total, total);
+  const open = await session.command('panel_request', { method: 'POST', path: '/orders', body: {} });
+  assert.ok(Array.isArray(open), JSON.stringify(open).slice(0, 200));
+  assert.equal(open.some((o) => o.client_uuid === uuid), false);
+});
+
+test('what was taken for an order whose edit the server refused is told on the reprint, the day and the offline report', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  // The edit adding a cake fails once; the order is settled at the edited total meanwhile.
+  await session.server.control('operation', { type: 'order.update', status: 'failed' });
+  await page.click(`[data-edit-order="${uuid}"]`);
+  await settle();
+  await addLine('کیک', '1');
+  await page.click('#submit-order');
+  await idle();
+  await session.command('sync_now');
+  await reloadLedger();
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  // Sent again, the edit is refused: the register holds the server's order, settled at its total.
+  await session.server.control('operation', { type: 'order.update', status: 'conflict',
+    conflict_type: 'version_mismatch' });
+  await session.command('sync_now');
+  const tea = await price('چای');
+  const taken = tea + (await price('کیک'));
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.settled, true);
+  assert.equal(atServer.total, tea);
+
+  const label = (n) => money(n.toLocaleString('en-US'));
+  const perOrder = `برای این سفارش ${label(taken)} دریافت شد؛ سرور آن را با مبلغ ${label(tea)} نگه می\u200cدارد.`;
+  const receipt = await session.command('receipt', { clientUuid: uuid });
+  assert.equal(receipt.charged_note, perOrder);
+  const today = await session.command('today');
+  assert.equal(today.documents.find((d) => d.client_uuid === uuid).charged_note, perOrder);
+  assert.ok(today.charged_note.includes(label(taken)), today.charged_note);
+  assert.ok(today.charged_note.includes(label(tea)), today.charged_note);
+  const report = await session.command('offline_report');
+  assert.ok(report.charged_note.includes(label(taken)), report.charged_note);
+
+  // The today tab says it beside its figures and on the order's line.
+  await reloadLedger();
+  await inPage(async (m) => { m.uiState.report = await m.commands.offlineReport(); m.renderApp(); });
+  await page.click('.tabs [data-view="history"]');
+  await page.waitForSelector('.ledger');
+  const said = await page.evaluate(() => ({
+    day: document.querySelector('.ledger > .charged-note')?.textContent ?? null,
+    line: [...document.querySelectorAll('.ledger table .charged-note')].map((p) => p.textContent),
+    report: document.querySelector('.report-card .charged-note')?.textContent ?? null,
+  }));
+  assert.equal(said.day, today.charged_note);
+  assert.ok(said.line.includes(perOrder), JSON.stringify(said.line));
+  assert.equal(said.report, report.charged_note);
+  await session.screenshots('order-taken-beside-the-server-figure');
+  await openOrdersTab();
+});
+
+test('a settle held behind an edit the server keeps failing says so, and the cashier can end it keeping the server\'s order', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  // The server answers every edit of lines "failed" from now on.
+  await session.server.control('operation', { type: 'order.update', status: 'failed',
+    message: 'سرور در دسترس نیست', sticky: true });
+  await page.click(`[data-edit-order="${uuid}"]`);
+  await settle();
+  await addLine('کیک', '1');
+  await page.click('#submit-order');
+  await idle();
+  await reloadLedger();
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  await session.command('sync_now');
+  await session.command('sync_now');
+  const tea = await price('چای');
+  const taken = tea + (await price('کیک'));
+  assert.equal((await serverOrder(uuid)).settled, false, 'the settle waits behind the edit');
+
+  // The row and the issue say the payment has not reached the server, and why.
+  await reloadLedger();
+  await settle();
+  const row = await todayRow(uuid);
+  assert.ok(row.stuck_note.startsWith('پرداخت این سفارش هنوز به سرور نرسیده است'), row.stuck_note);
+  assert.ok(row.stuck_note.includes('سرور در دسترس نیست'), row.stuck_note);
+  const held = await readRow(uuid);
+  assert.ok(held.notes.includes(row.stuck_note));
+  // The chip names it, not a sync under way.
+  assert.ok(held.chip.startsWith('آنلاین، تغییری پشت ویرایش ناموفق مانده است'), held.chip);
+  const issues = await session.command('sync_issues');
+  const edit = issues.find((i) => i.kind === 'order.update' && i.status === 'failed'
+    && i.now_holds.includes(row.stuck_note));
+  assert.ok(edit, JSON.stringify(issues.map((i) => [i.kind, i.status, i.now_holds])));
+  await session.screenshots('order-settle-held-behind-a-failed-edit');
+
+  // The cashier keeps the server's order: the edit ends, the settle goes on the server's order,
+  // and what was taken is told beside the server's total.
+  await clearToast();
+  await page.click(`[data-keep-server-order="${uuid}"]`);
+  await idle();
+  assert.equal((await readEditor()).toast?.error, false);
+  const status = await session.command('sync_now');
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.settled, true);
+  assert.equal(atServer.total, tea);
+  const after = await todayRow(uuid);
+  assert.equal(after.stuck_note, '');
+  assert.equal(after.total, tea);
+  assert.equal(after.charged_note, `برای این سفارش ${money(taken.toLocaleString('en-US'))} دریافت شد؛ سرور آن را با مبلغ ${money(tea.toLocaleString('en-US'))} نگه می\u200cدارد.`);
+  assert.equal((await session.command('receipt', { clientUuid: uuid })).charged_note, after.charged_note);
+  assert.equal(status.conflicts, 0);
+  await inPage(async (m) => { m.uiState.status = await m.commands.status(); m.renderApp(); });
+  await reloadLedger();
+  assert.ok(!(await readRow(uuid)).chip.includes('ناموفق'));
+  await session.server.control('reset', {});
+  await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
+    status: 503, code: 'unavailable', message: 'down', sticky: true });
 });

@@ -39,6 +39,8 @@ const PAGER_REMOVED = 'پیجر حذف شد.';
 const PAGER_RANGE = 'شمارهٔ پیجر باید بین ۱ تا ۹۹ باشد.';
 const LOCAL_CREATED = ' محلی ثبت شد و در صف سینک است.';
 const LOCAL_EDITED = 'سفارش محلی ویرایش شد.';
+const LINES_CHANGED =
+  'اقلام این سفارش پس از باز شدن ویرایش تغییر کرده است؛ سفارش تازه را ببینید و تغییر خود را دوباره ثبت کنید.';
 const LOCAL_MISSING = 'سند محلی پیدا نشد.';
 const CUSTOM_OFFLINE =
   'در آفلاین فقط اقلام منوی آفلاین ثبت می\u200cشوند؛ آیتم دلخواه را پس از اتصال به سرور اضافه کنید.';
@@ -826,6 +828,37 @@ describe('tables on: online, then offline on the register\'s own commands', () =
     [doc] = await todayOrders();
     assert.equal(doc.settled || doc.pending_settlement, true);
     assert.equal(await c.dialog(), null);
+    assert.deepEqual(step.sent, [], 'the server hears nothing');
+  });
+
+  test('a register order changed since the form took it in is not saved over; the form moves on to it', async () => {
+    // Offline, a new local order, taken into the form again.
+    await c.add(TEA.name);
+    await c.type('#panel-table', '۳');
+    await c.step(() => c.press('#panel-submit-order'));
+    const doc = (await todayOrders()).find((d) => d.settled !== true && d.table_number === '3');
+    assert.ok(doc);
+    await c.press(`[data-order-card=${q(doc.client_uuid)}] [data-edit]`);
+    await c.add(CAKE.name);
+
+    // Another writer on this register changes the order meanwhile (another cashier's save in the
+    // orders tab, through the same command): three teas.
+    await session.command('update_order', { clientUuid: doc.client_uuid, openedRevision: doc.revision,
+      items: [{ name: TEA.name, qty: 3, unit_price: TEA.price, discount: 0 }] });
+
+    // The form's save is refused, naming the change; the ledger and the card keep the other
+    // writer's order and the form its cart.
+    let step = await c.step(() => c.press('#panel-submit-order'));
+    assert.deepEqual(step.toast, [LINES_CHANGED, ERROR]);
+    const now = async () => (await todayOrders()).find((d) => d.client_uuid === doc.client_uuid);
+    assert.deepEqual((await now()).lines.map((l) => [l.name, l.qty]), [[TEA.name, 3]]);
+    assert.equal(await c.cardTotal(doc.client_uuid), money('135,000'));
+    assert.deepEqual((await c.form()).cart, [[TEA.name, fa(1)], [CAKE.name, fa(1)]]);
+
+    // The form stands on the newer order now: the next save is the cashier's knowing choice.
+    step = await c.step(() => c.press('#panel-submit-order'));
+    assert.deepEqual(step.toast, [LOCAL_EDITED, OK]);
+    assert.deepEqual((await now()).lines.map((l) => [l.name, l.qty]), [[TEA.name, 1], [CAKE.name, 1]]);
     assert.deepEqual(step.sent, [], 'the server hears nothing');
   });
 });

@@ -60,7 +60,14 @@ test('orders: a new local order, its edit, a status, a settlement; a foreign ord
   assert.deepEqual([fields['order.cart'], fields['order.table'], fields.online], [[], '', false]);
   assert.deepEqual(fields['orders.pending'].map((o) => [o.client_uuid, o.total_price]), [[doc.client_uuid, 2 * first.price]]);
 
-  await setFields({ 'order.editingUuid': doc.client_uuid, 'order.cart': [{ name: second.name, price: second.price, qty: 1 }] });
+  // A change of the register's order carries the version the form took it in on: without one it
+  // is refused and nothing changes.
+  await setFields({ 'order.editingUuid': doc.client_uuid, 'order.editingRevision': null,
+                    'order.cart': [{ name: second.name, price: second.price, qty: 1 }] });
+  step = await act('order.submitLocal');
+  assert.deepEqual(step.toast, ['ویرایش بدون نسخهٔ سفارشی که باز شده بود رسید؛ سفارش را دوباره برای ویرایش باز کنید.', 'error']);
+  assert.deepEqual((await todayOrders())[0].lines.map((l) => [l.name, l.qty]), [[first.name, 2]]);
+  await setFields({ 'order.editingRevision': doc.revision });
   step = await act('order.submitLocal');
   assert.deepEqual(step.toast, [`${orderWord} محلی ویرایش شد.`, 'ok']);
   [doc] = await todayOrders();

@@ -257,8 +257,10 @@ test('every typed field and choice keeps its value through every redraw', async 
   await page.locator(`[data-settle-method="${uuid}"]`).selectOption('card');
   await SOURCES.poll('orders', `[data-settle-method="${uuid}"]`);
   await SOURCES.toast();
+  const shown = Number(await page.getAttribute(`[data-settle-order="${uuid}"]`, 'data-shown-total'));
   await click(`[data-settle-order="${uuid}"]`);
-  assert.deepEqual(commandsSent('settle_order').at(-1).args, { clientUuid: uuid, paymentMethod: 'card' });
+  assert.deepEqual(commandsSent('settle_order').at(-1).args,
+                   { clientUuid: uuid, paymentMethod: 'card', shownTotal: shown });
 });
 
 test('a wrong password keeps the user name; the refused secret is typed anew', async () => {

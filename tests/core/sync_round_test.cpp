@@ -773,6 +773,46 @@ TEST(SyncChainTest, AChangeWaitsBehindAnEarlierChangeOfItsRecordUntilTheServerTa
   EXPECT_EQ(stuck[1].status, OutboxStatus::pending);
 }
 
+// The changes behind an order whose creation the server refused end as conflicts of their own
+// and are never sent: the server holds no such order, so each round would send them again for
+// good. Another order's chain goes on.
+TEST(SyncChainTest, TheChangesBehindARefusedCreationEndInsteadOfGoingAgainEveryRound) {
+  const std::string other = "00000000-0000-4000-8000-00000000b002";
+  std::vector<OutboxEntry> entries = {order_create(1), order_edit(2, nullptr, "order.update"),
+                                      order_edit(3, nullptr, "order.settle"),
+                                      order_create(4, other),
+                                      order_edit(5, nullptr, "order.settle", other)};
+  ScriptedTransport transport;
+  transport.answer_push = [&](std::span<const PushItem> items) {
+    std::vector<PushResult> results;
+    for (const PushItem& item : items) {
+      PushResult r;
+      r.client_uuid = item.client_uuid;
+      r.status = item.client_uuid == kOrderUuid ? PushStatus::conflict : PushStatus::synced;
+      results.push_back(r);
+    }
+    return Expected<std::vector<PushResult>, SyncError>(results);
+  };
+  for (int round = 0; round < 2; ++round) {
+    auto report = run_sync_round(kPushBatchLimit, entries, kOffline, transport, std::nullopt);
+    ASSERT_TRUE(report) << sync_error_text(report.error());
+  }
+  for (const auto& push : transport.pushes) {
+    for (const PushItem& item : push) {
+      EXPECT_NE(item.client_uuid, uuid_n(2));
+      EXPECT_NE(item.client_uuid, uuid_n(3));
+    }
+  }
+  EXPECT_EQ(entries[0].status, OutboxStatus::conflict);
+  for (const std::size_t i : {1U, 2U}) {
+    EXPECT_EQ(entries[i].status, OutboxStatus::conflict) << i;
+    EXPECT_EQ(entries[i].attempts, 0u) << i;
+    EXPECT_EQ(entries[i].last_error, std::string(kCreationRefusedChainText)) << i;
+  }
+  EXPECT_EQ(entries[3].status, OutboxStatus::synced);
+  EXPECT_EQ(entries[4].status, OutboxStatus::synced);
+}
+
 TEST(SyncChainTest, TheLimitHoldsForTheWholeRound) {
   // Created in this order: 201 a1, 202 b1, invoice, 201 a2, 202 b2, invoice, 201 a3, 202 b3.
   std::vector<OutboxEntry> entries = {

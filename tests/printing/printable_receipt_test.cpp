@@ -26,6 +26,7 @@ PrintableReceipt order_receipt() {
   r.delivery_code = "D-9";
   r.pager_number = "17";
   r.is_takeaway = true;
+  r.charged_note = "برای این سفارش ۲۹۰,۰۰۰ تومان دریافت شد";
   return r;
 }
 
@@ -38,7 +39,8 @@ TEST(PrintableReceiptJson, WritesEveryMemberInOrderWithNullsForAbsentValues) {
             "{\"name\":\"کیک\",\"qty\":0.5,\"unit_price\":120000,\"discount\":5000}],"
             "\"pending_sync\":true,\"server_id\":null,\"charges\":null,\"table_number\":\"4\","
             "\"customer_phone\":\"09120000000\",\"delivery_code\":\"D-9\","
-            "\"pager_number\":\"17\",\"is_takeaway\":true}");
+            "\"pager_number\":\"17\",\"is_takeaway\":true,"
+            "\"charged_note\":\"برای این سفارش ۲۹۰,۰۰۰ تومان دریافت شد\"}");
   EXPECT_EQ(printable_receipt_value(order_receipt()).dump(),
             printable_receipt_json(order_receipt()));
 
@@ -99,7 +101,8 @@ TEST(PrintableReceiptJson, PinsTheBytesOfPersianTextEscapesAndNumbers) {
       "\"discount_amount\":-3,\"tax_percent\":1e-05,\"tax_amount\":9900,"
       "\"total\":119900},\"table_number\":\"4\","
       "\"customer_phone\":\"09120000000\",\"delivery_code\":\"\uFFFD\","
-      "\"pager_number\":\"17\",\"is_takeaway\":false}";
+      "\"pager_number\":\"17\",\"is_takeaway\":false,"
+      "\"charged_note\":\"برای این سفارش ۲۹۰,۰۰۰ تومان دریافت شد\"}";
   EXPECT_EQ(printable_receipt_json(escaped_receipt()), expected);
 }
 

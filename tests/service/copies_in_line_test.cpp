@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "order_edits.h"
 #include "service/local_orders.h"
 #include "service/menu_changes.h"
 #include "service/register_lock.h"
@@ -17,6 +18,9 @@
 
 namespace zelkor::sync_test {
 namespace {
+
+using service_test::edit_as_opened;
+using service_test::settle_as_shown;
 
 constexpr std::int64_t kTea = 101;  // seeded at 45000, version "1"
 
@@ -157,7 +161,7 @@ TEST_F(CopiesInLineTest, AnOrderSettledBeforeALogoutStaysSettled) {
     ASSERT_TRUE(order) << app_error_text(order.error());
     ASSERT_NO_FATAL_FAILURE(sync());
     reprice_at_server(100);
-    auto settled = settle_local_order(*state_, order->client_uuid, "cash");
+    auto settled = settle_as_shown(*state_, order->client_uuid, "cash");
     ASSERT_TRUE(settled) << app_error_text(settled.error());
     for (int run = 0; run < 6; ++run) ASSERT_NO_FATAL_FAILURE(sync());
 
@@ -178,7 +182,7 @@ TEST_F(CopiesInLineTest, AnOrderSettledBeforeALogoutStaysSettled) {
                    order->client_uuid + "'"),
               "1 completed 2");
     // Settled stays settled: the register refuses a second settlement.
-    EXPECT_FALSE(settle_local_order(*state_, order->client_uuid, "card"));
+    EXPECT_FALSE(settle_as_shown(*state_, order->client_uuid, "card"));
   }
 }
 

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "offline_fixture.h"
+#include "order_edits.h"
 #include "service/local_expenses.h"
 #include "service/service_texts.h"
 
 namespace zelkor::offline_test {
 namespace {
+
+using service_test::edit_as_opened;
+using service_test::settle_as_shown;
 
 class OrdersTest : public OfflineTest {
  protected:
@@ -145,13 +149,13 @@ TEST_F(OrdersTest, UpdateReplacesLinesAndCountsOnlyTheIncrease) {
   use_permit(settings);
 
   // Same lines, or a lower total, count nothing against the limit.
-  auto same = update_local_order(state(), order.client_uuid, {{"Tea", 2.0, 0, 0}});
+  auto same = edit_as_opened(state(), order.client_uuid, {{"Tea", 2.0, 0, 0}});
   ASSERT_TRUE(same) << app_error_text(same.error());
   EXPECT_EQ(same->total, 2000);
   // The increase of 1000 would bring the day to 3000.
-  expect_refused(update_local_order(state(), order.client_uuid, {{"Tea", 3.0, 0, 0}}),
+  expect_refused(edit_as_opened(state(), order.client_uuid, {{"Tea", 3.0, 0, 0}}),
                  "مبلغ سفارش از سقف روزانهٔ آفلاین بیشتر است.");
-  auto raised = update_local_order(state(), order.client_uuid, {{"Cake", 1.0, 0, 0}});
+  auto raised = edit_as_opened(state(), order.client_uuid, {{"Cake", 1.0, 0, 0}});
   ASSERT_TRUE(raised) << app_error_text(raised.error());
   EXPECT_EQ(raised->total, 2500);
   EXPECT_EQ(document_state_text(raised->state), "pending");
@@ -185,8 +189,8 @@ TEST_F(OrdersTest, ALineShownAtAnotherPriceThanTheMenusIsRefused) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 0);
   const LocalDocument order = create({{"Cake", 1.0, 2500, 0}});
   expect_refused(
-      update_local_order(state(), order.client_uuid,
-                         {{" Cake ", 2.0, 2400, 0}, {"Tea", 1.0, 1000, 0}, {"Cake", 1.0, 2500, 0}}),
+      edit_as_opened(state(), order.client_uuid,
+                     {{" Cake ", 2.0, 2400, 0}, {"Tea", 1.0, 1000, 0}, {"Cake", 1.0, 2500, 0}}),
       "قیمت «Cake» در ردیف ۱ در منو ۲,۵۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.");
   EXPECT_EQ(payload_of(order.client_uuid), order.payload);
 }
@@ -200,8 +204,8 @@ TEST_F(OrdersTest, AnEditKeepsThePriceOfTheLinesItLeavesAsSold) {
       {item(1, "Tea", 1200, "drinks", true, "4"), item(2, "Cake", 3000, "sweets", true, "4")});
 
   auto edited =
-      update_local_order(state(), order.client_uuid,
-                         {{"Cake", 1.0, 2500, 0}, {"Tea", 0.5, 1000, 0}, {"Tea", 1.0, 1200, 0}});
+      edit_as_opened(state(), order.client_uuid,
+                     {{"Cake", 1.0, 2500, 0}, {"Tea", 0.5, 1000, 0}, {"Tea", 1.0, 1200, 0}});
   ASSERT_TRUE(edited) << app_error_text(edited.error());
   EXPECT_EQ(edited->total, 2500 + 500 + 1200);
   EXPECT_NE(edited->payload.find(R"("name":"Cake","price":2500,"qty":1.0)"), std::string::npos);
@@ -214,12 +218,11 @@ TEST_F(OrdersTest, AnEditKeepsThePriceOfTheLinesItLeavesAsSold) {
 
   // A second cake at the old price is not a sold line: the menu's price decides it.
   expect_refused(
-      update_local_order(state(), order.client_uuid,
-                         {{"Cake", 1.0, 2500, 0}, {"Cake", 1.0, 2500, 0}}),
+      edit_as_opened(state(), order.client_uuid, {{"Cake", 1.0, 2500, 0}, {"Cake", 1.0, 2500, 0}}),
       "قیمت «Cake» در ردیف ۲ در منو ۳,۰۰۰ تومان شده است؛ این قلم را حذف کنید و دوباره بیفزایید.");
   // A sold line whose item left the menu is still kept as sold.
   seed_menu({item(2, "Cake", 3000, "sweets", false, "5")});
-  auto kept = update_local_order(state(), order.client_uuid, {{"Cake", 1.0, 2500, 0}});
+  auto kept = edit_as_opened(state(), order.client_uuid, {{"Cake", 1.0, 2500, 0}});
   ASSERT_TRUE(kept) << app_error_text(kept.error());
   EXPECT_EQ(kept->total, 2500);
 }
@@ -233,7 +236,7 @@ TEST_F(OrdersTest, EditsCarryTheNewestServerVersion) {
 
   exec("UPDATE outbox SET status = 'synced', server_version = '7' WHERE client_uuid = '" +
        order.client_uuid + "'");
-  auto edited = update_local_order(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}});
+  auto edited = edit_as_opened(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}});
   ASSERT_TRUE(edited) << app_error_text(edited.error());
   EXPECT_NE(last_outbox("payload").find(R"("base_version":"7")"), std::string::npos);
   EXPECT_NE(edited->payload.find(R"("base_version":"7")"), std::string::npos);
@@ -244,29 +247,31 @@ TEST_F(OrdersTest, EditsCarryTheNewestServerVersion) {
 TEST_F(OrdersTest, OnlyWaitingOrConfirmedUnsettledOrdersTakeNewLines) {
   const LocalDocument order = create();
   ASSERT_TRUE(set_local_order_status(state(), order.client_uuid, "confirmed"));
-  EXPECT_TRUE(update_local_order(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}}));
+  EXPECT_TRUE(edit_as_opened(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}}));
   for (const char* status : {"preparing", "ready", "completed"}) {
     ASSERT_TRUE(set_local_order_status(state(), order.client_uuid, status)) << status;
-    expect_refused(update_local_order(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}}),
+    expect_refused(edit_as_opened(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}}),
                    "این سفارش قابل ویرایش یا تغییر وضعیت آفلاین نیست.");
   }
   // A payload without a status counts as waiting.
   set_payload(order.client_uuid, R"({"items":[],"settled":false})");
-  EXPECT_TRUE(update_local_order(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}}));
+  EXPECT_TRUE(edit_as_opened(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}}));
+  // A settled order (a colleague's settlement, the server's) is refused for being settled, which
+  // says why, also while online.
   set_payload(order.client_uuid, R"({"settled":true,"status":"pending"})");
-  expect_refused(update_local_order(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}}),
-                 "این سفارش قابل ویرایش یا تغییر وضعیت آفلاین نیست.");
+  expect_refused(edit_as_opened(state(), order.client_uuid, {{"Tea", 1.0, 0, 0}}),
+                 "این سفارش تسویه شده و تغییر آن مجاز نیست.");
 }
 
 TEST_F(OrdersTest, SettleMarksTheOrderPaidOnce) {
   const LocalDocument order = create();
   const std::int64_t rows = written_rows();
-  expect_refused(settle_local_order(state(), order.client_uuid, "Cash"), "روش تسویه معتبر نیست.");
-  expect_refused(settle_local_order(state(), order.client_uuid, " cash"), "روش تسویه معتبر نیست.");
+  expect_refused(settle_as_shown(state(), order.client_uuid, "Cash"), "روش تسویه معتبر نیست.");
+  expect_refused(settle_as_shown(state(), order.client_uuid, " cash"), "روش تسویه معتبر نیست.");
   EXPECT_EQ(written_rows(), rows);
 
   ASSERT_TRUE(set_local_order_status(state(), order.client_uuid, "completed"));
-  auto settled = settle_local_order(state(), order.client_uuid, "transfer");
+  auto settled = settle_as_shown(state(), order.client_uuid, "transfer");
   ASSERT_TRUE(settled) << app_error_text(settled.error());
   EXPECT_EQ(settled->total, order.total);
   EXPECT_EQ(settled->payload,
@@ -283,13 +288,13 @@ TEST_F(OrdersTest, SettleMarksTheOrderPaidOnce) {
     expect_refused(set_local_order_status(state(), order.client_uuid, status),
                    "این سفارش تسویه شده و تغییر آن مجاز نیست.");
   }
-  expect_refused(settle_local_order(state(), order.client_uuid, "cash"),
+  expect_refused(settle_as_shown(state(), order.client_uuid, "cash"),
                  "این سفارش تسویه شده و تغییر آن مجاز نیست.");
 
   // An unsettled order the server trashed can still be settled here.
   const LocalDocument trashed = create();
   set_payload(trashed.client_uuid, R"({"settled":"yes","status":"trashed"})");
-  EXPECT_TRUE(settle_local_order(state(), trashed.client_uuid, "card"));
+  EXPECT_TRUE(settle_as_shown(state(), trashed.client_uuid, "card"));
 }
 
 TEST_F(OrdersTest, StatusChangesFollowTheKitchenRules) {
@@ -318,9 +323,8 @@ TEST_F(OrdersTest, StatusChangesFollowTheKitchenRules) {
 TEST_F(OrdersTest, EditsFindOnlyOrdersOfThisBusiness) {
   auto expense = create_local_expense(state(), 100, "ice", "");
   ASSERT_TRUE(expense);
-  expect_refused(settle_local_order(state(), expense->client_uuid, "cash"), "این سند سفارش نیست.");
-  expect_refused(update_local_order(state(), "missing", {{"Tea", 1.0, 0, 0}}),
-                 "سفارش محلی یافت نشد.");
+  expect_refused(settle_as_shown(state(), expense->client_uuid, "cash"), "این سند سفارش نیست.");
+  expect_refused(edit_as_opened(state(), "missing", {{"Tea", 1.0, 0, 0}}), "سفارش محلی یافت نشد.");
   const LocalDocument order = create();
   // The uuid is matched exactly.
   std::string upper = order.client_uuid;

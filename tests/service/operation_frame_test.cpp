@@ -12,6 +12,7 @@
 #include "core/line_amount.h"
 #include "core/receipt_text.h"
 #include "offline_fixture.h"
+#include "order_edits.h"
 #include "service/local_expenses.h"
 #include "service/local_invoices.h"
 #include "service/local_orders.h"
@@ -21,6 +22,9 @@
 
 namespace zelkor::offline_test {
 namespace {
+
+using service_test::edit_as_opened;
+using service_test::settle_as_shown;
 
 using Operation = std::function<Result<void>(AppState&)>;
 
@@ -38,8 +42,8 @@ std::vector<NamedOperation> eight_operations() {
   };
   return {
       {"order.create", [=](AppState& s) { return drop(create_local_order(s, "5", tea, "")); }},
-      {"order.update", [=](AppState& s) { return drop(update_local_order(s, "no-such", tea)); }},
-      {"order.settle", [=](AppState& s) { return drop(settle_local_order(s, "no-such", "cash")); }},
+      {"order.update", [=](AppState& s) { return drop(edit_as_opened(s, "no-such", tea)); }},
+      {"order.settle", [=](AppState& s) { return drop(settle_as_shown(s, "no-such", "cash")); }},
       {"order.status",
        [=](AppState& s) { return drop(set_local_order_status(s, "no-such", "ready")); }},
       {"invoice.create",

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "order_edits.h"
 #include "service/daily_report.h"
 #include "service/heartbeat.h"
 #include "service/local_orders.h"
@@ -41,6 +42,9 @@
 
 namespace zelkor::sync_test {
 namespace {
+
+using service_test::edit_as_opened;
+using service_test::settle_as_shown;
 
 using namespace std::chrono_literals;
 
@@ -177,12 +181,12 @@ class SyncChainTest : public SyncTest {
   }
   void settle(const std::string& order, const std::string& method) {
     later();
-    auto settled = settle_local_order(*state_, order, method);
+    auto settled = settle_as_shown(*state_, order, method);
     ASSERT_TRUE(settled) << app_error_text(settled.error());
   }
   void update(const std::string& order, double qty) {
     later();
-    auto updated = update_local_order(*state_, order, {{local_item(kTea).name, qty, 0, 0}});
+    auto updated = edit_as_opened(*state_, order, {{local_item(kTea).name, qty, 0, 0}});
     ASSERT_TRUE(updated) << app_error_text(updated.error());
   }
 
@@ -506,7 +510,7 @@ TEST_F(SyncChainTest, AnOrderEditRefusedAsAConflictShowsSettlesAndPrintsTheServe
   server_->script(refused);
   const MenuItem coffee = local_item(kCoffee);
   later();
-  auto edited = update_local_order(
+  auto edited = edit_as_opened(
       *state_, order, {{cake.name, 1.0, cake.price, 0}, {coffee.name, 2.0, coffee.price, 0}});
   ASSERT_TRUE(edited) << app_error_text(edited.error());
   ASSERT_EQ(edited->total, cake.price + 2 * coffee.price);
@@ -691,7 +695,7 @@ TEST_F(SyncChainTest, AnOrderEditTheServerAnsweredFailedGoesOutBeforeTheSettleMa
   later();
   const std::vector<InvoiceLine> lines = {{cake.name, 1.0, cake.price, 0},
                                           {coffee.name, 2.0, coffee.price, 0}};
-  ASSERT_TRUE(update_local_order(*state_, order, lines));
+  ASSERT_TRUE(edit_as_opened(*state_, order, lines));
   const std::int64_t charged = cake.price + 2 * coffee.price;
   EXPECT_EQ(sync().run.value().refused, 1u);
   settle(order, "cash");
@@ -749,7 +753,7 @@ TEST_F(SyncChainTest,
   failed.status = "failed";
   server_->script(failed);
   later();
-  ASSERT_TRUE(update_local_order(
+  ASSERT_TRUE(edit_as_opened(
       *state_, order, {{cake.name, 1.0, cake.price, 0}, {coffee.name, 2.0, coffee.price, 0}}));
   const std::int64_t charged = cake.price + 2 * coffee.price;
   sync();
@@ -783,6 +787,16 @@ TEST_F(SyncChainTest,
   const auto receipt = build_printable_receipt(*store_, order);
   ASSERT_TRUE(receipt);
   ASSERT_EQ(receipt->items.size(), 1u);
+  // The reprint, the day's figures and the offline report say what was taken beside the server's
+  // figure they count.
+  EXPECT_EQ(receipt->charged_note, note);
+  const std::string counted = "برای سفارش\u200cهایی که ویرایششان رد شد " + money_label(charged) +
+                              " دریافت شد؛ سرور آن\u200cها را با مبلغ " + money_label(cake.price) +
+                              " نگه می\u200cدارد و این گزارش مبلغ سرور را می\u200cشمارد.";
+  EXPECT_EQ(today->charged_note, counted);
+  const auto offline = build_offline_report(*store_);
+  ASSERT_TRUE(offline);
+  EXPECT_EQ(offline->charged_note, counted);
 }
 
 TEST_F(SyncChainTest, AnEditIsSavedOnlyOverTheOrderItsEditorOpened) {

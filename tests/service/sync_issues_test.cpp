@@ -142,9 +142,9 @@ TEST_F(SyncIssuesTest, EachIssueNamesItsDocumentOrItemAndWhatTheRegisterHoldsNow
             std::make_pair("«" + name + "»، خواسته\u200cشده: غیرفعال",
                            std::string("منوی این دستگاه اکنون این قلم را فعال نشان می\u200cدهد.")));
   EXPECT_EQ(about[test_uuid(6)],
-            std::make_pair("سفارش \u2066N-000001\u2069، ۲۷۰,۰۰۰ تومان، اقلام خواسته\u200cشده: "
-                           "\u2068کیک\u2069 × " +
-                               quantity_label(1.0) + "، \u2068قهوه\u2069 × " + quantity_label(2.5),
+            std::make_pair(std::string("سفارش \u2066N-000001\u2069، ۲۷۰,۰۰۰ تومان، اقلام "
+                                       "خواسته\u200cشده: \u2068کیک\u2069 × ۱، \u2068قهوه\u2069 × "
+                                       "۲\u066b۵"),
                            std::string("این سفارش در این دستگاه اکنون ۱,۰۰۰ تومان است.")));
   // An item the register no longer knows: the issue says what it can, nothing made up.
   EXPECT_EQ(about[test_uuid(5)], std::make_pair(std::string(), std::string()));

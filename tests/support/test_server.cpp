@@ -351,7 +351,10 @@ json TestServer::panel_state() const {
 
 std::optional<std::string> TestServer::patch_panel_state(const json& patch) {
   std::lock_guard lock(mutex_);
-  return panel_model_.patch_state(patch);
+  shared_orders_.to_panel(domain_, panel_model_);
+  auto refused = panel_model_.patch_state(patch);
+  if (!refused) shared_orders_.to_domain(domain_, panel_model_);
+  return refused;
 }
 
 std::optional<std::string> TestServer::append_panel_records(const json& lists) {
@@ -362,6 +365,7 @@ std::optional<std::string> TestServer::append_panel_records(const json& lists) {
 void TestServer::reset_panel_model() {
   std::lock_guard lock(mutex_);
   panel_model_.reset();
+  shared_orders_.forget();
   panel_bootstraps_ = 0;
 }
 

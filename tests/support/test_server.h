@@ -35,6 +35,7 @@
 #include "permit_signer.h"
 #include "server_domain.h"
 #include "server_script.h"
+#include "shared_orders.h"
 
 namespace zelkor::test_support {
 
@@ -236,6 +237,7 @@ class TestServer {
   PanelVariant panel_variant_;                         // guarded by mutex_
   int panel_bootstraps_ = 0;          // descriptions served under this variant; guarded by mutex_
   PanelModel panel_model_;            // guarded by mutex_
+  SharedOrders shared_orders_;        // the domain's and the panel's orders as one; mutex_
   std::set<std::string> held_paths_;  // guarded by mutex_
   std::set<std::string> hold_next_;   // paths whose next request is held; mutex_
   // Paths whose held next request waits and has not been released yet; mutex_. A released

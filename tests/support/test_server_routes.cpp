@@ -322,8 +322,11 @@ HttpResponse TestServer::answer_panel(Endpoint endpoint, std::string_view rest,
     for (const auto& user : settings_.users) {
       if (user.id == session.user_id) caller.user_name = user.name;
     }
+    // The panel lists and changes the same orders the registers push and pull.
+    shared_orders_.to_panel(domain_, panel_model_);
     if (auto reply = panel_model_.answer(path, body, caller)) {
       if (reply->refusal()) return refusal_answer(reply->status, reply->code, reply->message);
+      shared_orders_.to_domain(domain_, panel_model_);
       return envelope_answer(reply->data);
     }
   }

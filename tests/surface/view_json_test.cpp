@@ -145,12 +145,14 @@ TEST(ViewRecords, EveryRecordListsItsMembersInOrder) {
   EXPECT_EQ(keys_of(day.dump()),
             (std::vector<std::string>{"date_label", "invoice_count", "invoice_total",
                                       "invoice_total_label", "expense_count", "expense_total",
-                                      "expense_total_label", "offline_amount_label", "documents"}));
+                                      "expense_total_label", "offline_amount_label", "documents",
+                                      "charged_note"}));
   EXPECT_EQ(keys_of(day["documents"][0].dump()),
             (std::vector<std::string>{"client_uuid", "local_number", "kind", "table_number",
                                       "total_label", "state", "time_label", "server_id", "status",
                                       "status_label", "settled", "pending_settlement",
-                                      "edit_refused", "lines", "revision", "charged_note"}));
+                                      "edit_refused", "lines", "revision", "charged_note", "total",
+                                      "server_note", "stuck_note"}));
   EXPECT_TRUE(day["documents"][0]["table_number"].is_null());
   EXPECT_EQ(
       day["documents"][0]["lines"][0].dump(),
@@ -162,7 +164,8 @@ TEST(ViewRecords, EveryRecordListsItsMembersInOrder) {
             (std::vector<std::string>{"documents_total", "documents_amount_label", "orders_total",
                                       "invoices_total", "expenses_total", "documents_pending",
                                       "documents_synced", "documents_failed", "documents_conflict",
-                                      "menu_changes_total", "menu_changes_pending", "audits"}));
+                                      "menu_changes_total", "menu_changes_pending", "audits",
+                                      "charged_note"}));
 
   InvoiceResult invoice;
   invoice.receipt.local_number = "INV-1";

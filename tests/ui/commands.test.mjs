@@ -91,6 +91,9 @@ const TABLE = [
     { clientUuid: 'u-1', items: [line], openedRevision: 'r.1' }],
   ['setOrderStatus', ['u-1', 'ready'], 'set_order_status', { clientUuid: 'u-1', status: 'ready' }],
   ['settleOrder', ['u-1', 'card'], 'settle_order', { clientUuid: 'u-1', paymentMethod: 'card' }],
+  ['keepServerOrder', ['u-1'], 'keep_server_order', { clientUuid: 'u-1' }],
+  ['settleOrder', ['u-1', 'card', 45000.4], 'settle_order',
+    { clientUuid: 'u-1', paymentMethod: 'card', shownTotal: 45000 }],
   ['syncIssues', [], 'sync_issues', {}],
   ['offlineReport', [], 'offline_report', {}],
   ['createBackup', [], 'create_backup', {}],
@@ -108,8 +111,8 @@ const TABLE = [
   ['printRaster', [48, 2, [0, 255], 1], 'print_raster', { widthBytes: 48, height: 2, data: [0, 255], copies: 1 }],
 ];
 
-test('each of the 46 methods sends its own command with its own keys and resolves with the answer', async () => {
-  assert.equal(Object.keys(commands).length, 46);
+test('each of the 47 methods sends its own command with its own keys and resolves with the answer', async () => {
+  assert.equal(Object.keys(commands).length, 47);
   assert.deepEqual(new Set(TABLE.map(([method]) => method)), new Set(Object.keys(commands)));
   for (const [method, params, name, args] of TABLE) {
     calls = [];

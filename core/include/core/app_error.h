@@ -92,6 +92,11 @@ class AppError {
   // What became of the request this error answers; the JSON form carries it as "delivery".
   Delivery delivery() const { return delivery_; }
   AppError with_delivery(Delivery delivery) &&;
+  // Which of a kind's refusals this is, for a caller that acts on one of them (an order edit
+  // refused because the order changed since it was opened: "order_changed"); empty for the
+  // rest. The JSON form carries it as "reason"; the display text does not change.
+  const std::string& reason() const { return reason_; }
+  AppError with_reason(std::string reason) &&;
 
   bool operator==(const AppError&) const = default;
 
@@ -103,6 +108,7 @@ class AppError {
   std::string code_;
   nlohmann::json details_;
   std::string detail_;
+  std::string reason_;
   std::uint16_t http_status_ = 0;
   Delivery delivery_ = Delivery::unknown;
   bool told_whole_ = false;  // the text is shown without the kind's prefix
@@ -119,8 +125,9 @@ std::string app_error_text(const AppError& error);
 // refusal at HTTP status 401.
 bool refuses_session(const AppError& error);
 // {"code", "message", ...details members, "detail" when there is one, "delivery" ("not_sent" or
-// "lost") when it is known} with members in byte order of their names. A server-coded error's own
-// "detail" member, when its details have one, stands for the technical words.
+// "lost") when it is known, "reason" when there is one} with members in byte order of their names.
+// A server-coded error's own "detail" member, when its details have one, stands for the technical
+// words.
 nlohmann::json serialize_app_error(const AppError& error);
 
 }  // namespace zelkor

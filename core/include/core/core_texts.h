@@ -22,6 +22,10 @@ inline constexpr std::string_view kUpdateRequiredText =
 
 // last_error of a refused operation whose result has no message.
 inline constexpr std::string_view kRefusedWithoutMessageText = "سینک ناموفق بود.";
+// last_error of a change of an order whose creation the server refused: it is not sent, since the
+// server has no such order to change.
+inline constexpr std::string_view kCreationRefusedChainText =
+    "سرور ثبت این سفارش را نپذیرفت؛ این تغییر آن دیگر فرستاده نمی\u200cشود.";
 // last_error of an operation the push answer does not mention.
 inline constexpr std::string_view kNoResultText = "سرور برای این عملیات پاسخی برنگرداند.";
 // last_error of a conflict, by the type the server names; the general text for any other type.

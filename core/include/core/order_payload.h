@@ -32,6 +32,8 @@ nlohmann::json order_line_value(const OrderLine& line);
 // Each member is present exactly when the object has it with the JSON type given here.
 struct OrderPayload {
   std::optional<std::string> base_version;  // the server version the last edit was based on
+  // (or the one the register's copy was last brought to from the server). What the register
+  // noted of the server's copy (`server_copy`, `server_moved`) stays among other_members.
   // What the cashier took when the order was settled here at a total the server then refused
   // (the edit of lines behind it was refused, so the order went back to the server's lines).
   std::optional<std::int64_t> charged_total;
@@ -61,7 +63,8 @@ std::optional<OrderStatus> order_status_of(const OrderPayload& payload);
 bool order_is_settled(const OrderPayload& payload);
 
 // The version of an order as a stored payload holds it, as a short text: the digest of its lines
-// and total, a dot, and the digest of every other member (status, settlement, ...). An editor
+// and total, a dot, and the digest of every other member a cashier sees (status, settlement, ...;
+// not base_version, server_copy nor server_moved, which only the register reads). An editor
 // keeps the version it opened, so that a save over a newer order is refused and the refusal can
 // say whether the lines or the rest changed. Payloads equal as JSON values give the same text.
 std::string order_revision(const nlohmann::json& payload);

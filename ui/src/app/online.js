@@ -8,7 +8,7 @@
 //
 // Pure functions over the status and the panel controller; main thread only.
 
-import { OFFLINE_STATE } from '../core/texts/frame.js';
+import { HELD_BEHIND_FAILED_STATE, OFFLINE_STATE } from '../core/texts/frame.js';
 
 // The sync states in which the register itself finds the server out of reach.
 const OFFLINE_STATES = new Set(['offline_pending', 'offline_blocked']);
@@ -31,4 +31,16 @@ export function pageOffline(status, panel) {
 export function chipStatus(status, offline) {
   if (!offline || status?.red === true || !ONLINE_STATES.has(status?.state)) return status;
   return { ...status, state: 'offline_pending', state_label: OFFLINE_STATE };
+}
+
+// The chip of a register that is online and sending, while one of today's orders has changes held
+// behind an edit the server keeps answering "failed" (`stuck_note`): it names that, with the
+// warning of a refusal, instead of reading as a sync under way that never ends.
+export function heldChainChip(chip, today) {
+  if (chip?.state !== 'online_degraded') return chip;
+  const documents = Array.isArray(today?.documents) ? today.documents : [];
+  const held = documents.some(
+    (doc) => typeof doc?.stuck_note === 'string' && doc.stuck_note !== '',
+  );
+  return held ? { ...chip, state: 'sync_conflict', state_label: HELD_BEHIND_FAILED_STATE } : chip;
 }

@@ -13,7 +13,7 @@ import { startClock } from './clock.js';
 import { header, warnings, queueCard, toastMarkup, errorCard, shell } from './frame.js';
 import { ensurePanel, currentPanelView, hasPanelDescription, disposePanel } from './panel_slot.js';
 import { RegionPainter } from './painter.js';
-import { chipStatus, pageOffline } from './online.js';
+import { chipStatus, heldChainChip, pageOffline } from './online.js';
 import { BindScope } from './bind_scope.js';
 import { html } from '../core/html.js';
 import { hydrateIcons } from '../core/icons.js';
@@ -174,7 +174,7 @@ function collectPage(unlocked) {
     const bell = drawn.withBell ? guardedBell() : null;
     const offline = pageOffline(status, drawn.panel);
     chipOffline = offline;
-    const chip = chipStatus(status, offline);
+    const chip = heldChainChip(chipStatus(status, offline), uiState.today);
     const head = region('header', () => header(status, unlocked, uiState.version, bell, chip));
     const banners = region(
       'banners',

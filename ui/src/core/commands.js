@@ -110,7 +110,7 @@ export const commands = {
   createOrder: (table, items, note) =>
     call('create_order', () => ({ table, items: checkedLines(items), note })),
   // `openedRevision`: the order's `revision` as its editor opened it, so that a save over a newer
-  // order is refused; left out when the caller has none.
+  // order is refused (one without it is refused too).
   updateOrder: (clientUuid, items, openedRevision = null) =>
     call('update_order', () => ({
       clientUuid,
@@ -118,8 +118,14 @@ export const commands = {
       ...(openedRevision === null ? {} : { openedRevision }),
     })),
   setOrderStatus: (clientUuid, status) => call('set_order_status', () => ({ clientUuid, status })),
-  settleOrder: (clientUuid, paymentMethod) =>
-    call('settle_order', () => ({ clientUuid, paymentMethod })),
+  // `shownTotal`: the order's total as the cashier saw it; the register refuses the settlement
+  // when the order's total is another by now.
+  settleOrder: (clientUuid, paymentMethod, shownTotal) =>
+    call('settle_order', () =>
+      checkedArgs({ clientUuid, paymentMethod, shownTotal }, ['shownTotal'], ['shownTotal']),
+    ),
+  // Ends an order's edit the server keeps answering "failed", keeping the server's order.
+  keepServerOrder: (clientUuid) => call('keep_server_order', () => ({ clientUuid })),
   syncIssues: () => call('sync_issues'),
   offlineReport: () => call('offline_report'),
   createBackup: () => call('create_backup'),

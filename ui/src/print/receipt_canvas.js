@@ -272,6 +272,10 @@ export function layoutReceipt(receipt, settings, width, measure, tableWord = T.T
   rule();
   totalsRow(T.GRAND_TOTAL, money(charges ? finite(charges.total) : subtotal), B * 1.1, true);
 
+  // An order settled here at a total the server then refused: what was taken, beside the server's
+  // figure the lines above add up to.
+  const charged = typeof r.charged_note === 'string' ? r.charged_note.trim() : '';
+  if (charged !== '') paragraph(charged, B * 0.8, true, 'right');
   if (r.pending_sync === true) paragraph(T.PENDING_SYNC, B * 0.8, false, 'center');
   const footer = String(settings?.footer_text ?? '').trim();
   if (footer !== '') {

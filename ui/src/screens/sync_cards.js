@@ -42,6 +42,14 @@ function auditList(audits) {
   return html`<ul class="audit-list">${audits.map(auditRow)}</ul>`;
 }
 
+// What was taken for orders the server holds at another figure, which the counts above follow:
+// the drawer holds that difference.
+export function chargedNote(note) {
+  return typeof note === 'string' && note !== ''
+    ? html`<p class="edit-refused charged-note">${note}</p>`
+    : null;
+}
+
 export function offlineReportCard() {
   const report = uiState.report;
   if (!report) return null;
@@ -77,6 +85,7 @@ export function offlineReportCard() {
         </span>
       </div>
       <div class="stats">${stats}</div>
+      ${chargedNote(report.charged_note)}
       <h3 class="report-subtitle">${T.AUDIT_HEADING}</h3>
       ${auditList(report.audits)}
       <div class="actions report-actions">

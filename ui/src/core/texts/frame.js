@@ -13,6 +13,8 @@ export const STATE_PENDING = 'در انتظار سینک';
 // The chip's label while the page finds the server out of reach and the register's status still
 // reads online: the register's own label for that state.
 export const OFFLINE_STATE = 'آفلاین، عملیات در انتظار';
+// The chip while an order's changes (its settlement) wait behind an edit the server keeps failing.
+export const HELD_BEHIND_FAILED_STATE = 'آنلاین، تغییری پشت ویرایش ناموفق مانده است';
 export const APP_TITLE = 'صندوق فروش زلکور';
 export const CASHIER_PREFIX = 'صندوق\u200cدار: ';
 export const LOCKED = 'قفل';

@@ -58,4 +58,9 @@ export const ORDER_RECORDED_SUFFIX = ' ثبت شد.';
 export const ORDER_PRINT_FAILED_SUFFIX = ' ثبت شد؛ چاپگر در دسترس نیست.';
 export const STATUS_QUEUED = 'تغییر وضعیت سفارش در صف سینک ثبت شد.';
 export const SETTLED_LOCALLY = 'تسویه محلی ثبت شد و در انتظار تأیید سرور است.';
+// An order whose edit the server keeps answering "failed": the press that ends the edit, keeping
+// the server's order, and its toast.
+export const KEEP_SERVER_ORDER = 'نگه\u200cداشتن سفارش سرور';
+export const SERVER_ORDER_KEPT =
+  'ویرایش کنار گذاشته شد؛ سفارش همان است که سرور دارد و تغییرهای بعدی آن در سینک بعدی فرستاده می\u200cشوند.';
 export const PRINT_SENT = 'رسید به چاپگر ارسال شد.';

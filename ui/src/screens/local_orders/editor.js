@@ -258,12 +258,14 @@ async function placeOrder(actions) {
 
 // Saves the items of the order being edited (only they can change; its table and note stay). The
 // editor shows them while they are saved; once saved they go and the edit ends, with the lines
-// added meanwhile kept. A save refused because the order changed meanwhile goes on from the newer
-// order.
+// added meanwhile kept. Only a save refused because the order changed since the edit began goes
+// on from the newer order: any other refusal (the permit, the app's version, a price) leaves it on
+// the version it opened, so that its next save is checked against that one.
 async function saveEdit(actions) {
   const editing = order.editing;
   const revision = order.opened?.revision ?? null;
   const { table, note } = order;
+  let refusal = null;
   const saved = await sendDrafts(
     order,
     ['lines'],
@@ -274,6 +276,7 @@ async function saveEdit(actions) {
         await commands.updateOrder(editing, lines, revision);
         return true;
       } catch (error) {
+        refusal = error;
         reportError(error, actions.toast);
         return false;
       }
@@ -284,10 +287,10 @@ async function saveEdit(actions) {
     },
   );
   if (!saved) {
-    // A line refused for a price the menu no longer has is added again at the menu's price the
-    // store holds now; the editor keeps its lines as they were.
+    // The ledger shows the order as the store holds it now; the editor keeps its lines as they
+    // were.
     await actions.refreshLedger().catch(() => {});
-    rebaseEdit(editing);
+    if (refusal?.reason === ORDER_CHANGED) rebaseEdit(editing);
     return;
   }
   if (order.table === table) resetDraft(order, 'table');
@@ -320,6 +323,9 @@ async function submitOrder(actions) {
 
 // The client id of the order open in the editor, or null.
 export const orderInEditor = () => order.editing;
+
+// The reason of the refusal of an edit whose order changed since the edit began.
+const ORDER_CHANGED = 'order_changed';
 
 // An order's lines as the editor holds them: as they were sold (price and discount).
 const soldLines = (doc) =>

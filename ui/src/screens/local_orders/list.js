@@ -81,7 +81,7 @@ function settleControls(order) {
   const method = keyedMember(methods, order.client_uuid, SETTLE_METHODS[0].key);
   return html`
     <select data-settle-method="${order.client_uuid}" data-draft="orderSettle.${order.client_uuid}" aria-label="${T.SETTLE_METHOD}">${SETTLE_METHODS.map((m) => html`<option value="${m.key}"${m.key === method ? raw(' selected') : null}>${m.label}</option>`)}</select>
-    <button type="button" class="primary" data-settle-order="${order.client_uuid}">
+    <button type="button" class="primary" data-settle-order="${order.client_uuid}" data-shown-total="${Number.isSafeInteger(order.total) ? order.total : ''}">
       ${icon('wallet', 14)}
       ${T.SETTLE}
     </button>
@@ -124,6 +124,23 @@ function orderRow(order) {
   // The lines and total above are the server's: the edit the cashier made never took effect.
   const refused =
     order.edit_refused === true ? html`<p class="edit-refused">${T.EDIT_REFUSED}</p>` : null;
+  // The server changed the order while a change of this register's own waits, or sent its new
+  // total without its lines.
+  const server =
+    typeof order.server_note === 'string' && order.server_note !== ''
+      ? html`<p class="edit-refused server-note">${order.server_note}</p>`
+      : null;
+  // An edit the server keeps answering "failed": what waits behind it, and the press that ends it.
+  const stuck =
+    typeof order.stuck_note === 'string' && order.stuck_note !== ''
+      ? html`
+          <p class="edit-refused stuck-note">${order.stuck_note}</p>
+          <button type="button" class="ghost" data-keep-server-order="${order.client_uuid}">
+            ${icon('refresh', 14)}
+            ${T.KEEP_SERVER_ORDER}
+          </button>
+        `
+      : null;
   // Settled here at the figure the server refused: what was taken, and what the server holds.
   const charged =
     typeof order.charged_note === 'string' && order.charged_note !== ''
@@ -144,6 +161,8 @@ function orderRow(order) {
       </div>
       ${lines}
       ${refused}
+      ${server}
+      ${stuck}
       ${charged}
       ${pending}
       ${row}
@@ -168,7 +187,8 @@ function controlValue(root, attribute, clientUuid) {
 }
 
 // Runs one guarded order command, ends the order's choice in `draft` once it succeeded (unless
-// the cashier chose anew meanwhile), then reloads the ledger and confirms with `done`.
+// the cashier chose anew meanwhile), then reloads the ledger and confirms with `done`. A refused
+// command reloads the ledger too: what refused it (a total or status changed meanwhile) shows.
 async function guarded(run, [draft, clientUuid], done, actions) {
   try {
     const ran = await sendDrafts(
@@ -192,6 +212,7 @@ async function guarded(run, [draft, clientUuid], done, actions) {
     actions.toast(done);
   } catch (error) {
     reportError(error, actions.toast);
+    await actions.refreshLedger().catch(() => {});
   } finally {
     uiState.busy = false;
     actions.rerender();
@@ -209,17 +230,32 @@ function applyStatus(root, clientUuid, actions) {
   );
 }
 
-function settle(root, clientUuid, actions) {
+// The settlement carries the total the row showed when it was pressed: a sync that changed the
+// order a moment before has it refused, never settled at a total the cashier did not see.
+function settle(root, clientUuid, actions, button) {
   if (uiState.busy) return;
   if (clientUuid === orderInEditor()) {
     actions.toast(T.EDITING_NO_SETTLE, 'error');
     return;
   }
   const method = controlValue(root, 'data-settle-method', clientUuid) || 'cash';
+  const shownText = button?.getAttribute('data-shown-total') ?? '';
+  const shown = shownText === '' ? NaN : Number(shownText);
   guarded(
-    () => commands.settleOrder(clientUuid, method),
+    () => commands.settleOrder(clientUuid, method, Number.isFinite(shown) ? shown : undefined),
     [methods, clientUuid],
     T.SETTLED_LOCALLY,
+    actions,
+  );
+}
+
+// Ends the order's failed edit, keeping the server's order; what waited behind it goes next.
+function keepServerOrder(_root, clientUuid, actions) {
+  if (uiState.busy) return;
+  guarded(
+    () => commands.keepServerOrder(clientUuid),
+    [methods, clientUuid],
+    T.SERVER_ORDER_KEPT,
     actions,
   );
 }
@@ -239,6 +275,7 @@ const HANDLERS = [
   ['data-settle-order', settle],
   ['data-edit-order', (_root, uuid, actions) => startEdit(uuid, actions)],
   ['data-print', (_root, uuid, actions) => reprint(uuid, actions)],
+  ['data-keep-server-order', keepServerOrder],
 ];
 
 export function bindOrderList(root, actions) {
@@ -247,7 +284,7 @@ export function bindOrderList(root, actions) {
   for (const [attribute, handler] of HANDLERS) {
     for (const button of list.querySelectorAll(`button[${attribute}]`)) {
       button.addEventListener('click', () =>
-        handler(list, button.getAttribute(attribute), actions),
+        handler(list, button.getAttribute(attribute), actions, button),
       );
     }
   }

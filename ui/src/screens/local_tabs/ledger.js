@@ -9,7 +9,7 @@ import { persianDigits } from '../../core/digits.js';
 import { formatMoney, documentStateLabel } from '../../core/format.js';
 import { reportError } from '../../core/errors.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
-import { offlineReportCard, issuesCard, bindSyncCards } from '../sync_cards.js';
+import { chargedNote, offlineReportCard, issuesCard, bindSyncCards } from '../sync_cards.js';
 import * as T from '../../core/texts/local_tabs.js';
 
 function count(value) {
@@ -39,7 +39,10 @@ function documentRow(doc) {
     <tr>
       <td>${doc?.local_number}</td>
       <td>${kindLabel(doc?.kind)}</td>
-      <td>${doc?.total_label}</td>
+      <td>
+        ${doc?.total_label}
+        ${chargedNote(doc?.charged_note)}
+      </td>
       <td>${doc?.time_label}</td>
       <td>
         <span class="pill ${doc?.state}">${documentStateLabel(doc?.state)}</span>
@@ -60,7 +63,7 @@ export function ledgerBody() {
     stat(T.STAT_INVOICES, count(today.invoice_count), moneyLabel(today.invoice_total_label)),
     stat(T.STAT_EXPENSES, count(today.expense_count), moneyLabel(today.expense_total_label)),
     stat(T.STAT_OFFLINE, moneyLabel(today.offline_amount_label), T.STAT_OFFLINE_NOTE),
-  ]}</div><div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_NUMBER}</th><th>${T.HEAD_KIND}</th><th>${T.HEAD_AMOUNT}</th><th>${T.HEAD_TIME}</th><th>${T.HEAD_DOC_STATE}</th><th></th></tr></thead><tbody>${rows}</tbody></table></div>${offlineReportCard()}${issuesCard()}</div>`;
+  ]}</div>${chargedNote(today.charged_note)}<div class="table-wrap"><table class="lines"><thead><tr><th>${T.HEAD_NUMBER}</th><th>${T.HEAD_KIND}</th><th>${T.HEAD_AMOUNT}</th><th>${T.HEAD_TIME}</th><th>${T.HEAD_DOC_STATE}</th><th></th></tr></thead><tbody>${rows}</tbody></table></div>${offlineReportCard()}${issuesCard()}</div>`;
 }
 
 export function todayTab() {

@@ -102,10 +102,9 @@ async function orderPlan(form, sent) {
     return plan;
   }
   if (present(sent.editingUuid)) {
-    const uuid = sent.editingUuid;
     const items = cartSalesLines(cart);
     return {
-      send: () => commands.updateOrder(uuid, items),
+      send: () => updateLocal(form, sent, items),
       text: panel.word('order') + LOCAL_ORDER_EDITED,
     };
   }
@@ -119,6 +118,28 @@ async function orderPlan(form, sent) {
     send: () => requests.postStaffOrder(order),
     text: panel.word('order') + T.CREATED_SUFFIX,
   };
+}
+
+// The reason of the refusal of a change whose order changed since the form took it in.
+const ORDER_CHANGED = 'order_changed';
+
+// A change of the register's own order, checked against the version the form took it in on
+// (`sent`, the form's members as pressed): one the order has left since (another cashier, a sync
+// that brought the server's) is refused, the cart stays, and the form moves on to the newer order
+// (the version it gets back with what was sent), so that its next send is the cashier's knowing
+// choice. Any other refusal leaves the form on the version it opened.
+async function updateLocal(form, sent, items) {
+  const uuid = sent.editingUuid;
+  try {
+    return await commands.updateOrder(uuid, items, sent.editingRevision);
+  } catch (error) {
+    if (error?.reason === ORDER_CHANGED) {
+      await form.panel.loadToday();
+      const doc = form.panel.orders.localDocument({ client_uuid: uuid });
+      if (typeof doc?.revision === 'string') sent.editingRevision = doc.revision;
+    }
+    throw error;
+  }
 }
 
 // What the form sends for an order that left "pending" while it was edited: only the lines
@@ -179,7 +200,7 @@ async function recordLocalOrder(form, sent) {
   const items = cartSalesLines(values.cart);
   try {
     if (present(values.editingUuid)) {
-      await commands.updateOrder(values.editingUuid, items);
+      await updateLocal(form, values, items);
       tellSender(panel, sent, panel.word('order') + LOCAL_ORDER_EDITED);
     } else {
       const doc = await commands.createOrder(asciiDigits(values.table ?? ''), items, '');
@@ -297,6 +318,10 @@ export function editOrder(form, order) {
   const uuid = order.client_uuid;
   form.editingUuid = uuid === undefined || uuid === null || uuid === '' ? null : uuid;
   form.editingStatus = order.status ?? null;
+  // The register's own copy as the form takes the order in: a change made through it later is
+  // saved only over this version.
+  const doc = form.panel.orders?.localDocument(order);
+  form.editingRevision = typeof doc?.revision === 'string' ? doc.revision : null;
   form.sentCustomer = null;
   // Shown as if the cashier had typed them: in Persian digits, read back as ASCII when sent.
   form.phone = persianTypedDigits(text(order.customer_phone));

@@ -15,7 +15,9 @@ import { readCustomItem, withCustomItem, withLineChange, withProduct } from './c
 import { editOrder, submitLocalOrder, submitOrder } from './actions.js';
 
 // The form's draft: its members with the values an empty form for a new order has.
-// `editingLines` are the lines of the pending order being edited as it was opened.
+// `editingLines` are the lines of the pending order being edited as it was opened, and
+// `editingRevision` the version of the register's own copy of it (its ledger document) then, which
+// a change made through the register carries, or null when the register held none.
 // `sentCustomer` holds the customer fields a new order whose answer never came was sent with
 // (see `keepSentCustomer`), else null.
 const FORM = {
@@ -28,6 +30,7 @@ const FORM = {
   editingOrderId: null,
   editingUuid: null,
   editingStatus: null,
+  editingRevision: null,
   editingLines: [],
   sentCustomer: null,
 };

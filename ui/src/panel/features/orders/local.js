@@ -23,17 +23,20 @@ export function offlineOrderOf(doc) {
     settled: doc.settled,
     pending_settlement: doc.pending_settlement,
     sync_state: doc.state,
-    // Each line by the one line-amount rule, its discount included, as the register totals it.
-    total_price: lines.reduce(
-      (sum, line) =>
-        sum +
-        lineAmount({
-          qty: decimalFrom(line.qty),
-          unit_price: decimalFrom(line.price),
-          discount: decimalFrom(line.discount),
-        }),
-      0,
-    ),
+    // The register's total (what a settlement carries back as shown); without one, each line by
+    // the one line-amount rule, its discount included, as the register totals it.
+    total_price: Number.isSafeInteger(doc.total)
+      ? doc.total
+      : lines.reduce(
+          (sum, line) =>
+            sum +
+            lineAmount({
+              qty: decimalFrom(line.qty),
+              unit_price: decimalFrom(line.price),
+              discount: decimalFrom(line.discount),
+            }),
+          0,
+        ),
     date_label: doc.time_label,
     items: lines.map((line) => ({ name: line.name, qty: line.qty, price: line.price, sent })),
   };

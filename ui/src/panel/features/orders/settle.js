@@ -72,6 +72,12 @@ export async function submitSettle(orders) {
   });
 }
 
+// The total an order's card and settlement dialog show.
+function shownTotal(order) {
+  const total = Number(order?.total_price);
+  return Number.isFinite(total) ? total : undefined;
+}
+
 const serverOnly = (order) => Number.isSafeInteger(order?.id) && order.id > 0;
 
 // Offline: one payment method on the order's ledger document; the page's state is refreshed at
@@ -87,7 +93,8 @@ async function settleLocally(orders, order, method) {
     refuse(panel, serverOnly(order) ? SERVER_ORDER_SETTLE_OFFLINE : LOCAL_DOCUMENT_MISSING);
   } else {
     try {
-      await commands.settleOrder(doc.client_uuid, method);
+      // At the total the card or the dialog showed: one the order no longer has is refused.
+      await commands.settleOrder(doc.client_uuid, method, shownTotal(order));
       panel.host?.toast?.(LOCAL_SETTLED);
       done = true;
     } catch (error) {

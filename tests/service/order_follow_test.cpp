@@ -1,0 +1,234 @@
+// The register's copy of an order and the server's: another writer (another device, the panel)
+// changes an order at the server; the register, against the project's test server, shows,
+// settles, prints and counts what the server holds and bases its next change on the server's
+// version; with a change of its own waiting, it says at once that the server moved on, and an
+// edit the server then refuses comes back to the server's newest copy.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/json_text.h"
+#include "order_edits.h"
+#include "service/daily_report.h"
+#include "service/local_orders.h"
+#include "service/printable_receipt_builder.h"
+#include "service/service_texts.h"
+#include "service/sync_run.h"
+#include "storage/menu_store.h"
+#include "sync_fixture.h"
+#include "time_util/time_util.h"
+
+namespace zelkor::sync_test {
+namespace {
+
+using service_test::edit_as_opened;
+using service_test::settle_as_shown;
+
+// The test server's seed menu.
+constexpr std::int64_t kTeaPrice = 45000;
+constexpr std::int64_t kCoffeePrice = 90000;
+constexpr std::int64_t kCakePrice = 120000;
+const std::string kTea = "چای";
+const std::string kCoffee = "قهوه";
+const std::string kCake = "کیک";
+
+class OrderFollowTest : public SyncTest {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(login());
+    sync();
+  }
+
+  StatusView sync() {
+    auto view = run_sync(*state_);
+    EXPECT_TRUE(view) << app_error_text(view.error());
+    return view ? *view : StatusView{};
+  }
+
+  std::string create(const std::vector<InvoiceLine>& lines) {
+    auto made = create_local_order(*state_, "", lines, "");
+    EXPECT_TRUE(made) << app_error_text(made.error());
+    return made ? made->client_uuid : std::string();
+  }
+
+  ts::ServerOrder at_server(const std::string& uuid) {
+    for (const auto& order : server_->orders()) {
+      if (order.client_uuid == uuid) return order;
+    }
+    ADD_FAILURE() << "the server has no order " << uuid;
+    return {};
+  }
+
+  // Another writer changes the order's lines at the server, as a push of "order.update" on the
+  // server's version would: the items in the server's update form, the total, the next version.
+  ts::ServerOrder changed_elsewhere(const std::string& uuid,
+                                    const std::vector<std::pair<std::string, double>>& lines,
+                                    bool with_items = true) {
+    ts::ServerOrder order = at_server(uuid);
+    nlohmann::json items = nlohmann::json::array();
+    std::int64_t total = 0;
+    for (const auto& [name, qty] : lines) {
+      const std::int64_t price = name == kTea      ? kTeaPrice
+                                 : name == kCoffee ? kCoffeePrice
+                                                   : kCakePrice;
+      items.push_back(
+          {{"category", ""}, {"name", name}, {"price", price}, {"qty", qty}, {"subcategory", ""}});
+      total += static_cast<std::int64_t>(price * qty);
+    }
+    order.total = total;
+    order.payload["total"] = total;
+    if (with_items) {
+      order.payload["items"] = items;
+    } else {
+      order.payload.erase("items");
+    }
+    return server_->put_order(order);
+  }
+
+  DocumentSummary row(const std::string& uuid) {
+    auto today = build_daily_report(*state_);
+    EXPECT_TRUE(today);
+    if (today) {
+      for (const auto& doc : today->documents) {
+        if (doc.client_uuid == uuid) return doc;
+      }
+    }
+    ADD_FAILURE() << "no row " << uuid;
+    return {};
+  }
+
+  std::vector<std::pair<std::string, double>> lines_of(const DocumentSummary& doc) {
+    std::vector<std::pair<std::string, double>> out;
+    for (const auto& line : doc.lines) out.emplace_back(line.name, line.qty);
+    return out;
+  }
+
+  std::vector<std::pair<std::string, double>> ticket(const std::string& uuid) {
+    auto receipt = build_printable_receipt(*state_, uuid);
+    EXPECT_TRUE(receipt);
+    std::vector<std::pair<std::string, double>> out;
+    if (receipt) {
+      for (const auto& line : receipt->items) out.emplace_back(line.name, line.qty);
+    }
+    return out;
+  }
+
+  // The base versions the server received for the order's edits, in order.
+  std::vector<std::string> pushed_bases(const std::string& uuid) {
+    std::vector<std::string> bases;
+    for (const auto& op : server_->pushed_operations()) {
+      const auto& payload = op["payload"];
+      if (!payload.is_object() || payload.value("local_uuid", "") != uuid) continue;
+      bases.push_back(payload["base_version"].is_string()
+                          ? payload["base_version"].get<std::string>()
+                          : "null");
+    }
+    return bases;
+  }
+};
+
+TEST_F(OrderFollowTest, AnOrderChangedElsewhereIsShownSettledAndPrintedAsTheServerHoldsIt) {
+  const std::string uuid = create({{kTea, 1.0, 0, 0}});
+  sync();
+  const std::string opened_before = service_test::opened_revision(*state_, uuid);
+  const ts::ServerOrder moved = changed_elsewhere(uuid, {{kTea, 1.0}, {kCake, 2.0}});
+  ASSERT_EQ(moved.total, kTeaPrice + 2 * kCakePrice);
+  ASSERT_EQ(moved.version, 2);
+
+  EXPECT_EQ(sync().state, SyncState::online_synced);
+  const DocumentSummary shown = row(uuid);
+  const std::vector<std::pair<std::string, double>> both = {{kTea, 1.0}, {kCake, 2.0}};
+  EXPECT_EQ(lines_of(shown), both);
+  EXPECT_EQ(shown.total, moved.total);
+  EXPECT_EQ(shown.total_label, money_label(moved.total));
+  EXPECT_EQ(shown.state, "synced");
+  EXPECT_EQ(shown.server_note, "");
+  EXPECT_EQ(ticket(uuid), both);
+
+  // An editor opened on the older copy is refused as opened on another version.
+  auto stale = update_local_order(*state_, uuid, {{kTea, 1.0, 0, 0}}, opened_before);
+  ASSERT_FALSE(stale);
+  EXPECT_EQ(stale.error().payload(), kOrderLinesChangedText);
+  EXPECT_EQ(stale.error().reason(), kOrderChangedReason);
+
+  // The next edit is based on the server's version and is taken; the settle after it too, at the
+  // total the row shows.
+  auto edited =
+      edit_as_opened(*state_, uuid, {{kTea, 1.0, 0, 0}, {kCake, 2.0, 0, 0}, {kCoffee, 1.0, 0, 0}});
+  ASSERT_TRUE(edited) << app_error_text(edited.error());
+  const std::int64_t charged = moved.total + kCoffeePrice;
+  EXPECT_EQ(edited->total, charged);
+  auto settled = settle_local_order(*state_, uuid, "cash", charged);
+  ASSERT_TRUE(settled) << app_error_text(settled.error());
+  const StatusView after = sync();
+  EXPECT_EQ(after.state, SyncState::online_synced);
+  EXPECT_EQ(after.conflicts, 0);
+  const ts::ServerOrder held = at_server(uuid);
+  EXPECT_TRUE(held.settled);
+  EXPECT_EQ(held.total, charged);
+  EXPECT_EQ(pushed_bases(uuid), (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(row(uuid).total, charged);
+  EXPECT_TRUE(row(uuid).settled);
+}
+
+TEST_F(OrderFollowTest, ATotalSentWithoutItsLinesIsShownWithAPlainNoteAndSettledAtIt) {
+  const std::string uuid = create({{kTea, 1.0, 0, 0}});
+  sync();
+  const ts::ServerOrder moved = changed_elsewhere(uuid, {{kTea, 1.0}, {kCake, 1.0}}, false);
+  sync();
+  const DocumentSummary shown = row(uuid);
+  EXPECT_EQ(shown.total, moved.total);
+  EXPECT_EQ(shown.server_note, kOrderServerTotalOnlyText);
+  // A settle at the total shown before the sync is refused, naming the total held now.
+  auto old = settle_local_order(*state_, uuid, "card", kTeaPrice);
+  ASSERT_FALSE(old);
+  EXPECT_EQ(old.error().payload(), std::string(kOrderTotalChangedPrefix) +
+                                       money_label(moved.total) +
+                                       std::string(kOrderTotalChangedSuffix));
+  ASSERT_TRUE(settle_as_shown(*state_, uuid, "card"));
+  EXPECT_EQ(sync().conflicts, 0);
+  EXPECT_TRUE(at_server(uuid).settled);
+}
+
+TEST_F(OrderFollowTest, WithItsOwnEditWaitingTheRowSaysTheServerMovedAndARefusalComesBackToIt) {
+  const std::string uuid = create({{kTea, 1.0, 0, 0}});
+  sync();
+  // The register's edit is answered "failed" once and waits; another writer changes the order.
+  ts::OperationScript failed;
+  failed.type = "order.update";
+  failed.status = "failed";
+  server_->script(failed);
+  ASSERT_TRUE(edit_as_opened(*state_, uuid, {{kTea, 2.0, 0, 0}}));
+  sync();
+  const ts::ServerOrder moved = changed_elsewhere(uuid, {{kTea, 1.0}, {kCake, 2.0}});
+  server_->script(failed);
+  sync();
+
+  // The row keeps the register's edit and says at once that the server moved on.
+  DocumentSummary shown = row(uuid);
+  EXPECT_EQ(lines_of(shown), (std::vector<std::pair<std::string, double>>{{kTea, 2.0}}));
+  EXPECT_EQ(shown.server_note, std::string(kOrderServerMovedPrefix) + money_label(moved.total) +
+                                   std::string(kOrderServerMovedSuffix));
+
+  // Sent again, the edit is refused on the server's newer version: the register shows the
+  // server's newest order, not the one it last had accepted, and settles it on its version.
+  EXPECT_EQ(sync().state, SyncState::sync_conflict);
+  shown = row(uuid);
+  EXPECT_TRUE(shown.edit_refused);
+  EXPECT_EQ(shown.server_note, "");
+  EXPECT_EQ(lines_of(shown),
+            (std::vector<std::pair<std::string, double>>{{kTea, 1.0}, {kCake, 2.0}}));
+  EXPECT_EQ(shown.total, moved.total);
+  EXPECT_EQ(ticket(uuid), lines_of(shown));
+  ASSERT_TRUE(settle_as_shown(*state_, uuid, "cash"));
+  const StatusView after = sync();
+  EXPECT_EQ(after.conflicts, 0);
+  EXPECT_EQ(after.state, SyncState::online_synced);
+  EXPECT_TRUE(at_server(uuid).settled);
+  EXPECT_EQ(at_server(uuid).total, moved.total);
+}
+
+}  // namespace
+}  // namespace zelkor::sync_test
