@@ -3,12 +3,12 @@
 // and no document without its operation or operation without its document.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
 #include <set>
 
+#include "killed_register.h"
 #include "storage/document_store.h"
 #include "store_fixture.h"
 
@@ -66,27 +66,17 @@ TEST_F(CrashTest, KilledWriterLosesNothingItReported) {
 
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      run_writer(*temp_, next, fds[1]);
-    }
-    close(fds[1]);
+    const Child child = start_child([&](int to_test) { run_writer(*temp_, next, to_test); });
+    ASSERT_GE(child.pid, 0);
     const int wanted = 1 + static_cast<int>(rng() % 60);
     std::int64_t n = 0;
-    for (int i = 0; i < wanted && read_report(fds[0], n); ++i) confirmed.insert(n);
+    for (int i = 0; i < wanted && read_report(child.from_child, n); ++i) confirmed.insert(n);
     // Let the writer run on into its next transaction for a random moment, then kill it.
     usleep(static_cast<useconds_t>(rng() % 3000));
-    kill(child, SIGKILL);
+    kill(child.pid, SIGKILL);
     // Reports written before the kill still count.
-    while (read_report(fds[0], n)) confirmed.insert(n);
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own with " << WEXITSTATUS(status);
+    while (read_report(child.from_child, n)) confirmed.insert(n);
+    ASSERT_TRUE(ended_by_signal(child)) << "the writer";
 
     Storage& s = store();
     EXPECT_EQ(text("PRAGMA integrity_check"), "ok");

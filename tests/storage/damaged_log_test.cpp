@@ -8,132 +8,43 @@
 // still opens, and a main file without tables beside its key (the log that held them gone with
 // its note) is refused too.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "killed_register.h"
 #include "storage/database_key.h"
-#include "storage/document_store.h"
-#include "storage/log_note.h"
-#include "storage/storage_texts.h"
-#include "storage/store_check.h"
-#include "store_fixture.h"
 
 namespace zelkor::storage_test {
 namespace {
 
-using Files = std::map<std::string, std::optional<std::string>>;
-using Path = const std::filesystem::path&;
-
-std::optional<std::string> read_bytes(Path p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(Path p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-LocalDocument expense(int n) {
-  LocalDocument d;
-  d.client_uuid = "expense-" + std::to_string(n);
-  d.business_id = 12;
-  d.device_id = "3f2a91c0-1111";
-  d.user_id = 5;
-  d.kind = DocumentKind::expense;
-  d.local_number = "EXP-3f2a91c0-" + std::to_string(n);
-  d.payload = R"({"category":"نان","amount":)" + std::to_string(1000 + n) + "}";
-  d.total = 1000 + n;
-  d.local_date = "2025-03-01";
-  d.created_at = "2025-03-01T10:00:00Z";
-  return d;
-}
-
-class DamagedLogTest : public StoreTest {
+class DamagedLogTest : public KilledRegisterTest {
  protected:
-  std::filesystem::path companion(const char* suffix) const {
-    std::filesystem::path p = db_path_;
-    p += suffix;
-    return p;
-  }
-  std::filesystem::path log() const { return companion("-wal"); }
-
-  Files files() const {
-    return {{"main", read_bytes(db_path_)},
-            {"wal", read_bytes(log())},
-            {"shm", read_bytes(companion("-shm"))},
-            {"note", read_bytes(open_note_path(db_path_))},
-            {"key", read_bytes(key_path_)}};
-  }
+  DamagedLogTest() : KilledRegisterTest(Covers{.outbox = false}) {}
 
   // A register in a child process: opens the store, has it checkpointed (a heartbeat's), records
   // `count` expenses after it, then runs `after` and is killed while its store is open.
   void run_register_and_kill(int count, const std::function<void(Storage&)>& after = {}) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      auto store = temp_->open();
-      if (!store || !(*store)->checkpoint()) _exit(3);
-      for (int n = 0; n < count; ++n) {
-        if (!insert_document_with_outbox(**store, expense(n))) _exit(4);
-      }
-      if (after) after(**store);
-      const char done = 1;
-      if (write(fds[1], &done, 1) != 1) _exit(5);
-      for (;;) pause();
-    }
-    close(fds[1]);
-    char done = 0;
-    ASSERT_EQ(read(fds[0], &done, 1), 1) << "the register did not record its expenses";
-    close(fds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_TRUE(std::filesystem::exists(open_note_path(db_path_)));
-  }
-
-  std::int64_t expenses_after_open() {
-    auto opened = open();
-    EXPECT_TRUE(opened) << (opened ? "" : opened.error().payload());
-    if (!opened) return -1;
-    store_ = std::move(*opened);
-    const std::int64_t n = count("SELECT COUNT(*) FROM local_documents WHERE kind = 'expense'");
-    store_.reset();
-    return n;
+    run_register([&](Storage& s) {
+      if (!s.checkpoint()) _exit(3);
+      record(s, 0, count);
+      if (after) after(s);
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(std::filesystem::exists(note()));
   }
 
   // Refused with `status` naming the data folder, every file as it was, twice; going on with the
   // main file is offered when the log alone is the cause.
   void expect_refused(std::string_view status, bool for_the_log = true) {
-    const Files before = files();
-    for (int start = 0; start < 2; ++start) {
-      auto r = open();
-      ASSERT_FALSE(r) << "a damaged log was replayed";
-      EXPECT_EQ(r.error().kind(), ErrorKind::storage);
-      const std::string& text = r.error().payload();
-      EXPECT_NE(
-          text.find(std::string(kStoreDamagedLead) + "\u2066" + db_path_.parent_path().string() +
-                    "\u2069" + std::string(kStoreDamagedMiddle) + std::string(status)),
-          std::string::npos)
-          << text;
-      const Files after = files();
-      for (const auto& [name, bytes] : before) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(after.at(name) == bytes) << "changed by the start";
-      }
-      EXPECT_EQ(refused_log_verdict(db_path_, r.error()).has_value(), for_the_log);
-    }
+    refused_starts(status, 2, [&](const AppError& refusal) {
+      EXPECT_EQ(refusal.kind(), ErrorKind::storage);
+      EXPECT_EQ(refused_log_verdict(db_path_, refusal).has_value(), for_the_log);
+    });
   }
 };
 
@@ -176,7 +87,7 @@ TEST_F(DamagedLogTest, ALogDamagedAfterAStopThatWasNotCleanIsRefusedAndCanBeSetA
     // expenses after the checkpoint are the ones the cashier agreed to lose.
     const std::optional<std::string> damaged_log = read_bytes(log());
     ASSERT_TRUE(go_on_without_lost_log(db_path_, LogVerdict::damaged));
-    EXPECT_EQ(read_open_note(open_note_path(db_path_)).kind, NoteFound::Kind::go_on);
+    EXPECT_EQ(read_open_note(note()).kind, NoteFound::Kind::go_on);
     EXPECT_FALSE(std::filesystem::exists(log()));
     EXPECT_TRUE(read_bytes(companion("-wal-damaged-1")) == damaged_log);
     EXPECT_EQ(expenses_after_open(), 0);
@@ -237,7 +148,7 @@ TEST_F(DamagedLogTest, AMainFileWithoutTablesBesideItsKeyIsRefused) {
   ASSERT_GE(std::filesystem::file_size(bare), 4096u);
   std::filesystem::copy_file(bare, db_path_, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove(log());
-  std::filesystem::remove(open_note_path(db_path_));
+  std::filesystem::remove(note());
   expect_refused(kStoreTablesMissingText, false);
 }
 

@@ -8,44 +8,26 @@
 // A store found damaged while it runs refuses new work instead of writing into it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "storage/document_store.h"
-#include "storage/log_note.h"
-#include "storage/storage_texts.h"
-#include "storage/store_check.h"
+#include "killed_register.h"
 #include "storage/store_copy.h"
-#include "store_fixture.h"
 
 namespace zelkor::storage_test {
 namespace {
 
-using Files = std::map<std::string, std::optional<std::string>>;
-
-std::optional<std::string> read_bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
+// Sale `n`, its payload padded to some 600 bytes.
 LocalDocument sale(int n) {
-  LocalDocument d;
-  d.client_uuid = "sale-" + std::to_string(n);
-  d.business_id = 12;
-  d.device_id = "3f2a91c0-1111";
-  d.user_id = 5;
-  d.kind = DocumentKind::invoice;
-  d.local_number = "INV-3f2a91c0-" + std::to_string(n);
-  d.payload = R"({"n":)" + std::to_string(n) + R"(,"pad":")" + std::string(600, 'x') + "\"}";
-  d.total = 1000 + n;
-  d.local_date = "2025-03-01";
-  d.created_at = "2025-03-01T10:00:00Z";
-  return d;
+  return numbered_document(
+      DocumentKind::invoice, n,
+      R"({"n":)" + std::to_string(n) + R"(,"pad":")" + std::string(600, 'x') + "\"}");
 }
 
 void cut_to(const std::filesystem::path& file, std::uintmax_t size) {
@@ -62,22 +44,8 @@ std::uintmax_t pages_of(const std::filesystem::path& file) {
   return std::filesystem::file_size(file) / 4096;
 }
 
-class DamagedStoreTest : public StoreTest {
+class DamagedStoreTest : public KilledRegisterTest {
  protected:
-  std::filesystem::path companion(const char* suffix) const {
-    std::filesystem::path p = db_path_;
-    p += suffix;
-    return p;
-  }
-
-  Files files() const {
-    return {{"main", read_bytes(db_path_)},
-            {"wal", read_bytes(companion("-wal"))},
-            {"shm", read_bytes(companion("-shm"))},
-            {"note", read_bytes(open_note_path(db_path_))},
-            {"key", read_bytes(key_path_)}};
-  }
-
   void record_sales(int from, int count) {
     for (int n = from; n < from + count; ++n) {
       ASSERT_TRUE(insert_document_with_outbox(store(), sale(n)));
@@ -95,24 +63,12 @@ class DamagedStoreTest : public StoreTest {
 
   // Opens the damaged files: refused with the status and the folder's name, every file as it was.
   void expect_refused(std::string_view status) {
-    const Files before = files();
-    auto r = open();
-    ASSERT_FALSE(r) << "a damaged store opened";
-    EXPECT_EQ(r.error().kind(), ErrorKind::storage);
-    EXPECT_TRUE(r.error().told_whole()) << r.error().detail();
-    const std::string& text = r.error().payload();
-    EXPECT_NE(
-        text.find(std::string(kStoreDamagedLead) + "\u2066" + db_path_.parent_path().string() +
-                  "\u2069" + std::string(kStoreDamagedMiddle) + std::string(status)),
-        std::string::npos)
-        << text;
+    const std::optional<AppError> refusal = refused_start(status, files());
+    ASSERT_TRUE(refusal) << "a damaged store opened";
+    EXPECT_EQ(refusal->kind(), ErrorKind::storage);
+    EXPECT_TRUE(refusal->told_whole()) << refusal->detail();
+    const std::string& text = refusal->payload();
     EXPECT_NE(text.find(kStoreDamagedAdvice), std::string::npos) << text;
-    const Files after = files();
-    for (const auto& [name, bytes] : before) {
-      SCOPED_TRACE(name);
-      EXPECT_EQ(after.at(name).has_value(), bytes.has_value());
-      EXPECT_TRUE(after.at(name) == bytes) << "changed by the start";
-    }
     // A second start finds the same and refuses the same way.
     auto again = open();
     ASSERT_FALSE(again);
@@ -124,7 +80,6 @@ class DamagedStoreTest : public StoreTest {
 };
 
 TEST_F(DamagedStoreTest, AMainFileGoneOrCutIsRefusedWithEveryFileAsItWas) {
-  using Path = const std::filesystem::path&;
   struct Case {
     const char* name;
     bool settled;  // the sales were folded into the main file before the stop
@@ -186,7 +141,7 @@ TEST_F(DamagedStoreTest, ALogRemovedAfterAnUnfinishedStopIsRefusedUntilTheCashie
   ASSERT_FALSE(early) << "the log is there: nothing to go on without";
   EXPECT_EQ(early.error().kind(), ErrorKind::validation);
 
-  std::filesystem::remove(companion("-wal"));
+  std::filesystem::remove(log());
   expect_refused(kStoreLogLostText);
 
   // Going on changes the note alone, to the mark that the main file is opened as it is; the
@@ -198,14 +153,14 @@ TEST_F(DamagedStoreTest, ALogRemovedAfterAnUnfinishedStopIsRefusedUntilTheCashie
   for (const auto& [name, bytes] : before) {
     SCOPED_TRACE(name);
     if (name == "note") {
-      EXPECT_EQ(read_open_note(open_note_path(db_path_)).kind, NoteFound::Kind::go_on);
+      EXPECT_EQ(read_open_note(note()).kind, NoteFound::Kind::go_on);
     } else {
       EXPECT_TRUE(after.at(name) == bytes) << "changed by going on";
     }
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM local_documents"), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), 3);
-  EXPECT_TRUE(std::filesystem::exists(open_note_path(db_path_)));
+  EXPECT_TRUE(std::filesystem::exists(note()));
 }
 
 TEST_F(DamagedStoreTest, StopsThatLoseNothingStillOpen) {
@@ -242,7 +197,7 @@ TEST_F(DamagedStoreTest, StopsThatLoseNothingStillOpen) {
     record_sales(0, 4);
     c.stop();
     if (c.remove_log) {
-      ASSERT_TRUE(std::filesystem::remove(companion("-wal")));
+      ASSERT_TRUE(std::filesystem::remove(log()));
     }
     auto reopened = open();
     ASSERT_TRUE(reopened) << reopened.error().payload();
@@ -277,9 +232,9 @@ TEST_F(DamagedStoreTest, ARefusedStoresFilesAreCopiedAsTheyAreAndLeftUnchanged) 
   EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
   const std::map<std::string, std::filesystem::path> originals = {
       {"pos.sqlite3", db_path_},
-      {"pos.sqlite3-wal", companion("-wal")},
+      {"pos.sqlite3-wal", log()},
       {"pos.sqlite3-shm", companion("-shm")},
-      {"pos.sqlite3-open", open_note_path(db_path_)},
+      {"pos.sqlite3-open", note()},
       {"db.key", key_path_}};
   for (const auto& [name, original] : originals) {
     SCOPED_TRACE(name);
@@ -302,9 +257,9 @@ TEST_F(DamagedStoreTest, TheCopyTakesALogSetAsideEarlierAndLeavesOutWhatIsNoFile
   stop_like_the_program();
   // A log an earlier going on kept aside, a note that is a folder, a main file that is a pipe
   // (a copy that opened it as a file would wait on it for ever).
-  std::filesystem::rename(companion("-wal"), companion("-wal-damaged-1"));
-  std::filesystem::remove(open_note_path(db_path_));
-  std::filesystem::create_directory(open_note_path(db_path_));
+  std::filesystem::rename(log(), companion("-wal-damaged-1"));
+  std::filesystem::remove(note());
+  std::filesystem::create_directory(note());
   const std::optional<std::string> kept = read_bytes(companion("-wal-damaged-1"));
   std::filesystem::remove(db_path_);
   ASSERT_EQ(::mkfifo(db_path_.c_str(), 0600), 0);

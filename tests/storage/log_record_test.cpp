@@ -6,139 +6,35 @@
 // with every file as it was, and going on opens what the main file holds. A kill at the clean
 // exit's emptying of the log leaves a store that opens with everything.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "killing_vfs.h"
+#include "killed_register.h"
 #include "platform/known_folders.h"
 #include "storage/backup.h"
-#include "storage/document_store.h"
-#include "storage/log_note.h"
-#include "storage/storage_texts.h"
-#include "storage/store_check.h"
-#include "store_fixture.h"
 
 namespace zelkor::storage_test {
 namespace {
 
-using Files = std::map<std::string, std::optional<std::string>>;
-using Path = const std::filesystem::path&;
-
-std::optional<std::string> read_bytes(Path p) {
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(p, ignored)) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-LocalDocument expense(int n) {
-  LocalDocument d;
-  d.client_uuid = "expense-" + std::to_string(n);
-  d.business_id = 12;
-  d.device_id = "3f2a91c0-1111";
-  d.user_id = 5;
-  d.kind = DocumentKind::expense;
-  d.local_number = "EXP-3f2a91c0-" + std::to_string(n);
-  d.payload = R"({"category":"نان","amount":)" + std::to_string(1000 + n) + "}";
-  d.total = 1000 + n;
-  d.local_date = "2025-03-01";
-  d.created_at = "2025-03-01T10:00:00Z";
-  return d;
-}
-
-class LogRecordTest : public StoreTest {
+class LogRecordTest : public KilledRegisterTest {
  protected:
-  std::filesystem::path companion(const char* suffix) const {
-    std::filesystem::path p = db_path_;
-    p += suffix;
-    return p;
-  }
-  std::filesystem::path log() const { return companion("-wal"); }
-  std::filesystem::path note() const { return open_note_path(db_path_); }
+  LogRecordTest() : KilledRegisterTest(Covers{.index = false}) {}
+
   std::filesystem::path kept_aside() const { return dir_ / "older-wal"; }
-
-  Files files() const {
-    return {{"main", read_bytes(db_path_)},
-            {"wal", read_bytes(log())},
-            {"note", read_bytes(note())},
-            {"key", read_bytes(key_path_)}};
-  }
-
-  // A register in a child process runs `work` on its store, then waits to be killed; with
-  // `kill_at` it dies at that file call instead, wherever in `work` it falls.
-  void run_register(const std::function<void(Storage&)>& work,
-                    const std::optional<KillPoint>& kill_at = std::nullopt) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      if (kill_at) install_killing_vfs(*kill_at);
-      auto store = temp_->open();
-      if (!store) _exit(3);
-      work(**store);
-      const char done = 1;
-      if (write(fds[1], &done, 1) != 1) _exit(5);
-      for (;;) pause();
-    }
-    close(fds[1]);
-    char done = 0;
-    const bool worked = read(fds[0], &done, 1) == 1;
-    close(fds[0]);
-    if (worked) kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the register ended with " << WEXITSTATUS(status);
-    EXPECT_EQ(worked, !kill_at) << "the kill point was not reached";
-  }
-
-  static void record(Storage& store, int from, int count) {
-    for (int n = from; n < from + count; ++n) {
-      if (!insert_document_with_outbox(store, expense(n))) _exit(4);
-    }
-  }
-
-  std::int64_t expenses_after_open() {
-    auto opened = open();
-    EXPECT_TRUE(opened) << (opened ? "" : opened.error().payload());
-    if (!opened) return -1;
-    store_ = std::move(*opened);
-    const std::int64_t n = count("SELECT COUNT(*) FROM local_documents WHERE kind = 'expense'");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM outbox"), n);
-    store_.reset();
-    return n;
-  }
 
   // Refused with `status` naming the data folder, every file as it was, twice; the verdict.
   std::optional<LogVerdict> expect_refused(std::string_view status) {
-    const Files before = files();
     std::optional<LogVerdict> verdict;
-    for (int start = 0; start < 2; ++start) {
-      auto r = open();
-      EXPECT_FALSE(r) << "opened";
-      if (r) return std::nullopt;
-      const std::string& text = r.error().payload();
-      EXPECT_NE(
-          text.find(std::string(kStoreDamagedLead) + "\u2066" + db_path_.parent_path().string() +
-                    "\u2069" + std::string(kStoreDamagedMiddle) + std::string(status)),
-          std::string::npos)
-          << text;
-      const Files after = files();
-      for (const auto& [name, bytes] : before) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(after.at(name) == bytes) << "changed by the start";
-      }
-      verdict = refused_log_verdict(db_path_, r.error());
+    const bool refused = refused_starts(status, 2, [&](const AppError& refusal) {
+      verdict = refused_log_verdict(db_path_, refusal);
       EXPECT_TRUE(verdict) << "going on is not offered";
-    }
+    });
+    if (!refused) return std::nullopt;
     return verdict;
   }
 };
@@ -324,7 +220,7 @@ TEST_F(LogRecordTest, AStopDuringABackupLeavesNoFileUnderABackupsName) {
   std::filesystem::remove_all(dir_ / "data");
   std::filesystem::create_directories(key_path_.parent_path());
   std::filesystem::create_directories(db_path_.parent_path());
-  std::ofstream(key_path_, std::ios::binary) << *key;
+  write_bytes(key_path_, *key);
   std::filesystem::copy_file(backups / info->file_name, db_path_);
   EXPECT_EQ(expenses_after_open(), 40);
 }

@@ -10,39 +10,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "storage/document_store.h"
-#include "storage/storage_texts.h"
-#include "storage/store_check.h"
-#include "store_fixture.h"
+#include "killed_register.h"
 
 namespace zelkor::storage_test {
 namespace {
 
-using Path = const std::filesystem::path&;
-
-std::optional<std::string> read_bytes(Path p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-LocalDocument expense(int n) {
-  LocalDocument d;
-  d.client_uuid = "expense-" + std::to_string(n);
-  d.business_id = 12;
-  d.device_id = "3f2a91c0-1111";
-  d.user_id = 5;
-  d.kind = DocumentKind::expense;
-  d.local_number = "EXP-3f2a91c0-" + std::to_string(n);
-  d.payload = R"({"pad":")" + std::string(2000, 'x') + "\"}";
-  d.total = 1000 + n;
-  d.local_date = "2025-03-01";
-  d.created_at = "2025-03-01T10:00:00Z";
-  return d;
+// Expense `n`, its payload padded to some 2000 bytes.
+LocalDocument padded_expense(int n) {
+  return numbered_document(DocumentKind::expense, n,
+                           R"({"pad":")" + std::string(2000, 'x') + "\"}");
 }
 
 // What the cashier reads and the detail line, as one failure.
@@ -88,15 +72,9 @@ std::optional<Told> in_own_mounts(const std::function<Told()>& fn) { return in_c
 
 class RefusalCausesTest : public StoreTest {
  protected:
-  std::filesystem::path companion(const char* suffix) const {
-    std::filesystem::path p = db_path_;
-    p += suffix;
-    return p;
-  }
-
   // A store made, a sale recorded, closed cleanly.
   void make_store() {
-    ASSERT_TRUE(insert_document_with_outbox(store(), expense(0)));
+    ASSERT_TRUE(insert_document_with_outbox(store(), padded_expense(0)));
     store_.reset();
   }
 
@@ -107,11 +85,10 @@ class RefusalCausesTest : public StoreTest {
   }
 
   // Every file of the data folder with its bytes (a folder's as absent).
-  std::map<std::string, std::optional<std::string>> files() const {
-    std::map<std::string, std::optional<std::string>> found;
+  Files files() const {
+    Files found;
     for (const auto& entry : std::filesystem::directory_iterator(db_path_.parent_path())) {
-      found[entry.path().filename().string()] =
-          entry.is_regular_file() ? read_bytes(entry.path()) : std::nullopt;
+      found[entry.path().filename().string()] = read_bytes(entry.path());
     }
     return found;
   }
@@ -176,7 +153,7 @@ TEST_F(RefusalCausesTest, FilesOfAnotherRegisterOrADamagedFirstPageGetTheDamaged
     // Another register's store, left with its log as a stop that was not clean leaves it.
     auto other = test_support::TempStore::create({.prefix = "other", .random_seed = 9});
     ASSERT_TRUE(other);
-    ASSERT_TRUE(insert_document_with_outbox((*other)->store(), expense(1)));
+    ASSERT_TRUE(insert_document_with_outbox((*other)->store(), padded_expense(1)));
     (*other)->store().with_connection([](Connection& conn) {
       sqlite3_db_config(conn.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     });
@@ -261,7 +238,7 @@ TEST_F(RefusalCausesTest, AFullDiskAsksForRoomAtTheStartAndAtASale) {
     auto r = open_storage(small / "pos.sqlite3", small / "db.key", {protection_, random_, clock_});
     if (!r) return told(r.error());
     for (int n = 1; n < 10000; ++n) {
-      auto written = insert_document_with_outbox(**r, expense(n));
+      auto written = insert_document_with_outbox(**r, padded_expense(n));
       if (!written) return told(written.error());
     }
     return Told{"never full", ""};
