@@ -207,7 +207,10 @@ async function guarded(run, [draft, clientUuid], done, actions) {
       },
       { fresh: false },
     );
-    if (!ran) return;
+    if (!ran) {
+      await actions.refreshLedger().catch(() => {});
+      return;
+    }
     await actions.refreshLedger();
     actions.toast(done);
   } catch (error) {
