@@ -118,13 +118,13 @@ std::string joined(std::span<const Glyph> glyphs) {
   return out;
 }
 
-// The name's lines, none wider than `width` columns: words go onto a line while they fit; a
+// The text's lines, none wider than `width` columns: words go onto a line while they fit; a
 // word wider than the column is cut, after its last zero-width non-joiner that fits when it has
 // one (the seam of a compound), else at the column's edge. A cut never separates a character
-// from the marks after it. `name` holds no control bytes.
-std::vector<std::string> wrap_name(std::string_view name, std::size_t width) {
-  const std::vector<Glyph> all = glyphs_of(name);
-  if (columns_of(all) <= width) return {std::string(name)};
+// from the marks after it. `text` holds no control bytes.
+std::vector<std::string> wrap_text(std::string_view text, std::size_t width) {
+  const std::vector<Glyph> all = glyphs_of(text);
+  if (columns_of(all) <= width) return {std::string(text)};
   std::vector<std::string> lines;
   std::vector<Glyph> line;
   std::size_t line_columns = 0;
@@ -177,7 +177,7 @@ std::vector<std::string> wrap_name(std::string_view name, std::size_t width) {
   return lines;
 }
 
-// The name without control bytes, as `ReceiptWriter::text` would print it.
+// The text without control bytes, as `ReceiptWriter::text` would print it.
 std::string printable_text(std::string_view value) {
   std::string out;
   out.reserve(value.size());
@@ -199,7 +199,7 @@ void write_item(ReceiptWriter& w, const PrintableLine& item, Int amount) {
   numbers += std::to_string(amount);
   const std::string name = printable_text(item.name);
   if (numbers.size() + kMinNameColumns > kLineColumns) {
-    for (const std::string& line : wrap_name(name, kLineColumns)) {
+    for (const std::string& line : wrap_text(name, kLineColumns)) {
       w.raw(line);
       w.end_line();
     }
@@ -207,7 +207,7 @@ void write_item(ReceiptWriter& w, const PrintableLine& item, Int amount) {
     w.end_line();
     return;
   }
-  const std::vector<std::string> lines = wrap_name(name, kLineColumns - numbers.size());
+  const std::vector<std::string> lines = wrap_text(name, kLineColumns - numbers.size());
   w.raw(lines.front());
   w.raw(numbers);
   w.end_line();
@@ -215,6 +215,18 @@ void write_item(ReceiptWriter& w, const PrintableLine& item, Int amount) {
     w.raw(lines[k]);
     w.end_line();
   }
+}
+
+// The charged note, bold, on whole lines of its own.
+void write_charged_note(ReceiptWriter& w, std::string_view note) {
+  const std::string text = trimmed(printable_text(note));
+  if (text.empty()) return;
+  w.raw(kBoldOn);
+  for (const std::string& line : wrap_text(text, kLineColumns)) {
+    w.raw(line);
+    w.end_line();
+  }
+  w.raw(kBoldOff);
 }
 
 }  // namespace
@@ -274,6 +286,7 @@ std::vector<std::uint8_t> render_escpos_receipt(const ReceiptText& receipt) {
     w.amount_line(kReceiptTotalLabel, sum);
     w.raw(kBoldOff);
   }
+  write_charged_note(w, receipt.charged_note);
 
   if (receipt.pending_sync) {
     w.raw(kCentre);

@@ -122,6 +122,7 @@ ReceiptText to_receipt_text(PrintableReceipt receipt) {
   text.pending_sync = receipt.pending_sync;
   text.server_id = receipt.server_id;
   text.charges = receipt.charges;
+  text.charged_note = std::move(receipt.charged_note);
   return text;
 }
 

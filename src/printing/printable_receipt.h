@@ -55,7 +55,7 @@ std::string json_real_text(double value);
 // range, the two percentages any number. Anything else: none.
 std::optional<PrintableCharges> printable_charges_from_value(const nlohmann::json& value);
 
-// Moves the nine printed fields into a ReceiptText; the order details are dropped.
+// Moves the ten printed fields into a ReceiptText; the order details are dropped.
 ReceiptText to_receipt_text(PrintableReceipt receipt);
 
 }  // namespace zelkor

@@ -242,6 +242,75 @@ TEST(TextReceipt, LongNamesWrapWithinTheirColumnAndNeverRunIntoTheNumbers) {
   }
 }
 
+// An order settled here at 290,000 whose later edit the server refused at 90,000.
+TEST(TextReceipt, ChargedNoteFollowsTheTotalInBoldOnWholeLines) {
+  const std::string sentence =
+      "\u0628\u0631\u0627\u06cc \u0627\u06cc\u0646 \u0633\u0641\u0627\u0631\u0634 "
+      "\u06f2\u06f9\u06f0,\u06f0\u06f0\u06f0 \u062a\u0648\u0645\u0627\u0646 "
+      "\u062f\u0631\u06cc\u0627\u0641\u062a \u0634\u062f\u061b \u0633\u0631\u0648\u0631 "
+      "\u0622\u0646 \u0631\u0627 \u0628\u0627 \u0645\u0628\u0644\u063a "
+      "\u06f9\u06f0,\u06f0\u06f0\u06f0 \u062a\u0648\u0645\u0627\u0646 \u0646\u06af\u0647 "
+      "\u0645\u06cc\u200c\u062f\u0627\u0631\u062f.";
+  const std::string short_note =
+      "\u06f2\u06f9\u06f0,\u06f0\u06f0\u06f0 \u062a\u0648\u0645\u0627\u0646";
+  const std::string long_word(40, 'M');
+  struct Case {
+    std::string what;
+    std::string note;
+    std::vector<std::string> lines;  // none: the receipt is the one without a note
+  };
+  const Case cases[] = {
+      {"a short note on one line", short_note, {short_note}},
+      {"the sentence wraps between words",
+       sentence,
+       {"\u0628\u0631\u0627\u06cc \u0627\u06cc\u0646 \u0633\u0641\u0627\u0631\u0634 "
+        "\u06f2\u06f9\u06f0,\u06f0\u06f0\u06f0 \u062a\u0648\u0645\u0627\u0646",
+        "\u062f\u0631\u06cc\u0627\u0641\u062a \u0634\u062f\u061b \u0633\u0631\u0648\u0631 "
+        "\u0622\u0646 \u0631\u0627 \u0628\u0627 \u0645\u0628\u0644\u063a",
+        "\u06f9\u06f0,\u06f0\u06f0\u06f0 \u062a\u0648\u0645\u0627\u0646 \u0646\u06af\u0647 "
+        "\u0645\u06cc\u200c\u062f\u0627\u0631\u062f."}},
+      {"a word wider than the line is cut at its edge",
+       long_word + " " + short_note,
+       {std::string(32, 'M'), std::string(8, 'M') + " " + short_note}},
+      {"control bytes go and the ends are trimmed",
+       " \t\x1B\x1D\x00"s + short_note + "\r\n\x10 ",
+       {short_note}},
+      {"empty", "", {}},
+      {"only white space", " \t\u00a0 ", {}},
+      {"only control bytes", "\x1B\n\x00\x7F"s, {}},
+  };
+  ReceiptText plain = cafe_receipt();
+  plain.charges = PrintableCharges{.subtotal = 290000,
+                                   .service_fee_percent = 0,
+                                   .service_fee_amount = 0,
+                                   .discount_amount = 0,
+                                   .tax_percent = 0,
+                                   .tax_amount = 0,
+                                   .total = 90000};
+  plain.pending_sync = true;
+  plain.server_id = 18;
+  const std::string before = head(plain) + cafe_items(plain) + kRule + kItemsTotal + "290000" +
+                             kToman + "\n" + kRule + kBoldOn + kGrandTotal + "90000" + kToman +
+                             "\n" + kBoldOff;
+  const std::string after = kCentre + kAwaitingSync + "\n" + kServerNumber + "18\n" + kEnd;
+  ASSERT_EQ(bytes_of(plain), before + after);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReceiptText r = plain;
+    r.charged_note = c.note;
+    std::string note;
+    if (!c.lines.empty()) {
+      note = kBoldOn;
+      for (const std::string& line : c.lines) {
+        EXPECT_LE(printed_columns(line), 32u) << line;
+        note += line + "\n";
+      }
+      note += kBoldOff;
+    }
+    EXPECT_EQ(bytes_of(r), before + note + after);
+  }
+}
+
 TEST(TextReceipt, LineAmounts) {
   constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
   constexpr auto kMin = std::numeric_limits<std::int64_t>::min();

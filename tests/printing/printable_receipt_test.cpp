@@ -170,6 +170,7 @@ TEST(PrintableReceiptText, KeepsThePrintedFieldsAndDropsTheOrderDetails) {
   expected.pending_sync = true;
   expected.server_id = 77;
   expected.charges = original.charges;
+  expected.charged_note = original.charged_note;
   EXPECT_EQ(text, expected);
 }
 

@@ -25,6 +25,9 @@ struct ReceiptText {
   bool pending_sync = false;
   std::optional<std::int64_t> server_id;
   std::optional<PrintableCharges> charges;  // without it a plain total is printed
+  // What was taken for an order whose later edit the server refused, beside what the server
+  // holds, as one sentence; "" prints nothing.
+  std::string charged_note;
 
   bool operator==(const ReceiptText&) const = default;
 };
@@ -33,12 +36,13 @@ struct ReceiptText {
 // away from zero (clamped to the signed 64-bit range), minus the discount; never below 0.
 std::int64_t receipt_line_amount(const PrintableLine& line);
 
-// The receipt's bytes. Texts taken from the record (names, title, number, cashier, date) lose
-// their C0 control characters and DEL first, so no printer command can ride in on them. An item
-// is its name, "  x", the quantity, two spaces and the line amount; a name wider than the
+// The receipt's bytes. Texts taken from the record (names, title, number, cashier, date, note)
+// lose their C0 control characters and DEL first, so no printer command can ride in on them. An
+// item is its name, "  x", the quantity, two spaces and the line amount; a name wider than the
 // columns the numbers leave on the 32-character line wraps within them (joiners and marks take
 // no column), a word wider than that column is cut, and the rest of the name follows on lines
-// of its own.
+// of its own. The charged note follows the total in bold, wrapped the same way on whole lines;
+// a note that holds nothing but white space and control bytes prints nothing.
 std::vector<std::uint8_t> render_escpos_receipt(const ReceiptText& receipt);
 
 }  // namespace zelkor
