@@ -156,9 +156,7 @@ const threeTeas = (server) => changeOrder(server, 3001, (order) => ({
 // The menu tab with its card open.
 async function openMenu(flow) {
   await flow.click('nav.tabs [data-view="menu"]');
-  if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
-    await flow.click('[data-card="menu"]');
-  }
+  await flow.openCard('menu');
 }
 
 for (const loss of LOSSES.slice(0, 2)) {

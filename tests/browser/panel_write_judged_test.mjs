@@ -39,6 +39,16 @@ const DRAWER_CLOSED_OTHERWISE =
 const ITEM_CHANGED_ELSEWHERE =
   'این آیتم در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
 
+// The cake (item 201) as the server holds it.
+const cakeAtServer = async (server) =>
+  (await server.control('panel/state')).menu.find((item) => item.id === 201);
+
+// The menu tab with its card open.
+async function openMenu(flow) {
+  await flow.click('nav.tabs [data-view="menu"]');
+  await flow.openCard('menu');
+}
+
 const linesOf = (order) => order.items.map((line) => [line.name, line.qty]);
 const cartText = (lines) =>
   JSON.stringify(lines.map(([name, price, qty]) => ({ name, price, qty })));
@@ -218,14 +228,10 @@ test('a price typed in a menu row is saved over the server\'s copy of the item, 
   const session = await openPanelSession('all_active');
   const { page, server } = session;
   const flow = panelFlow(session);
-  const cake = async () =>
-    (await server.control('panel/state')).menu.find((item) => item.id === 201);
+  const cake = () => cakeAtServer(server);
   try {
     const device = await secondDevice(server);
-    await flow.click('nav.tabs [data-view="menu"]');
-    if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
-      await flow.click('[data-card="menu"]');
-    }
+    await openMenu(flow);
     assert.ok((await flow.text('[data-menu-row="2"]')).includes(CAKE));
     await device.post('/menu/update', {
       customer_id: 42, index: 2, item_id: 201, name: CAKE, price: 120000,
@@ -251,14 +257,10 @@ test('an item the editor opened and another device changed meanwhile: her own ch
   const session = await openPanelSession('all_active');
   const { page, server } = session;
   const flow = panelFlow(session);
-  const cake = async () =>
-    (await server.control('panel/state')).menu.find((item) => item.id === 201);
+  const cake = () => cakeAtServer(server);
   try {
     const device = await secondDevice(server);
-    await flow.click('nav.tabs [data-view="menu"]');
-    if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
-      await flow.click('[data-card="menu"]');
-    }
+    await openMenu(flow);
     await flow.click('[data-menu-row="2"] [data-edit-menu]');
     assert.equal(await flow.modal(), 'menu-item');
     await page.fill('#panel-menu-category', 'کیک\u200cها');
@@ -292,14 +294,10 @@ test('a menu switch that another device set while it was on its way is told plai
   const { page, server } = session;
   const flow = panelFlow(session);
   const path = '/panel/cafe/menu/toggle-active';
-  const active = async () =>
-    (await server.control('panel/state')).menu.find((item) => item.id === 201).is_active;
+  const active = async () => (await cakeAtServer(server)).is_active;
   try {
     const device = await secondDevice(server);
-    await flow.click('nav.tabs [data-view="menu"]');
-    if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
-      await flow.click('[data-card="menu"]');
-    }
+    await openMenu(flow);
     assert.equal(await flow.text('[data-menu-row="2"] [data-toggle-index]'), 'فعال');
     // The manager turns the cake off; her switch waits at the server while the other device
     // turns it off too.
@@ -378,9 +376,7 @@ test('a drawer close that never arrived is not told done once another device clo
   try {
     const device = await secondDevice(server);
     await flow.click('[data-view="drawer"]');
-    if ((await flow.count('[data-card="drawer"][aria-expanded="false"]')) > 0) {
-      await flow.click('[data-card="drawer"]');
-    }
+    await flow.openCard('drawer');
     await flow.click('#panel-open-drawer');
     await page.fill('[data-drawer-counted="cash"]', '120000');
     await page.selectOption('#panel-drawer-receiver', '8');
@@ -463,15 +459,11 @@ const SENDER_CASES = [
     path: '/panel/cafe/menu/update',
     word: ITEM_EDITED,
     async press(flow) {
-      await flow.click('nav.tabs [data-view="menu"]');
-      if ((await flow.count('[data-card="menu"][aria-expanded="false"]')) > 0) {
-        await flow.click('[data-card="menu"]');
-      }
+      await openMenu(flow);
       await flow.page.fill('[data-menu-row="2"] form[data-price-index] input', '130000');
       await flow.page.click('[data-menu-row="2"] form[data-price-index] button[type="submit"]');
     },
-    done: async (server) =>
-      (await server.control('panel/state')).menu.find((item) => item.id === 201).price === 130000,
+    done: async (server) => (await cakeAtServer(server)).price === 130000,
   },
 ];
 
@@ -515,9 +507,7 @@ const CONFIRMED_CASES = [
     path: '/expenses/delete',
     async open(flow) {
       await flow.click('[data-view="expenses"]');
-      if ((await flow.count('[data-card="expenses"][aria-expanded="false"]')) > 0) {
-        await flow.click('[data-card="expenses"]');
-      }
+      await flow.openCard('expenses');
       await flow.click('[data-delete-expense="4001"]');
     },
     gone: async (server) =>

@@ -259,6 +259,12 @@ export function panelFlow(session = null) {
     texts: (selector) => page.locator(selector).allTextContents(),
     value: (selector) => page.inputValue(selector),
     count: (selector) => page.locator(selector).count(),
+    // Opens the collapsible card `name` unless it is open already.
+    async openCard(name) {
+      if ((await flow.count(`[data-card="${name}"][aria-expanded="false"]`)) > 0) {
+        await flow.click(`[data-card="${name}"]`);
+      }
+    },
     modal: () => inPage(page, (m) => m.currentPanel().modal),
     toast: () => inPage(page, (m) => {
       const shown = m.uiState.toast;
