@@ -187,28 +187,33 @@ after(async () => {
   await session?.stop();
 });
 
-test('a save over the order a colleague changed since the editor opened is refused', async () => {
-  const order = await takeSyncedOrder([['قهوه', '1']]);
+// Test Cashier opens the edit of `order`, adds `mine` ([name, quantity]) and locks without
+// saving; Sara then edits the same order, adds `hers`, saves it and locks.
+async function colleagueSavesOverOpenEdit(order, mine, hers) {
   const uuid = order.client_uuid;
-
-  // Test Cashier opens the edit, adds a cake and locks without saving.
   await page.click(`[data-edit-order="${uuid}"]`);
   await settle();
   assert.equal((await readEditor()).heading, `${EDIT_HEADING} ${LTR(order.local_number)}`);
-  await addLine('کیک', '1');
+  await addLine(...mine);
   await lock();
-
-  // Sara edits the same order: two teas, saved.
   await unlockAs(SARA, '5678');
   await openOrdersTab();
   await page.click(`[data-edit-order="${uuid}"]`);
   await settle();
-  await addLine('چای', '2');
+  await addLine(...hers);
   await page.click('#submit-order');
   await idle();
   assert.equal((await readEditor()).toast?.text, EDIT_SAVED);
-  const saras = [['قهوه', 1], ['چای', 2]];
   await lock();
+}
+
+test('a save over the order a colleague changed since the editor opened is refused', async () => {
+  const order = await takeSyncedOrder([['قهوه', '1']]);
+  const uuid = order.client_uuid;
+
+  // Test Cashier opens the edit, adds a cake and locks without saving; Sara adds two teas.
+  await colleagueSavesOverOpenEdit(order, ['کیک', '1'], ['چای', '2']);
+  const saras = [['قهوه', 1], ['چای', 2]];
 
   // Test Cashier comes back to her editor and saves: refused, naming the change; her lines stay.
   await unlockAs('Test Cashier', '1234');
@@ -409,23 +414,9 @@ test('a save refused for the app\'s version leaves the editor on the version it 
   const order = await takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
 
-  // Test Cashier opens the edit, adds a coffee and locks without saving.
-  await page.click(`[data-edit-order="${uuid}"]`);
-  await settle();
-  await addLine('قهوه', '1');
-  await lock();
-
-  // Sara adds two cakes to the same order and saves.
-  await unlockAs(SARA, '5678');
-  await openOrdersTab();
-  await page.click(`[data-edit-order="${uuid}"]`);
-  await settle();
-  await addLine('کیک', '2');
-  await page.click('#submit-order');
-  await idle();
-  assert.equal((await readEditor()).toast?.text, EDIT_SAVED);
+  // Test Cashier opens the edit, adds a coffee and locks without saving; Sara adds two cakes.
+  await colleagueSavesOverOpenEdit(order, ['قهوه', '1'], ['کیک', '2']);
   const saras = [['چای', 1], ['کیک', 2]];
-  await lock();
 
   // Test Cashier saves while the server refuses this app's version: refused for that.
   await session.server.control('settings', { min_app_version: '99.0.0' });
