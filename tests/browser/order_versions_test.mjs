@@ -187,6 +187,18 @@ after(async () => {
   await session?.stop();
 });
 
+// The server answers the next edits "failed"; the cashier adds `line` ([name, quantity]) to
+// order `uuid` in the editor, saves, and the register syncs.
+async function saveEditTheServerFails(uuid, line) {
+  await session.server.control('operation', { type: 'order.update', status: 'failed' });
+  await page.click(`[data-edit-order="${uuid}"]`);
+  await settle();
+  await addLine(...line);
+  await page.click('#submit-order');
+  await idle();
+  await session.command('sync_now');
+}
+
 // Test Cashier opens the edit of `order`, adds `mine` ([name, quantity]) and locks without
 // saving; Sara then edits the same order, adds `hers`, saves it and locks.
 async function colleagueSavesOverOpenEdit(order, mine, hers) {
@@ -249,13 +261,7 @@ test('a save over the order a colleague changed since the editor opened is refus
 test('an edit the server answered "failed" reaches it before the settle made after it', async () => {
   const order = await takeSyncedOrder([['قهوه', '1']]);
   const uuid = order.client_uuid;
-  await session.server.control('operation', { type: 'order.update', status: 'failed' });
-  await page.click(`[data-edit-order="${uuid}"]`);
-  await settle();
-  await addLine('کیک', '1');
-  await page.click('#submit-order');
-  await idle();
-  await session.command('sync_now');
+  await saveEditTheServerFails(uuid, ['کیک', '1']);
 
   // Settled at the edited total while the edit waits; the server fails the edit once more.
   await page.click(`[data-settle-order="${uuid}"]`);
@@ -567,13 +573,7 @@ test('what was taken for an order whose edit the server refused is told on the r
   const order = await takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
   // The edit adding a cake fails once; the order is settled at the edited total meanwhile.
-  await session.server.control('operation', { type: 'order.update', status: 'failed' });
-  await page.click(`[data-edit-order="${uuid}"]`);
-  await settle();
-  await addLine('کیک', '1');
-  await page.click('#submit-order');
-  await idle();
-  await session.command('sync_now');
+  await saveEditTheServerFails(uuid, ['کیک', '1']);
   await reloadLedger();
   await page.click(`[data-settle-order="${uuid}"]`);
   await idle();
