@@ -138,7 +138,7 @@ describe('accounting purchases and pricing', () => {
     // The whole remainder settles it, at 0 and never below.
     await page.fill('#acc-pay-amount', '۱۴۵,۰۰۰');
     await click('#acc-payment-save');
-    assert.deepEqual((await sent())[0][1].amount, 145000);
+    assert.deepEqual((await sent()).find(([path]) => path === '/accounting/invoices/pay')[1].amount, 145000);
     assert.deepEqual([await toast(), await modal()], [[PAYMENT_SAVED, 'ok'], 'acc-invoice-detail']);
     assert.equal(await text('.modal-card .acc-badge.paid'), STATUS_PAID);
     assert.ok((await text('[data-acc-invoice="7502"]')).endsWith(`${REMAINING_MIDDLE}${money('0')}جزئیات فاکتور`));

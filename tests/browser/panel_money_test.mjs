@@ -341,9 +341,11 @@ describe('online, against the panel fixture', () => {
     since = await h.mark();
     await h.press('#panel-close-drawer');
     assert.deepEqual(await h.toast(), [DRAWER_CLOSED, OK]);
-    assert.deepEqual((await h.sent(since)).find(([path]) => path === '/cash-drawer/close'),
-                     ['/cash-drawer/close', { counted: { cash: 120000, card: 0, transfer: 0 }, receiver_user_id: 8,
-                                              shift_label: 'شیفت صبح', note: 'همه چیز درست است' }]);
+    // The close names the drawer she counted.
+    const [, closeBody] = (await h.sent(since)).find(([path]) => path === '/cash-drawer/close');
+    const { recent: [closedDrawer] } = (await h.state()).drawer;
+    assert.deepEqual(closeBody, { counted: { cash: 120000, card: 0, transfer: 0 }, receiver_user_id: 8,
+                                  shift_label: 'شیفت صبح', note: 'همه چیز درست است', drawer_id: closedDrawer.id });
     const after = await view();
     assert.deepEqual([after.note, after.open, after.form], [NO_DRAWER, true, false]);
     const recent = await page.evaluate(() => [...document.querySelectorAll('.drawer-recent-row')].map((row) => row.textContent));

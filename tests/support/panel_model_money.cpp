@@ -118,6 +118,11 @@ PanelReply PanelModel::drawer_open(const Call& call) {
 PanelReply PanelModel::drawer_close(const Call& call) {
   json& drawer = state_["drawer"];
   if (drawer.value("open", json()).is_null()) return conflict("no drawer is open");
+  // A close that names the drawer it counted is refused, nothing changed, once another is open.
+  if (const auto named_drawer = whole(call.body, "drawer_id");
+      named_drawer && drawer["open"].value("id", json()) != json(*named_drawer)) {
+    return conflict("drawer " + std::to_string(*named_drawer) + " is no longer the open one");
+  }
   const auto counted = money(call.body, "counted");
   if (!counted) return missing("counted");
   const auto receiver = whole(call.body, "receiver_user_id");

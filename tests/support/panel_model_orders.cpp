@@ -267,6 +267,10 @@ PanelReply PanelModel::order_settle(const Call& call) {
   // An order patched in by a test may carry no total (or one of another type): it counts as 0.
   const json& total_value = order->contains("total") ? (*order)["total"] : json();
   const std::int64_t total = total_value.is_number() ? total_value.get<std::int64_t>() : 0;
+  // A settlement that names the total it was shown is refused, nothing changed, at another.
+  if (const auto shown = whole(call.body, "shown_total"); shown && *shown != total) {
+    return conflict("the order's total is now " + std::to_string(total));
+  }
   json& credits = state_["credits"];
   const std::string phone = order->value("customer_phone", "");
   std::int64_t credit = 0;

@@ -106,6 +106,8 @@ TEST_F(PanelModelTest, OrderActionsRefuseWhatTheServerRefuses) {
       {"/orders/3001/auto-assign", {}, 409, "conflict"},
       {"/orders/3001/assign", {{"staff_id", 99}}, 404, "not_found"},
       {"/orders/3002/settle", {{"method", "cash"}}, 409, "conflict"},
+      // A settlement shown another total than the order's: nothing changed.
+      {"/orders/3001/settle", {{"method", "cash"}, {"shown_total", 90000}}, 409, "conflict"},
       {"/orders/3002/trash", {{"reason", "wrong"}}, 422, "validation_error"},
       {"/orders/3002/trash", short_card, 422, "validation_error"},
       {"/orders/3001/trash", {{"reason", "  "}}, 422, "validation_error"},
@@ -319,7 +321,17 @@ TEST_F(PanelModelTest, ExpensesAndTheDrawerWithItsHandovers) {
   const json money = {{"cash", 5000}, {"card", 0}, {"transfer", 200}};
   EXPECT_EQ(refusal("/cash-drawer/close", {{"counted", money}, {"receiver_user_id", 99}}),
             std::make_pair(404, "not_found"s));
-  const json closed = ok("/cash-drawer/close", {{"counted", money}, {"receiver_user_id", 8}});
+  // A close naming a drawer that is not the open one: nothing changed.
+  const json open_drawer = ok("/cash-drawer/current")["open"];
+  EXPECT_EQ(
+      refusal("/cash-drawer/close", {{"counted", money},
+                                     {"receiver_user_id", 8},
+                                     {"drawer_id", open_drawer["id"].get<std::int64_t>() + 1}}),
+      std::make_pair(409, "conflict"s));
+  EXPECT_EQ(ok("/cash-drawer/current")["open"], open_drawer);
+  const json closed =
+      ok("/cash-drawer/close",
+         {{"counted", money}, {"receiver_user_id", 8}, {"drawer_id", open_drawer["id"]}});
   const json current = ok("/cash-drawer/current");
   EXPECT_TRUE(current["open"].is_null());
   EXPECT_EQ(current["recent"][0]["handover"]["status"], "pending");

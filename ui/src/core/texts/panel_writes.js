@@ -59,3 +59,26 @@ export const DRAWER_CLOSED_OTHERWISE =
 export const DRAWER_CLOSED_UNSEEN =
   'این صندوق دیگر باز نیست و در صندوق\u200cهای اخیر هم دیده نمی\u200cشود؛ شمارش فرستاده نشد.';
 export const EDITED_ORDER_GONE = 'این سفارش دیگر در سفارش\u200cهای باز نیست؛ ویرایش آن ارسال نشد.';
+// A write judged just before its first send on the record read again (shared/write_kinds.js).
+export const RECORD_GONE = RESEND_GONE;
+export const RECORD_CHANGED =
+  'این مورد در این فاصله در جای دیگری تغییر کرد؛ چیزی فرستاده نشد. نسخهٔ تازهٔ آن را ببینید.';
+export const RECORD_CHANGED_ELSEWHERE =
+  'این مورد در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
+export const SETTLED_ELSEWHERE =
+  'این سفارش در این فاصله در جای دیگری تسویه شده است؛ تسویه فرستاده نشد.';
+// Around the order's total now.
+export const TOTAL_NOW_HEAD = 'مبلغ این سفارش اکنون ';
+export const TOTAL_NOW_TAIL = ' است؛ تسویه فرستاده نشد. مبلغ تازه را ببینید.';
+// Around the customer's credit now.
+export const CREDIT_NOW_HEAD = 'اعتبار مشتری اکنون ';
+export const CREDIT_NOW_TAIL = ' است؛ تسویه فرستاده نشد. مبلغ تازه را ببینید.';
+// Around what the invoice owes now.
+export const REMAINING_NOW_HEAD = 'باقی\u200cماندهٔ این فاکتور اکنون ';
+export const REMAINING_NOW_TAIL = ' است؛ پرداخت فرستاده نشد. مبلغ را دوباره ببینید.';
+// Around the stock on hand now.
+export const STOCK_NOW_HEAD = 'موجودی این کالا اکنون ';
+export const STOCK_NOW_TAIL = ' است؛ چیزی فرستاده نشد. مقدار را دوباره ببینید.';
+// The line's name, LINE_HELD_TIMES and its quantity now between these.
+export const LINE_QTY_NOW_HEAD = LINE_HELD_HEAD;
+export const LINE_QTY_NOW_TAIL = '؛ چیزی فرستاده نشد. قلم را دوباره ببینید.';

@@ -27,6 +27,14 @@
 // the send carries again, built on the reloaded lists. Without a description the key is the path
 // and the body, and the list read again is the shown tab's.
 //
+// What a write is based on: `basis: {seen, read(), moved?(now)}` — the record as its form or
+// dialog showed it when it opened and how to read it now. Just before every send, the first one
+// too, the guard reads it again and the write's kind (write_kinds.js, by its path) judges: the
+// send goes (with her changes over the fresh copy when the record moved only elsewhere), or
+// nothing is sent, `moved(now)` puts the newer copy beside what she typed and the moved figure is
+// named. A lost send is remembered with the record it was sent over: once the record has moved
+// on, a later write of the same figures is a write of its own.
+//
 // Main thread only, like the page.
 
 import * as W from '../../core/texts/panel_writes.js';
@@ -36,6 +44,7 @@ import { serverDateLabel } from '../../core/dates.js';
 import { connectionLost, lostAnswer, notSent } from '../outage.js';
 import { errorText } from './format.js';
 import { refuse } from './busy.js';
+import { writeKindOf } from './write_kinds.js';
 
 // The sends whose answer never came, by key, for the page's life: {at (the time it was sent),
 // label (its figures), draft and edition (the draft it was sent from as it stood then; none for
@@ -48,9 +57,13 @@ const unsure = new Map();
 // that draft, not ended since.
 function sameSend(record, write) {
   if (!record) return false;
+  if (record.over !== overOf(write)) return false;
   if (record.draft === null) return true;
   return write.draft === record.draft && write.edition === record.edition;
 }
+
+// The record a write was based on, as one text (none for a write based on none).
+const overOf = (write) => (write.basis ? stableText(write.basis.seen) : null);
 
 // The draft a write is sent from, as it stands now: {draft, edition}; a write without a draft of
 // its own has none.
@@ -205,13 +218,31 @@ function tellMaybeArrived(panel, write, error) {
     .catch(() => {});
 }
 
-const stableText = (value) => {
+function stableText(value) {
   try {
     return JSON.stringify(value) ?? '';
   } catch {
     return String(value);
   }
-};
+}
+
+// The first send of a write based on a record, judged on that record read just before it: gives
+// the body to send; rejects with the panel's refusal when nothing may go.
+async function judgedFirst(panel, write, path, body) {
+  const basis = write.basis;
+  const kind = writeKindOf(path);
+  if (!basis || !kind) return body;
+  let now;
+  try {
+    now = await basis.read();
+  } catch (error) {
+    throw { ...error, message: `${errorText(error)}\n${W.WRITE_NOT_SENT}` };
+  }
+  const verdict = kind.judge({ seen: basis.seen, now: now ?? null, body });
+  if (verdict.stop === undefined) return verdict.go ?? body;
+  basis.moved?.(now ?? null, verdict);
+  throw told(refusalOf(panel, verdict.stop));
+}
 
 // Sends the write `send` to `path` with `body` through the guard (`send(body)` sends the body
 // given, which a resend may have rebuilt): resolves with the server's answer once it answered;
@@ -230,7 +261,9 @@ export async function guardedWrite(path, body, send) {
   if (!write.sent) write.sent = draftsOf({}, []);
   const record = unsure.get(key);
   const retry = sameSend(record, write);
-  const sending = retry ? await checkedResend(panel, write, key, record, body) : body;
+  const sending = retry
+    ? await checkedResend(panel, write, key, record, body)
+    : await judgedFirst(panel, write, path, body);
   try {
     const answer = await send(sending);
     if (retry || sameSend(unsure.get(key), write)) unsure.delete(key);
@@ -245,6 +278,7 @@ export async function guardedWrite(path, body, send) {
         label: write.label ?? null,
         draft: write.draft,
         edition: write.edition,
+        over: overOf(write),
       });
       tellMaybeArrived(panel, write, error);
       throw { ...error, told: true, maybeArrived: true };
@@ -286,7 +320,7 @@ export async function sendWrite(panel, write, send) {
 // against the server and the question come with the send itself (`guardedWrite`).
 export async function mayGo(panel, write) {
   const record = unsure.get(write.key);
-  if (record && !serverSeen(panel) && sameSend(record, sendOf(write))) {
+  if (record && !serverSeen(panel) && sameSend(record, { ...write, ...sendOf(write) })) {
     return refuse(panel, W.RESEND_WAITS);
   }
   return true;

@@ -91,6 +91,16 @@ export async function closeDrawer(drawer) {
     ['drawer-close', closing, sent],
     closeJudge(drawer, closing, paymentAmounts(sent.counted)),
   );
+  // The drawer she counted, read again just before the send: closed elsewhere meanwhile (the
+  // next one open, or none), nothing is sent and the drawer shows as it now stands.
+  write.basis = {
+    seen: { drawerId: closing },
+    read: async () => {
+      const now = await drawer.requests.fetchDrawer();
+      return { drawerId: isRecord(now?.open) ? (now.open.id ?? null) : null };
+    },
+    moved: () => drawer.load().then(() => panel.rerender()),
+  };
   if (!(await mayGo(panel, write))) return false;
   const closed = await sendDrafts(
     draft,
@@ -98,7 +108,9 @@ export async function closeDrawer(drawer) {
     async (_values, typed) => {
       drawer.closing = true;
       panel.rerender();
-      const outcome = await sendWrite(panel, write, () => drawer.requests.postDrawerClose(sent));
+      const outcome = await sendWrite(panel, write, () =>
+        drawer.requests.postDrawerClose(sent, closing),
+      );
       drawer.closing = false;
       if (!outcome.done) {
         panel.rerender();

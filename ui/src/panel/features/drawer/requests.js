@@ -14,13 +14,16 @@ export const drawerRequests = {
     return request('/cash-drawer/open', { opening_amount: 0 });
   },
 
-  postDrawerClose(draft) {
-    return request('/cash-drawer/close', {
+  // `drawerId`: the drawer she counted; the server holding it refuses to close another.
+  postDrawerClose(draft, drawerId = null) {
+    const body = {
       counted: paymentAmounts(draft?.counted),
       receiver_user_id: wholeFrom(draft?.receiverId),
       shift_label: text(draft?.shiftLabel),
       note: text(draft?.note),
-    });
+    };
+    if (drawerId !== null && drawerId !== undefined) body.drawer_id = drawerId;
+    return request('/cash-drawer/close', body);
   },
 
   postHandoverConfirm(handoverId, draft) {

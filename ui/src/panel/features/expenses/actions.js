@@ -48,13 +48,35 @@ async function addLocalExpense(expenses, amount, category, description) {
 // expense of its own.
 function expenseWrite(expenses, id, amount, category, description) {
   const figures = [moneyText(amount), text(category), text(description)].filter((part) => part);
-  return {
+  const write = {
     key: JSON.stringify(['expense', id, amount, category, description]),
     label: figures.join(W.FIGURES_JOINER),
     reload: () => expenses.load(),
     sent: draftsOf(expenses.draft, Object.keys(expenses.draft)),
   };
+  // An edit is based on the expense as the form took it in: read again just before the send,
+  // only her changed fields go over the server's copy.
+  const opened = expenses.editedSeen;
+  if (id > 0 && opened?.id === id) {
+    write.basis = {
+      seen: opened,
+      read: async () => {
+        const now = (await expenses.requests.fetchExpenses()).find((entry) => entry?.id === id);
+        return isRecord(now) ? expenseFields(now) : null;
+      },
+      moved: () => expenses.load().then(() => expenses.panel.rerender()),
+    };
+  }
+  return write;
 }
+
+// An expense in the terms of its edit's body.
+const expenseFields = (expense) => ({
+  id: expense.id,
+  amount: wholeFrom(expense.amount),
+  category: text(expense.category),
+  description: text(expense.description),
+});
 
 // Records the form's expense: online a new one, or the edited one saved; offline a local
 // expense. An edit submitted offline is refused with the form kept: the local command could
@@ -105,6 +127,7 @@ export function submitExpenseForm(expenses) {
 // Takes an expense into the form for editing and opens the form's card; no dialog stays open.
 export function editExpense(expenses, expense) {
   if (!isRecord(expense)) return;
+  expenses.editedSeen = expenseFields(expense);
   expenses.draft = restartDraft('panelExpense', {
     id: expense.id,
     amount: amountFieldText(expense.amount),

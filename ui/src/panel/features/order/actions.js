@@ -18,7 +18,7 @@ import { listOf, text } from '../../../core/values.js';
 import { TYPED_TEXT, typedTextRefusal } from '../../../core/typed_text.js';
 import * as W from '../../../core/texts/panel_writes.js';
 import { refuse, withWarnings } from '../../shared/busy.js';
-import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
+import { describedWrite, mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { cartLessLines, cartSalesLines } from './cart.js';
 import { normalizedPhone, orderFormRefusal } from './checks.js';
 
@@ -69,7 +69,7 @@ async function editedOrderNow(form, id) {
 // its lines; only the lines added since it was opened go then, and the toast says so. A local
 // order the server does not know yet is changed on the register; otherwise a new staff order is
 // recorded.
-async function orderPlan(form, sent) {
+async function orderPlan(form, sent, write = {}) {
   const panel = form.panel;
   const requests = form.requests;
   const cart = sent.cart;
@@ -96,7 +96,9 @@ async function orderPlan(form, sent) {
         if (error?.code !== 'conflict') throw error;
         if (movedOn.refusal) throw { message: movedOn.refusal, code: 'moved_on' };
         plan.text = movedOn.text;
-        return movedOn.send();
+        // The lines added go as a write of their own, described like the edit they come from.
+        const { basis: _based, ...added } = write;
+        return describedWrite({ ...added, key: `${write.key} added` }, () => movedOn.send());
       }
     };
     return plan;
@@ -188,6 +190,19 @@ function orderWrite(form) {
       return order !== undefined && sameLines(listOf(order.items), cart);
     };
   }
+  // A server order's new lines are based on its lines as the form opened them: read again just
+  // before the send, only her change goes over the lines the server holds now.
+  if (present(form.editingOrderId) && form.editingStatus === 'pending') {
+    const opened = form.editingLines;
+    const orderId = form.editingOrderId;
+    write.basis = {
+      seen: { status: 'pending', lines: opened },
+      read: async () => {
+        const now = await editedOrderNow(form, orderId);
+        return now ? { status: now.status, lines: listOf(now.items) } : null;
+      },
+    };
+  }
   return write;
 }
 
@@ -252,7 +267,7 @@ async function sendOnline(form, write, sent) {
   const panel = form.panel;
   let plan;
   try {
-    plan = await orderPlan(form, sent.values);
+    plan = await orderPlan(form, sent.values, { ...write, sent });
   } catch (error) {
     panel.fail(error);
     return { done: false };

@@ -83,9 +83,11 @@ export const orderRequests = {
   },
 
   // `amounts` (typed texts by money channel) count for the mixed method only.
-  async postSettle(orderId, method, amounts) {
+  // `shownTotal`: the order's total as she saw it; the server holding it refuses another.
+  async postSettle(orderId, method, amounts, shownTotal) {
     const id = orderNumber(orderId);
     const body = { order_id: id, method };
+    if (Number.isSafeInteger(shownTotal)) body.shown_total = shownTotal;
     if (method === 'mixed') Object.assign(body, paymentAmounts(amounts));
     return request(`/orders/${id}/settle`, body);
   },

@@ -66,7 +66,7 @@ export async function submitSettle(orders) {
   }
   return whileBusy(panel, async () => {
     const owner = draftsOf({}, []);
-    const done = await settle(orders, draft.order, method, body);
+    const done = await settle(orders, draft.order, method, body, draft);
     if (done && senderPresent(owner)) panel.closeModal();
     return done;
   });
@@ -134,15 +134,52 @@ function settleWrite(orders, order, sent) {
   };
 }
 
-export async function settle(orders, order, method, body = null) {
+// What a settlement is based on: the order's total as the card or the dialog showed it, and the
+// customer's credit the dialog read (none read: not judged). Read again just before the send; a
+// total or a credit that moved stops it, and the dialog shows the order as it now stands.
+function settleBasis(orders, order, draft) {
+  const panel = orders.panel;
+  const id = String(order?.id ?? '');
+  const named = (list) => listOf(list).find((entry) => isRecord(entry) && String(entry.id) === id);
+  const credit = draft && present(order?.customer_phone) ? wholeFrom(draft.credit) : undefined;
+  return {
+    seen: { total: shownTotal(order) ?? 0, credit },
+    read: async () => {
+      const open = named(await orders.requests.fetchOrders());
+      if (!open) {
+        const settled = named(await panel.settled.requests.fetchSettled());
+        return settled ? { settled: true } : null;
+      }
+      const now = { total: shownTotal(open) ?? 0, settled: open.settled === true };
+      if (credit !== undefined) now.credit = await orders.requests.fetchCredit(open.customer_phone);
+      return now;
+    },
+    moved: async () => {
+      await orders.load();
+      const fresh = named(orders.pending);
+      if (fresh && orders.settleDraft === draft && draft) {
+        draft.order = fresh;
+        await loadCredit(orders, fresh);
+      }
+      panel.rerender();
+    },
+  };
+}
+
+export async function settle(orders, order, method, body = null, draft = null) {
   const panel = orders.panel;
   // The cashier who settles hears how it ended, when she is back if she locked meanwhile.
   const sent = draftsOf({}, []);
-  const write = settleWrite(orders, order, sent);
+  const write = { ...settleWrite(orders, order, sent), basis: settleBasis(orders, order, draft) };
   if (!(await mayGo(panel, write))) return false;
   if (!panel.online) return settleLocally(orders, order, method);
   const send = () =>
-    orders.requests.postSettle(order?.id, method, body ?? { order_id: order?.id, method });
+    orders.requests.postSettle(
+      order?.id,
+      method,
+      body ?? { order_id: order?.id, method },
+      shownTotal(order),
+    );
   const outcome = await sendWrite(panel, write, send);
   if (outcome.done && !outcome.already) tellSender(panel, sent, T.SETTLED);
   if (outcome.done) {

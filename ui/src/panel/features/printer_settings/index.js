@@ -10,6 +10,7 @@ import { commands } from '../../../core/commands.js';
 import { printReceiptImage } from '../../../print/receipt_print.js';
 import * as T from '../../../core/texts/panel_settings.js';
 import { TEST_PAGE_SENT } from '../../../core/texts/panel_entry.js';
+import { describedWrite } from '../../shared/writes.js';
 import { isRecord, text } from '../../../core/values.js';
 import { mergeServerPrintSettings, testPageReceipt } from './receipts.js';
 import { offeredPrinters } from './form.js';
@@ -95,9 +96,20 @@ export class PrinterSettingsFeature {
   // that what another device changed in it meanwhile goes back as the server holds it; gives
   // whether it was written (null without a copy to write).
   async writeServerCopy(saved) {
-    const fresh = await this.requests.fetchPrintServer();
-    if (isRecord(fresh)) this.server = fresh;
-    const { written, answer } = await this.requests.postPrintSettings(this.server?.settings, saved);
+    const seen = this.server?.settings;
+    // Based on the server's copy as the form showed it: read again just before the send, only
+    // the fields she changed go over what the server holds now.
+    const basis = {
+      seen: { settings: seen },
+      read: async () => {
+        const fresh = await this.requests.fetchPrintServer();
+        if (isRecord(fresh)) this.server = fresh;
+        return isRecord(fresh?.settings) ? { settings: fresh.settings } : null;
+      },
+    };
+    const { written, answer } = await describedWrite({ basis }, () =>
+      this.requests.postPrintSettings(seen, saved),
+    );
     if (answer !== null) this.server = answer;
     return written;
   }

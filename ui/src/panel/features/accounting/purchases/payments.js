@@ -46,6 +46,8 @@ export async function openPayment(purchases, id) {
     number(purchases.detail.invoice.id) === number(id);
   if (!loaded && !(await fetchDetail(purchases, id))) return false;
   const remaining = number(purchases.detail?.invoice?.remaining);
+  // What the invoice owed as the dialog showed it: the payment is based on it.
+  purchases.paymentSeen = { invoiceId: number(id), remaining };
   purchases.paymentDraft = restartDraft('accPayment', {
     invoiceId: number(id),
     amount: remaining > 0 ? amountFieldText(remaining) : '',
@@ -100,6 +102,30 @@ function paymentWrite(purchases, draft, amount) {
     },
     back: 'acc-payment',
     sent: draftsOf(draft, []),
+    basis: paymentBasis(purchases, draft),
+  };
+}
+
+// What a payment is based on: the invoice's remainder as the dialog showed it, read again just
+// before the send; moved (another payment meanwhile), nothing is sent and the dialog shows the
+// invoice as it now stands.
+function paymentBasis(purchases, draft) {
+  const id = number(draft.invoiceId);
+  const shown = purchases.paymentSeen;
+  const remaining = shown?.invoiceId === id ? shown.remaining : owedNow(purchases, id);
+  return {
+    seen: { remaining },
+    read: async () => {
+      const detail = await purchases.requests.fetchInvoice(id);
+      const invoice = detail?.invoice;
+      if (!isRecord(invoice) || number(invoice.id) !== id) return null;
+      return { remaining: number(invoice.remaining) };
+    },
+    moved: async (now) => {
+      await fetchDetail(purchases, id);
+      if (now) purchases.paymentSeen = { invoiceId: id, remaining: now.remaining };
+      purchases.panel.rerender();
+    },
   };
 }
 

@@ -1,0 +1,196 @@
+// The first send of a panel write, with a second device (a plain client of the test server,
+// writing through the panel's own paths) changing the same record between the dialog opening and
+// the press, and no lost answer at all: the write is judged on the record read just before it.
+// Changed in what it depends on, nothing is sent and the manager is told the figure that moved;
+// changed only elsewhere, her change goes over the server's copy. After each press the flow
+// compares what she was told with what the test server holds.
+//
+// Nothing waits a fixed time: the page's quiet tells a write has ended.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { money, quiet } from './support/harness.mjs';
+import {
+  openPanelSession, orderOf, panelFlow, requestsTo, secondDevice,
+} from './support/panel_session.mjs';
+import { writeKindOf } from '../../ui/src/panel/shared/write_kinds.js';
+
+const TEA = 'چای';
+const CAKE = 'کیک';
+const COFFEE = 'قهوه';
+const TOTAL_NOW = (amount) => `مبلغ این سفارش اکنون ${money(amount)} است؛ تسویه فرستاده نشد. مبلغ تازه را ببینید.`;
+const CREDIT_NOW = (amount) => `اعتبار مشتری اکنون ${money(amount)} است؛ تسویه فرستاده نشد. مبلغ تازه را ببینید.`;
+const REMAINING_NOW = (amount) =>
+  `باقی\u200cماندهٔ این فاکتور اکنون ${money(amount)} است؛ پرداخت فرستاده نشد. مبلغ را دوباره ببینید.`;
+const DRAWER_CLOSED_OTHERWISE =
+  'این صندوق در این فاصله با شمارشی دیگر بسته شده است؛ شمارش شما فرستاده نشد. صندوق\u200cهای اخیر را ببینید.';
+const SETTLED = 'تسویه ثبت شد.';
+
+const cartText = (lines) =>
+  JSON.stringify(lines.map(([name, price, qty]) => ({ name, price, qty })));
+const linesOf = (order) => order.items.map((line) => [line.name, line.qty]);
+const invoice = async (server, id) =>
+  (await server.control('panel/state')).accounting.invoices.find((entry) => entry.id === id);
+const drawerOf = async (server) => (await server.control('panel/state')).drawer;
+
+// Each case: the write kind (its path, as the guard's registry names it), where the other device
+// changes the record (in what the write depends on, or elsewhere), the dialog opened, the other
+// device's change, the press, and what the server holds and she is told.
+const CASES = [
+  {
+    kind: '/orders/3001/settle',
+    where: 'its total',
+    async open(flow) {
+      await flow.click('[data-view="orders"]');
+      await flow.click('[data-order-card="3001"] [data-settle]');
+      assert.equal(await flow.modal(), 'settle');
+    },
+    // Another device adds a coffee: the order's total moves from 210,000 to 300,000.
+    change: (device) => device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false,
+      items: cartText([[TEA, 45000, 2], [CAKE, 120000, 1], [COFFEE, 90000, 1]]),
+    }),
+    press: (flow) => flow.click('#panel-submit-settle'),
+    async held(server, flow) {
+      const order = await orderOf(server, 3001);
+      assert.equal(order.settled, false);
+      assert.equal(order.payment, null);
+      assert.deepEqual(await flow.toast(), [TOTAL_NOW('300,000'), 'error']);
+      // The dialog stays, over the order as it now stands.
+      assert.equal(await flow.modal(), 'settle');
+      assert.ok((await flow.text('.modal-card')).includes(money('300,000')));
+    },
+    sent: 0,
+  },
+  {
+    kind: '/orders/3001/settle',
+    where: 'the credit',
+    async open(flow) {
+      await flow.click('[data-view="orders"]');
+      await flow.click('[data-order-card="3001"] [data-settle]');
+      assert.equal(await flow.modal(), 'settle');
+      await quiet(flow.page);
+    },
+    // The customer's credit is used up elsewhere.
+    change: (device, server) => server.control('panel/state', { credits: { '09120000001': 0 } }),
+    press: (flow) => flow.click('#panel-submit-settle'),
+    async held(server, flow) {
+      assert.equal((await orderOf(server, 3001)).settled, false);
+      assert.deepEqual(await flow.toast(), [CREDIT_NOW('0'), 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/orders/3001/items',
+    where: 'elsewhere: another line added',
+    async open(flow) {
+      await flow.click('[data-view="orders"]');
+      await flow.click('[data-order-card="3001"] [data-edit]');
+      await flow.click(`.product-row[data-add="${COFFEE}"]`);
+    },
+    change: (device) => device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false,
+      items: cartText([[TEA, 45000, 2], [CAKE, 120000, 2]]),
+    }),
+    press: (flow) => flow.click('#panel-submit-order'),
+    async held(server, flow) {
+      assert.deepEqual(linesOf(await orderOf(server, 3001)), [[TEA, 2], [CAKE, 2], [COFFEE, 1]]);
+      const [said, kind] = (await flow.toast()) ?? [];
+      assert.equal(kind, 'ok', said);
+    },
+    sent: 1,
+  },
+  {
+    kind: '/cash-drawer/close',
+    where: 'the drawer closed elsewhere and the next one opened',
+    async open(flow, server) {
+      await flow.click('[data-view="drawer"]');
+      await flow.openCard('drawer');
+      await flow.click('#panel-open-drawer');
+      await flow.page.fill('[data-drawer-counted="cash"]', '120000');
+      await flow.page.selectOption('#panel-drawer-receiver', '8');
+      await quiet(flow.page);
+    },
+    async change(device) {
+      await device.post('/cash-drawer/close', {
+        counted: { cash: 90000, card: 0, transfer: 0 }, receiver_user_id: 8, shift_label: '', note: '',
+      });
+      await device.post('/cash-drawer/open', { opening_amount: 0 });
+    },
+    press: (flow) => flow.click('#panel-close-drawer'),
+    async held(server, flow) {
+      const drawer = await drawerOf(server);
+      assert.notEqual(drawer.open, null, 'the next drawer stays open');
+      assert.equal(drawer.recent.length, 1);
+      assert.equal(drawer.recent[0].counted.cash, 90000);
+      assert.deepEqual(await flow.toast(), [DRAWER_CLOSED_OTHERWISE, 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/accounting/invoices/pay',
+    where: 'what it owes',
+    async open(flow) {
+      await flow.openSub('purchases');
+      await flow.click('[data-acc-invoice-detail="7502"]');
+      await flow.click('.modal-card [data-acc-invoice-pay="7502"]');
+      assert.equal(await flow.modal(), 'acc-payment');
+    },
+    change: (device) => device.post('/accounting/invoices/pay', {
+      invoice_id: 7502, amount: 60000, method: 'cash', date: '1405/01/01', note: '',
+    }),
+    press: (flow) => flow.click('#acc-payment-save'),
+    async held(server, flow) {
+      const held = await invoice(server, 7502);
+      assert.equal(held.payments.length, 1, 'only the other device\'s payment');
+      assert.equal(held.remaining, 85000);
+      assert.deepEqual(await flow.toast(), [REMAINING_NOW('85,000'), 'error']);
+      assert.equal(await flow.modal(), 'acc-payment');
+    },
+    sent: 0,
+  },
+];
+
+for (const c of CASES) {
+  test(`${writeKindOf(c.kind.replace(/^\/orders\/3001/, '/orders/1'))?.name ?? c.kind}: the record changed in ${c.where} between the dialog and the press`, async () => {
+    const session = await openPanelSession('all_active');
+    const { page, server } = session;
+    const flow = panelFlow(session);
+    flow.page = page;
+    try {
+      assert.ok(writeKindOf(c.kind), `${c.kind} is a write kind of the guard`);
+      const device = await secondDevice(server);
+      await c.open(flow, server);
+      await c.change(device, server);
+      const before = (await requestsTo(server, c.kind)).length;
+      await c.press(flow);
+      await quiet(page);
+      assert.equal((await requestsTo(server, c.kind)).length - before, c.sent);
+      await c.held(server, flow);
+      await session.screenshots(`panel-first-send-${c.kind.replace(/[^a-z]+/g, '-')}`);
+      assert.deepEqual(session.consoleErrors, []);
+    } finally {
+      await session.stop();
+    }
+  });
+}
+
+test('a settlement carries the total she saw, and goes when it has not moved', async () => {
+  const session = await openPanelSession('all_active');
+  const { server } = session;
+  const flow = panelFlow(session);
+  try {
+    await flow.click('[data-view="orders"]');
+    await flow.click('[data-order-card="3001"] [data-settle]');
+    await flow.click('#panel-submit-settle');
+    assert.deepEqual(await flow.toast(), [SETTLED, 'ok']);
+    const [sent] = await requestsTo(server, '/orders/3001/settle');
+    assert.equal(sent.json.shown_total, 210000);
+    const order = await orderOf(server, 3001);
+    assert.equal(order.settled, true);
+    assert.equal(order.payment.cash, 185000);
+    assert.equal(order.payment.credit, 25000);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});

@@ -1,0 +1,226 @@
+// The kinds of the panel's writes and their judges: every path the panel's requests modules send
+// as a write is claimed by a kind with a judge (a write added without one fails here), each judge
+// decides on the record as it was seen and as it is now, and the guard reads the record again
+// just before the first send and goes by its judge.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  WRITE_KINDS, drawerClose, mergedCart, mergedFields, orderLine, orderLines, payment,
+  settlement, stockOnHand, unchangedIn, writeKindOf,
+} from '../../ui/src/panel/shared/write_kinds.js';
+import { describedWrite, guardPanelWrites, guardedWrite } from '../../ui/src/panel/shared/writes.js';
+import { moneyText } from '../../ui/src/panel/shared/format.js';
+import * as W from '../../ui/src/core/texts/panel_writes.js';
+
+const FEATURES = new URL('../../ui/src/panel/features/', import.meta.url).pathname;
+
+function requestModules(dir) {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) return requestModules(path);
+    return name === 'requests.js' ? [path] : [];
+  });
+}
+
+// The paths a requests module sends as writes: the first argument of `request` and
+// `formRequest`, a literal or a template (each `${…}` read as a number, an action as its name),
+// and the literals a `path` variable is built from.
+function writePaths(source) {
+  const paths = [];
+  const literal = /\b(?:request|formRequest)\(\s*([`'])(\/[^`']*)\1/g;
+  for (const [, , path] of source.matchAll(literal)) {
+    paths.push(path.replace(/\$\{action\}/g, 'start').replace(/\$\{[^}]+\}/g, '7'));
+  }
+  for (const [line] of source.matchAll(/const path = [^;]+;/g)) {
+    for (const [, path] of line.matchAll(/'(\/[^']+)'/g)) paths.push(path);
+  }
+  const variables = [...source.matchAll(/\b(?:request|formRequest)\(\s*([a-z]\w*)/g)];
+  for (const [, name] of variables) assert.equal(name, 'path', `a write path the test can read`);
+  return paths;
+}
+
+test('every path the panel sends as a write is claimed by a kind with a judge', () => {
+  const modules = requestModules(FEATURES);
+  assert.ok(modules.length >= 10, modules.join());
+  const seen = new Set();
+  for (const module of modules) {
+    for (const path of writePaths(readFileSync(module, 'utf8'))) {
+      const kind = writeKindOf(path);
+      assert.ok(kind, `${module}: ${path} has no write kind`);
+      assert.equal(typeof kind.judge, 'function', kind.name);
+      seen.add(kind.name);
+    }
+  }
+  // Each kind is one the panel sends, once.
+  const names = WRITE_KINDS.map((kind) => kind.name);
+  assert.equal(new Set(names).size, names.length);
+  assert.deepEqual(names.filter((name) => !seen.has(name)), []);
+  assert.equal(writeKindOf('/orders/7/items/delete').name, 'line-delete');
+  assert.equal(writeKindOf('/orders/7/items/2/discount/remove').name, 'line-discount-remove');
+  assert.equal(writeKindOf('/orders/x/settle'), null);
+});
+
+const TEA = 'چای';
+const CAKE = 'کیک';
+const COFFEE = 'قهوه';
+const line = (name, price, qty) => ({ name, price, qty });
+
+test('each judge: unchanged goes, moved in what the write depends on stops naming it, moved elsewhere goes over the fresh copy', () => {
+  const body = { id: 5, phone: '0912', name: 'Ali', company: 'X' };
+  const cases = [
+    // judge, seen, now, body, verdict
+    [mergedFields, { phone: '0911', name: 'Ali', company: 'X' }, { phone: '0911', name: 'Ali', company: 'X' }, body, { go: body }],
+    [mergedFields, { phone: '0911', name: 'Ali', company: 'X' }, { phone: '0911', name: 'Ali', company: 'Y' }, body,
+      { go: { ...body, company: 'Y' } }],
+    // A rename elsewhere is a field like another.
+    [mergedFields, { phone: '0911', name: 'Ali', company: 'X' }, { phone: '0911', name: 'Ali R', company: 'X' }, body,
+      { go: { ...body, name: 'Ali R' } }],
+    [mergedFields, { phone: '0911', name: 'Ali', company: 'X' }, { phone: '0913', name: 'Ali', company: 'X' }, body,
+      { stop: W.RECORD_CHANGED_ELSEWHERE }],
+    [mergedFields, { phone: '0911', name: 'Ali', company: 'X' }, { phone: '0912', name: 'Ali', company: 'X' }, body, { go: body }],
+    [mergedFields, { phone: '0911' }, null, body, { stop: W.RECORD_GONE }],
+    [unchangedIn(['status']), { status: 'open' }, { status: 'open', x: 1 }, { a: 1 }, { go: { a: 1 } }],
+    [unchangedIn(['status']), { status: 'open' }, { status: 'done' }, { a: 1 }, { stop: W.RECORD_CHANGED }],
+    [settlement, { total: 90000, credit: 0 }, { total: 90000, credit: 0 }, { m: 1 }, { go: { m: 1 } }],
+    [settlement, { total: 90000, credit: 0 }, { total: 210000, credit: 0 }, { m: 1 },
+      { stop: W.TOTAL_NOW_HEAD + moneyText(210000) + W.TOTAL_NOW_TAIL }],
+    [settlement, { total: 120000, credit: 25000 }, { total: 120000, credit: 0 }, { m: 1 },
+      { stop: W.CREDIT_NOW_HEAD + moneyText(0) + W.CREDIT_NOW_TAIL }],
+    [settlement, { total: 120000 }, { total: 120000, credit: 5 }, { m: 1 }, { go: { m: 1 } }],
+    [settlement, { total: 1 }, { settled: true }, {}, { stop: W.SETTLED_ELSEWHERE }],
+    [settlement, { total: 1 }, null, {}, { stop: W.SETTLE_ORDER_GONE }],
+    [payment, { remaining: 100000 }, { remaining: 40000 }, {},
+      { stop: W.REMAINING_NOW_HEAD + moneyText(40000) + W.REMAINING_NOW_TAIL }],
+    [payment, { remaining: 100000 }, { remaining: 100000 }, { p: 1 }, { go: { p: 1 } }],
+    [drawerClose, { drawerId: 5 }, { drawerId: 6 }, {}, { stop: W.DRAWER_CLOSED_OTHERWISE }],
+    [drawerClose, { drawerId: 5 }, { drawerId: null }, {}, { stop: W.DRAWER_CLOSED_OTHERWISE }],
+    [drawerClose, { drawerId: 5 }, { drawerId: 5 }, { c: 1 }, { go: { c: 1 } }],
+    [stockOnHand, { onHand: 5 }, { onHand: 0 }, {}, { stop: `${W.STOCK_NOW_HEAD}0${W.STOCK_NOW_TAIL}` }],
+    [stockOnHand, { onHand: 5 }, { onHand: 5 }, { q: 5 }, { go: { q: 5 } }],
+    [orderLine, { index: 1, name: TEA, qty: 2 }, { lines: [line(CAKE, 1, 1), line(TEA, 1, 2)] }, { i: 1 }, { go: { i: 1 } }],
+    [orderLine, { index: 1, name: TEA, qty: 2 }, { lines: [line(CAKE, 1, 1), line(TEA, 1, 1)] }, {},
+      { stop: W.LINE_QTY_NOW_HEAD + TEA + W.LINE_HELD_TIMES + 1 + W.LINE_QTY_NOW_TAIL }],
+    [orderLine, { index: 1, name: TEA, qty: 2 }, { lines: [line(TEA, 1, 2)] }, {}, { stop: W.LINE_MOVED }],
+    [orderLine, { index: 1, name: TEA, qty: 2 }, { lines: [line(CAKE, 1, 1)] }, {}, { stop: W.LINE_GONE }],
+  ];
+  for (const [judge, seen, now, sent, verdict] of cases) {
+    assert.deepEqual(judge({ seen, now, body: sent }), verdict, JSON.stringify([seen, now]));
+  }
+});
+
+test('an order edit carries only her change over the lines the server holds now, each named by its item', () => {
+  const tea = line(TEA, 45000, 2);
+  const cases = [
+    // opened, her cart, the server's lines now, what goes
+    [[tea], [tea, line(COFFEE, 50000, 1)], [tea, line(CAKE, 120000, 1)],
+      [tea, line(CAKE, 120000, 1), line(COFFEE, 50000, 1)]],
+    // She lowered the tea; another device added a cake before it.
+    [[tea], [line(TEA, 45000, 1)], [line(CAKE, 120000, 1), tea], [line(CAKE, 120000, 1), line(TEA, 45000, 1)]],
+    // She removed the tea, which another device had raised to 3: one is left.
+    [[tea, line(CAKE, 120000, 1)], [line(CAKE, 120000, 1)], [line(TEA, 45000, 3), line(CAKE, 120000, 1)],
+      [line(TEA, 45000, 1), line(CAKE, 120000, 1)]],
+    // She removed what another device removed too: nothing of it is put back.
+    [[tea, line(CAKE, 120000, 1)], [tea], [tea], [tea]],
+    // She changed nothing of the cake another device raised.
+    [[tea, line(CAKE, 120000, 1)], [tea, line(CAKE, 120000, 1)], [tea, line(CAKE, 120000, 2)],
+      [tea, line(CAKE, 120000, 2)]],
+  ];
+  for (const [opened, cart, theirs, expected] of cases) {
+    assert.deepEqual(mergedCart(opened, cart, theirs), expected, JSON.stringify([opened, cart, theirs]));
+  }
+  const body = { order_id: 7, items: JSON.stringify([tea, line(COFFEE, 50000, 1)]), expected_status: 'pending' };
+  const verdict = orderLines({
+    seen: { status: 'pending', lines: [tea] },
+    now: { status: 'pending', lines: [tea, line(CAKE, 120000, 1)] },
+    body,
+  });
+  assert.deepEqual(JSON.parse(verdict.go.items), [tea, line(CAKE, 120000, 1), line(COFFEE, 50000, 1)]);
+  assert.equal(verdict.go.expected_status, 'pending');
+  assert.deepEqual(orderLines({ seen: { status: 'pending', lines: [] }, now: null, body }), {
+    stop: W.EDITED_ORDER_GONE,
+  });
+});
+
+function fakePanel() {
+  const panel = {
+    online: true,
+    outage: false,
+    modal: null,
+    toasts: [],
+    host: { toast: (text, kind = 'ok') => panel.toasts.push([text, kind]) },
+    openConfirm(draft) {
+      panel.confirmDraft = draft;
+      panel.modal = 'confirm';
+    },
+    closeModal() {
+      panel.confirmDraft?.dropped?.();
+      panel.modal = null;
+    },
+    rerender() {},
+    async reloadShown() {},
+  };
+  return panel;
+}
+
+test('the guard reads the record just before the first send and goes by the judge: sent as is, sent over the fresh copy, or nothing sent with the newer copy shown', async () => {
+  const panel = fakePanel();
+  guardPanelWrites(panel);
+  const seen = { id: 5, phone: '0911', name: 'Ali' };
+  const cases = [
+    // the record now, what is sent (null: nothing), the newer copy shown
+    [{ ...seen }, { id: 5, phone: '0912', name: 'Ali' }, false],
+    [{ ...seen, name: 'Ali R' }, { id: 5, phone: '0912', name: 'Ali R' }, false],
+    [{ ...seen, phone: '0913' }, null, true],
+  ];
+  for (const [now, expected, shown] of cases) {
+    let sent = null;
+    let moved = null;
+    let reads = 0;
+    const basis = {
+      seen,
+      read: async () => {
+        reads += 1;
+        return now;
+      },
+      moved: (fresh) => (moved = fresh),
+    };
+    panel.toasts = [];
+    const body = { id: 5, phone: '0912', name: 'Ali' };
+    const write = describedWrite({ basis }, () =>
+      guardedWrite('/accounting/suppliers/save', body, async (b) => (sent = b)),
+    );
+    if (expected === null) await assert.rejects(write, (error) => error.told === true);
+    else await write;
+    assert.equal(reads, 1);
+    assert.deepEqual(sent, expected);
+    assert.deepEqual(moved, shown ? now : null);
+    assert.deepEqual(panel.toasts, shown ? [[W.RECORD_CHANGED_ELSEWHERE, 'error']] : []);
+  }
+});
+
+test('the resend question belongs to the send over the record as it was: once the record moved on, the same figures go unasked', async () => {
+  const panel = fakePanel();
+  guardPanelWrites(panel);
+  const CUT = { code: 'network', message: 'cut', delivery: 'lost' };
+  let sends = 0;
+  const send = async () => {
+    sends += 1;
+    if (sends === 1) throw CUT;
+    return {};
+  };
+  const write = (status) => ({
+    key: 'send-new 7',
+    basis: { seen: { status }, read: async () => ({ status }) },
+  });
+  const body = { order_id: 7 };
+  await assert.rejects(
+    describedWrite(write('pending'), () => guardedWrite('/orders/7/send-new-items', body, send)),
+    (error) => error.maybeArrived === true,
+  );
+  // The order moved on (its lines sent): the same body later is a write of its own.
+  await describedWrite(write('preparing'), () => guardedWrite('/orders/7/send-new-items', body, send));
+  assert.equal(panel.modal, null);
+  assert.equal(sends, 2);
+});
