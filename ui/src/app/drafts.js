@@ -312,12 +312,21 @@ function fieldValue(element) {
   return element.type === 'checkbox' ? element.checked : element.value;
 }
 
+// A choice (a list, a box) is taken from its change; a field typed in is taken from its input
+// events alone. Its change comes on Enter or when it loses the focus, with the text it held
+// then: after a press that emptied its draft (a form sent by Enter in it, drawn anew), that text
+// would be written back into the emptied draft and go with the next entry.
+function choiceField(element) {
+  return element.tagName === 'SELECT' || element.type === 'checkbox' || element.type === 'radio';
+}
+
 // The one listener pair of the page root that keeps the drafts. It listens in the capture
 // phase, so a field's own handler already finds the draft updated.
 export function watchDraftFields(root) {
   const copy = (event) => {
     const element = event.target;
     if (!(element instanceof Element)) return;
+    if (event.type === 'change' && !choiceField(element)) return;
     const path = element.getAttribute('data-draft');
     if (path !== null) writeDraftField(path, fieldValue(element));
   };
