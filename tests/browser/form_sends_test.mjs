@@ -2,7 +2,9 @@
 // Chromium against the real command surface: what is recorded is the form as it stood at the
 // press, the form is empty for the next entry at once, and the keys typed while the first one is
 // still on its way go to the fresh form (typed or pasted), never into what was sent. A send the
-// register answers with a failure gives back what was sent, beside what was typed since.
+// register answers with a failure comes back to its own entry only: kept apart under the form,
+// named by its figures, while the form holds what was typed since or another order's edit; a
+// field the press emptied stays empty for the next entry.
 //
 // The answer of the command under test is held until the test has typed, so the keys surely
 // come before it; the test machine has no receipt printer, so the order's raster print is
@@ -10,13 +12,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifactsDir, fa, holdAnswer, quiet } from './support/harness.mjs';
+import { artifactsDir, fa, holdAnswer, inPage, quiet } from './support/harness.mjs';
 import * as local from './support/local_tabs.mjs';
 
 const EXPENSE_SAVED = 'هزینه ثبت شد.';
 const STORE_FAILED = 'پایگاه داده در دسترس نیست.';
 const PERMIT = { offline_profile: 'food_full',
-  offline_allowlist: ['order.create', 'expense.create', 'invoice.create'] };
+  offline_allowlist: ['order.create', 'order.update', 'expense.create', 'invoice.create'] };
 
 let session;
 let page;
@@ -50,6 +52,13 @@ const fields = (selectors) => page.evaluate(
   (list) => list.map((s) => document.querySelector(s)?.value ?? null), selectors);
 
 const EXPENSE = ['#expense-amount', '#expense-category', '#expense-description'];
+const KEPT_PREFIX = 'فرستاده نشد: ';
+const JOINER = ' — ';
+const RESTORE = '.kept-apart-entry button:has-text("بازگرداندن")';
+const keptLines = () => page.locator('.kept-apart-entry span').allTextContents();
+const editorLines = () => page.evaluate(() => [...document.querySelectorAll('table.lines tbody tr')]
+  .filter((tr) => !tr.querySelector('.empty'))
+  .map((tr) => [...tr.querySelectorAll('td')].slice(0, 2).map((td) => td.textContent.trim())));
 
 before(async () => {
   session = await local.openLocalTabs();
@@ -109,7 +118,7 @@ test('an expense sent by Enter is recorded whole, and the next amount typed at o
   }
 });
 
-test('an expense the register fails to record comes back with what was typed since', async () => {
+test('an expense the register fails to record while the next one is typed stays apart from it, named, and comes back into the emptied form', async () => {
   await page.click('nav.tabs [data-view="expense"]');
   await page.fill('#expense-amount', '48000');
   await page.fill('#expense-category', 'HU2cat');
@@ -118,7 +127,9 @@ test('an expense the register fails to record comes back with what was typed sin
   await page.keyboard.press('Enter');
   await failing.arrived;
   assert.deepEqual(await fields(EXPENSE), ['', '', '']);
-  // She begins the next one: a description, while the first is on its way.
+  // She begins the next one while the first is on its way: its amount, a description.
+  await page.click('#expense-amount');
+  await page.keyboard.type('52000');
   await page.click('#expense-description');
   await page.keyboard.type('نان تازه');
   await local.clearToast(page);
@@ -129,14 +140,27 @@ test('an expense the register fails to record comes back with what was typed sin
     return node ? [node.textContent, node.classList.contains('error')] : null;
   });
   assert.deepEqual(toast, [STORE_FAILED, true]);
-  assert.deepEqual(await fields(EXPENSE), [fa('48000'), 'HU2cat', 'نان تازه']);
-  await page.screenshot({ path: path.join(artifactsDir, 'form-sends-expense-given-back.png') });
-  // Pressed again, the form goes as it now stands.
+  // Nothing of the first one joins the next: no amount nobody typed.
+  assert.deepEqual(await fields(EXPENSE), [fa('52000'), '', 'نان تازه']);
+  assert.deepEqual(await keptLines(), [`${KEPT_PREFIX}${local.moneyOf(48000)}${JOINER}HU2cat`]);
+  assert.equal(await page.isDisabled(RESTORE), true, 'the form holds another expense');
+  await page.screenshot({ path: path.join(artifactsDir, 'form-sends-expense-kept-apart.png') });
+  // The next one goes as typed; the emptied form takes the first back, which goes as it was.
+  await page.fill('#expense-category', 'next');
   await page.focus('#expense-category');
   await page.keyboard.press('Enter');
   await quiet(page);
-  assert.deepEqual(argsOf('create_expense').at(-1),
-                   { amount: 48000, category: 'HU2cat', description: 'نان تازه' });
+  await page.click(RESTORE);
+  await quiet(page);
+  assert.deepEqual(await fields(EXPENSE), [fa('48000'), 'HU2cat', '']);
+  assert.deepEqual(await keptLines(), []);
+  await page.focus('#expense-category');
+  await page.keyboard.press('Enter');
+  await quiet(page);
+  assert.deepEqual(argsOf('create_expense').slice(-2), [
+    { amount: 52000, category: 'next', description: 'نان تازه' },
+    { amount: 48000, category: 'HU2cat', description: '' },
+  ]);
   assert.deepEqual(await fields(EXPENSE), ['', '', '']);
 });
 
@@ -161,4 +185,69 @@ test('an order placed by Enter in its table is recorded with that table, and the
   assert.deepEqual(placed[0].items.map((item) => item.name), [name]);
   assert.deepEqual(await fields(['#order-table', '#order-note']), ['7', '']);
   assert.equal(await page.locator('#submit-order').isDisabled(), true);
+});
+
+test('an order placed by Enter in its table or note field leaves that field empty, on screen and for the next order', async () => {
+  await page.click('nav.tabs [data-view="orders"]');
+  const name = await page.evaluate(
+    () => document.querySelector('#order-menu-item option:not([disabled])')?.textContent);
+  await page.fill('#order-table', '');
+  await page.fill('#order-note', '');
+  for (const field of ['#order-table', '#order-note']) {
+    await local.addOrderLine(page, name, '1');
+    await page.click(field);
+    await page.keyboard.type('5');
+    await page.keyboard.press('Enter');
+    await quiet(page);
+    assert.deepEqual(await fields(['#order-table', '#order-note']), ['', ''], field);
+    // The field loses the focus, the next order is built and placed from the button.
+    await local.addOrderLine(page, name, '2');
+    assert.deepEqual(await fields(['#order-table', '#order-note']), ['', ''], field);
+    await page.click('#submit-order');
+    await quiet(page);
+    const [previous, next] = argsOf('create_order').slice(-2);
+    assert.equal(field === '#order-table' ? previous.table : previous.note, '5', field);
+    assert.deepEqual([next.table, next.note], ['', ''], field);
+  }
+});
+
+test('a new order the register fails to record while an edit of another order is opened stays apart, and that order keeps its own lines', async () => {
+  await page.click('nav.tabs [data-view="orders"]');
+  const name = await page.evaluate(
+    () => document.querySelector('#order-menu-item option:not([disabled])')?.textContent);
+  // Order 1 of the test: one line.
+  const uuidsBefore = (await local.todaysOrders(session)).map((doc) => doc.client_uuid);
+  await local.addOrderLine(page, name, '1');
+  await page.click('#submit-order');
+  await quiet(page);
+  const [first] = (await local.todaysOrders(session))
+    .filter((doc) => !uuidsBefore.includes(doc.client_uuid));
+  const linesBefore = first.lines.map((line) => [line.name, line.qty]);
+  // The next new order, three of it, fails while the edit of the first one is opened.
+  await local.addOrderLine(page, name, '3');
+  const failing = await failNext('create_order');
+  await page.click('#submit-order');
+  await failing.arrived;
+  await page.click(`[data-edit-order="${first.client_uuid}"]`);
+  failing.release();
+  await quiet(page);
+  assert.deepEqual(await editorLines(), [[name, fa('1')]]);
+  assert.equal((await keptLines()).length, 1);
+  await page.screenshot({ path: path.join(artifactsDir, 'form-sends-order-kept-apart.png'),
+                         fullPage: true });
+  // The edit saved as it stands: the first order keeps its own line alone.
+  await page.click('#submit-order');
+  await quiet(page);
+  const now = (await local.todaysOrders(session)).find((doc) => doc.client_uuid === first.client_uuid);
+  assert.deepEqual(now.lines.map((line) => [line.name, line.qty]), linesBefore);
+  // The new order comes back into the emptied editor and is recorded on its own.
+  await page.click(RESTORE);
+  await quiet(page);
+  assert.deepEqual(await editorLines(), [[name, fa('3')]]);
+  await page.click('#submit-order');
+  await quiet(page);
+  const known = new Set([first.client_uuid, ...uuidsBefore]);
+  const placed = (await local.todaysOrders(session)).filter((doc) => !known.has(doc.client_uuid));
+  assert.equal(placed.length, 1);
+  assert.deepEqual(placed[0].lines.map((line) => [line.name, line.qty]), [[name, 3]]);
 });

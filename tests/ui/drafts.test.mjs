@@ -14,9 +14,9 @@ import {
   keyedMember,
   resetDraft,
   restartDraft,
-  sendDrafts,
   writeDraftField,
 } from '../../ui/src/app/drafts.js';
+import { sendDrafts } from '../../ui/src/app/sends.js';
 
 const order = declareDraft('order', { table: '', note: '', paid: false, lines: [], editing: null });
 const rowStatus = declareDraft('rowStatus', {}, { keyed: true });
@@ -161,39 +161,6 @@ test('a form sent begins afresh at the press; what is typed after goes to the fr
   clearSessionDrafts();
 });
 
-test('a send that did not go gives back what was sent, with what was typed since after it', async () => {
-  const cases = [
-    // [member, sent, typed since the press, given back]
-    ['table', '5', undefined, '5'],
-    ['table', '250000', '7000', '2500007000'],
-    ['table', '', '7', '7'],
-    ['paid', true, undefined, true],
-    ['paid', true, false, true],
-    ['lines', [{ name: 'tea' }], [{ name: 'cake' }], [{ name: 'tea' }, { name: 'cake' }]],
-    ['editing', 'u-1', undefined, 'u-1'],
-    ['editing', 'u-1', 'u-2', 'u-2'],
-  ];
-  for (const [member, sent, since, back] of cases) {
-    for (const failure of ['refused', 'thrown']) {
-      clearSessionDrafts();
-      order[member] = sent;
-      const held = heldSend();
-      const sending = sendDrafts(order, [member], held.send);
-      if (since !== undefined) order[member] = since;
-      if (failure === 'refused') {
-        held.answer(false);
-        assert.equal(await sending, false);
-      } else {
-        held.fail(new Error('store'));
-        await assert.rejects(sending, /store/);
-      }
-      assert.deepEqual(order[member], back, `${member} ${JSON.stringify(since)} ${failure}`);
-      assert.equal(draftChanged(order), true);
-    }
-  }
-  clearSessionDrafts();
-});
-
 test('a value shown while it goes stays meanwhile, and ends once done unless chosen anew', async () => {
   clearSessionDrafts();
   writeDraftField('rowStatus.uuid-1', 'ready');
@@ -231,8 +198,9 @@ test('a send that ends after its cashier locked ends or gives back her draft put
     assert.deepEqual(order.lines, []);
     assert.deepEqual(claimDrafts(8), [], 'the other cashier is told nothing');
     assert.deepEqual(claimDrafts(7), [{ text: 'done', kind: 'ok' }]);
+    // What she added since stays alone: a send that did not go never joins it.
     const hers = [order.table, order.lines.map((line) => line.name)];
-    assert.deepEqual(hers, done ? ['', ['cake']] : ['5', ['tea', 'cake']]);
+    assert.deepEqual(hers, ['', ['cake']]);
     assert.deepEqual(claimDrafts(7), [], 'a note is given once');
   }
   clearSessionDrafts();

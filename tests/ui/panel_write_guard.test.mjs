@@ -11,8 +11,9 @@ import {
 } from '../../ui/src/panel/shared/writes.js';
 import * as W from '../../ui/src/core/texts/panel_writes.js';
 import {
-  declareDraft, draftsOf, sendDrafts, writeDraftField,
+  declareDraft, draftsOf, writeDraftField,
 } from '../../ui/src/app/drafts.js';
+import { sendDrafts } from '../../ui/src/app/sends.js';
 
 const CUT = { code: 'network', message: 'cut', delivery: 'lost' };
 const GATEWAY = { code: 'protocol', message: 'page', delivery: 'lost' };

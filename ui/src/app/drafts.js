@@ -12,11 +12,9 @@
 // cart's lines, a dialog's order) is refused: no field's markup reaches the page's own state,
 // another draft's structure or any prototype.
 //
-// Every form sends what was typed through `sendDrafts`: what goes is the draft as it stood at the
-// press, a form that stays for the next entry starts afresh at once, and a send that does not go
-// gives back what it carried. A draft ends only when its send succeeds, when the cashier cancels,
-// or at logout. Drafts are
-// the cashier's who typed them: another cashier unlocking the register finds every form as
+// Every form sends what was typed through the send path (sends.js `sendDrafts`), which reads and
+// ends drafts through the few functions marked for it below. A draft ends only when its send
+// succeeds, when the cashier cancels, or at logout. Drafts are the cashier's who typed them: another cashier unlocking the register finds every form as
 // declared, and what the previous one left is put aside until that cashier unlocks again
 // (claimDrafts), with what a send of theirs that ended meanwhile had to say. The lock screen's own
 // drafts belong to whoever is signing in, to no session.
@@ -142,6 +140,7 @@ export function keyedMember(draft, key, fallback = '') {
 export function draftsOf(draft, members) {
   return {
     draft,
+    name: entries.get(draft)?.name ?? null,
     owner,
     values: Object.fromEntries(members.map((member) => [member, copyOf(draft[member])])),
   };
@@ -170,118 +169,36 @@ function sameValue(a, b) {
   }
 }
 
-// Ends the members of `sent` that still hold the value sent: what the cashier changed while the
-// send ran stays as changed. `remainders` may give, by member, what stays of a member changed
-// since (a cart that grew keeps only its new lines): remainder(now, sentValue).
-function endKept(sent, remainders) {
-  const members = senderMembers(sent);
-  const entry = entries.get(sent.draft);
-  if (!members || !entry) return;
+// What the send path (sends.js) reads and ends of a draft. Not for the forms themselves.
+
+// The declared draft `name` as the page has it now, or null.
+export function currentDraft(name) {
+  return declared.get(name)?.draft ?? null;
+}
+
+// The draft's members as declared, fresh; null for an object that is no declared draft (one
+// begun anew since).
+export function freshMembers(draft) {
+  return entries.get(draft)?.initial() ?? null;
+}
+
+// The send `sent` went: its draft's edition ends for its cashier.
+export function endEdition(sent) {
   countEdit(sent.draft, sent.owner);
-  const fresh = entry.initial();
-  for (const [member, value] of Object.entries(sent.values)) {
-    if (sameValue(members[member], value)) {
-      if (Object.hasOwn(fresh, member)) members[member] = fresh[member];
-      else delete members[member];
-    } else if (typeof remainders[member] === 'function') {
-      members[member] = remainders[member](members[member], value);
-    }
-  }
 }
 
-// The sent members begin afresh on the form, at the press.
-function startAfresh(sent) {
-  const members = senderMembers(sent);
-  const entry = entries.get(sent.draft);
-  if (!members || !entry) return;
-  const fresh = entry.initial();
-  for (const member of Object.keys(sent.values)) {
-    if (Object.hasOwn(fresh, member)) members[member] = fresh[member];
-    else delete members[member];
-  }
+// Whether `draft` is the declared draft the page holds now (not one begun anew since).
+export function draftIsCurrent(draft) {
+  return entries.has(draft);
 }
 
-// A member given back after a send that did not go: the form as it would stand had the answer
-// come before the keys typed since. A member left as it began since the press holds what was
-// sent again; text typed since into a field that began empty follows the sent text, and lines
-// added since follow the sent lines; any other change made since (a choice, a field that began
-// with a value of its own) stands. `joins` may give a member's own: join(sentValue, now).
-function givenBack(member, value, now, start, joins) {
-  if (sameValue(now, start)) return copyOf(value);
-  if (sameValue(value, start)) return now;
-  if (typeof joins[member] === 'function') return joins[member](value, now);
-  if (Array.isArray(value) && Array.isArray(now)) return [...value, ...now];
-  if (typeof value === 'string' && typeof now === 'string' && start === '') return value + now;
-  return now;
+// Run when every cashier's work ends (logout, another business).
+const endings = [];
+export function onSessionsEnd(end) {
+  endings.push(end);
 }
 
-function giveBack(sent, joins) {
-  const members = senderMembers(sent);
-  const entry = entries.get(sent.draft);
-  if (!members || !entry) return;
-  const fresh = entry.initial();
-  for (const [member, value] of Object.entries(sent.values)) {
-    const start = Object.hasOwn(fresh, member) ? fresh[member] : undefined;
-    const now = Object.hasOwn(members, member) ? members[member] : undefined;
-    const back = givenBack(member, value, now, start, joins);
-    if (back === undefined) delete members[member];
-    else putOwn(members, member, back);
-  }
-  changed.add(sent.draft);
-}
-
-// The one way a form sends what the cashier typed. The members named are taken as they stand at
-// the press, and what goes out is exactly that (`send(values, sent)` gets a copy). A form that
-// stays on the page for the next entry (`fresh`, the default: an expense, an order) begins
-// those members afresh at once, before `send` runs, so every key the cashier types after the
-// press goes to the fresh form and never into what was sent; a field it cleared stays cleared
-// whenever the answer comes. `send` runs at once (its first, synchronous part draws the fresh
-// form busy) and resolves truthy once what was sent is done with: recorded, or found done.
-//
-// A send that did not go (refused, failed, left without an answer, or throwing) gives the cashier
-// back what she sent, without wiping what she typed since: the form stands as it would had the
-// answer come before her later keys (see givenBack; `joins` by member for a member of its own
-// kind). A value shown while it goes (`fresh: false`: a row's chosen status, a price, a dialog's
-// form, which takes no input while it is sent) stays on the page meanwhile; once done, its
-// members still as sent end and those changed since stay (`remainders` as for endKept).
-//
-// Gives what `send` gave; a throw is given back first and thrown on.
-export async function sendDrafts(
-  draft,
-  members,
-  send,
-  { fresh = true, joins = {}, remainders = {} } = {},
-) {
-  const sent = draftsOf(draft, members);
-  if (fresh) startAfresh(sent);
-  let outcome;
-  try {
-    outcome = await send(
-      Object.fromEntries(Object.entries(sent.values).map(([key, value]) => [key, copyOf(value)])),
-      sent,
-    );
-  } catch (error) {
-    if (fresh) giveBack(sent, joins);
-    throw error;
-  }
-  if (!outcome) {
-    if (fresh) giveBack(sent, joins);
-  } else if (fresh) {
-    // The send went: its draft's edition ends, so a write remembered from it (an answer that
-    // never came) is not taken for a later send of the same figures.
-    countEdit(sent.draft, sent.owner);
-  } else {
-    endKept(sent, remainders);
-  }
-  return outcome;
-}
-
-// Sets `member` of the draft `sent` (draftsOf) was taken from, wherever its cashier's members are
-// now (on the page, or put aside while another cashier works).
-export function setSenderDraft(sent, member, value) {
-  const members = senderMembers(sent);
-  if (members) members[member] = value;
-}
+export { copyOf, putOwn, sameValue, senderMembers };
 
 // What a send that ended after its cashier locked has to say is kept for that cashier, by user
 // id, and given to the page when that cashier's session begins again (claimDrafts).
@@ -377,6 +294,7 @@ export function endSessionDrafts() {
   for (const [, entry] of sessionDrafts()) resetDraft(entry.draft);
   putAside.clear();
   notes.clear();
+  for (const end of endings) end();
 }
 
 // Logout: nothing typed in this session reaches the next one, which may be another cashier's or
@@ -387,10 +305,19 @@ export function clearSessionDrafts() {
   owner = null;
   putAside.clear();
   notes.clear();
+  for (const end of endings) end();
 }
 
 function fieldValue(element) {
   return element.type === 'checkbox' ? element.checked : element.value;
+}
+
+// A choice (a list, a box) is taken from its change; a field typed in is taken from its input
+// events alone. Its change comes on Enter or when it loses the focus, with the text it held
+// then: after a press that emptied its draft (a form sent by Enter in it, drawn anew), that text
+// would be written back into the emptied draft and go with the next entry.
+function choiceField(element) {
+  return element.tagName === 'SELECT' || element.type === 'checkbox' || element.type === 'radio';
 }
 
 // The one listener pair of the page root that keeps the drafts. It listens in the capture
@@ -399,6 +326,7 @@ export function watchDraftFields(root) {
   const copy = (event) => {
     const element = event.target;
     if (!(element instanceof Element)) return;
+    if (event.type === 'change' && !choiceField(element)) return;
     const path = element.getAttribute('data-draft');
     if (path !== null) writeDraftField(path, fieldValue(element));
   };

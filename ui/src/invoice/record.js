@@ -32,6 +32,7 @@ import { listOf, text } from '../core/values.js';
 import { printReceiptImage } from '../print/receipt_print.js';
 import * as T from '../core/texts/quick_invoice.js';
 import { invoicePayment, sentLine } from './lines.js';
+import { SEND_WAITS } from '../core/texts/sends.js';
 
 // The rows of the lines priced from the menu (marked `menu_price` when they were added).
 export function menuPricedRows(lines) {
@@ -59,9 +60,14 @@ async function syncRecorded(side) {
 }
 
 // Records the side's lines, prints the receipt and, where the side syncs, sends it. Gives
-// whether the invoice was recorded. Nothing happens while the side is busy or has no lines.
+// whether the invoice was recorded. Nothing happens while the side has no lines, nor while its
+// last invoice is still being recorded (which is said).
 export async function recordInvoice(side) {
-  if (side.busy() || listOf(side.lines()).length === 0) return false;
+  if (side.busy()) {
+    side.toast(SEND_WAITS, 'error');
+    return false;
+  }
+  if (listOf(side.lines()).length === 0) return false;
   let result = null;
   const recorded = await side.send(async (sent) => {
     const lines = listOf(sent.lines);

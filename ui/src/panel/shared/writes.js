@@ -40,6 +40,7 @@
 import * as W from '../../core/texts/panel_writes.js';
 import { RESEND_LABEL } from '../../core/texts/panel_actions.js';
 import { draftEdition, draftsOf, keepNoteFor, senderPresent } from '../../app/drafts.js';
+import { sendLost } from '../../app/sends.js';
 import { serverDateLabel } from '../../core/dates.js';
 import { connectionLost, lostAnswer, notSent } from '../outage.js';
 import { errorText } from './format.js';
@@ -205,8 +206,10 @@ function refusalOf(panel, text) {
 
 // Said at once, within the send's own time-out: the list's reload that follows may meet the
 // server gone too and say so (outage.js); the write's word is then said again, to stay last.
+// The write is named by its figures, so that it cannot go again unnoticed.
 function tellMaybeArrived(panel, write, error) {
-  const said = `${errorText(error)}\n${write.texts?.maybe ?? W.WRITE_MAYBE_ARRIVED}`;
+  const maybe = write.texts?.maybe ?? W.WRITE_MAYBE_ARRIVED;
+  const said = [errorText(error), write.label, maybe].filter(Boolean).join('\n');
   tellSender(panel, write.sent, said, 'error');
   const outageBefore = panel.outage === true;
   Promise.resolve()
@@ -280,6 +283,7 @@ export async function guardedWrite(path, body, send) {
         edition: write.edition,
         over: overOf(write),
       });
+      sendLost(write.sent);
       tellMaybeArrived(panel, write, error);
       throw { ...error, told: true, maybeArrived: true };
     }

@@ -17,7 +17,15 @@ import { TYPED_TEXT, typedFieldsRefusal } from '../../core/typed_text.js';
 import { reportError } from '../../core/errors.js';
 import { pressOnEnter, submitOncePerClickSeries } from '../../core/forms.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
-import { declareDraft, resetDraft, sendDrafts } from '../../app/drafts.js';
+import { declareDraft, resetDraft } from '../../app/drafts.js';
+import { sendDrafts } from '../../app/sends.js';
+import {
+  bindKeptApart,
+  entryFigures,
+  keptApartLines,
+  linesFigure,
+} from '../../app/kept_apart_view.js';
+import { SEND_WAITS } from '../../core/texts/sends.js';
 import * as T from '../../core/texts/local_orders.js';
 import { blockedNotice } from '../local_tabs/gating.js';
 
@@ -148,6 +156,7 @@ function editorBody(editing) {
       <button type="button" class="primary" id="submit-order"${disabledIf(lines.length === 0 || uiState.busy)}>${icon('check', 18)} ${submitText}</button>
       ${cancel}
     </div>
+    ${keptApartLines('order')}
   `;
 }
 
@@ -229,18 +238,24 @@ function newOrderAllowed(actions) {
 // next order, which the cashier may type while this one is recorded and its receipt printed. A
 // refused order comes back into the editor. The receipt is printed at once; a printer that
 // fails leaves the order recorded and says so with the order's number, isolated so the sentence
-// keeps its order around it. A table typed in Persian digits is recorded in ASCII digits.
+// keeps its order around it. A table typed in Persian digits is recorded in ASCII digits. A
+// refused order comes back to its own entry only (app/sends.js): never into an edit opened since.
 async function placeOrder(actions) {
-  const created = await sendDrafts(order, ['lines', 'table', 'note'], async (sent) => {
-    uiState.busy = true;
-    actions.rerender();
-    try {
-      return (await commands.createOrder(asciiDigits(sent.table), sent.lines, sent.note)) ?? {};
-    } catch (error) {
-      reportError(error, actions.toast);
-      return null;
-    }
-  });
+  const created = await sendDrafts(
+    order,
+    ['lines', 'table', 'note'],
+    async (sent) => {
+      uiState.busy = true;
+      actions.rerender();
+      try {
+        return (await commands.createOrder(asciiDigits(sent.table), sent.lines, sent.note)) ?? {};
+      } catch (error) {
+        reportError(error, actions.toast);
+        return null;
+      }
+    },
+    { label: (sent) => entryFigures(linesFigure(sent.lines), sent.table, sent.note) },
+  );
   if (!created) {
     await actions.refreshLedger().catch(() => {});
     return;
@@ -310,7 +325,11 @@ async function refreshAfter(actions) {
 }
 
 async function submitOrder(actions) {
-  if (uiState.busy || order.lines.length === 0) return;
+  if (uiState.busy) {
+    actions.toast(SEND_WAITS, 'error');
+    return;
+  }
+  if (order.lines.length === 0) return;
   if (order.editing === null && !newOrderAllowed(actions)) return;
   try {
     if (order.editing !== null) await saveEdit(actions);
@@ -410,4 +429,5 @@ export function bindOrderEditor(root, actions) {
     cancelEdit();
     actions.rerender();
   });
+  bindKeptApart(root, actions.rerender);
 }

@@ -9,7 +9,11 @@ import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
 import { requiredFilled } from '../../core/forms.js';
 import { TYPED_TEXT, typedFieldsRefusal } from '../../core/typed_text.js';
-import { declareDraft, sendDrafts } from '../../app/drafts.js';
+import { declareDraft } from '../../app/drafts.js';
+import { sendDrafts } from '../../app/sends.js';
+import { bindKeptApart, entryFigures, keptApartLines } from '../../app/kept_apart_view.js';
+import { formatMoney } from '../../core/format.js';
+import { SEND_WAITS } from '../../core/texts/sends.js';
 import * as T from '../../core/texts/local_tabs.js';
 
 const expense = declareDraft('expense', { amount: '', category: '', description: '' });
@@ -56,6 +60,7 @@ export function expenseForm() {
         ${T.EXPENSE_SUBMIT}
       </button>
     </form>
+    ${keptApartLines('expense')}
   `;
 }
 
@@ -64,7 +69,10 @@ const MEMBERS = ['amount', 'category', 'description'];
 // The expense as the draft holds it at the press: the fields write it on every key.
 async function submitExpense(event, actions) {
   event.preventDefault();
-  if (uiState.busy) return;
+  if (uiState.busy) {
+    actions.toast(SEND_WAITS, 'error');
+    return;
+  }
   const form = event.currentTarget;
   const amount = parseInteger(expense.amount);
   const refusal = wholeNumberRefusal(expense.amount);
@@ -85,19 +93,24 @@ async function submitExpense(event, actions) {
     return;
   }
   // The form is empty at once for the next expense, its button showing that this one is being
-  // recorded; a refused one comes back into the form.
+  // recorded; a refused one comes back to its own entry (app/sends.js).
   try {
-    const recorded = await sendDrafts(expense, MEMBERS, async ({ category, description }) => {
-      uiState.busy = true;
-      actions.rerender();
-      try {
-        await commands.createExpense(amount, category, description);
-        return true;
-      } catch (error) {
-        reportError(error, actions.toast);
-        return false;
-      }
-    });
+    const recorded = await sendDrafts(
+      expense,
+      MEMBERS,
+      async ({ category, description }) => {
+        uiState.busy = true;
+        actions.rerender();
+        try {
+          await commands.createExpense(amount, category, description);
+          return true;
+        } catch (error) {
+          reportError(error, actions.toast);
+          return false;
+        }
+      },
+      { label: (sent) => entryFigures(formatMoney(amount), sent.category, sent.description) },
+    );
     if (!recorded) return;
     // The expense is recorded: a ledger that fails to reload is reported, never the expense
     // as failed (the cashier would record it twice). The offline report counts it too.
@@ -117,4 +130,5 @@ export function bindExpenseForm(root, actions) {
   root.querySelector('#expense-form')?.addEventListener('submit', (event) => {
     submitExpense(event, actions);
   });
+  bindKeptApart(root, actions.rerender);
 }

@@ -8,7 +8,8 @@ import { icon } from '../../core/icons.js';
 import { amountFieldText } from '../../core/format.js';
 import { parseInteger, wholeNumberRefusal } from '../../core/reading.js';
 import { reportError } from '../../core/errors.js';
-import { declareDraft, keyedMember, sendDrafts } from '../../app/drafts.js';
+import { declareDraft, keyedMember } from '../../app/drafts.js';
+import { sendDrafts } from '../../app/sends.js';
 import * as T from '../../core/texts/local_tabs.js';
 import { FULL_FOOD_PROFILE, blockedNotice, leaseProfile } from './gating.js';
 

@@ -10,10 +10,18 @@ import { uiState } from '../../app/state.js';
 import { html, raw } from '../../core/html.js';
 import { icon } from '../../core/icons.js';
 import { formatMoney } from '../../core/format.js';
+import { listOf } from '../../core/values.js';
 import { commands } from '../../core/commands.js';
 import { reportError } from '../../core/errors.js';
 import { submitOncePerClickSeries } from '../../core/forms.js';
-import { declareDraft, resetDraft, sendDrafts } from '../../app/drafts.js';
+import { declareDraft, resetDraft } from '../../app/drafts.js';
+import { sendDrafts } from '../../app/sends.js';
+import {
+  bindKeptApart,
+  entryFigures,
+  keptApartLines,
+  linesFigure,
+} from '../../app/kept_apart_view.js';
 import * as T from '../../core/texts/local_tabs.js';
 import * as Q from '../../core/texts/quick_invoice.js';
 import {
@@ -109,6 +117,7 @@ export function lineEditor() {
         <strong>${formatMoney(invoiceTotal(lines))}</strong>
       </div>
       ${paymentAndSubmit(lines)}
+      ${keptApartLines('invoice')}
     </div>
   `;
 }
@@ -177,14 +186,21 @@ function addLine(event, actions) {
   document.getElementById('line-name')?.focus();
 }
 
+// A recorded invoice kept apart is named by its lines and its total.
+const invoiceFigures = (sent) =>
+  entryFigures(linesFigure(sent.lines), formatMoney(invoiceTotal(listOf(sent.lines))));
+
 // The tab's side of the flow: its lines and payment in its draft, its toasts and redraws
 // through `actions`, today's ledger and the status reloaded after the record.
 function localSide(actions) {
   return {
     lines: () => invoice.lines,
     send: (action) =>
-      sendDrafts(invoice, ['lines', 'payment_method'], ({ lines, payment_method: payment }) =>
-        action({ lines, payment }),
+      sendDrafts(
+        invoice,
+        ['lines', 'payment_method'],
+        ({ lines, payment_method: payment }) => action({ lines, payment }),
+        { label: invoiceFigures },
       ),
     busy: () => uiState.busy,
     setBusy: (flag) => {
@@ -225,4 +241,5 @@ export function bindQuickInvoice(root, actions) {
     recordInvoice(localSide(actions)).catch(() => {});
   });
   bindExpenseForm(root, actions);
+  bindKeptApart(root, actions.rerender);
 }

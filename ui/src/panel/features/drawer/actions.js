@@ -8,7 +8,7 @@ import * as T from '../../../core/texts/panel_money.js';
 import { OFFLINE_DRAWER_OPEN_REFUSED } from '../../../core/texts/panel.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
 import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
-import { sendDrafts } from '../../../app/drafts.js';
+import { sendDrafts } from '../../../app/sends.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
 import { countedOf, endHandoverDraft, handoverTyped, receiverOf } from './drafts.js';
 import { paymentAmounts } from '../../shared/amounts.js';

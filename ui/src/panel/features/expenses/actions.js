@@ -17,7 +17,10 @@ import { moneyText } from '../../shared/format.js';
 import * as W from '../../../core/texts/panel_writes.js';
 import { TYPED_TEXT, typedFieldsRefusal } from '../../../core/typed_text.js';
 import { expenseRefusal } from './checks.js';
-import { draftsOf, restartDraft, sendDrafts } from '../../../app/drafts.js';
+import { draftsOf, restartDraft } from '../../../app/drafts.js';
+import { sendDrafts, sendOnItsWay } from '../../../app/sends.js';
+import { entryFigures } from '../../../app/kept_apart_view.js';
+import { SEND_WAITS } from '../../../core/texts/sends.js';
 
 // The id of the expense being edited, or 0 for a new one.
 function editedId(draft) {
@@ -81,33 +84,42 @@ const expenseFields = (expense) => ({
 // Records the form's expense: online a new one, or the edited one saved; offline a local
 // expense. An edit submitted offline is refused with the form kept: the local command could
 // only record it as a second, new expense. The form is empty at once for the next expense; one
-// that did not go comes back into it (drafts.js sendDrafts).
+// that did not go comes back to its own entry only, and one whose answer was lost comes back
+// nowhere: it is named in the word that it may have arrived (app/sends.js). A press while the last
+// expense is on its way takes nothing from the form and says it waits.
 export function addExpense(expenses, amount, category, description) {
   const panel = expenses.panel;
+  if (panel.busy || sendOnItsWay(expenses.draft)) return refuse(panel, SEND_WAITS);
   const id = editedId(expenses.draft);
   const write = expenseWrite(expenses, id, amount, category, description);
-  return sendDrafts(expenses.draft, Object.keys(expenses.draft), async (_typed, sent) => {
-    if (!(await mayGo(panel, { ...write, sent }))) return false;
-    if (!panel.online) {
-      if (id > 0) return refuse(panel, T.OFFLINE_EXPENSE_EDIT);
-      // The register records it: what it would refuse is said here and nothing is sent.
-      const bound = typedFieldsRefusal([
-        { value: category, rule: TYPED_TEXT.expenseCategory },
-        { value: description, rule: TYPED_TEXT.expenseDescription },
-      ]);
-      if (bound !== null) return refuse(panel, bound.text);
-      return whileBusy(panel, () => addLocalExpense(expenses, amount, category, description));
-    }
-    return whileBusy(panel, async () => {
-      const send = () => expenses.requests.postExpense({ id, amount, category, description });
-      const outcome = await sendWrite(panel, { ...write, sent }, send);
-      if (!outcome.done) return false;
-      tellSender(panel, sent, id > 0 ? T.EXPENSE_UPDATED : T.EXPENSE_CREATED);
-      await expenses.load();
-      panel.rerender();
-      return true;
-    });
-  });
+  const label = () => entryFigures(moneyText(amount), category, description);
+  return sendDrafts(
+    expenses.draft,
+    Object.keys(expenses.draft),
+    async (_typed, sent) => {
+      if (!(await mayGo(panel, { ...write, sent }))) return false;
+      if (!panel.online) {
+        if (id > 0) return refuse(panel, T.OFFLINE_EXPENSE_EDIT);
+        // The register records it: what it would refuse is said here and nothing is sent.
+        const bound = typedFieldsRefusal([
+          { value: category, rule: TYPED_TEXT.expenseCategory },
+          { value: description, rule: TYPED_TEXT.expenseDescription },
+        ]);
+        if (bound !== null) return refuse(panel, bound.text);
+        return whileBusy(panel, () => addLocalExpense(expenses, amount, category, description));
+      }
+      return whileBusy(panel, async () => {
+        const send = () => expenses.requests.postExpense({ id, amount, category, description });
+        const outcome = await sendWrite(panel, { ...write, sent }, send);
+        if (!outcome.done) return false;
+        tellSender(panel, sent, id > 0 ? T.EXPENSE_UPDATED : T.EXPENSE_CREATED);
+        await expenses.load();
+        panel.rerender();
+        return true;
+      });
+    },
+    { label },
+  );
 }
 
 // The form's submission: its checks, then the expense recorded with the amount read as a whole

@@ -12,6 +12,7 @@ import { moneyText } from '../../shared/format.js';
 import { expenseCategories } from './checks.js';
 import { cardHead, countText, emptyNote } from '../../shared/view_parts.js';
 import { listOf, text } from '../../../core/values.js';
+import { keptApartLines } from '../../../app/kept_apart_view.js';
 
 function editing(draft) {
   return Number(draft?.id) > 0;
@@ -30,9 +31,11 @@ function categoryOptions(panel, selected) {
   );
 }
 
+// The submit stays pressable while the last expense is on its way: a press then is told it waits
+// (actions.js), where a disabled button would take Enter without a word.
 function expenseForm(panel, draft) {
   const edit = editing(draft);
-  const off = panel.busy ? raw(' disabled') : null;
+  const off = panel.busy ? raw(' aria-busy="true"') : null;
   const cancel = edit
     ? html`<button type="button" class="ghost" id="panel-cancel-expense-edit">${T.CANCEL_EDIT}</button>`
     : null;
@@ -79,7 +82,8 @@ function formCard(expenses) {
   );
   const body = gate.text === '' ? emptyNote(L.EXPENSE_NO_ACCESS) : gate;
   const title = edit ? T.FORM_EDIT_TITLE : L.EXPENSE_FORM_TITLE;
-  return html`<section class="card" id="card-expenses-form">${cardHead(title)}${body}</section>`;
+  const kept = keptApartLines('panelExpense');
+  return html`<section class="card" id="card-expenses-form">${cardHead(title)}${body}${kept}</section>`;
 }
 
 function expenseRow(panel, expense) {

@@ -5,6 +5,7 @@
 
 import { requestRender, each, one, thenRender } from '../../shared/dom.js';
 import { listOf, isRecord, text } from '../../../core/values.js';
+import { bindKeptApart } from '../../../app/kept_apart_view.js';
 
 function expenseById(expenses, id) {
   return listOf(expenses.list).find((entry) => isRecord(entry) && text(entry.id) === id) ?? null;
@@ -39,4 +40,5 @@ export function bindExpenses(expenses, root) {
       requestRender(root);
     });
   });
+  bindKeptApart(root, () => requestRender(root));
 }

@@ -20,6 +20,14 @@ import * as W from '../../../core/texts/panel_writes.js';
 import { refuse, withWarnings } from '../../shared/busy.js';
 import { describedWrite, mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { cartLessLines, cartSalesLines } from './cart.js';
+import { numberText } from '../orders/cards.js';
+import { SEND_WAITS } from '../../../core/texts/sends.js';
+import {
+  EDIT_UNSAVED_PREFIX,
+  EDIT_UNSAVED_SUFFIX,
+  NEW_ORDER_HELD,
+} from '../../../core/texts/local_orders.js';
+import { entryFigures, linesFigure } from '../../../app/kept_apart_view.js';
 import { normalizedPhone, orderFormRefusal } from './checks.js';
 
 const present = (value) => value !== undefined && value !== null && value !== '';
@@ -162,15 +170,24 @@ function movedOnPlan(form, sent, id) {
 // The same lines, names, prices and quantities.
 const sameLines = (a, b) => cartLessLines(a, b).length === 0 && cartLessLines(b, a).length === 0;
 
+// What names an order of the form (its `values` the form's members) kept apart or sent without
+// an answer: the order changed, its lines, its customer.
+export function orderFigures(panel, values) {
+  const changed = values.editingNumber ? `${panel.word('order')} ${values.editingNumber}` : '';
+  return entryFigures(changed, linesFigure(values.cart), values.phone, values.table);
+}
+
 // The form's send as a write that may go unanswered (shared/writes.js): a new order is known by
 // its cart, table and customer; an order's change by the order and its cart. A pending order's
 // new lines are found done when the reloaded order holds them; the rest can only be asked about.
 function orderWrite(form) {
   const panel = form.panel;
   const reload = () => panel.orders.load();
+  const label = orderFigures(panel, form);
   if (!form.editing) {
     return {
       key: newOrderKey(form),
+      label,
       reload,
       texts: { title: T.RESEND_TITLE, message: T.RESEND_MESSAGE, maybe: T.ORDER_MAYBE_ARRIVED },
     };
@@ -179,6 +196,7 @@ function orderWrite(form) {
   const cart = form.cart;
   const write = {
     key: JSON.stringify(['edit', id, cart, form.takeaway === true]),
+    label,
     reload,
     alreadyText: W.EDIT_ALREADY,
   };
@@ -287,23 +305,22 @@ async function sendOnline(form, write, sent) {
 
 // The submit button: the form's checks, then the order sent (online) or recorded on the
 // register (offline). The form is empty at once for the next order; one that did not go comes
-// back into it (drafts.js sendDrafts). Gives whether it was recorded.
+// back to its own entry only (app/sends.js). Gives whether it was recorded.
 //
 // A send whose request got no answer may have reached the server (which may carry it out
-// later): the cashier is told so, the form gets the cart back, and the open orders are
-// reloaded. The same form is then sent again only after the cashier confirms it, and only while
-// the server answers: offline it is never recorded as a local order in its place
-// (shared/writes.js). A changed cart is a new order: the customer fields the unanswered one was
-// sent with then leave the form (index.js).
+// later): the cashier is told so, naming the order by its figures, nothing of it comes back into
+// the form, and the open orders are reloaded. The same order is sent again only after the
+// cashier confirms it, and only while the server answers: offline it is never recorded as a
+// local order in its place (shared/writes.js). A press while the form's last order is on its way
+// takes nothing from the form and says it waits.
 export async function submitOrder(form) {
   const panel = form.panel;
-  if (form.submitting || listOf(form.cart).length === 0) return false;
+  if (form.submitting) return refuse(panel, SEND_WAITS);
+  if (listOf(form.cart).length === 0) return false;
   const refusal = formRefusal(form);
   if (refusal !== null) return refuse(panel, refusal);
   const write = orderWrite(form);
-  const newOrder = !form.editing;
   if (!panel.online && !offlineAllowed(form)) return false;
-  let unsure = null;
   const done = await form.send((_values, sent) => {
     return whileSubmitting(form, async () => {
       if (!(await mayGo(panel, { ...write, sent }))) return false;
@@ -313,11 +330,9 @@ export async function submitOrder(form) {
         return recorded;
       }
       const outcome = await sendOnline(form, write, sent);
-      if (outcome.unsure && newOrder) unsure = sent;
       return outcome.done;
     });
   });
-  if (unsure !== null) form.keepSentCustomer(unsure);
   // A form given back is drawn at once.
   if (done !== true) panel.rerender();
   if (panel.online) await panel.host?.refreshStatus?.();
@@ -326,8 +341,24 @@ export async function submitOrder(form) {
 
 // Takes an order into the form and shows the form. A pending order's lines become the cart, a
 // custom line still marked custom (it is sent back as one); a sent order starts with an empty
-// cart, and what is added goes to the order as new items.
+// cart, and what is added goes to the order as new items. The form never drops what it holds for
+// it: an order being changed with lines not yet saved is kept and the press refused, naming it;
+// a new order being entered is set aside, said, and comes back once the change ends (index.js).
+// Gives whether the order was taken in.
 export function editOrder(form, order) {
+  const panel = form.panel;
+  const sameOrder =
+    form.editing &&
+    ((present(order.id) && String(order.id) === String(form.editingOrderId)) ||
+      (present(order.client_uuid) && order.client_uuid === form.editingUuid));
+  if (sameOrder) {
+    panel.view = 'order';
+    return true;
+  }
+  if (form.editing && !sameLines(listOf(form.cart), listOf(form.editingLines))) {
+    return refuse(panel, EDIT_UNSAVED_PREFIX + form.editingNumber + EDIT_UNSAVED_SUFFIX);
+  }
+  if (form.holdNewOrder()) panel.host?.toast?.(NEW_ORDER_HELD);
   const id = Number(order.id);
   form.editingOrderId = Number.isFinite(id) && id > 0 ? order.id : null;
   const uuid = order.client_uuid;
@@ -337,7 +368,7 @@ export function editOrder(form, order) {
   // saved only over this version.
   const doc = form.panel.orders?.localDocument(order);
   form.editingRevision = typeof doc?.revision === 'string' ? doc.revision : null;
-  form.sentCustomer = null;
+  form.editingNumber = numberText(order);
   // Shown as if the cashier had typed them: in Persian digits, read back as ASCII when sent.
   form.phone = persianTypedDigits(text(order.customer_phone));
   form.table = persianTypedDigits(text(order.table_number));
@@ -356,5 +387,8 @@ export function editOrder(form, order) {
           }))
       : [];
   form.cart = form.editingLines;
-  form.panel.view = 'order';
+  form.customItemName = '';
+  form.customItemPrice = '';
+  panel.view = 'order';
+  return true;
 }

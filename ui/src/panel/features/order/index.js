@@ -7,19 +7,21 @@
 // feature once and keeps it across renders.
 
 import { text } from '../../../core/values.js';
-import { declareDraft, resetDraft, sendDrafts, setSenderDraft } from '../../../app/drafts.js';
+import { declareDraft, resetDraft } from '../../../app/drafts.js';
+import { keepApart, sendDrafts } from '../../../app/sends.js';
 import { renderOrderView } from './view.js';
 import { bindOrder } from './wiring.js';
 import { orderRequests } from './requests.js';
 import { readCustomItem, withCustomItem, withLineChange, withProduct } from './cart.js';
-import { editOrder, submitLocalOrder, submitOrder } from './actions.js';
+import { editOrder, orderFigures, submitLocalOrder, submitOrder } from './actions.js';
 
 // The form's draft: its members with the values an empty form for a new order has.
 // `editingLines` are the lines of the pending order being edited as it was opened, and
 // `editingRevision` the version of the register's own copy of it (its ledger document) then, which
-// a change made through the register carries, or null when the register held none.
-// `sentCustomer` holds the customer fields a new order whose answer never came was sent with
-// (see `keepSentCustomer`), else null.
+// a change made through the register carries, or null when the register held none;
+// `editingNumber` names that order. `held` is the new order the form held when an order was taken
+// in for a change ({cart, phone, table, takeaway, customItemName, customItemPrice}), set aside
+// until the change ends, or null; it is no part of what the form sends.
 const FORM = {
   cart: [],
   phone: '',
@@ -31,11 +33,14 @@ const FORM = {
   editingUuid: null,
   editingStatus: null,
   editingRevision: null,
+  editingNumber: '',
   editingLines: [],
-  sentCustomer: null,
+  held: null,
 };
-// The members that say whose order the form is.
-const CUSTOMER = ['phone', 'table', 'takeaway'];
+// What the form sends: all but the order set aside.
+const SENT = Object.keys(FORM).filter((member) => member !== 'held');
+// What a new order set aside takes with it.
+const NEW_ORDER = ['cart', 'phone', 'table', 'takeaway', 'customItemName', 'customItemPrice'];
 const form = declareDraft('panelOrder', FORM);
 
 export class OrderFeature {
@@ -52,36 +57,55 @@ export class OrderFeature {
     this.submitting = false;
   }
 
-  // An empty form for a new order.
+  // An empty form for a new order; an order set aside while another was changed comes back.
   reset() {
+    const held = form.held;
     resetDraft(form);
+    if (held !== null) this.bringBackHeld(held);
   }
 
-  // Sends the form as it stands at the press (drafts.js sendDrafts): the form is empty at once for
-  // the next order, and `action(values, sent)` gives whether what was sent is done with; one
-  // that is not comes back into the form, the lines added since after its cart.
-  send(action) {
-    return sendDrafts(form, Object.keys(FORM), action);
-  }
-
-  // A new order whose answer never came comes back into the form, as sent, for the question
-  // before it goes again; the customer it was sent for is remembered, to leave the form with it.
-  keepSentCustomer(sent) {
-    const customer = Object.fromEntries(CUSTOMER.map((member) => [member, sent.values[member]]));
-    setSenderDraft(sent, 'sentCustomer', customer);
-  }
-
-  // The cart changed after a new order whose answer never came: the form is no longer that
-  // order but the next one, and the customer fields still as that order was sent with leave, so
-  // the next order never goes with the previous customer's phone or table. What the cashier
-  // typed there since stays.
-  leaveSentCustomer() {
-    const customer = this.sentCustomer;
-    if (customer === null) return;
-    this.sentCustomer = null;
-    for (const member of CUSTOMER) {
-      if (this[member] === customer[member]) this[member] = FORM[member];
+  // Sends the form as it stands at the press (app/sends.js sendDrafts): the form is empty at once
+  // for the next order, and `action(values, sent)` gives whether what was sent is done with; one
+  // that is not comes back to its own entry only. Once a change has gone, the new order set aside
+  // for it comes back.
+  async send(action) {
+    const done = await sendDrafts(form, SENT, action, {
+      label: (values) => orderFigures(this.panel, values),
+    });
+    if (!this.editing && form.held !== null) {
+      const held = form.held;
+      form.held = null;
+      this.bringBackHeld(held);
     }
+    return done;
+  }
+
+  // The new order set aside comes back into the form when it is empty; else it is kept apart,
+  // named under the form, never joined to what the form holds.
+  bringBackHeld(held) {
+    const empty = SENT.every(
+      (member) => JSON.stringify(form[member]) === JSON.stringify(FORM[member]),
+    );
+    if (empty) {
+      for (const member of NEW_ORDER) form[member] = held[member];
+      return;
+    }
+    keepApart(form, held, orderFigures(this.panel, held));
+  }
+
+  // Sets aside the new order the form holds, if any, for an order taken in for a change; gives
+  // whether it did. An order already set aside stays.
+  holdNewOrder() {
+    if (this.editing) return false;
+    const typed = NEW_ORDER.some(
+      (member) => JSON.stringify(form[member]) !== JSON.stringify(FORM[member]),
+    );
+    if (!typed) return false;
+    const held = Object.fromEntries(NEW_ORDER.map((member) => [member, form[member]]));
+    if (form.held !== null) keepApart(form, held, orderFigures(this.panel, held));
+    else form.held = held;
+    resetDraft(form, ...NEW_ORDER);
+    return true;
   }
 
   // Whether the form holds an open order rather than a new one.
@@ -92,7 +116,6 @@ export class OrderFeature {
   // The cart's changes: a menu product picked, the typed custom item, a quantity button.
   addMenuProduct(name, price) {
     this.cart = withProduct(this.cart, this.panel.salesMenu(), text(name), price);
-    this.leaveSentCustomer();
   }
 
   // Adds the typed custom item; gives null, or the field ('name' or 'price') the refusal is
@@ -105,7 +128,6 @@ export class OrderFeature {
     }
     this.customItemError = '';
     this.cart = withCustomItem(this.cart, read.name, read.price);
-    this.leaveSentCustomer();
     this.customItemName = '';
     this.customItemPrice = '';
     return null;
@@ -113,7 +135,6 @@ export class OrderFeature {
 
   changeCartLine(index, change) {
     this.cart = withLineChange(this.cart, index, change);
-    this.leaveSentCustomer();
   }
 
   // The actions: the form's submission (online or offline), the register's local recording on
@@ -127,7 +148,7 @@ export class OrderFeature {
   }
 
   edit(order) {
-    editOrder(this, order);
+    return editOrder(this, order);
   }
 
   view() {

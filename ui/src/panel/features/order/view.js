@@ -19,6 +19,7 @@ import { listOf } from '../../../core/values.js';
 import { pickerView, CUSTOM_NAME_MAX } from './cart.js';
 import { chargesPreview } from './charges.js';
 import { listAttributes, pagedItems } from '../../shared/list_pages.js';
+import { keptApartLines } from '../../../app/kept_apart_view.js';
 
 // The product rows drawn at once, and then as the cashier scrolls the tree on: two or three of
 // the tree's screens.
@@ -339,6 +340,7 @@ function cartCard(order, word) {
         </button>
         ${cancel}
       </div>
+      ${keptApartLines('panelOrder')}
     </section>
   `;
 }

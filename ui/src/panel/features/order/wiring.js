@@ -5,6 +5,7 @@
 // Each control is looked up inside the root and skipped when the current markup lacks it.
 
 import { requestRender, each, one, onClickWithin } from '../../shared/dom.js';
+import { bindKeptApart } from '../../../app/kept_apart_view.js';
 
 const indexOf = (element, name) => Number(element.getAttribute(name));
 
@@ -66,8 +67,8 @@ function bindPicker(order, root) {
     [
       '[data-add]',
       (button) => {
-        // An order's change being saved takes no product: it would stay behind as a new order.
-        if (order.submitting && order.editing) return;
+        // A product picked while the last order is on its way goes to the next one: the form
+        // was emptied at the press, and what was sent never takes what is added since.
         order.addMenuProduct(
           button.getAttribute('data-add'),
           button.getAttribute('data-price') ?? 0,
@@ -110,4 +111,5 @@ export function bindOrder(order, root) {
   bindFields(order, root);
   bindPicker(order, root);
   bindCart(order, root);
+  bindKeptApart(root, () => requestRender(root));
 }

@@ -36,7 +36,7 @@ function statusClass(order) {
   return order.status === 'confirmed' ? 'info' : '';
 }
 
-function numberText(order) {
+export function numberText(order) {
   if (present(order.local_number)) return codeText(text(order.local_number));
   if (present(order.id) && order.id !== 0) return codeText(T.NUMBER_SIGN + text(order.id));
   if (present(order.client_uuid)) return isolateLeftToRight(text(order.client_uuid).slice(0, 8));

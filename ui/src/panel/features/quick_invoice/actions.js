@@ -5,10 +5,19 @@
 // its print.
 
 import { listOf } from '../../../core/values.js';
-import { emptyLineForm, readInvoiceLine, withLine, withoutLine } from '../../../invoice/lines.js';
+import {
+  emptyLineForm,
+  invoiceTotal,
+  readInvoiceLine,
+  withLine,
+  withoutLine,
+} from '../../../invoice/lines.js';
 import { recordInvoice } from '../../../invoice/record.js';
 import { refuse } from '../../shared/busy.js';
-import { resetDraft, sendDrafts } from '../../../app/drafts.js';
+import { resetDraft } from '../../../app/drafts.js';
+import { sendDrafts } from '../../../app/sends.js';
+import { entryFigures, linesFigure } from '../../../app/kept_apart_view.js';
+import { moneyText } from '../../shared/format.js';
 import { tellSender } from '../../shared/writes.js';
 
 // Appends a line from the form's texts (the typed form when none are given); a refused one shows
@@ -35,10 +44,18 @@ function panelSide(invoice) {
   return {
     lines: () => listOf(invoice.lines),
     send: (action) =>
-      sendDrafts(invoice.draft, ['lines', 'payment'], (values, sent) => {
-        sender = sent;
-        return action(values);
-      }),
+      sendDrafts(
+        invoice.draft,
+        ['lines', 'payment'],
+        (values, sent) => {
+          sender = sent;
+          return action(values);
+        },
+        {
+          label: (sent) =>
+            entryFigures(linesFigure(sent.lines), moneyText(invoiceTotal(listOf(sent.lines)))),
+        },
+      ),
     // The invoice's own busy flag: an order or a list action waiting on the server never holds
     // up a sale, which the register records on its own.
     busy: () => invoice.busy === true,

@@ -14,6 +14,7 @@ import { INVOICE_PAYMENTS, invoicePayment, invoiceTotal } from '../../../invoice
 import { cardHead } from '../../shared/view_parts.js';
 import { invoiceLinesTable } from '../../../invoice/lines_table.js';
 import { listOf } from '../../../core/values.js';
+import { keptApartLines } from '../../../app/kept_apart_view.js';
 
 // The line form draws what the cashier typed, kept in the tab's draft.
 function lineForm(invoice) {
@@ -118,6 +119,7 @@ export function renderInvoiceView(invoice) {
         ${cardHead(L.TAB_INVOICE)}
         <div class="line-editor">
           ${lineForm(invoice)}${lineTable(lines)}${paymentAndSubmit(invoice, lines)}
+          ${keptApartLines('panelInvoice')}
         </div>
       </section>
       ${help}

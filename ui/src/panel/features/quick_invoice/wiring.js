@@ -4,6 +4,7 @@
 
 import { submitOncePerClickSeries } from '../../../core/forms.js';
 import { requestRender, each, one } from '../../shared/dom.js';
+import { bindKeptApart } from '../../../app/kept_apart_view.js';
 
 export function bindQuickInvoice(invoice, root) {
   one(root, '#panel-invoice-form', (form) => {
@@ -27,4 +28,5 @@ export function bindQuickInvoice(invoice, root) {
       Promise.resolve(invoice.submit()).catch(() => {});
     }),
   );
+  bindKeptApart(root, () => requestRender(root));
 }
