@@ -5,9 +5,10 @@
 // however many connections it opens and however slowly it sends, can shut out a print: first of
 // one already answered (lingering until its client closes), else of one still waiting for its
 // head (a browser's spare connection, a program that opens and never sends), else of one still
-// reading a print's body; within each, the one that has waited longest. The one that gives its
-// place is closed unanswered and has printed nothing. Only a connection whose print is running
-// keeps its place whatever comes; those are bounded by max_prints, below max_connections.
+// reading a print's body; within each, the one that has waited longest. One not yet answered
+// is closed unanswered, having printed nothing. Only a connection whose print is running (then
+// its answer written) keeps its place whatever comes; those are bounded by max_prints, below
+// max_connections.
 // Ownership: the server owns its listening socket, its wake pipe and its threads; it shares the
 // settings source and the printer with the rest of the program. stop() (also run by the
 // destructor) wakes every thread blocked on a socket and returns once all of them have ended; a
