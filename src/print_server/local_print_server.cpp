@@ -64,15 +64,17 @@ class SocketSource final : public ByteSource {
  public:
   SocketSource(int fd, int wake_fd, std::chrono::milliseconds io_timeout,
                IoClock::time_point deadline, const std::atomic<bool>& evicted,
-               std::function<void()> on_head)
+               std::function<void()> on_head, std::function<void()> on_body)
       : fd_(fd),
         wake_fd_(wake_fd),
         io_timeout_(io_timeout),
         deadline_(deadline),
         evicted_(evicted),
-        on_head_(std::move(on_head)) {}
+        on_head_(std::move(on_head)),
+        on_body_(std::move(on_body)) {}
 
   void head_complete() override { on_head_(); }
+  void body_complete() override { on_body_(); }
 
   Expected<std::size_t, std::string> read(std::span<std::uint8_t> out) override {
     for (;;) {
@@ -94,6 +96,7 @@ class SocketSource final : public ByteSource {
   IoClock::time_point deadline_;
   const std::atomic<bool>& evicted_;
   std::function<void()> on_head_;
+  std::function<void()> on_body_;
 };
 
 Expected<void, std::string> send_all(int fd, std::string_view data, int wake_fd,
@@ -111,8 +114,9 @@ Expected<void, std::string> send_all(int fd, std::string_view data, int wake_fd,
   return {};
 }
 
-// Half-closes and reads what the client still sends, bounded in time and size.
-void linger_close(int fd, int wake_fd) {
+// Half-closes and reads what the client still sends, bounded in time and size, so that closing
+// does not reset the connection before the client has read the answer.
+void linger(int fd, int wake_fd) {
   ::shutdown(fd, SHUT_WR);
   const auto until = IoClock::now() + kLingerTime;
   std::size_t drained = 0;
@@ -123,7 +127,6 @@ void linger_close(int fd, int wake_fd) {
     if (got <= 0) break;
     drained += static_cast<std::size_t>(got);
   }
-  ::close(fd);
 }
 
 }  // namespace
@@ -258,7 +261,7 @@ void LocalPrintServer::accept_loop() {
       admitted = active_ < options_.max_connections || evict_oldest_waiting();
       if (admitted) {
         ++active_;
-        waiting_heads_.push_back(WaitingHead{fd, evicted});
+        waiting_.push_back(WaitingConnection{fd, evicted, ClientWait::head});
       }
     }
     if (!admitted) {
@@ -283,19 +286,31 @@ void LocalPrintServer::accept_loop() {
 }
 
 bool LocalPrintServer::evict_oldest_waiting() {
-  if (waiting_heads_.empty()) return false;
-  const WaitingHead oldest = waiting_heads_.front();
-  waiting_heads_.pop_front();
-  oldest.evicted->store(true);
-  // Its thread still owns the descriptor (it leaves waiting_heads_ before closing it): this only
-  // wakes the thread, which ends without an answer.
-  ::shutdown(oldest.fd, SHUT_RDWR);
-  return true;
+  for (const ClientWait wait : {ClientWait::answer_read, ClientWait::head, ClientWait::body}) {
+    const auto oldest = std::find_if(waiting_.begin(), waiting_.end(),
+                                     [wait](const WaitingConnection& c) { return c.wait == wait; });
+    if (oldest == waiting_.end()) continue;
+    oldest->evicted->store(true);
+    // Its thread still owns the descriptor (it leaves waiting_ before closing it): this only
+    // wakes the thread, which ends without an answer (or, answered, stops lingering).
+    ::shutdown(oldest->fd, SHUT_RDWR);
+    waiting_.erase(oldest);
+    return true;
+  }
+  return false;
+}
+
+void LocalPrintServer::wait_on_client(int fd, const std::shared_ptr<std::atomic<bool>>& evicted,
+                                      ClientWait wait) {
+  std::lock_guard lock(mutex_);
+  waiting_.remove_if([fd](const WaitingConnection& waiting) { return waiting.fd == fd; });
+  // An evicted connection has given its place for good.
+  if (!evicted->load()) waiting_.push_back(WaitingConnection{fd, evicted, wait});
 }
 
 void LocalPrintServer::stop_waiting(int fd) {
   std::lock_guard lock(mutex_);
-  waiting_heads_.remove_if([fd](const WaitingHead& waiting) { return waiting.fd == fd; });
+  waiting_.remove_if([fd](const WaitingConnection& waiting) { return waiting.fd == fd; });
 }
 
 void LocalPrintServer::run_connection(int fd, std::shared_ptr<std::atomic<bool>> evicted) {
@@ -308,8 +323,11 @@ void LocalPrintServer::run_connection(int fd, std::shared_ptr<std::atomic<bool>>
 
 void LocalPrintServer::serve_connection(int fd, const std::shared_ptr<std::atomic<bool>>& evicted) {
   const auto deadline = IoClock::now() + options_.request_deadline;
-  SocketSource source(fd, wake_read_, options_.io_timeout, deadline, *evicted,
-                      [this, fd] { stop_waiting(fd); });
+  // Until its print begins, the connection waits on its client for its head, then its body.
+  SocketSource source(
+      fd, wake_read_, options_.io_timeout, deadline, *evicted,
+      [this, fd, &evicted] { wait_on_client(fd, evicted, ClientWait::body); },
+      [this, fd] { stop_waiting(fd); });
   // The print ends early enough for its answer, failure or not, to go out by the deadline.
   const auto print_deadline = deadline - std::min(kAnswerTime, options_.request_deadline / 4);
   SlottedPrinter printer(print_slots_, *printer_, print_deadline);
@@ -326,10 +344,14 @@ void LocalPrintServer::serve_connection(int fd, const std::shared_ptr<std::atomi
   } catch (const std::exception& e) {
     failure = e.what();
   }
-  stop_waiting(fd);
   if (failure.empty()) {
-    linger_close(fd, wake_read_);
+    // Answered: lingering waits on the client alone, and gives its place first.
+    wait_on_client(fd, evicted, ClientWait::answer_read);
+    linger(fd, wake_read_);
+    stop_waiting(fd);
+    ::close(fd);
   } else {
+    stop_waiting(fd);
     ::close(fd);
     // Making room for a newer connection is the server's own doing, not a failure.
     if (!evicted->load()) log("local print request failed: " + failure);

@@ -98,6 +98,7 @@ Expected<PrintAnswer, std::string> answer_print_request(ByteSource& source,
     body.insert(body.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(got));
   }
 
+  source.body_complete();
   if (auto printed = printer.print_raw(settings.printer_name, body); !printed) {
     return refusal_answer(500, app_error_text(printed.error()));
   }

@@ -26,6 +26,8 @@ class ByteSource {
   virtual Expected<std::size_t, std::string> read(std::span<std::uint8_t> out) = 0;
   // The request's head has been read whole (the exchange calls it once, before routing).
   virtual void head_complete() {}
+  // A print's body has been read whole: the print begins (called once, before it).
+  virtual void body_complete() {}
 };
 
 // True when the stored token is not empty and the presented one equals it byte for byte; the

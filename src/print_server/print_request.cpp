@@ -118,7 +118,9 @@ HeadReader::State HeadReader::feed(ByteView bytes) {
       kTerminator.end(), [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
   if (found != buffer_.end()) {
     head_end_ = static_cast<std::size_t>(found - buffer_.begin()) + kTerminator.size();
-    state_ = State::complete;
+    // The limit is on the whole head, its terminator included, wherever the read that ends it
+    // falls; the body bytes that came with it do not count.
+    state_ = head_end_ > kPrintHeadLimit ? State::too_large : State::complete;
   } else if (buffer_.size() > kPrintHeadLimit) {
     state_ = State::too_large;
   }

@@ -19,7 +19,8 @@ namespace zelkor {
 
 // One read takes at most this many bytes.
 inline constexpr std::size_t kPrintReadSize = 1024;
-// More than this many bytes without the head's end is refused.
+// A head longer than this many bytes (request line, headers, their line ends and the blank line
+// that ends the head) is refused.
 inline constexpr std::size_t kPrintHeadLimit = 16384;
 // The largest body accepted (2 MiB).
 inline constexpr std::uint64_t kPrintBodyLimit = kOutsideJobLimit;

@@ -252,19 +252,39 @@ TEST_F(PrintServerTest, ShortBodyPrintsNothingAndExtraBytesAreIgnored) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
 }
 
+// The head limit counts the whole head: the request line, every header, their line ends and the
+// blank line that ends it. The body bytes that come in the same read do not count.
 TEST_F(PrintServerTest, HeadLimit) {
-  // More than 16,384 bytes without the end of the head.
-  const std::string endless = "GET /health HTTP/1.1\r\nX-Pad: " + std::string(17000, 'p');
-  const RawAnswer refused = http_exchange(port(), endless);
-  EXPECT_EQ(refused.code, 431);
-  EXPECT_EQ(refused.body, "{\"message\":\"هدر درخواست بزرگ است.\",\"ok\":false}");
-
-  // A head just under the limit whose body pushes the buffer past it is still read.
+  // A print request whose head is exactly `size` bytes long, followed by its body.
+  const auto padded_print = [](std::size_t size, const std::string& body) {
+    std::string head = "POST /print HTTP/1.1\r\n" + token_header() +
+                       "Content-Length: " + std::to_string(body.size()) + "\r\nX-Pad: ";
+    head += std::string(size - head.size() - 4, 'p') + "\r\n\r\n";
+    return head + body;
+  };
+  struct Case {
+    std::string name;
+    std::string request;
+    int code;
+  };
   const std::string body(3000, 'b');
-  std::string head = "POST /print HTTP/1.1\r\n" + token_header() +
-                     "Content-Length: " + std::to_string(body.size()) + "\r\nX-Pad: ";
-  head += std::string(16300 - head.size(), 'p') + "\r\n\r\n";
-  EXPECT_EQ(http_exchange(port(), head + body).code, 200);
+  const std::vector<Case> cases = {
+      {"no end of head past the limit", "GET /health HTTP/1.1\r\nX-Pad: " + std::string(17000, 'p'),
+       431},
+      {"a head of exactly the limit", padded_print(16384, "receipt"), 200},
+      {"a head one byte past the limit", padded_print(16385, "receipt"), 431},
+      {"a head well past the limit that ends in the same read", padded_print(16900, "r"), 431},
+      {"a head under the limit whose body takes the buffer past it", padded_print(16300, body),
+       200},
+  };
+  for (const Case& c : cases) {
+    const RawAnswer answer = http_exchange(port(), c.request);
+    EXPECT_EQ(answer.code, c.code) << c.name;
+    if (c.code == 431) {
+      EXPECT_EQ(answer.body, "{\"message\":\"هدر درخواست بزرگ است.\",\"ok\":false}") << c.name;
+    }
+  }
+  EXPECT_EQ(printer_->document_count(), 2u);
 }
 
 TEST_F(PrintServerTest, PrinterFailureAnswers500WithItsText) {
@@ -332,18 +352,38 @@ TEST_F(PrintServerTest, BeyondTheCapTheLongestWaitingHeadGivesItsPlace) {
   EXPECT_EQ(second.read_answer().code, 200);
 }
 
-// Idle connections (a browser's spare ones, a program that opens and never sends) beyond every
-// place of the server never shut out a print: it is served, and printed once.
-TEST_F(PrintServerTest, APrintIsServedBehindEightyIdleConnections) {
-  std::vector<std::unique_ptr<LoopbackClient>> idle;
-  for (int i = 0; i < 80; ++i) {
-    idle.push_back(std::make_unique<LoopbackClient>(port()));
-    ASSERT_TRUE(idle.back()->connected()) << i;
+// However many connections a client holds beyond every place of the server, and however slowly
+// it sends, a print is served and printed once: idle connections (a browser's spare ones, a
+// program that opens and never sends), heads that never end, prints whose body never ends (from
+// a page that holds the token), answers never read to their close.
+TEST_F(PrintServerTest, APrintIsServedBehindEightyConnectionsThatWaitOnTheirClient) {
+  enum class Holder { idle, slow_head, slow_body, answered };
+  const std::string slow_body = "POST /print HTTP/1.1\r\n" + token_header() +
+                                "Content-Length: 100\r\n\r\nfirst bytes of a long body";
+  for (const Holder holder :
+       {Holder::idle, Holder::slow_head, Holder::slow_body, Holder::answered}) {
+    printer_ = std::make_shared<FakeRawPrinter>();
+    start({});
+    std::vector<std::unique_ptr<LoopbackClient>> held;
+    for (int i = 0; i < 80; ++i) {
+      held.push_back(std::make_unique<LoopbackClient>(port()));
+      LoopbackClient& client = *held.back();
+      ASSERT_TRUE(client.connected()) << i;
+      if (holder == Holder::slow_head) client.send("POST /print HTTP/1.1\r\nX-Pos-To");
+      if (holder == Holder::slow_body) client.send(slow_body);
+      // Answered, and kept open: the server lingers until the client closes.
+      if (holder == Holder::answered) {
+        client.send("GET /health HTTP/1.1\r\n\r\n");
+        EXPECT_EQ(client.read_answer().code, 200) << i;
+      }
+    }
+    // The places are all taken: the sixteen beyond them have given theirs.
+    if (holder != Holder::answered) test_support::wait_for_closed(held, 16);
+    const RawAnswer printed = http_exchange(port(), print_request(token_header(), "receipt"));
+    EXPECT_EQ(printed.code, 200) << static_cast<int>(holder) << printed.text;
+    ASSERT_EQ(printer_->document_count(), 1u) << static_cast<int>(holder);
+    EXPECT_EQ(printer_->documents()[0].bytes.size(), 7u);
   }
-  const RawAnswer printed = http_exchange(port(), print_request(token_header(), "receipt"));
-  EXPECT_EQ(printed.code, 200) << printed.text;
-  ASSERT_EQ(printer_->document_count(), 1u);
-  EXPECT_EQ(printer_->documents()[0].bytes.size(), 7u);
 }
 
 TEST_F(PrintServerTest, ARepeatedLengthIsRefusedWhole) {

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -60,6 +61,27 @@ RawAnswer LoopbackClient::read_answer() {
     text.append(buffer, static_cast<std::size_t>(got));
   }
   return parse_raw_answer(std::move(text));
+}
+
+void wait_for_closed(const std::vector<std::unique_ptr<LoopbackClient>>& clients,
+                     std::size_t count) {
+  std::vector<pollfd> open;
+  for (const auto& client : clients) open.push_back({client->descriptor(), POLLIN, 0});
+  std::size_t closed = 0;
+  while (closed < count && !open.empty()) {
+    // Bounded like every read of these clients: a hung server must not hang the suite.
+    if (::poll(open.data(), open.size(), 30000) <= 0) return;
+    for (auto it = open.begin(); it != open.end();) {
+      char byte = 0;
+      if (it->revents != 0 && ::recv(it->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) {
+        ++closed;
+        it = open.erase(it);
+      } else {
+        it->revents = 0;
+        ++it;
+      }
+    }
+  }
 }
 
 RawAnswer http_exchange(std::uint16_t port, std::string_view request, bool end_sending) {

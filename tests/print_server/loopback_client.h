@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "printing/print_settings_meta.h"
 
@@ -30,6 +32,7 @@ class LoopbackClient {
   LoopbackClient& operator=(const LoopbackClient&) = delete;
 
   bool connected() const { return fd_ >= 0; }
+  int descriptor() const { return fd_; }
   bool send(std::string_view bytes);
   void end_sending();
   // Reads until the server closes (bounded by a generous receive time-out).
@@ -39,6 +42,10 @@ class LoopbackClient {
  private:
   int fd_ = -1;
 };
+
+// Waits until the server has closed `count` of the clients, none of which it answers.
+void wait_for_closed(const std::vector<std::unique_ptr<LoopbackClient>>& clients,
+                     std::size_t count);
 
 // Sends one whole request, ends the sending side when asked, and reads the answer.
 RawAnswer http_exchange(std::uint16_t port, std::string_view request, bool end_sending = false);
