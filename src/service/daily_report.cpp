@@ -18,6 +18,7 @@
 #include "service/payload_members.h"
 #include "service/pulled_orders.h"
 #include "service/refused_order_edits.h"
+#include "service/refused_order_operations.h"
 #include "service/report_rows.h"
 #include "storage/report_queries.h"
 #include "storage/server_order_store.h"
@@ -117,6 +118,9 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
       view.revision = order_revision(payload);
       view.charged_note = charged_note(payload, document.total);
       view.server_note = server_note(payload);
+      if (const std::string dropped = status_dropped_note(payload); !dropped.empty()) {
+        view.server_note = view.server_note.empty() ? dropped : view.server_note + " " + dropped;
+      }
     }
     view.pending_settlement = payload_bool(payload, "pending_settlement", false) &&
                               document.state != DocumentState::synced;
@@ -166,10 +170,13 @@ Result<DailyReport> build_daily_report(Storage& store, const Clock& clock) {
   std::vector<ChargedOrder> charged;
   for (const LocalDocument& document : documents) {
     if (document.kind != DocumentKind::order) continue;
-    const auto taken =
-        read_order_payload(read_json_text(document.payload).value_or(nlohmann::json::object()))
-            .charged_total;
-    if (taken) charged.push_back({*taken, document.total});
+    const nlohmann::json payload =
+        read_json_text(document.payload).value_or(nlohmann::json::object());
+    const OrderPayload order = read_order_payload(payload);
+    if (!order.charged_total) continue;
+    charged.push_back(
+        {*order.charged_total, document.total, payload_bool(payload, kPaidAtServerMember, false),
+         payload_bool(payload, kServerUnpaidMember, false) && !order_is_settled(order)});
   }
   report.charged_note = charged_report_note(charged);
   return report;

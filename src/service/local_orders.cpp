@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/refused_order_operations.h"
 #include "service/service_texts.h"
 #include "service/typed_text.h"
 #include "storage/document_store.h"
@@ -266,10 +267,21 @@ Result<LocalDocument> settle_local_order(AppState& state, std::string_view clien
   edit.event = "offline_order_settle";
   edit.total = loaded.document.total;
   edit.audit_payload = {{"local_uuid", loaded.document.client_uuid}, {"method", method}};
+  // An order the server held unpaid at another total than was taken here is settled now at the
+  // server's: what was taken before goes into the audit, and the order is taken at this total.
+  const bool server_unpaid =
+      loaded.payload && loaded.payload->other_members.contains(std::string(kServerUnpaidMember));
+  if (server_unpaid && loaded.payload->charged_total) {
+    edit.audit_payload["taken_before"] = *loaded.payload->charged_total;
+  }
   edit.queued_members["payment_method"] = method;
   return write_order_edit(
       state, grant, std::move(loaded), std::move(edit),
       [&](OrderPayload& payload) {
+        if (server_unpaid) {
+          payload.charged_total.reset();
+          payload.other_members.erase(std::string(kServerUnpaidMember));
+        }
         payload.settled = true;
         payload.status = std::string(order_status_text(OrderStatus::completed));
         payload.payment_method = method;

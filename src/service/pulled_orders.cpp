@@ -96,11 +96,16 @@ std::optional<ServerCopy> moved_copy(const json& order, const std::string& held)
   return copy;
 }
 
-// The server's copy as the payload keeps it: {version, total?, items?}.
+// The server's copy as the payload keeps it: {version, total?, items?, status?, settled?}; its
+// status and settlement let a settlement or status change the server refuses be judged on it.
 json copy_value(const json& order, const ServerCopy& copy) {
   json value = {{"version", copy.version}};
   if (copy.total) value["total"] = *copy.total;
   if (copy.lines) value["items"] = *member(order, "items");
+  if (const auto status = text_member(order, "status")) value["status"] = *status;
+  if (const json* settled = member(order, "settled"); settled != nullptr && settled->is_boolean()) {
+    value["settled"] = *settled;
+  }
   return value;
 }
 

@@ -47,7 +47,8 @@ Result<void> apply_pulled_orders(Storage& store, std::int64_t business_id,
 
 // The payload members the pull notes on an order: the server's newer version seen while changes
 // of the register's own waited ({version, total?}, for the row), the newest copy of the server's
-// the register knows ({version, total?, items?}, for an edit the server refuses to come back to),
+// the register knows ({version, total?, items?, status?, settled?}, for an edit the server
+// refuses to come back to, a settlement or status change it refuses to be judged on),
 // and a total taken without the lines it came with.
 inline constexpr std::string_view kServerMovedMember = "server_moved";
 inline constexpr std::string_view kServerCopyMember = "server_copy";

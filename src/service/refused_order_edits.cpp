@@ -1,6 +1,7 @@
 #include "service/refused_order_edits.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
 #include "service/pulled_orders.h"
+#include "service/refused_order_operations.h"
 #include "service/service_texts.h"
 #include "service/sync_health.h"
 #include "storage/document_store.h"
@@ -109,21 +111,70 @@ Result<LocalDocument> keep_server_order(AppState& state, std::string_view client
 }
 
 std::string charged_report_note(std::span<const ChargedOrder> orders) {
-  std::int64_t taken = 0;
-  std::int64_t held = 0;
+  // What was taken and what the server holds, for each of the three cases apart.
+  struct Sum {
+    std::int64_t taken = 0;
+    std::int64_t held = 0;
+    bool any = false;
+  };
+  Sum refused_edit;
+  Sum unpaid;
+  Sum paid_twice;
   for (const ChargedOrder& order : orders) {
-    if (order.charged == order.total) continue;
-    taken = saturating_add(taken, order.charged);
-    held = saturating_add(held, order.total);
+    Sum* sum = &refused_edit;
+    if (order.paid_at_server) {
+      sum = &paid_twice;
+    } else if (order.server_unpaid) {
+      sum = &unpaid;
+    } else if (order.charged == order.total) {
+      continue;
+    }
+    sum->taken = saturating_add(sum->taken, order.charged);
+    sum->held = saturating_add(sum->held, order.total);
+    sum->any = true;
   }
-  if (taken == 0 && held == 0) return {};
-  return std::string(kReportChargedPrefix) + money_label(taken) +
-         std::string(kReportChargedMiddle) + money_label(held) + std::string(kReportChargedEnd);
+  std::string note;
+  const auto add = [&note](std::string sentence) {
+    if (!note.empty()) note += ' ';
+    note += sentence;
+  };
+  if (refused_edit.any) {
+    add(std::string(kReportChargedPrefix) + money_label(refused_edit.taken) +
+        std::string(kReportChargedMiddle) + money_label(refused_edit.held) +
+        std::string(kReportChargedEnd));
+  }
+  if (unpaid.any) {
+    add(std::string(kReportUnpaidPrefix) + money_label(unpaid.taken) +
+        std::string(kReportChargedMiddle) + money_label(unpaid.held) +
+        std::string(kReportUnpaidEnd));
+  }
+  if (paid_twice.any) {
+    add(std::string(kReportPaidTwicePrefix) + money_label(paid_twice.taken) +
+        std::string(kReportPaidTwiceEnd));
+  }
+  return note;
 }
 
 std::string charged_note(const json& payload, std::int64_t held_total) {
-  const std::optional<std::int64_t> charged = read_order_payload(payload).charged_total;
-  if (!charged || *charged == held_total) return {};
+  const OrderPayload order = read_order_payload(payload);
+  const std::optional<std::int64_t> charged = order.charged_total;
+  if (!charged) return {};
+  if (payload_bool(payload, kPaidAtServerMember, false)) {
+    return std::string(kOrderPaidTwicePrefix) + money_label(held_total) +
+           std::string(kOrderPaidTwiceMiddle) + money_label(*charged) +
+           std::string(kOrderPaidTwiceEnd);
+  }
+  if (payload_bool(payload, kServerUnpaidMember, false) && !order_is_settled(order)) {
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(std::max(*charged, held_total), std::min(*charged, held_total),
+                               &difference)) {
+      difference = std::numeric_limits<std::int64_t>::max();
+    }
+    return std::string(kOrderChargedPrefix) + money_label(*charged) +
+           std::string(kOrderChargedMiddle) + money_label(held_total) +
+           std::string(kOrderUnpaidMiddle) + money_label(difference) + std::string(kOrderUnpaidEnd);
+  }
+  if (*charged == held_total) return {};
   return std::string(kOrderChargedPrefix) + money_label(*charged) +
          std::string(kOrderChargedMiddle) + money_label(held_total) + std::string(kOrderChargedEnd);
 }

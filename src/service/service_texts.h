@@ -352,6 +352,29 @@ inline constexpr std::string_view kReportChargedPrefix = "برای سفارش\u2
 inline constexpr std::string_view kReportChargedMiddle = " دریافت شد؛ سرور آن\u200cها را با مبلغ ";
 inline constexpr std::string_view kReportChargedEnd =
     " نگه می\u200cدارد و این گزارش مبلغ سرور را می\u200cشمارد.";
+// an order settled here whose settlement the server refused because its own copy moved on to
+// another total, still unpaid there: what was taken (kOrderChargedPrefix, kOrderChargedMiddle),
+// the server's total, then the difference and the way to close it
+inline constexpr std::string_view kOrderUnpaidMiddle =
+    " و پرداخت\u200cنشده نگه می\u200cدارد (تفاوت ";
+inline constexpr std::string_view kOrderUnpaidEnd = ")؛ «تسویه» آن را به مبلغ سرور می\u200cبندد.";
+// an order settled here that the server had already settled: the server's total, then what was
+// taken here
+inline constexpr std::string_view kOrderPaidTwicePrefix = "این سفارش در سرور هم با مبلغ ";
+inline constexpr std::string_view kOrderPaidTwiceMiddle = " تسویه شده بود و اینجا هم ";
+inline constexpr std::string_view kOrderPaidTwiceEnd = " دریافت شد؛ تسویه دوباره فرستاده نشد.";
+// the reports' sentences of the same two cases, over every such order
+inline constexpr std::string_view kReportUnpaidPrefix =
+    "برای سفارش\u200cهایی که سرور تسویه\u200cشان را نپذیرفت ";
+inline constexpr std::string_view kReportUnpaidEnd = " و پرداخت\u200cنشده نگه می\u200cدارد.";
+inline constexpr std::string_view kReportPaidTwicePrefix =
+    "برای سفارش\u200cهایی که در سرور هم تسویه شده بود اینجا هم ";
+inline constexpr std::string_view kReportPaidTwiceEnd = " دریافت شد.";
+// a status change the server had already gone past: the status asked for, then the server's
+inline constexpr std::string_view kOrderStatusDroppedPrefix = "تغییر وضعیت به «";
+inline constexpr std::string_view kOrderStatusDroppedMiddle =
+    "» فرستاده نشد؛ سرور این سفارش را پیش\u200cتر به «";
+inline constexpr std::string_view kOrderStatusDroppedEnd = "» رسانده بود.";
 inline constexpr std::string_view kIssueOrderNow = "این سفارش در این دستگاه اکنون ";
 inline constexpr std::string_view kIssueOrderNowEnd = " است.";
 
@@ -375,13 +398,15 @@ inline constexpr std::string_view kPulledItemCategoryFault =
     "نامعتبر "
     "دارد؛";
 inline constexpr std::string_view kPulledItemActiveFault =
-    "وضعیت فعال‌بودنی که سرور برای این آیتم فرستاد درست یا "
+    "وضعیت فعال‌بودنی که سرور برای این آیتم فرستاد درست "
+    "یا "
     "نادرست "
     "نیست؛";
 inline constexpr std::string_view kPulledItemKeptHeld =
     " مقدار پیشین این دستگاه به جای آن مانده است تا سرور آن را درست بفرستد.";
 inline constexpr std::string_view kPulledItemNotAdded =
-    " این آیتم تا سرور آن را درست بفرستد به منو افزوده نمی‌شود و "
+    " این آیتم تا سرور آن را درست بفرستد به منو افزوده نمی‌شود "
+    "و "
     "فروخته "
     "نمی‌شود.";
 

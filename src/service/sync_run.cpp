@@ -1,5 +1,6 @@
 #include "service/sync_run.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "service/permit_store.h"
 #include "service/pulled_orders.h"
 #include "service/refused_order_edits.h"
+#include "service/refused_order_operations.h"
 #include "service/service_texts.h"
 #include "service/session_writeback.h"
 #include "service/sign_in.h"
@@ -95,12 +97,15 @@ nlohmann::json sync_audit_payload(const SyncReport& report) {
 // it succeeded or not; the documents of the written rows take their states with them. Documents
 // with a problem operation are refreshed as well: an offline edit set them "pending" although the
 // problem still decides their state. The pull and the session are written only into the sign-in
-// the run began with: a logout meanwhile stays a logout.
-Result<void> write_round_back(AppState& state, DeviceSession& session,
-                              const std::vector<OutboxOutcome>& before,
-                              const std::vector<OutboxEntry>& entries,
-                              Expected<SyncReport, SyncError>& round,
-                              HttpSyncTransport& transport) {
+// the run began with: a logout meanwhile stays a logout. The order settlements and status changes
+// the round saw refused for a version the server moved past are judged again on the server's
+// newest copy (refused_order_operations.h), the one this round pulled when it pulled; gives how
+// many of them went back to the queue.
+Result<std::size_t> write_round_back(AppState& state, DeviceSession& session,
+                                     const std::vector<OutboxOutcome>& before,
+                                     std::vector<OutboxEntry>& entries,
+                                     Expected<SyncReport, SyncError>& round,
+                                     HttpSyncTransport& transport) {
   Storage& store = state.store();
   const auto turn = state.writer_turn();
   ZELKOR_TRY_VOID(save_changed_outbox_entries(store, before, entries));
@@ -109,6 +114,11 @@ Result<void> write_round_back(AppState& state, DeviceSession& session,
   ZELKOR_TRY_VOID(rebase_changes_queued_meanwhile(store, session.business_id, before, entries));
   ZELKOR_TRY_VOID(refresh_problem_document_states(store));
   ZELKOR_TRY_VOID(converge_refused_order_edits(store, session.business_id, before, entries));
+  std::size_t queued_again = 0;
+  if (!round) {
+    queued_again =
+        ZELKOR_TRY(judge_refused_order_operations(store, session.business_id, before, entries, {}));
+  }
   if (cursor_unknown(round) && ZELKOR_TRY(session_still_current(state, session))) {
     // The next pull reads the log from its start; the version guard keeps the pages it reads
     // again from taking newer copies back. A sign-in after a logout starts there too.
@@ -116,11 +126,13 @@ Result<void> write_round_back(AppState& state, DeviceSession& session,
     ZELKOR_TRY_VOID(forget_pull_cursor(store, session.business_id, session.device_uuid));
   }
   if (!round) return fail(core_error_to_app_error(std::move(round.error())));
-  if (!ZELKOR_TRY(session_still_current(state, session))) return {};
+  if (!ZELKOR_TRY(session_still_current(state, session))) return queued_again;
 
-  if (const auto reply = transport.take_pull_reply()) {
-    ZELKOR_TRY_VOID(apply_pull_reply(store, session.business_id, *reply));
-  }
+  const std::optional<PullResponse> reply = transport.take_pull_reply();
+  if (reply) ZELKOR_TRY_VOID(apply_pull_reply(store, session.business_id, *reply));
+  queued_again = ZELKOR_TRY(
+      judge_refused_order_operations(store, session.business_id, before, entries,
+                                     reply ? reply->orders : std::vector<nlohmann::json>{}));
 
   // Only what the run itself brought: a permit another thread stored meanwhile stays.
   if (round->cursor) session.cursor = round->cursor;
@@ -128,8 +140,9 @@ Result<void> write_round_back(AppState& state, DeviceSession& session,
   ZELKOR_TRY_VOID(save_session_sync_marks(
       store, session_key(session),
       SessionSyncMarks{*session.last_sync_at, round->cursor, session.last_server_time}));
-  return insert_audit(store, session.business_id, session.user_id, "sync",
-                      sync_audit_payload(*round));
+  ZELKOR_TRY_VOID(insert_audit(store, session.business_id, session.user_id, "sync",
+                               sync_audit_payload(*round)));
+  return queued_again;
 }
 
 }  // namespace
@@ -159,20 +172,29 @@ Result<StatusView> run_sync(AppState& state) {
   // A fresh permit, bound to this session's business, device and cashier, kept at once.
   ZELKOR_TRY_VOID(refresh_session_permit(state, session));
 
-  std::vector<OutboxEntry> entries =
-      ZELKOR_TRY(load_unaccepted_outbox_entries(store, session.business_id));
-
   const std::optional<Lease> lease = read_stored_permit(session);
   if (!lease) return fail(AppError::offline_blocked());
 
-  std::vector<OutboxOutcome> before;
-  before.reserve(entries.size());
-  for (const OutboxEntry& entry : entries) before.push_back(outbox_outcome(entry));
+  // A settlement or status change judged again on the server's newest copy goes at once, in one
+  // more round, not at the next poll; one refused again there waits for the next run.
+  SyncRunView counts;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<OutboxEntry> entries =
+        ZELKOR_TRY(load_unaccepted_outbox_entries(store, session.business_id));
+    std::vector<OutboxOutcome> before;
+    before.reserve(entries.size());
+    for (const OutboxEntry& entry : entries) before.push_back(outbox_outcome(entry));
 
-  HttpSyncTransport transport(state, session.token);
-  auto round = run_sync_round(kPushBatchLimit, entries, *lease, transport, session.cursor);
-
-  ZELKOR_TRY_VOID(write_round_back(state, session, before, entries, round, transport));
+    HttpSyncTransport transport(state, session.token);
+    auto round = run_sync_round(kPushBatchLimit, entries, *lease, transport, session.cursor);
+    const std::size_t queued_again =
+        ZELKOR_TRY(write_round_back(state, session, before, entries, round, transport));
+    const std::uint64_t conflicts = round->conflict;
+    counts.sent += round->synced + round->duplicate;
+    counts.refused += round->failed;
+    counts.conflicts += conflicts - std::min<std::uint64_t>(conflicts, queued_again);
+    if (queued_again == 0) break;
+  }
   // Items refused now or by an earlier run whose fetch failed. The menu as the register has it
   // still serves when the catalogue cannot be fetched; the marks stay for the next contact.
   if (const auto marked = menu_items_to_refetch(store, session.business_id);
@@ -180,7 +202,7 @@ Result<StatusView> run_sync(AppState& state) {
     (void)refresh_catalog(state, session);
   }
   StatusView view = ZELKOR_TRY(build_status_view(state));
-  view.run = SyncRunView{round->synced + round->duplicate, round->failed, round->conflict};
+  view.run = counts;
   return view;
 }
 

@@ -9,7 +9,11 @@
 // failed); then the pulled menu and orders are applied (each order document refreshed as it is
 // written), the device session's server time, cursor and last sync time are saved (the permit and
 // its counter were saved when the refresh was accepted, and only over an older one) and the run
-// is audited as "sync" with its counts.
+// is audited as "sync" with its counts. An order settlement or status change the round saw refused
+// because the server's copy had moved on is judged again on that copy at once
+// (refused_order_operations.h); when one goes back to the queue, the run takes one more round (its
+// own push, pull and acknowledgement, written back and audited the same way), so it reaches the
+// server in the same run, not at the next poll.
 //
 // The pull reads the change log on until it is caught up (HttpSyncTransport), and a pulled menu
 // item or order whose version counts below the one the register holds is passed over
@@ -45,7 +49,8 @@
 namespace zelkor {
 
 // The status view after a completed run, with what the run did with the operations it pushed
-// (run: sent, refused, in conflict). Failures, by the step that fails: validation with
+// (run: sent, refused, in conflict; over both rounds, a refusal sent again not counted as a
+// conflict). Failures, by the step that fails: validation with
 // kNoSessionText without a device session; unauthorized without an unlocked
 // cashier (before any server call); the heartbeat's or the permit refresh's own error; the
 // permit store's refusal; internal when a queued payload is not JSON; offline_blocked when the

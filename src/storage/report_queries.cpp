@@ -137,7 +137,10 @@ Result<std::vector<ChargedOrder>> load_charged_orders(Storage& storage, std::int
       storage.with_connection([&](Connection& c) -> DbResult<std::vector<ChargedOrder>> {
         Statement stmt = ZELKOR_TRY(Statement::prepare(
             c,
-            "SELECT json_extract(payload, '$.charged_total'), total FROM local_documents\n"
+            "SELECT json_extract(payload, '$.charged_total'), total,\n"
+            "json_type(payload, '$.paid_at_server') IS 'true',\n"
+            "json_type(payload, '$.server_unpaid') IS 'true'\n"
+            "AND json_type(payload, '$.settled') IS NOT 'true' FROM local_documents\n"
             "WHERE business_id = ?1 AND kind = 'order' AND json_valid(payload)\n"
             "AND json_type(payload, '$.charged_total') = 'integer'"));
         stmt.bind(1, business_id);
@@ -146,6 +149,8 @@ Result<std::vector<ChargedOrder>> load_charged_orders(Storage& storage, std::int
           ChargedOrder order;
           order.charged = ZELKOR_TRY(stmt.integer(0));
           order.total = ZELKOR_TRY(stmt.integer(1));
+          order.paid_at_server = ZELKOR_TRY(stmt.integer(2)) != 0;
+          order.server_unpaid = ZELKOR_TRY(stmt.integer(3)) != 0;
           orders.push_back(order);
         }
         return orders;

@@ -40,10 +40,13 @@ Result<std::vector<DocumentTotal>> load_day_document_totals(Storage& storage,
                                                             std::int64_t business_id,
                                                             std::string_view local_date);
 // An order settled here at a total the server then refused: what was taken (its payload's
-// charged_total) and the total it is held at now.
+// charged_total) and the total it is held at now; whether the server had settled it too (its
+// payload's paid_at_server is true) or holds it unpaid (server_unpaid true, not settled).
 struct ChargedOrder {
   std::int64_t charged = 0;
   std::int64_t total = 0;
+  bool paid_at_server = false;
+  bool server_unpaid = false;
 };
 // Every such order of the business, of any day.
 Result<std::vector<ChargedOrder>> load_charged_orders(Storage& storage, std::int64_t business_id);

@@ -14,6 +14,7 @@ import {
   settle as settlePage,
   signInWithForm,
 } from './support/harness.mjs';
+import { pushingDevice } from './support/pushing_device.mjs';
 
 const SARA = 'سارا';
 const EDIT_HEADING = 'ویرایش سفارش';
@@ -107,47 +108,6 @@ const serverOrder = async (uuid) =>
 const price = async (name) => (await session.command('menu')).find((i) => i.name === name).price;
 const ticketLines = async (uuid) =>
   (await session.command('receipt', { clientUuid: uuid })).items.map((i) => [i.name, i.qty]);
-
-let secondDeviceOperations = 0;
-
-// A second device at the server: a plain client of the test server that signs in as Sara on a
-// device of its own and pushes operations, as another register would.
-async function secondDevice() {
-  const base = `${session.server.url}/api/v1/pos`;
-  const post = async (path, body, token = null) => {
-    const response = await fetch(`${base}${path}`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json',
-                 ...(token ? { Authorization: `Bearer ${token}` } : {}) },
-      body: JSON.stringify(body),
-    });
-    const answer = await response.json();
-    if (!answer.success) throw new Error(`${path}: ${JSON.stringify(answer)}`);
-    return answer.data;
-  };
-  const { token } = await post('/auth/login',
-    { username: 'sara', password: 'pw', device_uuid: 'second-device-0001' });
-  return {
-    // Replaces the order's lines on the server's current version; gives the push's result.
-    async update(uuid, lines) {
-      const { version } = await serverOrder(uuid);
-      const items = [];
-      for (const [name, qty] of lines) {
-        items.push({ category: '', name, price: await price(name), qty, subcategory: '' });
-      }
-      secondDeviceOperations += 1;
-      const operation = {
-        client_uuid: `00000000-0000-4000-9000-${String(secondDeviceOperations).padStart(12, '0')}`,
-        type: 'order.update',
-        payload: { local_uuid: uuid, base_version: version, items },
-        base_version: version,
-        client_created_at: new Date().toISOString(),
-      };
-      const { results } = await post('/sync/push', { operations: [operation] }, token);
-      return results[0];
-    },
-  };
-}
 
 // The row of an order as the tab draws it: its total line, its lines, its notes and the chip.
 function readRow(uuid) {
@@ -463,7 +423,7 @@ test('a save refused for the app\'s version leaves the editor on the version it 
 test('an order another device changed at the server is shown, printed and settled as the server holds it', async () => {
   const order = await takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
-  const device = await secondDevice();
+  const device = await pushingDevice(session);
   const pushed = await device.update(uuid, [['چای', 1], ['کیک', 2]]);
   assert.equal(pushed.status, 'synced');
   const total = (await price('چای')) + 2 * (await price('کیک'));
@@ -508,7 +468,7 @@ test('a settle pressed on a total the row no longer holds is refused, and the ro
   const tea = await price('چای');
   // The row shows the tea's total; another device adds a coffee; a sync brings it before the
   // page has drawn it (the press carries the total the row showed).
-  const device = await secondDevice();
+  const device = await pushingDevice(session);
   assert.equal((await device.update(uuid, [['چای', 1], ['قهوه', 1]])).status, 'synced');
   await session.command('sync_now');
   const total = tea + (await price('قهوه'));

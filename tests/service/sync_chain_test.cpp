@@ -340,7 +340,7 @@ TEST_F(SyncChainTest, AnOrderMovedAlongAndSettledBetweenTwoSyncsEndsAsTheCashier
   expect_no_sync_issues();
 }
 
-TEST_F(SyncChainTest, AChangeAnotherDeviceMadeAtTheServerStaysAConflictAndIsKept) {
+TEST_F(SyncChainTest, AChangeAnotherDeviceMadeAtTheServerIsKept) {
   ASSERT_NO_FATAL_FAILURE(login());
   const std::string order = create_order();
   ASSERT_EQ(sync().state, SyncState::online_synced);
@@ -360,12 +360,17 @@ TEST_F(SyncChainTest, AChangeAnotherDeviceMadeAtTheServerStaysAConflictAndIsKept
   const StatusView view = sync();
   EXPECT_EQ(view.state, SyncState::sync_conflict);
   EXPECT_TRUE(view.red);
-  EXPECT_EQ(view.conflicts, 4u);
+  // The menu changes stay conflicts; the order's status changes, which the server's "ready" had
+  // gone past, are dropped (judged on the server's copy) and the order is the server's.
+  EXPECT_EQ(view.conflicts, 2u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE status = 'conflict' AND "
-                  "(json_extract(payload, '$.item_id') = 201 OR "
+                  "json_extract(payload, '$.item_id') = 201"),
+            2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM outbox WHERE status = 'duplicate' AND "
                   "json_extract(payload, '$.local_uuid') = '" +
-                  order + "')"),
-            4);
+                  order + "'"),
+            2);
+  EXPECT_EQ(json::parse(document(order)->payload)["status"], "ready");
   // Nothing of the other device's changes was overwritten.
   const ts::ServerMenuItem cake_after = server_item(kCake);
   EXPECT_EQ(cake_after.price, 99000);

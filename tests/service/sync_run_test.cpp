@@ -296,6 +296,11 @@ TEST_F(SyncRunTest, PulledMenuAndOrdersUpdateLocalDataExceptUnsentChanges) {
     }
   }
 
+  // Order 2's status is refused again: it stays unsent.
+  ts::OperationScript refused;
+  refused.type = "order.status";
+  refused.status = "failed";
+  server_->script(refused);
   auto view = run_sync(*state_);
   ASSERT_TRUE(view) << app_error_text(view.error());
 

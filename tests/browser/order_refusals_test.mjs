@@ -1,0 +1,149 @@
+// An operation of the register refused because another writer moved the order first, in
+// Chromium against the real command surface and the test server (a second register pushing to
+// it): the kitchen marks an order ready and the customer pays at the register before its next
+// pull; the settlement is judged again on the server's copy in the same sync and goes on its
+// version. Each step compares the row, the chip, the ticket, today's report and the server.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  startSession,
+  inPage as runInPage,
+  quiet,
+  settle as settlePage,
+  signInWithForm,
+} from './support/harness.mjs';
+import { pushingDevice } from './support/pushing_device.mjs';
+
+const SARA = 'سارا';
+const CONFLICT_CHIP = 'تعارض سینک';
+
+let session;
+let page;
+
+const settle = (rounds = 30) => settlePage(page, rounds);
+const inPage = (fn, arg) => runInPage(page, fn, arg);
+
+// Every print goes to a printer that takes the job: the machine has none.
+async function answerCommand(route) {
+  const { name } = JSON.parse(route.request().postData() || '{}');
+  if (name !== 'print_raster') return route.continue();
+  return route.fulfill({ contentType: 'application/json', body: '{"ok":true,"value":null}' });
+}
+
+async function idle() {
+  for (let turn = 0; turn < 500; turn += 1) {
+    await settle();
+    if (await inPage((m) => m.uiState.busy === false)) return;
+  }
+  throw new Error('the page stayed busy');
+}
+
+async function openOrdersTab() {
+  await page.click('.tabs [data-view="orders"]');
+  await page.waitForSelector('.order-grid');
+}
+
+async function addLine(name, qty) {
+  await page.selectOption('select[name="menu_item"]', { label: name });
+  await page.fill('#order-line-form input[name="qty"]', qty);
+  await page.click('#order-line-form button[type="submit"]');
+}
+
+// Records an order through a fresh editor and syncs it; gives back the today row.
+async function takeSyncedOrder(lines) {
+  if (await page.$('#cancel-order-edit')) await page.click('#cancel-order-edit');
+  for (const [name, qty] of lines) await addLine(name, qty);
+  const known = new Set((await session.command('today')).documents.map((d) => d.client_uuid));
+  await page.click('#submit-order');
+  await idle();
+  const fresh = (await session.command('today')).documents.filter((d) => !known.has(d.client_uuid));
+  assert.equal(fresh.length, 1);
+  await session.command('sync_now');
+  return fresh[0];
+}
+
+const todayRow = async (uuid) =>
+  (await session.command('today')).documents.find((d) => d.client_uuid === uuid);
+const serverOrder = async (uuid) =>
+  (await session.server.control('orders')).orders.find((o) => o.client_uuid === uuid);
+
+// The row of an order as the tab draws it, and the chip.
+function readRow(uuid) {
+  return page.evaluate((id) => {
+    const row = [...document.querySelectorAll('.order-row')]
+      .find((r) => r.querySelector(`[data-print="${id}"]`));
+    return {
+      pill: row?.querySelector('.pill')?.textContent.trim() ?? null,
+      notes: [...(row?.querySelectorAll('.edit-refused, .settlement-pending') ?? [])]
+        .map((p) => p.textContent.trim()),
+      settle: Boolean(row?.querySelector('[data-settle-order]')),
+      chip: document.querySelector('#open-status')?.textContent.trim() ?? null,
+    };
+  }, uuid);
+}
+
+// The ledger and the chip drawn from the register's state now.
+async function redraw() {
+  await inPage(async (m) => {
+    m.uiState.status = await m.commands.status();
+    await m.refreshLedger();
+    m.renderApp();
+  });
+  await settle();
+}
+
+before(async () => {
+  session = await startSession({ controlled: true, clock: true,
+                                 serverArgs: ['--cashier', `sara:pw:8:${SARA}`] });
+  page = session.page;
+  await page.clock.pauseAt(Date.now() + 60_000);
+  await page.route('**/__command', answerCommand);
+  // No panel description: the register shows its local tabs.
+  await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
+    status: 503, code: 'unavailable', message: 'down', sticky: true });
+  await page.waitForSelector('#login-form');
+  await signInWithForm(page, 'cashier', 'secret', '1234');
+  await openOrdersTab();
+  await quiet(page);
+});
+
+after(async () => {
+  assert.deepEqual(session.consoleErrors, []);
+  await session?.stop();
+});
+
+test('the kitchen marks an order ready and the customer pays before the next pull', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  const device = await pushingDevice(session);
+  assert.equal((await device.status(uuid, 'ready')).status, 'synced');
+
+  // The register has not pulled the kitchen's change; the cashier takes the payment.
+  await redraw();
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  const status = await session.command('sync_now');
+  assert.equal(status.conflicts, 0);
+  assert.notEqual(status.state, 'sync_conflict');
+
+  // The server holds it settled at what was taken; the register shows it settled, nothing else.
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.settled, true);
+  assert.equal(atServer.total, order.total);
+  const row = await todayRow(uuid);
+  assert.equal(row.settled, true);
+  assert.equal(row.state, 'synced');
+  assert.equal(row.total, order.total);
+  assert.equal(row.charged_note, '');
+  assert.equal(row.server_note, '');
+  assert.equal(row.pending_settlement, false);
+  assert.equal((await session.command('receipt', { clientUuid: uuid })).charged_note, '');
+  assert.equal((await session.command('today')).charged_note, '');
+  await redraw();
+  const drawn = await readRow(uuid);
+  assert.deepEqual(drawn.notes, []);
+  assert.equal(drawn.settle, false);
+  assert.ok(!drawn.chip.includes(CONFLICT_CHIP), drawn.chip);
+  assert.deepEqual(await session.command('sync_issues'), []);
+  await session.screenshots('order-paid-after-the-kitchen-marked-it-ready');
+});

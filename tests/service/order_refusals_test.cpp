@@ -1,0 +1,253 @@
+// A settlement or status change of the register refused because another writer (the kitchen in
+// the panel, another device) moved the order first is judged again at once, in the same sync, on
+// the server's newest copy: against the project's test server and a real store, each case of the
+// table asserts the server, the row, the ticket, today's report and the chip.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "order_edits.h"
+#include "service/daily_report.h"
+#include "service/local_orders.h"
+#include "service/offline_report.h"
+#include "service/printable_receipt_builder.h"
+#include "service/service_texts.h"
+#include "service/sync_run.h"
+#include "sync_fixture.h"
+#include "time_util/time_util.h"
+
+namespace zelkor::sync_test {
+namespace {
+
+using service_test::edit_as_opened;
+using service_test::settle_as_shown;
+
+constexpr std::int64_t kTeaPrice = 45000;
+constexpr std::int64_t kCakePrice = 120000;
+const std::string kTea = "چای";
+const std::string kCake = "کیک";
+
+// What the table expects once the register's operation was pushed, refused and judged again.
+struct Outcome {
+  bool server_settled = false;
+  std::string server_status;
+  std::int64_t server_total = 0;
+  bool row_settled = false;
+  std::string row_status;
+  std::int64_t row_total = 0;
+  std::string charged_note;  // row, ticket
+  std::string report_note;   // today and the offline report
+  std::string server_note;   // the row's note of a dropped status change
+  SyncState state = SyncState::online_synced;
+  int settle_pushes = 0;  // settlements of the order the server was sent
+};
+
+class OrderRefusalsTest;
+using Step = std::function<void(OrderRefusalsTest&, const std::string&)>;
+
+// One row of the table: what the other writer does first, what the register does before its
+// next sync, and the outcome.
+struct RefusalCase {
+  const char* name;
+  Step elsewhere;
+  Step here;
+  Outcome expected;
+};
+
+void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
+
+class OrderRefusalsTest : public SyncTest, public ::testing::WithParamInterface<RefusalCase> {
+ public:
+  ts::TestServer& server() { return *server_; }
+  AppState& app() { return *state_; }
+  // Another writer adds a cake to the order at the server: its next version, its total raised.
+  void cake_added_elsewhere(const std::string& uuid) {
+    ts::ServerOrder order = at_server(uuid);
+    nlohmann::json items = order.payload.value("items", nlohmann::json::array());
+    items.push_back({{"category", ""},
+                     {"name", kCake},
+                     {"price", kCakePrice},
+                     {"qty", 1.0},
+                     {"subcategory", ""}});
+    order.payload["items"] = items;
+    order.total += kCakePrice;
+    order.payload["total"] = order.total;
+    server_->put_order(order);
+  }
+
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(login());
+    sync();
+  }
+
+  StatusView sync() {
+    auto view = run_sync(*state_);
+    EXPECT_TRUE(view) << app_error_text(view.error());
+    return view ? *view : StatusView{};
+  }
+
+  ts::ServerOrder at_server(const std::string& uuid) {
+    for (const auto& order : server_->orders()) {
+      if (order.client_uuid == uuid) return order;
+    }
+    ADD_FAILURE() << "the server has no order " << uuid;
+    return {};
+  }
+
+  DocumentSummary row(const std::string& uuid) {
+    auto today = build_daily_report(*state_);
+    EXPECT_TRUE(today);
+    if (today) {
+      for (const auto& doc : today->documents) {
+        if (doc.client_uuid == uuid) return doc;
+      }
+    }
+    ADD_FAILURE() << "no row " << uuid;
+    return {};
+  }
+
+  int settle_pushes(const std::string& uuid) {
+    int pushes = 0;
+    for (const auto& op : server_->pushed_operations()) {
+      if (op.value("type", "") != "order.settle") continue;
+      if (op["payload"].value("local_uuid", "") == uuid) ++pushes;
+    }
+    return pushes;
+  }
+};
+
+std::string unpaid_note(std::int64_t taken, std::int64_t held) {
+  return std::string(kOrderChargedPrefix) + money_label(taken) + std::string(kOrderChargedMiddle) +
+         money_label(held) + std::string(kOrderUnpaidMiddle) + money_label(held - taken) +
+         std::string(kOrderUnpaidEnd);
+}
+
+std::string unpaid_report(std::int64_t taken, std::int64_t held) {
+  return std::string(kReportUnpaidPrefix) + money_label(taken) + std::string(kReportChargedMiddle) +
+         money_label(held) + std::string(kReportUnpaidEnd);
+}
+
+std::string dropped_note(std::string_view wanted, std::string_view server) {
+  return std::string(kOrderStatusDroppedPrefix) + std::string(wanted) +
+         std::string(kOrderStatusDroppedMiddle) + std::string(server) +
+         std::string(kOrderStatusDroppedEnd);
+}
+
+std::vector<RefusalCase> refusal_cases() {
+  const std::int64_t tea = kTeaPrice;
+  const std::int64_t tea_cake = kTeaPrice + kCakePrice;
+  const Step ready = [](OrderRefusalsTest& t, const std::string& uuid) {
+    t.server().set_order_status(uuid, "ready", false);
+  };
+  const Step cake = [](OrderRefusalsTest& t, const std::string& uuid) {
+    t.cake_added_elsewhere(uuid);
+  };
+  const Step settle = [](OrderRefusalsTest& t, const std::string& uuid) {
+    ASSERT_TRUE(settle_as_shown(t.app(), uuid, "cash"));
+  };
+  return {
+      {"ReadyInTheKitchenPaidBeforeThePull",
+       ready,
+       settle,
+       {true, "completed", tea, true, "completed", tea, "", "", "", SyncState::online_synced, 2}},
+      {"SettledInThePanelToo",
+       [](OrderRefusalsTest& t, const std::string& uuid) {
+         t.server().set_order_status(uuid, "completed", true);
+       },
+       settle,
+       {true, "completed", tea, true, "completed", tea,
+        std::string(kOrderPaidTwicePrefix) + money_label(tea) + std::string(kOrderPaidTwiceMiddle) +
+            money_label(tea) + std::string(kOrderPaidTwiceEnd),
+        std::string(kReportPaidTwicePrefix) + money_label(tea) + std::string(kReportPaidTwiceEnd),
+        "", SyncState::online_synced, 1}},
+      {"CakeAddedElsewhereBeforeTheSettlement",
+       cake,
+       settle,
+       {false, "pending", tea_cake, false, "pending", tea_cake, unpaid_note(tea, tea_cake),
+        unpaid_report(tea, tea_cake), "", SyncState::sync_conflict, 1}},
+      {"HerOwnEditWaitingCakeAddedElsewhere",
+       cake,
+       [](OrderRefusalsTest& t, const std::string& uuid) {
+         ASSERT_TRUE(edit_as_opened(t.app(), uuid, {{kTea, 2.0, 0, 0}}));
+         ASSERT_TRUE(settle_as_shown(t.app(), uuid, "cash"));
+       },
+       {false, "pending", tea_cake, false, "pending", tea_cake, unpaid_note(2 * tea, tea_cake),
+        unpaid_report(2 * tea, tea_cake), "", SyncState::sync_conflict, 1}},
+      {"PreparingAfterTheKitchenMarkedItReady",
+       ready,
+       [](OrderRefusalsTest& t, const std::string& uuid) {
+         ASSERT_TRUE(set_local_order_status(t.app(), uuid, "preparing"));
+       },
+       {false, "ready", tea, false, "ready", tea, "", "",
+        dropped_note(kStatusLabelPreparing, kStatusLabelReady), SyncState::online_synced, 0}},
+      {"ReadyAndSettledAfterTheKitchenConfirmedIt",
+       [](OrderRefusalsTest& t, const std::string& uuid) {
+         t.server().set_order_status(uuid, "confirmed", false);
+       },
+       [](OrderRefusalsTest& t, const std::string& uuid) {
+         ASSERT_TRUE(set_local_order_status(t.app(), uuid, "ready"));
+         ASSERT_TRUE(settle_as_shown(t.app(), uuid, "cash"));
+       },
+       {true, "completed", tea, true, "completed", tea, "", "", "", SyncState::online_synced, 2}},
+  };
+}
+
+TEST_P(OrderRefusalsTest, IsJudgedOnTheServersNewestCopy) {
+  const RefusalCase& c = GetParam();
+  auto made = create_local_order(*state_, "", {{kTea, 1.0, 0, 0}}, "");
+  ASSERT_TRUE(made) << app_error_text(made.error());
+  const std::string uuid = made->client_uuid;
+  sync();
+  c.elsewhere(*this, uuid);
+  ASSERT_NO_FATAL_FAILURE(c.here(*this, uuid));
+
+  const StatusView after = sync();
+  const Outcome& want = c.expected;
+  const ts::ServerOrder held = at_server(uuid);
+  EXPECT_EQ(held.settled, want.server_settled);
+  EXPECT_EQ(held.status, want.server_status);
+  EXPECT_EQ(held.total, want.server_total);
+  EXPECT_EQ(settle_pushes(uuid), want.settle_pushes);
+
+  const DocumentSummary shown = row(uuid);
+  EXPECT_EQ(shown.settled, want.row_settled);
+  EXPECT_EQ(shown.status, want.row_status);
+  EXPECT_EQ(shown.total, want.row_total);
+  EXPECT_EQ(shown.charged_note, want.charged_note);
+  EXPECT_EQ(shown.server_note, want.server_note);
+  EXPECT_FALSE(shown.pending_settlement);
+  auto receipt = build_printable_receipt(*state_, uuid);
+  ASSERT_TRUE(receipt) << app_error_text(receipt.error());
+  EXPECT_EQ(receipt->charged_note, want.charged_note);
+  auto today = build_daily_report(*state_);
+  ASSERT_TRUE(today);
+  EXPECT_EQ(today->charged_note, want.report_note);
+  auto offline = build_offline_report(*state_);
+  ASSERT_TRUE(offline) << offline.error().payload();
+  EXPECT_EQ(offline->charged_note, want.report_note);
+  EXPECT_EQ(after.state, want.state);
+
+  // Every conflict left has a way out: settling at the server's total ends it, and the order is
+  // taken at that total.
+  if (want.state == SyncState::sync_conflict) {
+    ASSERT_TRUE(settle_as_shown(*state_, uuid, "cash"));
+    EXPECT_EQ(sync().state, SyncState::online_synced);
+    EXPECT_TRUE(at_server(uuid).settled);
+    EXPECT_EQ(at_server(uuid).total, want.server_total);
+    EXPECT_EQ(row(uuid).charged_note, "");
+    EXPECT_TRUE(row(uuid).settled);
+    auto later = build_daily_report(*state_);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->charged_note, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OrderRefusalsTest, ::testing::ValuesIn(refusal_cases()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace zelkor::sync_test
