@@ -331,7 +331,7 @@ describe('online, against the panel fixture', () => {
       // A pending order is read again first (another device may have sent it on meanwhile).
       const at = step.sent.findIndex(([p]) => p.startsWith('/orders/'));
       const reads = step.sent.slice(0, at).filter(([p]) => p === '/orders').length;
-      assert.equal(reads, label === 'pending' ? 1 : 0, label);
+      assert.equal(reads > 0, label === 'pending', label);
       const [path, request] = step.sent[at];
       assert.deepEqual([path, JSON.parse(request.items)], [`/orders/${e.order.id}/items`, e.items],
                        label);

@@ -148,6 +148,43 @@ const CASES = [
     },
     sent: 0,
   },
+  {
+    kind: '/expenses/update',
+    where: 'elsewhere: its description',
+    async open(flow) {
+      await flow.click('[data-view="expenses"]');
+      await flow.openCard('expenses');
+      await flow.click('[data-edit-expense="4001"]');
+      await flow.page.fill('#panel-expense-form [name="amount"]', '60000');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/expenses/update', {
+      id: 4001, amount: 50000, category: 'supplies', description: 'بشقاب',
+    }),
+    press: (flow) => flow.click('#panel-expense-form [type="submit"]'),
+    async held(server) {
+      const held = (await server.control('panel/state')).expenses.find((e) => e.id === 4001);
+      assert.deepEqual([held.amount, held.description], [60000, 'بشقاب']);
+    },
+    sent: 1,
+  },
+  {
+    kind: '/print/settings/save',
+    where: 'elsewhere: the footer',
+    async open(flow) {
+      await flow.click('nav.tabs [data-view="settings"]');
+      await flow.page.waitForSelector('#panel-print-settings');
+      await flow.page.fill('#panel-print-settings [name=copies]', '2');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/print/settings/save', { settings: { footer_text: 'به امید دیدار' } }),
+    press: (flow) => flow.click('#panel-print-settings [type="submit"]'),
+    async held(server) {
+      const held = (await server.control('panel/state')).print_settings.settings;
+      assert.deepEqual([held.copies, held.footer_text], [2, 'به امید دیدار']);
+    },
+    sent: 1,
+  },
 ];
 
 for (const c of CASES) {

@@ -59,6 +59,10 @@ export async function saveWaste(waste) {
     return saved;
   };
   const qty = decimalFrom(draft.qty);
+  // Weighed on the stock the server holds now, read just before: another device's count since
+  // the dialog opened is what the question speaks of.
+  await accounting.load('inventory');
+  waste.panel.rerender();
   if (accounting.inventory.askShortfall(draft.itemId, qty, 'acc-waste', send)) return false;
   return send();
 }
