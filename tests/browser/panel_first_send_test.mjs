@@ -358,3 +358,29 @@ test('a settlement carries the total she saw, and goes when it has not moved', a
     await session.stop();
   }
 });
+
+test('an order edit keeps the line discount the server holds when an earlier line is removed', async () => {
+  const session = await openPanelSession('all_active');
+  const { server } = session;
+  const flow = panelFlow(session);
+  try {
+    const device = await secondDevice(server);
+    await flow.click('[data-view="orders"]');
+    await flow.click('[data-order-card="3001"] [data-edit]');
+    await flow.click('[data-cart-remove="0"]');
+    // Another device gives the cake a discount while the editor is open.
+    await device.post('/orders/3001/items/1/discount', {
+      order_id: 3001, item_index: 1, discount_type: 'amount', discount_value: 20000,
+    });
+    await flow.click('#panel-submit-order');
+    const [said, kind] = (await flow.toast()) ?? [];
+    assert.equal(kind, 'ok', said);
+    const order = await orderOf(server, 3001);
+    assert.deepEqual(linesOf(order), [[CAKE, 1]]);
+    assert.deepEqual([order.items[0].discount?.type, order.items[0].discount?.value], ['amount', 20000]);
+    assert.equal(order.total_price, 100000);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
