@@ -173,7 +173,7 @@ describe('accounting stock pages', () => {
                       await value('#acc-item-reorder')], ['Milk', '۱۰۰۰', '۵']);
     await page.fill('#acc-item-name', 'Whole milk');
     await click('#acc-item-save');
-    assert.deepEqual((await sent())[0][1], { id: 7001, name: 'Whole milk', unit: 'l', category: 'dairy',
+    assert.deepEqual((await sent()).find(([path]) => path === '/accounting/inventory/save')[1], { id: 7001, name: 'Whole milk', unit: 'l', category: 'dairy',
                                              grams_per_unit: 1000, reorder_level: 5, notes: '' });
     assert.ok((await text('[data-acc-item="7001"]')).startsWith('Whole milk'));
 
@@ -335,7 +335,7 @@ describe('accounting stock pages', () => {
 
     const today = await inPage(page, (m) => m.currentPanel().accounting.waste.draft.date);
     await click('#acc-waste-save');
-    assert.deepEqual((await sent())[0], ['/accounting/waste/register',
+    assert.deepEqual((await sent()).find(([path]) => path === '/accounting/waste/register'), ['/accounting/waste/register',
       { item_id: 7002, qty: 0.24, reason: 'broken', date: today, note: 'dropped' }]);
     assert.deepEqual(await toast(), [WASTE_SAVED, 'ok']);
     assert.equal(await count('[data-acc-waste-row]'), 3);
@@ -419,12 +419,12 @@ describe('accounting stock pages', () => {
         await click(d.save);
         assert.equal(await modal(), 'confirm');
       }
-      assert.deepEqual(await sent(), []);
+      assert.deepEqual((await sent()).filter(([path]) => path === d.path), []);
 
       // Confirmed: sent as it stands, and the dialog closes as any save does.
       const today = await inPage(page, (m) => m.currentPanel().accounting.waste.draft?.date ?? null);
       await click('#panel-confirm-run');
-      assert.deepEqual((await sent())[0], [d.path, d.body(today)], d.sub);
+      assert.deepEqual((await sent()).find(([path]) => path === d.path), [d.path, d.body(today)], d.sub);
       assert.deepEqual([await toast(), await modal()], [[d.saved, 'ok'], null]);
       assert.equal(await stockOf(d.item), d.left);
 
@@ -476,7 +476,7 @@ describe('accounting stock pages', () => {
     assert.equal(await value('#acc-supplier-name'), 'Dairy Farm');
     await page.fill('#acc-supplier-desc', 'milk and cream');
     await click('#acc-supplier-save');
-    assert.deepEqual((await sent())[0][1], { id: 7101, name: 'Dairy Farm', company: 'Dairy Co',
+    assert.deepEqual((await sent()).find(([path]) => path === '/accounting/suppliers/save')[1], { id: 7101, name: 'Dairy Farm', company: 'Dairy Co',
                                              phone: '02100000000', description: 'milk and cream' });
 
     await click('[data-acc-sup-delete="7102"]');

@@ -24,6 +24,23 @@ const REMAINING_NOW = (amount) =>
 const DRAWER_CLOSED_OTHERWISE =
   'این صندوق در این فاصله با شمارشی دیگر بسته شده است؛ شمارش شما فرستاده نشد. صندوق\u200cهای اخیر را ببینید.';
 const SETTLED = 'تسویه ثبت شد.';
+const ITEM_EDITED = 'آیتم منو ویرایش شد.';
+const PRICE_NOW = (amount) =>
+  `قیمت این آیتم اکنون ${money(amount)} است؛ قیمت شما فرستاده نشد. قیمت تازه را ببینید.`;
+const RECORD_CHANGED_ELSEWHERE =
+  'این مورد در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
+const LINE_NOW = (name, qty) =>
+  `سرور اکنون این قلم را دارد: ${name} × ${qty}؛ چیزی فرستاده نشد. قلم را دوباره ببینید.`;
+const cakeAtServer = async (server) =>
+  (await server.control('panel/state')).menu.find((item) => item.id === 201);
+const cakeUpdate = (fields) => ({
+  customer_id: 42, index: 2, item_id: 201, name: CAKE, price: 120000,
+  category: 'دسر', subcategory: '', description: '', ...fields,
+});
+async function openMenu(flow) {
+  await flow.click('nav.tabs [data-view="menu"]');
+  await flow.openCard('menu');
+}
 
 const cartText = (lines) =>
   JSON.stringify(lines.map(([name, price, qty]) => ({ name, price, qty })));
@@ -185,6 +202,116 @@ const CASES = [
     },
     sent: 1,
   },
+  {
+    kind: '/accounting/suppliers/save',
+    where: 'elsewhere: the phone',
+    async open(flow) {
+      await flow.openSub('suppliers');
+      await flow.click('[data-acc-sup-edit="7101"]');
+      await flow.page.fill('#acc-supplier-company', 'Dairy Co 2');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/accounting/suppliers/save', {
+      id: 7101, name: 'Dairy Farm', company: 'Dairy Co', phone: '02199999999', description: '',
+    }),
+    press: (flow) => flow.click('#acc-supplier-save'),
+    async held(server) {
+      const held = (await server.control('panel/state')).accounting.suppliers.find((e) => e.id === 7101);
+      assert.deepEqual([held.company, held.phone], ['Dairy Co 2', '02199999999']);
+    },
+    sent: 1,
+  },
+  {
+    kind: '/accounting/inventory/save',
+    where: 'elsewhere: the reorder level',
+    async open(flow) {
+      await flow.openSub('inventory');
+      await flow.click('[data-acc-item-edit="7001"]');
+      await flow.page.fill('#acc-item-notes', 'fresh');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/accounting/inventory/save', {
+      id: 7001, name: 'Milk', unit: 'l', category: 'dairy', grams_per_unit: 1000, reorder_level: 8, notes: '',
+    }),
+    press: (flow) => flow.click('#acc-item-save'),
+    async held(server) {
+      const held = (await server.control('panel/state')).accounting.inventory.find((e) => e.id === 7001);
+      assert.deepEqual([held.notes, held.reorder_level], ['fresh', 8]);
+    },
+    sent: 1,
+  },
+  {
+    kind: '/menu/update',
+    where: 'the price typed in its row',
+    async open(flow) {
+      await openMenu(flow);
+      await flow.page.fill('[data-menu-row="2"] form[data-price-index] input', '130000');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/menu/update', cakeUpdate({ price: 125000 })),
+    press: (flow) => flow.click('[data-menu-row="2"] form[data-price-index] button[type="submit"]'),
+    async held(server, flow) {
+      assert.equal((await cakeAtServer(server)).price, 125000);
+      assert.deepEqual(await flow.toast(), [PRICE_NOW('125,000'), 'error']);
+      // What she typed stays in the row.
+      const typed = await flow.value('[data-menu-row="2"] form[data-price-index] input');
+      assert.match(typed, /^(۱۳۰|130)/, typed);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/menu/update',
+    where: 'elsewhere: its name, while its editor is open',
+    async open(flow) {
+      await openMenu(flow);
+      await flow.click('[data-menu-row="2"] [data-edit-menu]');
+      await flow.page.fill('#panel-menu-category', 'کیک\u200cها');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/menu/update', cakeUpdate({ name: 'کیک شکلاتی' })),
+    press: (flow) => flow.click('#panel-save-menu-item'),
+    async held(server, flow) {
+      const held = await cakeAtServer(server);
+      assert.deepEqual([held.name, held.category], ['کیک شکلاتی', 'کیک\u200cها']);
+      assert.deepEqual(await flow.toast(), [ITEM_EDITED, 'ok']);
+    },
+    sent: 1,
+  },
+  {
+    kind: '/orders/3001/pager',
+    where: 'its pager',
+    async open(flow) {
+      await flow.click('[data-view="orders"]');
+      await flow.click('[data-order-card="3001"] [data-pager]');
+      await flow.page.fill('#panel-pager-value', '7');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/orders/3001/pager', { order_id: 3001, pager_number: 5 }),
+    press: (flow) => flow.click('#panel-submit-pager'),
+    async held(server, flow) {
+      assert.equal((await orderOf(server, 3001)).pager_number, 5);
+      assert.deepEqual(await flow.toast(), [RECORD_CHANGED_ELSEWHERE, 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/orders/3001/items/delete',
+    where: 'the quantity of the line',
+    async open(flow) {
+      await flow.click('[data-view="orders"]');
+      await flow.click('[data-order-card="3001"] li:nth-child(1) [data-item-trash]');
+      assert.equal(await flow.modal(), 'trash');
+    },
+    change: (device) => device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false, items: cartText([[TEA, 45000, 1], [CAKE, 120000, 1]]),
+    }),
+    press: (flow) => flow.click('#panel-submit-trash'),
+    async held(server, flow) {
+      assert.deepEqual(linesOf(await orderOf(server, 3001)), [[TEA, 1], [CAKE, 1]]);
+      assert.deepEqual(await flow.toast(), [LINE_NOW(TEA, '۱'), 'error']);
+    },
+    sent: 0,
+  },
 ];
 
 for (const c of CASES) {
@@ -226,6 +353,32 @@ test('a settlement carries the total she saw, and goes when it has not moved', a
     assert.equal(order.settled, true);
     assert.equal(order.payment.cash, 185000);
     assert.equal(order.payment.credit, 25000);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+test('an order edit keeps the line discount the server holds when an earlier line is removed', async () => {
+  const session = await openPanelSession('all_active');
+  const { server } = session;
+  const flow = panelFlow(session);
+  try {
+    const device = await secondDevice(server);
+    await flow.click('[data-view="orders"]');
+    await flow.click('[data-order-card="3001"] [data-edit]');
+    await flow.click('[data-cart-remove="0"]');
+    // Another device gives the cake a discount while the editor is open.
+    await device.post('/orders/3001/items/1/discount', {
+      order_id: 3001, item_index: 1, discount_type: 'amount', discount_value: 20000,
+    });
+    await flow.click('#panel-submit-order');
+    const [said, kind] = (await flow.toast()) ?? [];
+    assert.equal(kind, 'ok', said);
+    const order = await orderOf(server, 3001);
+    assert.deepEqual(linesOf(order), [[CAKE, 1]]);
+    assert.deepEqual([order.items[0].discount?.type, order.items[0].discount?.value], ['amount', 20000]);
+    assert.equal(order.total_price, 100000);
     assert.deepEqual(session.consoleErrors, []);
   } finally {
     await session.stop();

@@ -111,11 +111,11 @@ test('the editor\'s draft: texts of the item, the price grouped, counts in Persi
   assert.equal(emptyMenuDraft().removeImage, false);
 });
 
-test('the same item: same id and same name; found by both', () => {
+test('the same item: the same id whatever it is called now (a rename is a field changed); found by it', () => {
   const identity = { id: 4, name: 'چای' };
   const cases = [
     [{ id: 4, name: 'چای' }, true],
-    [{ id: 4, name: 'چای سبز' }, false],
+    [{ id: 4, name: 'چای سبز' }, true],
     [{ id: '4', name: 'چای' }, false],
     [{ id: 5, name: 'چای' }, false],
     [null, false],
@@ -124,7 +124,11 @@ test('the same item: same id and same name; found by both', () => {
   for (const [entry, same] of cases) assert.equal(sameItem(entry, identity), same, JSON.stringify(entry));
   assert.equal(sameItem({ id: 4, name: 'چای' }, null), false);
   assert.equal(indexOfItem(MENU, identity), 3);
-  assert.equal(indexOfItem(MENU, { id: 4, name: 'Latte' }), -1);
+  assert.equal(indexOfItem(MENU, { id: 4, name: 'Latte' }), 3);
+  assert.equal(indexOfItem(MENU, { id: 99, name: 'چای' }), -1);
+  // An item without an id is known by its name.
+  assert.equal(sameItem({ name: 'چای' }, { id: null, name: 'چای' }), true);
+  assert.equal(sameItem({ id: 4, name: 'چای' }, { id: null, name: 'چای' }), false);
 });
 
 test('a save sends what the manager changed over the server\'s copy; a text both changed differently clashes', () => {

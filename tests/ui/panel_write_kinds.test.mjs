@@ -97,11 +97,11 @@ test('each judge: unchanged goes, moved in what the write depends on stops namin
     [drawerClose, { drawerId: 5 }, { drawerId: 6 }, {}, { stop: W.DRAWER_CLOSED_OTHERWISE }],
     [drawerClose, { drawerId: 5 }, { drawerId: null }, {}, { stop: W.DRAWER_CLOSED_OTHERWISE }],
     [drawerClose, { drawerId: 5 }, { drawerId: 5 }, { c: 1 }, { go: { c: 1 } }],
-    [stockOnHand, { onHand: 5 }, { onHand: 0 }, {}, { stop: `${W.STOCK_NOW_HEAD}0${W.STOCK_NOW_TAIL}` }],
+    [stockOnHand, { onHand: 5 }, { onHand: 0 }, {}, { stop: `${W.STOCK_NOW_HEAD}۰${W.STOCK_NOW_TAIL}` }],
     [stockOnHand, { onHand: 5 }, { onHand: 5 }, { q: 5 }, { go: { q: 5 } }],
     [orderLine, { index: 1, name: TEA, qty: 2 }, { lines: [line(CAKE, 1, 1), line(TEA, 1, 2)] }, { i: 1 }, { go: { i: 1 } }],
     [orderLine, { index: 1, name: TEA, qty: 2 }, { lines: [line(CAKE, 1, 1), line(TEA, 1, 1)] }, {},
-      { stop: W.LINE_QTY_NOW_HEAD + TEA + W.LINE_HELD_TIMES + 1 + W.LINE_QTY_NOW_TAIL }],
+      { stop: `${W.LINE_QTY_NOW_HEAD}${TEA}${W.LINE_HELD_TIMES}۱${W.LINE_QTY_NOW_TAIL}` }],
     [orderLine, { index: 1, name: TEA, qty: 2 }, { lines: [line(TEA, 1, 2)] }, {}, { stop: W.LINE_MOVED }],
     [orderLine, { index: 1, name: TEA, qty: 2 }, { lines: [line(CAKE, 1, 1)] }, {}, { stop: W.LINE_GONE }],
   ];

@@ -71,3 +71,6 @@ export const TOGGLE_NOT_AS_CHOSEN_TAIL =
 // A switch whose item the reloaded list no longer shows.
 export const TOGGLE_UNKNOWN =
   'پاسخ سرور رسید اما این آیتم در فهرست تازهٔ منو پیدا نشد؛ وضعیت آن را در فهرست ببینید.';
+// A row's price whose item another device priced since the row was drawn: around the price now.
+export const PRICE_NOW_HEAD = 'قیمت این آیتم اکنون ';
+export const PRICE_NOW_TAIL = ' است؛ قیمت شما فرستاده نشد. قیمت تازه را ببینید.';

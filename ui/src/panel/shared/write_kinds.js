@@ -16,6 +16,7 @@
 
 import * as W from '../../core/texts/panel_writes.js';
 import { moneyText } from './format.js';
+import { persianDigits } from '../../core/digits.js';
 
 const stable = (value) => JSON.stringify(value ?? null);
 const same = (a, b) => stable(a) === stable(b);
@@ -99,7 +100,7 @@ export function drawerClose({ seen, now, body }) {
 export function stockOnHand({ seen, now, body }) {
   if (now === null || now === undefined) return { stop: W.RECORD_GONE };
   if (!same(seen?.onHand, now.onHand)) {
-    return { stop: W.STOCK_NOW_HEAD + String(now.onHand) + W.STOCK_NOW_TAIL };
+    return { stop: W.STOCK_NOW_HEAD + persianDigits(String(now.onHand)) + W.STOCK_NOW_TAIL };
   }
   return { go: body };
 }
@@ -116,8 +117,9 @@ export function orderLine({ seen, now, body }) {
     return { stop: elsewhere ? W.LINE_MOVED : W.LINE_GONE };
   }
   if (!same(line.qty, seen.qty)) {
+    const held = persianDigits(String(line.qty));
     return {
-      stop: W.LINE_QTY_NOW_HEAD + seen.name + W.LINE_HELD_TIMES + line.qty + W.LINE_QTY_NOW_TAIL,
+      stop: W.LINE_QTY_NOW_HEAD + seen.name + W.LINE_HELD_TIMES + held + W.LINE_QTY_NOW_TAIL,
     };
   }
   return { go: body };

@@ -11,6 +11,7 @@
 
 import { commands } from '../../../core/commands.js';
 import * as T from '../../../core/texts/panel_menu.js';
+import { moneyText } from '../../shared/format.js';
 import * as P from '../../../core/texts/panel.js';
 import { isRecord, listOf, text } from '../../../core/values.js';
 import { wholeFrom, wholeRefusal } from '../../shared/amounts.js';
@@ -185,7 +186,11 @@ export async function updateItemPrice(menu, index, price) {
           P.LOCAL_PRICE_UPDATED,
         ),
       )
-    : await saveItem(menu, index, { price: String(wholeFrom(price)), priceOnly: true });
+    : await saveItem(menu, index, {
+        price: String(wholeFrom(price)),
+        priceOnly: true,
+        shownPrice: serverTexts(item, index).price,
+      });
   if (saved === true) {
     resetDraft(menu.priceDrafts, priceKey(item));
     panel.rerender();
@@ -212,7 +217,11 @@ function retargetDraft(menu, draft) {
 // nothing is sent, and the editor shows the newer copy under what she typed.
 function textsToSave(menu, draft, values, now, index) {
   const server = serverTexts(now, index);
-  if (values?.priceOnly === true) return { ...server, price: values.price };
+  // A row's price is based on the price the row showed: one another device set since stops it,
+  // and the row shows the newer price beside what she typed.
+  if (values?.priceOnly === true) {
+    return server.price === values.shownPrice ? { ...server, price: values.price } : null;
+  }
   const opened = isRecord(draft.opened) ? draft.opened : server;
   const merged = mergedTexts(draft, opened, server);
   if (merged.clash) {
@@ -256,7 +265,11 @@ export async function saveItem(menu, index, values = null) {
       ? textsToSave(menu, draft, values, menu.list()[index], index)
       : { ...(editor ? textsOf(draft) : values) };
     if (texts === null) {
-      panel.host?.toast?.(T.ITEM_CHANGED_ELSEWHERE, 'error');
+      const now = menu.list()[index];
+      const said = priceOnly
+        ? T.PRICE_NOW_HEAD + moneyText(now?.price) + T.PRICE_NOW_TAIL
+        : T.ITEM_CHANGED_ELSEWHERE;
+      panel.host?.toast?.(said, 'error');
       panel.rerender();
       return false;
     }

@@ -102,12 +102,11 @@ export function mergedTexts(draft, opened, now) {
 
 // Whether a list entry is still the item an action was aimed at.
 export function sameItem(entry, identity) {
-  return (
-    isRecord(entry) &&
-    identity !== null &&
-    (entry.id ?? null) === identity.id &&
-    text(entry.name) === identity.name
-  );
+  if (!isRecord(entry) || identity === null) return false;
+  // An item with an id is that item whatever it is called now: a rename is a field another
+  // device changed. One without an id is known by its name.
+  if (identity.id !== null) return (entry.id ?? null) === identity.id;
+  return (entry.id ?? null) === null && text(entry.name) === identity.name;
 }
 
 // The position of the item in a list, or -1.

@@ -14,7 +14,7 @@ import {
   OFFLINE_CUSTOM_PREFIX,
   OFFLINE_CUSTOM_SUFFIX,
 } from '../../../core/texts/panel.js';
-import { listOf, text } from '../../../core/values.js';
+import { isRecord, listOf, text } from '../../../core/values.js';
 import { TYPED_TEXT, typedTextRefusal } from '../../../core/typed_text.js';
 import * as W from '../../../core/texts/panel_writes.js';
 import { refuse, withWarnings } from '../../shared/busy.js';
@@ -167,6 +167,43 @@ function movedOnPlan(form, sent, id) {
   };
 }
 
+// The line discounts the order held before an edit (`before`, as read just before it) that the
+// edited order (`after`, as the server answered) no longer holds on the same line, where a line
+// moved to another position: each is given again on the line where it now stands. A discount
+// that cannot be given again is said; the edit itself stands.
+async function keepDiscounts(panel, before, after) {
+  if (!isRecord(after)) return;
+  const key = (line) => JSON.stringify([text(line?.name), Number(line?.price ?? 0)]);
+  const heldAt = (order) =>
+    new Map(
+      listOf(order?.item_discounts)
+        .filter((entry) => isRecord(entry))
+        .map((entry) => [Number(entry.item_index), entry]),
+    );
+  const held = heldAt(after);
+  const taken = new Set();
+  for (const [index, discount] of heldAt(before)) {
+    const line = listOf(before.items)[index];
+    if (!isRecord(line) || !present(discount.type) || !present(discount.value)) continue;
+    const target = listOf(after.items).findIndex(
+      (entry, at) => !taken.has(at) && key(entry) === key(line),
+    );
+    if (target < 0) continue;
+    taken.add(target);
+    if (held.has(target)) continue;
+    try {
+      await panel.orders.requests.postDiscount(
+        after.id ?? before.id,
+        target,
+        discount.type,
+        discount.value,
+      );
+    } catch (error) {
+      panel.fail(error);
+    }
+  }
+}
+
 // The same lines, names, prices and quantities.
 const sameLines = (a, b) => cartLessLines(a, b).length === 0 && cartLessLines(b, a).length === 0;
 
@@ -217,6 +254,7 @@ function orderWrite(form) {
       seen: { status: 'pending', lines: opened },
       read: async () => {
         const now = await editedOrderNow(form, orderId);
+        write.basis.order = now ?? null;
         return now ? { status: now.status, lines: listOf(now.items) } : null;
       },
     };
@@ -296,6 +334,9 @@ async function sendOnline(form, write, sent) {
   }
   const outcome = await sendWrite(panel, { ...write, sent }, plan.send);
   if (!outcome.done) return outcome;
+  if (!outcome.already && write.basis?.order) {
+    await keepDiscounts(panel, write.basis.order, outcome.answer?.order);
+  }
   const said = outcome.already ? W.EDIT_ALREADY : withWarnings(plan.text, outcome.answer);
   // A send that ends after its cashier locked speaks to her, not to whoever unlocked.
   tellSender(panel, sent, said);

@@ -131,7 +131,10 @@ export async function submitTrash(orders) {
   const refusal = trashRefusal(draft, settled, line?.prepared === true);
   if (refusal !== null) return refuse(panel, refusal);
   const requests = orders.requests;
-  const write = trashWrite(orders, order, line, draft);
+  const write = {
+    ...trashWrite(orders, order, line, draft),
+    basis: line ? lineBasis(orders, draft) : orderBasis(orders, draft, removalFields),
+  };
   return whileBusy(panel, () =>
     draft.itemIndex >= 0
       ? dialogRequest(
@@ -362,6 +365,54 @@ export function openPager(orders, order) {
   orders.panel.modal = 'pager';
 }
 
+// What a write of an open order is based on: `fieldsOf(order)` of the order as its dialog showed
+// it, read again from the open list just before the send (null once it is no longer open). A
+// moved order puts its newer copy into the dialog's draft.
+function orderBasis(orders, draft, fieldsOf, seen = fieldsOf(draft.order)) {
+  const id = String(draft.order?.id ?? '');
+  const named = (list) => listOf(list).find((entry) => isRecord(entry) && String(entry.id) === id);
+  return {
+    seen,
+    read: async () => {
+      const now = named(await orders.requests.fetchOrders());
+      return now ? fieldsOf(now) : null;
+    },
+    moved: async () => {
+      await orders.load();
+      const fresh = named(orders.pending);
+      if (fresh) draft.order = fresh;
+      orders.panel.rerender();
+    },
+  };
+}
+
+// An order's lines as a line's change judges them: by item, quantity and line id.
+const linesFields = (order) => ({
+  lines: listOf(order?.items).map((entry) => ({
+    name: text(entry?.name),
+    qty: decimalFrom(entry?.qty),
+    lineId: present(entry?.line_id) ? entry.line_id : null,
+  })),
+});
+
+// A line's change is based on the line where she saw it: its item and its quantity.
+function lineBasis(orders, draft) {
+  const index = Number(draft.itemIndex);
+  const line = linesFields(draft.order).lines[index];
+  return orderBasis(orders, draft, linesFields, { index, ...line });
+}
+
+const removalFields = (order) => ({
+  status: order?.status ?? null,
+  settled: order?.settled === true,
+  total: Number(order?.total_price ?? 0),
+});
+
+const pagerFields = (order) => ({
+  order_id: Number(order?.id),
+  pager_number: order?.pager_number ?? null,
+});
+
 export async function submitPager(orders) {
   const panel = orders.panel;
   const draft = orders.pagerDraft;
@@ -374,6 +425,7 @@ export async function submitPager(orders) {
       () => orders.requests.postPager(draft.order?.id, number),
       number === null ? T.PAGER_REMOVED : T.PAGER_SET,
       reloadOrders(orders),
+      { basis: orderBasis(orders, draft, pagerFields) },
     ),
   );
 }

@@ -11,7 +11,7 @@ import { refuse } from '../../../shared/busy.js';
 import { number } from '../shared.js';
 import { confirmDeletion, submitDialog } from '../saving.js';
 import { shortfallMessage, stockShortfall } from './stock.js';
-import { isRecord, text } from '../../../../core/values.js';
+import { isRecord, listOf, text } from '../../../../core/values.js';
 import { restartDraft } from '../../../../app/drafts.js';
 
 // A number as its dialog field shows it (Persian digits), empty for 0: the draft holds what the
@@ -58,6 +58,8 @@ export function askShortfall(inventory, itemId, qty, back, send) {
 export function openItem(inventory, id) {
   if (!inventory.accounting.can('inventoryManage')) return;
   const item = number(id) === 0 ? null : inventory.findItem(id);
+  // The item as the form took it in: its save is based on it.
+  inventory.itemSeen = item ? inventory.requests.stockItemFields(item) : null;
   inventory.itemDraft = restartDraft(
     'accItem',
     item
@@ -96,8 +98,26 @@ export async function saveItem(inventory) {
       }),
     T.ITEM_SAVED,
     inventory.key,
-    { key: JSON.stringify(['stock-item', { ...draft }]) },
+    {
+      key: JSON.stringify(['stock-item', { ...draft }]),
+      basis: itemBasis(inventory, number(draft.id)),
+    },
   );
+}
+
+// An item edit's basis: the item as the form took it in, read again from the whole list.
+function itemBasis(inventory, id) {
+  const seen = inventory.itemSeen;
+  if (id === 0 || number(seen?.id) !== id) return undefined;
+  return {
+    seen,
+    read: async () => {
+      const answer = await inventory.requests.fetchInventory({ search: '', category: '' });
+      const now = listOf(answer?.items).find((entry) => number(entry?.id) === id);
+      return isRecord(now) ? inventory.requests.stockItemFields(now) : null;
+    },
+    moved: () => inventory.accounting.reload(inventory.key),
+  };
 }
 
 export function deleteItem(inventory, id) {

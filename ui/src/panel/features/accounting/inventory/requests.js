@@ -22,8 +22,9 @@ export function fetchInventory({ search, category } = {}) {
   });
 }
 
-export function saveItem(values) {
-  return request('/accounting/inventory/save', {
+// A stock item's save body from its form's values.
+export function stockItemBody(values) {
+  return {
     id: numberOf(values?.id),
     name: trimmed(values?.name),
     unit: trimmed(values?.unit),
@@ -31,7 +32,19 @@ export function saveItem(values) {
     grams_per_unit: decimalFrom(values?.gramsPerUnit),
     reorder_level: decimalFrom(values?.reorderLevel),
     notes: trimmed(values?.notes),
+  };
+}
+
+// A stock item's save body from the item as the list gives it.
+export const stockItemFields = (item) =>
+  stockItemBody({
+    ...item,
+    gramsPerUnit: String(item?.grams_per_unit ?? ''),
+    reorderLevel: String(item?.reorder_level ?? ''),
   });
+
+export function saveItem(values) {
+  return request('/accounting/inventory/save', stockItemBody(values));
 }
 
 export function deleteItem(id) {

@@ -7,7 +7,7 @@ import * as T from '../../../../core/texts/accounting_purchases.js';
 import { AccountingSection } from '../section.js';
 import { number } from '../shared.js';
 import { submitDialog } from '../saving.js';
-import { pricingRequests } from './requests.js';
+import { pricingBody, pricingRequests } from './requests.js';
 import { renderPricingBody } from './view.js';
 import { pricingDialog } from './dialog.js';
 import { bindPricing } from './wiring.js';
@@ -17,6 +17,17 @@ import { declareDraft, restartDraft } from '../../../../app/drafts.js';
 
 // The recipe dialog's draft (recipe.js): the menu item, its pricing mode, the profit as typed
 // and the rows of stock item and grams.
+// A menu item's recipe in the terms of its save's body.
+function recipeBody(item) {
+  const draft = recipeDraft(item);
+  return pricingBody({
+    menuItemId: draft.itemId,
+    autoPrice: draft.autoPrice === true,
+    profitPercent: draft.profit,
+    ingredients: recipeIngredients(draft),
+  });
+}
+
 declareDraft('accRecipe', { itemId: 0, autoPrice: null, profit: '', rows: [] });
 
 export class PricingSection extends AccountingSection {
@@ -42,6 +53,8 @@ export class PricingSection extends AccountingSection {
     const item = this.items().find((entry) => number(entry.id) === number(id));
     if (!item) return;
     this.draft = restartDraft('accRecipe', recipeDraft(item));
+    // The recipe as the dialog took it in: its save is based on it.
+    this.seen = recipeBody(item);
     this.panel.modal = 'acc-pricing';
     this.panel.rerender();
   }
@@ -69,7 +82,22 @@ export class PricingSection extends AccountingSection {
         }),
       T.PRICING_SAVED,
       this.key,
+      { draft, basis: this.basis(number(draft.itemId)) },
     );
+  }
+
+  // A save's basis: the recipe as the dialog took it in, read again.
+  basis(id) {
+    if (number(this.seen?.menu_item_id) !== id) return undefined;
+    return {
+      seen: this.seen,
+      read: async () => {
+        const answer = await this.requests.fetchPricing();
+        const now = listOf(answer?.items).find((entry) => number(entry?.id) === id);
+        return isRecord(now) ? recipeBody(now) : null;
+      },
+      moved: () => this.accounting.reload(this.key),
+    };
   }
 
   body() {

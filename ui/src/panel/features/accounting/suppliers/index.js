@@ -8,7 +8,7 @@ import { refuse } from '../../../shared/busy.js';
 import { AccountingSection } from '../section.js';
 import { number } from '../shared.js';
 import { confirmDeletion, submitDialog } from '../saving.js';
-import { supplierRequests } from './requests.js';
+import { supplierBody, supplierRequests } from './requests.js';
 import { renderSuppliersBody, supplierDialog } from './view.js';
 import { bindSuppliers } from './wiring.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
@@ -54,6 +54,8 @@ export class SuppliersSection extends AccountingSection {
   open(id) {
     if (!this.accounting.can('supplierManage')) return;
     const supplier = number(id) === 0 ? null : this.find(id);
+    // The supplier as the form took it in: its save is based on it.
+    this.seen = supplier ? supplierBody(supplier) : null;
     this.draft = restartDraft(
       'accSupplier',
       supplier
@@ -79,7 +81,22 @@ export class SuppliersSection extends AccountingSection {
       () => this.requests.postSupplierSave(draft),
       T.SUP_SAVED,
       this.key,
+      { draft, basis: this.basis(number(draft.id)) },
     );
+  }
+
+  // An edit's basis: the supplier as the form took it in, read again from the whole list.
+  basis(id) {
+    if (id === 0 || number(this.seen?.id) !== id) return undefined;
+    return {
+      seen: this.seen,
+      read: async () => {
+        const answer = await this.requests.fetchSuppliers('');
+        const now = listOf(answer?.suppliers).find((entry) => number(entry?.id) === id);
+        return isRecord(now) ? supplierBody(now) : null;
+      },
+      moved: () => this.accounting.reload(this.key),
+    };
   }
 
   // Asks first; the confirmation's button deletes, and on success the list loads again.

@@ -13,19 +13,24 @@ const numberOf = (value) => {
   return Number.isFinite(n) ? n : 0;
 };
 
+// A supplier's save body from its form's values (or a supplier's own members).
+export function supplierBody(values) {
+  return {
+    id: numberOf(values?.id),
+    name: trimmed(values?.name),
+    company: trimmed(values?.company),
+    phone: typedDigits(values?.phone).trim(),
+    description: trimmed(values?.description),
+  };
+}
+
 export const supplierRequests = {
   fetchSuppliers(search) {
     return read('/accounting/suppliers/list', { search: typedDigits(search) });
   },
 
   postSupplierSave(values) {
-    return request('/accounting/suppliers/save', {
-      id: numberOf(values?.id),
-      name: trimmed(values?.name),
-      company: trimmed(values?.company),
-      phone: typedDigits(values?.phone).trim(),
-      description: trimmed(values?.description),
-    });
+    return request('/accounting/suppliers/save', supplierBody(values));
   },
 
   postSupplierDelete(id) {
