@@ -12,11 +12,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { artifactsDir, fa, holdAnswer, inPage, quiet } from './support/harness.mjs';
+import { artifactsDir, fa, holdAnswer, quiet, waitForToast } from './support/harness.mjs';
 import * as local from './support/local_tabs.mjs';
 
 const EXPENSE_SAVED = 'هزینه ثبت شد.';
 const STORE_FAILED = 'پایگاه داده در دسترس نیست.';
+const SEND_WAITS = 'ارسال قبلی این فرم هنوز پاسخ نگرفته است؛ پس از پاسخ آن دوباره بفرستید.';
 const PERMIT = { offline_profile: 'food_full',
   offline_allowlist: ['order.create', 'order.update', 'expense.create', 'invoice.create'] };
 
@@ -98,6 +99,10 @@ test('an expense sent by Enter is recorded whole, and the next amount typed at o
     // The cashier goes on with the next expense while the first one's answer is on its way.
     await page.click('#expense-amount');
     await page.keyboard.type('7000');
+    assert.deepEqual(await fields(EXPENSE), [fa('7000'), '', ''], label);
+    // Pressed again while the first is on its way: it says it waits and takes nothing.
+    await page.keyboard.press('Enter');
+    await waitForToast(page, SEND_WAITS);
     assert.deepEqual(await fields(EXPENSE), [fa('7000'), '', ''], label);
     await page.screenshot({ path: path.join(artifactsDir, `form-sends-expense-next-${how}.png`) });
     held.release();

@@ -164,21 +164,23 @@ describe('online, against the panel fixture', () => {
     assert.deepEqual(await h.toast(), [EXPENSE_CREATED, OK], 'the retry goes through');
   });
 
-  test('an expense sent by Enter leaves the form empty at once; what is typed before its answer stays, and a refused one comes back beside it', async () => {
+  test('an expense sent by Enter leaves the form empty at once; what is typed before its answer stays, and a refused one is kept apart from it, named', async () => {
     const amount = '#panel-expense-form [name="amount"]';
     const shown = async () => {
       const form = await h.expenseForm();
       return [form.amount, form.category, form.description];
     };
+    const kept = () => page.locator('.kept-apart-entry span').allTextContents();
     // [the form sent, the server refuses it, what the cashier types before the answer, the form
-    // after the answer]
+    // after the answer, the line under it]
     const cases = [
       [{ amount: '250000', category: 'تعمیرات', description: '' }, false,
-       [amount, '7000'], [fa('7000'), 'سایر', '']],
+       [amount, '7000'], [fa('7000'), 'سایر', ''], []],
       [{ amount: '48000', category: 'تعمیرات', description: '' }, true,
-       ['#panel-expense-form [name="description"]', 'نان تازه'], [fa('48000'), 'تعمیرات', 'نان تازه']],
+       ['#panel-expense-form [name="description"]', 'نان تازه'], ['', 'سایر', 'نان تازه'],
+       [`فرستاده نشد: ${fa('48,000')} تومان — تعمیرات`]],
     ];
-    for (const [sentForm, refused, [field, typed], after] of cases) {
+    for (const [sentForm, refused, [field, typed], after, keptLines] of cases) {
       const label = JSON.stringify(sentForm);
       await h.fillExpense({ ...sentForm, amount: '' });
       await page.click(amount);
@@ -203,6 +205,9 @@ describe('online, against the panel fixture', () => {
       assert.deepEqual(await h.toast(),
                        refused ? ['سقف هزینهٔ روزانه پر شده است', ERROR] : [EXPENSE_CREATED, OK], label);
       assert.deepEqual(await shown(), after, label);
+      assert.deepEqual(await kept(), keptLines, label);
+      if (keptLines.length > 0) await h.press('.kept-apart-entry button:has-text("کنار گذاشتن")');
+      assert.deepEqual(await kept(), [], label);
       await h.fillExpense({ amount: '', category: 'سایر', description: '' });
     }
   });

@@ -277,7 +277,10 @@ test('the word that a new order may have arrived comes with its own lost answer,
     const [said, kind] = (await flow.toast()) ?? [];
     assert.ok(said?.includes('ممکن است این سفارش ثبت شده باشد'), said);
     assert.equal(kind, 'error');
-    assert.equal(await page.isDisabled('#panel-submit-order'), false, 'the form is free again');
+    assert.equal(await inPage(page, (m) => m.currentPanel().order.submitting), false,
+                 'the form is free again');
+    assert.deepEqual(await inPage(page, (m) => m.currentPanel().order.cart), [],
+                     'nothing of it comes back into the form');
     await server.control('release', { path: orders });
     await quiet(page);
     assert.equal((await server.control('panel/state')).orders

@@ -5,8 +5,8 @@
 // have arrived", its list reloads and the same write is asked about (or found done) before it
 // goes again; offline the resend waits for the server instead of becoming a local order; and an
 // order whose send ends after its cashier locked and another unlocked ends her form and speaks
-// to her, not to the other cashier; after an order that may have arrived, the next one goes
-// without the previous customer's phone; a drawer close and a stock movement that may have arrived
+// to her, not to the other cashier; an order that may have arrived puts nothing back into the
+// form, so the next one goes with its own customer alone; a drawer close and a stock movement that may have arrived
 // are not sent twice unasked. Each checks what the server holds afterwards.
 //
 // Nothing waits a fixed time: a held request is known from the server's count, an answered one
@@ -121,14 +121,18 @@ test('an expense whose answer never came may have arrived: the list reloads and 
     const listed = (await requestsTo(server, '/expenses/list')).length;
     await flow.click('#panel-expense-form [type="submit"]');
     const [said, kind] = await flow.toast();
-    assert.ok(said.endsWith(`\n${WRITE_MAYBE_ARRIVED}`), said);
+    // Named by its figures, and nothing of it comes back into the form.
+    assert.ok(said.endsWith(`\n${WRITE_MAYBE_ARRIVED}`) && said.includes(EXPENSE), said);
     assert.equal(kind, 'error');
+    assert.equal(await page.inputValue('#panel-expense-form [name="amount"]'), '');
     assert.ok((await requestsTo(server, '/expenses/list')).length > listed, 'the list reloaded');
     const recorded = async () => (await server.control('panel/state')).expenses
       .filter((expense) => expense.description === EXPENSE).length;
     assert.equal(await recorded(), 1);
 
-    // The same expense again: asked first, nothing sent until the manager answers.
+    // The same expense typed again: asked first, nothing sent until the manager answers.
+    await page.fill('#panel-expense-form [name="amount"]', '250000');
+    await page.fill('#panel-expense-form [name="description"]', EXPENSE);
     await flow.click('#panel-expense-form [type="submit"]');
     assert.equal(await flow.modal(), 'confirm');
     assert.equal(await page.getAttribute('.modal-card', 'aria-label'), WRITE_RESEND_TITLE);
@@ -171,43 +175,48 @@ test('a settlement whose answer never came is found done when pressed again, and
   }
 });
 
-test('after an order whose answer never came, the next order goes only with its own customer', async () => {
+test('after an order whose answer never came, the form is the next order\'s alone: it goes only with its own customer', async () => {
   const session = await openPanelSession('all_active');
   const { page, server } = session;
   const flow = panelFlow(session);
   const latin = (value) => value.replace(/[۰-۹]/g, (digit) => String('۰۱۲۳۴۵۶۷۸۹'.indexOf(digit)));
   const phoneField = async () => latin(await page.inputValue('#panel-phone'));
-  // `typed`: what the manager types in the phone field after the send; `kept`: what the field
-  // holds once she takes the sent order out of the cart; `next`: the next customer's number.
+  // `at once`: the next customer is typed while the first order is on its way.
   const cases = [
-    { name: 'the number as sent', sent: TEA, item: CAKE, typed: null, kept: '',
-      next: '09351111111' },
-    { name: 'a number typed after the send', sent: CAKE, item: TEA, typed: '09350000000',
-      kept: '09350000000', next: '09350000000' },
+    { name: 'typed after', sent: TEA, item: CAKE, next: '09351111111', atOnce: false },
+    { name: 'typed at once', sent: CAKE, item: TEA, next: '09350000000', atOnce: true },
   ];
   try {
     for (const c of cases) {
       await fillOrder(flow, page, [c.sent]);
       await server.control('script', { endpoint: 'panel', path: STAFF_ORDER, action: 'lost_answer' });
-      await flow.click('#panel-submit-order');
+      if (c.atOnce) await server.control('hold', { path: STAFF_ORDER });
+      await page.click('#panel-submit-order');
+      if (c.atOnce) {
+        await heldAt(server, STAFF_ORDER);
+        await page.click(`[data-add="${c.item}"]`);
+        await page.fill('#panel-phone', c.next);
+        await server.control('release', { path: STAFF_ORDER });
+      }
       await quiet(page);
-      // The order stays in the form, as sent, for the question before it goes again.
-      assert.deepEqual(await cartRows(page), [[c.sent, '۱']], c.name);
-      assert.equal(await phoneField(), PHONE, c.name);
-      // The manager finds it among the open orders and moves on to the next customer.
-      if (c.typed !== null) await page.fill('#panel-phone', c.typed);
-      await flow.click('[data-cart-remove="0"]');
-      assert.equal(await phoneField(), c.kept, c.name);
-      await flow.click(`[data-add="${c.item}"]`);
-      if (c.kept === '') await page.fill('#panel-phone', c.next);
+      // Nothing of the order that may have arrived comes back: it is named in the word.
+      const [said] = (await flow.toast()) ?? [];
+      assert.ok(said.includes(c.sent), c.name);
+      if (!c.atOnce) {
+        assert.deepEqual([await cartRows(page), await phoneField()], [[], ''], c.name);
+        await flow.click(`[data-add="${c.item}"]`);
+        await page.fill('#panel-phone', c.next);
+      }
+      assert.deepEqual([await cartRows(page), await phoneField()], [[[c.item, '۱']], c.next],
+                       c.name);
       await flow.clearToast();
       await flow.click('#panel-submit-order');
       await quiet(page);
       assert.deepEqual(await flow.toast(), [ORDER_CREATED, 'ok'], c.name);
       const { orders } = await server.control('panel/state');
       const last = orders.reduce((a, b) => (b.id > a.id ? b : a));
-      assert.deepEqual([last.customer_phone, last.items.map((line) => line.name)],
-                       [c.next, [c.item]], c.name);
+      assert.deepEqual([last.customer_phone, last.items.map((line) => [line.name, line.qty])],
+                       [c.next, [[c.item, 1]]], c.name);
     }
     assert.equal((await customerOrders(server)).length, 2, 'each unanswered order arrived once');
     assert.deepEqual(session.consoleErrors, []);
@@ -237,7 +246,10 @@ test('offline, an order that may have arrived is not sent again nor recorded loc
     await quiet(page);
     assert.equal(await inPage(page, (m) => m.currentPanel().online), false);
     assert.equal((await customerOrders(server)).length, 1);
+    assert.deepEqual(await cartRows(page), [], 'nothing of it comes back into the form');
 
+    // The same order made again: it waits for the server.
+    await fillOrder(flow, page, [TEA]);
     await flow.clearToast();
     await flow.click('#panel-submit-order');
     assert.deepEqual(await flow.toast(), [RESEND_WAITS, 'error']);

@@ -179,13 +179,6 @@ export async function sendDrafts(
   return outcome;
 }
 
-// Sets `member` of the draft `sent` (draftsOf) was taken from, wherever its cashier's members are
-// now (on the page, or put aside while another cashier works).
-export function setSenderDraft(sent, member, value) {
-  const members = senderMembers(sent);
-  if (members) members[member] = value;
-}
-
 // The entries of the draft `name` kept apart for the cashier on the page: {id, label,
 // restorable}. One can be brought back only into the form as it stands empty: each member as
 // declared, or as the press left it.

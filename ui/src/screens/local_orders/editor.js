@@ -18,7 +18,7 @@ import { reportError } from '../../core/errors.js';
 import { pressOnEnter, submitOncePerClickSeries } from '../../core/forms.js';
 import { printDocumentReceipt } from '../../print/receipt_print.js';
 import { declareDraft, resetDraft } from '../../app/drafts.js';
-import { sendDrafts } from '../../app/sends.js';
+import { sendDrafts, sendOnItsWay } from '../../app/sends.js';
 import {
   bindKeptApart,
   entryFigures,
@@ -325,11 +325,11 @@ async function refreshAfter(actions) {
 }
 
 async function submitOrder(actions) {
-  if (uiState.busy) {
+  if (sendOnItsWay(order)) {
     actions.toast(SEND_WAITS, 'error');
     return;
   }
-  if (order.lines.length === 0) return;
+  if (uiState.busy || order.lines.length === 0) return;
   if (order.editing === null && !newOrderAllowed(actions)) return;
   try {
     if (order.editing !== null) await saveEdit(actions);

@@ -10,7 +10,7 @@ import { reportError } from '../../core/errors.js';
 import { requiredFilled } from '../../core/forms.js';
 import { TYPED_TEXT, typedFieldsRefusal } from '../../core/typed_text.js';
 import { declareDraft } from '../../app/drafts.js';
-import { sendDrafts } from '../../app/sends.js';
+import { sendDrafts, sendOnItsWay } from '../../app/sends.js';
 import { bindKeptApart, entryFigures, keptApartLines } from '../../app/kept_apart_view.js';
 import { formatMoney } from '../../core/format.js';
 import { SEND_WAITS } from '../../core/texts/sends.js';
@@ -18,8 +18,10 @@ import * as T from '../../core/texts/local_tabs.js';
 
 const expense = declareDraft('expense', { amount: '', category: '', description: '' });
 
+// The button stays pressable while the last expense is being recorded: a press then is told it
+// waits, where a disabled button would take Enter without a word.
 export function expenseForm() {
-  const off = uiState.busy ? raw(' disabled') : null;
+  const off = uiState.busy ? raw(' aria-busy="true"') : null;
   return html`
     <form id="expense-form" class="form-grid" novalidate>
       <label>
@@ -69,10 +71,12 @@ const MEMBERS = ['amount', 'category', 'description'];
 // The expense as the draft holds it at the press: the fields write it on every key.
 async function submitExpense(event, actions) {
   event.preventDefault();
-  if (uiState.busy) {
+  if (sendOnItsWay(expense)) {
     actions.toast(SEND_WAITS, 'error');
     return;
   }
+  // Another action of the tab holds the register: nothing is taken from the form.
+  if (uiState.busy) return;
   const form = event.currentTarget;
   const amount = parseInteger(expense.amount);
   const refusal = wholeNumberRefusal(expense.amount);

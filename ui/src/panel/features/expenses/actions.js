@@ -89,7 +89,9 @@ const expenseFields = (expense) => ({
 // expense is on its way takes nothing from the form and says it waits.
 export function addExpense(expenses, amount, category, description) {
   const panel = expenses.panel;
-  if (panel.busy || sendOnItsWay(expenses.draft)) return refuse(panel, SEND_WAITS);
+  if (sendOnItsWay(expenses.draft)) return refuse(panel, SEND_WAITS);
+  // Another action of the panel holds it: nothing is taken from the form.
+  if (panel.busy) return false;
   const id = editedId(expenses.draft);
   const write = expenseWrite(expenses, id, amount, category, description);
   const label = () => entryFigures(moneyText(amount), category, description);
