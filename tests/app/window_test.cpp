@@ -1189,6 +1189,57 @@ TEST_F(WindowFlowTest, PressesMadeWhileKeysAreOnTheirWayComeAfterThemOnTheLocalT
   }
 }
 
+// What the window's input line wrote to the log of the last run: a line for each wait that ran
+// out its bound (the page never reported the event it waited on).
+std::string line_waits_given_up(const std::string& log) {
+  std::string found;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    const auto end = std::min(log.find('\n', start), log.size());
+    const std::string line = log.substr(start, end - start);
+    if (line.rfind("input: ", 0) == 0) found += line + "\n";
+    start = end + 1;
+  }
+  return found;
+}
+
+// Keys struck at once after every kind of press of the mouse (a right-click, with and without the
+// page keeping its context menu, two right-clicks, chords of the left and right buttons either
+// way round, the middle, back and forward buttons, double and triple clicks, a plain click) by
+// the X server's keyboard and pointer: each key lands in the field clicked, reaches the page well
+// within the window's bound of waiting (a frame on a quiet machine), and no wait of the window's
+// input ran out its bound.
+TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseGoOnAtOnceAndLandInTheFieldClicked) {
+  serve(Register::local_tabs);
+  const json report = play_clean("keys_after_buttons");
+  ASSERT_TRUE(report.is_object());
+  const json out = report["result"];
+  const std::vector<std::pair<const char*, const char*>> typed = {{"right", "ab"},
+                                                                  {"right_twice", "cd"},
+                                                                  {"chord_left_right", "ef"},
+                                                                  {"chord_right_left", "gh"},
+                                                                  {"middle", "ij"},
+                                                                  {"back", "kl"},
+                                                                  {"forward", "mn"},
+                                                                  {"double", "op"},
+                                                                  {"triple", "qr"},
+                                                                  {"right_kept", "st"},
+                                                                  {"left", "uv"}};
+  for (const auto& [press, keys] : typed) {
+    SCOPED_TRACE(press);
+    const std::string value = out[press].value("value", "");
+    if (std::string(press) == "middle") {
+      // The middle button pastes the desktop's selection first, as it does in any text field.
+      EXPECT_TRUE(value.ends_with(keys)) << out;
+    } else {
+      EXPECT_EQ(value, keys) << out;
+    }
+    // The machine may stall for a second or two; a key held to the bound is far later.
+    EXPECT_LT(out[press]["late"].get<double>(), 3000) << out;
+  }
+  EXPECT_EQ(line_waits_given_up(read_text_file(dir_ / "stderr.txt")), "");
+}
+
 // The same in the management panel: the custom item's price clicked at once after its title, and
 // the expense form's button pressed 250 ms after the amount's last key, typed after the
 // description. The panel's server records what was typed in each field.
