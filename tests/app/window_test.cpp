@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -1236,6 +1237,52 @@ TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseGoOnAtOnceAndLandInTheFieldCli
     }
     // The machine may stall for a second or two; a key held to the bound is far later.
     EXPECT_LT(out[press]["late"].get<double>(), 3000) << out;
+  }
+  EXPECT_EQ(line_waits_given_up(read_text_file(dir_ / "stderr.txt")), "");
+}
+
+// Busy loops on every processor of the machine while a test runs, as a loaded machine has them;
+// they stop when the test ends, and by themselves after the run's limit.
+class BusyLoops {
+ public:
+  BusyLoops() {
+    const auto until = std::chrono::steady_clock::now() + kRunLimit;
+    const unsigned count = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < count; ++i) {
+      loops_.emplace_back([this, until] {
+        while (!stop_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until) {
+        }
+      });
+    }
+  }
+  BusyLoops(const BusyLoops&) = delete;
+  BusyLoops& operator=(const BusyLoops&) = delete;
+  ~BusyLoops() {
+    stop_ = true;
+    for (std::thread& loop : loops_) loop.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> loops_;
+};
+
+// On a machine kept busy, with the keyboard's key-code mapping changed by another program just
+// before a click (as a scanner plugged in changes it): the letters typed before the click stay in
+// the description, the digits struck at once after it land in the amount, and no wait of the
+// window's input ran out its bound.
+TEST_F(WindowFlowTest, AKeyboardMappingChangedBeforeAClickLetsNoKeyPassTheClickUnderLoad) {
+  serve(Register::local_tabs);
+  json report;
+  {
+    BusyLoops busy;
+    report = play_clean("keys_after_mapping_change");
+  }
+  ASSERT_TRUE(report.is_object());
+  const json rounds = report["result"];
+  ASSERT_EQ(rounds.size(), 4u) << rounds;
+  for (const json& round : rounds) {
+    EXPECT_EQ(round, json({{"description", "نان پنیر"}, {"amount", "۶۴۰۰۰"}})) << rounds;
   }
   EXPECT_EQ(line_waits_given_up(read_text_file(dir_ / "stderr.txt")), "");
 }
