@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -1187,6 +1188,103 @@ TEST_F(WindowFlowTest, PressesMadeWhileKeysAreOnTheirWayComeAfterThemOnTheLocalT
     EXPECT_EQ(expenses[i]["category"], typed[i].category) << expenses[i];
     EXPECT_EQ(expenses[i].value("description", ""), typed[i].description) << expenses[i];
   }
+}
+
+// What the window's input line wrote to the log of the last run: a line for each wait that ran
+// out its bound (the page never reported the event it waited on).
+std::string line_waits_given_up(const std::string& log) {
+  std::string found;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    const auto end = std::min(log.find('\n', start), log.size());
+    const std::string line = log.substr(start, end - start);
+    if (line.rfind("input: ", 0) == 0) found += line + "\n";
+    start = end + 1;
+  }
+  return found;
+}
+
+// Keys struck at once after every kind of press of the mouse (a right-click, with and without the
+// page keeping its context menu, two right-clicks, chords of the left and right buttons either
+// way round, the middle, back and forward buttons, double and triple clicks, a plain click) by
+// the X server's keyboard and pointer: each key lands in the field clicked, reaches the page well
+// within the window's bound of waiting (a frame on a quiet machine), and no wait of the window's
+// input ran out its bound.
+TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseGoOnAtOnceAndLandInTheFieldClicked) {
+  serve(Register::local_tabs);
+  const json report = play_clean("keys_after_buttons");
+  ASSERT_TRUE(report.is_object());
+  const json out = report["result"];
+  const std::vector<std::pair<const char*, const char*>> typed = {{"right", "ab"},
+                                                                  {"right_twice", "cd"},
+                                                                  {"chord_left_right", "ef"},
+                                                                  {"chord_right_left", "gh"},
+                                                                  {"middle", "ij"},
+                                                                  {"back", "kl"},
+                                                                  {"forward", "mn"},
+                                                                  {"double", "op"},
+                                                                  {"triple", "qr"},
+                                                                  {"right_kept", "st"},
+                                                                  {"left", "uv"}};
+  for (const auto& [press, keys] : typed) {
+    SCOPED_TRACE(press);
+    const std::string value = out[press].value("value", "");
+    if (std::string(press) == "middle") {
+      // The middle button pastes the desktop's selection first, as it does in any text field.
+      EXPECT_TRUE(value.ends_with(keys)) << out;
+    } else {
+      EXPECT_EQ(value, keys) << out;
+    }
+    // The machine may stall for a second or two; a key held to the bound is far later.
+    EXPECT_LT(out[press]["late"].get<double>(), 3000) << out;
+  }
+  EXPECT_EQ(line_waits_given_up(read_text_file(dir_ / "stderr.txt")), "");
+}
+
+// Busy loops on every processor of the machine while a test runs, as a loaded machine has them;
+// they stop when the test ends, and by themselves after the run's limit.
+class BusyLoops {
+ public:
+  BusyLoops() {
+    const auto until = std::chrono::steady_clock::now() + kRunLimit;
+    const unsigned count = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < count; ++i) {
+      loops_.emplace_back([this, until] {
+        while (!stop_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until) {
+        }
+      });
+    }
+  }
+  BusyLoops(const BusyLoops&) = delete;
+  BusyLoops& operator=(const BusyLoops&) = delete;
+  ~BusyLoops() {
+    stop_ = true;
+    for (std::thread& loop : loops_) loop.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> loops_;
+};
+
+// On a machine kept busy, with the keyboard's key-code mapping changed by another program just
+// before a click (as a scanner plugged in changes it): the letters typed before the click stay in
+// the description, the digits struck at once after it land in the amount, and no wait of the
+// window's input ran out its bound.
+TEST_F(WindowFlowTest, AKeyboardMappingChangedBeforeAClickLetsNoKeyPassTheClickUnderLoad) {
+  serve(Register::local_tabs);
+  json report;
+  {
+    BusyLoops busy;
+    report = play_clean("keys_after_mapping_change");
+  }
+  ASSERT_TRUE(report.is_object());
+  const json rounds = report["result"];
+  ASSERT_EQ(rounds.size(), 4u) << rounds;
+  for (const json& round : rounds) {
+    EXPECT_EQ(round, json({{"description", "نان پنیر"}, {"amount", "۶۴۰۰۰"}})) << rounds;
+  }
+  EXPECT_EQ(line_waits_given_up(read_text_file(dir_ / "stderr.txt")), "");
 }
 
 // The same in the management panel: the custom item's price clicked at once after its title, and

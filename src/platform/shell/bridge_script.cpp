@@ -109,15 +109,21 @@ std::string bridge_script_source(std::string_view message_key) {
     value: Object.freeze(bridge), writable: false, configurable: false, enumerable: false,
   });
   // What the page has taken of the cashier's keys and mouse buttons, told to the window after
-  // each one. A press on a disabled button gets no mouse event, but its pointer event.
+  // each one. A press on a disabled button gets no mouse event, but its pointer event. A button
+  // pressed or let go while another is held gives no pointerdown or pointerup but a pointermove
+  // whose buttons changed. The engine gives a press of the right button its contextmenu after the
+  // press's own events: that press is told with its menu, or once the engine is done with it.
   const input = window.webkit.messageHandlers.zelkorInput;
   const report = input.postMessage.bind(input);
   const page = String(Math.floor(Math.random() * 2 ** 52));
   let keys = 0;
   let buttons = 0;
+  let menus = 0;
+  let held = 0;  // the mouse's buttons as its last event had them
+  let menuPress = false;  // a right press not told yet
   const tell = () => {
     try {
-      report('@KEY@ ' + page + ' ' + keys + ' ' + buttons);
+      report('@KEY@ ' + page + ' ' + keys + ' ' + buttons + ' ' + menus);
     } catch (error) {
       // the window is closing
     }
@@ -129,13 +135,32 @@ std::string bridge_script_source(std::string_view message_key) {
   };
   const onButton = (event) => {
     if (!event.isTrusted || event.pointerType !== 'mouse') return;
+    const changed = event.type !== 'pointermove' || event.buttons !== held;
+    held = event.buttons;
+    if (!changed) return;
     buttons += 1;
+    if (event.button === 2 && (event.buttons & 2) !== 0) {
+      menuPress = true;
+      setTimeout(() => {
+        if (menuPress) tell();
+        menuPress = false;
+      }, 0);
+      return;
+    }
+    tell();
+  };
+  const onMenu = (event) => {
+    if (!event.isTrusted) return;
+    menus += 1;
+    menuPress = false;
     tell();
   };
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('keyup', onKey, true);
   window.addEventListener('pointerdown', onButton, true);
   window.addEventListener('pointerup', onButton, true);
+  window.addEventListener('pointermove', onButton, true);
+  window.addEventListener('contextmenu', onMenu, true);
   tell();
 })();
 )JS";
@@ -183,8 +208,8 @@ std::optional<BridgeMessage> read_bridge_message(std::string_view text,
 }
 
 std::optional<InputReport> read_input_report(std::string_view text, std::string_view message_key) {
-  // "<key> <document> <keys> <buttons>", one space apart
-  std::array<std::string_view, 4> words{};
+  // "<key> <document> <keys> <buttons> <menus>", one space apart
+  std::array<std::string_view, 5> words{};
   std::size_t count = 0;
   for (std::size_t start = 0;;) {
     const auto end = text.find(' ', start);
@@ -199,8 +224,8 @@ std::optional<InputReport> read_input_report(std::string_view text, std::string_
   }
   InputReport report;
   report.document = std::string(words[1]);
-  for (auto [word, out] :
-       {std::pair{words[2], &report.keys}, std::pair{words[3], &report.buttons}}) {
+  for (auto [word, out] : {std::pair{words[2], &report.keys}, std::pair{words[3], &report.buttons},
+                           std::pair{words[4], &report.menus}}) {
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), *out);
     if (error != std::errc() || end != word.data() + word.size() || word.empty()) {
       return std::nullopt;

@@ -8,9 +8,10 @@
 // {"ok": false, "error": ...}, handed back as the message of the error the post is rejected with
 // (script_bridge.cpp says why it is never a script value).
 // The same script counts, from the start of each document, the key and mouse button events the
-// page takes, in the capture phase on the window ahead of every listener of the page's own, and
-// reports the running counts to a second handler after each one (and once, at zero, as the
-// document starts): "<key> <document> <keys> <buttons>", the document a random name of its own.
+// page takes and the context menus it is given, in the capture phase on the window ahead of every
+// listener of the page's own, and reports the running counts to a second handler after each one
+// (and once, at zero, as the document starts): "<key> <document> <keys> <buttons> <menus>", the
+// document a random name of its own.
 // The window hands the engine its next event of the other kind only once these say the page has
 // taken the ones before it (input_line.h).
 // Pure functions; safe from any thread.
@@ -51,6 +52,7 @@ struct InputReport {
   std::string document;
   std::uint64_t keys = 0;
   std::uint64_t buttons = 0;
+  std::uint64_t menus = 0;
 };
 
 // None when the text is not an input report or does not carry `message_key`.

@@ -174,8 +174,9 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
     return fail(ShellFailure{ShellStage::window, "the window or its web view was not created"});
   }
   gtk_container_add(GTK_CONTAINER(runtime.window), GTK_WIDGET(runtime.view));
-  install_lockdown(runtime);
+  // The window's input watches the engine's context menus before the lockdown answers them.
   install_window_input(runtime);
+  install_lockdown(runtime);
   if (runtime.config.observer != nullptr) runtime.config.observer->view_created(runtime);
   g_signal_connect(runtime.view, "load-changed", G_CALLBACK(on_load_changed), &runtime);
   g_signal_connect(runtime.window, "destroy", G_CALLBACK(on_window_destroy), &runtime);

@@ -6,16 +6,24 @@
 // once the page has reported taking every key event that went on before it, and a key event only
 // once the page has reported taking every button event before it. Events of one kind go on at
 // once: the engine keeps their order itself. Pointer motion and the wheel are never reported and
-// never wait for keys; they wait only behind a button event that waits, so a drag keeps its moves
-// after its press.
+// never wait for keys; they wait only behind a button event that waits (and for the context menu,
+// below), so a drag keeps its moves after its press.
+//
+// The engine hands the page no mouse event at all while it shows its context menu: from the
+// moment the page was given its `contextmenu` (a press of the right button, or the menu key)
+// until the window has answered the menu, which the shell does by showing none. So the button
+// event after a press that may bring the menu (a context press) waits until the page has reported
+// that press and its menu, and every mouse event waits while a menu the page reported has not
+// been answered yet: each one then reaches the page, and is reported like any other.
 //
 // The page reports what it has taken as running counts in its document; a new document starts
 // its counts afresh, and everything that went on before it counts as taken. An event the page
 // will never report (a key an input method keeps, a press the engine keeps for itself) would
 // hold the line for good: once the page has said nothing for `bound` while an event waits, every
-// event that went on counts as taken and the waiting ones go on. The bound is far longer than the
-// stalls of a busy machine (seconds), so the order holds through them; a page known to be still
-// at work (page_busy) starts it again.
+// event that went on counts as taken and the waiting ones go on, and the line names the oldest
+// event it was waiting for (given_up()), for the log. The bound is far longer than the stalls of
+// a busy machine (seconds), so the order holds through them; a page known to be still at work
+// (page_busy) starts it again.
 //
 // Pure bookkeeping with an injected clock; no toolkit types. The shell owns one for the window and
 // calls it on the main thread only.
@@ -53,12 +61,21 @@ class InputLine {
   bool next();
 
   // An event that went on reached the page's view: the page will report taking it. An event the
-  // toolkit gave elsewhere (a popup's grab, another widget) is never told here.
-  void reached(Kind kind);
+  // toolkit gave elsewhere (a popup's grab, another widget) is never told here. `what` names it
+  // for the log; `context_press` marks a press that may bring the engine's context menu.
+  void reached(Kind kind, std::string what = {}, bool context_press = false);
 
   // The page's report: in its document `document`, it has taken `keys` key events and `buttons`
-  // button events so far.
-  void report(const std::string& document, std::uint64_t keys, std::uint64_t buttons);
+  // button events so far, and been given `menus` context menus.
+  void report(const std::string& document, std::uint64_t keys, std::uint64_t buttons,
+              std::uint64_t menus = 0);
+
+  // The window has answered a context menu the engine asked to show: the engine takes the mouse
+  // again (the shell tells this once the answer has gone, not while it is being given).
+  void menu_answered();
+
+  // Once, after the bound ended a wait: the event the line was waiting for the page to report.
+  std::optional<std::string> given_up();
 
   // The page is still at work on what it was given (its process has stopped answering the
   // engine): the silence so far is a stall, not an event left unreported, and the bound starts
@@ -78,19 +95,27 @@ class InputLine {
     std::int64_t reached = 0;
     std::int64_t reported = 0;  // the page's last running count
     std::int64_t base = 0;
+    std::deque<std::string> untaken;  // the names of the events reached and not yet taken
     std::int64_t taken() const;
-    void take_all() { base = reached - reported; }
+    void take_all();
+    void forget_taken();
   };
 
   bool may_go(Kind kind) const;
+  bool mouse_held() const;
+  std::string waited_for(Kind kind) const;
   bool button_waits() const;
+  void take_all();
 
   Clock clock_;
   std::chrono::milliseconds bound_;
   std::deque<Kind> waiting_;
   Count keys_;
   Count buttons_;
+  Count menus_;  // reached: the menus the window answered; reported: those the page was given
+  std::int64_t context_press_ = 0;  // the button count that takes the last context press
   std::string document_;
+  std::optional<std::string> given_up_;
   // The later of the last report and the moment the oldest waiting event began to wait.
   std::chrono::steady_clock::time_point quiet_since_{};
 };

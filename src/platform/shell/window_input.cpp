@@ -5,7 +5,10 @@
 // once. An event the line keeps waits as a copy and is dispatched as GTK would have, once its
 // turn comes: when the page's script reports what it has taken (bridge_script.h), or when the
 // line's bound of silence has passed. Only events that reached the view while dispatched are
-// counted: one a grab took elsewhere (a popup's) is never reported by the page.
+// counted: one a grab took elsewhere (a popup's) is never reported by the page. A press of the
+// right button is marked for the line as one that may bring the engine's context menu, and the
+// line is told when the engine asks for a menu, once the shell's answer (none) has gone back.
+// A wait that runs out the line's bound is written to standard error with the event it waited on.
 // A press that GDK follows with its double or triple press is dispatched alone, once that second
 // event has left GDK's queue: the engine counts clicks from the presses' times itself, and drops a
 // press it sees followed by such an event in the queue.
@@ -33,6 +36,8 @@ struct WindowInput {
   bool handing = false;                         // an event of the line is being dispatched
   bool reached = false;                         // ... and the view took it
   guint timer = 0;                              // the end of the line's wait, while one is set
+  unsigned menus_asked = 0;                     // context menus the engine asked for ...
+  guint menu_idle = 0;                          // ... told to the line once their answers went
   WebKitUserContentManager* content = nullptr;  // a reference of our own, for the reports
 
   ~WindowInput() {
@@ -40,6 +45,7 @@ struct WindowInput {
     for (GdkEvent* event : held) gdk_event_free(event);
     if (press_before_double != nullptr) gdk_event_free(press_before_double);
     if (timer != 0) g_source_remove(timer);
+    if (menu_idle != 0) g_source_remove(menu_idle);
   }
 };
 
@@ -77,13 +83,34 @@ bool double_press(const GdkEvent* event) {
   return event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS;
 }
 
+// The event's name in the log: "press of button 3", "release of key 38".
+std::string event_name(const GdkEvent* event) {
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+      return "press of key " + std::to_string(event->key.hardware_keycode);
+    case GDK_KEY_RELEASE:
+      return "release of key " + std::to_string(event->key.hardware_keycode);
+    case GDK_BUTTON_PRESS:
+      return "press of button " + std::to_string(event->button.button);
+    case GDK_BUTTON_RELEASE:
+      return "release of button " + std::to_string(event->button.button);
+    default:
+      return "event of type " + std::to_string(event->type);
+  }
+}
+
 // Dispatches an event of the line as GTK would have, and tells the line when the view took it.
 void hand(WindowInput& input, GdkEvent* event, InputLine::Kind kind) {
   input.handing = true;
   input.reached = false;
   gtk_main_do_event(event);
   input.handing = false;
-  if (input.reached && kind != InputLine::Kind::pointer) input.line.reached(kind);
+  if (input.reached && kind != InputLine::Kind::pointer) {
+    // The engine asks for its context menu on a press of the right button.
+    const bool context_press =
+        event->type == GDK_BUTTON_PRESS && event->button.button == GDK_BUTTON_SECONDARY;
+    input.line.reached(kind, event_name(event), context_press);
+  }
 }
 
 gboolean on_deadline(gpointer data);
@@ -95,6 +122,10 @@ void pump(WindowInput& input) {
     input.held.pop_front();
     hand(input, event, *line_kind(event));
     gdk_event_free(event);
+  }
+  if (const auto given_up = input.line.given_up()) {
+    g_printerr("input: the line waited %lld ms on the %s and went on without it\n",
+               static_cast<long long>(kInputHoldBound.count()), given_up->c_str());
   }
   if (input.timer != 0) {
     g_source_remove(input.timer);
@@ -174,8 +205,26 @@ void on_input_report(WebKitUserContentManager*, WebKitJavascriptResult* result, 
   const auto report = read_input_report(std::string_view(text.get(), std::strlen(text.get())),
                                         input->runtime->message_key);
   if (!report) return;
-  input->line.report(report->document, report->keys, report->buttons);
+  input->line.report(report->document, report->keys, report->buttons, report->menus);
   pump(*input);
+}
+
+gboolean on_menu_answered(gpointer data) {
+  auto* input = static_cast<WindowInput*>(data);
+  input->menu_idle = 0;
+  for (; input->menus_asked > 0; --input->menus_asked) input->line.menu_answered();
+  pump(*input);
+  return G_SOURCE_REMOVE;
+}
+
+// The engine asks the window to show its context menu, and starts taking the mouse again once
+// the answer (none shown, view_lockdown.cpp) has gone back: the line is told after this emission.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                         gpointer data) {
+  auto* input = static_cast<WindowInput*>(data);
+  ++input->menus_asked;
+  if (input->menu_idle == 0) input->menu_idle = g_idle_add(on_menu_answered, input);
+  return FALSE;
 }
 
 }  // namespace
@@ -188,6 +237,7 @@ void install_window_input(ShellRuntime& runtime) {
        {"key-press-event", "key-release-event", "button-press-event", "button-release-event"}) {
     g_signal_connect(runtime.view, signal, G_CALLBACK(on_view_event), input);
   }
+  g_signal_connect(runtime.view, "context-menu", G_CALLBACK(on_context_menu), input);
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(runtime.view);
   input->content = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
   const std::string signal = "script-message-received::" + std::string(kInputHandlerName);

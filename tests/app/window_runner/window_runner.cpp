@@ -96,7 +96,10 @@ const desktop = (() => {
     },
     // Keys and clicks through the X server, each delivered `after` ms after the one before:
     // {key: '2', after: 60} (by its X key name) or {click: [x, y], after: 0} (in the view's own
-    // pixels). Resolves once the server holds them all, before most are delivered.
+    // pixels); a click's `button` (1 to 9, the first by default), or {down: [x, y], button} and
+    // {up: true, button} for a button held (a chord), {move: [x, y]} the pointer alone; {remap: true}: another program changes the
+    // keyboard's key-code mapping, as a scanner plugged in does. Resolves once the server holds
+    // them all, before most are delivered.
     hands: (events) => act({act: 'hands', events}),
     ticks: () => act({act: 'ticks'}),
     hold: () => act({act: 'hold'}),
@@ -425,11 +428,21 @@ void WindowRunner::play_hands(const nlohmann::json& list) {
     if (!item.is_object()) continue;
     HandEvent event;
     event.after_ms = item.value("after", 0u);
+    event.button = item.value("button", 1u);
     const nlohmann::json click = item.value("click", nlohmann::json());
-    if (click.is_array() && click.size() == 2) {
-      event.kind = HandEvent::Kind::click;
-      event.x = click[0].get<double>();
-      event.y = click[1].get<double>();
+    const nlohmann::json down = item.value("down", nlohmann::json());
+    const nlohmann::json move = item.value("move", nlohmann::json());
+    const nlohmann::json& place = click.is_array() ? click : down.is_array() ? down : move;
+    if (place.is_array() && place.size() == 2) {
+      event.kind = click.is_array()  ? HandEvent::Kind::click
+                   : down.is_array() ? HandEvent::Kind::down
+                                     : HandEvent::Kind::move;
+      event.x = place[0].get<double>();
+      event.y = place[1].get<double>();
+    } else if (item.value("up", false)) {
+      event.kind = HandEvent::Kind::up;
+    } else if (item.value("remap", false)) {
+      event.kind = HandEvent::Kind::remap;
     } else {
       event.key = item.value("key", "");
     }

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
 #include "x_test.h"
@@ -27,6 +28,14 @@ std::string XHands::play(GtkWidget* view, const std::vector<HandEvent>& events) 
   // Every key is looked up before anything is queued: a flow gets all its events or none.
   std::vector<KeyStroke> strokes;
   for (const HandEvent& event : events) {
+    if (event.kind == HandEvent::Kind::remap && remap_code_ == 0) {
+      // Bound at once, so that no key of these events is given the same spare key.
+      remap_code_ = spare_key_code(display_);
+      if (remap_code_ == 0) return "the keyboard has no spare key to map";
+      KeySym symbols[] = {XK_F21, XK_F21};
+      XChangeKeyboardMapping(display_, static_cast<int>(remap_code_), 2, symbols, 1);
+      XSync(display_, False);
+    }
     if (event.kind != HandEvent::Kind::key) {
       strokes.push_back({});
       continue;
@@ -52,11 +61,23 @@ std::string XHands::play(GtkWidget* view, const std::vector<HandEvent>& events) 
       XTestFakeKeyEvent(display_, strokes[i].code, True, shifted ? 0 : event.after_ms);
       XTestFakeKeyEvent(display_, strokes[i].code, False, 0);
       if (shifted) XTestFakeKeyEvent(display_, shift, False, 0);
+    } else if (event.kind == HandEvent::Kind::up) {
+      XTestFakeButtonEvent(display_, event.button, False, event.after_ms);
+    } else if (event.kind == HandEvent::Kind::remap) {
+      // The server keeps this connection's requests behind its delays: the mapping changes here,
+      // between the events before and after it, as a scanner plugged in would change it.
+      XTestFakeRelativeMotionEvent(display_, 0, 0, event.after_ms);
+      remapped_ = !remapped_;
+      const KeySym symbol = remapped_ ? XK_F20 : XK_F21;
+      KeySym symbols[] = {symbol, symbol};
+      XChangeKeyboardMapping(display_, static_cast<int>(remap_code_), 2, symbols, 1);
     } else {
       const RootPoint at = root_point(view_window, event.x, event.y);
       XTestFakeMotionEvent(display_, -1, at.x, at.y, event.after_ms);
-      XTestFakeButtonEvent(display_, 1, True, 0);
-      XTestFakeButtonEvent(display_, 1, False, 0);
+      if (event.kind != HandEvent::Kind::move)
+        XTestFakeButtonEvent(display_, event.button, True, 0);
+      if (event.kind == HandEvent::Kind::click)
+        XTestFakeButtonEvent(display_, event.button, False, 0);
     }
   }
   XFlush(display_);

@@ -22,10 +22,18 @@ namespace zelkor::window_runner {
 
 // One thing the hands do, `after_ms` after the one before it (the first after the call).
 struct HandEvent {
-  enum class Kind { key, click };
+  enum class Kind {
+    key,    // a key struck: pressed and released
+    click,  // the pointer brought to (x, y) and `button` pressed and released there
+    down,   // the pointer brought to (x, y) and `button` pressed and held there (a chord's first)
+    up,     // `button` let go where the pointer is
+    move,   // the pointer brought to (x, y)
+    remap,  // another program (a scanner plugged in) changes the keyboard's key-code mapping
+  };
   Kind kind = Kind::key;
   std::string key;      // a key's X key name ("2", "a", "H", "Tab", "BackSpace", "U0646")
   double x = 0, y = 0;  // a click's place, in the view's own pixels
+  unsigned button = 1;  // the mouse's button, 1 to 9 (3 the right one; 8 and 9 back and forward)
   unsigned after_ms = 0;
 };
 
@@ -43,6 +51,8 @@ class XHands {
 
  private:
   _XDisplay* display_ = nullptr;
+  unsigned remap_code_ = 0;  // the spare key a mapping change binds, once one was asked for
+  bool remapped_ = false;    // which of its two symbols it was bound to last
 };
 
 }  // namespace zelkor::window_runner

@@ -21,10 +21,7 @@ unsigned key_code(Display* display, const std::string& name) {
   return symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
 }
 
-namespace {
-
-// The highest key code that carries no symbol at all, given `symbol`; 0 when none is spare.
-unsigned bind_spare_key(Display* display, KeySym symbol) {
+unsigned spare_key_code(Display* display) {
   int low = 0;
   int high = 0;
   XDisplayKeycodes(display, &low, &high);
@@ -40,6 +37,14 @@ unsigned bind_spare_key(Display* display, KeySym symbol) {
     if (empty) spare = static_cast<unsigned>(code);
   }
   XFree(map);
+  return spare;
+}
+
+namespace {
+
+// A key code that carries no symbol at all, given `symbol`; 0 when none is spare.
+unsigned bind_spare_key(Display* display, KeySym symbol) {
+  const unsigned spare = spare_key_code(display);
   if (spare == 0) return 0;
   KeySym symbols[] = {symbol, symbol};
   XChangeKeyboardMapping(display, static_cast<int>(spare), 2, symbols, 1);

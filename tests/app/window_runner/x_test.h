@@ -20,6 +20,9 @@ bool has_xtest(_XDisplay* display);
 // or the keyboard has no such key.
 unsigned key_code(_XDisplay* display, const std::string& name);
 
+// The highest key code that carries no symbol at all; 0 when none is spare.
+unsigned spare_key_code(_XDisplay* display);
+
 // How a key is struck: its code, and whether Shift is held for it (a capital letter). A symbol the
 // keyboard lacks (a Persian letter by its Unicode name, "U0646") is first given a spare key of the
 // keyboard, as a Persian layout would have it; the toolkit reads the keyboard's map anew before

@@ -18,8 +18,11 @@ using std::chrono::steady_clock;
 
 // A script of what happens, words apart:
 //   k  a key event made          b  a button event made        p  pointer motion made
-//   x  a button event the toolkit gives elsewhere (it goes on, but never reaches the view)
-//   r<document>:<keys>:<buttons>  the page's report           t<ms>  the time passing
+//   c  a press of the right button (a context press: the engine may bring its menu up)
+//   x  a button event the toolkit gives elsewhere (it goes on, but never reaches the view: a
+//      popup's grab, the focus gone to another window)
+//   m  the window has answered a context menu the engine asked for
+//   r<document>:<keys>:<buttons>[:<menus>]  the page's report      t<ms>  the time passing
 //   busy  the page is known to be still at work
 // The page has said hello from its document "a" (its counts at 0) before each script starts.
 // The answer: the letters of the events that went on to the engine, in the order they went.
@@ -28,6 +31,7 @@ struct Shell {
   InputLine line{[this] { return now; }};
   std::deque<char> held;
   std::string handed;
+  std::vector<std::string> given_up;  // what each wait the bound ended was waiting for
 
   Shell() { play("ra:0:0"); }
 
@@ -39,7 +43,7 @@ struct Shell {
 
   void hand(char letter) {
     handed.push_back(letter);
-    if (letter != 'x' && letter != 'p') line.reached(kind(letter));
+    if (letter != 'x' && letter != 'p') line.reached(kind(letter), {letter}, letter == 'c');
   }
 
   void pump() {
@@ -47,6 +51,7 @@ struct Shell {
       hand(held.front());
       held.pop_front();
     }
+    if (auto what = line.given_up()) given_up.push_back(*what);
   }
 
   void play(const std::string& script) {
@@ -58,11 +63,15 @@ struct Shell {
         line.page_busy();
       } else if (what == 't') {
         now += milliseconds(std::stoi(word.substr(1)));
+      } else if (word == "m") {
+        line.menu_answered();
       } else if (what == 'r') {
         const auto first = word.find(':');
         const auto second = word.find(':', first + 1);
+        const auto third = word.find(':', second + 1);
         line.report(word.substr(1, first - 1), std::stoull(word.substr(first + 1, second)),
-                    std::stoull(word.substr(second + 1)));
+                    std::stoull(word.substr(second + 1, third)),
+                    third == std::string::npos ? 0 : std::stoull(word.substr(third + 1)));
       } else if (line.arrive(kind(what))) {
         hand(what);
       } else {
@@ -119,12 +128,69 @@ TEST(InputLine, EachEventGoesOnOnlyOnceThePageHasTakenEveryEventOfTheOtherKindBe
       // a key the test tool put straight on the view, reported with the line's own
       {"a report of more than reached lines the counts up", "ra:1:0 k b", "k"},
       {"... and the line's own key is counted from there", "ra:1:0 k b ra:2:0", "kb"},
+      // every button the page reports as a press or release of its own: the middle, back and
+      // forward buttons as the first; a button pressed while another is held (a chord)
+      {"a middle click then keys", "b b k k ra:0:1 ra:0:2", "bbkk"},
+      {"a chord of two buttons then keys", "b b b b k ra:0:4", "bbbbk"},
+      {"a double click then keys", "b b b b k ra:0:3", "bbbb"},
+      {"... the key once the last release is reported", "b b b b k ra:0:4", "bbbbk"},
+      {"a triple click then keys", "b b b b b b k k ra:0:6", "bbbbbbkk"},
+      // the right button: the engine takes no mouse event while its context menu is up, so
+      // the release waits for the press's report with its menu and the window's answer
+      {"a right-click: the release waits for the press", "c b k", "c"},
+      {"... and for the window's answer to its menu", "c b k ra:0:1:1", "c"},
+      {"... then goes on, and the key once it is reported", "c b k ra:0:1:1 m ra:0:2:1", "cbk"},
+      {"... the answer may come before the report", "c b k m ra:0:1:1 ra:0:2:1", "cbk"},
+      {"a right press the engine gave no menu", "c b k ra:0:1:0 ra:0:2:0", "cbk"},
+      {"motion waits for the menu too", "c p p ra:0:1:1", "c"},
+      {"... and goes on with the answer", "c p p ra:0:1:1 m", "cpp"},
+      {"keys typed before the right-click go first", "k k c b ra:2:0", "kkc"},
+      {"... and its release after the menu", "k k c b ra:2:0 ra:2:1:1 m", "kkcb"},
+      {"two right-clicks in a row", "c b c b k ra:0:1:1 m ra:0:2:1 ra:0:3:1 m ra:0:4:2", "cbcbk"},
+      {"a left and right chord then keys",
+       "b c b b k k ra:0:1 ra:0:2:1 m ra:0:3:1 ra:0:4:1 ra:2:4:1", "bcbbkk"},
+      {"a right and left chord then keys", "c b b b k ra:0:1:1 m ra:0:2:1 ra:0:3:1 ra:0:4:1",
+       "cbbbk"},
+      {"a menu the menu key brought holds the mouse", "k ra:1:0:1 b p", "k"},
+      {"... until the window answered it", "k ra:1:0:1 b p m", "kbp"},
+      {"a reload ends a menu's hold", "c b rnew:0:0:0", "cb"},
+      // events the toolkit handles between a press and the keys after it (a keyboard mapping
+      // changed, the focus gone and back) are not on the line: the keys still wait for the press
+      {"a press, a grab's release, keys", "b x k ra:0:1", "bxk"},
+      {"keys after a press whose release went to another window wait for the press", "b x k k",
+       "bx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + c.script);
     Shell shell;
     shell.play(c.script);
     EXPECT_EQ(shell.handed, c.handed);
+    // Where no time passes, no wait has run out its bound: the page reported what it was given.
+    if (std::string(" ").append(c.script).find(" t") == std::string::npos) {
+      EXPECT_EQ(shell.given_up, std::vector<std::string>{});
+    }
+  }
+}
+
+// The bound ends a wait only for what the page never reports, and names it for the log.
+TEST(InputLine, AWaitTheBoundEndsNamesTheEventItWaitedFor) {
+  struct Case {
+    const char* what;
+    const char* script;
+    std::vector<std::string> given_up;
+  };
+  const std::vector<Case> cases = {
+      {"a key never reported", "k b t8000", {"k"}},
+      {"a right press never reported", "c b t8000", {"c"}},
+      {"a menu never answered", "c b ra:0:1:1 t8000", {"answer to the page's context menu"}},
+      {"the second of two keys", "k k b ra:1:0 t8000", {"k"}},
+      {"nothing while the page reports", "k b t7000 ra:1:0 t7000", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.script);
+    Shell shell;
+    shell.play(c.script);
+    EXPECT_EQ(shell.given_up, c.given_up);
   }
 }
 

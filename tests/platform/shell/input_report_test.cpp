@@ -1,5 +1,5 @@
-// The page's reports of the keys and mouse buttons it has taken, as the window reads them: only a
-// report in the run's own form with its message key counts.
+// The page's reports of the keys and mouse buttons it has taken and the context menus it was given,
+// as the window reads them: only a report in the run's own form with its message key counts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,24 +18,26 @@ TEST(InputReport, OnlyAReportWithTheRunsKeyInItsOwnFormIsRead) {
     std::string document;
     std::uint64_t keys;
     std::uint64_t buttons;
+    std::uint64_t menus;
   };
   const std::vector<Case> cases = {
-      {key + " 4711 0 0", true, "4711", 0, 0},
-      {key + " 4711 12 3", true, "4711", 12, 3},
-      {key + " 4711 18446744073709551615 1", true, "4711", 18446744073709551615u, 1},
+      {key + " 4711 0 0 0", true, "4711", 0, 0, 0},
+      {key + " 4711 12 3 2", true, "4711", 12, 3, 2},
+      {key + " 4711 18446744073709551615 1 0", true, "4711", 18446744073709551615u, 1, 0},
       // another key, or none
-      {"0123456789abcdef0123456789abcdee 4711 1 1", false, "", 0, 0},
-      {"4711 1 1", false, "", 0, 0},
-      {" 4711 1 1", false, "", 0, 0},
+      {"0123456789abcdef0123456789abcdee 4711 1 1 0", false, "", 0, 0, 0},
+      {"4711 1 1 0", false, "", 0, 0, 0},
+      {" 4711 1 1 0", false, "", 0, 0, 0},
       // not the form
-      {key + " 4711 1", false, "", 0, 0},
-      {key + " 4711 1 1 1", false, "", 0, 0},
-      {key + " 4711 1 1 ", false, "", 0, 0},
-      {key + "  1 1", false, "", 0, 0},
-      {key + " 4711 -1 1", false, "", 0, 0},
-      {key + " 4711 1 x", false, "", 0, 0},
-      {key + " 4711 1 18446744073709551616", false, "", 0, 0},
-      {"", false, "", 0, 0},
+      {key + " 4711 1 1", false, "", 0, 0, 0},
+      {key + " 4711 1 1 1 1", false, "", 0, 0, 0},
+      {key + " 4711 1 1 0 ", false, "", 0, 0, 0},
+      {key + "  1 1 0", false, "", 0, 0, 0},
+      {key + " 4711 -1 1 0", false, "", 0, 0, 0},
+      {key + " 4711 1 x 0", false, "", 0, 0, 0},
+      {key + " 4711 1 1 x", false, "", 0, 0, 0},
+      {key + " 4711 1 18446744073709551616 0", false, "", 0, 0, 0},
+      {"", false, "", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -45,8 +47,9 @@ TEST(InputReport, OnlyAReportWithTheRunsKeyInItsOwnFormIsRead) {
     EXPECT_EQ(report->document, c.document);
     EXPECT_EQ(report->keys, c.keys);
     EXPECT_EQ(report->buttons, c.buttons);
+    EXPECT_EQ(report->menus, c.menus);
   }
-  EXPECT_FALSE(read_input_report(key + " 4711 1 1", ""));
+  EXPECT_FALSE(read_input_report(key + " 4711 1 1 0", ""));
 }
 
 TEST(InputReport, ThePageScriptCarriesTheKeyOnlyInsideItsMessages) {
