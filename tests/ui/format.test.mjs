@@ -271,6 +271,20 @@ test('typed quantities: read as the cashier meant them, or no number at all', ()
     ['2 \u0639\u062f\u062f \u0628\u0632\u0631\u06af', NaN],
     ['2kg', 2],
     ['\u06f3 \u0648\u0627\u062d\u062f', 3], // ۳ واحد
+    // Only a known unit is left out: any other word may multiply the number, named or not.
+    ['\u06f2 \u06a9\u0631\u0648\u0631', NaN], // ۲ کرور
+    ['2 lakh', NaN],
+    ['2 gross', NaN],
+    ['\u06f2 \u062f\u0647\u200c\u062a\u0627', NaN], // ۲ ده‌تا
+    ['\u06f2 \u062f\u0647\u062a\u0627', NaN], // ۲ دهتا
+    ['\u06f2 \u0635\u062f\u062a\u0627', NaN], // ۲ صدتا
+    ['2 score', NaN],
+    ['2 banana', NaN],
+    ['\u06f2 \u067e\u0631\u0633', 2], // ۲ پرس
+    ['\u06f1\u066b\u06f5 \u06a9\u06cc\u0644\u0648', 1.5], // ۱٫۵ کیلو
+    ['\u06f1\u066b\u06f5 \u0643\u064a\u0644\u0648', 1.5], // ۱٫۵ كيلو, Arabic letters
+    ['3 \u0645\u06cc\u0644\u06cc\u200c\u0644\u06cc\u062a\u0631', 3], // ۳ میلی‌لیتر
+    ['2 PCS', 2],
   ];
   for (const [typed, read] of cases) {
     assert.equal(F.readQuantity(typed), read, JSON.stringify(typed));

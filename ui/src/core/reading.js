@@ -73,63 +73,94 @@ export function parseDecimal(text) {
 
 // A quantity typed into a line editor, read as the cashier meant it or not at all: Persian and
 // Arabic-Indic digits read as ASCII, and one decimal point written ".", "٫" or "/" (the Persian
-// keyboard's point), so "2/5" and "۲٫۵" are 2.5; one word after the number (a unit, "۲ عدد") is
-// left out; a leading minus stays, for the caller to refuse. An empty field means one. Any other
-// text is no number (NaN): a comma ("1,5" may be a decimal or a thousands separator), a second
-// point, a sign in between, an exponent ("1e3"), a digit after the word, more than one word or a
-// word that speaks of a number ("۲ و نیم", "۲ نیم", "۲ هزار", "۲ هزارتا", "2 thousands", "۲ دوجین",
-// "۲ میلیارد"), and more
-// than three decimals. Dropping such characters or words would give another number (15, 25, 13,
-// 2) than the one meant.
+// keyboard's point), so "2/5" and "۲٫۵" are 2.5; one known unit after the number ("۲ عدد",
+// "۲ تا", "0.5 kg") is left out; a leading minus stays, for the caller to refuse. An empty field
+// means one. Any other text is no number (NaN): a comma ("1,5" may be a decimal or a thousands
+// separator), a second point, a sign in between, an exponent ("1e3"), a digit after the word,
+// more than one word, any word that is not a known unit ("۲ و نیم", "۲ هزار", "۲ کرور", "۲ ده‌تا",
+// "2 lakh", "2 gross": a word that multiplies or adds to the number, named or not, would give
+// another number than the one meant), and more than three decimals.
 const QUANTITY = /^(-?)(\d*)(?:[./\u066b](\d*))?(?:\s*(\p{L}[\p{L}\u200c]*))?$/u;
-// Words that add to or multiply the number before them, alone or after "و" (and).
-const NUMBER_WORDS = new Set([
-  'و',
-  'نیم',
-  'ربع',
-  'صد',
-  'هزار',
-  'میلیون',
-  'ملیون',
-  'میلیارد',
-  'بیلیون',
-  'تریلیون',
-  'جین',
-  'دوجین',
-  'درصد',
-  'half',
-  'quarter',
-  'hundred',
-  'thousand',
-  'dozen',
-  'million',
-  'billion',
-  'trillion',
-  'percent',
-  'and',
-  'k',
+// The units a quantity may be followed by, written without zero-width non-joiners, in lower case
+// and with the Persian forms of the Arabic letters kaf and yeh.
+const QUANTITY_UNITS = new Set([
+  'تا',
+  'عدد',
+  'دانه',
+  'واحد',
+  'پرس',
+  'سیخ',
+  'برش',
+  'تکه',
+  'کیلو',
+  'کیلوگرم',
+  'گرم',
+  'لیتر',
+  'میلیلیتر',
+  'سیسی',
+  'بسته',
+  'کارتن',
+  'جعبه',
+  'لیوان',
+  'فنجان',
+  'بطری',
+  'قوطی',
+  'کاسه',
+  'ظرف',
+  'پیمانه',
+  'اسکوپ',
+  'pc',
+  'pcs',
+  'piece',
+  'pieces',
+  'unit',
+  'units',
+  'kg',
+  'kgs',
+  'g',
+  'gr',
+  'gram',
+  'grams',
+  'l',
+  'liter',
+  'liters',
+  'litre',
+  'litres',
+  'ml',
+  'cc',
+  'pack',
+  'packs',
+  'box',
+  'boxes',
+  'carton',
+  'cartons',
+  'cup',
+  'cups',
+  'glass',
+  'glasses',
+  'bottle',
+  'bottles',
+  'can',
+  'cans',
+  'bowl',
+  'bowls',
+  'slice',
+  'slices',
+  'portion',
+  'portions',
+  'serving',
+  'servings',
+  'scoop',
+  'scoops',
 ]);
 
-// Endings that leave such a word speaking of a number: the counter "تا" ("هزارتا"), the plural
-// ("هزارها", "هزاران", "thousands", "halves").
-const NUMBER_WORD_ENDINGS = ['تا', 'ها', 'های', 'ان', 's', 'es'];
-
-function numberWord(stem) {
-  return NUMBER_WORDS.has(stem) || (stem.startsWith('و') && NUMBER_WORDS.has(stem.slice(1)));
-}
-
-function speaksOfNumber(word) {
-  if (word === undefined) return false;
-  const lower = word.replace(/\u200c/g, '').toLowerCase();
-  if (numberWord(lower) || (lower.endsWith('ves') && numberWord(`${lower.slice(0, -3)}f`))) {
-    return true;
-  }
-  return NUMBER_WORD_ENDINGS.some(
-    (ending) =>
-      lower.length > ending.length &&
-      lower.endsWith(ending) &&
-      numberWord(lower.slice(0, -ending.length)),
-  );
+function knownUnit(word) {
+  const plain = word
+    .replace(/\u200c/g, '')
+    .replace(/\u0643/g, '\u06a9')
+    .replace(/[\u064a\u0649]/g, '\u06cc')
+    .toLowerCase();
+  return QUANTITY_UNITS.has(plain);
 }
 
 // A quantity is written to the thousandth at most (a gram of a kilogram), as the register keeps
@@ -143,7 +174,11 @@ function quantityReading(text) {
     .trim();
   if (typed === '') return { value: 1, refusal: '' };
   const match = QUANTITY.exec(typed);
-  if (!match || match[2] + (match[3] ?? '') === '' || speaksOfNumber(match[4])) {
+  if (
+    !match ||
+    match[2] + (match[3] ?? '') === '' ||
+    (match[4] !== undefined && !knownUnit(match[4]))
+  ) {
     return { value: NaN, refusal: T.QUANTITY_UNREADABLE };
   }
   const whole = match[2] || '0';
