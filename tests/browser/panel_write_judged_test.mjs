@@ -188,6 +188,81 @@ test('a settlement that never arrived is not told done once another device remov
   }
 });
 
+// What another device did to order 3001 meanwhile, and what the manager is told of her own send
+// of the same, whether it was her first send or one pressed again after its answer was lost.
+const SETTLED_ELSEWHERE = 'این سفارش در این فاصله در جای دیگری تسویه شده است';
+const SETTLED_ELSEWHERE_END = '؛ تسویهٔ شما ثبت نشد.';
+const BY_CARD = 'کارت\u200cخوان - ';
+const REMOVED_ELSEWHERE = 'این سفارش در این فاصله در جای دیگری حذف شده است؛ درخواست حذف شما فرستاده نشد.';
+const REMOVED_ALREADY =
+  'این سفارش دیگر در فهرست سفارش\u200cها نیست؛ حذف شده است، با همین درخواست یا در جای دیگری.';
+const REASON = 'مشتری رفت';
+
+test('a settlement or a removal another device made meanwhile is told as done elsewhere, with how, never as hers', async () => {
+  const settleByCard = (device) => device.post('/orders/3001/settle', { order_id: 3001, method: 'card' });
+  const removeThere = (device) => device.post('/orders/3001/trash', { order_id: 3001, reason: REASON });
+  const paidByCard = async (server) => {
+    const held = await orderOf(server, 3001);
+    assert.deepEqual([held.settled, held.payment?.method], [true, 'card']);
+    return `${SETTLED_ELSEWHERE}: ${BY_CARD}${money(held.total.toLocaleString('en-US'))}${SETTLED_ELSEWHERE_END}`;
+  };
+  const removed = async (server) => {
+    assert.equal((await orderOf(server, 3001)).status, 'trashed');
+  };
+  const settleDialog = async (page, flow) => {
+    await flow.click('[data-order-card="3001"] [data-settle]');
+    await page.selectOption('#panel-settle-method', 'cash');
+    await quiet(page);
+  };
+  const trashDialog = async (page, flow) => {
+    await flow.click('[data-order-card="3001"] [data-trash]');
+    await page.fill('#panel-trash-reason', REASON);
+    await quiet(page);
+  };
+  const cases = [
+    { name: 'settlement, first send', open: settleDialog, press: '#panel-submit-settle', path: '/orders/3001/settle',
+      other: settleByCard, lost: false, told: paidByCard, kind: 'error' },
+    { name: 'settlement pressed again after a lost send', open: settleDialog, press: '#panel-submit-settle',
+      path: '/orders/3001/settle', other: settleByCard, lost: true, told: paidByCard, kind: 'error' },
+    { name: 'removal, first send', open: trashDialog, press: '#panel-submit-trash', path: '/orders/3001/trash',
+      other: removeThere, lost: false, told: async (server) => (await removed(server), REMOVED_ELSEWHERE),
+      kind: 'error' },
+    { name: 'removal pressed again after a lost send', open: trashDialog, press: '#panel-submit-trash',
+      path: '/orders/3001/trash', other: removeThere, lost: true,
+      told: async (server) => (await removed(server), REMOVED_ALREADY), kind: 'ok' },
+  ];
+  for (const c of cases) {
+    const session = await openPanelSession('all_active');
+    const { page, server } = session;
+    const flow = panelFlow(session);
+    try {
+      const device = await secondDevice(server);
+      await flow.click('[data-view="orders"]');
+      await c.open(page, flow);
+      if (c.lost) {
+        await dropNext(server, c.path);
+        await flow.click(c.press);
+        await assertMaybeArrived(flow);
+        await flow.clearToast();
+      }
+      await c.other(device);
+      const mine = (await requestsTo(server, c.path)).length;
+      await flow.click(c.press);
+      const told = await c.told(server);
+      assert.deepEqual(await flow.toast(), [told, c.kind], c.name);
+      assert.equal(await flow.modal(), null, c.name);
+      // Pressed again, her send is judged on the server's state and goes no more; a first send
+      // went once, refused.
+      assert.equal((await requestsTo(server, c.path)).length, mine + (c.lost ? 0 : 1), c.name);
+      assert.equal(await flow.count('[data-order-card="3001"]'), 0, c.name);
+      if (c.name === 'settlement, first send') await session.screenshots('panel-settled-elsewhere');
+      assert.deepEqual(session.consoleErrors.filter((e) => !/status of 409/.test(e)), [], c.name);
+    } finally {
+      await session.stop();
+    }
+  }
+});
+
 test('a supplier payment pressed again after its answer was lost is held to what the reloaded invoice owes', async () => {
   const session = await openPanelSession('all_active');
   const { page, server } = session;
