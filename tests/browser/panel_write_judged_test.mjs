@@ -13,13 +13,14 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fa, inPage, money, quiet } from './support/harness.mjs';
 import {
-  heldAt, lockControls, openPanelSession, openSharedPanelSession, orderOf, panelFlow, requestsTo,
-  secondDevice,
+  changeOrder, heldAt, lockControls, openPanelSession, openSharedPanelSession, orderOf, panelFlow,
+  requestsTo, secondDevice,
 } from './support/panel_session.mjs';
 
 const MAYBE_ARRIVED =
   'ممکن است این درخواست انجام شده باشد؛ فهرست آن دوباره خوانده می\u200cشود. پیش از ارسال دوباره، آن را ببینید.';
 const RESEND_TITLE = 'ارسال دوبارهٔ درخواست';
+const NO_CONNECTION = 'ارتباط با سرور برقرار نشد';
 const RESEND_QUESTION =
   'ممکن است همین درخواست پیش\u200cتر انجام شده باشد. اگر در فهرست نیست، دوباره ارسال شود؟';
 const SENT_AT = 'درخواستی که پاسخ آن نرسید: فرستاده\u200cشده در ';
@@ -53,10 +54,12 @@ const linesOf = (order) => order.items.map((line) => [line.name, line.qty]);
 const cartText = (lines) =>
   JSON.stringify(lines.map(([name, price, qty]) => ({ name, price, qty })));
 
-// The toast, checked to be the manager's word that the write may have arrived.
+// The toast, checked to be the manager's word that the write may have arrived: it opens with
+// what became of the answer, never with the words that no connection was made.
 async function assertMaybeArrived(flow) {
   const [said, kind] = (await flow.toast()) ?? [];
   assert.ok(said?.endsWith(`\n${MAYBE_ARRIVED}`), said);
+  assert.ok(!said.startsWith(NO_CONNECTION), said);
   assert.equal(kind, 'error');
 }
 
@@ -540,6 +543,21 @@ const SENDER_CASES = [
     },
     done: async (server) => (await cakeAtServer(server)).price === 130000,
   },
+  {
+    // Another device removes the order while the pager waits: the server refuses it on release.
+    name: 'a refused pager',
+    path: '/panel/cafe/orders/3001/pager',
+    word: null,
+    async press(flow) {
+      await flow.click('[data-view="orders"]');
+      await flow.click('[data-order-card="3001"] [data-pager]');
+      await flow.page.fill('#panel-pager-value', '7');
+      await quiet(flow.page);
+      await flow.page.click('#panel-submit-pager');
+    },
+    meanwhile: (server) => changeOrder(server, 3001, (order) => ({ ...order, status: 'trashed' })),
+    done: async (server) => (await orderOf(server, 3001)).pager_number !== 7,
+  },
 ];
 
 for (const c of SENDER_CASES) {
@@ -556,6 +574,7 @@ for (const c of SENDER_CASES) {
       await lock();
       await unlock(8, '5678');
       await flow.clearToast();
+      await c.meanwhile?.(server);
       await server.control('release', { path: c.path });
       await quiet(page);
       assert.equal(await c.done(server), true);
@@ -564,9 +583,16 @@ for (const c of SENDER_CASES) {
       await lock();
       await unlock(7, '1234');
       await quiet(page);
-      assert.deepEqual(await flow.toast(), [c.word, 'ok']);
-      assert.equal(await flow.modal(), null, 'no dialog of the ended write is left open');
-      assert.deepEqual(session.consoleErrors, []);
+      const [said, kind] = (await flow.toast()) ?? [];
+      if (c.word === null) {
+        // A refusal: the server's own word, told to her as a failure.
+        assert.ok(typeof said === 'string' && said !== '', said);
+        assert.equal(kind, 'error');
+      } else {
+        assert.deepEqual([said, kind], [c.word, 'ok']);
+        assert.equal(await flow.modal(), null, 'no dialog of the ended write is left open');
+      }
+      assert.deepEqual(session.consoleErrors.filter((e) => !/status of 409/.test(e)), []);
     } finally {
       await server.control('release', {}).catch(() => {});
       await session.stop();

@@ -13,7 +13,8 @@ import { noteWorkBarHeight, startWorkTimerTick } from './features/attendance/bar
 import { listOf } from '../core/values.js';
 import { requestRender, each, one } from './shared/dom.js';
 import { bindListPages } from './shared/list_pages.js';
-import { dialogFocusStops, dialogMainButton } from './shared/dialog_frame.js';
+import { dialogMainButton } from './shared/dialog_frame.js';
+import { focusStops, keepTabInside } from '../core/focus_stops.js';
 
 function bindWorkTimer(panel, root) {
   startWorkTimerTick(root);
@@ -94,7 +95,7 @@ const ENTER_FIELDS = 'input:not([type="checkbox"]):not([type="radio"]):not([type
 // fields) takes Enter as "on to the next field": a line half typed is never sent with the form.
 // After the last line's last field the focus moves on to what follows the lines.
 function nextField(card, field) {
-  const stops = dialogFocusStops(card).filter((element) => element.matches(ENTER_FIELDS));
+  const stops = focusStops(card).filter((element) => element.matches(ENTER_FIELDS));
   const at = stops.indexOf(field);
   return at >= 0 ? (stops[at + 1] ?? null) : null;
 }
@@ -123,20 +124,9 @@ function bindModalEnter(panel, root) {
 const tabWatched = new WeakSet();
 
 function keepTabInDialog(event) {
-  if (event.key !== 'Tab' || event.defaultPrevented || event.ctrlKey || event.altKey) return;
   if (document.querySelector('dialog[open]')) return;
   const card = document.querySelector('.panel-shell [data-modal-panel]');
-  if (!card) return;
-  const stops = dialogFocusStops(card);
-  if (stops.length === 0) return;
-  const at = stops.indexOf(document.activeElement);
-  let next = null;
-  if (at < 0) next = event.shiftKey ? stops.at(-1) : stops[0];
-  else if (!event.shiftKey && at === stops.length - 1) next = stops[0];
-  else if (event.shiftKey && at === 0) next = stops.at(-1);
-  if (next === null) return;
-  event.preventDefault();
-  next.focus();
+  if (card) keepTabInside(event, card);
 }
 
 function bindModalTab(panel) {

@@ -5,6 +5,7 @@
 import { html } from '../../core/html.js';
 import { icon } from '../../core/icons.js';
 import * as T from '../../core/texts/panel_layout.js';
+import { focusStops } from '../../core/focus_stops.js';
 
 export function modalCloseButton() {
   return html`<button type="button" class="modal-close" data-modal-close aria-label="${T.CLOSE}">${icon('close', 16)}</button>`;
@@ -52,20 +53,6 @@ export function dialogMainButton(card) {
   return null;
 }
 
-// The controls of a dialog that Tab stops at, in order: enabled, drawn, and not taken out of
-// the order by a tabindex of -1.
-const FOCUS_STOPS =
-  'a[href], button, input:not([type="hidden"]), select, textarea, [tabindex]:not([tabindex="-1"])';
-
-export function dialogFocusStops(card) {
-  return [...card.querySelectorAll(FOCUS_STOPS)].filter(
-    (element) =>
-      !element.disabled &&
-      element.getAttribute('tabindex') !== '-1' &&
-      element.getClientRects().length > 0,
-  );
-}
-
 // Where a dialog takes the focus as it opens: the field it marks `data-dialog-start` (the one
 // typed into first where a choice with its default comes before it), else its
 // first field to type into or choose from, else its main button (a dangerous one excepted: a
@@ -75,7 +62,7 @@ const START_FIELDS =
   'input:not([type="hidden"]):not([type="checkbox"]):not([type="radio"]):not([readonly]), select, textarea';
 
 export function dialogStart(card) {
-  const stops = dialogFocusStops(card);
+  const stops = focusStops(card);
   const marked = stops.find((element) => element.hasAttribute('data-dialog-start'));
   if (marked) return marked;
   const field = stops.find((element) => element.matches(START_FIELDS));
