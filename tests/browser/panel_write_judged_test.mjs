@@ -191,6 +191,26 @@ test('a settlement that never arrived is not told done once another device remov
   }
 });
 
+test('an automatic routing whose answer was lost opens no staff dialog: it may have gone, and the list is read again', async () => {
+  const session = await openPanelSession('all_active');
+  const { server } = session;
+  const flow = panelFlow(session);
+  try {
+    await server.control('panel/state', { cashier_settings: { order_routing: { mode: 'auto' } } });
+    await flow.click('[data-view="orders"]');
+    await loseNext(server, '/orders/3001/auto-assign');
+    await flow.click('[data-order-card="3001"] [data-send]');
+    await assertMaybeArrived(flow);
+    assert.equal(await flow.modal(), null);
+    assert.equal((await requestsTo(server, '/orders/3001/auto-assign')).length, 1);
+    assert.equal((await requestsTo(server, '/active-staff')).length, 0);
+    assert.equal((await orderOf(server, 3001)).status, 'preparing');
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
 // What another device did to order 3001 meanwhile, and what the manager is told of her own send
 // of the same, whether it was her first send or one pressed again after its answer was lost.
 const SETTLED_ELSEWHERE = 'این سفارش در این فاصله در جای دیگری تسویه شده است';
