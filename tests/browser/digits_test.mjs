@@ -8,7 +8,7 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, fa } from './support/harness.mjs';
-import { panelSuite } from './support/panel_session.mjs';
+import { openPanelSession, panelSuite } from './support/panel_session.mjs';
 
 const WHOLE_ONLY = 'مبلغ باید عدد صحیح و بدون ممیز باشد.';
 // The chip and the queue card count the queue's operations, and say so.
@@ -432,9 +432,19 @@ describe('numbers on screen', () => {
     assert.deepEqual((await sent()).filter(([path]) => path.startsWith('/menu/')), []);
     await inPage(page, (m) => { m.currentPanel().closeModal(); m.renderApp(); });
     await clearToast();
+  });
+});
 
-    // A quick invoice line: the unit price and the discount.
-    await tab('invoice');
+// A register whose permit records quick invoices (the default one is for food-service orders).
+describe('numbers of a quick invoice line', () => {
+  let page;
+  const flow = panelSuite((opened) => {
+    ({ page } = opened);
+  }, { open: () => openPanelSession('all_active', { serverArgs: ['--profile', 'universal_min'] }) });
+  const { click, value, toast, clearToast } = flow;
+
+  test('a price or a discount with a decimal point is refused; the Persian group separators still read', async () => {
+    await click('nav.tabs [data-view="invoice"]');
     const lines = () => inPage(page, (m) => m.currentPanel().quickInvoice.lines);
     for (const [price, discount] of [['12.5', '0'], ['12000', '۱٫۵']]) {
       await page.fill('#panel-invoice-form input[name=name]', 'کیک');

@@ -24,6 +24,8 @@ const SUMMARY_FINAL = ' — نهایی: ';
 const LINES_REQUIRED = 'حداقل یک قلم با مقدار برای فاکتور وارد کنید.';
 const DISCOUNT_TOO_LARGE = 'تخفیف نمی\u200cتواند از جمع فاکتور بیشتر باشد.';
 const INVOICE_SAVED = 'فاکتور ثبت و به انبار وارد شد.';
+const LINE_PRICE_MISSING = 'قیمت واحد قلم «';
+const LINE_PRICE_MISSING_END = '» وارد نشده است؛ فاکتور ثبت نشد.';
 const DETAIL_TITLE = 'فاکتور خرید';
 const NO_PAYMENTS = 'پرداختی ثبت نشده است.';
 const PAYMENT_TITLE = 'پرداخت فاکتور';
@@ -329,6 +331,47 @@ describe('accounting purchases and pricing', () => {
     assert.equal(await modal(), null);
     assert.equal(await count(`[data-acc-invoice="${invoice.id}"]`), 0);
     assert.equal((await server.control('panel/state')).accounting.inventory.find((i) => i.id === 7002).stock, 3.5);
+  });
+
+  test('Enter in a line field moves on and never records the invoice; a line without its unit price is refused', async () => {
+    await openSub('purchases');
+    await click('[data-acc-invoice-new]');
+    await sent();
+    await typeName(0, 'Milk');
+    await page.fill(lineField(0, 'quantity'), '۳');
+    const focused = () => page.evaluate(() => {
+      const active = document.activeElement;
+      return active.getAttribute('data-acc-inv-field') ?? `#${active.id}`;
+    });
+    // Each field of the line, then the last one: Enter goes on to the next field, past the lines
+    // to the note; nothing is sent and the dialog stays.
+    const steps = [['name', 'unit'], ['unit', 'grams'], ['grams', 'quantity'], ['quantity', 'unitPrice'],
+                   ['unitPrice', '#acc-inv-note']];
+    for (const [from, to] of steps) {
+      await page.focus(lineField(0, from));
+      await page.keyboard.press('Enter');
+      await settled();
+      assert.equal(await focused(), to, from);
+    }
+    assert.deepEqual(await sent(), []);
+    assert.equal(await modal(), 'acc-invoice');
+    assert.equal(await toast(), null);
+
+    // Enter outside the lines sends the form: the line without its unit price is refused plainly.
+    await page.keyboard.press('Enter');
+    await settled();
+    assert.deepEqual(await toast(), [`${LINE_PRICE_MISSING}Milk${LINE_PRICE_MISSING_END}`, 'error']);
+    assert.deepEqual(await sent(), []);
+    assert.equal(await modal(), 'acc-invoice');
+
+    await page.fill(lineField(0, 'unitPrice'), '55000');
+    await page.focus('#acc-inv-note');
+    await page.keyboard.press('Enter');
+    await settled();
+    assert.deepEqual(await toast(), [INVOICE_SAVED, 'ok']);
+    const [save] = await sent();
+    assert.equal(save[0], '/accounting/invoices/save');
+    assert.deepEqual(save[1].items.map((line) => [line.name, line.quantity, line.unit_price]), [['Milk', 3, 55000]]);
   });
 
   test('the invoice and payment dates are picked from the calendar, back in their dialog', async () => {

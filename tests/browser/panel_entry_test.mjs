@@ -157,7 +157,7 @@ test('category tiles, the search keeping its caret, and products into the cart',
   assert.deepEqual([cart.cart, cart.cartEmpty, cart.submitDisabled], [[], NO_LINES, true]);
 });
 
-test('the custom item: refusals in its error line with the focus moved, then a line of its own', async () => {
+test('the custom item: refusals in its error line with the focus moved, then a line of its own and the focus on the next title', async () => {
   // [name, price, error, focused field]
   const refusals = [
     ['   ', '5000', NAME_EMPTY, 'panel-custom-name'],
@@ -174,12 +174,14 @@ test('the custom item: refusals in its error line with the focus moved, then a l
   await page.fill('#panel-custom-price', '۲۵۰۰');
   await page.press('#panel-custom-price', 'Enter');
   let form = await readOrderForm();
-  assert.deepEqual([form.customErrorHidden, form.cart],
-                   [true, [['ظرف یکبار مصرف ' + money(2500), fa(1), money(2500)]]]);
+  assert.deepEqual([form.customErrorHidden, form.cart, form.focus],
+                   [true, [['ظرف یکبار مصرف ' + money(2500), fa(1), money(2500)]], 'panel-custom-name']);
   assert.deepEqual([await page.inputValue('#panel-custom-name'), await page.inputValue('#panel-custom-price')],
                    ['', '']);
-  // The same custom name again: one line, two of them, the new price.
-  await page.fill('#panel-custom-name', ' ظرف  یکبار مصرف ');
+  // The same custom name again, its title typed at once where the focus went: one line, two of
+  // them, the new price.
+  await page.keyboard.type(' ظرف  یکبار مصرف ');
+  assert.equal(await page.inputValue('#panel-custom-name'), ' ظرف  یکبار مصرف ');
   await page.fill('#panel-custom-price', '3000');
   await page.click('#panel-custom-add');
   form = await readOrderForm();

@@ -26,6 +26,8 @@ const ORDER_NO_ACCESS = 'دسترسی ثبت سفارش ندارید.';
 const CLOSE = 'بستن';
 const CANCEL = 'انصراف';
 const HELP_TITLE = 'این فاکتور چه زمانی استفاده می\u200cشود؟';
+const INVOICE_NOT_ON_REGISTER =
+  'این صندوق فاکتور فروش سریع ثبت نمی\u200cکند؛ فروش را به\u200cصورت سفارش ثبت کنید.';
 const WORK_NEEDS_SERVER = 'حضور و غیاب به اتصال سرور نیاز دارد.';
 // The offline order controls the pending orders tab lists, in its order, with their labels.
 const ORDER_NOTICES = [
@@ -212,6 +214,30 @@ test('a tab click selects its view; a view whose tab is hidden is still drawn', 
     await useVariant('all_active');
     await selectTab('order');
   }
+});
+
+// The session's register holds the test server's default permit, for food-service orders.
+test('under a food-service permit the quick invoice tab says why it records none, and a refused one never names the offline permit', async () => {
+  await selectTab('invoice');
+  const shown = await page.evaluate(() => ({
+    form: document.querySelector('#panel-invoice-form') !== null,
+    submit: document.querySelector('#panel-submit-invoice') !== null,
+    notice: document.querySelector('.invoice-card .blocked')?.textContent.trim() ?? null,
+  }));
+  assert.deepEqual(shown, { form: false, submit: false, notice: INVOICE_NOT_ON_REGISTER });
+  await session.screenshots('panel-invoice-food-permit');
+  // Lines pressed anyway (kept from before) are refused in the register's own words.
+  const told = await inPage(async (m) => {
+    const invoice = m.currentPanel().quickInvoice;
+    invoice.lines = [{ name: 'چای', qty: 1, unit_price: 30000, discount: 0 }];
+    const recorded = await invoice.submit();
+    invoice.lines = [];
+    const shownToast = m.uiState.toast;
+    m.uiState.toast = null;
+    return { recorded, toast: [shownToast?.text ?? null, shownToast?.kind ?? null] };
+  });
+  assert.deepEqual(told, { recorded: false, toast: [INVOICE_NOT_ON_REGISTER, 'error'] });
+  await selectTab('order');
 });
 
 test('a collapsible card keeps its state across renders and answers Enter and Space', async () => {

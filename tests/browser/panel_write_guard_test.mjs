@@ -16,6 +16,7 @@ import {
   requestsTo,
 } from './support/panel_session.mjs';
 
+const NO_CONNECTION = 'ارتباط با سرور برقرار نشد';
 const MAYBE_ARRIVED =
   'ممکن است این درخواست انجام شده باشد؛ فهرست آن دوباره خوانده می\u200cشود. پیش از ارسال دوباره، آن را ببینید.';
 const NOT_SENT = 'این درخواست فرستاده نشد و کاری انجام نشد؛ کمی بعد دوباره تلاش کنید.';
@@ -115,6 +116,8 @@ test('every write of the panel whose answer was lost is told as may have arrived
       assert.ok(ended, `${path} (${loss.action}): ${JSON.stringify(first)}`);
       const [said, kind] = (await flow.toast()) ?? [];
       assert.ok(said?.endsWith(`\n${MAYBE_ARRIVED}`), `${path}: ${said}`);
+      // It opens with what became of the answer, never with the words that no connection was made.
+      assert.ok(!said.startsWith(NO_CONNECTION), `${path}: ${said}`);
       assert.equal(kind, 'error');
       assert.equal(await sentTo(server, path), before + 1, path);
       const held = await server.control('panel/state');

@@ -13,13 +13,14 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fa, inPage, money, quiet } from './support/harness.mjs';
 import {
-  heldAt, lockControls, openPanelSession, openSharedPanelSession, orderOf, panelFlow, requestsTo,
-  secondDevice,
+  changeOrder, heldAt, lockControls, openPanelSession, openSharedPanelSession, orderOf, panelFlow,
+  requestsTo, secondDevice,
 } from './support/panel_session.mjs';
 
 const MAYBE_ARRIVED =
   'ممکن است این درخواست انجام شده باشد؛ فهرست آن دوباره خوانده می\u200cشود. پیش از ارسال دوباره، آن را ببینید.';
 const RESEND_TITLE = 'ارسال دوبارهٔ درخواست';
+const NO_CONNECTION = 'ارتباط با سرور برقرار نشد';
 const RESEND_QUESTION =
   'ممکن است همین درخواست پیش\u200cتر انجام شده باشد. اگر در فهرست نیست، دوباره ارسال شود؟';
 const SENT_AT = 'درخواستی که پاسخ آن نرسید: فرستاده\u200cشده در ';
@@ -53,10 +54,12 @@ const linesOf = (order) => order.items.map((line) => [line.name, line.qty]);
 const cartText = (lines) =>
   JSON.stringify(lines.map(([name, price, qty]) => ({ name, price, qty })));
 
-// The toast, checked to be the manager's word that the write may have arrived.
+// The toast, checked to be the manager's word that the write may have arrived: it opens with
+// what became of the answer, never with the words that no connection was made.
 async function assertMaybeArrived(flow) {
   const [said, kind] = (await flow.toast()) ?? [];
   assert.ok(said?.endsWith(`\n${MAYBE_ARRIVED}`), said);
+  assert.ok(!said.startsWith(NO_CONNECTION), said);
   assert.equal(kind, 'error');
 }
 
@@ -185,6 +188,101 @@ test('a settlement that never arrived is not told done once another device remov
     assert.deepEqual(session.consoleErrors, []);
   } finally {
     await session.stop();
+  }
+});
+
+test('an automatic routing whose answer was lost opens no staff dialog: it may have gone, and the list is read again', async () => {
+  const session = await openPanelSession('all_active');
+  const { server } = session;
+  const flow = panelFlow(session);
+  try {
+    await server.control('panel/state', { cashier_settings: { order_routing: { mode: 'auto' } } });
+    await flow.click('[data-view="orders"]');
+    await loseNext(server, '/orders/3001/auto-assign');
+    await flow.click('[data-order-card="3001"] [data-send]');
+    await assertMaybeArrived(flow);
+    assert.equal(await flow.modal(), null);
+    assert.equal((await requestsTo(server, '/orders/3001/auto-assign')).length, 1);
+    assert.equal((await requestsTo(server, '/active-staff')).length, 0);
+    assert.equal((await orderOf(server, 3001)).status, 'preparing');
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+// What another device did to order 3001 meanwhile, and what the manager is told of her own send
+// of the same, whether it was her first send or one pressed again after its answer was lost.
+const SETTLED_ELSEWHERE = 'این سفارش در این فاصله در جای دیگری تسویه شده است';
+const SETTLED_ELSEWHERE_END = '؛ تسویهٔ شما ثبت نشد.';
+const BY_CARD = 'کارت\u200cخوان - ';
+const REMOVED_ELSEWHERE = 'این سفارش در این فاصله در جای دیگری حذف شده است؛ درخواست حذف شما فرستاده نشد.';
+const REMOVED_ALREADY =
+  'این سفارش دیگر در فهرست سفارش\u200cها نیست؛ حذف شده است، با همین درخواست یا در جای دیگری.';
+const REASON = 'مشتری رفت';
+
+test('a settlement or a removal another device made meanwhile is told as done elsewhere, with how, never as hers', async () => {
+  const settleByCard = (device) => device.post('/orders/3001/settle', { order_id: 3001, method: 'card' });
+  const removeThere = (device) => device.post('/orders/3001/trash', { order_id: 3001, reason: REASON });
+  const paidByCard = async (server) => {
+    const held = await orderOf(server, 3001);
+    assert.deepEqual([held.settled, held.payment?.method], [true, 'card']);
+    return `${SETTLED_ELSEWHERE}: ${BY_CARD}${money(held.total.toLocaleString('en-US'))}${SETTLED_ELSEWHERE_END}`;
+  };
+  const removed = async (server) => {
+    assert.equal((await orderOf(server, 3001)).status, 'trashed');
+  };
+  const settleDialog = async (page, flow) => {
+    await flow.click('[data-order-card="3001"] [data-settle]');
+    await page.selectOption('#panel-settle-method', 'cash');
+    await quiet(page);
+  };
+  const trashDialog = async (page, flow) => {
+    await flow.click('[data-order-card="3001"] [data-trash]');
+    await page.fill('#panel-trash-reason', REASON);
+    await quiet(page);
+  };
+  const cases = [
+    { name: 'settlement, first send', open: settleDialog, press: '#panel-submit-settle', path: '/orders/3001/settle',
+      other: settleByCard, lost: false, told: paidByCard, kind: 'error' },
+    { name: 'settlement pressed again after a lost send', open: settleDialog, press: '#panel-submit-settle',
+      path: '/orders/3001/settle', other: settleByCard, lost: true, told: paidByCard, kind: 'error' },
+    { name: 'removal, first send', open: trashDialog, press: '#panel-submit-trash', path: '/orders/3001/trash',
+      other: removeThere, lost: false, told: async (server) => (await removed(server), REMOVED_ELSEWHERE),
+      kind: 'error' },
+    { name: 'removal pressed again after a lost send', open: trashDialog, press: '#panel-submit-trash',
+      path: '/orders/3001/trash', other: removeThere, lost: true,
+      told: async (server) => (await removed(server), REMOVED_ALREADY), kind: 'ok' },
+  ];
+  for (const c of cases) {
+    const session = await openPanelSession('all_active');
+    const { page, server } = session;
+    const flow = panelFlow(session);
+    try {
+      const device = await secondDevice(server);
+      await flow.click('[data-view="orders"]');
+      await c.open(page, flow);
+      if (c.lost) {
+        await dropNext(server, c.path);
+        await flow.click(c.press);
+        await assertMaybeArrived(flow);
+        await flow.clearToast();
+      }
+      await c.other(device);
+      const mine = (await requestsTo(server, c.path)).length;
+      await flow.click(c.press);
+      const told = await c.told(server);
+      assert.deepEqual(await flow.toast(), [told, c.kind], c.name);
+      assert.equal(await flow.modal(), null, c.name);
+      // Pressed again, her send is judged on the server's state and goes no more; a first send
+      // went once, refused.
+      assert.equal((await requestsTo(server, c.path)).length, mine + (c.lost ? 0 : 1), c.name);
+      assert.equal(await flow.count('[data-order-card="3001"]'), 0, c.name);
+      if (c.name === 'settlement, first send') await session.screenshots('panel-settled-elsewhere');
+      assert.deepEqual(session.consoleErrors.filter((e) => !/status of 409/.test(e)), [], c.name);
+    } finally {
+      await session.stop();
+    }
   }
 });
 
@@ -465,6 +563,21 @@ const SENDER_CASES = [
     },
     done: async (server) => (await cakeAtServer(server)).price === 130000,
   },
+  {
+    // Another device removes the order while the pager waits: the server refuses it on release.
+    name: 'a refused pager',
+    path: '/panel/cafe/orders/3001/pager',
+    word: null,
+    async press(flow) {
+      await flow.click('[data-view="orders"]');
+      await flow.click('[data-order-card="3001"] [data-pager]');
+      await flow.page.fill('#panel-pager-value', '7');
+      await quiet(flow.page);
+      await flow.page.click('#panel-submit-pager');
+    },
+    meanwhile: (server) => changeOrder(server, 3001, (order) => ({ ...order, status: 'trashed' })),
+    done: async (server) => (await orderOf(server, 3001)).pager_number !== 7,
+  },
 ];
 
 for (const c of SENDER_CASES) {
@@ -481,6 +594,7 @@ for (const c of SENDER_CASES) {
       await lock();
       await unlock(8, '5678');
       await flow.clearToast();
+      await c.meanwhile?.(server);
       await server.control('release', { path: c.path });
       await quiet(page);
       assert.equal(await c.done(server), true);
@@ -489,9 +603,16 @@ for (const c of SENDER_CASES) {
       await lock();
       await unlock(7, '1234');
       await quiet(page);
-      assert.deepEqual(await flow.toast(), [c.word, 'ok']);
-      assert.equal(await flow.modal(), null, 'no dialog of the ended write is left open');
-      assert.deepEqual(session.consoleErrors, []);
+      const [said, kind] = (await flow.toast()) ?? [];
+      if (c.word === null) {
+        // A refusal: the server's own word, told to her as a failure.
+        assert.ok(typeof said === 'string' && said !== '', said);
+        assert.equal(kind, 'error');
+      } else {
+        assert.deepEqual([said, kind], [c.word, 'ok']);
+        assert.equal(await flow.modal(), null, 'no dialog of the ended write is left open');
+      }
+      assert.deepEqual(session.consoleErrors.filter((e) => !/status of 409/.test(e)), []);
     } finally {
       await server.control('release', {}).catch(() => {});
       await session.stop();

@@ -9,7 +9,7 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, quiet, fa } from './support/harness.mjs';
 import {
-  panelSuite, requestsSince, lastSequence, openOfflinePanelSession, REFUSED,
+  panelSuite, requestsSince, lastSequence, openOfflinePanelSession, openPanelSession, REFUSED,
 } from './support/panel_session.mjs';
 
 const LINE_INCOMPLETE = 'نام، تعداد و قیمت قلم را کامل کنید.';
@@ -88,7 +88,9 @@ const DIALOGS = [
 
 describe('online, against the panel fixture', () => {
   let session = null;
-  const flow = panelSuite((opened) => { session = opened; });
+  // A register whose permit records quick invoices, whose line form is typed into here too.
+  const flow = panelSuite((opened) => { session = opened; },
+                          { open: () => openPanelSession('all_active', { serverArgs: ['--profile', 'universal_min'] }) });
   const page = () => session.page;
 
   // A new pending order of the fixture (as another device records it), listed on the orders tab.

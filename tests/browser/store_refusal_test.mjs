@@ -117,6 +117,15 @@ describe('a store left open whose log was removed', () => {
     const asked = await dialog.textContent();
     assert.ok(asked.includes('از دست می\u200cرود'), asked);
     await session.screenshots('store-log-lost-confirm');
+    // Tab and Shift+Tab go round its two buttons, never to a stop outside the page that shows
+    // nothing.
+    const stops = [];
+    for (const key of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab']) {
+      await page.keyboard.press(key);
+      stops.push(await page.evaluate(() => (document.activeElement.closest('dialog[data-go-on-dialog]')
+        ? document.activeElement.id : document.activeElement.tagName)));
+    }
+    assert.deepEqual(stops, ['go-on-confirm', 'go-on-cancel', 'go-on-confirm', 'go-on-cancel', 'go-on-confirm']);
     await page.click('#go-on-cancel');
     await page.waitForSelector('dialog[data-go-on-dialog]', { state: 'detached' });
     assert.deepEqual(filesOf(path.join(dataDir, 'data')), before);

@@ -297,6 +297,11 @@ PanelReply PanelModel::order_settle(const Call& call) {
   (*order)["settled"] = true;
   (*order)["status"] = "completed";
   (*order)["settled_at"] = call.caller.now;
+  // How it was paid, as the panel's order cards read it.
+  (*order)["settlement"] = {
+      {"method", method},
+      {"details",
+       {{"cash", payment["cash"]}, {"card", payment["card"]}, {"transfer", payment["transfer"]}}}};
   (*order)["payment"] = std::move(payment);
   return PanelReply::ok(*order);
 }

@@ -10,6 +10,7 @@ import { commands } from '../core/commands.js';
 import * as A from '../core/texts/app.js';
 import { text } from '../core/values.js';
 import { uiState } from './state.js';
+import { keepTabInside } from '../core/focus_stops.js';
 
 // What the card shows besides the refusal: {logLost} from the native side, the copy made
 // ({folder, files}), a failure's text, whether a copy runs and whether the cashier went on.
@@ -146,6 +147,8 @@ function confirmGoOn(redraw) {
       redraw();
     }
   });
+  // Tab goes round its two buttons, never out of the page.
+  dialog.addEventListener('keydown', (event) => keepTabInside(event, dialog));
   dialog.showModal();
   hydrateIcons(dialog);
   dialog.querySelector('#go-on-cancel').focus();

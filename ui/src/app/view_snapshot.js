@@ -7,6 +7,7 @@
 // so what the cashier types at once is never lost.
 
 import { currentPanel } from './panel_slot.js';
+import { focusDrawnDialog } from '../panel/shared/dialog_frame.js';
 
 const TEXT_FIELDS = new Set(['INPUT', 'TEXTAREA']);
 const EDITABLE = new Set(['INPUT', 'TEXTAREA', 'SELECT']);
@@ -124,6 +125,7 @@ export function restoreView(root, snapshot, samePanelView, drawn = [root]) {
     }
   }
   focusStartField(root);
+  focusDrawnDialog(drawn);
 }
 
 // A press the engine aimed at the page as it was drawn a moment before (the element under the

@@ -13,6 +13,8 @@ import { noteWorkBarHeight, startWorkTimerTick } from './features/attendance/bar
 import { listOf } from '../core/values.js';
 import { requestRender, each, one } from './shared/dom.js';
 import { bindListPages } from './shared/list_pages.js';
+import { dialogMainButton } from './shared/dialog_frame.js';
+import { focusStops, keepTabInside } from '../core/focus_stops.js';
 
 function bindWorkTimer(panel, root) {
   startWorkTimerTick(root);
@@ -83,17 +85,19 @@ function bindModalEscape(panel) {
 
 // Enter in a dialog's field does what the dialog's main button does, in every dialog: its first
 // action that neither closes the dialog nor is a quiet (ghost) one, pressed as the cashier would
-// press it (nothing while it is disabled). A field of a form of its own inside the card submits
+// press it (nothing while it is disabled), except in a line of a form of several lines, where it
+// moves on to the next field. A field of a form of its own inside the card submits
 // that form; a text area takes Enter as a line break; an Enter that ends a composition, comes
 // with a modifier, or was taken by the field's own handler is not the dialog's.
 const ENTER_FIELDS = 'input:not([type="checkbox"]):not([type="radio"]):not([type="file"])';
 
-function dialogMainButton(card) {
-  for (const button of card.querySelectorAll('.modal-actions button')) {
-    if (button.hasAttribute('data-modal-close') || button.classList.contains('ghost')) continue;
-    return button;
-  }
-  return null;
+// A field of one line of a form of several lines (marked `data-form-line` around the line's
+// fields) takes Enter as "on to the next field": a line half typed is never sent with the form.
+// After the last line's last field the focus moves on to what follows the lines.
+function nextField(card, field) {
+  const stops = focusStops(card).filter((element) => element.matches(ENTER_FIELDS));
+  const at = stops.indexOf(field);
+  return at >= 0 ? (stops[at + 1] ?? null) : null;
 }
 
 function bindModalEnter(panel, root) {
@@ -104,10 +108,38 @@ function bindModalEnter(panel, root) {
       const field = event.target instanceof Element ? event.target.closest(ENTER_FIELDS) : null;
       if (!field || !card.contains(field) || field.form) return;
       event.preventDefault();
+      if (field.closest('[data-form-line]')) {
+        nextField(card, field)?.focus();
+        return;
+      }
       const button = dialogMainButton(card);
       if (button && !button.disabled) button.click();
     });
   });
+}
+
+// Tab and Shift+Tab stay inside the open dialog: past its last control the focus comes back to
+// its first, and the other way round; a Tab met while the focus is outside it (behind its
+// backdrop) brings it in. One listener per panel on the document, as for Escape.
+const tabWatched = new WeakSet();
+
+function keepTabInDialog(event) {
+  if (document.querySelector('dialog[open]')) return;
+  const card = document.querySelector('.panel-shell [data-modal-panel]');
+  if (card) keepTabInside(event, card);
+}
+
+function bindModalTab(panel) {
+  if (tabWatched.has(panel)) return;
+  tabWatched.add(panel);
+  const onKey = (event) => {
+    if (panel.disposed) {
+      document.removeEventListener('keydown', onKey);
+      return;
+    }
+    keepTabInDialog(event);
+  };
+  document.addEventListener('keydown', onKey);
 }
 
 function bindConfirm(panel, root) {
@@ -160,6 +192,7 @@ export const PANEL_BINDERS = [
   bindModalClosing,
   bindModalEscape,
   bindModalEnter,
+  bindModalTab,
   bindConfirm,
   bindTabs,
   bindCards,

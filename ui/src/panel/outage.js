@@ -6,6 +6,9 @@
 // does an online description: the page's poll asks for one while the outage lasts (app/start.js).
 // A refusal by the server is no outage: it is shown as every failure is.
 
+import { NETWORK_PREFIX } from '../core/texts/panel_writes.js';
+import { errorText } from './shared/format.js';
+
 const isError = (error) => error !== null && typeof error === 'object';
 
 // Nothing of the request left the register, so nothing happened: refused before it was sent
@@ -27,4 +30,14 @@ export function connectionLost(error) {
 export function lostAnswer(error) {
   if (!isError(error) || notSent(error)) return false;
   return error.delivery === 'lost' || error.code === 'network';
+}
+
+// The words of a write whose answer was lost, for the line before "it may have arrived": what
+// became of the answer (cut, timed out, never came), without the opening that says no connection
+// was made, which the request that went out belies.
+export function lostAnswerText(error) {
+  const said = errorText(error);
+  if (!isError(error) || error.code !== 'network' || !said.startsWith(NETWORK_PREFIX)) return said;
+  const rest = said.slice(NETWORK_PREFIX.length).trim();
+  return rest === '' ? said : rest;
 }

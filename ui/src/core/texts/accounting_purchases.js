@@ -40,6 +40,9 @@ export const LINE_UNIT = 'واحد';
 export const LINE_GRAMS = 'گرم/واحد';
 export const LINE_QUANTITY = 'مقدار';
 export const LINE_PRICE = 'قیمت واحد (تومان)';
+// A line sent without its unit price: its name between the two.
+export const LINE_PRICE_MISSING = 'قیمت واحد قلم «';
+export const LINE_PRICE_MISSING_END = '» وارد نشده است؛ فاکتور ثبت نشد.';
 export const DELETE = 'حذف';
 export const LINE_ADD = 'افزودن قلم';
 export const NOTES = 'توضیحات';

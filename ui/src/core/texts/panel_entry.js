@@ -54,3 +54,7 @@ export const TEST_ITEM_CAKE = 'کیک';
 export const TEST_PAGE_SENT = 'صفحهٔ آزمایشی به چاپگر ارسال شد.';
 export const CART_DEC = '−';
 export const CART_INC = '+';
+// The quick invoice of a register whose permit is for food-service orders: told in place of its
+// form, and for a refusal of it while online.
+export const INVOICE_NOT_ON_REGISTER =
+  'این صندوق فاکتور فروش سریع ثبت نمی\u200cکند؛ فروش را به\u200cصورت سفارش ثبت کنید.';

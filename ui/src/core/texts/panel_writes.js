@@ -3,6 +3,8 @@
 // already done, and a resend that waits for the server. Zero-width non-joiners are written as
 // \u200c so a reader can see them.
 
+// The opening of a network failure's text, which says that no connection was made.
+export const NETWORK_PREFIX = 'ارتباط با سرور برقرار نشد: ';
 // After the failure's own words, which say what became of the answer (none came, a page that was
 // not the server's answer, one past the bound).
 export const WRITE_MAYBE_ARRIVED =
@@ -22,6 +24,22 @@ export const FIGURES_JOINER = '، ';
 // A resend whose record the reloaded list no longer holds: nothing is sent.
 export const RESEND_GONE = 'آنچه این درخواست به آن مربوط بود دیگر در فهرست نیست؛ چیزی فرستاده نشد.';
 export const ALREADY_DONE = 'این درخواست پیش\u200cتر انجام شده بود.';
+// A write refused because another device's write had done it meanwhile, when the write itself
+// cannot say how.
+export const DONE_ELSEWHERE = 'این کار در این فاصله در جای دیگری انجام شده است؛ چیزی فرستاده نشد.';
+// A settlement found done by another device, then how it was paid (method and amount) after
+// SETTLED_HOW when the server says, then the end.
+export const SETTLED_ELSEWHERE = 'این سفارش در این فاصله در جای دیگری تسویه شده است';
+export const SETTLED_HOW = ': ';
+export const SETTLED_ELSEWHERE_END = '؛ تسویهٔ شما ثبت نشد.';
+// A whole order's removal that finds the order gone: by this removal or by another device's.
+export const ORDER_REMOVED_ALREADY =
+  'این سفارش دیگر در فهرست سفارش\u200cها نیست؛ حذف شده است، با همین درخواست یا در جای دیگری.';
+export const ORDER_REMOVED_ELSEWHERE =
+  'این سفارش در این فاصله در جای دیگری حذف شده است؛ درخواست حذف شما فرستاده نشد.';
+// A colleague's handover that is no longer waiting when its confirmation is refused.
+export const HANDOVER_ELSEWHERE =
+  'این تحویل صندوق در این فاصله در جای دیگری تأیید شده است و دیگر در انتظار نیست؛ مبلغ\u200cهای شما ثبت نشد.';
 export const SETTLED_ALREADY = 'این سفارش پیش\u200cتر تسویه شده بود.';
 export const EDIT_ALREADY = 'این ویرایش پیش\u200cتر ثبت شده بود.';
 // The last send of the same request got no answer and the server cannot be asked now: nothing
@@ -65,7 +83,7 @@ export const RECORD_CHANGED =
   'این مورد در این فاصله در جای دیگری تغییر کرد؛ چیزی فرستاده نشد. نسخهٔ تازهٔ آن را ببینید.';
 export const RECORD_CHANGED_ELSEWHERE =
   'این مورد در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
-export const SETTLED_ELSEWHERE =
+export const SETTLED_ELSEWHERE_UNSENT =
   'این سفارش در این فاصله در جای دیگری تسویه شده است؛ تسویه فرستاده نشد.';
 // Around the order's total now.
 export const TOTAL_NOW_HEAD = 'مبلغ این سفارش اکنون ';

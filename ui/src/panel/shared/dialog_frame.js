@@ -5,6 +5,7 @@
 import { html } from '../../core/html.js';
 import { icon } from '../../core/icons.js';
 import * as T from '../../core/texts/panel_layout.js';
+import { focusStops } from '../../core/focus_stops.js';
 
 export function modalCloseButton() {
   return html`<button type="button" class="modal-close" data-modal-close aria-label="${T.CLOSE}">${icon('close', 16)}</button>`;
@@ -41,4 +42,48 @@ export function modalFrame({ title, content = null, actions = [], wide = false }
     </div>
   `;
   return dialogCard({ title, wide, content: html`${content}${buttons}` });
+}
+
+// The dialog's main button: its first action that neither closes it nor is a quiet (ghost) one.
+export function dialogMainButton(card) {
+  for (const button of card.querySelectorAll('.modal-actions button')) {
+    if (button.hasAttribute('data-modal-close') || button.classList.contains('ghost')) continue;
+    return button;
+  }
+  return null;
+}
+
+// Where a dialog takes the focus as it opens: the field it marks `data-dialog-start` (the one
+// typed into first where a choice with its default comes before it), else its
+// first field to type into or choose from, else its main button (a dangerous one excepted: a
+// key pressed at once never confirms a removal; its cancel button takes the focus), else its
+// first control.
+const START_FIELDS =
+  'input:not([type="hidden"]):not([type="checkbox"]):not([type="radio"]):not([readonly]), select, textarea';
+
+export function dialogStart(card) {
+  const stops = focusStops(card);
+  const marked = stops.find((element) => element.hasAttribute('data-dialog-start'));
+  if (marked) return marked;
+  const field = stops.find((element) => element.matches(START_FIELDS));
+  if (field) return field;
+  const main = dialogMainButton(card);
+  if (main && stops.includes(main) && !main.classList.contains('danger')) return main;
+  const cancel = card.querySelector('.modal-actions [data-modal-close]');
+  return cancel && stops.includes(cancel) ? cancel : (stops[0] ?? null);
+}
+
+// A dialog of the shared frame drawn by a redraw (among `drawn`, the elements it drew) takes the
+// focus unless the focus is inside it already, so the keys typed right after the press that
+// opened it land in it, never on the control behind its backdrop.
+export function focusDrawnDialog(drawn) {
+  for (const element of drawn) {
+    const card = element.matches('[data-modal-panel]')
+      ? element
+      : element.querySelector('[data-modal-panel]');
+    if (!card) continue;
+    if (card.contains(document.activeElement)) return;
+    dialogStart(card)?.focus({ preventScroll: true });
+    return;
+  }
 }

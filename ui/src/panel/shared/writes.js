@@ -21,9 +21,12 @@
 // What a write is, when its feature says more than its path and body: `describedWrite(write,
 // send)` lends `write` to the request `send` makes: {key, reload(), seen?(), judge?() or
 // already?(), rebase?(body), label?, alreadyText?, texts?: {title, message, maybe}, back?,
-// sent?}. `judge()` gives {state: 'done' | 'open' | 'unclear' | 'refused', text?} from the lists
-// as reloaded ('unclear' asks with `text` before the question, 'refused' tells `text` and sends
-// nothing); `already()` true is 'done' and anything else 'open'. `rebase(body)` gives the body
+// sent?, elsewhereText?()}. `judge()` gives {state: 'done' | 'open' | 'unclear' | 'refused',
+// text?, elsewhere?} from the lists as reloaded ('unclear' asks with `text` before the question,
+// 'refused' tells `text` and sends nothing, ends the write and closes its dialog; 'done' with
+// `elsewhere` is done by another device's write, told by that text, never as hers); `already()`
+// true is 'done' and anything else 'open'. A write the server refused that the reloaded lists
+// show done was done elsewhere: `elsewhereText()` tells how, when the write can say. `rebase(body)` gives the body
 // the send carries again, built on the reloaded lists. Without a description the key is the path
 // and the body, and the list read again is the shown tab's.
 //
@@ -42,7 +45,7 @@ import { RESEND_LABEL } from '../../core/texts/panel_actions.js';
 import { draftEdition, draftsOf, keepNoteFor, senderPresent } from '../../app/drafts.js';
 import { sendLost } from '../../app/sends.js';
 import { serverDateLabel } from '../../core/dates.js';
-import { connectionLost, lostAnswer, notSent } from '../outage.js';
+import { connectionLost, lostAnswer, lostAnswerText, notSent } from '../outage.js';
 import { errorText } from './format.js';
 import { refuse } from './busy.js';
 import { writeKindOf } from './write_kinds.js';
@@ -111,6 +114,14 @@ export function tellSender(panel, sent, text, kind = 'ok') {
   else keepNoteFor(sent, { text, kind });
 }
 
+// A write's failure shown to the cashier who sent it: at once when she is on the page (the
+// panel's own `fail`), else kept for her until she unlocks again. Nothing when she was told.
+export function failToSender(panel, sent, error) {
+  if (alreadyTold(error)) return;
+  if (!sent || senderPresent(sent)) panel?.fail?.(error);
+  else keepNoteFor(sent, { text: errorText(error), kind: 'error' });
+}
+
 // The list can be read from the server: online, and the last load was answered.
 const serverSeen = (panel) => panel.online && panel.outage !== true;
 const listVisible = (panel, write) => serverSeen(panel) && write.seen?.() !== false;
@@ -128,6 +139,9 @@ async function reloadFor(panel, write) {
 // The refusals the guard ends a write with. Each is an error value the panel's `fail` knows:
 // `told` says the manager was told already, `already` that the write was found done.
 const told = (error) => ({ ...error, told: true });
+// A write the guard ended for good (what it was about is gone, or done otherwise): its dialog
+// has nothing left to send.
+const ended = (error) => ({ ...told(error), ended: true });
 
 // Asks the manager before the same write goes again, from over the dialog it was sent from.
 // Resolves true when she asks for it to go.
@@ -165,11 +179,12 @@ function judged(write) {
   return { state: write.already?.() === true ? 'done' : 'open' };
 }
 
-const alreadyDone = (write) => ({
-  message: write.alreadyText ?? W.ALREADY_DONE,
-  code: 'already_done',
-  already: true,
-});
+// Found done: by this write, as far as the lists can tell, or, with `elsewhere`, by another
+// device's write, which is told as such and ends the write as a refusal would.
+const alreadyDone = (write, elsewhere = null) =>
+  typeof elsewhere === 'string' && elsewhere !== ''
+    ? { message: elsewhere, code: 'done_elsewhere', told: false, ended: true }
+    : { message: write.alreadyText ?? W.ALREADY_DONE, code: 'already_done', already: true };
 
 // The same send again, after it got no answer: judged on the server's state read now. Resolves
 // with the body to send when it may go; rejects with the panel's refusal otherwise.
@@ -180,11 +195,11 @@ async function checkedResend(panel, write, key, record, body) {
   const found = judged(write);
   if (found.state === 'done') {
     unsure.delete(key);
-    throw alreadyDone(write);
+    throw alreadyDone(write, found.elsewhere);
   }
   if (found.state === 'refused') {
     unsure.delete(key);
-    throw told(refusalOf(panel, found.text ?? W.RESEND_WAITS));
+    throw ended(refusalOf(panel, found.text ?? W.RESEND_WAITS));
   }
   const unclear = found.state === 'unclear' ? found.text : null;
   if (!(await askResend(panel, write, record, unclear))) {
@@ -194,7 +209,7 @@ async function checkedResend(panel, write, key, record, body) {
   const rebased = write.rebase(body);
   if (rebased === null || rebased === undefined) {
     unsure.delete(key);
-    throw told(refusalOf(panel, write.goneText ?? W.RESEND_GONE));
+    throw ended(refusalOf(panel, write.goneText ?? W.RESEND_GONE));
   }
   return rebased;
 }
@@ -209,7 +224,7 @@ function refusalOf(panel, text) {
 // The write is named by its figures, so that it cannot go again unnoticed.
 function tellMaybeArrived(panel, write, error) {
   const maybe = write.texts?.maybe ?? W.WRITE_MAYBE_ARRIVED;
-  const said = [errorText(error), write.label, maybe].filter(Boolean).join('\n');
+  const said = [lostAnswerText(error), write.label, maybe].filter(Boolean).join('\n');
   tellSender(panel, write.sent, said, 'error');
   const outageBefore = panel.outage === true;
   Promise.resolve()
@@ -288,16 +303,26 @@ export async function guardedWrite(path, body, send) {
       throw { ...error, told: true, maybeArrived: true };
     }
     // A refusal of the same write sent again that the server shows done (a removal that finds
-    // nothing left to remove) is told as done.
-    if (retry && (typeof write.judge === 'function' || typeof write.already === 'function')) {
+    // nothing left to remove) is told as done. A first send refused over a record the server
+    // shows done was done elsewhere, and a write that can say so (`elsewhereText`) is told so.
+    const judgeable = typeof write.judge === 'function' || typeof write.already === 'function';
+    if (judgeable && (retry || typeof write.elsewhereText === 'function')) {
       await reloadFor(panel, write);
-      if (judged(write).state === 'done') {
+      const found = judged(write);
+      if (found.state === 'done') {
         unsure.delete(key);
-        throw alreadyDone(write);
+        const elsewhere = found.elsewhere ?? (retry ? null : elsewhereOf(write));
+        throw alreadyDone(write, elsewhere);
       }
     }
     throw error;
   }
+}
+
+// What a write found done by another device's write says: its own words, else the plain ones.
+function elsewhereOf(write) {
+  const said = typeof write.elsewhereText === 'function' ? write.elsewhereText() : null;
+  return typeof said === 'string' && said !== '' ? said : W.DONE_ELSEWHERE;
 }
 
 // A described write sent, as its feature reads the outcome: {done, answer}; {done: true,
@@ -314,8 +339,8 @@ export async function sendWrite(panel, write, send) {
       return { done: true, already: true };
     }
     if (error?.maybeArrived === true) return { done: false, unsure: true };
-    panel.fail(error);
-    return { done: false };
+    failToSender(panel, write.sent, error);
+    return { done: false, ended: error?.ended === true };
   }
 }
 

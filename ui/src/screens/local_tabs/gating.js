@@ -54,8 +54,14 @@ export function ordersAllowed() {
   return leaseProfile() === FULL_FOOD_PROFILE && leaseAllowlist().includes('order.create');
 }
 
+// Whether the register records a quick invoice at all, online or not: its invoices are its own
+// local documents, which the full food profile never takes.
+export function registerRecordsInvoices() {
+  return leaseProfile() !== FULL_FOOD_PROFILE;
+}
+
 export function invoiceAllowed() {
-  return leaseProfile() !== FULL_FOOD_PROFILE && controlState('invoice.create') === 'active';
+  return registerRecordsInvoices() && controlState('invoice.create') === 'active';
 }
 
 // The expense form has a tab of its own only while the quick-invoice tab, which holds it

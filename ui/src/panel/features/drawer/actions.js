@@ -137,15 +137,24 @@ export async function confirmHandover(drawer, id) {
   const waiting = waitingNow();
   if (!panel.online || !waiting) return false;
   const typed = handoverTyped(id);
-  const write = drawerWrite(
-    drawer,
-    ['handover', text(id), typed],
-    doneWhen(() => !waitingNow()),
-  );
+  // A handover no longer waiting when her confirmation is refused was confirmed elsewhere.
+  const write = {
+    ...drawerWrite(
+      drawer,
+      ['handover', text(id), typed],
+      doneWhen(() => !waitingNow()),
+    ),
+    elsewhereText: () => W.HANDOVER_ELSEWHERE,
+  };
   if (!(await mayGo(panel, write))) return false;
   return whileBusy(panel, async () => {
     const send = () => drawer.requests.postHandoverConfirm(waiting.id, typed);
     const outcome = await sendWrite(panel, write, send);
+    if (outcome.ended) {
+      // Confirmed elsewhere: her amounts for it go with its card.
+      endHandoverDraft(id);
+      panel.rerender();
+    }
     if (!outcome.done) return false;
     if (!outcome.already) panel.host?.toast?.(T.HANDOVER_CONFIRMED);
     endHandoverDraft(id);

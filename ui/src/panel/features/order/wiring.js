@@ -24,12 +24,12 @@ function searchInput(order, root, field) {
   if (typeof start === 'number' && typeof end === 'number') fresh.setSelectionRange(start, end);
 }
 
-// A refused custom item keeps its fields and puts the caret in the one the refusal is about.
+// A refused custom item keeps its fields and puts the caret in the one the refusal is about; an
+// added one puts it in the emptied title, where the next custom item is typed.
 function addCustomItem(order, root) {
   const field = order.addCustomItem();
   requestRender(root);
-  if (field === null) return;
-  const id = field === 'name' ? 'panel-custom-name' : 'panel-custom-price';
+  const id = field === null || field === 'name' ? 'panel-custom-name' : 'panel-custom-price';
   root.ownerDocument.getElementById(id)?.focus();
 }
 

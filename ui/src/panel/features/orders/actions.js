@@ -18,7 +18,7 @@ import { decimalFrom } from '../../shared/amounts.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
 import { isRecord, listOf, present, text } from '../../../core/values.js';
 import { discountDraftOf, discountRefusal, pagerNumberOf, trashRefusal } from './checks.js';
-import { describedWrite, tellSender } from '../../shared/writes.js';
+import { alreadyTold, describedWrite, failToSender, tellSender } from '../../shared/writes.js';
 import * as W from '../../../core/texts/panel_writes.js';
 import { draftsOf, restartDraft, senderPresent } from '../../../app/drafts.js';
 
@@ -26,6 +26,7 @@ import { draftsOf, restartDraft, senderPresent } from '../../../app/drafts.js';
 // the given lists reload; a failure is shown and keeps the dialog with its draft.
 // With `write` the request goes as that write (shared/writes.js): found done when sent again
 // after an answer that never came, and the lists it reloads are its own.
+// A failure, too, is told to the cashier who pressed.
 // The word goes to the cashier who pressed, when she is back if she locked meanwhile; the dialog
 // closes only while she is on the page.
 export async function dialogRequest(orders, send, doneText, reloads, write = null) {
@@ -41,7 +42,10 @@ export async function dialogRequest(orders, send, doneText, reloads, write = nul
       panel.rerender();
       return true;
     }
-    panel.fail(error);
+    // A write the guard ended for good (its record gone, or done elsewhere) leaves its dialog
+    // with nothing to send; any other failure keeps it for a retry.
+    if (error?.ended === true && senderPresent(sent)) panel.closeModal();
+    failToSender(panel, sent, error);
     return false;
   }
   if (senderPresent(sent)) panel.closeModal();
@@ -174,7 +178,9 @@ function linesHolding(order, line) {
   return found;
 }
 
-// A removal as a write. An order's is done once the server lists the order no more. A line's is
+// A removal as a write. An order's is done once the server lists the order no more: by this
+// removal or by another device's, which the lists cannot tell apart after a lost answer (she is
+// told either may be), while a first send the server refused was another device's. A line's is
 // judged on the reloaded order by the item the manager removed and how many of it there were:
 // as many as she saw less what she removed is done; as many as she saw, in one line, is not
 // (asked, then sent again to that line where it now stands); anything else cannot tell, and she
@@ -187,6 +193,8 @@ function trashWrite(orders, order, line, draft) {
       key: JSON.stringify(['order-trash', id]),
       reload,
       already: () => !orderNow(orders, id),
+      alreadyText: W.ORDER_REMOVED_ALREADY,
+      elsewhereText: () => W.ORDER_REMOVED_ELSEWHERE,
     };
   }
   const seen = decimalFrom(line.qty);
@@ -246,8 +254,15 @@ export async function openAssign(orders, order) {
     try {
       await orders.requests.postAutoAssign(order?.id);
       routed = true;
-    } catch {
-      // chosen by hand below
+    } catch (error) {
+      // A routing whose answer was lost (it may have gone) or that the guard held back was told
+      // so: the order is not offered to the staff by hand as well. Any other failure is chosen
+      // by hand below.
+      if (alreadyTold(error)) {
+        await orders.load();
+        panel.rerender();
+        return;
+      }
     }
     if (routed) {
       panel.host?.toast?.(T.AUTO_ASSIGNED);

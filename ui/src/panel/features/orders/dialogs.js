@@ -69,6 +69,7 @@ function discountDialog(orders, draft) {
         <input
           id="panel-discount-value"
           data-draft="discount.value"
+          data-dialog-start
           inputmode="decimal"
           autocomplete="off"
           placeholder="${discountPlaceholder(draft.type)}"

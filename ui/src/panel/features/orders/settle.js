@@ -19,6 +19,7 @@ import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { isRecord, listOf, present } from '../../../core/values.js';
 import { amountFieldText } from '../../../core/format.js';
 import { printOrder } from './receipt.js';
+import { settlementText } from './cards.js';
 import { draftsOf, restartDraft, senderPresent } from '../../../app/drafts.js';
 
 export function openSettle(orders, order) {
@@ -109,24 +110,49 @@ async function settleLocally(orders, order, method) {
   return done;
 }
 
+// An order the server lists settled, told as settled elsewhere with how it was paid (as its
+// card shows it), when it was paid.
+function settledElsewhere(order) {
+  const how = settlementText(order);
+  const paid = how === '' ? '' : W.SETTLED_HOW + how;
+  return W.SETTLED_ELSEWHERE + paid + W.SETTLED_ELSEWHERE_END;
+}
+
 // The settlement as a write that may go unanswered (shared/writes.js): known by its order, and
-// judged on the lists read again: done only when the server lists the order settled; still owed
-// while it lists it open and unsettled; and told plainly, with nothing sent, when it lists it
-// nowhere (removed on another device meanwhile).
-function settleWrite(orders, order, sent) {
+// judged on the lists read again: done only when the server lists the order settled (by another
+// device's write when it was paid in another method than this one's, which she is told with how
+// it was paid); still owed while it lists it open and unsettled; and told plainly, with nothing
+// sent, when it lists it nowhere (removed on another device meanwhile).
+function settleWrite(orders, order, method, sent) {
   const id = String(order?.id ?? '');
   const panel = orders.panel;
   const named = (list) => listOf(list).find((entry) => isRecord(entry) && String(entry.id) === id);
+  const settledNow = () => {
+    const settled = named(panel.settled?.list);
+    if (settled && settled.settled !== false) return settled;
+    const open = named(orders.pending);
+    return open && open.settled === true ? open : null;
+  };
+  const paidOtherwise = (entry) => {
+    const paid = isRecord(entry.settlement) ? entry.settlement.method : undefined;
+    return typeof paid === 'string' && paid !== method;
+  };
   return {
     key: JSON.stringify(['settle', id]),
     reload: () => Promise.all([orders.load(), panel.settled.load()]),
     judge: () => {
-      const settled = named(panel.settled?.list);
-      if (settled && settled.settled !== false) return { state: 'done' };
-      const open = named(orders.pending);
-      if (open && open.settled === true) return { state: 'done' };
-      if (open) return { state: 'open' };
+      const settled = settledNow();
+      if (settled) {
+        return paidOtherwise(settled)
+          ? { state: 'done', elsewhere: settledElsewhere(settled) }
+          : { state: 'done' };
+      }
+      if (named(orders.pending)) return { state: 'open' };
       return { state: 'refused', text: W.SETTLE_ORDER_GONE };
+    },
+    elsewhereText: () => {
+      const settled = settledNow();
+      return settled ? settledElsewhere(settled) : null;
     },
     alreadyText: W.SETTLED_ALREADY,
     back: panel.modal === 'settle' ? 'settle' : undefined,
@@ -170,7 +196,10 @@ export async function settle(orders, order, method, body = null, draft = null) {
   const panel = orders.panel;
   // The cashier who settles hears how it ended, when she is back if she locked meanwhile.
   const sent = draftsOf({}, []);
-  const write = { ...settleWrite(orders, order, sent), basis: settleBasis(orders, order, draft) };
+  const write = {
+    ...settleWrite(orders, order, method, sent),
+    basis: settleBasis(orders, order, draft),
+  };
   if (!(await mayGo(panel, write))) return false;
   if (!panel.online) return settleLocally(orders, order, method);
   const send = () =>
@@ -181,6 +210,7 @@ export async function settle(orders, order, method, body = null, draft = null) {
       shownTotal(order),
     );
   const outcome = await sendWrite(panel, write, send);
+  if (outcome.ended && senderPresent(sent) && panel.modal === 'settle') panel.closeModal();
   if (outcome.done && !outcome.already) tellSender(panel, sent, T.SETTLED);
   if (outcome.done) {
     await Promise.all([orders.load(), panel.settled.load(), panel.loadToday()]);

@@ -19,6 +19,7 @@ import { sendDrafts } from '../../../app/sends.js';
 import { entryFigures, linesFigure } from '../../../app/kept_apart_view.js';
 import { moneyText } from '../../shared/format.js';
 import { tellSender } from '../../shared/writes.js';
+import { INVOICE_NOT_ON_REGISTER } from '../../../core/texts/panel_entry.js';
 
 // Appends a line from the form's texts (the typed form when none are given); a refused one shows
 // the error toast and keeps what was typed. An added line starts the form again. Gives whether a
@@ -62,8 +63,11 @@ function panelSide(invoice) {
     setBusy: (flag) => {
       invoice.busy = flag;
     },
+    // Online the register's refusal of the operation is not about an offline permit: it is told
+    // as the register's own rule.
     refused: async (error) => {
-      panel.fail(error);
+      const local = error?.code === 'not_allowed' && panel.online;
+      panel.fail(local ? { message: INVOICE_NOT_ON_REGISTER, code: 'not_allowed' } : error);
       await panel.host?.refreshStatus?.();
     },
     reload: () => panel.loadToday(),

@@ -1,6 +1,7 @@
 // The quick invoice's tab: the line form (with the active menu items' names offered as
 // suggestions), the line table with its total, the payment method and the record-and-print
-// button, then the collapsible help card that says when to use it.
+// button, or why this register records none; then the collapsible help card that says when to
+// use it.
 
 import { html, raw } from '../../../core/html.js';
 import { icon } from '../../../core/icons.js';
@@ -15,6 +16,7 @@ import { cardHead } from '../../shared/view_parts.js';
 import { invoiceLinesTable } from '../../../invoice/lines_table.js';
 import { listOf } from '../../../core/values.js';
 import { keptApartLines } from '../../../app/kept_apart_view.js';
+import { registerRecordsInvoices } from '../../../screens/local_tabs/gating.js';
 
 // The line form draws what the cashier typed, kept in the tab's draft.
 function lineForm(invoice) {
@@ -108,19 +110,26 @@ function paymentAndSubmit(invoice, lines) {
   `;
 }
 
+// A register that records no quick invoice (its permit is for food-service orders, whose sales
+// are orders) says why in place of the form, which would only be refused.
+function notRecorded() {
+  return html`<div class="blocked">${icon('alert-circle', 18)}<span>${T.INVOICE_NOT_ON_REGISTER}</span></div>`;
+}
+
 export function renderInvoiceView(invoice) {
   const panel = invoice.panel;
   const lines = listOf(invoice.lines);
+  const editor = registerRecordsInvoices()
+    ? html`${lineForm(invoice)}${lineTable(lines)}${paymentAndSubmit(invoice, lines)}
+        ${keptApartLines('panelInvoice')}`
+    : notRecorded();
   const helpBody = html`<p class="muted">${L.INVOICE_HELP_BODY}</p>`;
   const help = renderCard(panel, 'invoice-help', L.INVOICE_HELP_TITLE, helpBody);
   return html`
     <div class="panel-view-stack">
       <section class="card invoice-card">
         ${cardHead(L.TAB_INVOICE)}
-        <div class="line-editor">
-          ${lineForm(invoice)}${lineTable(lines)}${paymentAndSubmit(invoice, lines)}
-          ${keptApartLines('panelInvoice')}
-        </div>
+        <div class="line-editor">${editor}</div>
       </section>
       ${help}
     </div>

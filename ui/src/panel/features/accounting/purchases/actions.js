@@ -57,6 +57,13 @@ export async function saveInvoice(purchases) {
   if (!accounting.can('invoiceManage') || !isRecord(draft)) return false;
   const lines = keptInvoiceLines(draft, purchases.items);
   if (lines.length === 0) return refuse(panel, T.LINES_REQUIRED);
+  // A line without its unit price is refused, never recorded at zero cost.
+  const unpriced = lines.find((line) => text(line.unitPrice).trim() === '');
+  if (unpriced)
+    return refuse(
+      panel,
+      T.LINE_PRICE_MISSING + text(unpriced.name).trim() + T.LINE_PRICE_MISSING_END,
+    );
   const refusal = wholeRefusal(draft.discount, ...lines.map((line) => line.unitPrice));
   if (refusal !== '') return refuse(panel, refusal);
   // The discount is weighed against the lines that are sent.

@@ -2,7 +2,8 @@
 // without one), the invoice number, the warehouse, the date, the discount, the lines with the
 // stock item names offered by the datalist, the note and the summary of its sums. The invoice's
 // own fields name the draft member they keep (`data-draft`); a line's fields carry data
-// attributes that the wiring reads back into that line.
+// attributes that the wiring reads back into that line, and Enter in them moves on to the next
+// field (`data-form-line`) rather than recording the invoice.
 
 import { html } from '../../../../core/html.js';
 import * as T from '../../../../core/texts/accounting_purchases.js';
@@ -67,7 +68,7 @@ function lineRow(line, index, only) {
     >
   `;
   return html`
-    <div class="acc-inv-line" data-acc-inv-line="${index}">
+    <div class="acc-inv-line" data-acc-inv-line="${index}" data-form-line>
       ${input('name', T.LINE_NAME, 'acc-inv-names')}
       ${input('unit', T.LINE_UNIT)}
       ${input('grams', T.LINE_GRAMS)}
