@@ -35,13 +35,13 @@ std::optional<std::int64_t> read_price(const nlohmann::json* value) {
   if (value == nullptr) return std::nullopt;
   if (value->is_number_integer()) {
     const auto price = json_read::integer<std::int64_t>(*value);
-    if (price && *price >= 0) return *price;
+    if (price && *price >= 0 && *price <= kLargestPrice) return *price;
     return std::nullopt;
   }
   if (value->is_number_float()) {
     const double real = value->get<double>();
     if (!std::isfinite(real) || std::trunc(real) != real) return std::nullopt;
-    if (real < 0 || real > static_cast<double>(kLargestExactReal)) return std::nullopt;
+    if (real < 0 || real > static_cast<double>(kLargestPrice)) return std::nullopt;
     return static_cast<std::int64_t>(real);
   }
   return std::nullopt;

@@ -31,8 +31,9 @@ Result<MenuItem> change_menu_item(AppState& state, OfflineOperation operation, M
   if (field == MenuField::price && price <= 0) {
     return fail(AppError::validation(std::string(kMenuPriceNotAboveZeroText)));
   }
-  // The page holds numbers exactly up to 2^53; a price past it would be shown and sent as another.
-  if (field == MenuField::price && price > kLargestExactReal) {
+  // The page tells whole numbers apart up to 2^53 - 1; a price past it would be shown and sent
+  // as another, and could never be sold (a pulled one is refused the same way).
+  if (field == MenuField::price && price > kLargestPrice) {
     return fail(AppError::validation(std::string(kAmountOutOfRangeText)));
   }
   const std::int64_t business_id = grant.session.business_id;

@@ -157,6 +157,22 @@ AppError refused_folder(std::error_code error) {
   return AppError::validation(std::move(text)).with_detail(error.message());
 }
 
+// True when `folder` is the data folder holding the store at `db_path`, or inside it (a link to
+// either counts).
+bool inside_data_folder(const std::filesystem::path& folder, const std::filesystem::path& db_path) {
+  std::error_code error;
+  const std::filesystem::path data =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(db_path).parent_path(), error);
+  if (error) return false;
+  std::filesystem::path chosen = std::filesystem::weakly_canonical(folder, error);
+  if (error) return false;
+  for (; !chosen.empty(); chosen = chosen.parent_path()) {
+    if (chosen == data) return true;
+    if (chosen == chosen.parent_path()) break;
+  }
+  return false;
+}
+
 Result<void> vacuum_into(Storage& storage, const std::filesystem::path& target) {
   // An absolute path, so the engine can never read it as a "file:" URI or relative to some
   // other folder; bound as a parameter, never spliced into the statement.
@@ -232,6 +248,11 @@ Result<BackupInfo> backup_database(Storage& storage, const KnownFolders& folders
                                    const BackupChecker& check) {
   const ResolvedFolder resolved = ZELKOR_TRY(resolve_folder(storage, folders));
   const std::filesystem::path& folder = resolved.folder;
+  // Checked at every backup, not only when chosen: the folder, or one on its path, may since
+  // have been replaced by a link into the data folder.
+  if (inside_data_folder(folder, storage.path())) {
+    return fail(AppError::validation(std::string(kBackupFolderInDataText)));
+  }
   ZELKOR_TRY_VOID(create_folder(resolved));
 
   const std::string now = format_stored_time(storage.clock().wall_now());
@@ -315,23 +336,6 @@ void remove_partial_backups(Storage& storage, const KnownFolders& folders) {
     }
   }
   for (const std::filesystem::path& path : found) std::filesystem::remove(path, error);
-}
-
-// True when `folder` is the data folder holding the store at `db_path`, or inside it (a link to
-// either counts).
-static bool inside_data_folder(const std::filesystem::path& folder,
-                               const std::filesystem::path& db_path) {
-  std::error_code error;
-  const std::filesystem::path data =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(db_path).parent_path(), error);
-  if (error) return false;
-  std::filesystem::path chosen = std::filesystem::weakly_canonical(folder, error);
-  if (error) return false;
-  for (; !chosen.empty(); chosen = chosen.parent_path()) {
-    if (chosen == data) return true;
-    if (chosen == chosen.parent_path()) break;
-  }
-  return false;
 }
 
 Result<BackupDirectory> change_backup_directory(Storage& storage, std::string_view directory) {

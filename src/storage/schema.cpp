@@ -171,9 +171,20 @@ DbResult<void> run_schema_step(Connection& conn) {
 
 namespace {
 
+// The tables of a new store are made in one transaction: the log is flushed once for all of them,
+// not once per table, and a stop in between never leaves part of them. Over tables that are all
+// there it writes nothing.
+DbResult<void> make_tables(Connection& conn) {
+  ZELKOR_TRY_VOID(conn.exec("BEGIN"));
+  DbResult<void> made = conn.exec(kSchemaBatch);
+  if (made) made = conn.exec(menu_table_sql());
+  if (made) made = conn.exec("COMMIT");
+  if (!made && conn.in_transaction()) (void)conn.exec("ROLLBACK");
+  return made;
+}
+
 DbResult<void> run_version_step(Connection& conn) {
-  ZELKOR_TRY_VOID(conn.exec(kSchemaBatch));
-  ZELKOR_TRY_VOID(conn.exec(menu_table_sql()));
+  ZELKOR_TRY_VOID(make_tables(conn));
 
   std::optional<std::string> stored;
   {
@@ -206,7 +217,10 @@ DbResult<void> run_version_step(Connection& conn) {
 }  // namespace
 
 void create_lookup_indexes(Connection& conn) {
+  // One transaction, so a new store's log is flushed once for them all.
+  const bool begun = static_cast<bool>(conn.exec("BEGIN"));
   for (const std::string_view sql : kLookupIndexes) (void)conn.exec(sql);
+  if (begun && !conn.exec("COMMIT") && conn.in_transaction()) (void)conn.exec("ROLLBACK");
 }
 
 }  // namespace zelkor

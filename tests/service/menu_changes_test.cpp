@@ -63,8 +63,8 @@ TEST_F(MenuChangesTest, PriceChangeRefusesZeroAndNegativePrices) {
   }
   EXPECT_EQ(written_rows(), 0);
   EXPECT_EQ(stored(2).price, 2500);
-  // Past 2^53 the page would show and send another number.
-  for (const std::int64_t price : {(std::int64_t{1} << 53) + 1, INT64_MAX}) {
+  // Past 2^53 - 1 the page would show and send another number.
+  for (const std::int64_t price : {std::int64_t{1} << 53, (std::int64_t{1} << 53) + 1, INT64_MAX}) {
     auto refused = set_menu_item_price(state(), 2, price);
     ASSERT_FALSE(refused) << price;
     EXPECT_EQ(refused.error().kind(), ErrorKind::validation) << price;

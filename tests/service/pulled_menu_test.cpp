@@ -4,6 +4,7 @@
 // item, so nothing is sold at a price the server did not set.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,54 @@ TEST_F(PulledMenuTest, PricesThatAreNoWholeNumberKeepTheHeldPriceAndAreTold) {
   const std::vector<SyncIssue> after = pulled_issues();
   ASSERT_EQ(after.size(), 4u);
   for (const SyncIssue& issue : after) EXPECT_NE(issue.subject, "«قهوه»");
+}
+
+// The page holds whole numbers exactly up to 2^53 - 1: a price past it, integer or real, would
+// be shown and sold as another number, so it is refused like any price that is not one, and the
+// held price stays and sells.
+TEST_F(PulledMenuTest, PricesPastWhatThePageHoldsExactlyKeepTheHeldPrice) {
+  login();
+  struct Case {
+    std::int64_t id;
+    std::string sent;                    // the price as the server writes it
+    std::optional<std::int64_t> stored;  // the price held after the pull; none: never taken
+    std::string told;                    // the sync issue's detail; empty when taken
+  };
+  const std::vector<Case> cases = {
+      // Held items keep their price.
+      {101, "9007199254740992", 45000, "price: 9007199254740992"},
+      {102, "9223372036854775807", 90000, "price: 9223372036854775807"},
+      // New items: the largest price is taken, written either way; one past it is not.
+      {911, "9007199254740991", 9007199254740991, ""},
+      {912, "9007199254740991.0", 9007199254740991, ""},
+      {913, "9007199254740992", std::nullopt, "price: 9007199254740992"},
+      {914, "9007199254740992.0", std::nullopt, "price: 9.007199254740992e+15"},
+  };
+  std::string items;
+  for (const Case& c : cases) {
+    if (!items.empty()) items += ",";
+    items += R"({"id":)" + std::to_string(c.id) + R"(,"name":"کیک )" + std::to_string(c.id) +
+             R"(","price":)" + c.sent + R"(,"version":"5"})";
+  }
+  pull_menu(items);
+
+  std::vector<std::string> refused;
+  for (const Case& c : cases) {
+    if (c.stored) {
+      EXPECT_EQ(price_of(c.id), *c.stored) << c.id;
+    } else {
+      EXPECT_EQ(items_with_id(c.id), 0) << c.id;
+    }
+    if (!c.told.empty()) refused.push_back(c.told);
+  }
+  std::vector<std::string> told;
+  for (const SyncIssue& issue : pulled_issues()) told.push_back(issue.detail);
+  EXPECT_EQ(told, refused);
+
+  // The item whose price was refused sells at the price held.
+  auto order = create_local_order(*state_, "3", {{"کیک 101", 2.0, 0, 0}}, "");
+  ASSERT_TRUE(order) << app_error_text(order.error());
+  EXPECT_EQ(order->total, 90000);
 }
 
 TEST_F(PulledMenuTest, NamesAndFlagsAreReadForWhatTheyAre) {

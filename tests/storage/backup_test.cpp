@@ -403,6 +403,43 @@ TEST_F(BackupTest, ChangingTheFolder) {
   EXPECT_EQ(info->directory, wanted.string());
 }
 
+// A folder checked when chosen may later be replaced by a link into the data folder: it is
+// checked again at every backup, the default one too, and nothing is written there.
+TEST_F(BackupTest, AFolderLaterReplacedByALinkIntoTheDataFolderIsRefusedAtTheBackup) {
+  const std::filesystem::path data_folder = db_path_.parent_path();
+  struct Case {
+    std::string name;
+    std::filesystem::path replaced;  // made a link to `target` after the first backup
+    std::filesystem::path target;
+    std::optional<std::filesystem::path> chosen;  // none: the default folder
+  };
+  const std::vector<Case> cases = {
+      {"the chosen folder", dir_ / "chosen", data_folder, dir_ / "chosen"},
+      {"a folder above the chosen one", dir_ / "above", data_folder.parent_path(),
+       dir_ / "above" / data_folder.filename() / "copies"},
+      {"the default folder", default_folder(), data_folder, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    if (c.chosen) {
+      ASSERT_TRUE(change_backup_directory(store(), c.chosen->string())) << c.name;
+    } else {
+      exec("DELETE FROM meta WHERE key = '" + std::string(kBackupDirectoryMetaKey) + "'");
+    }
+    ASSERT_TRUE(backup_database(store(), folders())) << c.name;
+    clock_.set_wall(from_unix_seconds(unix_seconds(clock_.wall_now()) + 1));
+    std::filesystem::remove_all(c.replaced);
+    std::filesystem::create_directory_symlink(c.target, c.replaced);
+    const std::set<std::string> before = names_in(data_folder);
+
+    auto refused = backup_database(store(), folders());
+    ASSERT_FALSE(refused) << c.name;
+    EXPECT_EQ(refused.error(), AppError::validation(std::string(kBackupFolderInDataText)))
+        << c.name;
+    EXPECT_EQ(names_in(data_folder), before) << c.name;
+    std::filesystem::remove(c.replaced);
+  }
+}
+
 TEST_F(BackupTest, ShowingTheFolderCreatesItAndHandsItToTheFileManager) {
   RecordingOpener opener;
   ASSERT_TRUE(show_backup_folder(store(), folders(), opener));

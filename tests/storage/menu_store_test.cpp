@@ -37,14 +37,14 @@ TEST_F(MenuStoreTest, ServerItemsAreReadByTheirMembers) {
       nlohmann::json::parse(R"({"id": 3, "name": "cake", "price": -40})"),
       nlohmann::json::parse(R"([5, "array"])"),
       nlohmann::json::parse(R"({"id": 9007199254740992, "name": " max ",
-                               "price": 9223372036854775807})"),
+                               "price": 9007199254740991})"),
       // A whole price written as a real is that price.
       nlohmann::json::parse(R"({"id": 6, "name": "water", "price": 45000.0, "category": null})"),
   };
   ASSERT_TRUE(upsert_menu_items(store(), 12, items));
   EXPECT_EQ(count("SELECT COUNT(*) FROM menu_items"), 3);
   EXPECT_EQ(item(12, 1), "tea|hot|12000|0|4");
-  EXPECT_EQ(item(12, std::int64_t{1} << 53), "max||9223372036854775807|1|");
+  EXPECT_EQ(item(12, std::int64_t{1} << 53), "max||9007199254740991|1|");
   EXPECT_EQ(item(12, 6), "water||45000|1|");
   EXPECT_EQ(text("SELECT updated_at FROM menu_items WHERE id = 1"), "2025-03-01T10:00:00Z");
   auto refused = refused_menu_items(store(), 12);

@@ -4,10 +4,10 @@
 // "yes" into true): each such member is refused, one by one, and the caller keeps what it held
 // for that member and tells the cashier (storage/menu_store.h).
 //
-// - price: a whole number of at least 0, written as a JSON integer within the signed 64-bit range
-//   or as a whole real (45000.0) no larger than 2^53, past which a real no longer names one whole
-//   number; a missing price, a string, a fraction, a negative number or one out of range is
-//   refused;
+// - price: a whole number from 0 to kLargestPrice (2^53 - 1, the largest the page's numbers hold
+//   apart from the next one), written as a JSON integer or as a whole real (45000.0); a missing
+//   price, a string, a fraction, a negative number or one past kLargestPrice is refused, since the
+//   page would show and sell it as another number;
 // - id: a JSON integer from 1 to 2^53 (the largest the page's numbers hold exactly); any other
 //   id is refused, and such an item is never stored or sold;
 // - name: a string, trimmed of White_Space; refused when nothing visible is left, it holds a
@@ -49,6 +49,9 @@ struct PulledMenuItem {
 
 // The largest whole number a JSON real may stand for and still be read as that one number.
 inline constexpr std::int64_t kLargestExactReal = std::int64_t{1} << 53;
+// The largest price taken: past it the page's numbers no longer tell one whole number from the
+// next.
+inline constexpr std::int64_t kLargestPrice = kLargestExactReal - 1;
 // The longest name or category a pulled item may have, in characters.
 inline constexpr std::size_t kPulledLabelMaxChars = 200;
 
