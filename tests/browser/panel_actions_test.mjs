@@ -10,6 +10,9 @@ import assert from 'node:assert/strict';
 import { fa, money, inPage, quiet, holdAnswer, reveal } from './support/harness.mjs';
 import { openPanelSession, lastSequence, requestsSince } from './support/panel_session.mjs';
 
+// The writes a step sent: a write reads its order again (open or settled) just before it goes.
+const written = (sent) => sent.filter(([path]) => path !== '/orders' && path !== '/settled-orders');
+
 const OK = 'ok';
 const ERROR = 'error';
 const WORD = 'سفارش';
@@ -565,7 +568,7 @@ describe('online, against the panel fixture', () => {
       const after = await c.serverOrder(k.order.id);
       if (k.lines) assert.deepEqual(after.items.map((l) => [l.name, l.qty]), k.lines, label);
       if (k.status) assert.equal(after.status, k.status, label);
-      const [, body] = step.sent[0];
+      const [, body] = written(step.sent)[0];
       if (k.refund) {
         assert.deepEqual([body.card_number, body.card_holder_first_name, body.card_holder_last_name],
                          ['6037991234567890', 'سارا', 'کریمی'], label);
@@ -678,7 +681,7 @@ describe('online, against the panel fixture', () => {
         assert.ok(await c.dialog(), p.value);
         continue;
       }
-      assert.deepEqual(step.sent[0][1], { order_id: fresh.id, pager_number: p.number }, p.value);
+      assert.deepEqual(written(step.sent)[0][1], { order_id: fresh.id, pager_number: p.number }, p.value);
       assert.equal((await c.serverOrder(fresh.id)).pager_number, p.number, p.value);
       assert.equal(await c.dialog(), null, p.value);
     }
@@ -732,7 +735,7 @@ describe('Enter in a dialog\'s field', () => {
         assert.deepEqual(step.sent, [], label);
         assert.equal((await c.dialog())?.fields[k.field.slice(1)], shownDigits(k.value), label);
       } else {
-        assert.equal(step.sent[0]?.[0], k.sent, label);
+        assert.equal(written(step.sent)[0]?.[0], k.sent, label);
         assert.equal(await c.dialog(), null, label);
       }
     }

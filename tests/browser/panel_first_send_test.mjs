@@ -8,9 +8,9 @@
 // Nothing waits a fixed time: the page's quiet tells a write has ended.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { money, quiet } from './support/harness.mjs';
+import { inPage, money, quiet } from './support/harness.mjs';
 import {
-  openPanelSession, orderOf, panelFlow, requestsTo, secondDevice,
+  changeOrder, openPanelSession, orderOf, panelFlow, requestsTo, secondDevice,
 } from './support/panel_session.mjs';
 import { writeKindOf } from '../../ui/src/panel/shared/write_kinds.js';
 
@@ -314,7 +314,7 @@ const CASES = [
   },
 ];
 
-for (const c of CASES) {
+for (const [n, c] of CASES.entries()) {
   test(`${writeKindOf(c.kind.replace(/^\/orders\/3001/, '/orders/1'))?.name ?? c.kind}: the record changed in ${c.where} between the dialog and the press`, async () => {
     const session = await openPanelSession('all_active');
     const { page, server } = session;
@@ -330,7 +330,7 @@ for (const c of CASES) {
       await quiet(page);
       assert.equal((await requestsTo(server, c.kind)).length - before, c.sent);
       await c.held(server, flow);
-      await session.screenshots(`panel-first-send-${c.kind.replace(/[^a-z]+/g, '-')}`);
+      await session.screenshots(`panel-first-send-${n}${c.kind.replace(/[^a-z]+/g, '-')}`);
       assert.deepEqual(session.consoleErrors, []);
     } finally {
       await session.stop();
@@ -379,6 +379,49 @@ test('an order edit keeps the line discount the server holds when an earlier lin
     assert.deepEqual(linesOf(order), [[CAKE, 1]]);
     assert.deepEqual([order.items[0].discount?.type, order.items[0].discount?.value], ['amount', 20000]);
     assert.equal(order.total_price, 100000);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+test('the resend question belongs to the lost send of the new lines: once they went, a later send of new lines goes unasked', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const path = '/orders/3001/send-new-items';
+  try {
+    const device = await secondDevice(server);
+    await changeOrder(server, 3001, (order) => ({
+      ...order,
+      status: 'confirmed',
+      items: order.items.map((line, i) => ({ ...line, sent: i === 0 })),
+    }));
+    await flow.click('[data-view="orders"]');
+    await inPage(page, async (m) => {
+      await m.currentPanel().orders.load();
+      m.renderApp();
+    });
+    await quiet(page);
+    // The cake goes to the kitchen, but the answer is lost.
+    await server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'lost_answer' });
+    await flow.click('[data-order-card="3001"] [data-send-new]');
+    assert.ok((await orderOf(server, 3001)).items.every((line) => line.sent === true));
+    // Another device adds a coffee; the manager sends the new line: a send of its own.
+    await device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false, items: cartText([[COFFEE, 90000, 1]]),
+    });
+    await inPage(page, async (m) => {
+      await m.currentPanel().orders.load();
+      m.renderApp();
+    });
+    await quiet(page);
+    await flow.clearToast();
+    await flow.click('[data-order-card="3001"] [data-send-new]');
+    assert.equal(await flow.modal(), null, 'not asked');
+    assert.deepEqual(await flow.toast(), ['موارد جدید ارسال شد.', 'ok']);
+    assert.equal((await requestsTo(server, path)).length, 2);
+    assert.ok((await orderOf(server, 3001)).items.every((line) => line.sent === true));
     assert.deepEqual(session.consoleErrors, []);
   } finally {
     await session.stop();

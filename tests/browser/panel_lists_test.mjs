@@ -284,10 +284,15 @@ async function closedByItself() {
 // The relayed requests after `since` as [path, body]. A press returns before its answers, and
 // the request travels over a real socket: wait (up to 60 s of real time) until one has arrived,
 // or until one to `path` has when a path is named.
-async function requested(since, path = null) {
+// The reads a write makes of its record just before it goes; left out unless `reads`.
+const RECORD_READS = new Set(['/orders', '/settled-orders', '/credits/lookup']);
+
+async function requested(since, path = null, { reads = false } = {}) {
   const end = Date.now() + 60_000;
   for (;;) {
-    const list = (await requestsSince(server, since)).map((r) => [r.path.split('?')[0], r.json]);
+    const list = (await requestsSince(server, since))
+      .map((r) => [r.path.split('?')[0], r.json])
+      .filter(([sent]) => reads || !RECORD_READS.has(sent));
     const ready = path === null ? list.length > 0 : list.some(([sent]) => sent === path);
     if (ready || Date.now() > end) return list;
     await new Promise((resolve) => setTimeout(resolve, 50));
@@ -327,9 +332,10 @@ test('the discount dialog: an order and a line, the type switch, apply and remov
   await press('#panel-remove-discount');
   // The open orders are read again first: the line must still stand where it was chosen.
   const removal = '/orders/501/items/0/discount/remove';
-  const sentNow = await requested(since, removal);
-  assert.deepEqual(sentNow.slice(0, 2).map(([path]) => path), ['/orders', removal]);
-  assert.deepEqual(sentNow[1], [removal, { order_id: 501, item_index: 0 }]);
+  const sentNow = await requested(since, removal, { reads: true });
+  const at = sentNow.findIndex(([path]) => path === removal);
+  assert.deepEqual([sentNow[0][0], sentNow.filter(([path]) => path === removal).length], ['/orders', 1]);
+  assert.deepEqual(sentNow[at], [removal, { order_id: 501, item_index: 0 }]);
   await closedByItself();
   await press('[data-order-card="501"] li:nth-child(2) [data-item-discount]');
   assert.deepEqual((await readDialog()).actions.map((a) => a[0]), ['panel-apply-discount', '']);
@@ -360,7 +366,8 @@ test('the settlement dialog: charges, the customer credit, the methods and a mix
   const since = await lastSequence(server);
   await press('#panel-submit-settle');
   const [settleRequest] = (await requested(since, '/orders/501/settle')).filter(([path]) => path === '/orders/501/settle');
-  assert.deepEqual(settleRequest[1], { order_id: 501, method: 'mixed', cash: 50000, card: 44000, transfer: 0 });
+  assert.deepEqual(settleRequest[1], { order_id: 501, method: 'mixed', cash: 50000, card: 44000, transfer: 0,
+                                       shown_total: 119000 });
   // The fixture reckons this order's payable without the charges shown here and refuses the
   // sum: the dialog stays with the amounts typed and its submit ready, and the cashier cancels.
   await quiet(page);

@@ -190,7 +190,7 @@ const exact = (path) => new RegExp(`^${path.replace(/[/-]/g, (c) => `\\${c}`)}$`
 export const WRITE_KINDS = [
   { name: 'staff-order', path: exact('/staff-order'), judge: creates },
   { name: 'order-lines', path: order('/items'), judge: orderLines },
-  { name: 'order-discount', path: order('/discount'), judge: unchangedIn(['total', 'discount']) },
+  { name: 'order-discount', path: order('/discount'), judge: unchangedIn(['discount']) },
   {
     name: 'order-discount-remove',
     path: order('/discount/remove'),

@@ -98,6 +98,7 @@ export async function applyDiscount(orders) {
       () => orders.requests.postDiscount(draft.order?.id, draft.itemIndex, draft.type, draft.value),
       T.DISCOUNT_APPLIED,
       reloadOrders(orders),
+      { basis: discountBasis(orders, draft) },
     );
   });
 }
@@ -112,6 +113,7 @@ export async function removeDiscount(orders) {
       () => orders.requests.postDiscountRemove(draft.order?.id, draft.itemIndex),
       T.DISCOUNT_REMOVED,
       reloadOrders(orders),
+      { basis: discountBasis(orders, draft) },
     );
   });
 }
@@ -332,7 +334,8 @@ export async function setOrderStatus(orders, order, status) {
   return whileBusy(panel, async () => {
     if (!panel.online) return setLocalStatus(orders, order, status);
     try {
-      await orders.requests.postOrderStatus(order?.id, status);
+      const basis = orderBasis(orders, { order }, statusFields);
+      await describedWrite({ basis }, () => orders.requests.postOrderStatus(order?.id, status));
     } catch (error) {
       panel.fail(error);
       return false;
@@ -361,7 +364,8 @@ export function completeOrderDirect(orders, order) {
 export async function sendNewItems(orders, order) {
   const panel = orders.panel;
   try {
-    await orders.requests.postSendNewItems(order?.id);
+    const basis = orderBasis(orders, { order }, sendingFields);
+    await describedWrite({ basis }, () => orders.requests.postSendNewItems(order?.id));
   } catch (error) {
     panel.fail(error);
     return false;
@@ -389,7 +393,10 @@ function orderBasis(orders, draft, fieldsOf, seen = fieldsOf(draft.order)) {
   return {
     seen,
     read: async () => {
-      const now = named(await orders.requests.fetchOrders());
+      // A settled order is read from the settled list.
+      const now =
+        named(await orders.requests.fetchOrders()) ??
+        named(await orders.panel.settled.requests.fetchSettled());
       return now ? fieldsOf(now) : null;
     },
     moved: async () => {
@@ -421,6 +428,21 @@ const removalFields = (order) => ({
   status: order?.status ?? null,
   settled: order?.settled === true,
   total: Number(order?.total_price ?? 0),
+});
+
+// A discount's change is based on the line where she saw it, or on the order's discount.
+function discountBasis(orders, draft) {
+  if (Number(draft.itemIndex) >= 0) return lineBasis(orders, draft);
+  return orderBasis(orders, draft, (order) => ({ discount: order?.discount ?? null }));
+}
+
+const statusFields = (order) => ({ status: order?.status ?? null });
+
+// Sending the new lines is based on the order's status and which of its lines were sent: once
+// they were, a later send of the same order is a send of its own.
+const sendingFields = (order) => ({
+  status: order?.status ?? null,
+  lines: listOf(order?.items).map((entry) => [text(entry?.name), entry?.sent === true]),
 });
 
 const pagerFields = (order) => ({
