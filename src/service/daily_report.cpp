@@ -117,6 +117,7 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
       view.revision = order_revision(payload);
       view.charged_note = charged_note(payload, document.total);
       view.server_note = server_note(payload);
+      view.lines_missing = server_lines_missing(payload);
     }
     view.pending_settlement = payload_bool(payload, "pending_settlement", false) &&
                               document.state != DocumentState::synced;
