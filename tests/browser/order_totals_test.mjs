@@ -12,7 +12,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, quiet, signInWithForm } from './support/harness.mjs';
 import {
-  addOrderLine, moneyOf as money, openLocalTabs, recordDrawnTexts, takeRasterPrint, toastAfter,
+  addOrderLine, moneyOf as money, openLocalTabs, orderRowOf, recordDrawnTexts, takeRasterPrint,
+  toastAfter,
 } from './support/local_tabs.mjs';
 import { secondDevice } from './support/panel_session.mjs';
 
@@ -76,17 +77,7 @@ async function sync() {
   return status;
 }
 
-// The order's row as the tab draws it: its total line and its notes.
-function readRow(uuid) {
-  return page.evaluate((id) => {
-    const row = [...document.querySelectorAll('.order-row')]
-      .find((r) => r.querySelector(`[data-print="${id}"]`));
-    return {
-      total: row?.querySelector(':scope > .muted')?.textContent.replace(/\s+/g, ' ').trim() ?? null,
-      notes: [...(row?.querySelectorAll('.edit-refused') ?? [])].map((p) => p.textContent),
-    };
-  }, uuid);
-}
+const readRow = (uuid) => orderRowOf(page, uuid);
 
 // The ticket the row's print button draws: its texts, and what stands beside "جمع کل".
 async function drawnTicket(uuid) {

@@ -14,6 +14,7 @@ import {
   settle as settlePage,
   signInWithForm,
 } from './support/harness.mjs';
+import { orderRowOf } from './support/local_tabs.mjs';
 
 const SARA = 'سارا';
 const EDIT_HEADING = 'ویرایش سفارش';
@@ -149,19 +150,7 @@ async function secondDevice() {
   };
 }
 
-// The row of an order as the tab draws it: its total line, its lines, its notes and the chip.
-function readRow(uuid) {
-  return page.evaluate((id) => {
-    const row = [...document.querySelectorAll('.order-row')]
-      .find((r) => r.querySelector(`[data-print="${id}"]`));
-    return {
-      total: row?.querySelector(':scope > .muted')?.textContent.replace(/\s+/g, ' ').trim() ?? null,
-      lines: [...(row?.querySelectorAll('.order-lines li') ?? [])].map((li) => li.textContent),
-      notes: [...(row?.querySelectorAll('.edit-refused') ?? [])].map((p) => p.textContent),
-      chip: document.querySelector('#open-status')?.textContent.trim() ?? null,
-    };
-  }, uuid);
-}
+const readRow = (uuid) => orderRowOf(page, uuid);
 
 const reloadLedger = () => inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
 
