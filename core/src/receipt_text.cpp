@@ -217,7 +217,7 @@ void write_item(ReceiptWriter& w, const PrintableLine& item, Int amount) {
   }
 }
 
-// The charged note, bold, on whole lines of its own.
+// A note under the total (the charged note, the total's), bold, on whole lines of its own.
 void write_charged_note(ReceiptWriter& w, std::string_view note) {
   const std::string text = trimmed(printable_text(note));
   if (text.empty()) return;
@@ -286,6 +286,7 @@ std::vector<std::uint8_t> render_escpos_receipt(const ReceiptText& receipt) {
     w.amount_line(kReceiptTotalLabel, sum);
     w.raw(kBoldOff);
   }
+  write_charged_note(w, receipt.total_note);
   write_charged_note(w, receipt.charged_note);
 
   if (receipt.pending_sync) {

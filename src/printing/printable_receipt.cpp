@@ -97,6 +97,8 @@ std::string printable_receipt_json(const PrintableReceipt& r) {
   out.member("pager_number", [&] { out.text(r.pager_number); });
   out.member("is_takeaway", [&] { out.boolean(r.is_takeaway); });
   out.member("charged_note", [&] { out.text(r.charged_note); });
+  out.member("total", [&] { out.integer(r.total); });
+  out.member("total_note", [&] { out.text(r.total_note); });
   out.end_object();
   return std::move(out).take();
 }
@@ -123,6 +125,7 @@ ReceiptText to_receipt_text(PrintableReceipt receipt) {
   text.server_id = receipt.server_id;
   text.charges = receipt.charges;
   text.charged_note = std::move(receipt.charged_note);
+  text.total_note = std::move(receipt.total_note);
   return text;
 }
 

@@ -33,6 +33,11 @@ struct PrintableReceipt {
   // An order settled here at a total the server then refused: what was taken beside what the
   // server holds, as one sentence; "" otherwise.
   std::string charged_note;
+  // The document's total as its row shows it. Where an order's lines do not add up to it, the
+  // charges block names the difference (the discount given elsewhere), or, for an order whose
+  // total came from the server without its lines, `total_note` says so as the row does.
+  std::int64_t total = 0;
+  std::string total_note;
 
   bool operator==(const PrintableReceipt&) const = default;
 };
@@ -55,7 +60,7 @@ std::string json_real_text(double value);
 // range, the two percentages any number. Anything else: none.
 std::optional<PrintableCharges> printable_charges_from_value(const nlohmann::json& value);
 
-// Moves the ten printed fields into a ReceiptText; the order details are dropped.
+// Moves the printed fields into a ReceiptText; the order details are dropped.
 ReceiptText to_receipt_text(PrintableReceipt receipt);
 
 }  // namespace zelkor

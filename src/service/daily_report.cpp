@@ -121,6 +121,7 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
       if (const std::string dropped = status_dropped_note(payload); !dropped.empty()) {
         view.server_note = view.server_note.empty() ? dropped : view.server_note + " " + dropped;
       }
+      view.lines_missing = server_lines_missing(payload);
     }
     view.pending_settlement = payload_bool(payload, "pending_settlement", false) &&
                               document.state != DocumentState::synced;

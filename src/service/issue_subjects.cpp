@@ -46,18 +46,6 @@ std::string_view document_noun(DocumentKind kind) {
   }
 }
 
-// "سفارش ORD-…-000012، ۴۵٬۰۰۰ تومان": the document's noun, number and amount. The number is an
-// identifier: written as everywhere else, in Latin digits, isolated left to right.
-std::string document_subject(const LocalDocument& document, std::int64_t amount) {
-  std::string text(document_noun(document.kind));
-  text += "\u2066";
-  text += document.local_number;
-  text += "\u2069";
-  text += kIssueSeparator;
-  text += money_label(amount);
-  return text;
-}
-
 // U+066B ARABIC DECIMAL SEPARATOR.
 constexpr std::string_view kPersianDecimalMark = "\u066b";
 
@@ -142,6 +130,18 @@ Result<IssueSubject> menu_issue(Storage& store, std::int64_t business_id, const 
 }
 
 }  // namespace
+
+// "سفارش ORD-…-000012، ۴۵٬۰۰۰ تومان": the document's noun, number and amount. The number is an
+// identifier: written as everywhere else, in Latin digits, isolated left to right.
+std::string document_subject(const LocalDocument& document, std::int64_t amount) {
+  std::string text(document_noun(document.kind));
+  text += "\u2066";
+  text += document.local_number;
+  text += "\u2069";
+  text += kIssueSeparator;
+  text += money_label(amount);
+  return text;
+}
 
 Result<IssueSubject> issue_subject(Storage& store, std::int64_t business_id,
                                    const OutboxEntry& entry) {

@@ -10,6 +10,7 @@
 
 #include "core/app_error.h"
 #include "core/outbox.h"
+#include "storage/records.h"
 #include "storage/storage.h"
 
 namespace zelkor {
@@ -18,6 +19,10 @@ struct IssueSubject {
   std::string subject;    // empty when the document or item is no longer known
   std::string now_holds;  // empty for a document's creation and when nothing is known
 };
+
+// "سفارش ORD-…-000012، ۴۵,۰۰۰ تومان": the document's noun, local number (isolated left to
+// right) and the amount given.
+std::string document_subject(const LocalDocument& document, std::int64_t amount);
 
 // The subject of one queued operation of the business.
 Result<IssueSubject> issue_subject(Storage& store, std::int64_t business_id,

@@ -1,5 +1,6 @@
 #include "service/local_orders.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "core/document_kind.h"
 #include "core/json_text.h"
+#include "core/line_amount.h"
 #include "core/operation_catalog.h"
 #include "core/order_payload.h"
 #include "core/outbox.h"
@@ -15,6 +17,7 @@
 #include "core/text.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/pulled_orders.h"
 #include "service/refused_order_operations.h"
 #include "service/service_texts.h"
 #include "service/typed_text.h"
@@ -170,6 +173,24 @@ Result<void> ensure_total_as_shown(const LocalDocument& order,
                                    std::string(kOrderTotalChangedSuffix)));
 }
 
+// The part of an order's total its lines do not explain: the lines' amounts less the total, when
+// the total is the lower (a discount on the whole order, given elsewhere); else 0.
+std::int64_t unexplained_discount(std::span<const OrderLine> lines, std::int64_t total) {
+  std::int64_t sum = 0;
+  for (const OrderLine& line : lines) {
+    sum = saturating_add(sum, line_amount(line.price, line.qty, line.discount));
+  }
+  return sum > total ? sum - total : 0;
+}
+
+// The lines' amounts before any discount.
+std::int64_t order_gross(std::span<const OrderLine> lines) {
+  std::int64_t sum = 0;
+  for (const OrderLine& line : lines)
+    sum = saturating_add(sum, line_amount(line.price, line.qty, 0));
+  return sum;
+}
+
 }  // namespace
 
 Result<LocalDocument> create_local_order(AppState& state, std::string_view table,
@@ -219,11 +240,20 @@ Result<LocalDocument> update_local_order(AppState& state, std::string_view clien
   ZELKOR_TRY_VOID(ensure_not_settled(payload_for_checks(loaded)));
   ZELKOR_TRY_VOID(ensure_editable(payload_for_checks(loaded)));
   ZELKOR_TRY_VOID(ensure_unchanged_since_opened(loaded, opened_revision));
+  // Lines the register does not hold are never edited over: the edit would drop them.
+  if (server_lines_missing(payload_for_checks(loaded).other_members)) {
+    return fail(AppError::validation(std::string(kOrderLinesMissingText)));
+  }
   // The lines the cashier left as they were keep the price they were sold at; only new or
   // changed lines take the menu's price.
   const std::vector<OrderLine> sold =
       payload_for_checks(loaded).items.value_or(std::vector<OrderLine>{});
   ValidatedOrder order = ZELKOR_TRY(validate_lines_for(state, grant, lines, sold));
+  // What the order's lines do not explain (a discount given elsewhere, the panel's) stays off
+  // the new total, and the server is told the whole discount, as its update lines carry none.
+  order.total =
+      std::max<std::int64_t>(0, order.total - unexplained_discount(sold, loaded.document.total));
+  const std::int64_t discount = order_gross(order.lines) - order.total;
 
   // Only a rise of the total uses up more of the day's offline amount.
   std::int64_t increase = 0;
@@ -240,6 +270,10 @@ Result<LocalDocument> update_local_order(AppState& state, std::string_view clien
   edit.event = "offline_order_update";
   edit.total = order.total;
   edit.audit_payload = {{"local_uuid", loaded.document.client_uuid}, {"total", order.total}};
+  if (discount != 0) {
+    edit.queued_members["discount"] = discount;
+    edit.queued_members["total"] = order.total;
+  }
   return write_order_edit(
       state, grant, std::move(loaded), std::move(edit),
       [&](OrderPayload& payload) {

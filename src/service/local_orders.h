@@ -8,7 +8,8 @@
 // items (the accepted lines), local_number, note, payment_method (after settlement),
 // pending_settlement (after settlement), settled, status, table, total.
 // Queued payloads: "order.create" carries the order payload itself; the three edits carry
-// base_version (text or null), local_uuid (the order's uuid) and items, payment_method or status.
+// base_version (text or null), local_uuid (the order's uuid) and items, payment_method or status
+// (an edit of lines with a discount also discount and total).
 //
 // Thread contract: the command thread, one command at a time (see operation_frame.h).
 #pragma once
@@ -38,7 +39,12 @@ Result<LocalDocument> create_local_order(AppState& state, std::string_view table
 // `opened_revision` is the order's version (order_revision) its editor opened, whoever calls: an
 // edit is saved only over that version. One whose order changed since (another cashier's save, a
 // change pulled from the server, the panel) is refused with a text naming what changed and the
-// reason kOrderChangedReason; one without it is refused as well.
+// reason kOrderChangedReason; one without it is refused as well. The part of the order's total
+// its lines do not explain (a discount given elsewhere) is kept off the new total; when the new
+// total is not the lines' gross amounts, the queued edit also carries "discount" (the lines'
+// gross less the total: every discount, since its lines carry none) and "total". An order whose
+// total the server sent without its lines is refused (kOrderLinesMissingText) until a pull
+// brings them.
 Result<LocalDocument> update_local_order(AppState& state, std::string_view client_uuid,
                                          const std::vector<InvoiceLine>& lines,
                                          const std::optional<std::string>& opened_revision);

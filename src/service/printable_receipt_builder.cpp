@@ -6,9 +6,12 @@
 #include "api/api_texts.h"
 #include "core/document_kind.h"
 #include "core/outbox.h"
+#include "core/receipt_text.h"
 #include "core/text.h"
 #include "service/local_orders.h"
+#include "service/operation_frame.h"
 #include "service/payload_members.h"
+#include "service/pulled_orders.h"
 #include "service/refused_order_edits.h"
 #include "service/service_texts.h"
 #include "storage/document_store.h"
@@ -30,6 +33,27 @@ std::string receipt_title(const LocalDocument& document, const nlohmann::json& p
   if (trim_white_space(table).empty()) return std::string(kOrderTitle);
   // The table text is shown as it was stored, spaces included.
   return std::string(kOrderTableTitlePrefix) + table;
+}
+
+// An order whose lines do not add up to the total its row shows prints that total, with the
+// difference named: the note that the server's lines have not come, else the discount given
+// elsewhere (the panel's), in the charges block.
+void name_total_difference(PrintableReceipt& receipt, const nlohmann::json& payload) {
+  if (receipt.charges) return;
+  std::int64_t lines = 0;
+  for (const PrintableLine& line : receipt.items) {
+    lines = saturating_add(lines, receipt_line_amount(line));
+  }
+  if (lines == receipt.total) return;
+  PrintableCharges charges;
+  charges.subtotal = lines;
+  charges.total = receipt.total;
+  if (server_lines_missing(payload)) {
+    receipt.total_note = std::string(kOrderServerTotalOnlyText);
+  } else {
+    charges.discount_amount = lines - receipt.total;
+  }
+  receipt.charges = charges;
 }
 
 }  // namespace
@@ -93,8 +117,11 @@ Result<PrintableReceipt> build_printable_receipt(Storage& store, const LocalDocu
   receipt.delivery_code = payload_string(payload, "delivery_code");
   receipt.pager_number = payload_string(payload, "pager_number");
   receipt.is_takeaway = payload_bool(payload, "is_takeaway", false);
-  if (document.kind == DocumentKind::order)
+  receipt.total = document.total;
+  if (document.kind == DocumentKind::order) {
     receipt.charged_note = charged_note(payload, document.total);
+    name_total_difference(receipt, payload);
+  }
   return receipt;
 }
 

@@ -1,9 +1,11 @@
 // The printable receipt of one local document (a sales invoice or an order): its number, title,
-// business and cashier names, Jalali time, lines, sync flag, server id, charges block and order
-// details, read from the device session, the document and the meta key "business_name". The
+// business and cashier names, Jalali time, lines, sync flag, server id, charges block, total and
+// order details, read from the device session, the document and the meta key "business_name". The
 // cashier named is the one who recorded the document (the name of that cashier's PIN row on this
 // device), so that with several cashiers on one register a receipt never names another; only a
 // document whose cashier has no PIN row here is named under the cashier of the device session.
+// An order prints the total its row shows: where its lines do not add up to it, a charges block
+// names the difference as a discount, or the total's note says the server's lines have not come.
 // Reads only; needs no unlocked cashier and no permit. Every payload member is optional: a
 // missing or mistyped member gives its default, never an error.
 // Thread contract: the command thread; each store call takes the store's lock by itself.

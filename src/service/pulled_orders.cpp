@@ -205,11 +205,13 @@ std::string server_note(const json& payload) {
     return std::string(kOrderServerMovedPrefix) + money_label(*total) +
            std::string(kOrderServerMovedSuffix);
   }
-  const json* total_only = payload_member(payload, kServerTotalOnlyMember);
-  if (total_only != nullptr && total_only->is_boolean() && total_only->get<bool>()) {
-    return std::string(kOrderServerTotalOnlyText);
-  }
+  if (server_lines_missing(payload)) return std::string(kOrderServerTotalOnlyText);
   return {};
+}
+
+bool server_lines_missing(const json& payload) {
+  const json* total_only = payload_member(payload, kServerTotalOnlyMember);
+  return total_only != nullptr && total_only->is_boolean() && total_only->get<bool>();
 }
 
 Result<void> upsert_server_orders(Storage& store, std::int64_t business_id,

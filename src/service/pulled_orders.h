@@ -54,6 +54,9 @@ inline constexpr std::string_view kServerMovedMember = "server_moved";
 inline constexpr std::string_view kServerCopyMember = "server_copy";
 inline constexpr std::string_view kServerTotalOnlyMember = "server_total_only";
 
+// True when the payload is marked as holding the server's total without the server's lines.
+bool server_lines_missing(const nlohmann::json& payload);
+
 // The row's sentence for an order whose copy here is not the server's newest in full (one of the
 // two notes above); "" for any other order.
 std::string server_note(const nlohmann::json& payload);

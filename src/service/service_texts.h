@@ -183,6 +183,10 @@ inline constexpr std::string_view kOrderServerMovedText =
 inline constexpr std::string_view kOrderServerTotalOnlyText =
     "این سفارش در جای دیگری تغییر کرده است؛ مبلغ بالا مبلغ سرور است و اقلام تازهٔ آن به این "
     "دستگاه نرسیده است.";
+// an edit of lines refused on an order whose new total came from the server without its lines
+inline constexpr std::string_view kOrderLinesMissingText =
+    "اقلام تازهٔ این سفارش هنوز به این دستگاه نرسیده است؛ تا سینک بعدی آن\u200cها را بیاورد، "
+    "اقلام آن ویرایش نمی\u200cشود.";
 // an order whose edit of lines the server answers "failed": its settlement waits behind it, then
 // the server's words
 inline constexpr std::string_view kOrderSettleWaitsPrefix =
@@ -409,6 +413,33 @@ inline constexpr std::string_view kPulledItemNotAdded =
     "و "
     "فروخته "
     "نمی‌شود.";
+
+// An order the server sent that the register kept out: its kind in the issue list (the status is
+// the menu item's), the subject of one the register holds no document of, the member that could
+// not be read, and what stands instead.
+inline constexpr std::string_view kPulledOrderKind = "order.pulled";
+inline constexpr std::string_view kPulledOrderKindLabel = "سفارش سرور";
+inline constexpr std::string_view kPulledOrderServerNumber = "سفارش سرور شمارهٔ ";
+inline constexpr std::string_view kPulledOrderItemsFault =
+    "اقلامی که سرور برای این سفارش فرستاد خوانا نیست؛";
+inline constexpr std::string_view kPulledOrderQuantityFault =
+    "تعدادی که سرور برای یکی از اقلام این سفارش فرستاد بیشتر از صفر نیست؛";
+inline constexpr std::string_view kPulledOrderPriceFault =
+    "قیمتی که سرور برای یکی از اقلام این سفارش فرستاد عدد درست و نامنفی نیست؛";
+inline constexpr std::string_view kPulledOrderDiscountFault =
+    "تخفیفی که سرور برای این سفارش فرستاد عدد درست و نامنفی در اندازهٔ مبلغ آن نیست؛";
+inline constexpr std::string_view kPulledOrderTotalFault =
+    "مبلغی که سرور برای این سفارش فرستاد با اقلام و تخفیف\u200cهای آن جور نیست یا منفی است؛";
+inline constexpr std::string_view kPulledOrderVersionFault =
+    "نسخه\u200cای که سرور برای این سفارش فرستاد عدد درست و مثبتی که صندوق نگه دارد نیست؛";
+inline constexpr std::string_view kPulledOrderStatusFault =
+    "وضعیتی که سرور برای این سفارش فرستاد برای صندوق شناخته نیست؛";
+inline constexpr std::string_view kPulledOrderSettledFault =
+    "تسویه\u200cشدنی که سرور برای این سفارش فرستاد درست یا نادرست نیست؛";
+inline constexpr std::string_view kPulledOrderKeptHeld =
+    " این دستگاه سفارش را همان\u200cطور که داشت نگه داشته است تا سرور آن را درست بفرستد.";
+inline constexpr std::string_view kPulledOrderNotAdded =
+    " این سفارش تا سرور آن را درست بفرستد در این دستگاه ثبت نمی\u200cشود.";
 
 // sync issue status of failed, synced, duplicate and conflict; pending and sending wait
 inline constexpr std::string_view kFailedStatusLabel = "ناموفق";

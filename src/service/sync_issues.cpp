@@ -13,8 +13,10 @@
 #include "service/issue_subjects.h"
 #include "service/menu_changes.h"
 #include "service/payload_members.h"
+#include "service/pulled_order_reading.h"
 #include "service/refused_order_edits.h"
 #include "service/service_texts.h"
+#include "storage/document_store.h"
 #include "storage/menu_store.h"
 #include "storage/outbox_store.h"
 #include "storage/session_store.h"
@@ -116,6 +118,58 @@ Result<SyncIssue> pulled_item_issue(Storage& store, std::int64_t business_id,
   return issue;
 }
 
+std::string_view pulled_order_fault_text(PulledOrderField field) {
+  switch (field) {
+    case PulledOrderField::items:
+      return kPulledOrderItemsFault;
+    case PulledOrderField::quantity:
+      return kPulledOrderQuantityFault;
+    case PulledOrderField::price:
+      return kPulledOrderPriceFault;
+    case PulledOrderField::discount:
+      return kPulledOrderDiscountFault;
+    case PulledOrderField::total:
+      return kPulledOrderTotalFault;
+    case PulledOrderField::version:
+      return kPulledOrderVersionFault;
+    case PulledOrderField::status:
+      return kPulledOrderStatusFault;
+    case PulledOrderField::settled:
+      return kPulledOrderSettledFault;
+  }
+  return kPulledOrderTotalFault;
+}
+
+// An order the server sent that the register kept out: named as the cashier knows it (its local
+// number and amount, else the server's number), with what the register holds of it. Nothing can
+// be retried: the note goes when a later pull brings the order readable.
+Result<SyncIssue> pulled_order_issue(Storage& store, std::int64_t business_id,
+                                     const RefusedPulledOrder& refused) {
+  SyncIssue issue;
+  issue.client_uuid = refused.client_uuid;
+  issue.kind = std::string(kPulledOrderKind);
+  issue.kind_label = std::string(kPulledOrderKindLabel);
+  issue.status = std::string(kPulledItemStatus);
+  issue.status_label = std::string(kPulledItemStatusLabel);
+  issue.created_at_label = jalali_datetime_label(refused.at);
+  issue.detail = refused.sent;
+  const std::optional<LocalDocument> held =
+      ZELKOR_TRY(load_local_document(store, business_id, refused.client_uuid));
+  issue.message = std::string(pulled_order_fault_text(refused.field)) +
+                  std::string(held ? kPulledOrderKeptHeld : kPulledOrderNotAdded);
+  if (held) {
+    issue.subject = document_subject(*held, held->total);
+    issue.now_holds =
+        std::string(kIssueOrderNow) + money_label(held->total) + std::string(kIssueOrderNowEnd);
+  } else if (refused.server_id) {
+    issue.subject = std::string(kPulledOrderServerNumber) +
+                    to_persian_digits(std::to_string(*refused.server_id));
+  } else {
+    issue.subject = std::string(kIssueOrderNoun) + "\u2066" + refused.client_uuid + "\u2069";
+  }
+  return issue;
+}
+
 }  // namespace
 
 std::string_view operation_kind_label(std::string_view kind) {
@@ -179,6 +233,10 @@ Result<std::vector<SyncIssue>> list_sync_issues(AppState& state) {
   for (const RefusedMenuItem& refused :
        ZELKOR_TRY(refused_menu_items(state.store(), session->business_id))) {
     issues.push_back(ZELKOR_TRY(pulled_item_issue(state.store(), session->business_id, refused)));
+  }
+  for (const RefusedPulledOrder& refused :
+       ZELKOR_TRY(refused_pulled_orders(state.store(), session->business_id))) {
+    issues.push_back(ZELKOR_TRY(pulled_order_issue(state.store(), session->business_id, refused)));
   }
   return issues;
 }

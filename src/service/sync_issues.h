@@ -30,7 +30,8 @@ std::string_view outbox_status_label(std::string_view status);
 // text; equal times newest row first), each with the document or menu item it is about and what
 // the register holds now (issue_subjects.h); then the catalogue items the server sent that the
 // register did not take as sent (menu_store.h), kind "menu.item" and status "refused", which
-// cannot be retried and go when a later pull brings the item readable. Without a device session:
+// cannot be retried and go when a later pull brings the item readable; then the orders a pull
+// kept out (pulled_order_reading.h), kind "order.pulled" and status "refused", likewise. Without a device session:
 // an empty list. Storage errors.
 Result<std::vector<SyncIssue>> list_sync_issues(AppState& state);
 

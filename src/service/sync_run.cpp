@@ -18,6 +18,7 @@
 #include "service/kept_pull_cursor.h"
 #include "service/menu_refetch.h"
 #include "service/permit_store.h"
+#include "service/pulled_order_reading.h"
 #include "service/pulled_orders.h"
 #include "service/refused_order_edits.h"
 #include "service/refused_order_operations.h"
@@ -48,8 +49,11 @@ bool anchor_on_heartbeat_time(AppState& state, const std::string& server_time,
 // The pulled menu and orders written into the business's local data.
 Result<void> apply_pull_reply(Storage& store, std::int64_t business_id, const PullResponse& reply) {
   ZELKOR_TRY_VOID(upsert_menu_items(store, business_id, reply.menu));
-  ZELKOR_TRY_VOID(apply_pulled_orders(store, business_id, reply.orders));
-  return upsert_server_orders(store, business_id, reply.orders);
+  // An order the register cannot take for what the server meant is kept out whole.
+  const std::vector<nlohmann::json> orders =
+      ZELKOR_TRY(take_readable_orders(store, business_id, reply.orders));
+  ZELKOR_TRY_VOID(apply_pulled_orders(store, business_id, orders));
+  return upsert_server_orders(store, business_id, orders);
 }
 
 // The items whose menu change the round refused as a conflict. The register's copy of such an

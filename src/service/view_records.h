@@ -127,6 +127,9 @@ struct DocumentSummary {
   // change of this register's own waits (it may be refused), or it sent a new total without its
   // lines; "" otherwise.
   std::string server_note;
+  // An order whose total the server sent without its lines: its lines are not edited until they
+  // come.
+  bool lines_missing = false;
   // An order whose edit of lines the server keeps answering "failed": what waits behind it (its
   // settlement) and why (stuck_edit_note); the cashier may end the edit, keeping the server's
   // order. "" otherwise.

@@ -158,6 +158,7 @@ void write_view(JsonWriter& out, const DocumentSummary& v) {
   out.member("charged_note", [&] { out.text(v.charged_note); });
   out.member("total", [&] { out.integer(v.total); });
   out.member("server_note", [&] { out.text(v.server_note); });
+  out.member("lines_missing", [&] { out.boolean(v.lines_missing); });
   out.member("stuck_note", [&] { out.text(v.stuck_note); });
   out.end_object();
 }

@@ -14,6 +14,7 @@ import {
   settle as settlePage,
   signInWithForm,
 } from './support/harness.mjs';
+import { orderRowOf } from './support/local_tabs.mjs';
 import { pushingDevice } from './support/pushing_device.mjs';
 
 const SARA = 'سارا';
@@ -109,19 +110,7 @@ const price = async (name) => (await session.command('menu')).find((i) => i.name
 const ticketLines = async (uuid) =>
   (await session.command('receipt', { clientUuid: uuid })).items.map((i) => [i.name, i.qty]);
 
-// The row of an order as the tab draws it: its total line, its lines, its notes and the chip.
-function readRow(uuid) {
-  return page.evaluate((id) => {
-    const row = [...document.querySelectorAll('.order-row')]
-      .find((r) => r.querySelector(`[data-print="${id}"]`));
-    return {
-      total: row?.querySelector(':scope > .muted')?.textContent.replace(/\s+/g, ' ').trim() ?? null,
-      lines: [...(row?.querySelectorAll('.order-lines li') ?? [])].map((li) => li.textContent),
-      notes: [...(row?.querySelectorAll('.edit-refused') ?? [])].map((p) => p.textContent),
-      chip: document.querySelector('#open-status')?.textContent.trim() ?? null,
-    };
-  }, uuid);
-}
+const readRow = (uuid) => orderRowOf(page, uuid);
 
 const reloadLedger = () => inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
 

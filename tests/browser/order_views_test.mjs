@@ -14,7 +14,7 @@ import assert from 'node:assert/strict';
 import { quiet, signInWithForm } from './support/harness.mjs';
 import {
   addMenuInvoiceLine, addOrderLine as addLineTo, moneyOf as money, openLocalTabs, priceChanged,
-  takeRasterPrint, todaysOrders as todaysOrdersOf,
+  recordDrawnTexts, takeRasterPrint, todaysOrders as todaysOrdersOf,
 } from './support/local_tabs.mjs';
 
 const AVA = 'Ava';
@@ -44,23 +44,6 @@ async function answerCommand(route) {
     await first();
   }
   return route.continue();
-}
-
-// Records every text the page draws on a canvas (the ticket's), in `window.__drawn`.
-async function recordDrawnTexts(target) {
-  await target.evaluate(() => {
-    window.__drawn = [];
-    for (const type of ['CanvasRenderingContext2D', 'OffscreenCanvasRenderingContext2D']) {
-      const proto = globalThis[type]?.prototype;
-      if (!proto || proto.__recorded) continue;
-      const fill = proto.fillText;
-      proto.fillText = function recorded(text, ...rest) {
-        window.__drawn.push(String(text));
-        return fill.call(this, text, ...rest);
-      };
-      proto.__recorded = true;
-    }
-  });
 }
 
 // Opens a session on the register's local tabs (the panel's description refused).

@@ -27,6 +27,8 @@ PrintableReceipt order_receipt() {
   r.pager_number = "17";
   r.is_takeaway = true;
   r.charged_note = "برای این سفارش ۲۹۰,۰۰۰ تومان دریافت شد";
+  r.total = 155000;
+  r.total_note = "مبلغ سرور";
   return r;
 }
 
@@ -40,7 +42,8 @@ TEST(PrintableReceiptJson, WritesEveryMemberInOrderWithNullsForAbsentValues) {
             "\"pending_sync\":true,\"server_id\":null,\"charges\":null,\"table_number\":\"4\","
             "\"customer_phone\":\"09120000000\",\"delivery_code\":\"D-9\","
             "\"pager_number\":\"17\",\"is_takeaway\":true,"
-            "\"charged_note\":\"برای این سفارش ۲۹۰,۰۰۰ تومان دریافت شد\"}");
+            "\"charged_note\":\"برای این سفارش ۲۹۰,۰۰۰ تومان دریافت شد\","
+            "\"total\":155000,\"total_note\":\"مبلغ سرور\"}");
   EXPECT_EQ(printable_receipt_value(order_receipt()).dump(),
             printable_receipt_json(order_receipt()));
 
@@ -102,7 +105,8 @@ TEST(PrintableReceiptJson, PinsTheBytesOfPersianTextEscapesAndNumbers) {
       "\"total\":119900},\"table_number\":\"4\","
       "\"customer_phone\":\"09120000000\",\"delivery_code\":\"\uFFFD\","
       "\"pager_number\":\"17\",\"is_takeaway\":false,"
-      "\"charged_note\":\"برای این سفارش ۲۹۰,۰۰۰ تومان دریافت شد\"}";
+      "\"charged_note\":\"برای این سفارش ۲۹۰,۰۰۰ تومان دریافت شد\","
+      "\"total\":155000,\"total_note\":\"مبلغ سرور\"}";
   EXPECT_EQ(printable_receipt_json(escaped_receipt()), expected);
 }
 
@@ -171,6 +175,7 @@ TEST(PrintableReceiptText, KeepsThePrintedFieldsAndDropsTheOrderDetails) {
   expected.server_id = 77;
   expected.charges = original.charges;
   expected.charged_note = original.charged_note;
+  expected.total_note = original.total_note;
   EXPECT_EQ(text, expected);
 }
 

@@ -5,15 +5,19 @@
 // edit the server then refuses comes back to the server's newest copy.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/json_text.h"
+#include "core/receipt_text.h"
 #include "order_edits.h"
+#include "printing/printable_receipt.h"
 #include "service/daily_report.h"
 #include "service/local_orders.h"
 #include "service/printable_receipt_builder.h"
 #include "service/service_texts.h"
+#include "service/sync_issues.h"
 #include "service/sync_run.h"
 #include "storage/menu_store.h"
 #include "sync_fixture.h"
@@ -190,6 +194,188 @@ TEST_F(OrderFollowTest, ATotalSentWithoutItsLinesIsShownWithAPlainNoteAndSettled
   ASSERT_TRUE(settle_as_shown(*state_, uuid, "card"));
   EXPECT_EQ(sync().conflicts, 0);
   EXPECT_TRUE(at_server(uuid).settled);
+}
+
+TEST_F(OrderFollowTest, APulledOrderThatDoesNotReadIsKeptOutWithOneIssueNamingIt) {
+  // Each case changes the server's newer copy of an order as a hostile pull page would.
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> change;
+    std::string detail;  // how the issue's detail starts
+  };
+  const std::vector<Case> cases = {
+      {"total the lines do not make", [](auto& o) { o["total"] = 2 * kTeaPrice; }, "total: 90000"},
+      {"negative total",
+       [](auto& o) {
+         o.erase("items");
+         o["total"] = -5;
+       },
+       "total: -5"},
+      {"quantity 0",
+       [](auto& o) {
+         o["items"][0]["qty"] = 0;
+         o["total"] = 0;
+       },
+       "items[0].qty: 0"},
+      {"negative quantity", [](auto& o) { o["items"][0]["qty"] = -1.0; }, "items[0].qty: -1.0"},
+      {"line discount above the line", [](auto& o) { o["items"][0]["discount"] = kTeaPrice + 1; },
+       "items[0].discount"},
+      {"version not a number", [](auto& o) { o["version"] = "v9"; }, R"(version: "v9")"},
+      {"version past range", [](auto& o) { o["version"] = "99999999999999999999"; },
+       R"(version: "99999999999999999999")"},
+      {"status unknown", [](auto& o) { o["status"] = "lost"; }, R"(status: "lost")"},
+      {"settled not a flag", [](auto& o) { o["settled"] = "yes"; }, R"(settled: "yes")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string uuid = create({{kTea, 1.0, 0, 0}});
+    sync();
+    const std::optional<LocalDocument> before = service_test::stored_order(*state_, uuid);
+    ASSERT_TRUE(before);
+    const std::string recorded = text(
+        "SELECT status || '|' || total || '|' || settled || '|' || version FROM server_orders "
+        "WHERE client_uuid = '" +
+        uuid + "'");
+
+    nlohmann::json order = at_server(uuid).to_json();
+    order["version"] = "2";
+    order["settled"] = true;
+    order["status"] = "completed";
+    c.change(order);
+    server_->script(ts::EndpointScript::respond(
+        ts::Endpoint::sync_pull, 200,
+        R"({"success":true,"data":{"orders":[)" + order.dump() + "]}}"));
+    sync();
+
+    // The held copy stays as it was: the local order and its server record.
+    const std::optional<LocalDocument> after = service_test::stored_order(*state_, uuid);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->payload, before->payload);
+    EXPECT_EQ(after->total, before->total);
+    EXPECT_EQ(text("SELECT status || '|' || total || '|' || settled || '|' || version FROM "
+                   "server_orders WHERE client_uuid = '" +
+                   uuid + "'"),
+              recorded);
+    auto issues = list_sync_issues(*state_);
+    ASSERT_TRUE(issues);
+    std::vector<SyncIssue> named;
+    for (const SyncIssue& issue : *issues) {
+      if (issue.kind == "order.pulled" && issue.client_uuid == uuid) named.push_back(issue);
+    }
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].detail.rfind(c.detail, 0), 0u) << named[0].detail;
+    EXPECT_NE(named[0].subject.find(before->local_number), std::string::npos);
+    EXPECT_NE(named[0].now_holds.find(money_label(before->total)), std::string::npos);
+  }
+
+  // A later pull that reads takes the order and its issue goes.
+  const std::string uuid = server_->orders().front().client_uuid;
+  const ts::ServerOrder moved = changed_elsewhere(uuid, {{kTea, 1.0}, {kCake, 1.0}});
+  sync();
+  EXPECT_EQ(row(uuid).total, moved.total);
+  auto issues = list_sync_issues(*state_);
+  ASSERT_TRUE(issues);
+  for (const SyncIssue& issue : *issues) EXPECT_NE(issue.client_uuid, uuid);
+}
+
+// The order's ticket: the receipt record's total, and the text receipt's bytes as text.
+std::pair<PrintableReceipt, std::string> printed(AppState& state, const std::string& uuid) {
+  auto receipt = build_printable_receipt(state, uuid);
+  EXPECT_TRUE(receipt) << app_error_text(receipt.error());
+  if (!receipt) return {};
+  const std::vector<std::uint8_t> bytes = render_escpos_receipt(to_receipt_text(*receipt));
+  return {*receipt, std::string(bytes.begin(), bytes.end())};
+}
+
+TEST_F(OrderFollowTest, TheTicketPrintsTheTotalTheRowShowsAndNamesWhatTheLinesDoNotMake) {
+  // Another writer gives a discount on the whole order, or sends a new total without its lines.
+  struct Case {
+    const char* what;
+    bool with_items;
+    std::int64_t discount;
+  };
+  for (const Case& c : {Case{"discount", true, 30000}, Case{"total without lines", false, 0}}) {
+    SCOPED_TRACE(c.what);
+    const std::string uuid = create({{kTea, 1.0, 0, 0}, {kCoffee, 1.0, 0, 0}});
+    sync();
+    ts::ServerOrder moved = at_server(uuid);
+    if (c.with_items) {
+      moved.total -= c.discount;
+      moved.payload["discount"] = c.discount;
+    } else {
+      moved = changed_elsewhere(uuid, {{kTea, 1.0}, {kCake, 1.0}}, false);
+    }
+    moved.payload["total"] = moved.total;
+    moved = server_->put_order(moved);
+    sync();
+
+    const DocumentSummary shown = row(uuid);
+    ASSERT_EQ(shown.total, moved.total);
+    const auto [receipt, text] = printed(*state_, uuid);
+    EXPECT_EQ(receipt.total, moved.total);
+    ASSERT_TRUE(receipt.charges);
+    EXPECT_EQ(receipt.charges->subtotal, kTeaPrice + kCoffeePrice);
+    EXPECT_EQ(receipt.charges->discount_amount, c.discount);
+    EXPECT_EQ(receipt.charges->total, moved.total);
+    EXPECT_EQ(receipt.total_note, shown.server_note);
+    // The text ticket's grand total is the row's, and the row's note is under it.
+    EXPECT_NE(text.find(std::to_string(moved.total)), std::string::npos);
+    if (!shown.server_note.empty()) {
+      EXPECT_NE(text.find(kOrderServerTotalOnlyText.substr(0, 40)), std::string::npos);
+    }
+    // The settle goes at the row's total and the server holds it.
+    ASSERT_TRUE(settle_as_shown(*state_, uuid, "cash"));
+    EXPECT_EQ(sync().conflicts, 0);
+    EXPECT_TRUE(at_server(uuid).settled);
+    EXPECT_EQ(at_server(uuid).total, shown.total);
+  }
+}
+
+TEST_F(OrderFollowTest, AnEditKeepsTheDiscountGivenElsewhere) {
+  const std::string uuid = create({{kTea, 1.0, 0, 0}, {kCoffee, 1.0, 0, 0}});
+  sync();
+  ts::ServerOrder moved = at_server(uuid);
+  moved.total -= 30000;
+  moved.payload["discount"] = 30000;
+  moved.payload["total"] = moved.total;
+  moved = server_->put_order(moved);
+  sync();
+  ASSERT_EQ(row(uuid).total, kTeaPrice + kCoffeePrice - 30000);
+
+  auto edited =
+      edit_as_opened(*state_, uuid, {{kTea, 1.0, 0, 0}, {kCoffee, 1.0, 0, 0}, {kCake, 1.0, 0, 0}});
+  ASSERT_TRUE(edited) << app_error_text(edited.error());
+  const std::int64_t kept = kTeaPrice + kCoffeePrice + kCakePrice - 30000;
+  EXPECT_EQ(edited->total, kept);
+  EXPECT_EQ(sync().conflicts, 0);
+  EXPECT_EQ(at_server(uuid).total, kept);
+  EXPECT_EQ(row(uuid).total, kept);
+  EXPECT_EQ(printed(*state_, uuid).first.charges->discount_amount, 30000);
+}
+
+TEST_F(OrderFollowTest, AnOrderWithoutItsLinesTakesNoEditUntilTheyCome) {
+  const std::string uuid = create({{kTea, 1.0, 0, 0}});
+  sync();
+  changed_elsewhere(uuid, {{kTea, 1.0}, {kCake, 1.0}}, false);
+  sync();
+  ASSERT_TRUE(row(uuid).lines_missing);
+  auto refused = edit_as_opened(*state_, uuid, {{kTea, 2.0, 0, 0}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().payload(), kOrderLinesMissingText);
+  EXPECT_EQ(server_->orders().size(), 1u);
+  EXPECT_EQ(pushed_bases(uuid), std::vector<std::string>{});
+
+  // The lines come with the next change: the note goes and the edit is taken on them.
+  const ts::ServerOrder full = changed_elsewhere(uuid, {{kTea, 1.0}, {kCake, 1.0}});
+  sync();
+  const DocumentSummary shown = row(uuid);
+  EXPECT_FALSE(shown.lines_missing);
+  EXPECT_EQ(shown.server_note, "");
+  auto edited =
+      edit_as_opened(*state_, uuid, {{kTea, 1.0, 0, 0}, {kCake, 1.0, 0, 0}, {kTea, 1.0, 0, 0}});
+  ASSERT_TRUE(edited) << app_error_text(edited.error());
+  EXPECT_EQ(sync().conflicts, 0);
+  EXPECT_EQ(at_server(uuid).total, full.total + kTeaPrice);
 }
 
 TEST_F(OrderFollowTest, WithItsOwnEditWaitingTheRowSaysTheServerMovedAndARefusalComesBackToIt) {

@@ -31,9 +31,12 @@ TEST_F(SyncFaultsTest, NothingIsLostOrDuplicatedAcrossFaults) {
     const std::string kind = n % 10 == 0 ? "order" : n % 3 == 0 ? "expense" : "invoice";
     char created[32];
     std::snprintf(created, sizeof created, "2026-01-01T00:%02d:%02dZ", n / 60, n % 60);
-    add_document(test_uuid(n), kind,
-                 json{{"items", json::array()}, {"status", "pending"}, {"total", n}}, kBusiness,
-                 created);
+    // An order's one line makes its total, as the pull that brings it back is read.
+    const json items = kind == "order"
+                           ? json::array({{{"name", "چای"}, {"price", n}, {"qty", 1.0}}})
+                           : json::array();
+    add_document(test_uuid(n), kind, json{{"items", items}, {"status", "pending"}, {"total", n}},
+                 kBusiness, created);
   }
 
   using Script = ts::EndpointScript;

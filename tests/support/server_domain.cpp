@@ -1,5 +1,6 @@
 #include "server_domain.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -174,7 +175,15 @@ json ServerDomain::apply_order_edit(const std::string& uuid, const std::string& 
 
   if (type == "order.update") {
     order.payload["items"] = payload.contains("items") ? payload["items"] : json::array();
-    order.total = items_total(order.payload["items"]);
+    // The update's lines carry no discounts: the edit's "discount" is every discount it keeps.
+    const std::int64_t discount =
+        std::max<std::int64_t>(0, integer_member(payload, "discount").value_or(0));
+    order.total = std::max<std::int64_t>(0, items_total(order.payload["items"]) - discount);
+    if (discount > 0) {
+      order.payload["discount"] = discount;
+    } else {
+      order.payload.erase("discount");
+    }
   } else if (type == "order.settle") {
     order.settled = true;
     order.status = "completed";

@@ -1,6 +1,7 @@
 #include "shared_orders.h"
 
 #include <cmath>
+#include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -35,25 +36,54 @@ const json& items_of(const json& record) {
   return found == record.end() ? kNone : *found;
 }
 
-// The domain order's lines as the panel lists an order's lines.
+// A discount the domain holds as a whole amount, as the panel holds one; none for 0.
+json panel_discount(const json& record, const char* name) {
+  const std::int64_t amount = record.is_object() ? panel::whole(record, name).value_or(0) : 0;
+  if (amount <= 0) return nullptr;
+  return {{"type", "amount"}, {"value", amount}};
+}
+
+// The domain order's lines as the panel lists an order's lines, each with its discount.
 json panel_lines(const json& items) {
   json lines = json::array();
   std::int64_t n = 0;
-  for (const auto& [name, price, qty] : lines_of(items)) {
-    json line = {{"name", name},        {"price", price}, {"qty", qty},
-                 {"discount", nullptr}, {"sent", false},  {"prepared", false}};
+  for (const json& item : items.is_array() ? items : json::array()) {
+    if (!item.is_object()) continue;
+    const auto [name, price, qty] = lines_of(json::array({item})).front();
+    json line = {{"name", name},  {"price", price},
+                 {"qty", qty},    {"discount", panel_discount(item, "discount")},
+                 {"sent", false}, {"prepared", false}};
     line["line_id"] = "L" + std::to_string(++n);
     lines.push_back(std::move(line));
   }
   return lines;
 }
 
-// The panel's lines as an order edit sends them.
-json update_items(const json& items) {
-  json out = json::array();
-  for (const auto& [name, price, qty] : lines_of(items)) {
-    out.push_back(
-        {{"category", ""}, {"name", name}, {"price", price}, {"qty", qty}, {"subcategory", ""}});
+// The panel's lines as the domain holds an order's lines: the update form, each line with the
+// amount its discount takes off (as the panel reckons it), the order's own discount beside them.
+struct DomainLines {
+  json items = json::array();
+  std::int64_t discount = 0;
+};
+DomainLines domain_lines(const json& record) {
+  json reckoned = record;
+  panel::refresh_order_totals(reckoned);
+  std::map<std::int64_t, std::int64_t> cuts;  // line index to amount
+  for (const json& cut : reckoned.value("item_discounts", json::array())) {
+    cuts[panel::whole(cut, "item_index").value_or(-1)] = panel::whole(cut, "amount").value_or(0);
+  }
+  DomainLines out;
+  std::int64_t index = 0;
+  for (const auto& [name, price, qty] : lines_of(items_of(record))) {
+    json item = {
+        {"category", ""}, {"name", name}, {"price", price}, {"qty", qty}, {"subcategory", ""}};
+    if (const auto cut = cuts.find(index++); cut != cuts.end() && cut->second > 0) {
+      item["discount"] = cut->second;
+    }
+    out.items.push_back(std::move(item));
+  }
+  if (const json& discount = reckoned.value("discount", json()); discount.is_object()) {
+    out.discount = panel::whole(discount, "amount").value_or(0);
   }
   return out;
 }
@@ -96,6 +126,7 @@ void SharedOrders::to_panel(const ServerDomain& domain, PanelModel& panel) {
     if (lines_of(items_of(*record)) != lines_of(items_of(order.payload))) {
       (*record)["items"] = panel_lines(items_of(order.payload));
     }
+    (*record)["discount"] = panel_discount(order.payload, "discount");
     (*record)["status"] = order.status;
     (*record)["settled"] = order.settled;
     if (order.settled && (*record)["payment"].is_null()) {
@@ -129,7 +160,14 @@ void SharedOrders::to_domain(ServerDomain& domain, PanelModel& panel) {
         status == order.status && settled == order.settled) {
       continue;
     }
-    order.payload["items"] = update_items(items_of(*record));
+    // The lines and discounts go to the registers as the panel holds them.
+    DomainLines lines = domain_lines(*record);
+    order.payload["items"] = std::move(lines.items);
+    if (lines.discount > 0) {
+      order.payload["discount"] = lines.discount;
+    } else {
+      order.payload.erase("discount");
+    }
     order.total = total;
     order.status = status;
     order.settled = settled;

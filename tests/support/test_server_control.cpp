@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -144,6 +145,30 @@ HttpReply reply(int status, const json& body) {
 }
 
 HttpReply bad_request(std::string text) { return reply(400, json{{"error", std::move(text)}}); }
+
+// Another writer's change of one order, as the server then holds it: the members of "payload"
+// merged over the order's (a null removes one, as "items": null sends the order without its
+// lines), "total" its new total; its version moves on and the change enters the log.
+HttpReply change_order(TestServer& server, BodyReader body) {
+  std::string uuid;
+  json payload = json::object();
+  std::optional<std::int64_t> total;
+  body.take("client_uuid", uuid);
+  body.take("payload", payload);
+  body.take("total", total);
+  if (auto error = body.error()) return bad_request(*error);
+  if (!payload.is_object()) return bad_request("member \"payload\" has the wrong type");
+  for (ServerOrder order : server.orders()) {
+    if (order.client_uuid != uuid) continue;
+    order.payload.merge_patch(payload);
+    if (total) {
+      order.total = *total;
+      order.payload["total"] = *total;
+    }
+    return reply(200, server.put_order(std::move(order)).to_json());
+  }
+  return bad_request("no order " + uuid);
+}
 
 // A member visitor that writes each visited field into a JSON object under its name (an
 // optional field as null when empty).
@@ -454,6 +479,7 @@ std::optional<HttpReply> answer_control(TestServer& server, const HttpRequest& r
     for (const ServerOrder& order : server.orders()) orders.push_back(order.to_json());
     return reply(200, json{{"orders", std::move(orders)}});
   }
+  if (route == "orders" && post) return change_order(server, std::move(*body));
   if (route == "menu" && get) {
     json menu = json::array();
     for (const ServerMenuItem& item : server.menu()) menu.push_back(item.to_json());

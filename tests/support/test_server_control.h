@@ -12,6 +12,7 @@
 //   GET  /__control/requests[?endpoint=NAME]                  the request log
 //   GET  /__control/pushed                                    every pushed operation
 //   GET  /__control/orders                                    the server's orders
+//   POST /__control/orders     {"client_uuid", "payload"?, "total"?}  another writer's change
 //   POST /__control/reset                                     scripts, log and settings as at start
 //   POST /__control/hang                                      the API hangs (TestServer::hang)
 //   POST /__control/resume                                    the API goes on

@@ -28,6 +28,9 @@ struct ReceiptText {
   // What was taken for an order whose later edit the server refused, beside what the server
   // holds, as one sentence; "" prints nothing.
   std::string charged_note;
+  // Why the total is not the lines' (an order whose total came without its lines), printed under
+  // the total like the charged note; "" prints nothing.
+  std::string total_note;
 
   bool operator==(const ReceiptText&) const = default;
 };
@@ -41,8 +44,8 @@ std::int64_t receipt_line_amount(const PrintableLine& line);
 // item is its name, "  x", the quantity, two spaces and the line amount; a name wider than the
 // columns the numbers leave on the 32-character line wraps within them (joiners and marks take
 // no column), a word wider than that column is cut, and the rest of the name follows on lines
-// of its own. The charged note follows the total in bold, wrapped the same way on whole lines;
-// a note that holds nothing but white space and control bytes prints nothing.
+// of its own. The total's note, then the charged note, follow the total in bold, wrapped the same
+// way on whole lines; a note that holds nothing but white space and control bytes prints nothing.
 std::vector<std::uint8_t> render_escpos_receipt(const ReceiptText& receipt);
 
 }  // namespace zelkor

@@ -2,7 +2,7 @@
 // register works through its own screens, and the page's clock is paused. With the helpers those
 // flows share: a sign-in under a given permit, a sign-out, the toast an action ends with, the
 // order editor's and the quick invoice's menu lines, today's orders, the raster print taken in
-// place of a printer, and the text a line priced at a price the menu has left is refused with.
+// place of a printer and the texts drawn on it, an order's row, and the text a line priced at a price the menu has left is refused with.
 import { startSession, inPage, fa, quiet } from './harness.mjs';
 
 // Starts the session (startSession's options; the test server is always controlled) and leaves
@@ -86,4 +86,36 @@ export async function addMenuInvoiceLine(page, name) {
 // Today's orders as the register's ledger has them.
 export async function todaysOrders(session) {
   return (await session.command('today')).documents.filter((d) => d.kind === 'order');
+}
+
+// Records every text the page draws on a canvas (the ticket's), in `window.__drawn`.
+export async function recordDrawnTexts(target) {
+  await target.evaluate(() => {
+    window.__drawn = [];
+    for (const type of ['CanvasRenderingContext2D', 'OffscreenCanvasRenderingContext2D']) {
+      const proto = globalThis[type]?.prototype;
+      if (!proto || proto.__recorded) continue;
+      const fill = proto.fillText;
+      proto.fillText = function recorded(text, ...rest) {
+        window.__drawn.push(String(text));
+        return fill.call(this, text, ...rest);
+      };
+      proto.__recorded = true;
+    }
+  });
+}
+
+// The row of order `uuid` as the orders tab draws it: its total line, its lines, its notes, and
+// the status chip.
+export function orderRowOf(page, uuid) {
+  return page.evaluate((id) => {
+    const row = [...document.querySelectorAll('.order-row')]
+      .find((r) => r.querySelector(`[data-print="${id}"]`));
+    return {
+      total: row?.querySelector(':scope > .muted')?.textContent.replace(/\s+/g, ' ').trim() ?? null,
+      lines: [...(row?.querySelectorAll('.order-lines li') ?? [])].map((li) => li.textContent),
+      notes: [...(row?.querySelectorAll('.edit-refused') ?? [])].map((p) => p.textContent),
+      chip: document.querySelector('#open-status')?.textContent.trim() ?? null,
+    };
+  }, uuid);
 }

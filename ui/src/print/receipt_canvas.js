@@ -272,6 +272,9 @@ export function layoutReceipt(receipt, settings, width, measure, tableWord = T.T
   rule();
   totalsRow(T.GRAND_TOTAL, money(charges ? finite(charges.total) : subtotal), B * 1.1, true);
 
+  // An order whose total came from the server without its lines: said under the total.
+  const totalNote = typeof r.total_note === 'string' ? r.total_note.trim() : '';
+  if (totalNote !== '') paragraph(totalNote, B * 0.8, true, 'right');
   // An order settled here at a total the server then refused: what was taken, beside the server's
   // figure the lines above add up to.
   const charged = typeof r.charged_note === 'string' ? r.charged_note.trim() : '';

@@ -64,3 +64,7 @@ export const KEEP_SERVER_ORDER = 'نگه\u200cداشتن سفارش سرور';
 export const SERVER_ORDER_KEPT =
   'ویرایش کنار گذاشته شد؛ سفارش همان است که سرور دارد و تغییرهای بعدی آن در سینک بعدی فرستاده می\u200cشوند.';
 export const PRINT_SENT = 'رسید به چاپگر ارسال شد.';
+// An order whose new total the server sent without its lines: its lines are not edited until a
+// sync brings them.
+export const LINES_MISSING =
+  'اقلام تازهٔ این سفارش هنوز به این دستگاه نرسیده است؛ تا سینک بعدی آن\u200cها را بیاورد، اقلام آن ویرایش نمی\u200cشود.';

@@ -30,7 +30,9 @@ import * as T from '../../core/texts/local_orders.js';
 import { blockedNotice } from '../local_tabs/gating.js';
 
 // `editing` is the client id of the order of today whose items are being changed, or null, and
-// `opened` that order's number and version ({number, revision}) as the edit began; `held` is the
+// `opened` that order's number, version and the part of its total its lines do not explain (a
+// discount given elsewhere, kept off the total of the edited lines) ({number, revision, kept}) as
+// the edit began; `held` is the
 // new order the cashier was building when the edit began ({lines, table, note}), put aside until
 // the edit ends, or null.
 const order = declareDraft('order', {
@@ -54,6 +56,13 @@ function activeMenuItems() {
 // order line of an edited order may carry included (the editor itself gives none).
 export function orderTotal(lines) {
   return lines.reduce((sum, line) => sum + lineAmount(line), 0);
+}
+
+// The total the editor shows: an edited order's keeps the discount its lines do not explain, as
+// the saved order will.
+function editedTotal(lines, editing) {
+  const kept = editing ? Number(order.opened?.kept) || 0 : 0;
+  return Math.max(0, orderTotal(lines) - kept);
 }
 
 const disabledIf = (condition) => (condition ? raw(' disabled') : null);
@@ -130,7 +139,7 @@ function editorBody(editing) {
     </div>
     <div class="total-row">
       <span>${T.ORDER_TOTAL}</span>
-      <strong>${formatMoney(orderTotal(lines))}</strong>
+      <strong>${formatMoney(editedTotal(lines, editing))}</strong>
     </div>
     <div class="form-grid">
       <label>
@@ -371,9 +380,15 @@ function rebaseEdit(editing) {
   if (editing === null || order.editing !== editing) return;
   const documents = Array.isArray(uiState.today?.documents) ? uiState.today.documents : [];
   const today = documents.find((doc) => doc && doc.client_uuid === editing);
-  if (today && typeof today.revision === 'string') {
-    order.opened = { number: today.local_number ?? '', revision: today.revision };
-  }
+  if (today && typeof today.revision === 'string') order.opened = openedOf(today);
+}
+
+// An order as its edit begins: its number, version and what its lines do not explain of the total
+// its row shows.
+function openedOf(today) {
+  const lines = orderTotal(soldLines(today));
+  const kept = Number.isSafeInteger(today.total) && today.total < lines ? lines - today.total : 0;
+  return { number: today.local_number ?? '', revision: today.revision ?? null, kept };
 }
 
 // Takes one of today's orders into the editor; only its items can be changed. Its lines come as
@@ -385,6 +400,11 @@ export function startEdit(clientUuid, actions) {
   const documents = Array.isArray(uiState.today?.documents) ? uiState.today.documents : [];
   const today = documents.find((doc) => doc && doc.client_uuid === clientUuid);
   if (!today || order.editing === clientUuid) return;
+  // Lines the register does not hold are never edited over: the edit would drop them.
+  if (today.lines_missing === true) {
+    actions.toast(T.LINES_MISSING, 'error');
+    return;
+  }
   if (order.editing !== null) {
     const open = documents.find((doc) => doc && doc.client_uuid === order.editing);
     if (!open || !sameLines(order.lines, soldLines(open))) {
@@ -398,7 +418,7 @@ export function startEdit(clientUuid, actions) {
     order.editing === null && (order.lines.length > 0 || order.table !== '' || order.note !== '');
   if (holds) order.held = { lines: order.lines, table: order.table, note: order.note };
   order.editing = clientUuid;
-  order.opened = { number: today.local_number ?? '', revision: today.revision ?? null };
+  order.opened = openedOf(today);
   resetDraft(order, 'table', 'note');
   order.lines = soldLines(today);
   actions.rerender();
