@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/app_error.h"
+#include "core/order_payload.h"
 #include "core/outbox.h"
 #include "storage/storage.h"
 
@@ -18,6 +20,10 @@ struct IssueSubject {
   std::string subject;    // empty when the document or item is no longer known
   std::string now_holds;  // empty for a document's creation and when nothing is known
 };
+
+// Order lines as the cashier reads them: "کیک × ۱، قهوه × ۲" (each name isolated, a fraction
+// with the Persian decimal mark).
+std::string order_lines_text(const std::vector<OrderLine>& lines);
 
 // The subject of one queued operation of the business.
 Result<IssueSubject> issue_subject(Storage& store, std::int64_t business_id,

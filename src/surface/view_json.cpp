@@ -159,6 +159,7 @@ void write_view(JsonWriter& out, const DocumentSummary& v) {
   out.member("total", [&] { out.integer(v.total); });
   out.member("server_note", [&] { out.text(v.server_note); });
   out.member("stuck_note", [&] { out.text(v.stuck_note); });
+  out.member("keep_question", [&] { out.text(v.keep_question); });
   out.end_object();
 }
 

@@ -615,6 +615,7 @@ test('a settle held behind an edit the server keeps failing says so, and the cas
   // and what was taken is told beside the server's total.
   await clearToast();
   await page.click(`[data-keep-server-order="${uuid}"]`);
+  await page.click('#keep-server-order-confirm');
   await idle();
   assert.equal((await readEditor()).toast?.error, false);
   const status = await session.command('sync_now');
