@@ -148,7 +148,12 @@ std::string stuck_edit_note(const StuckOrderEdit& stuck) {
   } else if (stuck.waiting > 0) {
     prefix = kOrderChangesWaitPrefix;
   }
-  return std::string(prefix) + stuck.last_error;
+  // The server's words go on the row only when they are the cashier's language; words of the
+  // server's own (Latin letters) stay in the sync issues, which the row points to.
+  const bool latin = std::any_of(stuck.last_error.begin(), stuck.last_error.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+  return std::string(prefix) + (latin ? std::string(kOrderEditReasonInIssues) : stuck.last_error);
 }
 
 Result<LocalDocument> keep_server_order(AppState& state, std::string_view client_uuid) {

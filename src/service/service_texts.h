@@ -192,6 +192,9 @@ inline constexpr std::string_view kOrderChangesWaitPrefix =
     "تغییرهای بعدی این سفارش پشت ویرایشی مانده\u200cاند که سرور نمی\u200cپذیرد: ";
 // the same when nothing waits behind it
 inline constexpr std::string_view kOrderEditWaitsPrefix = "ویرایش این سفارش به سرور نرسیده است: ";
+// in place of the server's own words on a failed edit's row
+inline constexpr std::string_view kOrderEditReasonInIssues =
+    "دلیل سرور در فهرست مشکلات سینک آمده است.";
 // a failed edit of lines the cashier ended, keeping the server's order
 inline constexpr std::string_view kOrderEditEndedText =
     "ویرایش به خواست صندوق\u200cدار کنار گذاشته شد؛ سفارش همان است که سرور دارد.";
