@@ -118,8 +118,9 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
       view.revision = order_revision(payload);
       view.charged_note = charged_note(payload, document.total);
       view.server_note = server_note(payload);
-      if (const std::string dropped = status_dropped_note(payload); !dropped.empty()) {
-        view.server_note = view.server_note.empty() ? dropped : view.server_note + " " + dropped;
+      for (const std::string& note : {status_dropped_note(payload), edit_ended_note(payload)}) {
+        if (note.empty()) continue;
+        view.server_note = view.server_note.empty() ? note : view.server_note + " " + note;
       }
       view.lines_missing = server_lines_missing(payload);
     }
@@ -128,9 +129,11 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
     if (const nlohmann::json* items = payload_member(payload, "items")) {
       view.lines = daily_line_views(*items);
     }
+    // An edit the cashier ended herself is told as hers (edit_ended_note), not as refused.
     view.edit_refused = document.kind == DocumentKind::order &&
                         std::find(edit_refused.begin(), edit_refused.end(), document.client_uuid) !=
-                            edit_refused.end();
+                            edit_refused.end() &&
+                        edit_ended_note(payload).empty();
     views.push_back(std::move(view));
   }
   return views;
@@ -166,6 +169,8 @@ Result<DailyReport> build_daily_report(Storage& store, const Clock& clock) {
     for (DocumentSummary& view : report.documents) {
       if (view.client_uuid != stuck.order_uuid) continue;
       view.stuck_note = stuck_edit_note(stuck);
+      view.keep_question =
+          ZELKOR_TRY(keep_server_order_question(store, *business, view.client_uuid));
     }
   }
   std::vector<ChargedOrder> charged;

@@ -52,21 +52,7 @@ constexpr std::string_view kPersianDecimalMark = "\u066b";
 // "اقلام خواسته‌شده: کیک × ۱، قهوه × ۲": the lines an edit of lines
 // sent.
 std::string asked_lines_text(const std::vector<OrderLine>& lines) {
-  std::string text(kIssueAskedLines);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += kIssueSeparator;
-    text += "\u2068";
-    text += lines[i].name;
-    text += "\u2069";
-    text += kIssueLineTimes;
-    // A fraction is written with the Persian decimal mark, as the page writes quantities.
-    std::string qty = quantity_label(lines[i].qty);
-    if (const std::size_t dot = qty.find('.'); dot != std::string::npos) {
-      qty.replace(dot, 1, kPersianDecimalMark);
-    }
-    text += qty;
-  }
-  return text;
+  return std::string(kIssueAskedLines) + order_lines_text(lines);
 }
 
 Result<IssueSubject> document_issue(Storage& store, std::int64_t business_id,
@@ -140,6 +126,24 @@ std::string document_subject(const LocalDocument& document, std::int64_t amount)
   text += "\u2069";
   text += kIssueSeparator;
   text += money_label(amount);
+  return text;
+}
+
+std::string order_lines_text(const std::vector<OrderLine>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += kIssueSeparator;
+    text += "\u2068";
+    text += lines[i].name;
+    text += "\u2069";
+    text += kIssueLineTimes;
+    // A fraction is written with the Persian decimal mark, as the page writes quantities.
+    std::string qty = quantity_label(lines[i].qty);
+    if (const std::size_t dot = qty.find('.'); dot != std::string::npos) {
+      qty.replace(dot, 1, kPersianDecimalMark);
+    }
+    text += qty;
+  }
   return text;
 }
 

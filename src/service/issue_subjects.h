@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/app_error.h"
+#include "core/order_payload.h"
 #include "core/outbox.h"
 #include "storage/records.h"
 #include "storage/storage.h"
@@ -23,6 +25,10 @@ struct IssueSubject {
 // "سفارش ORD-…-000012، ۴۵,۰۰۰ تومان": the document's noun, local number (isolated left to
 // right) and the amount given.
 std::string document_subject(const LocalDocument& document, std::int64_t amount);
+
+// Order lines as the cashier reads them: "کیک × ۱، قهوه × ۲" (each name isolated, a fraction
+// with the Persian decimal mark).
+std::string order_lines_text(const std::vector<OrderLine>& lines);
 
 // The subject of one queued operation of the business.
 Result<IssueSubject> issue_subject(Storage& store, std::int64_t business_id,

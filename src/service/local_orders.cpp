@@ -18,6 +18,7 @@
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
 #include "service/pulled_orders.h"
+#include "service/refused_order_edits.h"
 #include "service/refused_order_operations.h"
 #include "service/service_texts.h"
 #include "service/typed_text.h"
@@ -279,6 +280,7 @@ Result<LocalDocument> update_local_order(AppState& state, std::string_view clien
       [&](OrderPayload& payload) {
         payload.items = std::move(order.lines);
         payload.total = order.total;
+        payload.other_members.erase(std::string(kEditEndedMember));
       },
       QueuedItems::from_payload);
 }

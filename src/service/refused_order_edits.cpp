@@ -13,6 +13,7 @@
 #include "core/line_amount.h"
 #include "core/operation_catalog.h"
 #include "core/pull_pages.h"
+#include "service/issue_subjects.h"
 #include "service/local_orders.h"
 #include "service/operation_frame.h"
 #include "service/payload_members.h"
@@ -38,10 +39,42 @@ std::optional<std::string> refused_order_of(const OutboxEntry& entry) {
   return uuid->get<std::string>();
 }
 
-Result<void> converge_order_now(Storage& store, std::int64_t business_id, const std::string& uuid) {
+// The order as the server holds it, to be written over the register's copy: its payload text,
+// its total, and the lines the register's copy holds beyond the server's (what it gives up).
+struct ServerOrderNow {
+  std::string payload_text;
+  std::int64_t total = 0;
+  std::int64_t held_total = 0;
+  std::vector<OrderLine> given_up;
+};
+
+// The lines of `mine` beyond those of `server`, by name: a quantity the server holds less of, or
+// a line it does not hold.
+std::vector<OrderLine> lines_beyond(const std::vector<OrderLine>& mine,
+                                    const std::vector<OrderLine>& server) {
+  std::vector<OrderLine> beyond;
+  for (const OrderLine& line : mine) {
+    double held = 0;
+    for (const OrderLine& other : server) {
+      if (other.name == line.name) held += other.qty;
+    }
+    for (const OrderLine& counted : beyond) {
+      if (counted.name == line.name) held -= counted.qty;  // a name on two lines
+    }
+    if (line.qty > held) {
+      OrderLine extra = line;
+      extra.qty = line.qty - std::max(held, 0.0);
+      beyond.push_back(std::move(extra));
+    }
+  }
+  return beyond;
+}
+
+Result<std::optional<ServerOrderNow>> server_order_now(Storage& store, std::int64_t business_id,
+                                                       const std::string& uuid) {
   const std::optional<LocalDocument> document =
       ZELKOR_TRY(load_local_document(store, business_id, uuid));
-  if (!document || document->kind != DocumentKind::order) return {};
+  if (!document || document->kind != DocumentKind::order) return std::nullopt;
   json payload = read_json_text(document->payload).value_or(json::object());
   if (!payload.is_object()) payload = json::object();
   OrderPayload order = read_order_payload(payload);
@@ -62,9 +95,9 @@ Result<void> converge_order_now(Storage& store, std::int64_t business_id, const 
   } else {
     const std::optional<AcceptedOrderLines> accepted =
         ZELKOR_TRY(latest_accepted_order_lines(store, business_id, uuid));
-    if (!accepted) return {};
+    if (!accepted) return std::nullopt;
     const Result<json> accepted_payload = read_json_text(accepted->payload);
-    if (!accepted_payload) return {};
+    if (!accepted_payload) return std::nullopt;
     server = accepted_lines_of(*accepted_payload);
   }
 
@@ -74,10 +107,31 @@ Result<void> converge_order_now(Storage& store, std::int64_t business_id, const 
       document->total != server.total) {
     order.charged_total = document->total;
   }
+  ServerOrderNow now;
+  now.given_up = lines_beyond(order.items.value_or(std::vector<OrderLine>{}), server.lines);
+  now.held_total = document->total;
   order.items = std::move(server.lines);
   order.total = server.total;
-  const std::string text = ZELKOR_TRY(write_json_text(order_payload_value(order)));
-  return write_order_as_server_has_it(store, business_id, uuid, text, server.total);
+  now.total = server.total;
+  now.payload_text = ZELKOR_TRY(write_json_text(order_payload_value(order)));
+  return now;
+}
+
+Result<void> converge_order_now(Storage& store, std::int64_t business_id, const std::string& uuid) {
+  const std::optional<ServerOrderNow> now = ZELKOR_TRY(server_order_now(store, business_id, uuid));
+  if (!now) return {};
+  return write_order_as_server_has_it(store, business_id, uuid, now->payload_text, now->total);
+}
+
+// What keeping the server's order gives up: the lines beyond the server's and the change of the
+// order's total ("" lines when none).
+std::string given_up_text(const ServerOrderNow& now) {
+  std::string text =
+      std::string(kKeepGivesUpLines) +
+      (now.given_up.empty() ? std::string(kKeepGivesUpNoLines) : order_lines_text(now.given_up)) +
+      std::string(kKeepGivesUpTotalFrom) + money_label(now.held_total) +
+      std::string(kKeepGivesUpTotalTo) + money_label(now.total) + std::string(kKeepGivesUpEnd);
+  return text;
 }
 
 }  // namespace
@@ -94,20 +148,58 @@ std::string stuck_edit_note(const StuckOrderEdit& stuck) {
   } else if (stuck.waiting > 0) {
     prefix = kOrderChangesWaitPrefix;
   }
-  return std::string(prefix) + stuck.last_error;
+  // The server's words go on the row only when they are the cashier's language; words of the
+  // server's own (Latin letters) stay in the sync issues, which the row points to.
+  const bool latin = std::any_of(stuck.last_error.begin(), stuck.last_error.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+  return std::string(prefix) + (latin ? std::string(kOrderEditReasonInIssues) : stuck.last_error);
 }
 
 Result<LocalDocument> keep_server_order(AppState& state, std::string_view client_uuid) {
   const std::optional<DeviceSession> session = ZELKOR_TRY(load_device_session(state.store()));
   if (!session) return fail(AppError::validation(std::string(kNoSessionText)));
+  const CurrentUser user = ZELKOR_TRY(require_unlocked_cashier(state));
   const std::int64_t business_id = session->business_id;
   const LocalDocument order = ZELKOR_TRY(load_local_order(state.store(), business_id, client_uuid));
-  const std::int64_t ended = ZELKOR_TRY(
-      end_failed_order_edits(state.store(), business_id, client_uuid, kOrderEditEndedText));
+  const std::optional<ServerOrderNow> now =
+      ZELKOR_TRY(server_order_now(state.store(), business_id, order.client_uuid));
+  if (!now) return fail(AppError::validation(std::string(kOrderNoStuckEditText)));
+
+  // The order says what she gave up; the edits she ended are told apart from refused ones.
+  json payload = read_json_text(now->payload_text).value_or(json::object());
+  const std::string said = std::string(kOrderEditEndedText) + " " + given_up_text(*now);
+  if (payload.is_object()) payload[std::string(kEditEndedMember)] = said;
+  json audit = {{"given_up", order_lines_text(now->given_up)},
+                {"local_uuid", order.client_uuid},
+                {"total", now->total},
+                {"total_before", now->held_total}};
+  KeptServerOrder kept;
+  kept.business_id = business_id;
+  kept.client_uuid = order.client_uuid;
+  kept.ended_text = std::string(kOrderEditEndedText);
+  kept.payload_text = ZELKOR_TRY(write_json_text(payload));
+  kept.total = now->total;
+  kept.user_id = user.user_id;
+  kept.audit_event = "keep_server_order";
+  kept.audit_payload_text = ZELKOR_TRY(write_json_text(audit));
+  kept.created_at = state.store().now_text();
+  const std::int64_t ended = ZELKOR_TRY(keep_server_order_rows(state.store(), kept));
   if (ended == 0) return fail(AppError::validation(std::string(kOrderNoStuckEditText)));
-  ZELKOR_TRY_VOID(converge_order_now(state.store(), business_id, order.client_uuid));
   refresh_sync_state(state, business_id);
   return load_local_order(state.store(), business_id, client_uuid);
+}
+
+Result<std::string> keep_server_order_question(Storage& store, std::int64_t business_id,
+                                               const std::string& uuid) {
+  const std::optional<ServerOrderNow> now = ZELKOR_TRY(server_order_now(store, business_id, uuid));
+  if (!now) return std::string();
+  return std::string(kKeepQuestionPrefix) + given_up_text(*now) + std::string(kKeepQuestionEnd);
+}
+
+std::string edit_ended_note(const json& payload) {
+  const json* said = payload_member(payload, kEditEndedMember);
+  return said != nullptr && said->is_string() ? said->get<std::string>() : std::string();
 }
 
 std::string charged_report_note(std::span<const ChargedOrder> orders) {

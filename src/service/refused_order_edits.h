@@ -50,11 +50,26 @@ std::string charged_report_note(std::span<const ChargedOrder> orders);
 // settlement (or its other changes) waits behind it and why; "" for any other order.
 std::string stuck_edit_note(const StuckOrderEdit& stuck);
 
-// Ends the failed edit of lines of an order at the cashier's word: it is sent no more (a conflict
-// the issue list names), the order goes back to the server's copy with what was taken here kept
-// beside it, and what waited behind the edit (its settlement) goes at the next sync. Validation
-// when there is no session or the order has no failed edit; storage errors.
+// Ends the failed edit of lines of an order at the cashier's word, with every edit of lines queued
+// after it (they carry its lines on): they are sent no more (conflicts the issue list names), the
+// order goes back to the server's copy with what was taken here kept beside it and a note of what
+// she gave up (kEditEndedMember), and what waited behind the edits (its settlement, its status)
+// goes at the next sync. The edits, the order and the audit row ("keep_server_order": the lines
+// given up, the totals before and after) are written in one transaction. Unauthorized when no
+// cashier is unlocked; validation when there is no session or the order has no failed edit;
+// storage errors.
 Result<LocalDocument> keep_server_order(AppState& state, std::string_view client_uuid);
+
+// The question asked before keep_server_order: what it gives up (the register's lines beyond the
+// server's, its total beside the server's); "" when the server's copy of the order is not known.
+// Storage errors.
+Result<std::string> keep_server_order_question(Storage& store, std::int64_t business_id,
+                                               const std::string& uuid);
+
+// The payload member of an order whose failed edit the cashier ended, and the row's sentence of it
+// (what she gave up); "" for any other order.
+inline constexpr std::string_view kEditEndedMember = "edit_ended";
+std::string edit_ended_note(const nlohmann::json& payload);
 
 // Brings back one order whose newest edit of lines the server refused to the server's copy: the
 // newer one a pull noted while the edit waited (its version becoming the order's base), else the

@@ -196,9 +196,24 @@ inline constexpr std::string_view kOrderChangesWaitPrefix =
     "تغییرهای بعدی این سفارش پشت ویرایشی مانده\u200cاند که سرور نمی\u200cپذیرد: ";
 // the same when nothing waits behind it
 inline constexpr std::string_view kOrderEditWaitsPrefix = "ویرایش این سفارش به سرور نرسیده است: ";
+// in place of the server's own words on a failed edit's row
+inline constexpr std::string_view kOrderEditReasonInIssues =
+    "دلیل سرور در فهرست مشکلات سینک آمده است.";
 // a failed edit of lines the cashier ended, keeping the server's order
 inline constexpr std::string_view kOrderEditEndedText =
     "ویرایش به خواست صندوق\u200cدار کنار گذاشته شد؛ سفارش همان است که سرور دارد.";
+// what keeping the server's order gives up: the register's lines beyond the server's (or none),
+// then the register's total and the server's
+inline constexpr std::string_view kKeepGivesUpLines = "اقلام کنارگذاشته: ";
+inline constexpr std::string_view kKeepGivesUpNoLines = "هیچ";
+inline constexpr std::string_view kKeepGivesUpTotalFrom = "؛ مبلغ این دستگاه ";
+inline constexpr std::string_view kKeepGivesUpTotalTo = "، مبلغ سرور ";
+inline constexpr std::string_view kKeepGivesUpEnd = ".";
+// the question asked before the server's order is kept, around what it gives up
+inline constexpr std::string_view kKeepQuestionPrefix =
+    "سفارش سرور نگه داشته شود؟ ویرایش ناموفق و ویرایش\u200cهای در صف پس از آن پایان "
+    "می\u200cیابند. ";
+inline constexpr std::string_view kKeepQuestionEnd = "";
 // ending a failed edit of an order that has none
 inline constexpr std::string_view kOrderNoStuckEditText =
     "این سفارش ویرایش ناموفقی ندارد که کنار گذاشته شود.";
@@ -409,7 +424,8 @@ inline constexpr std::string_view kPulledItemActiveFault =
 inline constexpr std::string_view kPulledItemKeptHeld =
     " مقدار پیشین این دستگاه به جای آن مانده است تا سرور آن را درست بفرستد.";
 inline constexpr std::string_view kPulledItemNotAdded =
-    " این آیتم تا سرور آن را درست بفرستد به منو افزوده نمی‌شود "
+    " این آیتم تا سرور آن را درست بفرستد به منو افزوده "
+    "نمی‌شود "
     "و "
     "فروخته "
     "نمی‌شود.";

@@ -134,6 +134,9 @@ struct DocumentSummary {
   // settlement) and why (stuck_edit_note); the cashier may end the edit, keeping the server's
   // order. "" otherwise.
   std::string stuck_note;
+  // For such an order, what keeping the server's order gives up, asked before it is kept
+  // (keep_server_order_question); "" otherwise.
+  std::string keep_question;
   bool operator==(const DocumentSummary&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include "core/pull_pages.h"
 #include "storage/connection.h"
 #include "storage/document_states.h"
+#include "storage/session_store.h"
 #include "storage/statement.h"
 
 namespace zelkor {
@@ -65,10 +66,15 @@ constexpr std::string_view kStuckEdits =
     "FROM outbox o WHERE o.business_id = ?1 AND o.kind = 'order.update' AND o.status = 'failed'\n"
     "ORDER BY o.rowid";
 
-constexpr std::string_view kEndFailedEdits =
+// The order's edits of lines from its first failed one on: that one, the others that failed and
+// the ones queued after it, which carry its lines on.
+constexpr std::string_view kEndEditsFromFailed =
     "UPDATE outbox SET status = 'conflict', last_error = ?3\n"
-    "WHERE business_id = ?1 AND kind = 'order.update' AND status = 'failed'\n"
-    "AND json_extract(payload, '$.local_uuid') = ?2";
+    "WHERE business_id = ?1 AND kind = 'order.update' AND status IN ('pending','failed')\n"
+    "AND json_extract(payload, '$.local_uuid') = ?2\n"
+    "AND rowid >= (SELECT MIN(rowid) FROM outbox WHERE business_id = ?1\n"
+    "AND kind = 'order.update' AND status = 'failed'\n"
+    "AND json_extract(payload, '$.local_uuid') = ?2)";
 
 }  // namespace
 
@@ -90,15 +96,20 @@ Result<std::vector<StuckOrderEdit>> stuck_order_edits(Storage& storage, std::int
       }));
 }
 
-Result<std::int64_t> end_failed_order_edits(Storage& storage, std::int64_t business_id,
-                                            std::string_view client_uuid, std::string_view text) {
-  const std::string uuid(client_uuid);
+Result<std::int64_t> keep_server_order_rows(Storage& storage, const KeptServerOrder& kept) {
+  const std::string uuid = kept.client_uuid;
   return to_result(storage.with_connection([&](Connection& c) -> DbResult<std::int64_t> {
     Transaction tx = ZELKOR_TRY(Transaction::begin(c));
-    Statement stmt = ZELKOR_TRY(Statement::prepare(c, kEndFailedEdits));
-    stmt.bind(1, business_id).bind(2, uuid).bind(3, text);
-    ZELKOR_TRY_VOID(stmt.run());
+    Statement end = ZELKOR_TRY(Statement::prepare(c, kEndEditsFromFailed));
+    end.bind(1, kept.business_id).bind(2, uuid).bind(3, kept.ended_text);
+    ZELKOR_TRY_VOID(end.run());
     const std::int64_t ended = c.changes();
+    if (ended == 0) return std::int64_t{0};  // rolled back: nothing was written
+    Statement order = ZELKOR_TRY(Statement::prepare(c, kUpdateOrderLines));
+    order.bind(1, kept.payload_text).bind(2, kept.total).bind(3, kept.business_id).bind(4, uuid);
+    ZELKOR_TRY_VOID(order.run());
+    ZELKOR_TRY_VOID(insert_audit_row(c, kept.business_id, kept.user_id, kept.audit_event,
+                                     kept.audit_payload_text, kept.created_at));
     ZELKOR_TRY_VOID(refresh_document_states_on(c, std::span<const std::string>(&uuid, 1)));
     ZELKOR_TRY_VOID(tx.commit());
     return ended;

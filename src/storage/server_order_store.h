@@ -75,11 +75,24 @@ struct StuckOrderEdit {
 };
 Result<std::vector<StuckOrderEdit>> stuck_order_edits(Storage& storage, std::int64_t business_id);
 
-// Ends the failed edits of lines of one order (they become conflicts with `text`, sent no more)
-// and brings the order's state in line with its operations, in one transaction. Gives how many
-// were ended.
-Result<std::int64_t> end_failed_order_edits(Storage& storage, std::int64_t business_id,
-                                            std::string_view client_uuid, std::string_view text);
+// The server's order kept over an edit of lines the server answers "failed": the order's edits of
+// lines from its first failed one on (that one, and every later one still queued or failed, which
+// carry its lines on) become conflicts with `ended_text`, sent no more; the order takes
+// `payload_text` and `total`; the audit row is written; the order's state is brought in line with
+// its operations. One transaction: all or none. Gives how many edits were ended; with none (the
+// order has no failed edit) nothing is written.
+struct KeptServerOrder {
+  std::int64_t business_id = 0;
+  std::string client_uuid;
+  std::string ended_text;
+  std::string payload_text;
+  std::int64_t total = 0;
+  std::int64_t user_id = 0;
+  std::string audit_event;
+  std::string audit_payload_text;
+  std::string created_at;
+};
+Result<std::int64_t> keep_server_order_rows(Storage& storage, const KeptServerOrder& kept);
 
 // The uuids of the business's orders whose newest "order.update" the server refused
 // ("conflict"), in no particular order.

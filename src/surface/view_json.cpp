@@ -160,6 +160,7 @@ void write_view(JsonWriter& out, const DocumentSummary& v) {
   out.member("server_note", [&] { out.text(v.server_note); });
   out.member("lines_missing", [&] { out.boolean(v.lines_missing); });
   out.member("stuck_note", [&] { out.text(v.stuck_note); });
+  out.member("keep_question", [&] { out.text(v.keep_question); });
   out.end_object();
 }
 

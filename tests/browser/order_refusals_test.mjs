@@ -13,54 +13,20 @@ import {
   signInWithForm,
 } from './support/harness.mjs';
 import { pushingDevice } from './support/pushing_device.mjs';
+import { answerCommand, orderTab } from './support/order_tab.mjs';
 
 const SARA = 'سارا';
 const CONFLICT_CHIP = 'تعارض سینک';
 
 let session;
 let page;
+let idle;
+let openOrdersTab;
+let addLine;
+let takeSyncedOrder;
 
 const settle = (rounds = 30) => settlePage(page, rounds);
 const inPage = (fn, arg) => runInPage(page, fn, arg);
-
-// Every print goes to a printer that takes the job: the machine has none.
-async function answerCommand(route) {
-  const { name } = JSON.parse(route.request().postData() || '{}');
-  if (name !== 'print_raster') return route.continue();
-  return route.fulfill({ contentType: 'application/json', body: '{"ok":true,"value":null}' });
-}
-
-async function idle() {
-  for (let turn = 0; turn < 500; turn += 1) {
-    await settle();
-    if (await inPage((m) => m.uiState.busy === false)) return;
-  }
-  throw new Error('the page stayed busy');
-}
-
-async function openOrdersTab() {
-  await page.click('.tabs [data-view="orders"]');
-  await page.waitForSelector('.order-grid');
-}
-
-async function addLine(name, qty) {
-  await page.selectOption('select[name="menu_item"]', { label: name });
-  await page.fill('#order-line-form input[name="qty"]', qty);
-  await page.click('#order-line-form button[type="submit"]');
-}
-
-// Records an order through a fresh editor and syncs it; gives back the today row.
-async function takeSyncedOrder(lines) {
-  if (await page.$('#cancel-order-edit')) await page.click('#cancel-order-edit');
-  for (const [name, qty] of lines) await addLine(name, qty);
-  const known = new Set((await session.command('today')).documents.map((d) => d.client_uuid));
-  await page.click('#submit-order');
-  await idle();
-  const fresh = (await session.command('today')).documents.filter((d) => !known.has(d.client_uuid));
-  assert.equal(fresh.length, 1);
-  await session.command('sync_now');
-  return fresh[0];
-}
 
 const todayRow = async (uuid) =>
   (await session.command('today')).documents.find((d) => d.client_uuid === uuid);
@@ -96,6 +62,7 @@ before(async () => {
   session = await startSession({ controlled: true, clock: true,
                                  serverArgs: ['--cashier', `sara:pw:8:${SARA}`] });
   page = session.page;
+  ({ idle, openOrdersTab, addLine, takeSyncedOrder } = orderTab(session));
   await page.clock.pauseAt(Date.now() + 60_000);
   await page.route('**/__command', answerCommand);
   // No panel description: the register shows its local tabs.
@@ -146,4 +113,70 @@ test('the kitchen marks an order ready and the customer pays before the next pul
   assert.ok(!drawn.chip.includes(CONFLICT_CHIP), drawn.chip);
   assert.deepEqual(await session.command('sync_issues'), []);
   await session.screenshots('order-paid-after-the-kitchen-marked-it-ready');
+});
+
+test('keeping the server\'s order asks what it gives up and ends the edit queued behind the failed one', async () => {
+  const order = await takeSyncedOrder([['چای', '1']]);
+  const uuid = order.client_uuid;
+  const tea = order.total;
+  const prices = Object.fromEntries((await session.command('menu')).map((i) => [i.name, i.price]));
+  // The server answers every edit of lines "failed"; edit 1 adds a cake, edit 2 a coffee.
+  await session.server.control('operation', { type: 'order.update', status: 'failed',
+    message: 'items rejected by validator', sticky: true });
+  for (const name of ['کیک', 'قهوه']) {
+    await redraw();
+    await page.click(`[data-edit-order="${uuid}"]`);
+    await settle();
+    await addLine(name, '1');
+    await page.click('#submit-order');
+    await idle();
+    await session.command('sync_now');
+  }
+  const held = tea + prices['کیک'] + prices['قهوه'];
+  assert.equal((await todayRow(uuid)).total, held);
+
+  // The press asks first, naming the lines and both totals; nothing is ended before she agrees.
+  await redraw();
+  await page.click(`[data-keep-server-order="${uuid}"]`);
+  await page.waitForSelector('.keep-server-order-dialog');
+  const question = await page.textContent('.keep-server-order-dialog .keep-question');
+  assert.ok(question.includes('کیک'), question);
+  assert.ok(question.includes('قهوه'), question);
+  const label = (n) => `${n.toLocaleString('en-US').replace(/\d/g, (d) => '۰۱۲۳۴۵۶۷۸۹'[d])} تومان`;
+  assert.ok(question.includes(label(held)), question);
+  assert.ok(question.includes(label(tea)), question);
+  await session.screenshots('order-keep-server-order-asks');
+  await page.click('#keep-server-order-confirm');
+  await idle();
+
+  // The server stops failing: nothing of the given-up lines reaches it.
+  await session.server.control('reset', {});
+  await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
+    status: 503, code: 'unavailable', message: 'down', sticky: true });
+  await session.command('sync_now');
+  const atServer = await serverOrder(uuid);
+  assert.equal(atServer.total, tea);
+  assert.deepEqual(atServer.items.map((i) => i.name), ['چای']);
+  const row = await todayRow(uuid);
+  assert.equal(row.total, tea);
+  assert.deepEqual(row.lines.map((l) => l.name), ['چای']);
+  assert.equal(row.edit_refused, false);
+  assert.equal(row.stuck_note, '');
+  assert.ok(row.server_note.startsWith('ویرایش به خواست صندوق\u200cدار کنار گذاشته شد'), row.server_note);
+  await redraw();
+  const drawn = await readRow(uuid);
+  assert.ok(!drawn.notes.some((n) => n.includes('items rejected by validator')), JSON.stringify(drawn.notes));
+
+  // Settled now, the server, the ticket and the day all hold the server's total.
+  await page.click(`[data-settle-order="${uuid}"]`);
+  await idle();
+  const status = await session.command('sync_now');
+  assert.equal(status.conflicts, 0);
+  assert.equal((await serverOrder(uuid)).settled, true);
+  assert.equal((await serverOrder(uuid)).total, tea);
+  assert.equal((await session.command('receipt', { clientUuid: uuid })).charged_note, '');
+  assert.equal((await todayRow(uuid)).charged_note, '');
+  assert.equal((await session.command('today')).charged_note, '');
+  await redraw();
+  await session.screenshots('order-server-order-kept');
 });

@@ -16,6 +16,7 @@ import {
 } from './support/harness.mjs';
 import { orderRowOf } from './support/local_tabs.mjs';
 import { pushingDevice } from './support/pushing_device.mjs';
+import { answerCommand, orderTab } from './support/order_tab.mjs';
 
 const SARA = 'سارا';
 const EDIT_HEADING = 'ویرایش سفارش';
@@ -27,16 +28,13 @@ const money = (digits) => `${fa(digits)} تومان`;
 
 let session;
 let page;
+let idle;
+let openOrdersTab;
+let addLine;
+let takeSyncedOrder;
 
 const settle = (rounds = 30) => settlePage(page, rounds);
 const inPage = (fn, arg) => runInPage(page, fn, arg);
-
-// Every print goes to a printer that takes the job: the machine has none.
-async function answerCommand(route) {
-  const { name } = JSON.parse(route.request().postData() || '{}');
-  if (name !== 'print_raster') return route.continue();
-  return route.fulfill({ contentType: 'application/json', body: '{"ok":true,"value":null}' });
-}
 
 function readEditor() {
   return page.evaluate(() => {
@@ -50,25 +48,6 @@ function readEditor() {
       toast: toast ? { text: toast.textContent, error: toast.classList.contains('error') } : null,
     };
   });
-}
-
-async function idle() {
-  for (let turn = 0; turn < 500; turn += 1) {
-    await settle();
-    if (await inPage((m) => m.uiState.busy === false)) return;
-  }
-  throw new Error('the page stayed busy');
-}
-
-async function openOrdersTab() {
-  await page.click('.tabs [data-view="orders"]');
-  await page.waitForSelector('.order-grid');
-}
-
-async function addLine(name, qty) {
-  await page.selectOption('select[name="menu_item"]', { label: name });
-  await page.fill('#order-line-form input[name="qty"]', qty);
-  await page.click('#order-line-form button[type="submit"]');
 }
 
 async function clearToast() {
@@ -89,19 +68,6 @@ async function unlockAs(name, pin) {
   await quiet(page);
 }
 
-// Records an order through a fresh editor and syncs it; gives back the today row.
-async function takeSyncedOrder(lines) {
-  if (await page.$('#cancel-order-edit')) await page.click('#cancel-order-edit');
-  for (const [name, qty] of lines) await addLine(name, qty);
-  const known = new Set((await session.command('today')).documents.map((d) => d.client_uuid));
-  await page.click('#submit-order');
-  await idle();
-  const fresh = (await session.command('today')).documents.filter((d) => !known.has(d.client_uuid));
-  assert.equal(fresh.length, 1);
-  await session.command('sync_now');
-  return fresh[0];
-}
-
 const todayRow = async (uuid) =>
   (await session.command('today')).documents.find((d) => d.client_uuid === uuid);
 const serverOrder = async (uuid) =>
@@ -118,6 +84,7 @@ before(async () => {
   session = await startSession({ controlled: true, clock: true,
                                  serverArgs: ['--cashier', `sara:pw:8:${SARA}`] });
   page = session.page;
+  ({ idle, openOrdersTab, addLine, takeSyncedOrder } = orderTab(session));
   await page.clock.pauseAt(Date.now() + 60_000);
   await page.route('**/__command', answerCommand);
   // No panel description: the register shows its local tabs.
@@ -604,6 +571,7 @@ test('a settle held behind an edit the server keeps failing says so, and the cas
   // and what was taken is told beside the server's total.
   await clearToast();
   await page.click(`[data-keep-server-order="${uuid}"]`);
+  await page.click('#keep-server-order-confirm');
   await idle();
   assert.equal((await readEditor()).toast?.error, false);
   const status = await session.command('sync_now');

@@ -13,6 +13,8 @@
 #include "service/local_orders.h"
 #include "service/offline_report.h"
 #include "service/printable_receipt_builder.h"
+#include "service/refused_order_edits.h"
+#include "service/register_lock.h"
 #include "service/service_texts.h"
 #include "service/sync_run.h"
 #include "sync_fixture.h"
@@ -244,6 +246,64 @@ TEST_P(OrderRefusalsTest, IsJudgedOnTheServersNewestCopy) {
     ASSERT_TRUE(later);
     EXPECT_EQ(later->charged_note, "");
   }
+}
+
+// «نگه‌داشتن سفارش سرور» over an edit the server keeps failing, with a second edit
+// queued behind it carrying the first one's lines: both end, in one write with the audit row, and
+// only an unlocked cashier may do it.
+class KeepServerOrderTest : public OrderRefusalsTest {};
+
+TEST_F(KeepServerOrderTest, EndsTheEditsQueuedBehindTheFailedOne) {
+  auto made = create_local_order(*state_, "", {{kTea, 1.0, 0, 0}}, "");
+  ASSERT_TRUE(made) << app_error_text(made.error());
+  const std::string uuid = made->client_uuid;
+  sync();
+  ts::OperationScript failed;
+  failed.type = "order.update";
+  failed.status = "failed";
+  failed.message = "items rejected by validator";
+  failed.sticky = true;
+  server_->script(failed);
+  ASSERT_TRUE(edit_as_opened(*state_, uuid, {{kTea, 1.0, 0, 0}, {kCake, 1.0, 0, 0}}));
+  sync();
+  ASSERT_TRUE(
+      edit_as_opened(*state_, uuid, {{kTea, 1.0, 0, 0}, {kCake, 1.0, 0, 0}, {"قهوه", 1.0, 0, 0}}));
+  sync();
+  const std::int64_t held = row(uuid).total;
+  // The row's red line keeps the server's own words out and points to the sync issues.
+  const std::string stuck = row(uuid).stuck_note;
+  EXPECT_EQ(stuck.find("validator"), std::string::npos) << stuck;
+  EXPECT_NE(stuck.find(kOrderEditReasonInIssues), std::string::npos) << stuck;
+  const std::string edits = "SELECT COUNT(*) FROM outbox WHERE kind = 'order.update' AND ";
+
+  lock_register(*state_);
+  auto locked = keep_server_order(*state_, uuid);
+  ASSERT_FALSE(locked);
+  EXPECT_EQ(app_error_code(locked.error()), "unauthorized");
+  EXPECT_EQ(count(edits + "status = 'conflict'"), 0);
+  EXPECT_EQ(row(uuid).total, held);
+  ASSERT_TRUE(unlock_session_user(*state_, "1234"));
+
+  const std::string question = row(uuid).keep_question;
+  EXPECT_NE(question.find(kCake), std::string::npos) << question;
+  EXPECT_NE(question.find(money_label(held)), std::string::npos) << question;
+  EXPECT_NE(question.find(money_label(kTeaPrice)), std::string::npos) << question;
+  auto kept = keep_server_order(*state_, uuid);
+  ASSERT_TRUE(kept) << app_error_text(kept.error());
+  EXPECT_EQ(count(edits + "status = 'conflict' AND last_error = '" +
+                  std::string(kOrderEditEndedText) + "'"),
+            2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM audit WHERE event = 'keep_server_order'"), 1);
+  const DocumentSummary shown = row(uuid);
+  EXPECT_EQ(shown.total, kTeaPrice);
+  EXPECT_FALSE(shown.edit_refused);
+  EXPECT_EQ(shown.stuck_note, "");
+  EXPECT_EQ(shown.server_note.rfind(std::string(kOrderEditEndedText), 0), 0u) << shown.server_note;
+
+  server_->clear_scripts();
+  sync();
+  EXPECT_EQ(at_server(uuid).total, kTeaPrice);
+  EXPECT_EQ(at_server(uuid).payload["items"].size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OrderRefusalsTest, ::testing::ValuesIn(refusal_cases()),

@@ -152,7 +152,8 @@ TEST(ViewRecords, EveryRecordListsItsMembersInOrder) {
                                       "total_label", "state", "time_label", "server_id", "status",
                                       "status_label", "settled", "pending_settlement",
                                       "edit_refused", "lines", "revision", "charged_note", "total",
-                                      "server_note", "lines_missing", "stuck_note"}));
+                                      "server_note", "lines_missing", "stuck_note",
+                                      "keep_question"}));
   EXPECT_TRUE(day["documents"][0]["table_number"].is_null());
   EXPECT_EQ(
       day["documents"][0]["lines"][0].dump(),

@@ -253,15 +253,35 @@ function settle(root, clientUuid, actions, button) {
   );
 }
 
-// Ends the order's failed edit, keeping the server's order; what waited behind it goes next.
+// Ends the order's failed edit and the edits queued after it, keeping the server's order; what
+// waited behind them goes next. The cashier is first asked, with what it gives up named.
 function keepServerOrder(_root, clientUuid, actions) {
   if (uiState.busy) return;
-  guarded(
-    () => commands.keepServerOrder(clientUuid),
-    [methods, clientUuid],
-    T.SERVER_ORDER_KEPT,
-    actions,
-  );
+  const order = todaysOrders().find((doc) => doc.client_uuid === clientUuid);
+  const question = typeof order?.keep_question === 'string' ? order.keep_question : '';
+  const dialog = document.createElement('dialog');
+  dialog.className = 'status-dialog keep-server-order-dialog';
+  dialog.innerHTML = html`
+    <h2>${T.KEEP_SERVER_ORDER}</h2>
+    <p class="keep-question">${question}</p>
+    <div class="actions">
+      <button type="button" class="secondary" id="keep-server-order-cancel">${T.CANCEL_EDIT}</button>
+      <button type="button" class="danger" id="keep-server-order-confirm">${T.KEEP_SERVER_ORDER}</button>
+    </div>
+  `.text;
+  document.body.append(dialog);
+  dialog.addEventListener('close', () => dialog.remove());
+  dialog.querySelector('#keep-server-order-cancel').addEventListener('click', () => dialog.close());
+  dialog.querySelector('#keep-server-order-confirm').addEventListener('click', () => {
+    dialog.close();
+    guarded(
+      () => commands.keepServerOrder(clientUuid),
+      [methods, clientUuid],
+      T.SERVER_ORDER_KEPT,
+      actions,
+    );
+  });
+  dialog.showModal();
 }
 
 async function reprint(clientUuid, actions) {
