@@ -178,7 +178,8 @@ test('a settlement that never arrived is not told done once another device remov
     const before = (await requestsTo(server, '/orders/3001/settle')).length;
     await flow.click('#panel-submit-settle');
     assert.deepEqual(await flow.toast(), [SETTLE_ORDER_GONE, 'error']);
-    assert.notEqual(await flow.modal(), 'confirm');
+    // The guard ended the write: neither the question nor the settlement's dialog stays.
+    assert.equal(await flow.modal(), null);
     assert.equal((await requestsTo(server, '/orders/3001/settle')).length, before);
     held = await orderOf(server, 3001);
     assert.equal(held.status, 'trashed');
