@@ -178,7 +178,8 @@ test('a settlement that never arrived is not told done once another device remov
     const before = (await requestsTo(server, '/orders/3001/settle')).length;
     await flow.click('#panel-submit-settle');
     assert.deepEqual(await flow.toast(), [SETTLE_ORDER_GONE, 'error']);
-    assert.notEqual(await flow.modal(), 'confirm');
+    // The guard ended the write: neither the question nor the settlement's dialog stays.
+    assert.equal(await flow.modal(), null);
     assert.equal((await requestsTo(server, '/orders/3001/settle')).length, before);
     held = await orderOf(server, 3001);
     assert.equal(held.status, 'trashed');
@@ -211,6 +212,34 @@ test('an automatic routing whose answer was lost opens no staff dialog: it may h
   }
 });
 
+test('a handover another device confirmed meanwhile is told confirmed elsewhere, and its card goes', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  try {
+    const device = await secondDevice(server);
+    await server.control('panel/state', { drawer: { receivers: [{ id: 7, name: 'Test Cashier' }] } });
+    await flow.click('[data-view="drawer"]');
+    await flow.openCard('drawer');
+    await flow.click('#panel-open-drawer');
+    await page.fill('[data-drawer-counted="cash"]', '5000');
+    await page.selectOption('#panel-drawer-receiver', '7');
+    await flow.click('#panel-close-drawer');
+    const id = await page.getAttribute('[data-confirm-handover]', 'data-confirm-handover');
+    await page.fill(`[data-handover-received="${id}:cash"]`, '4000');
+    await quiet(page);
+    await device.post('/cash-drawer/confirm', { handover_id: Number(id), received: { cash: 5000, card: 0, transfer: 0 } });
+    await flow.click(`[data-confirm-handover="${id}"]`);
+    assert.deepEqual(await flow.toast(), [HANDOVER_ELSEWHERE, 'error']);
+    assert.equal(await flow.count('[data-confirm-handover]'), 0);
+    const { drawer } = await server.control('panel/state');
+    assert.deepEqual(drawer.confirmed.map((handover) => handover.received?.cash), [5000]);
+    assert.deepEqual(session.consoleErrors.filter((e) => !/status of 4\d\d/.test(e)), []);
+  } finally {
+    await session.stop();
+  }
+});
+
 // What another device did to order 3001 meanwhile, and what the manager is told of her own send
 // of the same, whether it was her first send or one pressed again after its answer was lost.
 const SETTLED_ELSEWHERE = 'این سفارش در این فاصله در جای دیگری تسویه شده است';
@@ -220,6 +249,8 @@ const REMOVED_ELSEWHERE = 'این سفارش در این فاصله در جای 
 const REMOVED_ALREADY =
   'این سفارش دیگر در فهرست سفارش\u200cها نیست؛ حذف شده است، با همین درخواست یا در جای دیگری.';
 const REASON = 'مشتری رفت';
+const HANDOVER_ELSEWHERE =
+  'این تحویل صندوق در این فاصله در جای دیگری تأیید شده است و دیگر در انتظار نیست؛ مبلغ\u200cهای شما ثبت نشد.';
 
 test('a settlement or a removal another device made meanwhile is told as done elsewhere, with how, never as hers', async () => {
   const settleByCard = (device) => device.post('/orders/3001/settle', { order_id: 3001, method: 'card' });
