@@ -102,8 +102,7 @@ NoteFound read_open_note(const std::filesystem::path& note_path) {
   if (fd < 0) return {NoteFound::Kind::unreadable, {}};
   NoteFound found{NoteFound::Kind::unreadable, {}};
   if (st.st_size == 0) {
-    // An older start's note, or one made by a start stopped before it wrote its record.
-    found.kind = NoteFound::Kind::record;
+    found.kind = NoteFound::Kind::empty;
   } else if (st.st_size == static_cast<off_t>(kRecordBytes)) {
     if (note_is_go_on(fd)) {
       found.kind = NoteFound::Kind::go_on;

@@ -33,12 +33,14 @@ struct LogReach {
 // read.
 std::optional<LogReach> read_log_reach(const std::filesystem::path& note_path);
 
-// What is found at the note's place: nothing; a record (an empty note of an older start reads as
-// the empty record); the mark that the cashier chose to go on with what the main file holds
-// (go_on_without_lost_log); or something else (a folder, a link, a pipe, bytes of no record),
-// which says nothing of the log and is taken as a damaged note.
+// What is found at the note's place: nothing; a record; a note of no bytes (an older start's, whose
+// notes were empty, or one whose making was stopped before its record was written: beside a
+// store whose main file has no record of its own it reads as the empty record, beside one left
+// open it vouches for nothing); the mark that the cashier chose to go on with what the main file
+// holds (go_on_without_lost_log); or something else (a folder, a link, a pipe, bytes of no
+// record), which says nothing of the log and is taken as a damaged note.
 struct NoteFound {
-  enum class Kind { absent, record, go_on, unreadable };
+  enum class Kind { absent, record, empty, go_on, unreadable };
   Kind kind = Kind::absent;
   LogReach reach;
 };

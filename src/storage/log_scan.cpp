@@ -92,6 +92,43 @@ std::optional<LogSalts> read_log_salts(int log_fd) {
   return header->salts;
 }
 
+int write_log_header(const std::filesystem::path& log_path, const LogSalts& salts,
+                     std::uint32_t sequence, std::uint32_t page_size) {
+  // The header and the byte after it: the engine reads a header only from a log longer than it.
+  std::array<unsigned char, kHeaderBytes + 1> bytes{};
+  const auto put = [&](std::size_t at, std::uint32_t value) {
+    bytes[at] = static_cast<unsigned char>(value >> 24);
+    bytes[at + 1] = static_cast<unsigned char>(value >> 16);
+    bytes[at + 2] = static_cast<unsigned char>(value >> 8);
+    bytes[at + 3] = static_cast<unsigned char>(value);
+  };
+  put(0, kMagic | 1u);  // checksums over big-endian words
+  put(4, kFormat);
+  put(8, page_size);
+  put(12, sequence);
+  put(16, salts.first);
+  put(20, salts.second);
+  Checksum checksum;
+  checksum.add(bytes.data(), 24);
+  put(24, checksum.first);
+  put(28, checksum.second);
+  const int fd =
+      ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return errno;
+  int error = 0;
+  std::size_t done = 0;
+  while (done < bytes.size() && error == 0) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : EIO;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
 LogScan scan_log(const std::filesystem::path& log_path, std::uint32_t enough) {
   LogScan scan;
   const int fd = ::open(log_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

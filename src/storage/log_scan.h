@@ -40,4 +40,12 @@ LogScan scan_log(const std::filesystem::path& log_path, std::uint32_t enough = U
 // (the running store's own reading of its log after each transaction).
 std::optional<LogSalts> read_log_salts(int log_fd);
 
+// Makes the log at `log_path` a sound header naming `salts` (with a use count of `sequence`,
+// at least 1) and no frame yet, followed by one byte that is no frame. The engine reads such a
+// header when it opens the store and writes its first frames under those salts, where it would
+// take random ones for a log without a header (or of use count 0). Not flushed: until the
+// engine writes a frame the log holds nothing. An error number on failure, 0 on success.
+int write_log_header(const std::filesystem::path& log_path, const LogSalts& salts,
+                     std::uint32_t sequence, std::uint32_t page_size);
+
 }  // namespace zelkor

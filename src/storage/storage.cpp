@@ -1,6 +1,10 @@
 #include "storage/storage.h"
 
+#include <array>
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
+#include <vector>
 
 #include "storage/log_scan.h"
 #include "storage/main_log_record.h"
@@ -103,6 +107,67 @@ std::filesystem::path log_path_of(const std::filesystem::path& db_path) {
   std::filesystem::path log = db_path;
   log += "-wal";
   return log;
+}
+
+// True when the store has a main file and the engine would begin its log anew: the log replays
+// nothing and has no header of a later use (none, or that of a new log file, whose salts the
+// engine takes at random).
+bool log_begins_anew(const std::filesystem::path& db_path) {
+  std::error_code unreadable;
+  const std::uintmax_t main_size = std::filesystem::file_size(db_path, unreadable);
+  if (unreadable || main_size < kStoreHeaderBytes) return false;
+  const LogScan scan = scan_log(log_path_of(db_path), 1);
+  return scan.committed == 0 && (!scan.salts || scan.sequence == 0);
+}
+
+// Writes the header of the log's next use: its first salt one past the main file's record's
+// (a use the record may be followed by), or at random without a record.
+std::error_code begin_log(const std::filesystem::path& db_path,
+                          const std::optional<MainLogRecord>& main, RandomSource& random) {
+  std::array<std::uint8_t, 8> drawn{};
+  random.fill(drawn);
+  const auto word = [&](std::size_t at) {
+    return (std::uint32_t{drawn[at]} << 24) | (std::uint32_t{drawn[at + 1]} << 16) |
+           (std::uint32_t{drawn[at + 2]} << 8) | std::uint32_t{drawn[at + 3]};
+  };
+  const LogSalts salts{main ? main->salts.first + 1 : word(0), word(4)};
+  const int error = write_log_header(log_path_of(db_path), salts, 1,
+                                     static_cast<std::uint32_t>(kStoreHeaderBytes));
+  if (error != 0) return {error, std::generic_category()};
+  return {};
+}
+
+// The files of a store whose making never finished, its pending key last.
+Result<void> discard_unmade_store(const std::filesystem::path& db_path,
+                                  const std::filesystem::path& pending_key) {
+  std::vector<std::filesystem::path> files;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::path file = db_path;
+    file += suffix;
+    files.push_back(std::move(file));
+  }
+  files.push_back(open_note_path(db_path));
+  files.push_back(pending_key);
+  for (const std::filesystem::path& file : files) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (ec) {
+      return fail(AppError::storage(std::string(kDatabaseFileFailedText) +
+                                    std::string(file_failure_reason(ec)) + ".")
+                      .with_detail(ec.message()));
+    }
+  }
+  return {};
+}
+
+// Gives the new store's key its name, flushed with the folder's entry.
+std::error_code take_pending_key(const std::filesystem::path& pending_key,
+                                 const std::filesystem::path& key_path) {
+  if (::rename(pending_key.c_str(), key_path.c_str()) != 0) {
+    return {errno, std::generic_category()};
+  }
+  return flush_folder(key_path.has_parent_path() ? key_path.parent_path()
+                                                 : std::filesystem::path("."));
 }
 
 }  // namespace
@@ -269,7 +334,20 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
   // there is read first, so a key that cannot be read is told as such.
   std::error_code unreadable;
   const bool key_found = std::filesystem::exists(key_path, unreadable);
+  const std::filesystem::path pending_key = pending_key_path(key_path);
   if (!key_found) {
+    // A store whose making never finished: the register never had it, so it holds no session
+    // and no document. It is made again.
+    if (std::filesystem::exists(pending_key, unreadable)) {
+      ZELKOR_TRY_VOID(discard_unmade_store(db_path, pending_key));
+      const std::string_view line =
+          "the local store's making had been stopped before it finished; it is made again";
+      if (seams.log) {
+        seams.log(line);
+      } else {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+      }
+    }
     // Without the key the main file's own record cannot be read: the note judges the log.
     ZELKOR_TRY_VOID(check_store_files(db_path, key_path));
     ZELKOR_TRY_VOID(check_store_log(db_path, std::nullopt));
@@ -277,7 +355,8 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
 
   // The key stays in the one result it was made in (no ZELKOR_TRY, which would copy the bytes
   // out), so the wipe below reaches its only copy.
-  auto key = load_or_create_key(key_path, db_path, seams.protection, seams.random);
+  auto key = load_or_create_key(key_found ? key_path : pending_key, db_path, seams.protection,
+                                seams.random);
   if (!key) return fail(std::move(key.error()));
   struct KeyWipe {
     DatabaseKey& k;
@@ -288,11 +367,23 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
   const std::optional<MainLogRecord> main_record = read_main_log_record(db_path, *key);
   ZELKOR_TRY_VOID(check_store_log(db_path, main_record));
 
-  const CompanionFiles found = CompanionFiles::capture(db_path);
+  // A log the engine would begin anew takes salts of its own choosing, random: a stop right
+  // after its first frames would leave a log that neither the note nor the main file names yet.
+  // Its header is written first instead, naming the use right after the main file's.
+  const bool log_begins = log_begins_anew(db_path);
+  const CompanionFiles found = CompanionFiles::capture(db_path, log_begins);
   if (std::error_code ec = prepare_database_files(db_path)) {
     return fail(AppError::storage(std::string(kDatabaseFileFailedText) +
                                   std::string(file_failure_reason(ec)) + ".")
                     .with_detail(ec.message()));
+  }
+  if (log_begins) {
+    if (std::error_code ec = begin_log(db_path, main_record, seams.random)) {
+      // Told like the engine's own failure to write its log (a full disk asks for room).
+      found.restore();
+      return fail(db_error_to_app_error(DbError{
+          "the write-ahead log's header could not be written: " + ec.message(), 0, ec.value()}));
+    }
   }
   auto conn = opened_and_checked(db_path, *key, key_found);
   if (!conn) {
@@ -323,9 +414,22 @@ Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
   // What the log holds goes into the main file at once: the tables of a new store, and what a
   // stop the register did not finish left in the log alone. Without it a new store would keep
   // even its tables in the log until the first sync. The main file then says the store is open.
-  // A checkpoint that fails changes nothing.
-  (void)storage->record_open();
+  // A checkpoint that fails changes nothing; a new store is not made without it.
+  auto recorded = storage->record_open();
+  if (!key_found) {
+    ZELKOR_TRY_VOID(recorded);
+    // The new store's tables are in its main file: its key takes its name.
+    if (std::error_code ec = take_pending_key(pending_key, key_path)) {
+      return fail(AppError::storage(std::string(kKeyFlushFailedText)).with_detail(ec.message()));
+    }
+  }
   return storage;
+}
+
+std::filesystem::path pending_key_path(const std::filesystem::path& key_path) {
+  std::filesystem::path pending = key_path;
+  pending += ".new";
+  return pending;
 }
 
 }  // namespace zelkor

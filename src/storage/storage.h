@@ -13,9 +13,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/app_error.h"
@@ -129,20 +131,28 @@ class Storage {
 };
 
 // What opening needs from the platform and the seams: sealing of the key file, the random
-// source for a new key, and the clock for the rows' time stamps.
+// source for a new key and a new log's salts, the clock for the rows' time stamps, and where
+// the start's lines go (the standard error when empty).
 struct StorageSeams {
   DataProtection& protection;
   RandomSource& random;
   const Clock& clock;
+  std::function<void(std::string_view line)> log = {};
 };
 
 // Opens the store at start-up: creates the key file's folder, reads the key (or makes the key
-// file on first use), opens and keys the database with foreign keys and the write-ahead log on,
+// file on first use: under the pending name pending_key_path until the new store's tables are in
+// its main file, so a key file says the store was made whole; a store whose key is still pending
+// never held the register's work and is made again, with a line in the log), opens and keys the
+// database with foreign keys and the write-ahead log on,
 // has the engine check every page whatever the store's size before anything is written (a store
 // that fails is refused with its files as they were), brings the schema to version 2 and records
 // the key fingerprint. Storage errors only; a failed open leaves no connection behind and deletes
 // nothing the caller had. The program runs it on its command thread while the window and its web
 // process start: a long check holds up the page's commands, never the window.
+// The key file's name while its store is being made ("db.key.new" beside "db.key").
+std::filesystem::path pending_key_path(const std::filesystem::path& key_path);
+
 Result<std::shared_ptr<Storage>> open_storage(std::filesystem::path db_path,
                                               const std::filesystem::path& key_path,
                                               const StorageSeams& seams);

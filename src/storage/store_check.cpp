@@ -126,14 +126,16 @@ LogVerdict store_log_verdict(const std::filesystem::path& db_path,
   }
   if (main) {
     if (replays && !log_follows_main(*main, scan) && !named_new_log) return LogVerdict::older;
-    if (note.kind == NoteFound::Kind::absent) {
+    // Left open, the store's note alone tells how far the log reached: one that is gone, empty,
+    // cut or of no record vouches for nothing.
+    if (note.kind != NoteFound::Kind::record) {
       return log_there ? LogVerdict::note_damaged : LogVerdict::lost;
     }
-    if (note.kind == NoteFound::Kind::unreadable) return LogVerdict::note_damaged;
     if (!log_there) return LogVerdict::lost;
     return log_falls_short(note.reach, scan) ? LogVerdict::damaged : LogVerdict::sound;
   }
-  // A store of an older build: the note alone says whether the store was left open.
+  // A store of an older build: the note alone says whether the store was left open; an empty
+  // one (that build's own) is the empty record.
   if (note.kind == NoteFound::Kind::absent) return LogVerdict::sound;
   if (note.kind == NoteFound::Kind::unreadable) return LogVerdict::note_damaged;
   if (!log_there) return LogVerdict::lost;
@@ -237,14 +239,18 @@ Result<void> check_store_pages(Connection& conn, const std::filesystem::path& db
   return fail(store_damaged_error(db_path, kStoreCheckFailedText).with_detail(std::move(detail)));
 }
 
-CompanionFiles CompanionFiles::capture(const std::filesystem::path& db_path) {
+CompanionFiles CompanionFiles::capture(const std::filesystem::path& db_path, bool with_log_bytes) {
   CompanionFiles found;
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     Found file{companion(db_path, suffix), false, std::nullopt};
     file.there = size_found(file.path).has_value();
     // The shared-memory index is rebuilt by any open; its bytes are kept to be put back. The log
-    // and the journal are only read by a check, never written, so their presence is enough.
-    if (file.there && std::string_view(suffix) == "-shm") file.index_bytes = read_bytes(file.path);
+    // and the journal are only read by a check, never written, so their presence is enough,
+    // unless the start writes the log's header before the check.
+    const std::string_view kind(suffix);
+    if (file.there && (kind == "-shm" || (with_log_bytes && kind == "-wal"))) {
+      file.bytes = read_bytes(file.path);
+    }
     found.files_.push_back(std::move(file));
   }
   return found;
@@ -255,9 +261,9 @@ void CompanionFiles::restore() const {
     std::error_code ignored;
     if (!file.there) {
       std::filesystem::remove(file.path, ignored);
-    } else if (file.index_bytes && read_bytes(file.path) != file.index_bytes) {
+    } else if (file.bytes && read_bytes(file.path) != file.bytes) {
       std::ofstream out(file.path, std::ios::binary | std::ios::trunc);
-      out << *file.index_bytes;
+      out << *file.bytes;
     }
   }
 }

@@ -89,14 +89,15 @@ AppError store_damaged_error(const std::filesystem::path& db_path, std::string_v
 // bytes it had, one that was not there is removed.
 class CompanionFiles {
  public:
-  static CompanionFiles capture(const std::filesystem::path& db_path);
+  // `with_log_bytes`: the log's bytes are kept too (a start about to write the log's header).
+  static CompanionFiles capture(const std::filesystem::path& db_path, bool with_log_bytes = false);
   void restore() const;
 
  private:
   struct Found {
     std::filesystem::path path;
     bool there = false;
-    std::optional<std::string> index_bytes;  // the shared-memory index's bytes, when read
+    std::optional<std::string> bytes;  // the file's bytes, when read
   };
   std::vector<Found> files_;
 };

@@ -12,6 +12,7 @@ namespace {
 
 KillPoint g_point;
 std::atomic<int> g_seen{0};
+std::atomic<bool> g_armed{false};
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
 sqlite3_io_methods g_methods;
@@ -26,7 +27,10 @@ struct File {
 File* as_file(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
 
 void counted(File* f, FileCall call) {
-  if (f->watched && call == g_point.call && ++g_seen == g_point.nth) ::raise(SIGKILL);
+  if (!f->watched || !g_armed) return;
+  if ((g_point.call == FileCall::any || call == g_point.call) && ++g_seen == g_point.nth) {
+    ::raise(SIGKILL);
+  }
 }
 
 int x_close(sqlite3_file* f) { return as_file(f)->real()->pMethods->xClose(as_file(f)->real()); }
@@ -103,6 +107,7 @@ int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, in
 void install_killing_vfs(const KillPoint& point) {
   g_point = point;
   g_seen = 0;
+  g_armed = point.armed;
   g_real = sqlite3_vfs_find(nullptr);
   g_vfs = *g_real;
   g_vfs.zName = "zelkor-killing";
@@ -114,6 +119,11 @@ void install_killing_vfs(const KillPoint& point) {
       x_lock,     x_unlock,      x_check_lock, x_control, x_sector,   x_device, x_shm_map,
       x_shm_lock, x_shm_barrier, x_shm_unmap,  x_fetch,   x_unfetch};
   sqlite3_vfs_register(&g_vfs, 1);
+}
+
+void arm_killing_vfs() {
+  g_seen = 0;
+  g_armed = true;
 }
 
 }  // namespace zelkor::storage_test

@@ -27,6 +27,17 @@ class LogRecordTest : public KilledRegisterTest {
 
   std::filesystem::path kept_aside() const { return dir_ / "older-wal"; }
 
+  // The note of another register's store while it is open, with the expense it recorded.
+  std::string foreign_note() {
+    auto other = test_support::TempStore::unopened(
+        {.prefix = "store", .tag = "other", .files_folder = "data", .random_seed = 11});
+    auto opened = other->open();
+    EXPECT_TRUE(opened);
+    if (!opened) return {};
+    EXPECT_TRUE(insert_document_with_outbox(**opened, expense(1)));
+    return read_bytes(open_note_path(other->database_path())).value_or("");
+  }
+
   // Refused with `status` naming the data folder, every file as it was, twice; the verdict.
   std::optional<LogVerdict> expect_refused(std::string_view status) {
     std::optional<LogVerdict> verdict;
@@ -99,6 +110,40 @@ TEST_F(LogRecordTest, TheLogAndTheNoteGoneOrDamagedTogetherAreRefused) {
          std::filesystem::resize_file(log(), std::filesystem::file_size(log()) / 2);
        },
        kStoreNoteDamagedText, -1},
+      // A note that vouches for nothing is judged like a removed one.
+      {"the note emptied, the log cut to half",
+       [this] {
+         std::filesystem::resize_file(note(), 0);
+         std::filesystem::resize_file(log(), std::filesystem::file_size(log()) / 2);
+       },
+       kStoreNoteDamagedText, -1},
+      {"the note cut, the log cut to half",
+       [this] {
+         std::filesystem::resize_file(note(), 10);
+         std::filesystem::resize_file(log(), std::filesystem::file_size(log()) / 2);
+       },
+       kStoreNoteDamagedText, -1},
+      {"the note emptied, the log removed",
+       [this] {
+         std::filesystem::resize_file(note(), 0);
+         std::filesystem::remove(log());
+       },
+       kStoreLogLostText, 0},
+      // A note of the wrong use of the log names frames the cut log does not hold.
+      {"a bit of the note's salts flipped, the log cut to half",
+       [this] {
+         std::string bytes = *read_bytes(note());
+         bytes[7] = static_cast<char>(bytes[7] ^ 0x10);
+         write_bytes(note(), bytes);
+         std::filesystem::resize_file(log(), std::filesystem::file_size(log()) / 2);
+       },
+       kStoreLogDamagedText, 0},
+      {"another register's note, the log cut to half",
+       [this] {
+         write_bytes(note(), foreign_note());
+         std::filesystem::resize_file(log(), std::filesystem::file_size(log()) / 2);
+       },
+       kStoreLogDamagedText, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
