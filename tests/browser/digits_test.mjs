@@ -388,8 +388,10 @@ describe('numbers on screen', () => {
 
   test('a price with a decimal point is refused; the Persian group separators still read', async () => {
     await server.control('panel/reset', {});
-    await inPage(page, (m) => {
+    // The list is read again from the reset server: a row's price is sent over the copy shown.
+    await inPage(page, async (m) => {
       const panel = m.currentPanel();
+      await panel.menu.load();
       panel.closeModal();
       m.resetDraft(panel.menu.priceDrafts);
       panel.menu.search = '';

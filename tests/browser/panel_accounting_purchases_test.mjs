@@ -483,7 +483,9 @@ describe('accounting purchases and pricing', () => {
     assert.equal(await value('[data-acc-pricing-grams="0"]'), fa('100'));
     await sent();
     await click('#acc-pricing-save');
-    assert.deepEqual((await sent())[0], ['/accounting/pricing/save',
+    // The recipe is read again just before its save, which goes over that fresh copy.
+    assert.deepEqual((await sent()).find(([path]) => path === '/accounting/pricing/save'),
+      ['/accounting/pricing/save',
       { menu_item_id: 102, auto_price: 1, profit_percent: 30, ingredients: [{ inventory_item_id: 7002, grams: 100 }] }]);
     assert.deepEqual(await toast(), [PRICING_SAVED, 'ok']);
     assert.equal(await modal(), null);

@@ -89,7 +89,7 @@ test('each judge: unchanged goes, moved in what the write depends on stops namin
     [settlement, { total: 120000, credit: 25000 }, { total: 120000, credit: 0 }, { m: 1 },
       { stop: W.CREDIT_NOW_HEAD + moneyText(0) + W.CREDIT_NOW_TAIL }],
     [settlement, { total: 120000 }, { total: 120000, credit: 5 }, { m: 1 }, { go: { m: 1 } }],
-    [settlement, { total: 1 }, { settled: true }, {}, { stop: W.SETTLED_ELSEWHERE }],
+    [settlement, { total: 1 }, { settled: true }, {}, { stop: W.SETTLED_ELSEWHERE_UNSENT, elsewhere: true }],
     [settlement, { total: 1 }, null, {}, { stop: W.SETTLE_ORDER_GONE }],
     [payment, { remaining: 100000 }, { remaining: 40000 }, {},
       { stop: W.REMAINING_NOW_HEAD + moneyText(40000) + W.REMAINING_NOW_TAIL }],

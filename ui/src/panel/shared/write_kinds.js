@@ -69,7 +69,7 @@ export const within =
 // A settlement: at the total she saw and with the credit she saw.
 export function settlement({ seen, now, body }) {
   if (now === null || now === undefined) return { stop: W.SETTLE_ORDER_GONE };
-  if (now.settled === true) return { stop: W.SETTLED_ELSEWHERE_UNSENT };
+  if (now.settled === true) return { stop: W.SETTLED_ELSEWHERE_UNSENT, elsewhere: true };
   if (!same(seen?.total, now.total)) {
     return { stop: W.TOTAL_NOW_HEAD + moneyText(now.total) + W.TOTAL_NOW_TAIL };
   }

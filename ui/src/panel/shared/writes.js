@@ -258,6 +258,13 @@ async function judgedFirst(panel, write, path, body) {
   }
   const verdict = kind.judge({ seen: basis.seen, now: now ?? null, body });
   if (verdict.stop === undefined) return verdict.go ?? body;
+  // Done by another device's write: a write that can say how is told so, from the lists read
+  // again, and ends as a refusal would.
+  if (verdict.elsewhere === true && typeof write.elsewhereText === 'function') {
+    await reloadFor(panel, write);
+    const said = write.elsewhereText();
+    if (typeof said === 'string' && said !== '') throw alreadyDone(write, said);
+  }
   basis.moved?.(now ?? null, verdict);
   throw told(refusalOf(panel, verdict.stop));
 }
