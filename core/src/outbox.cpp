@@ -9,8 +9,8 @@
 namespace zelkor {
 namespace {
 
-constexpr std::array<std::string_view, 6> kStatusTexts = {
-    "pending", "sending", "synced", "duplicate", "failed", "conflict",
+constexpr std::array<std::string_view, 7> kStatusTexts = {
+    "pending", "sending", "synced", "duplicate", "failed", "conflict", "ended",
 };
 
 // The push order's key of one pending entry, made once before sorting.

@@ -20,6 +20,7 @@
 #include "service/refused_order_edits.h"
 #include "service/refused_order_operations.h"
 #include "service/report_rows.h"
+#include "service/service_texts.h"
 #include "storage/report_queries.h"
 #include "storage/server_order_store.h"
 #include "time_util/time_util.h"
@@ -124,8 +125,16 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
       }
       view.lines_missing = server_lines_missing(payload);
     }
+    // A settlement waits for the server only while something of the order may still be sent: an
+    // order the server never took (its creation refused, the changes behind it ended) is told so.
+    const bool never_taken = document.kind == DocumentKind::order &&
+                             document.state == DocumentState::conflict && !document.server_id;
     view.pending_settlement = payload_bool(payload, "pending_settlement", false) &&
-                              document.state != DocumentState::synced;
+                              document.state != DocumentState::synced && !never_taken;
+    if (never_taken && view.settled && payload_bool(payload, "pending_settlement", false)) {
+      const std::string note(kSettleBehindRefusedCreationText);
+      view.server_note = view.server_note.empty() ? note : view.server_note + " " + note;
+    }
     if (const nlohmann::json* items = payload_member(payload, "items")) {
       view.lines = daily_line_views(*items);
     }

@@ -239,7 +239,17 @@ Result<LocalDocument> update_local_order(AppState& state, std::string_view clien
   // A settled order (a colleague's settlement, the server's) is refused for being settled, which
   // says why, online or not; one past confirmation for its status.
   ZELKOR_TRY_VOID(ensure_not_settled(payload_for_checks(loaded)));
-  ZELKOR_TRY_VOID(ensure_editable(payload_for_checks(loaded)));
+  if (auto editable = ensure_editable(payload_for_checks(loaded)); !editable) {
+    // A status past editing that a pull brought (the copy here is on a newer version than any
+    // change of this register the server took) was the server's move, not one refused offline.
+    const std::optional<std::string>& pulled = payload_for_checks(loaded).base_version;
+    const std::optional<std::string> own =
+        ZELKOR_TRY(latest_server_version(state.store(), grant.session.business_id, client_uuid));
+    if (pulled && version_is_older(own.value_or("0"), *pulled)) {
+      return fail(AppError::validation(std::string(kOrderMovedOnText)));
+    }
+    return fail(std::move(editable.error()));
+  }
   ZELKOR_TRY_VOID(ensure_unchanged_since_opened(loaded, opened_revision));
   // Lines the register does not hold are never edited over: the edit would drop them.
   if (server_lines_missing(payload_for_checks(loaded).other_members)) {

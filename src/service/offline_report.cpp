@@ -47,6 +47,7 @@ WideAmount tally_documents(const std::vector<DocumentGroup>& groups, OfflineRepo
       case OutboxStatus::pending:
       case OutboxStatus::sending:
       case OutboxStatus::duplicate:
+      case OutboxStatus::ended:
         add(r.documents_pending, group.count);
         break;
     }

@@ -147,6 +147,15 @@ inline constexpr std::string_view kOrderSettledText = "این سفارش تسو�
 // an edit of an order that is settled or past confirmation
 inline constexpr std::string_view kOrderNotEditableText =
     "این سفارش قابل ویرایش یا تغییر وضعیت آفلاین نیست.";
+// the row of an order settled here whose creation the server refused: the settlement queued
+// behind it ended unsent, the money stays taken here
+inline constexpr std::string_view kSettleBehindRefusedCreationText =
+    "تسویه به سرور نرسید، چون سرور ثبت این سفارش را نپذیرفت؛ مبلغ آن در این دستگاه دریافت شده "
+    "است.";
+// the same when a pull brought the status: the order was moved on at the server (the kitchen,
+// another device) past the statuses an edit is made in
+inline constexpr std::string_view kOrderMovedOnText =
+    "وضعیت این سفارش در سرور جلو رفته است و دیگر قابل ویرایش نیست.";
 // an edit saved over lines the order took after the editor was opened (another cashier's save,
 // a change the server sent back)
 inline constexpr std::string_view kOrderLinesChangedText =
@@ -457,10 +466,12 @@ inline constexpr std::string_view kPulledOrderKeptHeld =
 inline constexpr std::string_view kPulledOrderNotAdded =
     " این سفارش تا سرور آن را درست بفرستد در این دستگاه ثبت نمی\u200cشود.";
 
-// sync issue status of failed, synced, duplicate and conflict; pending and sending wait
+// sync issue status of failed, synced, duplicate, conflict and an edit the cashier ended; pending
+// and sending wait
 inline constexpr std::string_view kFailedStatusLabel = "ناموفق";
 inline constexpr std::string_view kSyncedStatusLabel = "سینک\u200cشده";
 inline constexpr std::string_view kDuplicateStatusLabel = "تکراری";
 inline constexpr std::string_view kConflictStatusLabel = "تعارض";
 inline constexpr std::string_view kWaitingStatusLabel = "در انتظار";
+inline constexpr std::string_view kEndedStatusLabel = "پایان\u200cیافته";
 }  // namespace zelkor

@@ -191,6 +191,8 @@ std::string_view outbox_status_label(OutboxStatus status) {
       return kDuplicateStatusLabel;
     case OutboxStatus::conflict:
       return kConflictStatusLabel;
+    case OutboxStatus::ended:
+      return kEndedStatusLabel;
     case OutboxStatus::pending:
     case OutboxStatus::sending:
       break;

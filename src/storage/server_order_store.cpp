@@ -69,7 +69,7 @@ constexpr std::string_view kStuckEdits =
 // The order's edits of lines from its first failed one on: that one, the others that failed and
 // the ones queued after it, which carry its lines on.
 constexpr std::string_view kEndEditsFromFailed =
-    "UPDATE outbox SET status = 'conflict', last_error = ?3\n"
+    "UPDATE outbox SET status = 'ended', last_error = ?3\n"
     "WHERE business_id = ?1 AND kind = 'order.update' AND status IN ('pending','failed')\n"
     "AND json_extract(payload, '$.local_uuid') = ?2\n"
     "AND rowid >= (SELECT MIN(rowid) FROM outbox WHERE business_id = ?1\n"

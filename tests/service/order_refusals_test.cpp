@@ -16,6 +16,7 @@
 #include "service/refused_order_edits.h"
 #include "service/register_lock.h"
 #include "service/service_texts.h"
+#include "service/sync_issues.h"
 #include "service/sync_run.h"
 #include "sync_fixture.h"
 #include "time_util/time_util.h"
@@ -248,9 +249,66 @@ TEST_P(OrderRefusalsTest, IsJudgedOnTheServersNewestCopy) {
   }
 }
 
-// «نگه‌داشتن سفارش سرور» over an edit the server keeps failing, with a second edit
-// queued behind it carrying the first one's lines: both end, in one write with the audit row, and
-// only an unlocked cashier may do it.
+// An edit of an order past the statuses an edit is made in says who moved it there: the server
+// (the kitchen's move, pulled) or the register itself.
+TEST_F(OrderRefusalsTest, AnEditPastEditingSaysWhoMovedTheOrderOn) {
+  const struct {
+    const char* name;
+    Step move;
+    std::string_view refusal;
+  } cases[] = {
+      {"ReadyInTheKitchenPulled",
+       [](OrderRefusalsTest& t, const std::string& uuid) {
+         t.server().set_order_status(uuid, "ready", false);
+       },
+       kOrderMovedOnText},
+      {"ReadyHereAndTakenByTheServer",
+       [](OrderRefusalsTest& t, const std::string& uuid) {
+         ASSERT_TRUE(set_local_order_status(t.app(), uuid, "ready"));
+       },
+       kOrderNotEditableText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto made = create_local_order(*state_, "", {{kTea, 1.0, 0, 0}}, "");
+    ASSERT_TRUE(made) << app_error_text(made.error());
+    const std::string uuid = made->client_uuid;
+    sync();
+    ASSERT_NO_FATAL_FAILURE(c.move(*this, uuid));
+    sync();
+    ASSERT_EQ(row(uuid).status, "ready");
+    auto saved = edit_as_opened(*state_, uuid, {{kTea, 2.0, 0, 0}});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().payload(), c.refusal);
+  }
+}
+
+// A settlement queued behind an order whose creation the server refused never reaches it: once
+// the chain has ended, the row says so and that the money was taken here, not that it waits.
+TEST_F(OrderRefusalsTest, ASettlementBehindARefusedCreationSaysItNeverReachedTheServer) {
+  ts::OperationScript refused;
+  refused.type = "order.create";
+  refused.status = "conflict";
+  refused.conflict_type = "version_mismatch";
+  server_->script(refused);
+  auto made = create_local_order(*state_, "", {{kTea, 1.0, 0, 0}}, "");
+  ASSERT_TRUE(made) << app_error_text(made.error());
+  const std::string uuid = made->client_uuid;
+  ASSERT_TRUE(settle_as_shown(*state_, uuid, "cash"));
+  EXPECT_TRUE(row(uuid).pending_settlement);
+  for (int run = 0; run < 2; ++run) {
+    sync();
+    const DocumentSummary shown = row(uuid);
+    EXPECT_TRUE(shown.settled);
+    EXPECT_FALSE(shown.pending_settlement);
+    EXPECT_EQ(shown.server_note, kSettleBehindRefusedCreationText);
+  }
+  EXPECT_EQ(settle_pushes(uuid), 0);
+}
+
+// «نگه‌داشتن سفارش سرور» over an edit the server keeps failing, with a second
+// edit queued behind it carrying the first one's lines: both end, in one write with the audit row,
+// and only an unlocked cashier may do it.
 class KeepServerOrderTest : public OrderRefusalsTest {};
 
 TEST_F(KeepServerOrderTest, EndsTheEditsQueuedBehindTheFailedOne) {
@@ -290,9 +348,17 @@ TEST_F(KeepServerOrderTest, EndsTheEditsQueuedBehindTheFailedOne) {
   EXPECT_NE(question.find(money_label(kTeaPrice)), std::string::npos) << question;
   auto kept = keep_server_order(*state_, uuid);
   ASSERT_TRUE(kept) << app_error_text(kept.error());
-  EXPECT_EQ(count(edits + "status = 'conflict' AND last_error = '" +
-                  std::string(kOrderEditEndedText) + "'"),
-            2);
+  // The edits she ended stay on record as hers, and are no conflict: the chip leaves its
+  // conflict state and the sync issues no longer list them.
+  EXPECT_EQ(
+      count(edits + "status = 'ended' AND last_error = '" + std::string(kOrderEditEndedText) + "'"),
+      2);
+  EXPECT_EQ(count(edits + "status = 'conflict'"), 0);
+  EXPECT_EQ(state_->sync_health().conflicts, 0u);
+  EXPECT_NE(state_->sync_health().state, SyncState::sync_conflict);
+  auto issues = list_sync_issues(*state_);
+  ASSERT_TRUE(issues) << app_error_text(issues.error());
+  for (const auto& issue : *issues) EXPECT_NE(issue.kind, "order.update");
   EXPECT_EQ(count("SELECT COUNT(*) FROM audit WHERE event = 'keep_server_order'"), 1);
   const DocumentSummary shown = row(uuid);
   EXPECT_EQ(shown.total, kTeaPrice);
@@ -301,7 +367,7 @@ TEST_F(KeepServerOrderTest, EndsTheEditsQueuedBehindTheFailedOne) {
   EXPECT_EQ(shown.server_note.rfind(std::string(kOrderEditEndedText), 0), 0u) << shown.server_note;
 
   server_->clear_scripts();
-  sync();
+  EXPECT_EQ(sync().state, SyncState::online_synced);
   EXPECT_EQ(at_server(uuid).total, kTeaPrice);
   EXPECT_EQ(at_server(uuid).payload["items"].size(), 1u);
 }

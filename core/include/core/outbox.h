@@ -27,9 +27,12 @@ enum class OutboxStatus : std::uint8_t {
   duplicate = 3,  // the server already had the operation
   failed = 4,     // refused by the server, or left without an answer
   conflict = 5,   // the server reported a conflict with its own data
+  // ended by the cashier (an edit she gave up to keep the server's order): kept as the record of
+  // what she gave up, never sent, and no conflict of the sync health
+  ended = 6,
 };
 
-// The stored text: "pending", "sending", "synced", "duplicate", "failed" or "conflict".
+// The stored text: "pending", "sending", "synced", "duplicate", "failed", "conflict" or "ended".
 std::string_view outbox_status_text(OutboxStatus status);
 // Reads a stored text back by exact bytes; every text outside the five non-pending ones
 // ("pending", an upper-case form and anything unknown included) reads as pending.
