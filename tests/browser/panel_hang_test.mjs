@@ -181,9 +181,12 @@ test('an order whose answer is cut may have arrived: the list is reloaded and th
     assert.ok(toast?.endsWith(`\n${MAYBE_ARRIVED}`), toast);
     assert.ok(calls.answered('panel_request /orders') > listed, 'the open orders were reloaded');
     assert.equal((await ordersOfCart(server, TEA)).length, before + 1);
-    assert.equal(await page.$eval('.order-cart-card .cart-row', (row) => row !== null), true);
+    // A send that may have arrived puts nothing back into the form: the next order starts empty.
+    assert.equal(await page.$('.order-cart-card .cart-row'), null);
 
-    // The same cart again: the cashier is asked first, and nothing is sent until the answer.
+    // The same cart entered again: the cashier is asked first, and nothing is sent until the
+    // answer.
+    await fillOrder(page);
     await page.click('#panel-submit-order');
     await quiet(page);
     const asked = await page.evaluate(() => document.querySelector('.modal-card')

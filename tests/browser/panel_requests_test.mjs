@@ -186,8 +186,11 @@ test('every catalogue path reaches the server as a POST with the body the form v
 });
 
 test('saved print settings go to the server inside its own settings object, as the server holds it now', async () => {
-  // The page holds an older copy; the server's has changed since.
-  await server.control('panel/state', { print_settings: { settings: { branch: 'مرکزی' } } });
+  // The page holds an older copy; the server's has changed since, in a field the device does
+  // not write.
+  await server.control('panel/state', { print_settings: { settings: {
+    paper: '80', copies: 1, auto_print: false, show_logo: true, footer_text: '', branch: 'مرکزی',
+  } } });
   await inPage(page, (m) => {
     m.currentPanel().printer.server = {
       settings: { paper: '80', copies: 1, auto_print: false, show_logo: true, footer_text: '', branch: 'قدیمی' },

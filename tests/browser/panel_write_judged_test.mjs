@@ -305,9 +305,8 @@ test('a settlement or a removal another device made meanwhile is told as done el
       const told = await c.told(server);
       assert.deepEqual(await flow.toast(), [told, c.kind], c.name);
       assert.equal(await flow.modal(), null, c.name);
-      // Pressed again, her send is judged on the server's state and goes no more; a first send
-      // went once, refused.
-      assert.equal((await requestsTo(server, c.path)).length, mine + (c.lost ? 0 : 1), c.name);
+      // Judged on the server's state read just before it, her send goes no more.
+      assert.equal((await requestsTo(server, c.path)).length, mine, c.name);
       assert.equal(await flow.count('[data-order-card="3001"]'), 0, c.name);
       if (c.name === 'settlement, first send') await session.screenshots('panel-settled-elsewhere');
       assert.deepEqual(session.consoleErrors.filter((e) => !/status of 409/.test(e)), [], c.name);
@@ -472,7 +471,10 @@ test('the resend question belongs to the expense whose answer was lost, named by
     await assertMaybeArrived(flow);
     assert.equal(await breads(), 1);
 
-    // Pressed again on the same form: asked, the send named by its time and figures.
+    // The form put nothing back; the same figures typed again on it and pressed: asked, the send
+    // named by its time and figures.
+    assert.equal(await flow.value('#panel-expense-form [name="amount"]'), '');
+    await type('50000', 'نان');
     await submit();
     assert.equal(await flow.modal(), 'confirm');
     const question = await flow.text('.modal-card');

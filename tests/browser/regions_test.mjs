@@ -101,16 +101,18 @@ test('what a handler wrote to the page, or took away, is drawn again from the st
 });
 
 test('a dialog given another draft under the same markup is bound to the new draft', async () => {
-  await inPage(page, (m) => {
+  // An order the server holds as the page shows it: the discount is judged on it before it goes.
+  const id = await inPage(page, async (m) => {
     const panel = m.currentPanel();
     panel.orders.stopAutoRefresh();
+    await panel.orders.load();
     panel.savedPending = panel.orders.pending;
-    panel.orders.pending = [{ id: 9001, status: 'pending', total_price: 1000,
-                              items: [{ name: 'چای', qty: 1, price: 1000 }] }];
     panel.view = 'orders';
     m.renderApp();
+    return panel.orders.pending.find((order) => order.status === 'pending')?.id ?? null;
   });
-  await flow.click('[data-order-card="9001"] [data-discount]');
+  assert.ok(id !== null, 'the server holds a pending order');
+  await flow.click(`[data-order-card="${id}"] [data-discount]`);
   // The dialog opened again for the same order before any redraw: a new draft, the same markup.
   await inPage(page, (m) => {
     const orders = m.currentPanel().orders;

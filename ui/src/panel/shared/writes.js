@@ -258,9 +258,10 @@ async function judgedFirst(panel, write, path, body) {
   }
   const verdict = kind.judge({ seen: basis.seen, now: now ?? null, body });
   if (verdict.stop === undefined) return verdict.go ?? body;
-  // Done by another device's write: a write that can say how is told so, from the lists read
-  // again, and ends as a refusal would.
-  if (verdict.elsewhere === true && typeof write.elsewhereText === 'function') {
+  // Done by another device's write (the record gone, or marked done by the judge): a write that
+  // can say how is told so, from the lists read again, and ends as a refusal would.
+  const gone = now === null || now === undefined;
+  if ((gone || verdict.elsewhere === true) && typeof write.elsewhereText === 'function') {
     await reloadFor(panel, write);
     const said = write.elsewhereText();
     if (typeof said === 'string' && said !== '') throw alreadyDone(write, said);
