@@ -21,6 +21,8 @@ await waitFor('#panel-settle-method');
 const title = text('.modal-card h2');
 pick(document.querySelector('#panel-settle-method'), 'card');
 await waitFor(() => document.querySelector('#panel-settle-method')?.value === 'card');
+// The button is pressed once the dialog shows all it reads (the customer's credit).
+await waitFor(() => document.querySelector('#panel-submit-settle')?.disabled === false);
 click('#panel-submit-settle');
 // Nothing but the page's own work from here: the dialog must go by itself.
 await waitFor(() => document.querySelector('.modal-backdrop') === null);

@@ -150,7 +150,7 @@ function settleDialog(orders, draft) {
           type="button"
           class="primary"
           id="panel-submit-settle"
-          ${disabledWhen(panel.busy === true)}
+          ${disabledWhen(panel.busy === true || draft.creditLoading === true)}
         >
           ${T.SETTLE_SUBMIT}
         </button>

@@ -36,9 +36,12 @@ export async function loadCredit(orders, order) {
   const draft = orders.settleDraft;
   const phone = order?.customer_phone;
   if (!draft || !present(phone)) return;
+  // Until the credit is shown the settlement waits: what she presses on is what she saw.
+  draft.creditLoading = true;
   const credit = await orders.requests.fetchCredit(phone);
   if (orders.settleDraft !== draft) return;
   draft.credit = credit;
+  draft.creditLoading = false;
   orders.panel.rerender();
 }
 
