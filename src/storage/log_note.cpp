@@ -13,9 +13,15 @@
 namespace zelkor {
 namespace {
 
-constexpr std::array<unsigned char, 4> kMark = {'Z', 'L', 'O', 'G'};
+// A record: its mark, the log's salts, its frames, how many of them the main file holds, and a
+// check over the twenty bytes before it, so that a bit flipped in the note (one that would lower
+// its count of frames below what a cut log still holds) reads as a damaged note, never as a
+// smaller record. The records of the previous build carry no check and are read as they stand.
+constexpr std::array<unsigned char, 4> kMark = {'Z', 'L', 'O', 'C'};
+constexpr std::array<unsigned char, 4> kUncheckedMark = {'Z', 'L', 'O', 'G'};
 constexpr std::array<unsigned char, 4> kGoOnMark = {'Z', 'G', 'O', 'N'};
-constexpr std::size_t kRecordBytes = 20;
+constexpr std::size_t kUncheckedBytes = 20;
+constexpr std::size_t kRecordBytes = 24;
 using Record = std::array<unsigned char, kRecordBytes>;
 
 void put(unsigned char* out, std::uint32_t value) {
@@ -30,6 +36,22 @@ std::uint32_t get(const unsigned char* in) {
          std::uint32_t{in[3]};
 }
 
+// CRC-32 (the polynomial of zip and PNG) of `size` bytes: every single and double bit flip in a
+// record changes it.
+std::uint32_t crc32_of(const unsigned char* bytes, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+Record sealed(Record record) {
+  put(record.data() + kUncheckedBytes, crc32_of(record.data(), kUncheckedBytes));
+  return record;
+}
+
 Record encode(const LogReach& reach) {
   Record record{};
   std::copy(kMark.begin(), kMark.end(), record.begin());
@@ -37,14 +59,13 @@ Record encode(const LogReach& reach) {
   put(record.data() + 8, reach.salts.second);
   put(record.data() + 12, reach.frames);
   put(record.data() + 16, reach.settled);
-  return record;
+  return sealed(record);
 }
 
-bool write_record(int fd, const Record& record) {
+bool write_record(int fd, const Record& record, std::size_t size = kRecordBytes) {
   std::size_t done = 0;
-  while (done < record.size()) {
-    const ssize_t n =
-        ::pwrite(fd, record.data() + done, record.size() - done, static_cast<off_t>(done));
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, record.data() + done, size - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -52,24 +73,37 @@ bool write_record(int fd, const Record& record) {
   return true;
 }
 
-std::optional<Record> read_bytes(int fd) {
+// The note's bytes: a record of this build (24 bytes) or of the previous one (20, the rest left
+// zero, `unchecked` set); none for a note of another size or one that cannot be read.
+std::optional<Record> read_bytes(int fd, bool* unchecked = nullptr) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (st.st_size < 0 || (size != kRecordBytes && size != kUncheckedBytes)) return std::nullopt;
   Record record{};
   std::size_t done = 0;
-  while (done < record.size()) {
-    const ssize_t n =
-        ::pread(fd, record.data() + done, record.size() - done, static_cast<off_t>(done));
+  while (done < size) {
+    const ssize_t n = ::pread(fd, record.data() + done, size - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return std::nullopt;
     done += static_cast<std::size_t>(n);
   }
+  if (unchecked != nullptr) *unchecked = size == kUncheckedBytes;
   return record;
 }
 
+bool marked(const Record& record, const std::array<unsigned char, 4>& mark) {
+  return std::equal(mark.begin(), mark.end(), record.begin());
+}
+
 std::optional<LogReach> read_record(int fd) {
-  const std::optional<Record> bytes = read_bytes(fd);
+  bool older = false;
+  const std::optional<Record> bytes = read_bytes(fd, &older);
   if (!bytes) return std::nullopt;
   const Record& record = *bytes;
-  if (!std::equal(kMark.begin(), kMark.end(), record.begin())) return std::nullopt;
+  const bool sound =
+      older ? marked(record, kUncheckedMark) : marked(record, kMark) && sealed(record) == record;
+  if (!sound) return std::nullopt;
   return LogReach{{get(record.data() + 4), get(record.data() + 8)},
                   get(record.data() + 12),
                   get(record.data() + 16)};
@@ -103,7 +137,8 @@ NoteFound read_open_note(const std::filesystem::path& note_path) {
   NoteFound found{NoteFound::Kind::unreadable, {}};
   if (st.st_size == 0) {
     found.kind = NoteFound::Kind::empty;
-  } else if (st.st_size == static_cast<off_t>(kRecordBytes)) {
+  } else if (st.st_size == static_cast<off_t>(kRecordBytes) ||
+             st.st_size == static_cast<off_t>(kUncheckedBytes)) {
     if (note_is_go_on(fd)) {
       found.kind = NoteFound::Kind::go_on;
     } else if (const std::optional<LogReach> reach = read_record(fd)) {
@@ -129,7 +164,7 @@ bool write_empty_log_reach(int note_fd) { return write_record(note_fd, encode(Lo
 
 bool note_is_go_on(int note_fd) {
   const std::optional<Record> bytes = read_bytes(note_fd);
-  return bytes && std::equal(kGoOnMark.begin(), kGoOnMark.end(), bytes->begin());
+  return bytes && marked(*bytes, kGoOnMark);
 }
 
 int write_go_on_note(const std::filesystem::path& note_path) {
@@ -141,7 +176,9 @@ int write_go_on_note(const std::filesystem::path& note_path) {
   Record record{};
   std::copy(kGoOnMark.begin(), kGoOnMark.end(), record.begin());
   int error = 0;
-  if (!write_record(fd, record) || ::fsync(fd) != 0) error = errno != 0 ? errno : EIO;
+  // The mark keeps the form it has always had: a note of its own size and mark.
+  if (!write_record(fd, record, kUncheckedBytes) || ::fsync(fd) != 0)
+    error = errno != 0 ? errno : EIO;
   ::close(fd);
   // A note that is a folder (empty) gives its place; one holding files stays and fails.
   if (error == 0 && ::rename(fresh.c_str(), note_path.c_str()) != 0) {

@@ -4,7 +4,7 @@
 // cut, emptied, zero-filled or damaged while the register was stopped makes the engine replay
 // fewer frames than that, or none, and open without the sales they held; the note tells it apart
 // from a log the register left as it was.
-// The record is written in place (the note's 20 bytes, made when the note is made, so a full disk
+// The record is written in place (the note's 24 bytes, made when the note is made, so a full disk
 // never fails it) after each transaction without waiting for the disk: what a stopped process
 // wrote stays, and after a power cut the record can only be older than the log, which the engine
 // flushes at every commit, never newer. A checkpoint's record is flushed, so a record that names

@@ -129,7 +129,7 @@ TEST_F(LogRecordTest, TheLogAndTheNoteGoneOrDamagedTogetherAreRefused) {
          std::filesystem::remove(log());
        },
        kStoreLogLostText, 0},
-      // A note of the wrong use of the log names frames the cut log does not hold.
+      // A flipped bit fails the note's check wherever it falls.
       {"a bit of the note's salts flipped, the log cut to half",
        [this] {
          std::string bytes = *read_bytes(note());
@@ -137,7 +137,33 @@ TEST_F(LogRecordTest, TheLogAndTheNoteGoneOrDamagedTogetherAreRefused) {
          write_bytes(note(), bytes);
          std::filesystem::resize_file(log(), std::filesystem::file_size(log()) / 2);
        },
-       kStoreLogDamagedText, 0},
+       kStoreNoteDamagedText, -1},
+      // A count of frames lowered by a flipped bit would let a cut log pass for a whole one.
+      {"the top bit of the note's frame count flipped, the log cut to three quarters",
+       [this] {
+         std::string bytes = *read_bytes(note());
+         for (int i = 12; i < 16; ++i) {
+           if (bytes[i] == 0) continue;
+           auto byte = static_cast<unsigned char>(bytes[i]);
+           unsigned char top = 0x80;
+           while ((byte & top) == 0) top >>= 1;
+           bytes[i] = static_cast<char>(byte ^ top);
+           break;
+         }
+         write_bytes(note(), bytes);
+         std::filesystem::resize_file(log(), std::filesystem::file_size(log()) * 3 / 4);
+       },
+       kStoreNoteDamagedText, -1},
+      // The previous build's notes carry no check and still judge the log.
+      {"the previous build's note, the log cut to half",
+       [this] {
+         std::string bytes = read_bytes(note())->substr(0, 20);
+         bytes[3] = 'G';
+         write_bytes(note(), bytes);
+         std::filesystem::resize_file(log(), std::filesystem::file_size(log()) / 2);
+       },
+       kStoreLogDamagedText, -1},
+      // A note of the wrong use of the log names frames the cut log does not hold.
       {"another register's note, the log cut to half",
        [this] {
          write_bytes(note(), foreign_note());
