@@ -30,13 +30,14 @@
 // the send carries again, built on the reloaded lists. Without a description the key is the path
 // and the body, and the list read again is the shown tab's.
 //
-// What a write is based on: `basis: {seen, read(), moved?(now)}` — the record as its form or
+// What a write is based on: `basis: {seen, read(), moved?(now), of?}` — the record as its form or
 // dialog showed it when it opened and how to read it now. Just before every send, the first one
 // too, the guard reads it again and the write's kind (write_kinds.js, by its path) judges: the
 // send goes (with her changes over the fresh copy when the record moved only elsewhere), or
 // nothing is sent, `moved(now)` puts the newer copy beside what she typed and the moved figure is
 // named. A lost send is remembered with the record it was sent over: once the record has moved
-// on, a later write of the same figures is a write of its own.
+// on, a later write of the same figures is a write of its own; a basis that names its record
+// (`of`) also ends the question when any write reads that record in another state meanwhile.
 //
 // Main thread only, like the page.
 
@@ -244,6 +245,19 @@ function stableText(value) {
   }
 }
 
+// A record read now in a state other than the one a lost send went over has moved on since that
+// send (it arrived, or another write changed the record): a later write of the same figures over
+// the record is a write of its own, not that send again. Only a basis that names its record
+// (`of`: the record and the fields it reads) is compared, since only then are the two in the same
+// terms.
+function forgetMovedOn(basis, now) {
+  if (typeof basis.of !== 'string') return;
+  const state = stableText(now ?? null);
+  for (const [key, record] of unsure) {
+    if (record.of === basis.of && record.over !== state) unsure.delete(key);
+  }
+}
+
 // The first send of a write based on a record, judged on that record read just before it: gives
 // the body to send; rejects with the panel's refusal when nothing may go.
 async function judgedFirst(panel, write, path, body) {
@@ -256,6 +270,7 @@ async function judgedFirst(panel, write, path, body) {
   } catch (error) {
     throw { ...error, message: `${errorText(error)}\n${W.WRITE_NOT_SENT}` };
   }
+  forgetMovedOn(basis, now);
   const verdict = kind.judge({ seen: basis.seen, now: now ?? null, body });
   if (verdict.stop === undefined) return verdict.go ?? body;
   // Done by another device's write (the record gone, or marked done by the judge): a write that
@@ -305,6 +320,7 @@ export async function guardedWrite(path, body, send) {
         draft: write.draft,
         edition: write.edition,
         over: overOf(write),
+        of: write.basis?.of ?? null,
       });
       sendLost(write.sent);
       tellMaybeArrived(panel, write, error);

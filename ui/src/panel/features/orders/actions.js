@@ -417,11 +417,19 @@ const linesFields = (order) => ({
   })),
 });
 
-// A line's change is based on the line where she saw it: its item and its quantity.
+// A line's change is based on the line where she saw it: its item and its quantity. A line that
+// another device's edit moved or took away leaves nothing for the dialog to name: it closes
+// over the order as it now stands, and she chooses the line again.
 function lineBasis(orders, draft) {
   const index = Number(draft.itemIndex);
   const line = linesFields(draft.order).lines[index];
-  return orderBasis(orders, draft, linesFields, { index, ...line });
+  const basis = orderBasis(orders, draft, linesFields, { index, ...line });
+  const shown = basis.moved;
+  basis.moved = async (now, verdict) => {
+    if (verdict?.stop === W.LINE_MOVED || verdict?.stop === W.LINE_GONE) orders.panel.closeModal();
+    await shown();
+  };
+  return basis;
 }
 
 const removalFields = (order) => ({
@@ -433,7 +441,10 @@ const removalFields = (order) => ({
 // A discount's change is based on the line where she saw it, or on the order's discount.
 function discountBasis(orders, draft) {
   if (Number(draft.itemIndex) >= 0) return lineBasis(orders, draft);
-  return orderBasis(orders, draft, (order) => ({ discount: order?.discount ?? null }));
+  const basis = orderBasis(orders, draft, (order) => ({ discount: order?.discount ?? null }));
+  // Seen and read in the same terms: a discount given, removed and given again is three writes.
+  basis.of = `order ${String(draft.order?.id ?? '')} discount`;
+  return basis;
 }
 
 const statusFields = (order) => ({ status: order?.status ?? null });
