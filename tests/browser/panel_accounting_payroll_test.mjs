@@ -150,7 +150,9 @@ describe('accounting payroll and report', () => {
     await sent();
 
     await click('[data-acc-plan-save="11"]');
+    // The plan its row showed is read again just before the save.
     assert.deepEqual(await sent(), [
+      ['/accounting/payroll/board', { period: '1403/01' }],
       ['/accounting/payroll/plan-save', { staff_id: 11, base_salary: 22000000 }],
       ['/accounting/payroll/board', { period: '1403/01' }],
     ]);
@@ -217,6 +219,7 @@ describe('accounting payroll and report', () => {
 
     await click('#acc-payroll-save');
     assert.deepEqual(await sent(), [
+      ['/accounting/payroll/board', { period: '1403/01' }],
       ['/accounting/payroll/entry-save', { staff_id: 11, type: 'base', amount: 20000000, date: '1403/01/03',
                                            period: '1403/01', note: 'Farvardin' }],
       ['/accounting/payroll/board', { period: '1403/01' }],

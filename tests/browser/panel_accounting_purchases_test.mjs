@@ -317,7 +317,12 @@ describe('accounting purchases and pricing', () => {
     await click(`[data-acc-payment-delete="${first}"]`);
     assert.equal(await text('.modal-card p'), PAYMENT_DELETE_MESSAGE);
     await click('#panel-confirm-run');
-    assert.deepEqual((await sent())[0], ['/accounting/invoices/payment-delete', { payment_id: Number(first) }]);
+    // The invoice is read again just before, then the payment deleted.
+    assert.deepEqual((await sent()).slice(0, 3), [
+      ['/accounting/invoices/list', { status: '' }],
+      ['/accounting/invoices/get', { id: invoice.id }],
+      ['/accounting/invoices/payment-delete', { payment_id: Number(first) }],
+    ]);
     assert.deepEqual(await toast(), [PAYMENT_DELETED, 'ok']);
     assert.equal(await modal(), 'acc-invoice-detail');
     assert.equal(await count('.modal-card [data-acc-payment]'), 1);

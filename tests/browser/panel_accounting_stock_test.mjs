@@ -188,7 +188,8 @@ describe('accounting stock pages', () => {
 
     await click(`[data-acc-item-delete="${sugar.id}"]`);
     await click('#panel-confirm-run');
-    assert.deepEqual((await sent()).slice(0, 1), [['/accounting/inventory/delete', { id: sugar.id }]]);
+    // The item is read again just before it is deleted.
+    assert.deepEqual((await sent()).slice(0, 2), [['/accounting/inventory/list', { search: '', category: '' }], ['/accounting/inventory/delete', { id: sugar.id }]]);
     assert.deepEqual(await toast(), [ITEM_DELETED, 'ok']);
     assert.equal(await modal(), null);
     assert.equal(await count(`[data-acc-item="${sugar.id}"]`), 0);
@@ -218,8 +219,9 @@ describe('accounting stock pages', () => {
     assert.equal(await text('label:has(#acc-stock-amount) span'), ADJUST_AMOUNT);
     await page.fill('#acc-stock-amount', '0');
     await click('#acc-stock-save');
-    assert.deepEqual((await sent())[0], ['/accounting/inventory/stock',
-      { item_id: 7001, mode: 'adjust', amount: 0, unit_price: 0, note: '' }]);
+    // The stock it showed is read again just before the movement.
+    assert.deepEqual((await sent()).slice(0, 2), [['/accounting/inventory/list', { search: '', category: '' }], ['/accounting/inventory/stock',
+      { item_id: 7001, mode: 'adjust', amount: 0, unit_price: 0, note: '' }]]);
     assert.deepEqual(await toast(), [STOCK_SAVED, 'ok']);
     assert.ok((await text('[data-acc-item="7001"] .acc-inv-qty')).startsWith('موجودی: ۰ l'));
 
@@ -228,7 +230,7 @@ describe('accounting stock pages', () => {
     await page.fill('#acc-stock-price', '۵۰۰۰۰');
     await page.fill('#acc-stock-note', 'delivery');
     await click('#acc-stock-save');
-    assert.deepEqual((await sent())[0][1], { item_id: 7001, mode: 'in', amount: 4, unit_price: 50000,
+    assert.deepEqual((await sent())[1][1], { item_id: 7001, mode: 'in', amount: 4, unit_price: 50000,
                                              note: 'delivery' });
 
     await click('[data-acc-stock="7001"][data-acc-stock-mode="out"]');
@@ -343,7 +345,10 @@ describe('accounting stock pages', () => {
 
     await click('[data-acc-waste-delete="7403"]');
     await click('#panel-confirm-run');
-    assert.deepEqual((await sent())[0], ['/accounting/waste/delete', { movement_id: 7403 }]);
+    assert.deepEqual((await sent()).slice(0, 2), [
+      ['/accounting/waste/list', { reason: '', from: '', to: '' }],
+      ['/accounting/waste/delete', { movement_id: 7403 }],
+    ]);
     assert.deepEqual(await toast(), [WASTE_DELETED, 'ok']);
     const cups = (await server.control('panel/state')).accounting.inventory.find((i) => i.id === 7003);
     assert.equal(cups.stock, 400);

@@ -31,6 +31,18 @@ const RECORD_CHANGED_ELSEWHERE =
   'این مورد در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
 const LINE_NOW = (name, qty) =>
   `سرور اکنون این قلم را دارد: ${name} × ${qty}؛ چیزی فرستاده نشد. قلم را دوباره ببینید.`;
+const REMOVED_ELSEWHERE = 'این مورد در این فاصله در جای دیگری حذف شده است؛ درخواست حذف شما فرستاده نشد.';
+const PAID_NOW = (amount) => `پرداختی این فاکتور اکنون ${money(amount)} است؛ حذف فرستاده نشد. فاکتور را دوباره ببینید.`;
+const AMOUNT_NOW = (amount) => `مبلغ این مورد اکنون ${money(amount)} است؛ چیزی فرستاده نشد. آن را دوباره ببینید.`;
+const OWED_NOW = (amount) => `بدهی به این تأمین\u200cکننده اکنون ${money(amount)} است؛ حذف فرستاده نشد. فهرست را دوباره ببینید.`;
+const PAY_REMAINING_NOW = (amount) =>
+  `مانده قابل پرداخت این کارمند اکنون ${money(amount)} است؛ چیزی فرستاده نشد. مبلغ را دوباره ببینید.`;
+const STOCK_NOW = (qty) => `موجودی این کالا اکنون ${qty} است؛ چیزی فرستاده نشد. مقدار را دوباره ببینید.`;
+const SWITCHED_ELSEWHERE =
+  'وضعیت این آیتم در این فاصله در جای دیگری تغییر کرد و اکنون همان است که خواستید؛ چیزی فرستاده نشد.';
+const RECORD_CHANGED = 'این مورد در این فاصله در جای دیگری تغییر کرد؛ چیزی فرستاده نشد. نسخهٔ تازهٔ آن را ببینید.';
+const EXPENSE_DELETED = 'هزینه حذف شد.';
+const ITEM_DELETED = 'قلم انبار حذف شد.';
 const cakeAtServer = async (server) =>
   (await server.control('panel/state')).menu.find((item) => item.id === 201);
 const cakeUpdate = (fields) => ({
@@ -49,10 +61,308 @@ const invoice = async (server, id) =>
   (await server.control('panel/state')).accounting.invoices.find((entry) => entry.id === id);
 const drawerOf = async (server) => (await server.control('panel/state')).drawer;
 
+const accounting = async (server) => (await server.control('panel/state')).accounting;
+const stockOf = async (server, id) => (await accounting(server)).inventory.find((item) => item.id === id);
+// The payroll's month as its fixture books it.
+const PAYROLL_NOW = Date.UTC(2024, 2, 29, 8, 0, 0);
+async function confirmIn(flow, selector) {
+  await flow.click(selector);
+  assert.equal(await flow.modal(), 'confirm');
+}
+const pressConfirm = (flow) => flow.click('#panel-confirm-run');
+
 // Each case: the write kind (its path, as the guard's registry names it), where the other device
 // changes the record (in what the write depends on, or elsewhere), the dialog opened, the other
 // device's change, the press, and what the server holds and she is told.
 const CASES = [
+  // The records of the accounting, the expenses and the menu: invoice-delete, payment-delete,
+  // waste-delete, payroll-entry, payroll-plan, payroll-entry-delete, stock-move,
+  // stock-item-delete, supplier-delete, expense-delete, menu-toggle and menu-delete.
+  {
+    kind: '/accounting/invoices/delete',
+    where: 'what it was paid',
+    async open(flow) {
+      await flow.openSub('purchases');
+      await flow.click('[data-acc-invoice-detail="7502"]');
+      await confirmIn(flow, '.modal-card [data-acc-invoice-delete="7502"]');
+    },
+    change: (device) => device.post('/accounting/invoices/pay', {
+      invoice_id: 7502, amount: 60000, method: 'cash', date: '1405/01/01', note: '',
+    }),
+    press: pressConfirm,
+    async held(server, flow) {
+      assert.equal((await invoice(server, 7502)).paid, 60000, 'the invoice stays');
+      assert.deepEqual(await flow.toast(), [PAID_NOW('60,000'), 'error']);
+      // The detail shows again, with what it was paid now.
+      assert.equal(await flow.modal(), 'acc-invoice-detail');
+      assert.ok((await flow.text('.modal-card')).includes(money('60,000')));
+    },
+    sent: 0,
+  },
+  {
+    kind: '/accounting/invoices/payment-delete',
+    where: 'the payment removed',
+    async open(flow) {
+      await flow.openSub('purchases');
+      await flow.click('[data-acc-invoice-detail="7501"]');
+      await confirmIn(flow, '.modal-card [data-acc-payment-delete="7601"]');
+    },
+    change: (device) => device.post('/accounting/invoices/payment-delete', { payment_id: 7601 }),
+    press: pressConfirm,
+    async held(server, flow) {
+      assert.deepEqual((await invoice(server, 7501)).payments, []);
+      assert.deepEqual(await flow.toast(), [REMOVED_ELSEWHERE, 'error']);
+      assert.equal(await flow.modal(), 'acc-invoice-detail');
+    },
+    sent: 0,
+  },
+  {
+    kind: '/accounting/waste/delete',
+    where: 'the record removed',
+    async open(flow) {
+      await flow.openSub('waste');
+      await confirmIn(flow, '[data-acc-waste-delete="7403"]');
+    },
+    change: (device) => device.post('/accounting/waste/delete', { movement_id: 7403 }),
+    press: pressConfirm,
+    async held(server, flow) {
+      // The stock came back once, not twice.
+      assert.equal((await stockOf(server, 7003)).stock, 400);
+      assert.deepEqual(await flow.toast(), [REMOVED_ELSEWHERE, 'error']);
+      assert.equal(await flow.modal(), null);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/accounting/payroll/entry-save',
+    where: 'the remainder a salary payment was filled from',
+    async open(flow) {
+      await flow.openSub('payroll', { now: PAYROLL_NOW, fields: { 'accounting.payroll.period': '' } });
+      await flow.click('[data-acc-payroll-open="12"][data-acc-payroll-type="salary"]');
+      assert.equal(await flow.modal(), 'acc-payroll');
+    },
+    change: (device) => device.post('/accounting/payroll/entry-save', {
+      staff_id: 12, type: 'salary', amount: 3000000, date: '1403/01/09', period: '1403/01', note: '',
+    }),
+    press: (flow) => flow.click('#acc-payroll-save'),
+    async held(server, flow) {
+      const entries = (await accounting(server)).payroll.entries.filter((e) => e.type === 'salary' && e.staff_id === 12);
+      assert.deepEqual(entries.map((e) => e.amount), [3000000], 'only the other device\'s payment');
+      assert.deepEqual(await flow.toast(), [PAY_REMAINING_NOW('10,000,000'), 'error']);
+      assert.equal(await flow.modal(), 'acc-payroll');
+    },
+    sent: 0,
+  },
+  {
+    kind: '/accounting/payroll/entry-save',
+    where: 'elsewhere: another entry of a bonus',
+    async open(flow) {
+      await flow.openSub('payroll', { now: PAYROLL_NOW, fields: { 'accounting.payroll.period': '' } });
+      await flow.click('[data-acc-payroll-open="12"][data-acc-payroll-type="bonus"]');
+      await flow.page.fill('#acc-payroll-amount', '500000');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/accounting/payroll/entry-save', {
+      staff_id: 12, type: 'advance', amount: 1000000, date: '1403/01/09', period: '1403/01', note: '',
+    }),
+    press: (flow) => flow.click('#acc-payroll-save'),
+    async held(server) {
+      const entries = (await accounting(server)).payroll.entries.filter((e) => e.staff_id === 12);
+      assert.deepEqual(entries.filter((e) => e.type === 'bonus').map((e) => e.amount), [500000]);
+    },
+    sent: 1,
+  },
+  {
+    kind: '/accounting/payroll/plan-save',
+    where: 'the plan she typed over',
+    async open(flow) {
+      await flow.openSub('payroll', { now: PAYROLL_NOW, fields: { 'accounting.payroll.period': '' } });
+      await flow.page.fill('[data-acc-plan-input="11"]', '22000000');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/accounting/payroll/plan-save', { staff_id: 11, base_salary: 21000000 }),
+    press: (flow) => flow.click('[data-acc-plan-save="11"]'),
+    async held(server, flow) {
+      const row = (await accounting(server)).payroll.rows.find((r) => r.staff_id === 11);
+      assert.equal(row.plan_salary, 21000000);
+      assert.deepEqual(await flow.toast(), [RECORD_CHANGED_ELSEWHERE, 'error']);
+      // What she typed stays.
+      assert.match(await flow.value('[data-acc-plan-input="11"]'), /^(22|۲۲)/);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/accounting/payroll/entry-delete',
+    where: 'the entry removed',
+    async open(flow) {
+      await flow.openSub('payroll', { now: PAYROLL_NOW, fields: { 'accounting.payroll.period': '' } });
+      await confirmIn(flow, '[data-acc-payroll-delete="7502"]');
+    },
+    change: (device) => device.post('/accounting/payroll/entry-delete', { id: 7502 }),
+    press: pressConfirm,
+    async held(server, flow) {
+      assert.equal((await accounting(server)).payroll.entries.some((e) => e.id === 7502), false);
+      assert.deepEqual(await flow.toast(), [REMOVED_ELSEWHERE, 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/accounting/inventory/stock',
+    where: 'the stock it showed, counted elsewhere',
+    async open(flow) {
+      await flow.openSub('inventory');
+      await flow.click('[data-acc-stock="7001"][data-acc-stock-mode="out"]');
+      await flow.page.fill('#acc-stock-amount', '5');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/accounting/inventory/stock', {
+      item_id: 7001, mode: 'adjust', amount: 8, unit_price: 0, note: '',
+    }),
+    press: (flow) => flow.click('#acc-stock-save'),
+    async held(server, flow) {
+      assert.equal((await stockOf(server, 7001)).stock, 8);
+      assert.deepEqual(await flow.toast(), [STOCK_NOW('۸'), 'error']);
+      assert.equal(await flow.modal(), 'acc-stock');
+    },
+    sent: 0,
+  },
+  {
+    kind: '/accounting/inventory/delete',
+    where: 'its stock, counted elsewhere',
+    async open(flow) {
+      await flow.openSub('inventory');
+      await confirmIn(flow, '[data-acc-item-delete="7001"]');
+    },
+    change: (device) => device.post('/accounting/inventory/stock', {
+      item_id: 7001, mode: 'adjust', amount: 8, unit_price: 0, note: '',
+    }),
+    press: pressConfirm,
+    async held(server, flow) {
+      assert.equal((await stockOf(server, 7001)).stock, 8);
+      assert.deepEqual(await flow.toast(), [STOCK_NOW('۸'), 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/accounting/inventory/delete',
+    where: 'elsewhere: its reorder level',
+    async open(flow) {
+      await flow.openSub('inventory');
+      await confirmIn(flow, '[data-acc-item-delete="7001"]');
+    },
+    change: (device) => device.post('/accounting/inventory/save', {
+      id: 7001, name: 'Milk', unit: 'l', category: 'dairy', grams_per_unit: 1000, reorder_level: 8, notes: '',
+    }),
+    press: pressConfirm,
+    async held(server, flow) {
+      assert.equal(await stockOf(server, 7001), undefined);
+      assert.deepEqual(await flow.toast(), [ITEM_DELETED, 'ok']);
+    },
+    sent: 1,
+  },
+  {
+    kind: '/accounting/suppliers/delete',
+    where: 'what it is owed',
+    async open(flow) {
+      await flow.openSub('suppliers');
+      await confirmIn(flow, '[data-acc-sup-delete="7101"]');
+    },
+    change: (device) => device.post('/accounting/invoices/save', {
+      invoice_no: 'F-200', supplier_id: 7101, warehouse_id: 7201, invoice_date: '1405/01/01',
+      discount_amount: 0, note: '',
+      items: [{ inventory_item_id: 7001, name: 'Milk', unit: 'l', grams_per_unit: 1000, quantity: 1, unit_price: 90000 }],
+    }),
+    press: pressConfirm,
+    async held(server, flow) {
+      assert.ok((await accounting(server)).suppliers.some((e) => e.id === 7101));
+      assert.deepEqual(await flow.toast(), [OWED_NOW('90,000'), 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/expenses/delete',
+    where: 'its amount',
+    async open(flow) {
+      await flow.click('[data-view="expenses"]');
+      await flow.openCard('expenses');
+      await confirmIn(flow, '[data-delete-expense="4001"]');
+    },
+    async change(device, server) {
+      const held = (await server.control('panel/state')).expenses.find((e) => e.id === 4001);
+      await device.post('/expenses/update', { ...held, amount: 65000 });
+    },
+    press: pressConfirm,
+    async held(server, flow) {
+      const held = (await server.control('panel/state')).expenses.find((e) => e.id === 4001);
+      assert.equal(held.amount, 65000);
+      assert.deepEqual(await flow.toast(), [AMOUNT_NOW('65,000'), 'error']);
+      assert.equal(await flow.modal(), null);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/expenses/delete',
+    where: 'elsewhere: its description',
+    async open(flow) {
+      await flow.click('[data-view="expenses"]');
+      await flow.openCard('expenses');
+      await confirmIn(flow, '[data-delete-expense="4001"]');
+    },
+    async change(device, server) {
+      const held = (await server.control('panel/state')).expenses.find((e) => e.id === 4001);
+      await device.post('/expenses/update', { ...held, description: 'بشقاب' });
+    },
+    press: pressConfirm,
+    async held(server, flow) {
+      assert.equal((await server.control('panel/state')).expenses.some((e) => e.id === 4001), false);
+      assert.deepEqual(await flow.toast(), [EXPENSE_DELETED, 'ok']);
+    },
+    sent: 1,
+  },
+  {
+    kind: '/menu/toggle-active',
+    where: 'its switch, turned elsewhere',
+    open: openMenu,
+    change: (device) => device.post('/menu/toggle-active', { customer_id: 42, index: 0, item_id: 101 }),
+    press: (flow) => flow.click('[data-menu-row="0"] [data-toggle-index]'),
+    async held(server, flow) {
+      const held = (await server.control('panel/state')).menu.find((item) => item.id === 101);
+      assert.equal(held.is_active, false);
+      assert.deepEqual(await flow.toast(), [SWITCHED_ELSEWHERE, 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/menu/delete',
+    where: 'the item removed',
+    async open(flow) {
+      await openMenu(flow);
+      await confirmIn(flow, '[data-menu-row="2"] [data-delete-menu]');
+    },
+    change: (device) => device.post('/menu/delete', { customer_id: 42, index: 2, item_id: 201 }),
+    press: pressConfirm,
+    async held(server, flow) {
+      assert.equal(await cakeAtServer(server), undefined);
+      assert.deepEqual(await flow.toast(), [REMOVED_ELSEWHERE, 'error']);
+      assert.equal(await flow.modal(), null);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/menu/delete',
+    where: 'its name',
+    async open(flow) {
+      await openMenu(flow);
+      await confirmIn(flow, '[data-menu-row="2"] [data-delete-menu]');
+    },
+    change: (device) => device.post('/menu/update', cakeUpdate({ name: 'کیک شکلاتی' })),
+    press: pressConfirm,
+    async held(server, flow) {
+      assert.equal((await cakeAtServer(server)).name, 'کیک شکلاتی');
+      assert.deepEqual(await flow.toast(), [RECORD_CHANGED, 'error']);
+    },
+    sent: 0,
+  },
   {
     kind: '/orders/3001/settle',
     where: 'its total',

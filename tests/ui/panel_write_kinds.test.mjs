@@ -224,3 +224,105 @@ test('the resend question belongs to the send over the record as it was: once th
   assert.equal(panel.modal, null);
   assert.equal(sends, 2);
 });
+
+// The writes of the accounting, expenses and menu records, each judged by its kind on the record
+// as it was seen and as it is now: the verdict, or the text that names what moved.
+const kindNamed = (name) => WRITE_KINDS.find((kind) => kind.name === name);
+const money = (head, amount, tail) => head + moneyText(amount) + tail;
+
+test('the removals, the stock moves, the payroll entries and the switches are judged on what they depend on', () => {
+  const body = { id: 9 };
+  const gone = { stop: W.REMOVED_ELSEWHERE, elsewhere: true };
+  const cases = [
+    // kind, seen, now, verdict
+    ['invoice-delete', { paid: 0 }, { paid: 0 }, { go: body }],
+    ['invoice-delete', { paid: 0 }, { paid: 60000 }, { stop: money(W.PAID_NOW_HEAD, 60000, W.PAID_NOW_TAIL) }],
+    ['invoice-delete', { paid: 0 }, null, gone],
+    ['payment-delete', { amount: 5000 }, null, gone],
+    ['payment-delete', { amount: 5000 }, { amount: 5000 }, { go: body }],
+    ['waste-delete', { qty: 10 }, null, gone],
+    ['waste-delete', { qty: 10 }, { qty: 10 }, { go: body }],
+    ['payroll-entry-delete', { amount: 400 }, null, gone],
+    ['expense-delete', { amount: 50000 }, { amount: 50000 }, { go: body }],
+    ['expense-delete', { amount: 50000 }, { amount: 65000 }, { stop: money(W.AMOUNT_NOW_HEAD, 65000, W.AMOUNT_NOW_TAIL) }],
+    ['expense-delete', { amount: 50000 }, null, gone],
+    ['stock-item-delete', { name: 'Milk', onHand: 12 }, { name: 'Milk', onHand: 12 }, { go: body }],
+    ['stock-item-delete', { name: 'Milk', onHand: 12 }, { name: 'Milk', onHand: 8 }, { stop: `${W.STOCK_NOW_HEAD}۸${W.STOCK_NOW_TAIL}` }],
+    ['stock-item-delete', { name: 'Milk', onHand: 12 }, { name: 'Milk 2', onHand: 12 }, { stop: W.RECORD_CHANGED }],
+    ['supplier-delete', { name: 'Dairy', payable: 0 }, { name: 'Dairy', payable: 0 }, { go: body }],
+    ['supplier-delete', { name: 'Dairy', payable: 0 }, { name: 'Dairy', payable: 90000 },
+      { stop: money(W.OWED_NOW_HEAD, 90000, W.OWED_NOW_TAIL) }],
+    ['supplier-delete', { name: 'Dairy', payable: 0 }, null, gone],
+    ['stock-move', { onHand: 12 }, { onHand: 0 }, { stop: `${W.STOCK_NOW_HEAD}۰${W.STOCK_NOW_TAIL}` }],
+    ['stock-move', { onHand: 12 }, null, { stop: W.RECORD_GONE }],
+    // A salary payment on the remainder it was filled from; a bonus on the staff member alone.
+    ['payroll-entry', { remaining: 900 }, { remaining: 900, base: 1000 }, { go: body }],
+    ['payroll-entry', { remaining: 900 }, { remaining: 100, base: 1000 },
+      { stop: money(W.PAY_REMAINING_NOW_HEAD, 100, W.PAY_NOW_TAIL) }],
+    ['payroll-entry', { base: 0 }, { remaining: 1000, base: 1000 }, { stop: money(W.PAY_BASE_NOW_HEAD, 1000, W.PAY_NOW_TAIL) }],
+    ['payroll-entry', {}, { remaining: 100, base: 1000 }, { go: body }],
+    ['payroll-entry', {}, null, { stop: W.RECORD_GONE }],
+    ['payroll-plan', { staff_id: 9, base_salary: 1 }, { staff_id: 9, base_salary: 1 }, { go: body }],
+    ['menu-toggle', { is_active: true }, { is_active: true }, { go: body }],
+    ['menu-toggle', { is_active: true }, { is_active: false }, { stop: W.SWITCHED_ELSEWHERE, elsewhere: true }],
+    ['menu-delete', { name: CAKE }, { name: CAKE }, { go: body }],
+    ['menu-delete', { name: CAKE }, { name: 'کیک شکلاتی' }, { stop: W.RECORD_CHANGED }],
+    ['menu-delete', { name: CAKE }, null, gone],
+    // A purchase invoice is recorded anew: there is no record before it.
+    ['invoice-save', null, null, { go: body }],
+  ];
+  for (const [name, seen, now, verdict] of cases) {
+    assert.deepEqual(kindNamed(name).judge({ seen, now, body }), verdict, JSON.stringify([name, seen, now]));
+  }
+  // A plan she typed over a plan another device set meanwhile stops; one set elsewhere to what she typed goes.
+  const plan = { staff_id: 9, base_salary: 5 };
+  assert.deepEqual(kindNamed('payroll-plan').judge({ seen: { staff_id: 9, base_salary: 1 }, now: { staff_id: 9, base_salary: 3 }, body: plan }),
+    { stop: W.RECORD_CHANGED_ELSEWHERE });
+  assert.deepEqual(kindNamed('payroll-plan').judge({ seen: { staff_id: 9, base_salary: 1 }, now: { staff_id: 9, base_salary: 5 }, body: plan }),
+    { go: plan });
+});
+
+test('a lost send of a record write is asked about only while the record is as it was sent over: moved on, the same figures go unasked', async () => {
+  const CUT = { code: 'network', message: 'cut', delivery: 'lost' };
+  // kind path, body, the record as the first send saw it, as the later write saw it
+  const cases = [
+    ['/accounting/inventory/stock', { item_id: 7001, mode: 'in', amount: 5 }, { onHand: 12 }, { onHand: 17 }],
+    ['/accounting/payroll/entry-save', { staff_id: 11, type: 'salary', amount: 900 }, { remaining: 1800 }, { remaining: 900 }],
+    ['/accounting/payroll/plan-save', { staff_id: 11, base_salary: 900 }, { staff_id: 11, base_salary: 800 }, { staff_id: 11, base_salary: 700 }],
+    ['/expenses/delete', { id: 4001 }, { amount: 50000 }, { amount: 60000 }],
+    ['/accounting/invoices/delete', { id: 7502 }, { paid: 0 }, { paid: 60000 }],
+    ['/menu/toggle-active', { customer_id: 42, index: 0, item_id: 101 }, { is_active: true }, { is_active: false }],
+  ];
+  for (const [path, sent, first, later] of cases) {
+    for (const moved of [true, false]) {
+      // Each run its own body: the guard remembers lost sends for the page's life.
+      const body = { ...sent, note: moved ? 'moved' : 'as it was' };
+      const panel = fakePanel();
+      guardPanelWrites(panel);
+      let sends = 0;
+      const send = async () => {
+        sends += 1;
+        if (sends === 1) throw CUT;
+        return {};
+      };
+      const write = (seen) => ({ basis: { seen, read: async () => seen } });
+      await assert.rejects(
+        describedWrite(write(first), () => guardedWrite(path, body, send)),
+        (error) => error.maybeArrived === true,
+      );
+      const again = describedWrite(write(moved ? later : first), () => guardedWrite(path, body, send));
+      if (moved) {
+        await again;
+        assert.equal(panel.modal, null, `${path}: not asked`);
+        assert.equal(sends, 2, path);
+      } else {
+        // The same send over the same record: asked first, and declined, nothing goes.
+        await new Promise((resolve) => setImmediate(resolve));
+        assert.equal(panel.modal, 'confirm', `${path}: asked`);
+        panel.closeModal();
+        await assert.rejects(again, (error) => error.code === 'declined');
+        assert.equal(sends, 1, path);
+      }
+    }
+  }
+});

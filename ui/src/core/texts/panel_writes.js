@@ -100,3 +100,22 @@ export const STOCK_NOW_TAIL = ' است؛ چیزی فرستاده نشد. مقد�
 // The line's name, LINE_HELD_TIMES and its quantity now between these.
 export const LINE_QTY_NOW_HEAD = LINE_HELD_HEAD;
 export const LINE_QTY_NOW_TAIL = '؛ چیزی فرستاده نشد. قلم را دوباره ببینید.';
+// A removal whose record another device removed meanwhile: nothing is sent.
+export const REMOVED_ELSEWHERE =
+  'این مورد در این فاصله در جای دیگری حذف شده است؛ درخواست حذف شما فرستاده نشد.';
+// Around what an invoice has been paid now, when another device paid it since it was shown.
+export const PAID_NOW_HEAD = 'پرداختی این فاکتور اکنون ';
+export const PAID_NOW_TAIL = ' است؛ حذف فرستاده نشد. فاکتور را دوباره ببینید.';
+// Around a record's amount now (an expense another device edited).
+export const AMOUNT_NOW_HEAD = 'مبلغ این مورد اکنون ';
+export const AMOUNT_NOW_TAIL = ' است؛ چیزی فرستاده نشد. آن را دوباره ببینید.';
+// Around what the business owes a supplier now.
+export const OWED_NOW_HEAD = 'بدهی به این تأمین\u200cکننده اکنون ';
+export const OWED_NOW_TAIL = ' است؛ حذف فرستاده نشد. فهرست را دوباره ببینید.';
+// Around a staff member's remaining pay or the month's base salary booked, now.
+export const PAY_REMAINING_NOW_HEAD = 'مانده قابل پرداخت این کارمند اکنون ';
+export const PAY_BASE_NOW_HEAD = 'حقوق پایهٔ ثبت\u200cشدهٔ این کارمند اکنون ';
+export const PAY_NOW_TAIL = ' است؛ چیزی فرستاده نشد. مبلغ را دوباره ببینید.';
+// A menu item's switch that another device already turned where she wanted it.
+export const SWITCHED_ELSEWHERE =
+  'وضعیت این آیتم در این فاصله در جای دیگری تغییر کرد و اکنون همان است که خواستید؛ چیزی فرستاده نشد.';

@@ -66,6 +66,40 @@ export const within =
     return verdict.stop === undefined ? { go: { ...body, [member]: verdict.go } } : verdict;
   };
 
+// A write that depends on the figures of the record as they were seen, each named when it moved:
+// `figures` maps a member to the text that names its value now. Only the members `seen` holds are
+// judged, so the writes of one kind may depend on fewer of them. A record gone: `gone`.
+export const figuresSeen =
+  (figures, gone = { stop: W.RECORD_GONE }) =>
+  ({ seen, now, body }) => {
+    if (now === null || now === undefined) return gone;
+    for (const [key, told] of Object.entries(figures)) {
+      const held = seen !== null && typeof seen === 'object' && key in seen;
+      if (held && !same(seen[key], now[key])) return { stop: told(now[key]) };
+    }
+    return { go: body };
+  };
+
+// A removal of the record as it was seen (`figures` as above): one another device removed
+// meanwhile is told as removed there, never as hers.
+export const removal = (figures) =>
+  figuresSeen(figures, { stop: W.REMOVED_ELSEWHERE, elsewhere: true });
+
+// A switch that flips the record's flag `key`: moved since it was seen, the flag already stands
+// where she wanted it, set by another device.
+export const flip =
+  (key) =>
+  ({ seen, now, body }) => {
+    if (now === null || now === undefined) return { stop: W.RECORD_GONE };
+    if (same(seen?.[key], now[key])) return { go: body };
+    return { stop: W.SWITCHED_ELSEWHERE, elsewhere: true };
+  };
+
+const moneyNow = (head, tail) => (value) => head + moneyText(value) + tail;
+const stockNow = (value) => W.STOCK_NOW_HEAD + persianDigits(String(value)) + W.STOCK_NOW_TAIL;
+const changedNow = () => W.RECORD_CHANGED;
+const amountNow = moneyNow(W.AMOUNT_NOW_HEAD, W.AMOUNT_NOW_TAIL);
+
 // A settlement: at the total she saw and with the credit she saw.
 export function settlement({ seen, now, body }) {
   if (now === null || now === undefined) return { stop: W.SETTLE_ORDER_GONE };
@@ -99,9 +133,7 @@ export function drawerClose({ seen, now, body }) {
 // A stock movement (a waste, a count, a purchase into stock): on the stock on hand she saw.
 export function stockOnHand({ seen, now, body }) {
   if (now === null || now === undefined) return { stop: W.RECORD_GONE };
-  if (!same(seen?.onHand, now.onHand)) {
-    return { stop: W.STOCK_NOW_HEAD + persianDigits(String(now.onHand)) + W.STOCK_NOW_TAIL };
-  }
+  if (!same(seen?.onHand, now.onHand)) return { stop: stockNow(now.onHand) };
   return { go: body };
 }
 
@@ -221,47 +253,65 @@ export const WRITE_KINDS = [
   },
   { name: 'expense-new', path: exact('/expenses'), judge: creates },
   { name: 'expense-edit', path: exact('/expenses/update'), judge: mergedFields },
-  { name: 'expense-delete', path: exact('/expenses/delete'), judge: unchangedIn(['amount']) },
-  { name: 'invoice-save', path: exact('/accounting/invoices/save'), judge: mergedFields },
+  {
+    name: 'expense-delete',
+    path: exact('/expenses/delete'),
+    judge: removal({ amount: amountNow }),
+  },
+  // The panel records a purchase invoice anew; it never edits one.
+  { name: 'invoice-save', path: exact('/accounting/invoices/save'), judge: creates },
   {
     name: 'invoice-delete',
     path: exact('/accounting/invoices/delete'),
-    judge: unchangedIn(['paid']),
+    judge: removal({ paid: moneyNow(W.PAID_NOW_HEAD, W.PAID_NOW_TAIL) }),
   },
   { name: 'invoice-pay', path: exact('/accounting/invoices/pay'), judge: payment },
   {
     name: 'payment-delete',
     path: exact('/accounting/invoices/payment-delete'),
-    judge: unchangedIn(['amount']),
+    judge: removal({ amount: amountNow }),
   },
   { name: 'waste', path: exact('/accounting/waste/register'), judge: stockOnHand },
-  { name: 'waste-delete', path: exact('/accounting/waste/delete'), judge: unchangedIn(['qty']) },
-  { name: 'payroll-entry', path: exact('/accounting/payroll/entry-save'), judge: mergedFields },
+  {
+    name: 'waste-delete',
+    path: exact('/accounting/waste/delete'),
+    judge: removal({ qty: changedNow }),
+  },
+  // A new entry, on the staff member's figure it was filled from (the remainder of a salary
+  // payment, the booked base of a base salary).
+  {
+    name: 'payroll-entry',
+    path: exact('/accounting/payroll/entry-save'),
+    judge: figuresSeen({
+      remaining: moneyNow(W.PAY_REMAINING_NOW_HEAD, W.PAY_NOW_TAIL),
+      base: moneyNow(W.PAY_BASE_NOW_HEAD, W.PAY_NOW_TAIL),
+    }),
+  },
   { name: 'payroll-plan', path: exact('/accounting/payroll/plan-save'), judge: mergedFields },
   {
     name: 'payroll-entry-delete',
     path: exact('/accounting/payroll/entry-delete'),
-    judge: unchangedIn(['amount']),
+    judge: removal({ amount: amountNow }),
   },
   { name: 'payroll-month', path: exact('/accounting/payroll/apply-month'), judge: creates },
   { name: 'stock-item', path: exact('/accounting/inventory/save'), judge: mergedFields },
   {
     name: 'stock-item-delete',
     path: exact('/accounting/inventory/delete'),
-    judge: unchangedIn(['onHand']),
+    judge: removal({ name: changedNow, onHand: stockNow }),
   },
   { name: 'stock-move', path: exact('/accounting/inventory/stock'), judge: stockOnHand },
   { name: 'supplier', path: exact('/accounting/suppliers/save'), judge: mergedFields },
   {
     name: 'supplier-delete',
     path: exact('/accounting/suppliers/delete'),
-    judge: unchangedIn(['name']),
+    judge: removal({ name: changedNow, payable: moneyNow(W.OWED_NOW_HEAD, W.OWED_NOW_TAIL) }),
   },
   { name: 'recipe-pricing', path: exact('/accounting/pricing/save'), judge: mergedFields },
-  { name: 'menu-toggle', path: exact('/menu/toggle-active'), judge: unchangedIn(['is_active']) },
+  { name: 'menu-toggle', path: exact('/menu/toggle-active'), judge: flip('is_active') },
   { name: 'menu-add', path: exact('/menu/add'), judge: creates },
   { name: 'menu-update', path: exact('/menu/update'), judge: mergedFields },
-  { name: 'menu-delete', path: exact('/menu/delete'), judge: unchangedIn(['name', 'price']) },
+  { name: 'menu-delete', path: exact('/menu/delete'), judge: removal({ name: changedNow }) },
   {
     name: 'printer-settings',
     path: exact('/print/settings/save'),

@@ -4,7 +4,7 @@
 
 import * as T from '../../../core/texts/accounting_stock.js';
 import { whileBusy } from '../../shared/busy.js';
-import { alreadyTold, mayGo, sendWrite, tellSender } from '../../shared/writes.js';
+import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { draftsOf, senderPresent } from '../../../app/drafts.js';
 
 // A save of an accounting dialog: one request at a time; on success the toast, the dialog
@@ -40,32 +40,48 @@ export async function submitDialog(accounting, send, success, key, unsure = null
   return done === true;
 }
 
-// A deletion asks first; the confirmation's button sends it, and on success the confirmation
-// closes and the sub-section `key` loads again. A refusal leaves the confirmation open.
-export function confirmDeletion(accounting, { title, message, send, success, key }) {
+// A deletion asks first; the confirmation's button sends it (`send(write)`), and on success the
+// confirmation closes and the sub-section `key` loads again. `write` says more of the deletion
+// than its path and body (shared/writes.js), above all the record it is based on: a record
+// another device changed or removed meanwhile is judged just before the send, nothing goes and
+// `moved` shows the list as it now stands, the confirmation closed. A refusal of the server
+// leaves the confirmation open for a retry.
+export function confirmDeletion(
+  accounting,
+  { title, message, label = T.DELETE, send, success, key, write = {} },
+) {
   const panel = accounting.panel;
   panel.openConfirm({
     title,
     message,
-    label: T.DELETE,
+    label,
     danger: true,
     run: async () => {
-      try {
-        await send();
-      } catch (error) {
-        // Told already (it may have arrived): the reloaded list shows whether it went.
-        if (alreadyTold(error) || error?.already === true) {
-          panel.fail(error);
-          panel.closeModal();
-          return;
-        }
-        throw error;
-      }
-      panel.host?.toast?.(success);
+      const sent = draftsOf({}, []);
+      const described = { reload: () => accounting.reload(key), sent, ...write };
+      if (write.basis) described.basis = closingOver(panel, accounting, key, write.basis);
+      const outcome = await sendWrite(panel, described, send);
+      // A refusal leaves the confirmation open for a retry (a record that moved closed it
+      // already); one that may have arrived, or that the guard ended, closes it over the list
+      // read again, which shows whether it went.
+      if (!outcome.done && !outcome.unsure && !outcome.ended) return;
+      if (outcome.done && !outcome.already) tellSender(panel, sent, success);
       panel.closeModal();
       panel.rerender();
       await accounting.reload(key);
     },
   });
   panel.rerender();
+}
+
+// A deletion's basis whose record moved: the confirmation closes over the list read again.
+function closingOver(panel, accounting, key, basis) {
+  return {
+    ...basis,
+    moved: async (now, verdict) => {
+      if (panel.modal === 'confirm') panel.closeModal();
+      await (basis.moved ? basis.moved(now, verdict) : accounting.reload(key));
+      panel.rerender();
+    },
+  };
 }

@@ -9,9 +9,9 @@ import { commands } from '../../../core/commands.js';
 import * as T from '../../../core/texts/panel_money.js';
 import { LOCAL_EXPENSE_CREATED } from '../../../core/texts/panel.js';
 import { amountFieldText } from '../../../core/format.js';
-import { isRecord, text } from '../../../core/values.js';
+import { isRecord, listOf, text } from '../../../core/values.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
-import { describedWrite, mayGo, sendWrite, tellSender } from '../../shared/writes.js';
+import { mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { wholeFrom } from '../../shared/amounts.js';
 import { moneyText } from '../../shared/format.js';
 import * as W from '../../../core/texts/panel_writes.js';
@@ -63,14 +63,17 @@ function expenseWrite(expenses, id, amount, category, description) {
   if (id > 0 && opened?.id === id) {
     write.basis = {
       seen: opened,
-      read: async () => {
-        const now = (await expenses.requests.fetchExpenses()).find((entry) => entry?.id === id);
-        return isRecord(now) ? expenseFields(now) : null;
-      },
+      read: () => expenseNow(expenses, id),
       moved: () => expenses.load().then(() => expenses.panel.rerender()),
     };
   }
   return write;
+}
+
+// The expense `id` as the server lists it now, in the terms of its edit's body; null when gone.
+async function expenseNow(expenses, id) {
+  const now = (await expenses.requests.fetchExpenses()).find((entry) => entry?.id === id);
+  return isRecord(now) ? expenseFields(now) : null;
 }
 
 // An expense in the terms of its edit's body.
@@ -111,7 +114,7 @@ export function addExpense(expenses, amount, category, description) {
         return whileBusy(panel, () => addLocalExpense(expenses, amount, category, description));
       }
       return whileBusy(panel, async () => {
-        const send = () => expenses.requests.postExpense({ id, amount, category, description });
+        const send = (w) => expenses.requests.postExpense({ id, amount, category, description }, w);
         const outcome = await sendWrite(panel, { ...write, sent }, send);
         if (!outcome.done) return false;
         tellSender(panel, sent, id > 0 ? T.EXPENSE_UPDATED : T.EXPENSE_CREATED);
@@ -152,9 +155,13 @@ export function editExpense(expenses, expense) {
   expenses.panel.closeModal();
 }
 
-// Asks first; the confirmation's run deletes the expense, reloads the list and closes.
+// Asks first; the confirmation's run deletes the expense, reloads the list and closes. The
+// deletion is based on the expense as its row showed it: its amount changed or the expense
+// removed on another device meanwhile, nothing is sent, she is told so and sees the list as it
+// now stands. A refusal of the server leaves the confirmation open.
 export function deleteExpense(expenses, id) {
   const panel = expenses.panel;
+  const shown = listOf(expenses.list).find((entry) => isRecord(entry) && entry.id === id);
   panel.openConfirm({
     title: T.DELETE_TITLE,
     message: T.DELETE_MESSAGE,
@@ -162,20 +169,30 @@ export function deleteExpense(expenses, id) {
     danger: true,
     run: () =>
       whileBusy(panel, async () => {
-        const sent = draftsOf({}, []);
-        try {
-          await describedWrite({ sent }, () => expenses.requests.postExpenseDelete(id));
-        } catch (error) {
-          // Told already when it may have arrived: the reloaded list shows whether it went,
-          // and the confirmation does not stay over it.
-          if (error?.maybeArrived === true) panel.closeModal();
-          panel.fail(error);
-          return false;
-        }
-        tellSender(panel, sent, T.EXPENSE_DELETED);
+        const write = {
+          reload: () => expenses.load(),
+          sent: draftsOf({}, []),
+          basis: isRecord(shown) && {
+            seen: { amount: wholeFrom(shown.amount) },
+            read: async () => {
+              const now = await expenseNow(expenses, id);
+              return now && { amount: now.amount };
+            },
+            moved: async () => {
+              if (panel.modal === 'confirm') panel.closeModal();
+              await expenses.load();
+              panel.rerender();
+            },
+          },
+        };
+        const outcome = await sendWrite(panel, write, (w) =>
+          expenses.requests.postExpenseDelete(id, w),
+        );
+        if (!outcome.done && !outcome.unsure && !outcome.ended) return false;
+        if (outcome.done && !outcome.already) tellSender(panel, write.sent, T.EXPENSE_DELETED);
         await expenses.load();
-        panel.closeModal();
-        return true;
+        if (panel.modal === 'confirm') panel.closeModal();
+        return outcome.done;
       }),
   });
 }

@@ -10,7 +10,7 @@ export const expenseRequests = {
     return readList('/expenses/list', { period: 'today' });
   },
 
-  postExpense({ id, amount, category, description }) {
+  postExpense({ id, amount, category, description }, write) {
     const body = {
       amount: wholeFrom(amount),
       category: text(category),
@@ -18,12 +18,12 @@ export const expenseRequests = {
     };
     const existing = Number(id);
     if (Number.isSafeInteger(existing) && existing > 0) {
-      return request('/expenses/update', { id: existing, ...body });
+      return request('/expenses/update', { id: existing, ...body }, write);
     }
-    return request('/expenses', body);
+    return request('/expenses', body, write);
   },
 
-  postExpenseDelete(id) {
-    return request('/expenses/delete', { id });
+  postExpenseDelete(id, write) {
+    return request('/expenses/delete', { id }, write);
   },
 };

@@ -30,15 +30,16 @@ import { pictureArgument } from './requests.js';
 import { connectionLost } from '../../outage.js';
 import { draftsOf, resetDraft, senderPresent } from '../../../app/drafts.js';
 import * as W from '../../../core/texts/panel_writes.js';
-import { alreadyTold, describedWrite, mayHaveArrived, tellSender } from '../../shared/writes.js';
+import { alreadyTold, mayHaveArrived, sendWrite, tellSender } from '../../shared/writes.js';
 
 const trimmed = (value) => text(value).trim();
 const present = (value) => value !== undefined && value !== null && value !== '';
 
 // Reads again the list whose positions the menu requests address. Gives whether the entry at
 // `index` is still the item named by `identity`; when it is not (or the list could not be
-// read), nothing may be sent: the cashier is told and the menu is shown as it now stands.
-async function entryHolds(menu, index, identity) {
+// read), nothing may be sent: the cashier is told (by `goneText` when the list no longer holds
+// the item at all) and the menu is shown as it now stands.
+async function entryHolds(menu, index, identity, goneText = T.MENU_CHANGED) {
   const panel = menu.panel;
   const managed = listOf(menu.manageItems).length > 0;
   let list;
@@ -51,7 +52,8 @@ async function entryHolds(menu, index, identity) {
   if (managed) menu.manageItems = list;
   else menu.items = list;
   if (sameItem(list[index], identity)) return true;
-  panel.host?.toast?.(T.MENU_CHANGED, 'error');
+  const gone = indexOfItem(list, identity) < 0;
+  panel.host?.toast?.(gone ? goneText : T.MENU_CHANGED, 'error');
   await menu.load();
   panel.rerender();
   return false;
@@ -71,6 +73,40 @@ async function changeRefused(menu, index, identity, error) {
   if (sameItem(menu.list()[index], identity)) panel.fail(error);
   else panel.host?.toast?.(T.MENU_CHANGED, 'error');
   panel.rerender();
+}
+
+// What a change of the item at `index` is based on: the members `seen` of the item as its row
+// showed it (`fields` gives them of an entry), read again from the list `entryHolds` has just read
+// before the send; a moved item shows the menu as it now stands.
+function entryBasis(menu, index, identity, seen, fields) {
+  return {
+    seen,
+    read: () => {
+      const entry = menu.list()[index];
+      return sameItem(entry, identity) ? fields(entry) : null;
+    },
+    moved: async () => {
+      if (menu.panel.modal === 'confirm') menu.panel.closeModal();
+      await menu.load();
+      menu.panel.rerender();
+    },
+  };
+}
+
+// A change sent through the panel's guard (`send(write)`): {done, answer?, already?, unsure?,
+// ended?, refused}. A refusal of the server is told the menu's way (`changeRefused`), as
+// `refused`; everything else the guard tells.
+async function menuWrite(menu, write, index, identity, send) {
+  let refused = null;
+  const outcome = await sendWrite(menu.panel, write, (w) =>
+    send(w).catch((error) => {
+      if (alreadyTold(error) || error?.already === true || error?.ended === true) throw error;
+      refused = error;
+      throw { ...error, told: true };
+    }),
+  );
+  if (refused !== null) await changeRefused(menu, index, identity, refused);
+  return { ...outcome, refused };
 }
 
 // A change of the register's own item, by its id (an item without one cannot be changed), then
@@ -119,28 +155,31 @@ export async function toggleItem(menu, index) {
   }
   const sent = draftsOf({}, []);
   return whileBusy(panel, async () => {
-    if (!(await entryHolds(menu, index, identityOf(item)))) return false;
+    const identity = identityOf(item);
+    if (!(await entryHolds(menu, index, identity))) return false;
     // The server's switch flips the item: it goes only while the item stands where the manager
-    // saw it, so it ends where she chose, and never flips back an item already there.
+    // saw it, so it ends where she chose, and never flips back an item already there — one
+    // another device switched meanwhile is told so and nothing is sent.
     const wanted = item.is_active === false;
     const write = {
       key: JSON.stringify(['menu-toggle', item.id ?? index, wanted]),
       reload: () => menu.load(),
       already: () => activeNow(menu, item, index) === wanted,
       sent,
+      basis: entryBasis(menu, index, identity, { is_active: !wanted }, (entry) => ({
+        is_active: entry.is_active !== false,
+      })),
     };
-    if (activeNow(menu, item, index) === wanted) {
-      panel.host?.toast?.(W.ALREADY_DONE);
+    const outcome = await menuWrite(menu, write, index, identity, (w) =>
+      menu.requests.postMenuToggle(index, item.id, w),
+    );
+    if (!outcome.done) return false;
+    if (outcome.already) {
+      await menu.load();
       panel.rerender();
-      return false;
+      return true;
     }
-    let answer;
-    try {
-      answer = await describedWrite(write, () => menu.requests.postMenuToggle(index, item.id));
-    } catch (error) {
-      await changeRefused(menu, index, identityOf(item), error);
-      return false;
-    }
+    const answer = outcome.answer;
     // The item's state read back: one she did not ask for is told plainly, never as a success.
     await menu.load();
     const now = activeNow(menu, item, index);
@@ -278,15 +317,13 @@ export async function saveItem(menu, index, values = null) {
         ? pictureArgument(draft.imageBase64, draft.imageName, draft.imageMime)
         : null;
     const body = { ...texts, removeImage: editor && existing && draft.removeImage === true };
-    try {
-      await menu.requests.postMenuItem(existing ? index : -1, body, picture, identity?.id ?? null);
-    } catch (error) {
-      if (!existing) {
-        panel.fail(error);
-        return false;
-      }
-      await changeRefused(menu, index, identity, error);
-      if (editor && panel.modal === 'menu-item') retargetDraft(menu, draft);
+    const send = (w) =>
+      menu.requests.postMenuItem(existing ? index : -1, body, picture, identity?.id ?? null, w);
+    const outcome = existing
+      ? await menuWrite(menu, { sent }, index, identity, send)
+      : await sendWrite(panel, { sent }, send);
+    if (!outcome.done) {
+      if (existing && editor && panel.modal === 'menu-item') retargetDraft(menu, draft);
       return false;
     }
     tellSender(panel, sent, existing ? T.ITEM_EDITED : T.ITEM_ADDED);
@@ -327,23 +364,30 @@ export function deleteItem(menu, index) {
             return false;
           }
         }
-        if (!(await entryHolds(menu, index, identity))) {
+        // Removed on another device meanwhile, it is told so.
+        if (!(await entryHolds(menu, index, identity, W.REMOVED_ELSEWHERE))) {
           panel.closeModal();
           return false;
         }
-        try {
-          await describedWrite(write, () => menu.requests.postMenuDelete(index, identity.id));
-        } catch (error) {
-          // Told already (it may have arrived, or the manager was asked): the menu as it now
-          // stands shows whether the item went.
-          if (alreadyTold(error)) {
-            panel.closeModal();
-            return false;
-          }
-          // The confirmation stays open for a retry, unless its item moved away meanwhile.
-          if (connectionLost(error)) throw error;
-          await changeRefused(menu, index, identity, error);
-          if (!sameItem(menu.list()[index], identity)) panel.closeModal();
+        // Based on the item as the confirmation named it: renamed meanwhile, nothing is sent.
+        write.basis = entryBasis(menu, index, identity, { name: identity.name }, (entry) => ({
+          name: text(entry.name),
+        }));
+        const outcome = await menuWrite(menu, write, index, identity, (w) =>
+          menu.requests.postMenuDelete(index, identity.id, w),
+        );
+        if (!outcome.done) {
+          // Told already (it may have arrived, the manager was asked, the item moved): the menu
+          // as it now stands shows whether the item went. A refusal leaves the confirmation
+          // open for a retry, unless its item moved away meanwhile.
+          const stays = !outcome.unsure && !outcome.ended && outcome.refused !== null;
+          const away = !stays || !sameItem(menu.list()[index], identity);
+          if (away && panel.modal === 'confirm') panel.closeModal();
+          return false;
+        }
+        if (outcome.already) {
+          panel.closeModal();
+          await menu.load();
           return false;
         }
         panel.host?.toast?.(T.ITEM_DELETED);

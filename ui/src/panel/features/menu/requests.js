@@ -68,16 +68,17 @@ export function menuRequests(panel) {
     },
 
     // Each change of an existing item takes its position and its id (`itemId`).
-    postMenuToggle(index, itemId) {
-      return request('/menu/toggle-active', {
-        customer_id: customerId(),
-        ...itemAt(index, itemId),
-      });
+    postMenuToggle(index, itemId, write) {
+      return request(
+        '/menu/toggle-active',
+        { customer_id: customerId(), ...itemAt(index, itemId) },
+        write,
+      );
     },
 
     // An existing item (index 0 or more) is updated, else a new one added. A chosen picture, or
     // the removal of an existing item's picture, goes as a form; anything else as JSON.
-    postMenuItem(index, values, image = null, itemId = null) {
+    postMenuItem(index, values, image = null, itemId = null, write = undefined) {
       const existing = Number.isInteger(index) && index >= 0;
       const path = existing ? '/menu/update' : '/menu/add';
       const body = menuItemBody(
@@ -86,12 +87,16 @@ export function menuRequests(panel) {
         { ...values, removeImage: existing && values?.removeImage === true },
         existing ? itemId : null,
       );
-      if (image || body.remove_image === true) return formRequest(path, body, image);
-      return request(path, body);
+      if (image || body.remove_image === true) return formRequest(path, body, image, write);
+      return request(path, body, write);
     },
 
-    postMenuDelete(index, itemId) {
-      return request('/menu/delete', { customer_id: customerId(), ...itemAt(index, itemId) });
+    postMenuDelete(index, itemId, write) {
+      return request(
+        '/menu/delete',
+        { customer_id: customerId(), ...itemAt(index, itemId) },
+        write,
+      );
     },
   };
 }

@@ -86,16 +86,19 @@ export async function saveItem(inventory) {
   }
   return submitDialog(
     inventory.accounting,
-    () =>
-      inventory.requests.saveItem({
-        id: draft.id,
-        name: draft.name,
-        unit: draft.unit,
-        category: draft.category,
-        gramsPerUnit: draft.grams,
-        reorderLevel: draft.reorder,
-        notes: draft.notes,
-      }),
+    (write) =>
+      inventory.requests.saveItem(
+        {
+          id: draft.id,
+          name: draft.name,
+          unit: draft.unit,
+          category: draft.category,
+          gramsPerUnit: draft.grams,
+          reorderLevel: draft.reorder,
+          notes: draft.notes,
+        },
+        write,
+      ),
     T.ITEM_SAVED,
     inventory.key,
     {
@@ -111,14 +114,21 @@ function itemBasis(inventory, id) {
   if (id === 0 || number(seen?.id) !== id) return undefined;
   return {
     seen,
-    read: async () => {
-      const answer = await inventory.requests.fetchInventory({ search: '', category: '' });
-      const now = listOf(answer?.items).find((entry) => number(entry?.id) === id);
-      return isRecord(now) ? inventory.requests.stockItemFields(now) : null;
-    },
+    read: () => itemNow(inventory, id, inventory.requests.stockItemFields),
     moved: () => inventory.accounting.reload(inventory.key),
   };
 }
+
+// The stock item `id` as the whole list holds it now, in the terms `fields` gives; null when the
+// list no longer holds it.
+async function itemNow(inventory, id, fields) {
+  const answer = await inventory.requests.fetchInventory({ search: '', category: '' });
+  const now = listOf(answer?.items).find((entry) => number(entry?.id) === id);
+  return isRecord(now) ? fields(now) : null;
+}
+
+// An item's stock on hand, as a stock movement and a deletion are based on it.
+const stockOf = (item) => ({ onHand: number(item?.quantity) });
 
 export function deleteItem(inventory, id) {
   if (!inventory.accounting.can('inventoryManage')) return;
@@ -127,14 +137,26 @@ export function deleteItem(inventory, id) {
   confirmDeletion(inventory.accounting, {
     title: T.ITEM_DELETE_TITLE,
     message: T.ITEM_DELETE_PREFIX + text(item?.name) + T.ITEM_DELETE_SUFFIX,
-    send: () => inventory.requests.deleteItem(itemId),
+    send: (write) => inventory.requests.deleteItem(itemId, write),
     success: T.ITEM_DELETED,
     key: inventory.key,
+    // Based on the item as its row showed it: renamed or its stock moved meanwhile, nothing is
+    // sent; removed elsewhere, it is told so.
+    write: {
+      basis: item && {
+        seen: { name: text(item.name), ...stockOf(item) },
+        read: () =>
+          itemNow(inventory, itemId, (now) => ({ name: text(now.name), ...stockOf(now) })),
+      },
+    },
   });
 }
 
 export function openStock(inventory, id, mode = 'in') {
   if (!inventory.accounting.can('inventoryStock')) return;
+  // The stock the dialog shows: the movement is based on it.
+  const item = inventory.findItem(id);
+  inventory.stockSeen = item ? { itemId: number(id), ...stockOf(item) } : null;
   inventory.stockDraft = restartDraft('accStock', {
     itemId: number(id),
     mode: text(mode) || 'in',
@@ -158,14 +180,35 @@ export async function saveStock(inventory) {
   const send = () =>
     submitDialog(
       inventory.accounting,
-      () => inventory.requests.moveStock(movement),
+      (write) => inventory.requests.moveStock(movement, write),
       T.STOCK_SAVED,
       inventory.key,
-      { key: JSON.stringify(['stock-move', movement]), draft },
+      {
+        key: JSON.stringify(['stock-move', movement]),
+        draft,
+        basis: stockBasis(inventory, number(draft.itemId)),
+      },
     );
   if (draft.mode === 'out' && askShortfall(inventory, draft.itemId, amount, 'acc-stock', send))
     return false;
   return send();
+}
+
+// A stock movement's basis: the stock on hand its dialog showed, read again just before the send;
+// moved (another device counted or moved it meanwhile), nothing is sent and the dialog shows the
+// stock as it now stands, which a second press is based on.
+function stockBasis(inventory, id) {
+  const seen = inventory.stockSeen;
+  if (number(seen?.itemId) !== id) return undefined;
+  return {
+    seen: { onHand: seen.onHand },
+    read: () => itemNow(inventory, id, stockOf),
+    moved: async (now) => {
+      if (now) inventory.stockSeen = { itemId: id, ...now };
+      await inventory.accounting.reload(inventory.key);
+      inventory.panel.rerender();
+    },
+  };
 }
 
 // Fetches an item's movements, then opens their dialog; a failure shows its message only.

@@ -43,22 +43,26 @@ export const stockItemFields = (item) =>
     reorderLevel: String(item?.reorder_level ?? ''),
   });
 
-export function saveItem(values) {
-  return request('/accounting/inventory/save', stockItemBody(values));
+export function saveItem(values, write) {
+  return request('/accounting/inventory/save', stockItemBody(values), write);
 }
 
-export function deleteItem(id) {
-  return request('/accounting/inventory/delete', { id });
+export function deleteItem(id, write) {
+  return request('/accounting/inventory/delete', { id }, write);
 }
 
-export function moveStock(values) {
-  return request('/accounting/inventory/stock', {
-    item_id: values?.itemId,
-    mode: values?.mode,
-    amount: decimalFrom(values?.amount),
-    unit_price: wholeFrom(values?.unitPrice),
-    note: text(values?.note),
-  });
+export function moveStock(values, write) {
+  return request(
+    '/accounting/inventory/stock',
+    {
+      item_id: values?.itemId,
+      mode: values?.mode,
+      amount: decimalFrom(values?.amount),
+      unit_price: wholeFrom(values?.unitPrice),
+      note: text(values?.note),
+    },
+    write,
+  );
 }
 
 export function fetchMovements(itemId) {

@@ -10,10 +10,11 @@ import { wholeFrom, wholeRefusal } from '../../../shared/amounts.js';
 import { accMoney, number } from '../shared.js';
 import { currentJalaliMonth, jalaliToday, shiftJalaliMonth } from '../calendar.js';
 import { chosenMonth, payrollRow, payrollTypeAllowed, payrollTypes } from './board.js';
-import { isRecord, text } from '../../../../core/values.js';
+import { isRecord, listOf, text } from '../../../../core/values.js';
 import { whileBusy } from '../../../shared/busy.js';
 import { confirmDeletion, submitDialog } from '../saving.js';
-import { resetDraft, restartDraft } from '../../../../app/drafts.js';
+import { draftsOf, resetDraft, restartDraft } from '../../../../app/drafts.js';
+import { sendWrite, tellSender } from '../../../shared/writes.js';
 
 // The amount an entry of `type` starts with: the base (else the plan) for "base", the remaining
 // amount for "salary" when something remains, nothing for the other types.
@@ -49,6 +50,12 @@ export function openEntry(payroll, staffId, type) {
     panel.host?.toast?.(T.NO_STAFF, 'error');
     return;
   }
+  // The staff member's figures as the dialog was filled from them: the entry is based on them.
+  payroll.entrySeen = {
+    staffId: number(row.staff_id),
+    base: number(row.base),
+    remaining: number(row.remaining),
+  };
   payroll.draft = restartDraft('accPayroll', {
     staffId: number(row.staff_id),
     type: chosen,
@@ -79,26 +86,73 @@ export async function saveEntry(payroll) {
   }
   return submitDialog(
     payroll.accounting,
-    () => payroll.requests.postEntry(draft),
+    (write) => payroll.requests.postEntry(draft, write),
     T.ENTRY_SAVED,
     payroll.key,
-    { draft, label: accMoney(wholeFrom(draft.amount)) },
+    { draft, label: accMoney(wholeFrom(draft.amount)), basis: entryBasis(payroll, draft) },
   );
+}
+
+// The board's row of the staff member `staffId` as the server holds it now, or null.
+async function rowNow(payroll, staffId) {
+  const board = await payroll.requests.fetchBoard(chosenMonth(payroll));
+  const rows = isRecord(board) ? listOf(board.rows) : [];
+  return rows.find((row) => isRecord(row) && number(row.staff_id) === number(staffId)) ?? null;
+}
+
+// What an entry is based on: a salary payment on the remainder the dialog was filled from, a
+// base salary on the base booked then; any other type on the staff member alone. Moved
+// meanwhile (another device booked or paid), nothing is sent and the board shows the month as
+// it now stands.
+function entryBasis(payroll, draft) {
+  const shown = payroll.entrySeen;
+  const staffId = number(draft.staffId);
+  if (number(shown?.staffId) !== staffId) return undefined;
+  const figure = { salary: 'remaining', base: 'base' }[text(draft.type)];
+  return {
+    seen: figure ? { [figure]: shown[figure] } : {},
+    read: async () => {
+      const row = await rowNow(payroll, staffId);
+      return row && { base: number(row.base), remaining: number(row.remaining) };
+    },
+    moved: async (now) => {
+      if (now) payroll.entrySeen = { staffId, ...now };
+      await payroll.accounting.reload(payroll.key);
+    },
+  };
+}
+
+// What a plan's save is based on: the plan its row showed; another device's plan meanwhile stops
+// a plan she changed too, and the board shows it beside what she typed.
+function planBasis(payroll, staffId) {
+  const row = payrollRow(payroll, staffId);
+  if (!row) return undefined;
+  const id = number(staffId);
+  return {
+    seen: { staff_id: id, base_salary: number(row.plan_salary) },
+    read: async () => {
+      const now = await rowNow(payroll, id);
+      return now && { staff_id: id, base_salary: number(now.plan_salary) };
+    },
+    moved: () => payroll.accounting.reload(payroll.key),
+  };
 }
 
 export async function savePlan(payroll, staffId, typed) {
   const panel = payroll.panel;
   if (!payroll.accounting.can('payrollManage')) return false;
   const key = text(staffId);
+  const write = {
+    reload: () => payroll.accounting.reload(payroll.key),
+    sent: draftsOf({}, []),
+    basis: planBasis(payroll, staffId),
+  };
   const done = await whileBusy(panel, async () => {
     panel.rerender();
-    try {
-      await payroll.requests.postPlan(number(staffId), typed);
-    } catch (error) {
-      panel.fail(error);
-      return false;
-    }
-    return true;
+    const outcome = await sendWrite(panel, write, (w) =>
+      payroll.requests.postPlan(number(staffId), typed, w),
+    );
+    return outcome.done;
   });
   if (done !== true) {
     panel.rerender();
@@ -117,13 +171,31 @@ export async function savePlan(payroll, staffId, typed) {
 export function deleteEntry(payroll, id) {
   if (!payroll.accounting.can('payrollManage')) return;
   const entryId = number(id);
+  const entry = entryOf(payroll.answer, entryId);
   confirmDeletion(payroll.accounting, {
     title: T.DELETE_TITLE,
     message: T.DELETE_MESSAGE,
-    send: () => payroll.requests.postEntryDelete(entryId),
+    send: (write) => payroll.requests.postEntryDelete(entryId, write),
     success: T.ENTRY_DELETED,
     key: payroll.key,
+    // Based on the entry as its line showed it: removed elsewhere meanwhile, it is told so.
+    write: {
+      basis: entry && {
+        seen: { amount: number(entry.amount) },
+        read: async () => {
+          const now = entryOf(await payroll.requests.fetchBoard(chosenMonth(payroll)), entryId);
+          return now && { amount: number(now.amount) };
+        },
+      },
+    },
   });
+}
+
+// The entry `id` among the rows of a board's answer, or null.
+function entryOf(board, id) {
+  const rows = isRecord(board) ? listOf(board.rows).filter(isRecord) : [];
+  const entries = rows.flatMap((row) => listOf(row.entries));
+  return entries.find((entry) => isRecord(entry) && number(entry.id) === id) ?? null;
 }
 
 export function applyMonth(payroll) {
@@ -136,8 +208,13 @@ export function applyMonth(payroll) {
     label: T.APPLY_BUTTON,
     danger: false,
     run: async () => {
-      await payroll.requests.postApplyMonth(period);
-      panel.host?.toast?.(T.APPLY_DONE);
+      const sent = draftsOf({}, []);
+      const outcome = await sendWrite(panel, { sent }, (w) =>
+        payroll.requests.postApplyMonth(period, w),
+      );
+      // A refusal leaves the confirmation open for a retry.
+      if (!outcome.done && !outcome.unsure && !outcome.ended) return;
+      if (outcome.done && !outcome.already) tellSender(panel, sent, T.APPLY_DONE);
       panel.closeModal();
       panel.rerender();
       await payroll.accounting.reload(payroll.key);

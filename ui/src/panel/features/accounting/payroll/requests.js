@@ -11,29 +11,34 @@ export const payrollRequests = {
     return read('/accounting/payroll/board', { period: text(period) });
   },
 
-  postEntry(values) {
-    return request('/accounting/payroll/entry-save', {
-      staff_id: values?.staffId,
-      type: text(values?.type),
-      amount: wholeFrom(values?.amount),
-      date: text(values?.date),
-      period: text(values?.period),
-      note: text(values?.note),
-    });
+  postEntry(values, write) {
+    return request(
+      '/accounting/payroll/entry-save',
+      {
+        staff_id: values?.staffId,
+        type: text(values?.type),
+        amount: wholeFrom(values?.amount),
+        date: text(values?.date),
+        period: text(values?.period),
+        note: text(values?.note),
+      },
+      write,
+    );
   },
 
-  postPlan(staffId, baseSalary) {
-    return request('/accounting/payroll/plan-save', {
-      staff_id: staffId,
-      base_salary: wholeFrom(baseSalary),
-    });
+  postPlan(staffId, baseSalary, write) {
+    return request(
+      '/accounting/payroll/plan-save',
+      { staff_id: staffId, base_salary: wholeFrom(baseSalary) },
+      write,
+    );
   },
 
-  postEntryDelete(id) {
-    return request('/accounting/payroll/entry-delete', { id });
+  postEntryDelete(id, write) {
+    return request('/accounting/payroll/entry-delete', { id }, write);
   },
 
-  postApplyMonth(period) {
-    return request('/accounting/payroll/apply-month', { period: text(period) });
+  postApplyMonth(period, write) {
+    return request('/accounting/payroll/apply-month', { period: text(period) }, write);
   },
 };

@@ -73,13 +73,16 @@ export class PricingSection extends AccountingSection {
     const ingredients = recipeIngredients(draft);
     return submitDialog(
       this.accounting,
-      () =>
-        this.requests.postPricingSave({
-          menuItemId: draft.itemId,
-          autoPrice: draft.autoPrice === true,
-          profitPercent: draft.profit,
-          ingredients,
-        }),
+      (write) =>
+        this.requests.postPricingSave(
+          {
+            menuItemId: draft.itemId,
+            autoPrice: draft.autoPrice === true,
+            profitPercent: draft.profit,
+            ingredients,
+          },
+          write,
+        ),
       T.PRICING_SAVED,
       this.key,
       { draft, basis: this.basis(number(draft.itemId)) },

@@ -25,7 +25,7 @@ export const pricingRequests = {
     return read('/accounting/pricing/data');
   },
 
-  postPricingSave(values) {
-    return request('/accounting/pricing/save', pricingBody(values));
+  postPricingSave(values, write) {
+    return request('/accounting/pricing/save', pricingBody(values), write);
   },
 };

@@ -9,7 +9,8 @@ import { decimalFrom, wholeFrom, wholeRefusal } from '../../../shared/amounts.js
 import { refuse } from '../../../shared/busy.js';
 import { number } from '../shared.js';
 import { jalaliToday } from '../calendar.js';
-import { submitDialog } from '../saving.js';
+import { confirmDeletion, submitDialog } from '../saving.js';
+import { backToDetail } from './payments.js';
 import { emptyInvoiceLine, invoiceSums, keptInvoiceLines } from './lines.js';
 import { invoiceNumber, supplierName } from './labels.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
@@ -71,23 +72,26 @@ export async function saveInvoice(purchases) {
   if (wholeFrom(draft.discount) > sum) return refuse(panel, T.DISCOUNT_TOO_LARGE);
   const saved = await submitDialog(
     accounting,
-    () =>
-      purchases.requests.postInvoiceSave({
-        invoiceNo: draft.invoiceNo,
-        supplierId: draft.supplierId,
-        warehouseId: draft.warehouseId,
-        invoiceDate: draft.date,
-        discountAmount: draft.discount,
-        note: draft.note,
-        items: lines.map((line) => ({
-          inventory_item_id: number(line.inventoryItemId),
-          name: text(line.name).trim(),
-          unit: text(line.unit).trim(),
-          grams_per_unit: decimalFrom(line.grams),
-          quantity: decimalFrom(line.quantity),
-          unit_price: wholeFrom(line.unitPrice),
-        })),
-      }),
+    (write) =>
+      purchases.requests.postInvoiceSave(
+        {
+          invoiceNo: draft.invoiceNo,
+          supplierId: draft.supplierId,
+          warehouseId: draft.warehouseId,
+          invoiceDate: draft.date,
+          discountAmount: draft.discount,
+          note: draft.note,
+          items: lines.map((line) => ({
+            inventory_item_id: number(line.inventoryItemId),
+            name: text(line.name).trim(),
+            unit: text(line.unit).trim(),
+            grams_per_unit: decimalFrom(line.grams),
+            quantity: decimalFrom(line.quantity),
+            unit_price: wholeFrom(line.unitPrice),
+          })),
+        },
+        write,
+      ),
     T.INVOICE_SAVED,
     purchases.key,
   );
@@ -100,11 +104,11 @@ export async function saveInvoice(purchases) {
 }
 
 export function deleteInvoice(purchases) {
-  const { accounting, panel } = purchases;
+  const { accounting } = purchases;
   const invoice = isRecord(purchases.detail) ? purchases.detail.invoice : null;
   if (!accounting.can('invoiceManage') || !isRecord(invoice)) return;
   const id = number(invoice.id);
-  panel.openConfirm({
+  confirmDeletion(accounting, {
     title: T.INVOICE_DELETE_TITLE,
     message:
       T.INVOICE_WORD +
@@ -113,17 +117,35 @@ export function deleteInvoice(purchases) {
       supplierName(invoice) +
       T.INVOICE_DELETE_SUFFIX,
     label: T.INVOICE_DELETE,
-    danger: true,
-    run: async () => {
-      await purchases.requests.postInvoiceDelete(id);
-      panel.host?.toast?.(T.INVOICE_DELETED);
-      panel.closeModal();
+    send: async (write) => {
+      const answer = await purchases.requests.postInvoiceDelete(id, write);
       purchases.detail = null;
       purchases.detailFor = null;
+      // The stock its lines brought in went with it.
       accounting.loaded.delete('inventory');
-      panel.rerender();
-      await accounting.reload(purchases.key);
+      return answer;
+    },
+    success: T.INVOICE_DELETED,
+    key: purchases.key,
+    // Based on what the invoice had been paid as its detail showed it: paid meanwhile on
+    // another device, nothing is sent and its paid figure is named; removed elsewhere, it is
+    // told so.
+    write: {
+      basis: {
+        seen: { paid: paidOf(invoice) },
+        read: async () => {
+          const answer = await purchases.requests.fetchInvoices('');
+          const now = listOf(answer?.invoices).find(
+            (entry) => isRecord(entry) && number(entry.id) === id,
+          );
+          return now ? { paid: paidOf(now) } : null;
+        },
+        // The detail shows again with the newer figures; a removed invoice leaves the list.
+        moved: (now) => (now ? backToDetail(purchases, id) : accounting.reload(purchases.key)),
+      },
     },
   });
-  panel.rerender();
 }
+
+// What an invoice has been paid, as its detail or the list gives it.
+const paidOf = (invoice) => number(invoice?.paid_amount ?? invoice?.paid);

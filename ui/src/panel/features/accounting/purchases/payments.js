@@ -11,7 +11,7 @@ import { refuse, whileBusy } from '../../../shared/busy.js';
 import { number, accMoney } from '../shared.js';
 import { jalaliToday } from '../calendar.js';
 import { paymentMethodChoices } from './detail_dialogs.js';
-import { isRecord } from '../../../../core/values.js';
+import { isRecord, listOf } from '../../../../core/values.js';
 import { draftsOf, restartDraft, senderPresent } from '../../../../app/drafts.js';
 import { sendWrite, tellSender } from '../../../shared/writes.js';
 import * as W from '../../../../core/texts/panel_writes.js';
@@ -144,7 +144,9 @@ export async function savePayment(purchases) {
   const write = paymentWrite(purchases, draft, amount);
   const done = await whileBusy(panel, async () => {
     panel.rerender();
-    const outcome = await sendWrite(panel, write, () => purchases.requests.postInvoicePay(draft));
+    const outcome = await sendWrite(panel, write, (w) =>
+      purchases.requests.postInvoicePay(draft, w),
+    );
     if (!outcome.done) return false;
     if (!outcome.already) tellSender(panel, write.sent, T.PAYMENT_SAVED);
     if (purchases.paymentDraft === draft) purchases.paymentDraft = null;
@@ -155,21 +157,65 @@ export async function savePayment(purchases) {
   return done === true;
 }
 
+// Asks first; the confirmation's button deletes the payment, based on the payment as the detail
+// showed it: removed elsewhere meanwhile, it is told so and nothing is sent. On success, or when
+// the guard ended it, the detail shows again as it now stands; a refusal leaves the
+// confirmation open.
 export function deletePayment(purchases, paymentId) {
   const panel = purchases.panel;
   if (!purchases.accounting.can('paymentManage')) return;
   const invoiceId = number(purchases.detail?.invoice?.id);
+  const id = number(paymentId);
+  const shown = paymentOf(purchases.detail, id);
   panel.openConfirm({
     title: T.PAYMENT_DELETE_TITLE,
     message: T.PAYMENT_DELETE_MESSAGE,
     label: T.DELETE,
     danger: true,
     run: async () => {
-      await purchases.requests.postPaymentDelete(number(paymentId));
-      panel.host?.toast?.(T.PAYMENT_DELETED);
-      panel.closeModal();
+      const write = {
+        reload: () =>
+          Promise.all([
+            fetchDetail(purchases, invoiceId),
+            purchases.accounting.reload(purchases.key),
+          ]),
+        sent: draftsOf({}, []),
+        basis: shown && {
+          seen: { amount: number(shown.amount) },
+          read: async () => {
+            const now = paymentOf(await invoiceNow(purchases, invoiceId), id);
+            return now && { amount: number(now.amount) };
+          },
+          moved: () => {
+            if (panel.modal === 'confirm') panel.closeModal();
+            return backToDetail(purchases, invoiceId);
+          },
+        },
+      };
+      const outcome = await sendWrite(panel, write, (w) =>
+        purchases.requests.postPaymentDelete(id, w),
+      );
+      if (!outcome.done && !outcome.unsure && !outcome.ended) return;
+      if (outcome.done && !outcome.already) tellSender(panel, write.sent, T.PAYMENT_DELETED);
+      if (panel.modal === 'confirm') panel.closeModal();
       await backToDetail(purchases, invoiceId);
     },
   });
   panel.rerender();
+}
+
+// The payment `id` of an invoice's detail, or null.
+function paymentOf(detail, id) {
+  const payments = isRecord(detail) ? listOf(detail.payments) : [];
+  return payments.find((entry) => isRecord(entry) && number(entry.id) === id) ?? null;
+}
+
+// The detail of the invoice `id` as the server holds it now, or null when the list no longer
+// holds the invoice.
+async function invoiceNow(purchases, id) {
+  const answer = await purchases.requests.fetchInvoices('');
+  const listed = listOf(answer?.invoices).some(
+    (entry) => isRecord(entry) && number(entry.id) === id,
+  );
+  return listed ? purchases.requests.fetchInvoice(id) : null;
 }

@@ -26,40 +26,48 @@ export const purchaseRequests = {
     return read('/accounting/inventory/list', { search: '', category: '' });
   },
 
-  postInvoiceSave(values) {
-    return request('/accounting/invoices/save', {
-      invoice_no: text(values?.invoiceNo).trim(),
-      supplier_id: numberOf(values?.supplierId),
-      warehouse_id: numberOf(values?.warehouseId),
-      invoice_date: text(values?.invoiceDate),
-      discount_amount: wholeFrom(values?.discountAmount),
-      note: text(values?.note),
-      items: listOf(values?.items).map((line) => ({
-        inventory_item_id: line?.inventory_item_id,
-        name: line?.name,
-        unit: line?.unit,
-        grams_per_unit: line?.grams_per_unit,
-        quantity: line?.quantity,
-        unit_price: line?.unit_price,
-      })),
-    });
+  postInvoiceSave(values, write) {
+    return request(
+      '/accounting/invoices/save',
+      {
+        invoice_no: text(values?.invoiceNo).trim(),
+        supplier_id: numberOf(values?.supplierId),
+        warehouse_id: numberOf(values?.warehouseId),
+        invoice_date: text(values?.invoiceDate),
+        discount_amount: wholeFrom(values?.discountAmount),
+        note: text(values?.note),
+        items: listOf(values?.items).map((line) => ({
+          inventory_item_id: line?.inventory_item_id,
+          name: line?.name,
+          unit: line?.unit,
+          grams_per_unit: line?.grams_per_unit,
+          quantity: line?.quantity,
+          unit_price: line?.unit_price,
+        })),
+      },
+      write,
+    );
   },
 
-  postInvoiceDelete(id) {
-    return request('/accounting/invoices/delete', { id });
+  postInvoiceDelete(id, write) {
+    return request('/accounting/invoices/delete', { id }, write);
   },
 
-  postInvoicePay(values) {
-    return request('/accounting/invoices/pay', {
-      invoice_id: values?.invoiceId,
-      amount: wholeFrom(values?.amount),
-      method: text(values?.method),
-      date: text(values?.date),
-      note: text(values?.note),
-    });
+  postInvoicePay(values, write) {
+    return request(
+      '/accounting/invoices/pay',
+      {
+        invoice_id: values?.invoiceId,
+        amount: wholeFrom(values?.amount),
+        method: text(values?.method),
+        date: text(values?.date),
+        note: text(values?.note),
+      },
+      write,
+    );
   },
 
-  postPaymentDelete(paymentId) {
-    return request('/accounting/invoices/payment-delete', { payment_id: paymentId });
+  postPaymentDelete(paymentId, write) {
+    return request('/accounting/invoices/payment-delete', { payment_id: paymentId }, write);
   },
 };

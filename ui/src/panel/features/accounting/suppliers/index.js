@@ -24,6 +24,12 @@ export const emptySupplierDraft = () => ({
 
 declareDraft('accSupplier', emptySupplierDraft());
 
+// What a supplier's removal is based on: its name and what the business owes it.
+const removalFields = (supplier) => ({
+  name: text(supplier.name),
+  payable: number(supplier.payable),
+});
+
 export class SuppliersSection extends AccountingSection {
   constructor(accounting) {
     super(accounting, 'suppliers');
@@ -78,7 +84,7 @@ export class SuppliersSection extends AccountingSection {
     if (text(draft.name).trim() === '') return refuse(this.panel, T.SUP_REQUIRED);
     return submitDialog(
       this.accounting,
-      () => this.requests.postSupplierSave(draft),
+      (write) => this.requests.postSupplierSave(draft, write),
       T.SUP_SAVED,
       this.key,
       { draft, basis: this.basis(number(draft.id)) },
@@ -91,12 +97,18 @@ export class SuppliersSection extends AccountingSection {
     return {
       seen: this.seen,
       read: async () => {
-        const answer = await this.requests.fetchSuppliers('');
-        const now = listOf(answer?.suppliers).find((entry) => number(entry?.id) === id);
-        return isRecord(now) ? supplierBody(now) : null;
+        const now = await this.supplierNow(id);
+        return now && supplierBody(now);
       },
       moved: () => this.accounting.reload(this.key),
     };
+  }
+
+  // The supplier `id` as the whole list holds it now, or null.
+  async supplierNow(id) {
+    const answer = await this.requests.fetchSuppliers('');
+    const now = listOf(answer?.suppliers).find((entry) => number(entry?.id) === id);
+    return isRecord(now) ? now : null;
   }
 
   // Asks first; the confirmation's button deletes, and on success the list loads again.
@@ -107,9 +119,20 @@ export class SuppliersSection extends AccountingSection {
     confirmDeletion(this.accounting, {
       title: T.SUP_DELETE_TITLE,
       message: T.SUP_DELETE_PREFIX + text(supplier?.name) + T.SUP_DELETE_SUFFIX,
-      send: () => this.requests.postSupplierDelete(supplierId),
+      send: (write) => this.requests.postSupplierDelete(supplierId, write),
       success: T.SUP_DELETED,
       key: this.key,
+      // Based on the supplier as its row showed it, with what it is owed: renamed, or owed
+      // otherwise meanwhile, nothing is sent; removed elsewhere, it is told so.
+      write: {
+        basis: supplier && {
+          seen: removalFields(supplier),
+          read: async () => {
+            const now = await this.supplierNow(supplierId);
+            return now && removalFields(now);
+          },
+        },
+      },
     });
   }
 

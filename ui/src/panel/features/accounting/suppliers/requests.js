@@ -29,11 +29,11 @@ export const supplierRequests = {
     return read('/accounting/suppliers/list', { search: typedDigits(search) });
   },
 
-  postSupplierSave(values) {
-    return request('/accounting/suppliers/save', supplierBody(values));
+  postSupplierSave(values, write) {
+    return request('/accounting/suppliers/save', supplierBody(values), write);
   },
 
-  postSupplierDelete(id) {
-    return request('/accounting/suppliers/delete', { id });
+  postSupplierDelete(id, write) {
+    return request('/accounting/suppliers/delete', { id }, write);
   },
 };

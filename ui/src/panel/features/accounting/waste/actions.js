@@ -9,7 +9,7 @@ import { refuse } from '../../../shared/busy.js';
 import { number } from '../shared.js';
 import { jalaliToday } from '../calendar.js';
 import { confirmDeletion, submitDialog } from '../saving.js';
-import { isRecord, text } from '../../../../core/values.js';
+import { isRecord, listOf, text } from '../../../../core/values.js';
 import { restartDraft } from '../../../../app/drafts.js';
 
 export async function openWaste(waste) {
@@ -42,14 +42,17 @@ export async function saveWaste(waste) {
   const send = async () => {
     const saved = await submitDialog(
       accounting,
-      () =>
-        waste.requests.registerWaste({
-          itemId: number(draft.itemId),
-          qty: draft.qty,
-          reason: draft.reason,
-          date: draft.date,
-          note: draft.note,
-        }),
+      (write) =>
+        waste.requests.registerWaste(
+          {
+            itemId: number(draft.itemId),
+            qty: draft.qty,
+            reason: draft.reason,
+            date: draft.date,
+            note: draft.note,
+          },
+          write,
+        ),
       T.WASTE_SAVED,
       waste.key,
       { draft },
@@ -71,14 +74,33 @@ export function deleteWaste(waste, id) {
   const accounting = waste.accounting;
   if (!accounting.can('inventoryManage')) return;
   const movementId = number(id);
+  const record = wasteRecord(waste.answer, movementId);
   confirmDeletion(accounting, {
     title: T.WASTE_DELETE_TITLE,
     message: T.WASTE_DELETE_MESSAGE,
-    send: async () => {
-      await waste.requests.deleteWaste(movementId);
+    send: async (write) => {
+      const answer = await waste.requests.deleteWaste(movementId, write);
       accounting.loaded.delete('inventory'); // the stock came back
+      return answer;
     },
     success: T.WASTE_DELETED,
     key: waste.key,
+    // Based on the record as its row showed it: removed elsewhere meanwhile, it is told so and
+    // nothing is sent (the stock would come back twice).
+    write: {
+      basis: record && {
+        seen: { qty: number(record.qty) },
+        read: async () => {
+          const now = wasteRecord(await waste.requests.fetchWaste({}), movementId);
+          return now && { qty: number(now.qty) };
+        },
+      },
+    },
   });
+}
+
+// The waste record `id` of a waste list's answer, or null.
+function wasteRecord(answer, id) {
+  const items = isRecord(answer) ? listOf(answer.items) : [];
+  return items.find((entry) => isRecord(entry) && number(entry.id) === id) ?? null;
 }

@@ -14,16 +14,20 @@ export function fetchWaste({ reason, from, to } = {}) {
   });
 }
 
-export function registerWaste(values) {
-  return request('/accounting/waste/register', {
-    item_id: values?.itemId,
-    qty: decimalFrom(values?.qty),
-    reason: text(values?.reason),
-    date: text(values?.date),
-    note: text(values?.note),
-  });
+export function registerWaste(values, write) {
+  return request(
+    '/accounting/waste/register',
+    {
+      item_id: values?.itemId,
+      qty: decimalFrom(values?.qty),
+      reason: text(values?.reason),
+      date: text(values?.date),
+      note: text(values?.note),
+    },
+    write,
+  );
 }
 
-export function deleteWaste(movementId) {
-  return request('/accounting/waste/delete', { movement_id: movementId });
+export function deleteWaste(movementId, write) {
+  return request('/accounting/waste/delete', { movement_id: movementId }, write);
 }
