@@ -42,6 +42,15 @@ function readRow(uuid) {
       pill: row?.querySelector('.pill')?.textContent.trim() ?? null,
       notes: [...(row?.querySelectorAll('.edit-refused, .settlement-pending') ?? [])]
         .map((p) => p.textContent.trim()),
+      // What the cashier chose herself, with whether it is drawn in the refusals' colour.
+      ended: [...(row?.querySelectorAll('.edit-ended') ?? [])].map((p) => {
+        const probe = document.createElement('p');
+        probe.className = 'edit-refused';
+        row.append(probe);
+        const refusalColour = getComputedStyle(probe).color;
+        probe.remove();
+        return { text: p.textContent.trim(), asRefusal: getComputedStyle(p).color === refusalColour };
+      }),
       settle: Boolean(row?.querySelector('[data-settle-order]')),
       chip: document.querySelector('#open-status')?.textContent.trim() ?? null,
     };
@@ -162,10 +171,14 @@ test('keeping the server\'s order asks what it gives up and ends the edit queued
   assert.deepEqual(row.lines.map((l) => l.name), ['چای']);
   assert.equal(row.edit_refused, false);
   assert.equal(row.stuck_note, '');
-  assert.ok(row.server_note.startsWith('ویرایش به خواست صندوق\u200cدار کنار گذاشته شد'), row.server_note);
+  const ended = 'ویرایش به خواست صندوق\u200cدار کنار گذاشته شد';
+  assert.ok(row.ended_note.startsWith(ended), row.ended_note);
   await redraw();
   const drawn = await readRow(uuid);
   assert.ok(!drawn.notes.some((n) => n.includes('items rejected by validator')), JSON.stringify(drawn.notes));
+  // Her own choice is told in its own plain note, not among the refusals nor in their colour.
+  assert.ok(!drawn.notes.some((n) => n.includes(ended)), JSON.stringify(drawn.notes));
+  assert.deepEqual(drawn.ended, [{ text: row.ended_note, asRefusal: false }]);
 
   // Settled now, the server, the ticket and the day all hold the server's total.
   await page.click(`[data-settle-order="${uuid}"]`);
