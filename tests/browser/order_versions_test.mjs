@@ -565,7 +565,11 @@ test('a settle held behind an edit the server keeps failing says so, and the cas
   assert.equal(status.conflicts, 0);
   await tab.inPage(async (m) => { m.uiState.status = await m.commands.status(); m.renderApp(); });
   await reloadLedger();
-  assert.ok(!(await readRow(uuid)).chip.includes('ناموفق'));
+  const kept = await readRow(uuid);
+  assert.ok(!kept.chip.includes('ناموفق'));
+  // Her own choice is told in its plain note, not among the server's notes and refusals.
+  assert.deepEqual(kept.ended, [after.ended_note]);
+  assert.ok(after.ended_note !== '' && !kept.notes.includes(after.ended_note), JSON.stringify(kept));
   await session.server.control('reset', {});
   await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
     status: 503, code: 'unavailable', message: 'down', sticky: true });
