@@ -119,10 +119,11 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
       view.revision = order_revision(payload);
       view.charged_note = charged_note(payload, document.total);
       view.server_note = server_note(payload);
-      for (const std::string& note : {status_dropped_note(payload), edit_ended_note(payload)}) {
-        if (note.empty()) continue;
-        view.server_note = view.server_note.empty() ? note : view.server_note + " " + note;
+      const std::string dropped = status_dropped_note(payload);
+      if (!dropped.empty()) {
+        view.server_note = view.server_note.empty() ? dropped : view.server_note + " " + dropped;
       }
+      view.ended_note = edit_ended_note(payload);
       view.lines_missing = server_lines_missing(payload);
     }
     // A settlement waits for the server only while something of the order may still be sent: an
@@ -138,11 +139,11 @@ std::vector<DocumentSummary> daily_document_views(const std::vector<LocalDocumen
     if (const nlohmann::json* items = payload_member(payload, "items")) {
       view.lines = daily_line_views(*items);
     }
-    // An edit the cashier ended herself is told as hers (edit_ended_note), not as refused.
+    // An edit the cashier ended herself is told as hers (ended_note), not as refused.
     view.edit_refused = document.kind == DocumentKind::order &&
                         std::find(edit_refused.begin(), edit_refused.end(), document.client_uuid) !=
                             edit_refused.end() &&
-                        edit_ended_note(payload).empty();
+                        view.ended_note.empty();
     views.push_back(std::move(view));
   }
   return views;

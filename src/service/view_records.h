@@ -137,6 +137,9 @@ struct DocumentSummary {
   // For such an order, what keeping the server's order gives up, asked before it is kept
   // (keep_server_order_question); "" otherwise.
   std::string keep_question;
+  // An order whose edits the cashier ended herself, keeping the server's order: what she set
+  // aside (edit_ended_note), her own choice and no refusal; "" otherwise.
+  std::string ended_note;
   bool operator==(const DocumentSummary&) const = default;
 };
 

@@ -161,6 +161,7 @@ void write_view(JsonWriter& out, const DocumentSummary& v) {
   out.member("lines_missing", [&] { out.boolean(v.lines_missing); });
   out.member("stuck_note", [&] { out.text(v.stuck_note); });
   out.member("keep_question", [&] { out.text(v.keep_question); });
+  out.member("ended_note", [&] { out.text(v.ended_note); });
   out.end_object();
 }
 

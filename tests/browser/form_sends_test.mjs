@@ -256,3 +256,57 @@ test('a new order the register fails to record while an edit of another order is
   assert.equal(placed.length, 1);
   assert.deepEqual(placed[0].lines.map((line) => [line.name, line.qty]), [[name, 3]]);
 });
+
+test('a press of the order editor while its last send is on its way says it waits and sends nothing, from the button or Enter in the table or the note', async () => {
+  await page.click('nav.tabs [data-view="orders"]');
+  const name = await page.evaluate(
+    () => document.querySelector('#order-menu-item option:not([disabled])')?.textContent);
+  // [the send held: a new order or an edit of one; whether the next order's line is added
+  // while it is held; what is pressed then]
+  const cases = [
+    ['create_order', false, '#order-table'],
+    ['create_order', true, '#order-note'],
+    ['create_order', true, 'button'],
+    ['update_order', false, '#order-note'],
+    ['update_order', false, 'button'],
+  ];
+  for (const [command, next, press] of cases) {
+    const label = `${command} ${next ? 'next line' : 'nothing typed'} ${press}`;
+    if (command === 'update_order') {
+      await local.addOrderLine(page, name, '1');
+      await page.click('#submit-order');
+      await quiet(page);
+      const [last] = (await local.todaysOrders(session)).slice(-1);
+      await page.click(`[data-edit-order="${last.client_uuid}"]`);
+    }
+    await local.addOrderLine(page, name, '2');
+    const held = await holdAnswer(page, command);
+    const before = argsOf(command).length;
+    await page.click('#submit-order');
+    await held.answered;
+    // The next order's line, added while the first is held (so without waiting for quiet).
+    if (next) {
+      await page.selectOption('select[name="menu_item"]', { label: name });
+      await page.fill('#order-line-form input[name="qty"]', '3');
+      await page.click('#order-line-form button[type="submit"]');
+    }
+    await local.clearToast(page);
+    if (press === 'button') {
+      await page.click('#submit-order');
+    } else {
+      await page.click(press);
+      await page.keyboard.type('9');
+      await page.keyboard.press('Enter');
+    }
+    assert.equal((await waitForToast(page, SEND_WAITS)).kind, 'error', label);
+    held.release();
+    await quiet(page);
+    assert.equal(argsOf(command).length - before, 1, label);
+    // What was typed for the next order stays for it.
+    const nextLines = next ? [[name, fa('3')]] : [];
+    if (command === 'create_order') assert.deepEqual(await editorLines(), nextLines, label);
+    await page.fill('#order-table', '');
+    await page.fill('#order-note', '');
+    if (next) await page.click('[data-remove-order-line="0"]');
+  }
+});

@@ -28,6 +28,7 @@ const NO_LINES = 'هنوز قلمی افزوده نشده است.';
 const NO_ORDERS = 'امروز سفارشی ثبت نشده است.';
 const NO_MENU = 'منوی آفلاین موجود نیست؛ ابتدا آنلاین شوید.';
 const ORDERS_NOT_ALLOWED = 'ثبت سفارش در مجوز آفلاین این دستگاه نیست.';
+const SEND_WAITS = 'ارسال قبلی این فرم هنوز پاسخ نگرفته است؛ پس از پاسخ آن دوباره بفرستید.';
 const TODAY_HEADING = `سفارش${ZWNJ}های امروز`;
 const SETTLEMENT_PENDING = 'تسویه در انتظار تأیید سرور است.';
 const QTY_INVALID = 'تعداد قلم باید مثبت باشد.';
@@ -475,20 +476,21 @@ test('settling with a method, then reprinting the settled order', async () => {
   assert.equal(settle.payload.payment_method, 'card');
 });
 
-test('a second click while the order is recorded is ignored; a printer that is off is named', async () => {
+test('a second click while the order is recorded sends nothing and says it waits; a printer that is off is named', async () => {
   printer = 'off';
   await addLine('چای', '1');
   const creates = sentCount('create_order');
   const release = hold('create_order');
-  // The button the cashier clicked is replaced by a disabled one at once; a second click on the
-  // first reaches the handler, which must ignore it while the order is being recorded.
+  // The button the cashier clicked is redrawn at once as busy; a second click, on it or on the
+  // one it replaced, sends nothing while the order is being recorded and says it waits.
   await page.evaluate(() => {
     const button = document.querySelector('#submit-order');
     button.click();
     button.click();
     document.querySelector('#submit-order').click();
   });
-  assert.equal((await readTab()).submit.disabled, true);
+  assert.equal(await page.getAttribute('#submit-order', 'aria-busy'), 'true');
+  assert.deepEqual((await readTab()).toast, { text: SEND_WAITS, kind: 'toast error' });
   release();
   await idle();
   assert.equal(sentCount('create_order'), creates + 1);

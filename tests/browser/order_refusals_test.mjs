@@ -6,32 +6,18 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startSession,
-  inPage as runInPage,
   quiet,
-  settle as settlePage,
   signInWithForm,
 } from './support/harness.mjs';
 import { pushingDevice } from './support/pushing_device.mjs';
-import { answerCommand, orderTab } from './support/order_tab.mjs';
+import { startOrderTabSession } from './support/order_tab.mjs';
 
-const SARA = 'سارا';
 const CONFLICT_CHIP = 'تعارض سینک';
 
+// The session and the order tab's helpers on it (startOrderTabSession), from before().
+let tab;
 let session;
 let page;
-let idle;
-let openOrdersTab;
-let addLine;
-let takeSyncedOrder;
-
-const settle = (rounds = 30) => settlePage(page, rounds);
-const inPage = (fn, arg) => runInPage(page, fn, arg);
-
-const todayRow = async (uuid) =>
-  (await session.command('today')).documents.find((d) => d.client_uuid === uuid);
-const serverOrder = async (uuid) =>
-  (await session.server.control('orders')).orders.find((o) => o.client_uuid === uuid);
 
 // The row of an order as the tab draws it, and the chip.
 function readRow(uuid) {
@@ -42,6 +28,15 @@ function readRow(uuid) {
       pill: row?.querySelector('.pill')?.textContent.trim() ?? null,
       notes: [...(row?.querySelectorAll('.edit-refused, .settlement-pending') ?? [])]
         .map((p) => p.textContent.trim()),
+      // What the cashier chose herself, with whether it is drawn in the refusals' colour.
+      ended: [...(row?.querySelectorAll('.edit-ended') ?? [])].map((p) => {
+        const probe = document.createElement('p');
+        probe.className = 'edit-refused';
+        row.append(probe);
+        const refusalColour = getComputedStyle(probe).color;
+        probe.remove();
+        return { text: p.textContent.trim(), asRefusal: getComputedStyle(p).color === refusalColour };
+      }),
       settle: Boolean(row?.querySelector('[data-settle-order]')),
       chip: document.querySelector('#open-status')?.textContent.trim() ?? null,
     };
@@ -50,27 +45,19 @@ function readRow(uuid) {
 
 // The ledger and the chip drawn from the register's state now.
 async function redraw() {
-  await inPage(async (m) => {
+  await tab.inPage(async (m) => {
     m.uiState.status = await m.commands.status();
     await m.refreshLedger();
     m.renderApp();
   });
-  await settle();
+  await tab.settle();
 }
 
 before(async () => {
-  session = await startSession({ controlled: true, clock: true,
-                                 serverArgs: ['--cashier', `sara:pw:8:${SARA}`] });
-  page = session.page;
-  ({ idle, openOrdersTab, addLine, takeSyncedOrder } = orderTab(session));
-  await page.clock.pauseAt(Date.now() + 60_000);
-  await page.route('**/__command', answerCommand);
-  // No panel description: the register shows its local tabs.
-  await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
-    status: 503, code: 'unavailable', message: 'down', sticky: true });
-  await page.waitForSelector('#login-form');
+  tab = await startOrderTabSession();
+  ({ session, page } = tab);
   await signInWithForm(page, 'cashier', 'secret', '1234');
-  await openOrdersTab();
+  await tab.openOrdersTab();
   await quiet(page);
 });
 
@@ -80,7 +67,7 @@ after(async () => {
 });
 
 test('the kitchen marks an order ready and the customer pays before the next pull', async () => {
-  const order = await takeSyncedOrder([['چای', '1']]);
+  const order = await tab.takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
   const device = await pushingDevice(session);
   assert.equal((await device.status(uuid, 'ready')).status, 'synced');
@@ -88,16 +75,16 @@ test('the kitchen marks an order ready and the customer pays before the next pul
   // The register has not pulled the kitchen's change; the cashier takes the payment.
   await redraw();
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   const status = await session.command('sync_now');
   assert.equal(status.conflicts, 0);
   assert.notEqual(status.state, 'sync_conflict');
 
   // The server holds it settled at what was taken; the register shows it settled, nothing else.
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.equal(atServer.settled, true);
   assert.equal(atServer.total, order.total);
-  const row = await todayRow(uuid);
+  const row = await tab.todayRow(uuid);
   assert.equal(row.settled, true);
   assert.equal(row.state, 'synced');
   assert.equal(row.total, order.total);
@@ -116,7 +103,7 @@ test('the kitchen marks an order ready and the customer pays before the next pul
 });
 
 test('keeping the server\'s order asks what it gives up and ends the edit queued behind the failed one', async () => {
-  const order = await takeSyncedOrder([['چای', '1']]);
+  const order = await tab.takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
   const tea = order.total;
   const prices = Object.fromEntries((await session.command('menu')).map((i) => [i.name, i.price]));
@@ -126,14 +113,14 @@ test('keeping the server\'s order asks what it gives up and ends the edit queued
   for (const name of ['کیک', 'قهوه']) {
     await redraw();
     await page.click(`[data-edit-order="${uuid}"]`);
-    await settle();
-    await addLine(name, '1');
+    await tab.settle();
+    await tab.addLine(name, '1');
     await page.click('#submit-order');
-    await idle();
+    await tab.idle();
     await session.command('sync_now');
   }
   const held = tea + prices['کیک'] + prices['قهوه'];
-  assert.equal((await todayRow(uuid)).total, held);
+  assert.equal((await tab.todayRow(uuid)).total, held);
 
   // The press asks first, naming the lines and both totals; nothing is ended before she agrees.
   await redraw();
@@ -147,35 +134,39 @@ test('keeping the server\'s order asks what it gives up and ends the edit queued
   assert.ok(question.includes(label(tea)), question);
   await session.screenshots('order-keep-server-order-asks');
   await page.click('#keep-server-order-confirm');
-  await idle();
+  await tab.idle();
 
   // The server stops failing: nothing of the given-up lines reaches it.
   await session.server.control('reset', {});
   await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
     status: 503, code: 'unavailable', message: 'down', sticky: true });
   await session.command('sync_now');
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.equal(atServer.total, tea);
   assert.deepEqual(atServer.items.map((i) => i.name), ['چای']);
-  const row = await todayRow(uuid);
+  const row = await tab.todayRow(uuid);
   assert.equal(row.total, tea);
   assert.deepEqual(row.lines.map((l) => l.name), ['چای']);
   assert.equal(row.edit_refused, false);
   assert.equal(row.stuck_note, '');
-  assert.ok(row.server_note.startsWith('ویرایش به خواست صندوق\u200cدار کنار گذاشته شد'), row.server_note);
+  const ended = 'ویرایش به خواست صندوق\u200cدار کنار گذاشته شد';
+  assert.ok(row.ended_note.startsWith(ended), row.ended_note);
   await redraw();
   const drawn = await readRow(uuid);
   assert.ok(!drawn.notes.some((n) => n.includes('items rejected by validator')), JSON.stringify(drawn.notes));
+  // Her own choice is told in its own plain note, not among the refusals nor in their colour.
+  assert.ok(!drawn.notes.some((n) => n.includes(ended)), JSON.stringify(drawn.notes));
+  assert.deepEqual(drawn.ended, [{ text: row.ended_note, asRefusal: false }]);
 
   // Settled now, the server, the ticket and the day all hold the server's total.
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   const status = await session.command('sync_now');
   assert.equal(status.conflicts, 0);
-  assert.equal((await serverOrder(uuid)).settled, true);
-  assert.equal((await serverOrder(uuid)).total, tea);
+  assert.equal((await tab.serverOrder(uuid)).settled, true);
+  assert.equal((await tab.serverOrder(uuid)).total, tea);
   assert.equal((await session.command('receipt', { clientUuid: uuid })).charged_note, '');
-  assert.equal((await todayRow(uuid)).charged_note, '');
+  assert.equal((await tab.todayRow(uuid)).charged_note, '');
   assert.equal((await session.command('today')).charged_note, '');
   await redraw();
   await session.screenshots('order-server-order-kept');

@@ -7,18 +7,14 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startSession,
   fa,
-  inPage as runInPage,
   quiet,
-  settle as settlePage,
   signInWithForm,
 } from './support/harness.mjs';
 import { orderRowOf } from './support/local_tabs.mjs';
 import { pushingDevice } from './support/pushing_device.mjs';
-import { answerCommand, orderTab } from './support/order_tab.mjs';
+import { SARA, startOrderTabSession } from './support/order_tab.mjs';
 
-const SARA = 'سارا';
 const EDIT_HEADING = 'ویرایش سفارش';
 const EDIT_SAVED = 'ویرایش سفارش ثبت و در صف سینک قرار گرفت.';
 const LINES_CHANGED =
@@ -26,15 +22,10 @@ const LINES_CHANGED =
 const LTR = (text) => `\u2066${text}\u2069`;
 const money = (digits) => `${fa(digits)} تومان`;
 
+// The session and the order tab's helpers on it (startOrderTabSession), from before().
+let tab;
 let session;
 let page;
-let idle;
-let openOrdersTab;
-let addLine;
-let takeSyncedOrder;
-
-const settle = (rounds = 30) => settlePage(page, rounds);
-const inPage = (fn, arg) => runInPage(page, fn, arg);
 
 function readEditor() {
   return page.evaluate(() => {
@@ -51,7 +42,7 @@ function readEditor() {
 }
 
 async function clearToast() {
-  await inPage((m) => { m.uiState.toast = null; m.renderApp(); });
+  await tab.inPage((m) => { m.uiState.toast = null; m.renderApp(); });
 }
 
 async function lock() {
@@ -68,34 +59,22 @@ async function unlockAs(name, pin) {
   await quiet(page);
 }
 
-const todayRow = async (uuid) =>
-  (await session.command('today')).documents.find((d) => d.client_uuid === uuid);
-const serverOrder = async (uuid) =>
-  (await session.server.control('orders')).orders.find((o) => o.client_uuid === uuid);
 const price = async (name) => (await session.command('menu')).find((i) => i.name === name).price;
 const ticketLines = async (uuid) =>
   (await session.command('receipt', { clientUuid: uuid })).items.map((i) => [i.name, i.qty]);
 
 const readRow = (uuid) => orderRowOf(page, uuid);
 
-const reloadLedger = () => inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
+const reloadLedger = () => tab.inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
 
 before(async () => {
-  session = await startSession({ controlled: true, clock: true,
-                                 serverArgs: ['--cashier', `sara:pw:8:${SARA}`] });
-  page = session.page;
-  ({ idle, openOrdersTab, addLine, takeSyncedOrder } = orderTab(session));
-  await page.clock.pauseAt(Date.now() + 60_000);
-  await page.route('**/__command', answerCommand);
-  // No panel description: the register shows its local tabs.
-  await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
-    status: 503, code: 'unavailable', message: 'down', sticky: true });
-  await page.waitForSelector('#login-form');
+  tab = await startOrderTabSession();
+  ({ session, page } = tab);
   await signInWithForm(page, 'sara', 'pw', '5678');
   await lock();
   await page.click('#show-login');
   await signInWithForm(page, 'cashier', 'secret', '1234');
-  await openOrdersTab();
+  await tab.openOrdersTab();
 });
 
 after(async () => {
@@ -108,10 +87,10 @@ after(async () => {
 async function saveEditTheServerFails(uuid, line) {
   await session.server.control('operation', { type: 'order.update', status: 'failed' });
   await page.click(`[data-edit-order="${uuid}"]`);
-  await settle();
-  await addLine(...line);
+  await tab.settle();
+  await tab.addLine(...line);
   await page.click('#submit-order');
-  await idle();
+  await tab.idle();
   await session.command('sync_now');
 }
 
@@ -120,23 +99,23 @@ async function saveEditTheServerFails(uuid, line) {
 async function colleagueSavesOverOpenEdit(order, mine, hers) {
   const uuid = order.client_uuid;
   await page.click(`[data-edit-order="${uuid}"]`);
-  await settle();
+  await tab.settle();
   assert.equal((await readEditor()).heading, `${EDIT_HEADING} ${LTR(order.local_number)}`);
-  await addLine(...mine);
+  await tab.addLine(...mine);
   await lock();
   await unlockAs(SARA, '5678');
-  await openOrdersTab();
+  await tab.openOrdersTab();
   await page.click(`[data-edit-order="${uuid}"]`);
-  await settle();
-  await addLine(...hers);
+  await tab.settle();
+  await tab.addLine(...hers);
   await page.click('#submit-order');
-  await idle();
+  await tab.idle();
   assert.equal((await readEditor()).toast?.text, EDIT_SAVED);
   await lock();
 }
 
 test('a save over the order a colleague changed since the editor opened is refused', async () => {
-  const order = await takeSyncedOrder([['قهوه', '1']]);
+  const order = await tab.takeSyncedOrder([['قهوه', '1']]);
   const uuid = order.client_uuid;
 
   // Test Cashier opens the edit, adds a cake and locks without saving; Sara adds two teas.
@@ -145,12 +124,12 @@ test('a save over the order a colleague changed since the editor opened is refus
 
   // Test Cashier comes back to her editor and saves: refused, naming the change; her lines stay.
   await unlockAs('Test Cashier', '1234');
-  await openOrdersTab();
+  await tab.openOrdersTab();
   let editor = await readEditor();
   assert.deepEqual(editor.lines, [['قهوه', fa('1')], ['کیک', fa('1')]]);
   await clearToast();
   await page.click('#submit-order');
-  await idle();
+  await tab.idle();
   editor = await readEditor();
   assert.deepEqual(editor.toast, { text: LINES_CHANGED, error: true });
   assert.deepEqual(editor.lines, [['قهوه', fa('1')], ['کیک', fa('1')]]);
@@ -158,11 +137,11 @@ test('a save over the order a colleague changed since the editor opened is refus
   await session.screenshots('order-edit-over-a-newer-order');
 
   // Sara's lines stand: the today answer, the ticket and, after a sync, the server.
-  const row = await todayRow(uuid);
+  const row = await tab.todayRow(uuid);
   assert.deepEqual(row.lines.map((l) => l.name), saras.map(([n]) => n));
   assert.deepEqual(await ticketLines(uuid), saras);
   await session.command('sync_now');
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.deepEqual(atServer.items.map((i) => [i.name, i.qty]), saras);
   assert.equal(row.total_label, money(Number(atServer.total).toLocaleString('en-US')));
   assert.equal(atServer.total, (await price('قهوه')) + 2 * (await price('چای')));
@@ -170,29 +149,29 @@ test('a save over the order a colleague changed since the editor opened is refus
   // The editor now stands on the newer order: a second save is the cashier's knowing choice.
   await clearToast();
   await page.click('#submit-order');
-  await idle();
+  await tab.idle();
   assert.equal((await readEditor()).toast?.text, EDIT_SAVED);
 });
 
 test('an edit the server answered "failed" reaches it before the settle made after it', async () => {
-  const order = await takeSyncedOrder([['قهوه', '1']]);
+  const order = await tab.takeSyncedOrder([['قهوه', '1']]);
   const uuid = order.client_uuid;
   await saveEditTheServerFails(uuid, ['کیک', '1']);
 
   // Settled at the edited total while the edit waits; the server fails the edit once more.
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   await session.server.control('operation', { type: 'order.update', status: 'failed' });
   await session.command('sync_now');
-  assert.equal((await serverOrder(uuid)).settled, false, 'the settle overtook the edit');
+  assert.equal((await tab.serverOrder(uuid)).settled, false, 'the settle overtook the edit');
 
   // The next sync sends the edit, then the settle: every view holds what was charged.
   await session.command('sync_now');
   const charged = (await price('قهوه')) + (await price('کیک'));
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.equal(atServer.settled, true);
   assert.equal(atServer.total, charged);
-  const row = await todayRow(uuid);
+  const row = await tab.todayRow(uuid);
   assert.equal(row.total_label, money(charged.toLocaleString('en-US')));
   assert.equal(row.state, 'synced');
   assert.equal(row.pending_settlement, false);
@@ -202,24 +181,24 @@ test('an edit the server answered "failed" reaches it before the settle made aft
 });
 
 test('a refused edit\'s issue names its order in Latin digits and what the edit asked', async () => {
-  const order = await takeSyncedOrder([['چای', '1']]);
+  const order = await tab.takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
   await session.server.control('operation', { type: 'order.update', status: 'conflict',
     conflict_type: 'version_mismatch' });
   await page.click(`[data-edit-order="${uuid}"]`);
-  await settle();
-  await addLine('کیک', '2');
+  await tab.settle();
+  await tab.addLine('کیک', '2');
   await page.click('#submit-order');
-  await idle();
+  await tab.idle();
   await session.command('sync_now');
 
   // The register holds the server's order; the ledger's issue card names what was asked.
   const tea = await price('چای');
   const asked = tea + 2 * (await price('کیک'));
-  assert.equal((await todayRow(uuid)).total_label, money(tea.toLocaleString('en-US')));
-  assert.equal((await serverOrder(uuid)).total, tea);
+  assert.equal((await tab.todayRow(uuid)).total_label, money(tea.toLocaleString('en-US')));
+  assert.equal((await tab.serverOrder(uuid)).total, tea);
   // The page reads the ledger again as after any sync it runs.
-  await inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
+  await tab.inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
   await page.click('.tabs [data-view="history"]');
   await page.waitForSelector('.ledger .issues-card .issue-row');
   const subjects = await page.evaluate(() =>
@@ -229,44 +208,44 @@ test('a refused edit\'s issue names its order in Latin digits and what the edit 
   assert.ok(subject.startsWith(`سفارش ${LTR(order.local_number)}، ${money(asked.toLocaleString('en-US'))}`),
     subject);
   await session.screenshots('order-refused-edit-issue');
-  await openOrdersTab();
+  await tab.openOrdersTab();
   // Settled on the server's order, the conflict ends with the settle the server accepted.
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   assert.equal((await session.command('sync_now')).conflicts, 0);
 });
 
 test('a conflict ends once the order went on from the server\'s version', async () => {
-  const order = await takeSyncedOrder([['چای', '1']]);
+  const order = await tab.takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
   await session.server.control('operation', { type: 'order.update', status: 'conflict',
     conflict_type: 'version_mismatch' });
   await page.click(`[data-edit-order="${uuid}"]`);
-  await settle();
-  await addLine('قهوه', '1');
+  await tab.settle();
+  await tab.addLine('قهوه', '1');
   await page.click('#submit-order');
-  await idle();
+  await tab.idle();
   assert.equal((await session.command('sync_now')).state, 'sync_conflict');
 
   // Settled on the server's order and synced: the row, the ticket, the report and the chip
   // follow the accepted settle.
-  await inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
+  await tab.inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   const status = await session.command('sync_now');
   assert.equal(status.state, 'online_synced');
   assert.equal(status.conflicts, 0);
-  const row = await todayRow(uuid);
+  const row = await tab.todayRow(uuid);
   assert.equal(row.state, 'synced');
   assert.equal(row.pending_settlement, false);
   assert.equal(row.total_label, money((await price('چای')).toLocaleString('en-US')));
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.equal(atServer.settled, true);
   assert.equal(atServer.total, await price('چای'));
   assert.equal((await session.command('receipt', { clientUuid: uuid })).pending_sync, false);
   assert.equal((await session.command('offline_report')).documents_conflict, 0);
-  await inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
-  await settle();
+  await tab.inPage(async (m) => { await m.refreshLedger(); m.renderApp(); });
+  await tab.settle();
   const shown = await page.evaluate((id) => {
     const row = [...document.querySelectorAll('.order-row')]
       .find((r) => r.querySelector(`[data-print="${id}"]`));
@@ -329,11 +308,11 @@ test('a menu item\'s copy comes back to the server\'s while the cashier keeps ch
   const atServer = (await session.server.control('menu')).menu.find((i) => i.id === cake.id);
   assert.equal(atServer.price, 140000);
   assert.equal((await local()).version, atServer.version);
-  await openOrdersTab();
+  await tab.openOrdersTab();
 });
 
 test('a save refused for the app\'s version leaves the editor on the version it opened', async () => {
-  const order = await takeSyncedOrder([['چای', '1']]);
+  const order = await tab.takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
 
   // Test Cashier opens the edit, adds a coffee and locks without saving; Sara adds two cakes.
@@ -344,10 +323,10 @@ test('a save refused for the app\'s version leaves the editor on the version it 
   await session.server.control('settings', { min_app_version: '99.0.0' });
   await unlockAs('Test Cashier', '1234');
   await session.command('heartbeat');
-  await openOrdersTab();
+  await tab.openOrdersTab();
   await clearToast();
   await page.click('#submit-order');
-  await idle();
+  await tab.idle();
   let editor = await readEditor();
   assert.equal(editor.toast?.error, true);
   assert.match(editor.toast.text, /^نسخهٔ این برنامه قدیمی است/);
@@ -359,43 +338,43 @@ test('a save refused for the app\'s version leaves the editor on the version it 
   await session.command('heartbeat');
   await clearToast();
   await page.click('#submit-order');
-  await idle();
+  await tab.idle();
   editor = await readEditor();
   assert.deepEqual(editor.toast, { text: LINES_CHANGED, error: true });
   assert.deepEqual(editor.lines, [['چای', fa('1')], ['قهوه', fa('1')]]);
   const total = (await price('چای')) + 2 * (await price('کیک'));
-  const row = await todayRow(uuid);
+  const row = await tab.todayRow(uuid);
   assert.deepEqual(row.lines.map((l) => [l.name, l.qty]), saras);
   assert.equal(row.total_label, money(total.toLocaleString('en-US')));
   assert.deepEqual((await readRow(uuid)).lines, saras.map(([n, q]) => `${n} × ${fa(String(q))}`));
   assert.deepEqual(await ticketLines(uuid), saras);
   await session.command('sync_now');
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.deepEqual(atServer.items.map((i) => [i.name, i.qty]), saras);
   assert.equal(atServer.total, total);
   await page.click('#cancel-order-edit');
 });
 
 test('an order another device changed at the server is shown, printed and settled as the server holds it', async () => {
-  const order = await takeSyncedOrder([['چای', '1']]);
+  const order = await tab.takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
   const device = await pushingDevice(session);
   const pushed = await device.update(uuid, [['چای', 1], ['کیک', 2]]);
   assert.equal(pushed.status, 'synced');
   const total = (await price('چای')) + 2 * (await price('کیک'));
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.equal(atServer.total, total);
 
   // After a sync the row, the today answer and the ticket hold the server's order.
   await session.command('sync_now');
   await reloadLedger();
-  await settle();
+  await tab.settle();
   const both = [['چای', 1], ['کیک', 2]];
   const shown = await readRow(uuid);
   assert.ok(shown.total.endsWith(money(total.toLocaleString('en-US'))), shown.total);
   assert.deepEqual(shown.lines, both.map(([n, q]) => `${n} × ${fa(String(q))}`));
   assert.deepEqual(shown.notes, []);
-  const row = await todayRow(uuid);
+  const row = await tab.todayRow(uuid);
   assert.equal(row.total, total);
   assert.equal(row.state, 'synced');
   assert.deepEqual(await ticketLines(uuid), both);
@@ -404,14 +383,14 @@ test('an order another device changed at the server is shown, printed and settle
   // Settled at the total shown, on the server's version: the server takes it, no conflict.
   await clearToast();
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   const status = await session.command('sync_now');
   assert.equal(status.conflicts, 0);
   assert.equal(status.state, 'online_synced');
-  const settled = await serverOrder(uuid);
+  const settled = await tab.serverOrder(uuid);
   assert.equal(settled.settled, true);
   assert.equal(settled.total, total);
-  const after = await todayRow(uuid);
+  const after = await tab.todayRow(uuid);
   assert.equal(after.settled, true);
   assert.equal(after.total, total);
   await reloadLedger();
@@ -419,7 +398,7 @@ test('an order another device changed at the server is shown, printed and settle
 });
 
 test('a settle pressed on a total the row no longer holds is refused, and the row shows the new one', async () => {
-  const order = await takeSyncedOrder([['چای', '1']]);
+  const order = await tab.takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
   const tea = await price('چای');
   // The row shows the tea's total; another device adds a coffee; a sync brings it before the
@@ -430,25 +409,25 @@ test('a settle pressed on a total the row no longer holds is refused, and the ro
   const total = tea + (await price('قهوه'));
   await clearToast();
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   const toast = (await readEditor()).toast;
   assert.equal(toast?.error, true);
   assert.equal(toast.text, `مبلغ این سفارش پس از نمایش تغییر کرده و اکنون ${money(total.toLocaleString('en-US'))} است؛ مبلغ تازه را ببینید و دوباره تسویه کنید.`);
-  assert.equal((await todayRow(uuid)).settled, false);
+  assert.equal((await tab.todayRow(uuid)).settled, false);
   assert.ok((await readRow(uuid)).total.endsWith(money(total.toLocaleString('en-US'))));
   // The next press carries the total now shown and is taken.
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   await session.command('sync_now');
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.equal(atServer.settled, true);
   assert.equal(atServer.total, total);
 });
 
 test('the panel changing an order the register recorded is a second writer the register follows', async () => {
-  const order = await takeSyncedOrder([['چای', '1']]);
+  const order = await tab.takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
-  const { id } = await serverOrder(uuid);
+  const { id } = await tab.serverOrder(uuid);
   const tea = await price('چای');
   const coffee = await price('قهوه');
   // The management panel, through this register's relay, gives the order two coffees.
@@ -456,17 +435,17 @@ test('the panel changing an order the register recorded is a second writer the r
   await session.command('panel_request', { method: 'POST', path: `/orders/${id}/items`,
                                            body: { order_id: id, items } });
   const total = tea + 2 * coffee;
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.equal(atServer.total, total);
   assert.equal(atServer.version, '2');
 
   // The register follows: the row, the today answer, the ticket.
   await session.command('sync_now');
   await reloadLedger();
-  await settle();
+  await tab.settle();
   const both = [['چای', 1], ['قهوه', 2]];
   assert.deepEqual((await readRow(uuid)).lines, both.map(([n, q]) => `${n} × ${fa(String(q))}`));
-  assert.equal((await todayRow(uuid)).total, total);
+  assert.equal((await tab.todayRow(uuid)).total, total);
   assert.deepEqual(await ticketLines(uuid), both);
 
   const listed = (await session.command('panel_request', { method: 'POST', path: '/orders', body: {} }))
@@ -475,9 +454,9 @@ test('the panel changing an order the register recorded is a second writer the r
 
   // Settled at that total on the panel's version: taken, and the panel no longer lists it open.
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   assert.equal((await session.command('sync_now')).conflicts, 0);
-  const settledAtServer = await serverOrder(uuid);
+  const settledAtServer = await tab.serverOrder(uuid);
   assert.equal(settledAtServer.settled, true);
   assert.equal(settledAtServer.total, total);
   const open = await session.command('panel_request', { method: 'POST', path: '/orders', body: {} });
@@ -486,20 +465,20 @@ test('the panel changing an order the register recorded is a second writer the r
 });
 
 test('what was taken for an order whose edit the server refused is told on the reprint, the day and the offline report', async () => {
-  const order = await takeSyncedOrder([['چای', '1']]);
+  const order = await tab.takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
   // The edit adding a cake fails once; the order is settled at the edited total meanwhile.
   await saveEditTheServerFails(uuid, ['کیک', '1']);
   await reloadLedger();
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   // Sent again, the edit is refused: the register holds the server's order, settled at its total.
   await session.server.control('operation', { type: 'order.update', status: 'conflict',
     conflict_type: 'version_mismatch' });
   await session.command('sync_now');
   const tea = await price('چای');
   const taken = tea + (await price('کیک'));
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.equal(atServer.settled, true);
   assert.equal(atServer.total, tea);
 
@@ -516,7 +495,7 @@ test('what was taken for an order whose edit the server refused is told on the r
 
   // The today tab says it beside its figures and on the order's line.
   await reloadLedger();
-  await inPage(async (m) => { m.uiState.report = await m.commands.offlineReport(); m.renderApp(); });
+  await tab.inPage(async (m) => { m.uiState.report = await m.commands.offlineReport(); m.renderApp(); });
   await page.click('.tabs [data-view="history"]');
   await page.waitForSelector('.ledger');
   const said = await page.evaluate(() => ({
@@ -528,33 +507,33 @@ test('what was taken for an order whose edit the server refused is told on the r
   assert.ok(said.line.includes(perOrder), JSON.stringify(said.line));
   assert.equal(said.report, report.charged_note);
   await session.screenshots('order-taken-beside-the-server-figure');
-  await openOrdersTab();
+  await tab.openOrdersTab();
 });
 
 test('a settle held behind an edit the server keeps failing says so, and the cashier can end it keeping the server\'s order', async () => {
-  const order = await takeSyncedOrder([['چای', '1']]);
+  const order = await tab.takeSyncedOrder([['چای', '1']]);
   const uuid = order.client_uuid;
   // The server answers every edit of lines "failed" from now on.
   await session.server.control('operation', { type: 'order.update', status: 'failed',
     message: 'سرور در دسترس نیست', sticky: true });
   await page.click(`[data-edit-order="${uuid}"]`);
-  await settle();
-  await addLine('کیک', '1');
+  await tab.settle();
+  await tab.addLine('کیک', '1');
   await page.click('#submit-order');
-  await idle();
+  await tab.idle();
   await reloadLedger();
   await page.click(`[data-settle-order="${uuid}"]`);
-  await idle();
+  await tab.idle();
   await session.command('sync_now');
   await session.command('sync_now');
   const tea = await price('چای');
   const taken = tea + (await price('کیک'));
-  assert.equal((await serverOrder(uuid)).settled, false, 'the settle waits behind the edit');
+  assert.equal((await tab.serverOrder(uuid)).settled, false, 'the settle waits behind the edit');
 
   // The row and the issue say the payment has not reached the server, and why.
   await reloadLedger();
-  await settle();
-  const row = await todayRow(uuid);
+  await tab.settle();
+  const row = await tab.todayRow(uuid);
   assert.ok(row.stuck_note.startsWith('پرداخت این سفارش هنوز به سرور نرسیده است'), row.stuck_note);
   assert.ok(row.stuck_note.includes('سرور در دسترس نیست'), row.stuck_note);
   const held = await readRow(uuid);
@@ -572,21 +551,25 @@ test('a settle held behind an edit the server keeps failing says so, and the cas
   await clearToast();
   await page.click(`[data-keep-server-order="${uuid}"]`);
   await page.click('#keep-server-order-confirm');
-  await idle();
+  await tab.idle();
   assert.equal((await readEditor()).toast?.error, false);
   const status = await session.command('sync_now');
-  const atServer = await serverOrder(uuid);
+  const atServer = await tab.serverOrder(uuid);
   assert.equal(atServer.settled, true);
   assert.equal(atServer.total, tea);
-  const after = await todayRow(uuid);
+  const after = await tab.todayRow(uuid);
   assert.equal(after.stuck_note, '');
   assert.equal(after.total, tea);
   assert.equal(after.charged_note, `برای این سفارش ${money(taken.toLocaleString('en-US'))} دریافت شد؛ سرور آن را با مبلغ ${money(tea.toLocaleString('en-US'))} نگه می\u200cدارد.`);
   assert.equal((await session.command('receipt', { clientUuid: uuid })).charged_note, after.charged_note);
   assert.equal(status.conflicts, 0);
-  await inPage(async (m) => { m.uiState.status = await m.commands.status(); m.renderApp(); });
+  await tab.inPage(async (m) => { m.uiState.status = await m.commands.status(); m.renderApp(); });
   await reloadLedger();
-  assert.ok(!(await readRow(uuid)).chip.includes('ناموفق'));
+  const kept = await readRow(uuid);
+  assert.ok(!kept.chip.includes('ناموفق'));
+  // Her own choice is told in its plain note, not among the server's notes and refusals.
+  assert.deepEqual(kept.ended, [after.ended_note]);
+  assert.ok(after.ended_note !== '' && !kept.notes.includes(after.ended_note), JSON.stringify(kept));
   await session.server.control('reset', {});
   await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
     status: 503, code: 'unavailable', message: 'down', sticky: true });

@@ -2,15 +2,19 @@
 // browser host and the test server's panel fixture: a custom line and the menu's line of the same
 // name stay two lines at their own prices; a pending order's custom line is sent back as custom
 // when the order is changed; an order completed directly stays in the open list with its
-// settlement until it is settled; offline, a local order's card offers no line removal, which
+// settlement until it is settled; a pending order taken in for a change shows the discounts the
+// server holds at the total its card shows, and the change keeps them; offline, a local order's card offers no line removal, which
 // needs the server.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { inPage, money } from './support/harness.mjs';
-import { panelSuite, openOfflinePanelSession } from './support/panel_session.mjs';
+import {
+  panelSuite, openOfflinePanelSession, orderOf, secondDevice,
+} from './support/panel_session.mjs';
 
 const CAKE = 'کیک';
 const TEA = 'چای';
+const COFFEE = 'قهوه';
 const SETTLED_TOAST = 'تسویه ثبت شد.';
 const COMPLETED = 'تکمیل\u200cشده';
 const SETTLED = 'تسویه\u200cشده';
@@ -123,6 +127,53 @@ describe('online, on the panel fixture', () => {
     const changed = (await server.control('panel/state')).orders.find((o) => o.id === order.id);
     assert.deepEqual(changed.items.map((line) => [line.name, line.custom === true]),
                      [['کیک تولد', true], [TEA, false]]);
+  });
+
+  test('a pending order taken in for a change shows the discounts the server holds at its card\'s total, and the change keeps them', async () => {
+    const device = await secondDevice(server);
+    const coffee = (f) => f.click(`.product-row[data-add="${COFFEE}"]`);
+    // [what the change does, the lines the server then holds with their discounts' amounts,
+    // its total]. The order holds tea × 2 and a cake, 30,000 off the cake and 10% off the order:
+    // (90,000 + 120,000 − 30,000) less 10% is 162,000.
+    const cases = [
+      ['a coffee added', [coffee], [[TEA, 2, 0], [CAKE, 1, 30000], [COFFEE, 1, 0]], 243000],
+      // The cake moves up a line: its discount goes with it.
+      ['the tea before the cake removed, a coffee added', [(f) => f.click('[data-cart-remove="0"]'), coffee],
+       [[CAKE, 1, 30000], [COFFEE, 1, 0]], 162000],
+      ['the cake raised to two', [(f) => f.click('[data-cart-inc="1"]')],
+       [[TEA, 2, 0], [CAKE, 2, 30000]], 270000],
+    ];
+    for (const [label, steps, lines, total] of cases) {
+      await server.control('panel/reset', {});
+      await device.post('/orders/3001/items/1/discount',
+                        { order_id: 3001, item_index: 1, discount_type: 'amount', discount_value: 30000 });
+      await device.post('/orders/3001/discount',
+                        { order_id: 3001, discount_type: 'percent', discount_value: 10 });
+      await inPage(page, async (m) => {
+        const panel = m.currentPanel();
+        await panel.orders.load();
+        panel.view = 'orders';
+        m.renderApp();
+      });
+      await flow.settled();
+      const card = await flow.text('.panel-view [data-order-card="3001"] .order-total strong');
+      assert.equal(card, money('162,000'), label);
+      await flow.click('.panel-view [data-order-card="3001"] [data-edit]');
+      const opened = await readCart(page);
+      assert.equal(opened.total, card, label);
+      assert.deepEqual(opened.rows[1], [`${CAKE} ${money('120,000')}`, '۱', money('120,000') + money('90,000')],
+                       label);
+      if (label === cases[0][0]) await session.screenshots('panel-order-editor-discounts');
+      for (const step of steps) await step(flow);
+      const shown = (await readCart(page)).total;
+      await flow.click('#panel-submit-order');
+      const held = await orderOf(server, 3001);
+      const cut = (index) => held.item_discounts.find((entry) => entry.item_index === index)?.amount ?? 0;
+      assert.deepEqual(held.items.map((line, index) => [line.name, line.qty, cut(index)]), lines, label);
+      assert.deepEqual([held.discount?.type, held.discount?.value], ['percent', 10], label);
+      assert.equal(held.total_price, total, label);
+      assert.equal(shown, money(total.toLocaleString('en-US')), label);
+    }
   });
 
   test('an order completed directly stays open with its settlement until it is settled', async () => {

@@ -13,6 +13,7 @@
 #include "core/receipt_text.h"
 #include "order_edits.h"
 #include "printing/printable_receipt.h"
+#include "server_order_fixture.h"
 #include "service/daily_report.h"
 #include "service/local_orders.h"
 #include "service/printable_receipt_builder.h"
@@ -20,7 +21,6 @@
 #include "service/sync_issues.h"
 #include "service/sync_run.h"
 #include "storage/menu_store.h"
-#include "sync_fixture.h"
 #include "time_util/time_util.h"
 
 namespace zelkor::sync_test {
@@ -29,40 +29,12 @@ namespace {
 using service_test::edit_as_opened;
 using service_test::settle_as_shown;
 
-// The test server's seed menu.
-constexpr std::int64_t kTeaPrice = 45000;
-constexpr std::int64_t kCoffeePrice = 90000;
-constexpr std::int64_t kCakePrice = 120000;
-const std::string kTea = "چای";
-const std::string kCoffee = "قهوه";
-const std::string kCake = "کیک";
-
-class OrderFollowTest : public SyncTest {
+class OrderFollowTest : public ServerOrderTest {
  protected:
-  void SetUp() override {
-    SyncTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(login());
-    sync();
-  }
-
-  StatusView sync() {
-    auto view = run_sync(*state_);
-    EXPECT_TRUE(view) << app_error_text(view.error());
-    return view ? *view : StatusView{};
-  }
-
   std::string create(const std::vector<InvoiceLine>& lines) {
     auto made = create_local_order(*state_, "", lines, "");
     EXPECT_TRUE(made) << app_error_text(made.error());
     return made ? made->client_uuid : std::string();
-  }
-
-  ts::ServerOrder at_server(const std::string& uuid) {
-    for (const auto& order : server_->orders()) {
-      if (order.client_uuid == uuid) return order;
-    }
-    ADD_FAILURE() << "the server has no order " << uuid;
-    return {};
   }
 
   // Another writer changes the order's lines at the server, as a push of "order.update" on the
@@ -89,18 +61,6 @@ class OrderFollowTest : public SyncTest {
       order.payload.erase("items");
     }
     return server_->put_order(order);
-  }
-
-  DocumentSummary row(const std::string& uuid) {
-    auto today = build_daily_report(*state_);
-    EXPECT_TRUE(today);
-    if (today) {
-      for (const auto& doc : today->documents) {
-        if (doc.client_uuid == uuid) return doc;
-      }
-    }
-    ADD_FAILURE() << "no row " << uuid;
-    return {};
   }
 
   std::vector<std::pair<std::string, double>> lines_of(const DocumentSummary& doc) {

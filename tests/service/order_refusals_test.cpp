@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "order_edits.h"
+#include "server_order_fixture.h"
 #include "service/daily_report.h"
 #include "service/local_orders.h"
 #include "service/offline_report.h"
@@ -18,7 +19,6 @@
 #include "service/service_texts.h"
 #include "service/sync_issues.h"
 #include "service/sync_run.h"
-#include "sync_fixture.h"
 #include "time_util/time_util.h"
 
 namespace zelkor::sync_test {
@@ -26,11 +26,6 @@ namespace {
 
 using service_test::edit_as_opened;
 using service_test::settle_as_shown;
-
-constexpr std::int64_t kTeaPrice = 45000;
-constexpr std::int64_t kCakePrice = 120000;
-const std::string kTea = "چای";
-const std::string kCake = "کیک";
 
 // What the table expects once the register's operation was pushed, refused and judged again.
 struct Outcome {
@@ -61,7 +56,8 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
 
-class OrderRefusalsTest : public SyncTest, public ::testing::WithParamInterface<RefusalCase> {
+class OrderRefusalsTest : public ServerOrderTest,
+                          public ::testing::WithParamInterface<RefusalCase> {
  public:
   ts::TestServer& server() { return *server_; }
   AppState& app() { return *state_; }
@@ -81,38 +77,6 @@ class OrderRefusalsTest : public SyncTest, public ::testing::WithParamInterface<
   }
 
  protected:
-  void SetUp() override {
-    SyncTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(login());
-    sync();
-  }
-
-  StatusView sync() {
-    auto view = run_sync(*state_);
-    EXPECT_TRUE(view) << app_error_text(view.error());
-    return view ? *view : StatusView{};
-  }
-
-  ts::ServerOrder at_server(const std::string& uuid) {
-    for (const auto& order : server_->orders()) {
-      if (order.client_uuid == uuid) return order;
-    }
-    ADD_FAILURE() << "the server has no order " << uuid;
-    return {};
-  }
-
-  DocumentSummary row(const std::string& uuid) {
-    auto today = build_daily_report(*state_);
-    EXPECT_TRUE(today);
-    if (today) {
-      for (const auto& doc : today->documents) {
-        if (doc.client_uuid == uuid) return doc;
-      }
-    }
-    ADD_FAILURE() << "no row " << uuid;
-    return {};
-  }
-
   int settle_pushes(const std::string& uuid) {
     int pushes = 0;
     for (const auto& op : server_->pushed_operations()) {
@@ -364,7 +328,10 @@ TEST_F(KeepServerOrderTest, EndsTheEditsQueuedBehindTheFailedOne) {
   EXPECT_EQ(shown.total, kTeaPrice);
   EXPECT_FALSE(shown.edit_refused);
   EXPECT_EQ(shown.stuck_note, "");
-  EXPECT_EQ(shown.server_note.rfind(std::string(kOrderEditEndedText), 0), 0u) << shown.server_note;
+  // Her own choice, told apart from what the server did.
+  EXPECT_EQ(shown.ended_note.rfind(std::string(kOrderEditEndedText), 0), 0u) << shown.ended_note;
+  EXPECT_EQ(shown.server_note.find(std::string(kOrderEditEndedText)), std::string::npos)
+      << shown.server_note;
 
   server_->clear_scripts();
   EXPECT_EQ(sync().state, SyncState::online_synced);

@@ -148,12 +148,13 @@ TEST(ViewRecords, EveryRecordListsItsMembersInOrder) {
                                       "expense_total_label", "offline_amount_label", "documents",
                                       "charged_note"}));
   EXPECT_EQ(keys_of(day["documents"][0].dump()),
-            (std::vector<std::string>{"client_uuid", "local_number", "kind", "table_number",
-                                      "total_label", "state", "time_label", "server_id", "status",
-                                      "status_label", "settled", "pending_settlement",
-                                      "edit_refused", "lines", "revision", "charged_note", "total",
-                                      "server_note", "lines_missing", "stuck_note",
-                                      "keep_question"}));
+            (std::vector<std::string>{
+                "client_uuid",   "local_number", "kind",          "table_number",
+                "total_label",   "state",        "time_label",    "server_id",
+                "status",        "status_label", "settled",       "pending_settlement",
+                "edit_refused",  "lines",        "revision",      "charged_note",
+                "total",         "server_note",  "lines_missing", "stuck_note",
+                "keep_question", "ended_note"}));
   EXPECT_TRUE(day["documents"][0]["table_number"].is_null());
   EXPECT_EQ(
       day["documents"][0]["lines"][0].dump(),

@@ -199,6 +199,37 @@ test('the charges preview: fee by scope and takeaway, tax on subtotal plus fee, 
   assert.deepEqual([12.345, '7.5', 101, -1, 'abc', null].map(previewPercent), [12.35, 7.5, 100, 0, 0, 0]);
 });
 
+test('the charges preview of an order taken in for a change takes off the discounts the server holds', () => {
+  const tea = { price: 45000, qty: 2 };
+  const cake = (discount) => ({ price: 120000, qty: 1, discount });
+  const none = { service_fee_enabled: false, vat_enabled: false };
+  const cases = [
+    // [cart, the order's discount, finance, lines' discounts, order's discount, shown, total]
+    [[tea, cake({ type: 'amount', value: 30000 })], { type: 'percent', value: 10 }, none,
+     30000, 18000, true, 162000],
+    [[tea, cake({ type: 'percent', value: 25 })], null, none, 30000, 0, true, 180000],
+    [[tea, cake(null)], { type: 'amount', value: 5000 }, none, 0, 5000, true, 205000],
+    [[tea, cake(null)], { type: 'permanent', percent: 50 }, null, 0, 105000, true, 105000],
+    // Never past what is left: an amount over the line takes the line, over the order the order.
+    [[cake({ type: 'amount', value: 500000 })], { type: 'amount', value: 10 }, none,
+     120000, 0, true, 0],
+    [[tea], { type: 'amount', value: 500000 }, none, 0, 90000, true, 0],
+    // Only an amount known: that amount.
+    [[cake({ amount: 20000 })], null, none, 0, 0, false, 120000],
+    [[cake({ type: 'amount', amount: 20000 })], null, none, 20000, 0, true, 100000],
+    // The fee and the tax are reckoned on what the discounts leave.
+    [[tea, cake({ type: 'amount', value: 30000 })], { type: 'percent', value: 10 },
+     { service_fee_enabled: true, service_fee_percent: 10, vat_enabled: true, vat_percent: 10 },
+     30000, 18000, true, 196020],
+    [[], { type: 'percent', value: 10 }, none, 0, 0, false, 0],
+  ];
+  for (const [cart, discount, finance, lines, order, shown, total] of cases) {
+    const p = chargesPreview(finance, cart, false, discount);
+    assert.deepEqual([p.lineDiscounts, p.orderDiscount, p.shown, p.total],
+                     [lines, order, shown, total], JSON.stringify([cart, discount, finance]));
+  }
+});
+
 const panelStub = (table = 'میز') => ({
   bootstrap: { business: { name: 'کافه <ب>' }, user: { name: 'سارا' } },
   word: (key) => (key === 'table' ? table : ''),

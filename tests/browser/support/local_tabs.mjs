@@ -105,8 +105,9 @@ export async function recordDrawnTexts(target) {
   });
 }
 
-// The row of order `uuid` as the orders tab draws it: its total line, its lines, its notes, and
-// the status chip.
+// The row of order `uuid` as the orders tab draws it: its total line, its lines, its notes (the
+// server's and the refusals'), the plain note of edits the cashier ended herself, and the status
+// chip.
 export function orderRowOf(page, uuid) {
   return page.evaluate((id) => {
     const row = [...document.querySelectorAll('.order-row')]
@@ -115,6 +116,7 @@ export function orderRowOf(page, uuid) {
       total: row?.querySelector(':scope > .muted')?.textContent.replace(/\s+/g, ' ').trim() ?? null,
       lines: [...(row?.querySelectorAll('.order-lines li') ?? [])].map((li) => li.textContent),
       notes: [...(row?.querySelectorAll('.edit-refused') ?? [])].map((p) => p.textContent),
+      ended: [...(row?.querySelectorAll('.edit-ended') ?? [])].map((p) => p.textContent),
       chip: document.querySelector('#open-status')?.textContent.trim() ?? null,
     };
   }, uuid);

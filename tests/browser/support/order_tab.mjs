@@ -1,9 +1,35 @@
 // The local orders tab as the order flows drive it, for one session: answerCommand (routed on
 // "__command": every print goes to a printer that takes the job, the machine has none), idle()
-// (the page's sends are answered), openOrdersTab(), addLine(name, qty) in the editor, and
-// takeSyncedOrder(lines) (an order recorded through a fresh editor and synced; its today row).
+// (the page's sends are answered), openOrdersTab(), addLine(name, qty) in the editor,
+// takeSyncedOrder(lines) (an order recorded through a fresh editor and synced; its today row),
+// todayRow(uuid) and serverOrder(uuid); and startOrderTabSession, the session those flows open.
 import assert from 'node:assert/strict';
-import { inPage, settle } from './harness.mjs';
+import { inPage, settle, startSession } from './harness.mjs';
+
+// A second cashier the server knows, beside "cashier": Sara, password "pw", PIN "5678".
+export const SARA = 'سارا';
+
+// A session of the register's local tabs for the order flows: the test server controlled (with
+// Sara as a second cashier), the page's clock paused, every print taken, no panel description;
+// the page waits on its login form. Gives the session with orderTab's helpers, and settle(rounds)
+// and inPage(fn, arg) on its page.
+export async function startOrderTabSession() {
+  const session = await startSession({ controlled: true, clock: true,
+                                       serverArgs: ['--cashier', `sara:pw:8:${SARA}`] });
+  const { page } = session;
+  await page.clock.pauseAt(Date.now() + 60_000);
+  await page.route('**/__command', answerCommand);
+  await session.server.control('script', { endpoint: 'panel_bootstrap', action: 'refuse',
+    status: 503, code: 'unavailable', message: 'down', sticky: true });
+  await page.waitForSelector('#login-form');
+  return {
+    session,
+    page,
+    settle: (rounds = 30) => settle(page, rounds),
+    inPage: (fn, arg) => inPage(page, fn, arg),
+    ...orderTab(session),
+  };
+}
 
 export async function answerCommand(route) {
   const { name } = JSON.parse(route.request().postData() || '{}');
@@ -41,5 +67,9 @@ export function orderTab(session) {
     await session.command('sync_now');
     return fresh[0];
   }
-  return { idle, openOrdersTab, addLine, takeSyncedOrder };
+  const todayRow = async (uuid) =>
+    (await session.command('today')).documents.find((d) => d.client_uuid === uuid);
+  const serverOrder = async (uuid) =>
+    (await session.server.control('orders')).orders.find((o) => o.client_uuid === uuid);
+  return { idle, openOrdersTab, addLine, takeSyncedOrder, todayRow, serverOrder };
 }

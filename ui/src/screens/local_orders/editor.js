@@ -67,6 +67,14 @@ function editedTotal(lines, editing) {
 
 const disabledIf = (condition) => (condition ? raw(' disabled') : null);
 
+// The submit button stays pressable while the editor's last send is on its way, even over an
+// emptied editor: a press then (the button, or Enter in the table or the note, which presses it)
+// is told it waits, where a disabled button would take it without a word.
+function submitState(lines) {
+  if (sendOnItsWay(order)) return raw(' aria-busy="true"');
+  return disabledIf(lines.length === 0 || uiState.busy);
+}
+
 function lineRows(lines) {
   if (lines.length === 0) {
     return html`<tr><td colspan="4" class="empty">${T.NO_LINES}</td></tr>`;
@@ -162,7 +170,7 @@ function editorBody(editing) {
       </label>
     </div>
     <div class="actions">
-      <button type="button" class="primary" id="submit-order"${disabledIf(lines.length === 0 || uiState.busy)}>${icon('check', 18)} ${submitText}</button>
+      <button type="button" class="primary" id="submit-order"${submitState(lines)}>${icon('check', 18)} ${submitText}</button>
       ${cancel}
     </div>
     ${keptApartLines('order')}

@@ -131,6 +131,12 @@ function orderRow(order) {
     typeof order.server_note === 'string' && order.server_note !== ''
       ? html`<p class="edit-refused server-note">${order.server_note}</p>`
       : null;
+  // The cashier ended her edits herself, keeping the server's order: her own choice, told
+  // plainly and not as a refusal.
+  const ended =
+    typeof order.ended_note === 'string' && order.ended_note !== ''
+      ? html`<p class="edit-ended">${order.ended_note}</p>`
+      : null;
   // An edit the server keeps answering "failed": what waits behind it, and the press that ends it.
   const stuck =
     typeof order.stuck_note === 'string' && order.stuck_note !== ''
@@ -163,6 +169,7 @@ function orderRow(order) {
       ${lines}
       ${refused}
       ${server}
+      ${ended}
       ${stuck}
       ${charged}
       ${pending}

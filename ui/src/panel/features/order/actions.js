@@ -21,6 +21,7 @@ import { refuse, withWarnings } from '../../shared/busy.js';
 import { describedWrite, mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { cartLessLines, cartSalesLines } from './cart.js';
 import { numberText } from '../orders/cards.js';
+import { itemDiscountOf } from '../orders/card_parts.js';
 import { SEND_WAITS } from '../../../core/texts/sends.js';
 import {
   EDIT_UNSAVED_PREFIX,
@@ -380,6 +381,23 @@ export async function submitOrder(form) {
   return done === true;
 }
 
+// A discount the server holds ({type, value}; with `permanent`, the customer's permanent one
+// {type, percent} too), as the form shows and keeps it; an entry that names only its amount is
+// that amount; null without one.
+function heldDiscount(discount, permanent = false) {
+  if (!isRecord(discount)) return null;
+  if (permanent && discount.type === 'permanent' && present(discount.percent)) {
+    return { type: 'permanent', percent: Number(discount.percent) };
+  }
+  if ((discount.type === 'percent' || discount.type === 'amount') && present(discount.value)) {
+    return { type: discount.type, value: Number(discount.value) };
+  }
+  if (present(discount.amount) && Number(discount.amount) > 0) {
+    return { type: 'amount', value: Number(discount.amount) };
+  }
+  return null;
+}
+
 // Takes an order into the form and shows the form. A pending order's lines become the cart, a
 // custom line still marked custom (it is sent back as one); a sent order starts with an empty
 // cart, and what is added goes to the order as new items. The form never drops what it holds for
@@ -415,18 +433,23 @@ export function editOrder(form, order) {
   form.table = persianTypedDigits(text(order.table_number));
   form.takeaway = order.is_takeaway === true;
   const lines = Array.isArray(order.items) ? order.items : [];
-  form.editingLines =
-    order.status === 'pending'
-      ? lines
-          .filter((line) => line && typeof line === 'object')
-          .map((line) => ({
-            name: line.name,
-            price: line.price,
-            qty: line.qty,
-            unit: line.unit ?? '',
-            ...(line.custom === true ? { custom: true } : {}),
-          }))
-      : [];
+  const pending = order.status === 'pending';
+  form.editingLines = pending
+    ? lines
+        .map((line, index) => ({ line, discount: heldDiscount(itemDiscountOf(order, index)) }))
+        .filter(({ line }) => line && typeof line === 'object')
+        .map(({ line, discount }) => ({
+          name: line.name,
+          price: line.price,
+          qty: line.qty,
+          unit: line.unit ?? '',
+          ...(line.custom === true ? { custom: true } : {}),
+          ...(discount ? { discount } : {}),
+        }))
+    : [];
+  // Items added to an order the kitchen has are no change of its lines: its discounts stay out
+  // of what the form shows for them.
+  form.editingDiscount = pending ? heldDiscount(order.discount, true) : null;
   form.cart = form.editingLines;
   form.customItemName = '';
   form.customItemPrice = '';

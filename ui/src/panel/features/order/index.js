@@ -19,7 +19,9 @@ import { editOrder, orderFigures, submitLocalOrder, submitOrder } from './action
 // `editingLines` are the lines of the pending order being edited as it was opened, and
 // `editingRevision` the version of the register's own copy of it (its ledger document) then, which
 // a change made through the register carries, or null when the register held none;
-// `editingNumber` names that order. `held` is the new order the form held when an order was taken
+// `editingNumber` names that order. Its lines carry the discount the server holds on each
+// (`discount`, {type, value}) and `editingDiscount` is the order's own, both shown and kept by a
+// change. `held` is the new order the form held when an order was taken
 // in for a change ({cart, phone, table, takeaway, customItemName, customItemPrice}), set aside
 // until the change ends, or null; it is no part of what the form sends.
 const FORM = {
@@ -35,6 +37,7 @@ const FORM = {
   editingRevision: null,
   editingNumber: '',
   editingLines: [],
+  editingDiscount: null,
   held: null,
 };
 // What the form sends: all but the order set aside.

@@ -12,12 +12,13 @@ import { icon } from '../../../core/icons.js';
 import { persianDigits } from '../../../core/digits.js';
 import * as L from '../../../core/texts/panel_layout.js';
 import * as T from '../../../core/texts/panel_entry.js';
+import { CHARGE_DISCOUNT, CHARGE_ITEM_DISCOUNT } from '../../../core/texts/panel_lists.js';
 import { renderControl } from '../../shared/widgets.js';
 import { moneyText, formatPercent } from '../../shared/format.js';
 import { cardHead, countText, emptyNote, noteCard } from '../../shared/view_parts.js';
 import { listOf } from '../../../core/values.js';
 import { pickerView, CUSTOM_NAME_MAX } from './cart.js';
-import { chargesPreview } from './charges.js';
+import { chargesPreview, lineGross, lineNet } from './charges.js';
 import { listAttributes, pagedItems } from '../../shared/list_pages.js';
 import { keptApartLines } from '../../../app/kept_apart_view.js';
 
@@ -255,6 +256,14 @@ function pickerRegion(order) {
   });
 }
 
+// A line's amount; one with a discount (an order taken in for a change holds it) shows it struck
+// out before what the discount leaves, as the order's card does.
+function lineAmountText(line) {
+  const gross = lineGross(line);
+  const net = lineNet(line);
+  return net === gross ? moneyText(gross) : html`<s>${moneyText(gross)}</s>${moneyText(net)}`;
+}
+
 function cartRow(line, index) {
   return html`
     <div class="cart-row">
@@ -264,7 +273,7 @@ function cartRow(line, index) {
         <span class="cart-qty">${formatDecimal(line.qty)}</span>
         <button type="button" class="icon-btn" data-cart-inc="${index}">${T.CART_INC}</button>
       </span>
-      <strong>${moneyText(Number(line.price) * Number(line.qty))}</strong>
+      <strong class="cart-line-amount">${lineAmountText(line)}</strong>
       <button
         type="button"
         class="icon-btn danger"
@@ -287,6 +296,9 @@ const chargeRow = (label, value) => html`
 function chargesBlock(preview) {
   if (!preview.shown) return null;
   const rows = [chargeRow(T.CHARGES_SUBTOTAL, moneyText(preview.subtotal))];
+  if (preview.lineDiscounts > 0) {
+    rows.push(chargeRow(CHARGE_ITEM_DISCOUNT, moneyText(preview.lineDiscounts)));
+  }
   if (preview.feeEnabled) {
     rows.push(
       preview.feeApplies
@@ -296,6 +308,9 @@ function chargesBlock(preview) {
           )
         : chargeRow(T.SERVICE_FEE, T.SERVICE_FEE_TAKEAWAY),
     );
+  }
+  if (preview.orderDiscount > 0) {
+    rows.push(chargeRow(CHARGE_DISCOUNT, moneyText(preview.orderDiscount)));
   }
   if (preview.taxEnabled) {
     rows.push(
@@ -317,7 +332,12 @@ function cartCard(order, word) {
   const panel = order.panel;
   const cart = listOf(order.cart);
   const lines = cart.length > 0 ? cart.map(cartRow) : emptyNote(T.NO_LINES);
-  const preview = chargesPreview(panel.bootstrap?.finance, cart, order.takeaway);
+  const preview = chargesPreview(
+    panel.bootstrap?.finance,
+    cart,
+    order.takeaway,
+    order.editing ? order.editingDiscount : null,
+  );
   const cancel = order.editing
     ? html`<button type="button" class="ghost" id="panel-cancel-edit">${L.CANCEL}</button>`
     : null;
