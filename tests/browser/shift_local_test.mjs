@@ -9,7 +9,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  startSession, inPage as runInPage, quiet, holdAnswer, fa,
+  startSession, inPage as runInPage, quiet, holdAnswer, fa, waitForToast,
 } from './support/harness.mjs';
 
 const INVOICE_PERMIT = {
@@ -23,6 +23,7 @@ const FOOD_PERMIT = {
 };
 const FIELD_REQUIRED = 'این فیلد را پر کنید.';
 const EXPENSE_SAVED = 'هزینه ثبت شد.';
+const SEND_WAITS = 'ارسال قبلی این فرم هنوز پاسخ نگرفته است؛ پس از پاسخ آن دوباره بفرستید.';
 const TOGGLE_QUEUED = 'وضعیت آیتم در صف سینک ثبت شد.';
 const NEW_ORDER = 'سفارش جدید';
 const EDIT_ORDER = 'ویرایش سفارش';
@@ -302,11 +303,39 @@ async function disabledWhileHeld(command, selector) {
   }
 }
 
+// Presses `selector` while the answer of `command` is held, then once more: gives whether the
+// button was drawn busy before the answer came, what the second press said and how many
+// `command`s went.
+async function busyWhileHeld(command, selector) {
+  const held = await holdAnswer(page, command);
+  let sent = 0;
+  const count = (request) => {
+    if (!request.url().endsWith('/__command')) return;
+    if (JSON.parse(request.postData() ?? '{}').name === command) sent += 1;
+  };
+  page.on('request', count);
+  let busy;
+  let said;
+  try {
+    await page.click(selector);
+    await held.answered;
+    busy = await page.getAttribute(selector, 'aria-busy');
+    await page.click(selector);
+    said = (await waitForToast(page, SEND_WAITS)).kind;
+  } finally {
+    held.release();
+    await idle();
+    page.off('request', count);
+  }
+  return { busy, said, sent };
+}
+
 test('a pressed button shows at once that its action runs: the invoice and the unlock', async () => {
   await signInUnder(INVOICE_PERMIT);
   await showTab('cashier');
   await addInvoiceLine('چای', '40000');
-  const invoice = await disabledWhileHeld('create_invoice', '#submit-invoice');
+  // The invoice's button stays pressable, marked busy: a second press says it waits.
+  const invoice = await busyWhileHeld('create_invoice', '#submit-invoice');
   await inPage((m) => { m.declareDraft('invoice').lines = []; m.renderApp(); });
 
   await click('#lock');
@@ -318,7 +347,8 @@ test('a pressed button shows at once that its action runs: the invoice and the u
   await page.fill(UNLOCK_PIN, '1234');
   const unlock = await disabledWhileHeld(command, '#unlock-form button[type=submit]');
   await page.waitForSelector('nav.tabs');
-  assert.deepEqual({ invoice, unlock }, { invoice: true, unlock: true });
+  assert.deepEqual({ invoice, unlock },
+                   { invoice: { busy: 'true', said: 'error', sent: 1 }, unlock: true });
 });
 
 test('the offline report counts a new expense and a new order at once', async () => {

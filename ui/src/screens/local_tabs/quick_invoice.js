@@ -91,7 +91,13 @@ function paymentAndSubmit(lines) {
     ([key, label]) =>
       html`<option value="${key}"${key === chosen ? raw(' selected') : null}>${label}</option>`,
   );
-  const submitOff = lines.length === 0 || uiState.busy ? raw(' disabled') : null;
+  // While its invoice is being recorded the button stays pressable, marked busy: a press then is
+  // told it waits, where a disabled button would take it without a word.
+  const submitOff = uiState.busy
+    ? raw(' aria-busy="true"')
+    : lines.length === 0
+      ? raw(' disabled')
+      : null;
   return html`
     <div class="actions">
       <label class="inline">
