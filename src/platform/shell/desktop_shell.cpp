@@ -155,6 +155,14 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
   // before the toolkit starts and before the engine starts its processes, which inherit it; no
   // other thread reads the environment meanwhile.
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  // Without composited drawing the window draws nothing with OpenGL either, yet the toolkit
+  // probes it as it opens the display, loading and starting the OpenGL driver (the software
+  // renderer and its compiler on such a machine) before the first window exists. The probe is
+  // left out unless the user turned composited drawing back on or chose the toolkit's OpenGL use
+  // herself. The engine still starts its own OpenGL once its web process is on its way.
+  if (g_strcmp0(g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), "0") != 0) {
+    g_setenv("GDK_GL", "disable", FALSE);
+  }
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     return fail(ShellFailure{ShellStage::display,
