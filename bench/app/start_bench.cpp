@@ -2,6 +2,9 @@
 // program (its own start, run by the window runner, on a first start with an empty data home: key,
 // database and schema are made) and zelkor-bare-window (one WebKitGTK view, a small page over a
 // custom scheme, one script message answered) are started alternately, each pair in turn order.
+// Both end their start the same way: once the view reports the page loaded, a script run in the
+// page through the view (the cashier's flow, the bare window's first call) sends the first command
+// and notes when its answer came.
 // Every time is counted from the process's start (just before the bench forks it), so whatever a
 // program does before its window, and at its end, is in its figures. Two kinds of run:
 //   - idle runs: the program answers its first command, then idles for 1.5 s and ends; they give

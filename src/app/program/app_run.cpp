@@ -212,10 +212,10 @@ void run_app(const AppRunSeams& seams) {
       fail_start(started.error());
     }
   };
-  // The shell posts the setup once the window and its view exist, just before the page's load
-  // begins, so the command side's libraries load while the web process starts, not while the main
-  // thread initialises the toolkit: both load libraries, and the dynamic loader lets only one
-  // thread load at a time.
+  // The shell posts the setup once the page's load has begun and the window is shown, so the
+  // command side's libraries load while the web process starts, not while the main thread
+  // initialises the toolkit or the engine's drawing: both load libraries, and the dynamic loader
+  // lets only one thread load at a time.
   config.setup = []() -> Expected<void, std::string> {
     load_command_side();
     const CommandSide& side = command_side();

@@ -155,6 +155,14 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
   // before the toolkit starts and before the engine starts its processes, which inherit it; no
   // other thread reads the environment meanwhile.
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  // Without composited drawing the window draws nothing with OpenGL either, yet the toolkit
+  // probes it as it opens the display, loading and starting the OpenGL driver (the software
+  // renderer and its compiler on such a machine) before the first window exists. The probe is
+  // left out unless the user turned composited drawing back on or chose the toolkit's OpenGL use
+  // herself. The engine still starts its own OpenGL once its web process is on its way.
+  if (g_strcmp0(g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), "0") != 0) {
+    g_setenv("GDK_GL", "disable", FALSE);
+  }
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     return fail(ShellFailure{ShellStage::display,
@@ -182,10 +190,8 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
   g_signal_connect(runtime.window, "destroy", G_CALLBACK(on_window_destroy), &runtime);
   g_signal_connect(runtime.window, "window-state-event", G_CALLBACK(on_window_state), &runtime);
 
-  // Setup is the command queue's first job, so it runs while the page loads and before any
-  // command the page sends; the page's load starts before the window is shown, since the web
-  // process's start is the longest step of all.
-  start_setup(runtime);
+  // The page's load starts before the window is shown, since the web process's start is the
+  // longest step of all.
   std::string start = runtime.origin + runtime.config.start_path;
   webkit_web_view_load_uri(runtime.view, start.c_str());
   // The dark preference makes the toolkit load its theme again: done while the web process
@@ -195,6 +201,12 @@ Expected<void, ShellFailure> run_shell(ShellConfig config) {
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   }
   gtk_widget_show_all(runtime.window);
+  // Setup is the command queue's first job, so it runs while the web process starts and the page
+  // loads, and before any command the page sends (none is read before the loop runs). It is
+  // posted only now: its first step loads the command side's libraries, and the dynamic loader
+  // lets one thread load at a time, while the view's load and the window's showing load the
+  // engine's own drawing libraries on this thread.
+  start_setup(runtime);
   g_idle_add_full(G_PRIORITY_LOW, set_window_icon_later, &runtime, nullptr);
   gtk_main();
   end_window_input(runtime);
