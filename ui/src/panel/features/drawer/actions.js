@@ -67,7 +67,7 @@ export async function openDrawer(drawer) {
   );
   if (!(await mayGo(panel, write))) return false;
   return whileBusy(panel, async () => {
-    const outcome = await sendWrite(panel, write, () => drawer.requests.postDrawerOpen());
+    const outcome = await sendWrite(panel, write, (w) => drawer.requests.postDrawerOpen(w));
     if (!outcome.done) return false;
     if (!outcome.already) panel.host?.toast?.(T.DRAWER_OPENED);
     await drawer.load();
@@ -108,8 +108,8 @@ export async function closeDrawer(drawer) {
     async (_values, typed) => {
       drawer.closing = true;
       panel.rerender();
-      const outcome = await sendWrite(panel, write, () =>
-        drawer.requests.postDrawerClose(sent, closing),
+      const outcome = await sendWrite(panel, write, (w) =>
+        drawer.requests.postDrawerClose(sent, closing, w),
       );
       drawer.closing = false;
       if (!outcome.done) {
@@ -148,7 +148,7 @@ export async function confirmHandover(drawer, id) {
   };
   if (!(await mayGo(panel, write))) return false;
   return whileBusy(panel, async () => {
-    const send = () => drawer.requests.postHandoverConfirm(waiting.id, typed);
+    const send = (w) => drawer.requests.postHandoverConfirm(waiting.id, typed, w);
     const outcome = await sendWrite(panel, write, send);
     if (outcome.ended) {
       // Confirmed elsewhere: her amounts for it go with its card.

@@ -95,7 +95,8 @@ export async function applyDiscount(orders) {
     if (!(await lineStillThere(orders, draft))) return false;
     return dialogRequest(
       orders,
-      () => orders.requests.postDiscount(draft.order?.id, draft.itemIndex, draft.type, draft.value),
+      (w) =>
+        orders.requests.postDiscount(draft.order?.id, draft.itemIndex, draft.type, draft.value, w),
       T.DISCOUNT_APPLIED,
       reloadOrders(orders),
       { basis: discountBasis(orders, draft) },
@@ -110,7 +111,7 @@ export async function removeDiscount(orders) {
     if (!(await lineStillThere(orders, draft))) return false;
     return dialogRequest(
       orders,
-      () => orders.requests.postDiscountRemove(draft.order?.id, draft.itemIndex),
+      (w) => orders.requests.postDiscountRemove(draft.order?.id, draft.itemIndex, w),
       T.DISCOUNT_REMOVED,
       reloadOrders(orders),
       { basis: discountBasis(orders, draft) },
@@ -145,14 +146,14 @@ export async function submitTrash(orders) {
     draft.itemIndex >= 0
       ? dialogRequest(
           orders,
-          () => requests.postLineDelete(order?.id, draft, settled, line),
+          (w) => requests.postLineDelete(order?.id, draft, settled, line, w),
           T.LINE_REMOVED,
           reloadBoth(orders),
           write,
         )
       : dialogRequest(
           orders,
-          () => requests.postTrash(order?.id, draft, settled),
+          (w) => requests.postTrash(order?.id, draft, settled, w),
           T.ORDER_REMOVED,
           reloadBoth(orders),
           write,
@@ -299,7 +300,7 @@ export async function submitAssign(orders) {
   return whileBusy(panel, () =>
     dialogRequest(
       orders,
-      () => orders.requests.postAssign(draft.order?.id, draft.selected),
+      (w) => orders.requests.postAssign(draft.order?.id, draft.selected, w),
       T.ASSIGNED,
       reloadOrders(orders),
     ),
@@ -335,7 +336,7 @@ export async function setOrderStatus(orders, order, status) {
     if (!panel.online) return setLocalStatus(orders, order, status);
     try {
       const basis = orderBasis(orders, { order }, statusFields);
-      await describedWrite({ basis }, () => orders.requests.postOrderStatus(order?.id, status));
+      await describedWrite({ basis }, (w) => orders.requests.postOrderStatus(order?.id, status, w));
     } catch (error) {
       panel.fail(error);
       return false;
@@ -365,7 +366,7 @@ export async function sendNewItems(orders, order) {
   const panel = orders.panel;
   try {
     const basis = orderBasis(orders, { order }, sendingFields);
-    await describedWrite({ basis }, () => orders.requests.postSendNewItems(order?.id));
+    await describedWrite({ basis }, (w) => orders.requests.postSendNewItems(order?.id, w));
   } catch (error) {
     panel.fail(error);
     return false;
@@ -459,7 +460,7 @@ export async function submitPager(orders) {
   return whileBusy(panel, () =>
     dialogRequest(
       orders,
-      () => orders.requests.postPager(draft.order?.id, number),
+      (w) => orders.requests.postPager(draft.order?.id, number, w),
       number === null ? T.PAGER_REMOVED : T.PAGER_SET,
       reloadOrders(orders),
       { basis: orderBasis(orders, draft, pagerFields) },
