@@ -100,3 +100,20 @@ export const STOCK_NOW_TAIL = ' است؛ چیزی فرستاده نشد. مقد�
 // The line's name, LINE_HELD_TIMES and its quantity now between these.
 export const LINE_QTY_NOW_HEAD = LINE_HELD_HEAD;
 export const LINE_QTY_NOW_TAIL = '؛ چیزی فرستاده نشد. قلم را دوباره ببینید.';
+// A record's state now, in words, between a head naming the record and the tail.
+export const STATE_NOW_TAIL = '» است؛ چیزی فرستاده نشد. نسخهٔ تازهٔ آن را ببینید.';
+export const ORDER_STATE_NOW_HEAD = 'وضعیت این سفارش اکنون «';
+export const HANDOVER_STATE_NOW_HEAD = 'وضعیت این تحویل صندوق اکنون «';
+export const HANDOVER_RECEIVER_NOW_HEAD = 'تحویل\u200cگیرندهٔ این صندوق اکنون «';
+// Around the manager's note on a handover now.
+export const HANDOVER_NOTE_NOW_HEAD = 'یادداشت مدیر برای این تحویل صندوق اکنون «';
+export const HANDOVER_NOTE_NOW_TAIL = '» است؛ یادداشت شما فرستاده نشد و در فرم مانده است.';
+export const WORK_STATE_NOW_HEAD = 'وضعیت کار شما اکنون «';
+// Her work state in words when she has no work session open.
+export const WORK_NONE = 'بدون کار باز';
+// An order sent to preparation by another device between the press and the send.
+export const SENT_ON_ELSEWHERE =
+  'این سفارش در این فاصله در جای دیگری به آماده\u200cسازی فرستاده شده است؛ درخواست شما فرستاده نشد.';
+// A drawer opened by another device between the press and the send.
+export const DRAWER_OPENED_ELSEWHERE =
+  'صندوق در این فاصله در جای دیگری باز شده است؛ درخواست باز کردن صندوق فرستاده نشد.';

@@ -18,6 +18,7 @@ import { decimalFrom } from '../../shared/amounts.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
 import { isRecord, listOf, present, text } from '../../../core/values.js';
 import { discountDraftOf, discountRefusal, pagerNumberOf, trashRefusal } from './checks.js';
+import { statusLabel } from '../../shared/order_labels.js';
 import { alreadyTold, describedWrite, failToSender, tellSender } from '../../shared/writes.js';
 import * as W from '../../../core/texts/panel_writes.js';
 import { draftsOf, restartDraft, senderPresent } from '../../../app/drafts.js';
@@ -255,13 +256,15 @@ export async function openAssign(orders, order) {
   if (isRecord(routing) && Object.keys(routing).length > 0) {
     let routed = false;
     try {
-      await orders.requests.postAutoAssign(order?.id);
+      const write = assignWrite(orders, { order });
+      await describedWrite(write, (w) => orders.requests.postAutoAssign(order?.id, w));
       routed = true;
     } catch (error) {
-      // A routing whose answer was lost (it may have gone) or that the guard held back was told
-      // so: the order is not offered to the staff by hand as well. Any other failure is chosen
-      // by hand below.
-      if (alreadyTold(error)) {
+      // A routing whose answer was lost (it may have gone), that the guard held back or found
+      // done elsewhere was told so (the last here): the order is not offered to the staff by
+      // hand as well. Any other failure is chosen by hand below.
+      if (alreadyTold(error) || error?.ended === true) {
+        panel.fail(error);
         await orders.load();
         panel.rerender();
         return;
@@ -303,6 +306,7 @@ export async function submitAssign(orders) {
       (w) => orders.requests.postAssign(draft.order?.id, draft.selected, w),
       T.ASSIGNED,
       reloadOrders(orders),
+      assignWrite(orders, draft),
     ),
   );
 }
@@ -438,6 +442,24 @@ function discountBasis(orders, draft) {
 }
 
 const statusFields = (order) => ({ status: order?.status ?? null });
+
+// Sending an order to preparation is based on its status and who it is assigned to, as its
+// card or dialog showed them; assigned meanwhile, it was sent elsewhere.
+const assignFields = (order) => ({
+  status: order?.status ?? null,
+  staff: present(order?.assigned_staff_id) ? order.assigned_staff_id : null,
+  labels: { status: isRecord(order) ? statusLabel(order) : '' },
+});
+
+function assignWrite(orders, draft) {
+  const id = draft.order?.id;
+  return {
+    basis: orderBasis(orders, draft, assignFields),
+    reload: () => orders.load(),
+    elsewhereText: () =>
+      present(orderNow(orders, id)?.assigned_staff_id) ? W.SENT_ON_ELSEWHERE : null,
+  };
+}
 
 // Sending the new lines is based on the order's status and which of its lines were sent: once
 // they were, a later send of the same order is a send of its own.
