@@ -48,6 +48,8 @@ const DRAWER_OPENED_ELSEWHERE =
   'صندوق در این فاصله در جای دیگری باز شده است؛ درخواست باز کردن صندوق فرستاده نشد.';
 const HANDOVER_ELSEWHERE =
   'این تحویل صندوق در این فاصله در جای دیگری تأیید شده است و دیگر در انتظار نیست؛ مبلغ\u200cهای شما ثبت نشد.';
+const NEW_LINES_SENT_ELSEWHERE =
+  'موارد جدید این سفارش در این فاصله در جای دیگری ارسال شده است؛ درخواست شما فرستاده نشد.';
 const DONE_ELSEWHERE = 'این کار در این فاصله در جای دیگری انجام شده است؛ چیزی فرستاده نشد.';
 const STATE_NOW = (head, label) => `${head}«${label}» است؛ چیزی فرستاده نشد. نسخهٔ تازهٔ آن را ببینید.`;
 const ASSIGNED = 'سفارش به آماده\u200cسازی ارسال شد.';
@@ -83,6 +85,20 @@ const RECEIVERS = [{ id: 8, name: 'Second Cashier' }, { id: 12, name: 'Sara' }, 
                    { id: 15, name: 'Reza' }];
 const businessDrawer = async (server, id) =>
   (await server.control('panel/state')).accounting.drawers.find((entry) => entry.id === id);
+// The staff dialog of the pending order, opened from its card.
+async function openAssign(flow) {
+  await flow.click('[data-view="orders"]');
+  await flow.click('[data-order-card="3001"] [data-send]');
+  assert.equal(await flow.modal(), 'assign');
+  await quiet(flow.page);
+}
+// The pending handover's detail with Night Cashier chosen as its new receiver.
+async function openReassign(flow) {
+  await flow.openSub('cash', { patch: { drawer: { receivers: RECEIVERS } } });
+  await flow.click('[data-acc-drawer-detail="6201"]');
+  await flow.page.selectOption('#acc-drawer-reassign', '14');
+  await quiet(flow.page);
+}
 async function startWork(flow) {
   await flow.page.click('[data-work-action="start"]');
   await quiet(flow.page);
@@ -352,17 +368,12 @@ const CASES = [
     },
     sent: 0,
   },
-  // Sending to preparation, the drawer's opening, a handover's confirmation, reassignment and
-  // review note, and a work step.
+  // Sending to preparation (the order, or its new lines), the drawer's opening, a handover's
+  // confirmation, reassignment and review note, and a work step.
   {
     kind: '/orders/3001/assign',
     where: 'who it is assigned to: sent to preparation elsewhere',
-    async open(flow) {
-      await flow.click('[data-view="orders"]');
-      await flow.click('[data-order-card="3001"] [data-send]');
-      assert.equal(await flow.modal(), 'assign');
-      await quiet(flow.page);
-    },
+    open: openAssign,
     change: (device) => device.post('/orders/3001/assign', { order_id: 3001, staff_id: 11 }),
     press: (flow) => flow.click('#panel-submit-assign'),
     async held(server, flow) {
@@ -376,12 +387,7 @@ const CASES = [
   {
     kind: '/orders/3001/assign',
     where: 'elsewhere: another line added',
-    async open(flow) {
-      await flow.click('[data-view="orders"]');
-      await flow.click('[data-order-card="3001"] [data-send]');
-      assert.equal(await flow.modal(), 'assign');
-      await quiet(flow.page);
-    },
+    open: openAssign,
     change: (device) => device.post('/orders/3001/items', {
       order_id: 3001, is_takeaway: false,
       items: cartText([[TEA, 45000, 2], [CAKE, 120000, 1], [COFFEE, 90000, 1]]),
@@ -469,12 +475,7 @@ const CASES = [
   {
     kind: '/cash-drawer/reassign',
     where: 'its receiver: given to another one elsewhere',
-    async open(flow, server) {
-      await flow.openSub('cash', { patch: { drawer: { receivers: RECEIVERS } } });
-      await flow.click('[data-acc-drawer-detail="6201"]');
-      await flow.page.selectOption('#acc-drawer-reassign', '14');
-      await quiet(flow.page);
-    },
+    open: openReassign,
     change: (device) => device.post('/cash-drawer/reassign', { handover_id: 6301, receiver_user_id: 15 }),
     press: (flow) => flow.click('#acc-drawer-reassign-save'),
     async held(server, flow) {
@@ -489,12 +490,7 @@ const CASES = [
   {
     kind: '/cash-drawer/reassign',
     where: 'its receiver: given elsewhere to the one she chose',
-    async open(flow, server) {
-      await flow.openSub('cash', { patch: { drawer: { receivers: RECEIVERS } } });
-      await flow.click('[data-acc-drawer-detail="6201"]');
-      await flow.page.selectOption('#acc-drawer-reassign', '14');
-      await quiet(flow.page);
-    },
+    open: openReassign,
     change: (device) => device.post('/cash-drawer/reassign', { handover_id: 6301, receiver_user_id: 14 }),
     press: (flow) => flow.click('#acc-drawer-reassign-save'),
     async held(server, flow) {
@@ -520,6 +516,30 @@ const CASES = [
       assert.deepEqual(await flow.toast(),
                        [STATE_NOW('وضعیت این تحویل صندوق اکنون ', 'بررسی\u200cشده'), 'error']);
       assert.equal(await flow.value('#acc-drawer-manager-note'), 'counted again');
+    },
+    sent: 0,
+  },
+  {
+    kind: '/orders/3001/send-new-items',
+    where: 'its new line: sent elsewhere',
+    async open(flow, server) {
+      await changeOrder(server, 3001, (order) => ({
+        ...order,
+        status: 'confirmed',
+        items: order.items.map((line, i) => ({ ...line, sent: i === 0 })),
+      }));
+      await flow.click('[data-view="orders"]');
+      await inPage(flow.page, async (m) => {
+        await m.currentPanel().orders.load();
+        m.renderApp();
+      });
+      await flow.page.waitForSelector('[data-order-card="3001"] [data-send-new]');
+    },
+    change: (device) => device.post('/orders/3001/send-new-items', { order_id: 3001 }),
+    press: (flow) => flow.click('[data-order-card="3001"] [data-send-new]'),
+    async held(server, flow) {
+      assert.ok((await orderOf(server, 3001)).items.every((line) => line.sent === true));
+      assert.deepEqual(await flow.toast(), [NEW_LINES_SENT_ELSEWHERE, 'error']);
     },
     sent: 0,
   },

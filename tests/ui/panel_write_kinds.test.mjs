@@ -8,7 +8,7 @@ import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   WRITE_KINDS, drawerClose, drawerOpening, handoverConfirm, handoverReassign, handoverResolve,
-  mergedCart, mergedFields, orderLine, orderLines, payment, settlement, stockOnHand,
+  mergedCart, mergedFields, newLinesSend, orderLine, orderLines, payment, settlement, stockOnHand,
   toPreparation, unchangedIn, workStep, writeKindOf,
 } from '../../ui/src/panel/shared/write_kinds.js';
 import { describedWrite, guardPanelWrites, guardedWrite } from '../../ui/src/panel/shared/writes.js';
@@ -129,6 +129,12 @@ test('each judge: unchanged goes, moved in what the write depends on stops namin
       { note: 'x' }, { stop: `${W.HANDOVER_STATE_NOW_HEAD}R${W.STATE_NOW_TAIL}` }],
     [handoverResolve, { status: 'resolved', note: 'a' }, { status: 'resolved', note: 'x', labels: { note: 'x' } },
       { note: 'x' }, { stop: `${W.HANDOVER_NOTE_NOW_HEAD}x${W.HANDOVER_NOTE_NOW_TAIL}`, elsewhere: true }],
+    [newLinesSend, { status: 'confirmed', lines: [[TEA, true], [CAKE, false]] },
+      { status: 'confirmed', lines: [[TEA, true], [CAKE, false], [COFFEE, false]] }, { o: 1 }, { go: { o: 1 } }],
+    [newLinesSend, { status: 'confirmed', lines: [[TEA, true], [CAKE, false]] },
+      { status: 'confirmed', lines: [[TEA, true], [CAKE, true]] }, {}, { stop: W.NEW_LINES_SENT_ELSEWHERE, elsewhere: true }],
+    [newLinesSend, { status: 'confirmed', lines: [[CAKE, false]] }, { status: 'ready', lines: [[CAKE, false]] }, {},
+      { stop: W.RECORD_CHANGED }],
     [workStep, { status: 'active', target: 'paused' }, { status: 'active' }, {}, { go: {} }],
     [workStep, { status: 'active', target: 'paused' }, { status: 'paused', labels: { status: 'P' } }, {},
       { stop: `${W.WORK_STATE_NOW_HEAD}P${W.STATE_NOW_TAIL}`, elsewhere: true }],

@@ -117,3 +117,6 @@ export const SENT_ON_ELSEWHERE =
 // A drawer opened by another device between the press and the send.
 export const DRAWER_OPENED_ELSEWHERE =
   'صندوق در این فاصله در جای دیگری باز شده است؛ درخواست باز کردن صندوق فرستاده نشد.';
+// An order's new lines sent to preparation by another device between the press and the send.
+export const NEW_LINES_SENT_ELSEWHERE =
+  'موارد جدید این سفارش در این فاصله در جای دیگری ارسال شده است؛ درخواست شما فرستاده نشد.';

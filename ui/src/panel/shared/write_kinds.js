@@ -58,6 +58,16 @@ export const stateIn =
 const ORDER_STATE = { status: [W.ORDER_STATE_NOW_HEAD, W.STATE_NOW_TAIL] };
 export const toPreparation = stateIn(['status', 'staff'], ORDER_STATE, (now) => present(now.staff));
 
+// Sending an order's new lines to preparation (`lines` as [name, sent] pairs): none left unsent
+// is the send done elsewhere; otherwise it goes while the order's status is the one she saw.
+export function newLinesSend({ seen, now, body }) {
+  if (now === null || now === undefined) return { stop: W.RECORD_GONE };
+  if (Array.isArray(now.lines) && !now.lines.some((entry) => entry?.[1] === false)) {
+    return { stop: W.NEW_LINES_SENT_ELSEWHERE, elsewhere: true };
+  }
+  return unchangedIn(['status'])({ seen, now, body });
+}
+
 // Opening the drawer: while none is open; one opened meanwhile is the opening done elsewhere.
 export const drawerOpening = stateIn(['drawerId'], {}, (now) => present(now.drawerId));
 
@@ -268,7 +278,7 @@ export const WRITE_KINDS = [
   { name: 'order-auto-assign', path: order('/auto-assign'), judge: toPreparation },
   { name: 'order-assign', path: order('/assign'), judge: toPreparation },
   { name: 'order-status', path: order('/status'), judge: unchangedIn(['status']) },
-  { name: 'order-send-new', path: order('/send-new-items'), judge: unchangedIn(['status']) },
+  { name: 'order-send-new', path: order('/send-new-items'), judge: newLinesSend },
   { name: 'order-pager', path: order('/pager'), judge: mergedFields },
   { name: 'drawer-open', path: exact('/cash-drawer/open'), judge: drawerOpening },
   { name: 'drawer-close', path: exact('/cash-drawer/close'), judge: drawerClose },

@@ -123,8 +123,8 @@ function handoverFields(handover) {
 // A change of the shown handover as a write (shared/writes.js): based on the handover as the
 // detail showed it, read again just before the send. Moved meanwhile, nothing is sent and the
 // detail shows the newer copy beside what she typed; found done by another device's write, it
-// is told so.
-function handoverWrite(cash) {
+// is told so (by `elsewhere`).
+function handoverWrite(cash, elsewhere) {
   const drawerId = cash.draft?.drawerId;
   let last = null;
   const read = async () => {
@@ -148,15 +148,15 @@ function handoverWrite(cash) {
       await read();
       if (cash.draft?.drawerId === drawerId && isRecord(last?.answer)) cash.detail = last.answer;
     },
-    elsewhereText: () => (last?.fields ? W.DONE_ELSEWHERE : null),
+    elsewhereText: () => (last?.fields ? elsewhere : null),
   };
 }
 
 // One change of the shown handover: one at a time; on success its toast, then the detail and
 // the overview load again. A refusal shows the server's message and keeps the draft.
-async function changeHandover(cash, post, success) {
+async function changeHandover(cash, post, success, elsewhere = W.DONE_ELSEWHERE) {
   const panel = cash.panel;
-  const write = handoverWrite(cash);
+  const write = handoverWrite(cash, elsewhere);
   const send = () => describedWrite(write, post);
   const done = await whileBusy(panel, () => {
     panel.rerender();
@@ -186,6 +186,7 @@ export function confirmHandover(cash) {
         w,
       ),
     T.HANDOVER_RECEIVED,
+    W.HANDOVER_ELSEWHERE,
   );
 }
 
