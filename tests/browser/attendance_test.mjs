@@ -167,8 +167,9 @@ test('start with a role, pause, resume, end: the bar follows the server at each 
   await clickAction('resume');
   assert.equal((await bar()).status, `${WORKING} — Waiter`);
   const paths = await flow.pathsSince(mark);
+  // Each step reads the session again just before it goes, and again after.
   assert.deepEqual(paths.filter((p) => p.startsWith('/work/') && p !== '/work/heartbeat'),
-                   ['/work/pause', '/work/panel', '/work/resume', '/work/panel']);
+                   ['/work/panel', '/work/pause', '/work/panel', '/work/panel', '/work/resume', '/work/panel']);
   assert.deepEqual(await bodiesSince(mark, '/work/pause'), [{}]);
 
   // The closing toast: the active time when there is some, else the server's message, else

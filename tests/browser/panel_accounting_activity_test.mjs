@@ -166,7 +166,9 @@ describe('accounting drawer overview and activity log', () => {
                      [[REFUSED, 'error'], 'acc-drawer-detail', '14']);
     await sent();
     await click('#acc-drawer-reassign-save');
+    // The detail is read again just before the write, and after it.
     assert.deepEqual(await sent(), [
+      ['/cash-drawer/detail', { drawer_id: 6201 }],
       ['/cash-drawer/reassign', { handover_id: 6301, receiver_user_id: 14 }],
       ['/cash-drawer/detail', { drawer_id: 6201 }],
       ['/cash-drawer/overview', { status: '', from: '', to: '', only_diff: 0 }]]);
@@ -199,7 +201,8 @@ describe('accounting drawer overview and activity log', () => {
                      ['acc-drawer-detail', 'counted again with the receiver']);
     await sent();
     await click('#acc-drawer-resolve');
-    assert.deepEqual((await sent())[0], ['/cash-drawer/resolve', { handover_id: 6302, note: 'counted again with the receiver' }]);
+    assert.deepEqual((await sent()).slice(0, 2), [['/cash-drawer/detail', { drawer_id: 6202 }],
+      ['/cash-drawer/resolve', { handover_id: 6302, note: 'counted again with the receiver' }]]);
     assert.deepEqual(await toast(), [REVIEW_SAVED, 'ok']);
     assert.ok((await text('.modal-card .acc-details')).includes('یادداشت مدیر: counted again with the receiver'));
     // The reviewed handover reads by its Persian state, never the server's "resolved".
@@ -230,6 +233,7 @@ describe('accounting drawer overview and activity log', () => {
     await sent();
     await click('#acc-drawer-confirm');
     assert.deepEqual(await sent(), [
+      ['/cash-drawer/detail', { drawer_id: 6400 }],
       ['/cash-drawer/confirm', { handover_id: 6401, received: { cash: 650000, card: 0, transfer: 100000 }, note: 'fifty short' }],
       ['/cash-drawer/detail', { drawer_id: 6400 }],
       ['/cash-drawer/overview', { status: '', from: '', to: '', only_diff: 0 }]]);

@@ -603,8 +603,9 @@ describe('online, against the panel fixture', () => {
         assert.equal((await c.serverOrder(order.id)).assigned_staff_id, 11, label);
         // The settings fetched once are kept for the next order.
         const again = await c.step(() => c.press(`[data-order-card=${q(next.id)}] [data-send]`));
+        // The open orders are read again just before the routing goes.
         assert.deepEqual([again.toast, again.sent.map(([p]) => p)],
-                         [[AUTO_ASSIGNED, OK], [`/orders/${next.id}/auto-assign`, '/orders']], label);
+                         [[AUTO_ASSIGNED, OK], ['/orders', `/orders/${next.id}/auto-assign`, '/orders']], label);
         continue;
       }
       assert.equal(paths.includes(`/orders/${order.id}/auto-assign`), r.tried, label);
@@ -615,7 +616,8 @@ describe('online, against the panel fixture', () => {
                         ['ارسال', 'primary', false]], label);
       const chosen = await c.step(() => c.press('#panel-submit-assign'));
       assert.deepEqual(chosen.toast, [ASSIGNED, OK], label);
-      assert.deepEqual(chosen.sent[0], [`/orders/${order.id}/assign`, { order_id: order.id, staff_id: 11 }],
+      assert.deepEqual(chosen.sent.slice(0, 2).map(([p]) => p), ['/orders', `/orders/${order.id}/assign`], label);
+      assert.deepEqual(chosen.sent[1], [`/orders/${order.id}/assign`, { order_id: order.id, staff_id: 11 }],
                        label);
       const after = await c.serverOrder(order.id);
       assert.deepEqual([after.status, after.assigned_staff_id], ['preparing', 11], label);

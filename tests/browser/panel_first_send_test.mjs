@@ -54,6 +54,18 @@ async function openMenu(flow) {
   await flow.openCard('menu');
 }
 
+const SENT_ON_ELSEWHERE =
+  'این سفارش در این فاصله در جای دیگری به آماده\u200cسازی فرستاده شده است؛ درخواست شما فرستاده نشد.';
+const DRAWER_OPENED_ELSEWHERE =
+  'صندوق در این فاصله در جای دیگری باز شده است؛ درخواست باز کردن صندوق فرستاده نشد.';
+const HANDOVER_ELSEWHERE =
+  'این تحویل صندوق در این فاصله در جای دیگری تأیید شده است و دیگر در انتظار نیست؛ مبلغ\u200cهای شما ثبت نشد.';
+const NEW_LINES_SENT_ELSEWHERE =
+  'موارد جدید این سفارش در این فاصله در جای دیگری ارسال شده است؛ درخواست شما فرستاده نشد.';
+const DONE_ELSEWHERE = 'این کار در این فاصله در جای دیگری انجام شده است؛ چیزی فرستاده نشد.';
+const STATE_NOW = (head, label) => `${head}«${label}» است؛ چیزی فرستاده نشد. نسخهٔ تازهٔ آن را ببینید.`;
+const ASSIGNED = 'سفارش به آماده\u200cسازی ارسال شد.';
+
 const cartText = (lines) =>
   JSON.stringify(lines.map(([name, price, qty]) => ({ name, price, qty })));
 const linesOf = (order) => order.items.map((line) => [line.name, line.qty]);
@@ -70,6 +82,49 @@ async function confirmIn(flow, selector) {
   assert.equal(await flow.modal(), 'confirm');
 }
 const pressConfirm = (flow) => flow.click('#panel-confirm-run');
+// A colleague's handover waiting for her, and the receivers a handover may be given to.
+const INCOMING = {
+  id: 6501, status: 'pending', from_name: 'Night Cashier', from_user_id: 14,
+  counted: { cash: 70000, card: 0, transfer: 0 }, total_counted: 70000,
+  created_at: '2026-01-01T08:00:00Z', sender_note: '',
+};
+// Her drawer tab showing the colleague's handover, which the recent drawers list too.
+async function showIncoming(flow, server) {
+  await server.control('panel/state', { drawer: {
+    pending_incoming: [INCOMING],
+    recent: [{ id: 6500, status: 'pending', opened_at: '2026-01-01T06:00:00Z', closed_at: '2026-01-01T08:00:00Z',
+               total_expected: 70000, total_counted: 70000, total_diff: 0, handover: { ...INCOMING } }],
+  } });
+  await flow.click('[data-view="drawer"]');
+  await inPage(flow.page, async (m) => {
+    await m.currentPanel().drawer.load();
+    m.renderApp();
+  });
+  await flow.openCard('drawer');
+}
+const RECEIVERS = [{ id: 8, name: 'Second Cashier' }, { id: 12, name: 'Sara' }, { id: 14, name: 'Night Cashier' },
+                   { id: 15, name: 'Reza' }];
+const businessDrawer = async (server, id) =>
+  (await server.control('panel/state')).accounting.drawers.find((entry) => entry.id === id);
+// The staff dialog of the pending order, opened from its card.
+async function openAssign(flow) {
+  await flow.click('[data-view="orders"]');
+  await flow.click('[data-order-card="3001"] [data-send]');
+  assert.equal(await flow.modal(), 'assign');
+  await quiet(flow.page);
+}
+// The pending handover's detail with Night Cashier chosen as its new receiver.
+async function openReassign(flow) {
+  await flow.openSub('cash', { patch: { drawer: { receivers: RECEIVERS } } });
+  await flow.click('[data-acc-drawer-detail="6201"]');
+  await flow.page.selectOption('#acc-drawer-reassign', '14');
+  await quiet(flow.page);
+}
+async function startWork(flow) {
+  await flow.page.click('[data-work-action="start"]');
+  await quiet(flow.page);
+  await flow.page.waitForSelector('[data-work-action="pause"]');
+}
 
 // Each case: the write kind (its path, as the guard's registry names it), where the other device
 // changes the record (in what the write depends on, or elsewhere), the dialog opened, the other
@@ -619,6 +674,207 @@ const CASES = [
     async held(server, flow) {
       assert.deepEqual(linesOf(await orderOf(server, 3001)), [[TEA, 1], [CAKE, 1]]);
       assert.deepEqual(await flow.toast(), [LINE_NOW(TEA, '۱'), 'error']);
+    },
+    sent: 0,
+  },
+  // Sending to preparation (the order, or its new lines), the drawer's opening, a handover's
+  // confirmation, reassignment and review note, and a work step.
+  {
+    kind: '/orders/3001/assign',
+    where: 'who it is assigned to: sent to preparation elsewhere',
+    open: openAssign,
+    change: (device) => device.post('/orders/3001/assign', { order_id: 3001, staff_id: 11 }),
+    press: (flow) => flow.click('#panel-submit-assign'),
+    async held(server, flow) {
+      const order = await orderOf(server, 3001);
+      assert.deepEqual([order.status, order.assigned_staff_id], ['preparing', 11]);
+      assert.deepEqual(await flow.toast(), [SENT_ON_ELSEWHERE, 'error']);
+      assert.equal(await flow.modal(), null);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/orders/3001/assign',
+    where: 'elsewhere: another line added',
+    open: openAssign,
+    change: (device) => device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false,
+      items: cartText([[TEA, 45000, 2], [CAKE, 120000, 1], [COFFEE, 90000, 1]]),
+    }),
+    press: (flow) => flow.click('#panel-submit-assign'),
+    async held(server, flow) {
+      const order = await orderOf(server, 3001);
+      assert.deepEqual([order.status, order.assigned_staff_id], ['preparing', 11]);
+      assert.deepEqual(linesOf(order), [[TEA, 2], [CAKE, 1], [COFFEE, 1]]);
+      assert.deepEqual(await flow.toast(), [ASSIGNED, 'ok']);
+    },
+    sent: 1,
+  },
+  {
+    kind: '/orders/3001/auto-assign',
+    where: 'who it is assigned to, after its card was drawn',
+    async open(flow, server) {
+      await server.control('panel/state', { cashier_settings: { order_routing: { mode: 'auto' } } });
+      await flow.click('[data-view="orders"]');
+      await flow.page.waitForSelector('[data-order-card="3001"] [data-send]');
+    },
+    change: (device) => device.post('/orders/3001/assign', { order_id: 3001, staff_id: 11 }),
+    press: (flow) => flow.click('[data-order-card="3001"] [data-send]'),
+    async held(server, flow) {
+      assert.equal((await orderOf(server, 3001)).assigned_staff_id, 11);
+      assert.deepEqual(await flow.toast(), [SENT_ON_ELSEWHERE, 'error']);
+      // Not offered to the staff by hand as well.
+      assert.equal(await flow.modal(), null);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/cash-drawer/open',
+    where: 'a drawer opened elsewhere',
+    async open(flow) {
+      await flow.click('[data-view="drawer"]');
+      await flow.openCard('drawer');
+      await flow.page.waitForSelector('#panel-open-drawer');
+    },
+    change: (device) => device.post('/cash-drawer/open', { opening_amount: 0 }),
+    press: (flow) => flow.click('#panel-open-drawer'),
+    async held(server, flow) {
+      assert.notEqual((await drawerOf(server)).open, null);
+      assert.deepEqual(await flow.toast(), [DRAWER_OPENED_ELSEWHERE, 'error']);
+      // The drawer opened elsewhere shows: no opening button left.
+      assert.equal(await flow.page.locator('#panel-open-drawer').count(), 0);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/cash-drawer/confirm',
+    where: 'its status: confirmed elsewhere',
+    async open(flow, server) {
+      await showIncoming(flow, server);
+      await flow.page.fill('[data-handover-note="6501"]', 'counted twice');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/cash-drawer/confirm', {
+      handover_id: 6501, received: { cash: 70000, card: 0, transfer: 0 }, note: '',
+    }),
+    press: (flow) => flow.click('[data-confirm-handover="6501"]'),
+    async held(server, flow) {
+      const drawer = await drawerOf(server);
+      assert.deepEqual(drawer.pending_incoming, []);
+      assert.deepEqual(drawer.confirmed.map((h) => h.note), ['']);
+      assert.deepEqual(await flow.toast(), [HANDOVER_ELSEWHERE, 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/cash-drawer/confirm',
+    where: 'elsewhere: a drawer opened',
+    async open(flow, server) {
+      await showIncoming(flow, server);
+      await flow.page.waitForSelector('[data-confirm-handover="6501"]');
+    },
+    change: (device) => device.post('/cash-drawer/open', { opening_amount: 0 }),
+    press: (flow) => flow.click('[data-confirm-handover="6501"]'),
+    async held(server, flow) {
+      assert.equal((await drawerOf(server)).confirmed.length, 1);
+      assert.deepEqual(await flow.toast(), ['تحویل\u200cگیری ثبت شد.', 'ok']);
+    },
+    sent: 1,
+  },
+  {
+    kind: '/cash-drawer/reassign',
+    where: 'its receiver: given to another one elsewhere',
+    open: openReassign,
+    change: (device) => device.post('/cash-drawer/reassign', { handover_id: 6301, receiver_user_id: 15 }),
+    press: (flow) => flow.click('#acc-drawer-reassign-save'),
+    async held(server, flow) {
+      assert.equal((await businessDrawer(server, 6201)).handover.to_user_id, 15);
+      assert.deepEqual(await flow.toast(), [STATE_NOW('تحویل\u200cگیرندهٔ این صندوق اکنون ', 'Reza'), 'error']);
+      // The newer copy shows beside her choice.
+      assert.ok((await flow.text('.modal-card .acc-details')).includes('Reza'));
+      assert.equal(await flow.value('#acc-drawer-reassign'), '14');
+    },
+    sent: 0,
+  },
+  {
+    kind: '/cash-drawer/reassign',
+    where: 'its receiver: given elsewhere to the one she chose',
+    open: openReassign,
+    change: (device) => device.post('/cash-drawer/reassign', { handover_id: 6301, receiver_user_id: 14 }),
+    press: (flow) => flow.click('#acc-drawer-reassign-save'),
+    async held(server, flow) {
+      assert.equal((await businessDrawer(server, 6201)).handover.to_user_id, 14);
+      assert.deepEqual(await flow.toast(), [DONE_ELSEWHERE, 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/cash-drawer/resolve',
+    where: 'its review: resolved elsewhere with another note',
+    async open(flow) {
+      await flow.openSub('cash');
+      await flow.click('[data-acc-drawer-detail="6202"]');
+      await flow.page.fill('#acc-drawer-manager-note', 'counted again');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/cash-drawer/resolve', { handover_id: 6302, note: 'short by a note' }),
+    press: (flow) => flow.click('#acc-drawer-resolve'),
+    async held(server, flow) {
+      const { handover } = await businessDrawer(server, 6202);
+      assert.deepEqual([handover.status, handover.manager_note], ['resolved', 'short by a note']);
+      assert.deepEqual(await flow.toast(),
+                       [STATE_NOW('وضعیت این تحویل صندوق اکنون ', 'بررسی\u200cشده'), 'error']);
+      assert.equal(await flow.value('#acc-drawer-manager-note'), 'counted again');
+    },
+    sent: 0,
+  },
+  {
+    kind: '/orders/3001/send-new-items',
+    where: 'its new line: sent elsewhere',
+    async open(flow, server) {
+      await changeOrder(server, 3001, (order) => ({
+        ...order,
+        status: 'confirmed',
+        items: order.items.map((line, i) => ({ ...line, sent: i === 0 })),
+      }));
+      await flow.click('[data-view="orders"]');
+      await inPage(flow.page, async (m) => {
+        await m.currentPanel().orders.load();
+        m.renderApp();
+      });
+      await flow.page.waitForSelector('[data-order-card="3001"] [data-send-new]');
+    },
+    change: (device) => device.post('/orders/3001/send-new-items', { order_id: 3001 }),
+    press: (flow) => flow.click('[data-order-card="3001"] [data-send-new]'),
+    async held(server, flow) {
+      assert.ok((await orderOf(server, 3001)).items.every((line) => line.sent === true));
+      assert.deepEqual(await flow.toast(), [NEW_LINES_SENT_ELSEWHERE, 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/work/pause',
+    where: 'its state: paused elsewhere',
+    open: startWork,
+    change: (device) => device.post('/work/pause', {}),
+    press: (flow) => flow.click('[data-work-action="pause"]'),
+    async held(server, flow) {
+      assert.equal((await server.control('panel/state')).work.session.status, 'paused');
+      assert.deepEqual(await flow.toast(), [DONE_ELSEWHERE, 'error']);
+      // The bar shows the session as it now stands.
+      await flow.page.waitForSelector('[data-work-action="resume"]');
+    },
+    sent: 0,
+  },
+  {
+    kind: '/work/pause',
+    where: 'its state: ended elsewhere',
+    open: startWork,
+    change: (device) => device.post('/work/end', {}),
+    press: (flow) => flow.click('[data-work-action="pause"]'),
+    async held(server, flow) {
+      assert.equal((await server.control('panel/state')).work.session, null);
+      assert.deepEqual(await flow.toast(), [STATE_NOW('وضعیت کار شما اکنون ', 'بدون کار باز'), 'error']);
     },
     sent: 0,
   },

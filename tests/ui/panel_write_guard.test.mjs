@@ -221,3 +221,47 @@ test('the resend question belongs to the draft that was sent until it ends: the 
   assert.equal(panel.modal, null);
   assert.equal(sent, 2);
 });
+
+test('a described write reaches the guard through the request itself: two writes whose requests wait before going keep each its own description', async () => {
+  const panel = fakePanel();
+  guardPanelWrites(panel);
+  const calls = [];
+  const answers = [];
+  globalThis.__ZELKOR__ = {
+    invoke: (name, args) => {
+      calls.push(args);
+      return new Promise((resolve, reject) => answers.push({ resolve, reject }));
+    },
+  };
+  const { request } = await import('../../ui/src/panel/shared/relay.js');
+  // A requests module's write that reads something first, as several do before they build the
+  // path: its request goes after an await, when nothing lent to it at the call is left.
+  let opened;
+  const readFirst = new Promise((resolve) => (opened = resolve));
+  const postRemoval = async (id, write) => {
+    await readFirst;
+    return request('/expenses/delete', { id }, write);
+  };
+  const writes = [
+    { key: 'removal of 11', label: 'eleven' },
+    { key: 'removal of 12', label: 'twelve' },
+  ];
+  const pending = writes.map((write, i) =>
+    describedWrite(write, (w) => postRemoval(11 + i, w)).catch((error) => error),
+  );
+  opened();
+  while (answers.length < 2) await flush();
+  assert.deepEqual(calls.map((args) => args.body), [{ id: 11 }, { id: 12 }]);
+  // Both answers lost: each is remembered by its own key and told by its own figures.
+  answers[1].reject(CUT);
+  answers[0].reject(CUT);
+  const errors = await Promise.all(pending);
+  assert.ok(errors.every((error) => error.maybeArrived === true));
+  assert.equal(mayHaveArrived('removal of 11'), true);
+  assert.equal(mayHaveArrived('removal of 12'), true);
+  assert.equal(mayHaveArrived('/expenses/delete {"id":11}'), false);
+  const said = panel.toasts.map(([text]) => text);
+  assert.ok(said.some((text) => text.includes('\neleven\n')), said.join('|'));
+  assert.ok(said.some((text) => text.includes('\ntwelve\n')), said.join('|'));
+  delete globalThis.__ZELKOR__;
+});

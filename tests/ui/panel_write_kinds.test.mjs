@@ -7,8 +7,9 @@ import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  WRITE_KINDS, drawerClose, mergedCart, mergedFields, orderLine, orderLines, payment,
-  settlement, stockOnHand, unchangedIn, writeKindOf,
+  WRITE_KINDS, drawerClose, drawerOpening, handoverConfirm, handoverReassign, handoverResolve,
+  mergedCart, mergedFields, newLinesSend, orderLine, orderLines, payment, settlement, stockOnHand,
+  toPreparation, unchangedIn, workStep, writeKindOf,
 } from '../../ui/src/panel/shared/write_kinds.js';
 import { describedWrite, guardPanelWrites, guardedWrite } from '../../ui/src/panel/shared/writes.js';
 import { moneyText } from '../../ui/src/panel/shared/format.js';
@@ -104,6 +105,41 @@ test('each judge: unchanged goes, moved in what the write depends on stops namin
       { stop: `${W.LINE_QTY_NOW_HEAD}${TEA}${W.LINE_HELD_TIMES}۱${W.LINE_QTY_NOW_TAIL}` }],
     [orderLine, { index: 1, name: TEA, qty: 2 }, { lines: [line(TEA, 1, 2)] }, {}, { stop: W.LINE_MOVED }],
     [orderLine, { index: 1, name: TEA, qty: 2 }, { lines: [line(CAKE, 1, 1)] }, {}, { stop: W.LINE_GONE }],
+    // Sending to preparation: lines changed elsewhere go; assigned meanwhile is done elsewhere;
+    // another status is named.
+    [toPreparation, { status: 'pending', staff: null }, { status: 'pending', staff: null, total: 9 }, { s: 11 }, { go: { s: 11 } }],
+    [toPreparation, { status: 'pending', staff: null }, { status: 'preparing', staff: 12, labels: { status: 'P' } }, {},
+      { stop: `${W.ORDER_STATE_NOW_HEAD}P${W.STATE_NOW_TAIL}`, elsewhere: true }],
+    [toPreparation, { status: 'pending', staff: null }, { status: 'completed', staff: null, labels: { status: 'C' } }, {},
+      { stop: `${W.ORDER_STATE_NOW_HEAD}C${W.STATE_NOW_TAIL}` }],
+    [toPreparation, { status: 'pending', staff: null }, null, {}, { stop: W.RECORD_GONE }],
+    [drawerOpening, { drawerId: null }, { drawerId: null }, { o: 0 }, { go: { o: 0 } }],
+    [drawerOpening, { drawerId: null }, { drawerId: 9 }, {}, { stop: W.RECORD_CHANGED, elsewhere: true }],
+    [handoverConfirm, { status: 'pending', receiver: 8 }, { status: 'pending', receiver: 8 }, { r: 1 }, { go: { r: 1 } }],
+    [handoverConfirm, { status: 'pending', receiver: 8 }, { status: 'confirmed', receiver: 8, labels: { status: 'OK' } }, {},
+      { stop: `${W.HANDOVER_STATE_NOW_HEAD}OK${W.STATE_NOW_TAIL}`, elsewhere: true }],
+    [handoverConfirm, { status: 'pending', receiver: 8 }, { status: 'pending', receiver: 9, labels: { receiver: 'Sara' } }, {},
+      { stop: `${W.HANDOVER_RECEIVER_NOW_HEAD}Sara${W.STATE_NOW_TAIL}` }],
+    [handoverReassign, { status: 'pending', receiver: 8 }, { status: 'pending', receiver: 9, labels: { receiver: 'Sara' } },
+      { receiver_user_id: 9 }, { stop: `${W.HANDOVER_RECEIVER_NOW_HEAD}Sara${W.STATE_NOW_TAIL}`, elsewhere: true }],
+    [handoverReassign, { status: 'pending', receiver: 8 }, { status: 'pending', receiver: 7, labels: { receiver: 'Reza' } },
+      { receiver_user_id: 9 }, { stop: `${W.HANDOVER_RECEIVER_NOW_HEAD}Reza${W.STATE_NOW_TAIL}` }],
+    [handoverResolve, { status: 'disputed', note: '' }, { status: 'disputed', note: '', receiver: 3 }, { note: 'x' }, { go: { note: 'x' } }],
+    [handoverResolve, { status: 'disputed', note: '' }, { status: 'resolved', note: 'y', labels: { status: 'R', note: 'y' } },
+      { note: 'x' }, { stop: `${W.HANDOVER_STATE_NOW_HEAD}R${W.STATE_NOW_TAIL}` }],
+    [handoverResolve, { status: 'resolved', note: 'a' }, { status: 'resolved', note: 'x', labels: { note: 'x' } },
+      { note: 'x' }, { stop: `${W.HANDOVER_NOTE_NOW_HEAD}x${W.HANDOVER_NOTE_NOW_TAIL}`, elsewhere: true }],
+    [newLinesSend, { status: 'confirmed', lines: [[TEA, true], [CAKE, false]] },
+      { status: 'confirmed', lines: [[TEA, true], [CAKE, false], [COFFEE, false]] }, { o: 1 }, { go: { o: 1 } }],
+    [newLinesSend, { status: 'confirmed', lines: [[TEA, true], [CAKE, false]] },
+      { status: 'confirmed', lines: [[TEA, true], [CAKE, true]] }, {}, { stop: W.NEW_LINES_SENT_ELSEWHERE, elsewhere: true }],
+    [newLinesSend, { status: 'confirmed', lines: [[CAKE, false]] }, { status: 'ready', lines: [[CAKE, false]] }, {},
+      { stop: W.RECORD_CHANGED }],
+    [workStep, { status: 'active', target: 'paused' }, { status: 'active' }, {}, { go: {} }],
+    [workStep, { status: 'active', target: 'paused' }, { status: 'paused', labels: { status: 'P' } }, {},
+      { stop: `${W.WORK_STATE_NOW_HEAD}P${W.STATE_NOW_TAIL}`, elsewhere: true }],
+    [workStep, { status: 'active', target: 'paused' }, { status: null, labels: { status: 'N' } }, {},
+      { stop: `${W.WORK_STATE_NOW_HEAD}N${W.STATE_NOW_TAIL}` }],
   ];
   for (const [judge, seen, now, sent, verdict] of cases) {
     assert.deepEqual(judge({ seen, now, body: sent }), verdict, JSON.stringify([seen, now]));

@@ -119,3 +119,23 @@ export const PAY_NOW_TAIL = ' است؛ چیزی فرستاده نشد. مبلغ 
 // A menu item's switch that another device already turned where she wanted it.
 export const SWITCHED_ELSEWHERE =
   'وضعیت این آیتم در این فاصله در جای دیگری تغییر کرد و اکنون همان است که خواستید؛ چیزی فرستاده نشد.';
+// A record's state now, in words, between a head naming the record and the tail.
+export const STATE_NOW_TAIL = '» است؛ چیزی فرستاده نشد. نسخهٔ تازهٔ آن را ببینید.';
+export const ORDER_STATE_NOW_HEAD = 'وضعیت این سفارش اکنون «';
+export const HANDOVER_STATE_NOW_HEAD = 'وضعیت این تحویل صندوق اکنون «';
+export const HANDOVER_RECEIVER_NOW_HEAD = 'تحویل\u200cگیرندهٔ این صندوق اکنون «';
+// Around the manager's note on a handover now.
+export const HANDOVER_NOTE_NOW_HEAD = 'یادداشت مدیر برای این تحویل صندوق اکنون «';
+export const HANDOVER_NOTE_NOW_TAIL = '» است؛ یادداشت شما فرستاده نشد و در فرم مانده است.';
+export const WORK_STATE_NOW_HEAD = 'وضعیت کار شما اکنون «';
+// Her work state in words when she has no work session open.
+export const WORK_NONE = 'بدون کار باز';
+// An order sent to preparation by another device between the press and the send.
+export const SENT_ON_ELSEWHERE =
+  'این سفارش در این فاصله در جای دیگری به آماده\u200cسازی فرستاده شده است؛ درخواست شما فرستاده نشد.';
+// A drawer opened by another device between the press and the send.
+export const DRAWER_OPENED_ELSEWHERE =
+  'صندوق در این فاصله در جای دیگری باز شده است؛ درخواست باز کردن صندوق فرستاده نشد.';
+// An order's new lines sent to preparation by another device between the press and the send.
+export const NEW_LINES_SENT_ELSEWHERE =
+  'موارد جدید این سفارش در این فاصله در جای دیگری ارسال شده است؛ درخواست شما فرستاده نشد.';

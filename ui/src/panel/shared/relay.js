@@ -14,9 +14,9 @@ import { listOf } from '../../core/values.js';
 import { invalidNumber } from '../../core/texts/commands.js';
 import { ORDER_ID_LABEL, LINE_INDEX_LABEL } from '../../core/texts/panel.js';
 
-// A request that changes something on the server.
-export function request(path, body = {}) {
-  return guardedWrite(path, body, (sent) => commands.panelRequest('POST', path, sent));
+// A request that changes something on the server, as `write` describes it (writes.js).
+export function request(path, body = {}, write = null) {
+  return guardedWrite(path, body, (sent) => commands.panelRequest('POST', path, sent), write);
 }
 
 // A request that only reads: sending it twice changes nothing.
@@ -30,9 +30,12 @@ export async function readList(path, body = {}) {
 }
 
 // A write with a picture: the body's members as form fields beside the picture.
-export function formRequest(path, body, image = null) {
-  return guardedWrite(path, { body, image: image?.name ?? null }, () =>
-    commands.panelFormRequest(path, body, image),
+export function formRequest(path, body, image = null, write = null) {
+  return guardedWrite(
+    path,
+    { body, image: image?.name ?? null },
+    () => commands.panelFormRequest(path, body, image),
+    write,
   );
 }
 

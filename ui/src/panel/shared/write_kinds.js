@@ -20,6 +20,7 @@ import { persianDigits } from '../../core/digits.js';
 
 const stable = (value) => JSON.stringify(value ?? null);
 const same = (a, b) => stable(a) === stable(b);
+const present = (value) => value !== null && value !== undefined;
 
 // A write that makes a new record: no record before it to have moved.
 export const creates = ({ body }) => ({ go: body });
@@ -32,6 +33,75 @@ export const unchangedIn =
     if (now === null || now === undefined) return { stop: W.RECORD_GONE };
     return keys.every((key) => same(seen?.[key], now[key])) ? { go: body } : { stop: text };
   };
+
+// A write on a record in a state (an order waiting to go to preparation, a handover waiting
+// for its receiver, her work session as it runs): moved in one of `keys`, nothing is sent and
+// the first moved one is named in words (`now.labels[key]` between the texts `said[key]` gives);
+// `doneWhen(now, seen, body)` true is the write's own end reached by another device's write.
+export const stateIn =
+  (keys, said = {}, doneWhen = () => false) =>
+  ({ seen, now, body }) => {
+    if (now === null || now === undefined) return { stop: W.RECORD_GONE };
+    const moved = keys.find((key) => !same(seen?.[key] ?? null, now[key] ?? null));
+    if (moved === undefined) return { go: body };
+    const label = now.labels?.[moved];
+    const [head, tail] = said[moved] ?? [];
+    const stop =
+      head !== undefined && typeof label === 'string' && label !== ''
+        ? head + label + tail
+        : W.RECORD_CHANGED;
+    return doneWhen(now, seen, body) ? { stop, elsewhere: true } : { stop };
+  };
+
+// Sending an order to preparation, by hand or by the business's routing: while it waits as she
+// saw it; someone assigned to it meanwhile is the send done elsewhere.
+const ORDER_STATE = { status: [W.ORDER_STATE_NOW_HEAD, W.STATE_NOW_TAIL] };
+export const toPreparation = stateIn(['status', 'staff'], ORDER_STATE, (now) => present(now.staff));
+
+// Sending an order's new lines to preparation (`lines` as [name, sent] pairs): none left unsent
+// is the send done elsewhere; otherwise it goes while the order's status is the one she saw.
+export function newLinesSend({ seen, now, body }) {
+  if (now === null || now === undefined) return { stop: W.RECORD_GONE };
+  if (Array.isArray(now.lines) && !now.lines.some((entry) => entry?.[1] === false)) {
+    return { stop: W.NEW_LINES_SENT_ELSEWHERE, elsewhere: true };
+  }
+  return unchangedIn(['status'])({ seen, now, body });
+}
+
+// Opening the drawer: while none is open; one opened meanwhile is the opening done elsewhere.
+export const drawerOpening = stateIn(['drawerId'], {}, (now) => present(now.drawerId));
+
+// A handover's confirmation, reassignment and review note: on its status and its receiver as she
+// saw them (and, for the note, the manager's note). Confirmed meanwhile, given to the receiver she
+// chose, or reviewed with her note, it was done elsewhere.
+const HANDOVER_STATE = {
+  status: [W.HANDOVER_STATE_NOW_HEAD, W.STATE_NOW_TAIL],
+  receiver: [W.HANDOVER_RECEIVER_NOW_HEAD, W.STATE_NOW_TAIL],
+  note: [W.HANDOVER_NOTE_NOW_HEAD, W.HANDOVER_NOTE_NOW_TAIL],
+};
+export const handoverConfirm = stateIn(
+  ['status', 'receiver'],
+  HANDOVER_STATE,
+  (now) => now.status !== 'pending',
+);
+export const handoverReassign = stateIn(
+  ['status', 'receiver'],
+  HANDOVER_STATE,
+  (now, _seen, body) => same(Number(now.receiver), Number(body?.receiver_user_id)),
+);
+export const handoverResolve = stateIn(
+  ['status', 'note'],
+  HANDOVER_STATE,
+  (now, _seen, body) => now.status === 'resolved' && same(now.note ?? '', body?.note ?? ''),
+);
+
+// Her work session's step (start, pause, resume, end): on the state she saw it in; found already
+// in the state the step leads to (`seen.target`), it was done elsewhere.
+export const workStep = stateIn(
+  ['status'],
+  { status: [W.WORK_STATE_NOW_HEAD, W.STATE_NOW_TAIL] },
+  (now, seen) => same(now.status ?? null, seen?.target ?? null),
+);
 
 // The fields of a record she changed in a form: those of the body whose value differs from the
 // record as the form showed it.
@@ -237,19 +307,19 @@ export const WRITE_KINDS = [
     path: order('/trash'),
     judge: unchangedIn(['status', 'settled', 'total']),
   },
-  { name: 'order-auto-assign', path: order('/auto-assign'), judge: unchangedIn(['staff']) },
-  { name: 'order-assign', path: order('/assign'), judge: unchangedIn(['staff']) },
+  { name: 'order-auto-assign', path: order('/auto-assign'), judge: toPreparation },
+  { name: 'order-assign', path: order('/assign'), judge: toPreparation },
   { name: 'order-status', path: order('/status'), judge: unchangedIn(['status']) },
-  { name: 'order-send-new', path: order('/send-new-items'), judge: unchangedIn(['status']) },
+  { name: 'order-send-new', path: order('/send-new-items'), judge: newLinesSend },
   { name: 'order-pager', path: order('/pager'), judge: mergedFields },
-  { name: 'drawer-open', path: exact('/cash-drawer/open'), judge: unchangedIn(['drawerId']) },
+  { name: 'drawer-open', path: exact('/cash-drawer/open'), judge: drawerOpening },
   { name: 'drawer-close', path: exact('/cash-drawer/close'), judge: drawerClose },
-  { name: 'handover-confirm', path: exact('/cash-drawer/confirm'), judge: unchangedIn(['status']) },
-  { name: 'handover-resolve', path: exact('/cash-drawer/resolve'), judge: unchangedIn(['status']) },
+  { name: 'handover-confirm', path: exact('/cash-drawer/confirm'), judge: handoverConfirm },
+  { name: 'handover-resolve', path: exact('/cash-drawer/resolve'), judge: handoverResolve },
   {
     name: 'handover-reassign',
     path: exact('/cash-drawer/reassign'),
-    judge: unchangedIn(['status']),
+    judge: handoverReassign,
   },
   { name: 'expense-new', path: exact('/expenses'), judge: creates },
   { name: 'expense-edit', path: exact('/expenses/update'), judge: mergedFields },
@@ -317,7 +387,7 @@ export const WRITE_KINDS = [
     path: exact('/print/settings/save'),
     judge: within('settings', mergedFields),
   },
-  { name: 'work', path: /^\/work\/[a-z_-]+$/, judge: unchangedIn(['status']) },
+  { name: 'work', path: /^\/work\/[a-z_-]+$/, judge: workStep },
 ];
 
 // The kind of the write to `path`, or null for a path no kind claims.

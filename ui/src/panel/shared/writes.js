@@ -19,7 +19,8 @@
 // sent: nothing happened.
 //
 // What a write is, when its feature says more than its path and body: `describedWrite(write,
-// send)` lends `write` to the request `send` makes: {key, reload(), seen?(), judge?() or
+// send)` calls `send(write)`, and the requests module passes `write` on to the relay, which hands
+// it to the guard as its last argument: {key, reload(), seen?(), judge?() or
 // already?(), rebase?(body), label?, alreadyText?, texts?: {title, message, maybe}, back?,
 // sent?, elsewhereText?()}. `judge()` gives {state: 'done' | 'open' | 'unclear' | 'refused',
 // text?, elsewhere?} from the lists as reloaded ('unclear' asks with `text` before the question,
@@ -83,8 +84,9 @@ function sendLine(record) {
   return record.label ? `${W.SENT_AT}${at}${W.SENT_FIGURES}${record.label}` : `${W.SENT_AT}${at}`;
 }
 
-// The panel whose writes go now (the controller installs itself), and the write a feature lends
-// to the request it is making.
+// The panel whose writes go now (the controller installs itself), and the write lent to a
+// request whose requests module does not pass it on yet (set only during `describedWrite`'s
+// synchronous call of `send`).
 let current = null;
 let lent = null;
 
@@ -96,13 +98,14 @@ export function releasePanelWrites(panel) {
   if (current === panel) current = null;
 }
 
-// Runs `send` with `write` lent to the guarded request it makes (at once, before its first
-// await: requests modules call the relay synchronously).
+// Runs `send(write)`: the requests module passes `write` to the relay, and the relay to the
+// guard, as the request's last argument. A request that does not pass it yet still finds it lent
+// (at once, before its first await).
 export function describedWrite(write, send) {
   const before = lent;
   lent = write;
   try {
-    return send();
+    return send(write);
   } finally {
     lent = before;
   }
@@ -286,11 +289,11 @@ async function judgedFirst(panel, write, path, body) {
 }
 
 // Sends the write `send` to `path` with `body` through the guard (`send(body)` sends the body
-// given, which a resend may have rebuilt): resolves with the server's answer once it answered;
-// rejects with the failure, marked for the panel's `fail`.
-export async function guardedWrite(path, body, send) {
+// given, which a resend may have rebuilt), as `described` says it is (see above): resolves with
+// the server's answer once it answered; rejects with the failure, marked for the panel's `fail`.
+export async function guardedWrite(path, body, send, described = null) {
   const panel = current;
-  const write = { ...(lent ?? {}) };
+  const write = { ...(described ?? lent ?? {}) };
   lent = null;
   if (!panel) return send(body);
   // The panel on its stored copy shows what the server held, not what it holds: nothing is

@@ -27,6 +27,8 @@ import {
 import { workRequests } from './requests.js';
 import { bindWorkControls } from './wiring.js';
 import { text } from '../../../core/values.js';
+import { describedWrite } from '../../shared/writes.js';
+import * as W from '../../../core/texts/panel_writes.js';
 
 const MIN_HEARTBEAT_SECONDS = 10;
 const POSITION_TIMEOUT_MS = 12000;
@@ -151,6 +153,38 @@ function countdownTick(attendance) {
   if (shown) shown.textContent = durationText(work.idleRemaining);
 }
 
+// The state each work step leads to (none: the session ended).
+const STEP_TARGETS = Object.freeze({
+  start: 'active',
+  pause: 'paused',
+  resume: 'active',
+  end: null,
+});
+
+// Her work session's state as the bar shows it and as a step depends on it: its status (null
+// without a session open) with its words.
+function workFields(data, target = null) {
+  const status = text(openSession(data)?.status) || null;
+  const label = status === 'active' ? T.WORKING : status === 'paused' ? T.PAUSED : W.WORK_NONE;
+  return { status, target, labels: { status: label } };
+}
+
+// A work step as a write (shared/writes.js): based on the session as the bar showed it, read
+// again just before the send; moved meanwhile (on another device), nothing is sent and the bar
+// shows the session as it now stands; already where the step leads, it is told as done there.
+function workWrite(attendance, action) {
+  const target = Object.hasOwn(STEP_TARGETS, action) ? STEP_TARGETS[action] : null;
+  return {
+    basis: {
+      seen: workFields(attendance.work.data, target),
+      read: async () => workFields(await attendance.requests.fetchWorkPanel(), target),
+      moved: () => attendance.load().then(() => attendance.panel.rerender()),
+    },
+    reload: () => attendance.load(),
+    elsewhereText: () => W.DONE_ELSEWHERE,
+  };
+}
+
 export class AttendanceFeature {
   constructor(panel) {
     this.panel = panel;
@@ -234,7 +268,10 @@ export class AttendanceFeature {
     panel.rerender();
     try {
       const body = action === 'start' ? await startBody(this) : {};
-      const answer = await this.requests.postWorkAction(action, body);
+      const write = workWrite(this, action);
+      const answer = await describedWrite(write, (w) =>
+        this.requests.postWorkAction(action, body, w),
+      );
       if (action === 'end') panel.host.toast(endToast(answer));
       noteActivity(false);
       this.hideIdleCountdown();

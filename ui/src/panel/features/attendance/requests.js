@@ -17,10 +17,10 @@ export const workRequests = {
   },
 
   // `body` counts for "start" only (role and position); the other actions send an empty body.
-  postWorkAction(action, body = {}) {
+  postWorkAction(action, body = {}, write = null) {
     if (!WORK_ACTIONS.includes(action)) {
       return Promise.reject({ message: String(action), code: 'validation' });
     }
-    return request(`/work/${action}`, action === 'start' && isRecord(body) ? body : {});
+    return request(`/work/${action}`, action === 'start' && isRecord(body) ? body : {}, write);
   },
 };

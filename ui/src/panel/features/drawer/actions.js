@@ -14,6 +14,7 @@ import { countedOf, endHandoverDraft, handoverTyped, receiverOf } from './drafts
 import { paymentAmounts } from '../../shared/amounts.js';
 import { PAYMENT_METHODS } from '../../../core/defaults.js';
 import * as W from '../../../core/texts/panel_writes.js';
+import { handoverStatusLabel } from './view.js';
 
 // A drawer write that may go unanswered (shared/writes.js): its list is the drawer itself, seen
 // only when its reload was answered. `judge` gives what the reloaded drawer says of it.
@@ -57,17 +58,51 @@ function closeJudge(drawer, closing, counted) {
   };
 }
 
+// The id of the open drawer in the drawer's answer `data`, or null when none is open.
+const openDrawerId = (data) => (isRecord(data?.open) ? (data.open.id ?? null) : null);
+
+// A colleague's handover `id` as the drawer's answer `data` holds it: waiting for her, else
+// among the recent drawers; null when neither holds it. Its status and receiver are what her
+// confirmation depends on.
+function handoverFields(data, id) {
+  const waiting = listOf(data?.pending_incoming).find(
+    (entry) => isRecord(entry) && text(entry.id) === text(id),
+  );
+  const recent = listOf(data?.recent)
+    .map((entry) => (isRecord(entry) ? entry.handover : null))
+    .find((entry) => isRecord(entry) && text(entry.id) === text(id));
+  const handover = waiting ?? recent;
+  if (!isRecord(handover)) return null;
+  const status = waiting ? text(handover.status) || 'pending' : text(handover.status);
+  return {
+    status,
+    receiver: handover.receiver_user_id ?? handover.to_user_id ?? null,
+    labels: { status: handoverStatusLabel(status), receiver: text(handover.to_name) },
+  };
+}
+
 export async function openDrawer(drawer) {
   const panel = drawer.panel;
   if (!panel.online) return refuse(panel, OFFLINE_DRAWER_OPEN_REFUSED);
-  const write = drawerWrite(
-    drawer,
-    ['drawer-open'],
-    doneWhen(() => drawer.current !== null),
-  );
+  const write = {
+    ...drawerWrite(
+      drawer,
+      ['drawer-open'],
+      doneWhen(() => drawer.current !== null),
+    ),
+    elsewhereText: () => (drawer.current !== null ? W.DRAWER_OPENED_ELSEWHERE : null),
+  };
+  // No drawer open, as the page showed it, read again just before the send: one opened
+  // elsewhere meanwhile is told so, nothing is sent, and it shows.
+  write.basis = {
+    seen: { drawerId: drawer.current?.id ?? null },
+    read: async () => ({ drawerId: openDrawerId(await drawer.requests.fetchDrawer()) }),
+    moved: () => drawer.load().then(() => panel.rerender()),
+  };
   if (!(await mayGo(panel, write))) return false;
   return whileBusy(panel, async () => {
-    const outcome = await sendWrite(panel, write, () => drawer.requests.postDrawerOpen());
+    const outcome = await sendWrite(panel, write, (w) => drawer.requests.postDrawerOpen(w));
+    if (outcome.ended) panel.rerender();
     if (!outcome.done) return false;
     if (!outcome.already) panel.host?.toast?.(T.DRAWER_OPENED);
     await drawer.load();
@@ -95,10 +130,7 @@ export async function closeDrawer(drawer) {
   // next one open, or none), nothing is sent and the drawer shows as it now stands.
   write.basis = {
     seen: { drawerId: closing },
-    read: async () => {
-      const now = await drawer.requests.fetchDrawer();
-      return { drawerId: isRecord(now?.open) ? (now.open.id ?? null) : null };
-    },
+    read: async () => ({ drawerId: openDrawerId(await drawer.requests.fetchDrawer()) }),
     moved: () => drawer.load().then(() => panel.rerender()),
   };
   if (!(await mayGo(panel, write))) return false;
@@ -108,8 +140,8 @@ export async function closeDrawer(drawer) {
     async (_values, typed) => {
       drawer.closing = true;
       panel.rerender();
-      const outcome = await sendWrite(panel, write, () =>
-        drawer.requests.postDrawerClose(sent, closing),
+      const outcome = await sendWrite(panel, write, (w) =>
+        drawer.requests.postDrawerClose(sent, closing, w),
       );
       drawer.closing = false;
       if (!outcome.done) {
@@ -146,9 +178,15 @@ export async function confirmHandover(drawer, id) {
     ),
     elsewhereText: () => W.HANDOVER_ELSEWHERE,
   };
+  // The handover as its card showed it, read again just before the send.
+  write.basis = {
+    seen: handoverFields(drawer.data, id),
+    read: async () => handoverFields(await drawer.requests.fetchDrawer(), id),
+    moved: () => drawer.load().then(() => panel.rerender()),
+  };
   if (!(await mayGo(panel, write))) return false;
   return whileBusy(panel, async () => {
-    const send = () => drawer.requests.postHandoverConfirm(waiting.id, typed);
+    const send = (w) => drawer.requests.postHandoverConfirm(waiting.id, typed, w);
     const outcome = await sendWrite(panel, write, send);
     if (outcome.ended) {
       // Confirmed elsewhere: her amounts for it go with its card.

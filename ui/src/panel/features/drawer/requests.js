@@ -10,12 +10,12 @@ export const drawerRequests = {
     return read('/cash-drawer/current');
   },
 
-  postDrawerOpen() {
-    return request('/cash-drawer/open', { opening_amount: 0 });
+  postDrawerOpen(write = null) {
+    return request('/cash-drawer/open', { opening_amount: 0 }, write);
   },
 
   // `drawerId`: the drawer she counted; the server holding it refuses to close another.
-  postDrawerClose(draft, drawerId = null) {
+  postDrawerClose(draft, drawerId = null, write = null) {
     const body = {
       counted: paymentAmounts(draft?.counted),
       receiver_user_id: wholeFrom(draft?.receiverId),
@@ -23,14 +23,18 @@ export const drawerRequests = {
       note: text(draft?.note),
     };
     if (drawerId !== null && drawerId !== undefined) body.drawer_id = drawerId;
-    return request('/cash-drawer/close', body);
+    return request('/cash-drawer/close', body, write);
   },
 
-  postHandoverConfirm(handoverId, draft) {
-    return request('/cash-drawer/confirm', {
-      handover_id: handoverId,
-      received: paymentAmounts(draft?.received),
-      note: text(draft?.note),
-    });
+  postHandoverConfirm(handoverId, draft, write = null) {
+    return request(
+      '/cash-drawer/confirm',
+      {
+        handover_id: handoverId,
+        received: paymentAmounts(draft?.received),
+        note: text(draft?.note),
+      },
+      write,
+    );
   },
 };

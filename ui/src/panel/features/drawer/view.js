@@ -9,6 +9,7 @@ import { PAYMENT_METHODS } from '../../../core/defaults.js';
 import { serverDateLabel } from '../../../core/dates.js';
 import * as L from '../../../core/texts/panel_layout.js';
 import * as T from '../../../core/texts/panel_money.js';
+import * as A from '../../../core/texts/accounting_activity.js';
 import { renderCard, renderControl } from '../../shared/widgets.js';
 import { moneyText } from '../../shared/format.js';
 import { emptyNote, lockedNotice } from '../../shared/view_parts.js';
@@ -25,11 +26,21 @@ const STATUS_LABELS = Object.freeze({
 
 const present = (value) => value !== undefined && value !== null;
 
-// The status table's label, or the status itself when the table has none.
-export function drawerStatusLabel(status) {
+const HANDOVER_LABELS = Object.freeze({
+  pending: A.HANDOVER_PENDING,
+  confirmed: A.HANDOVER_CONFIRMED,
+  disputed: A.HANDOVER_DISPUTED,
+  resolved: A.HANDOVER_RESOLVED,
+});
+
+// The table's label for `status`, or the status itself when the table has none.
+const labelIn = (table, status) => {
   const key = text(status);
-  return Object.hasOwn(STATUS_LABELS, key) ? STATUS_LABELS[key] : key;
-}
+  return Object.hasOwn(table, key) ? table[key] : key;
+};
+
+export const drawerStatusLabel = (status) => labelIn(STATUS_LABELS, status);
+export const handoverStatusLabel = (status) => labelIn(HANDOVER_LABELS, status);
 
 function openDrawerLabel(drawer) {
   return text(drawer.status_label) || drawerStatusLabel(drawer.status);

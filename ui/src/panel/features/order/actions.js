@@ -86,7 +86,7 @@ async function orderPlan(form, sent, write = {}) {
     const id = sent.editingOrderId;
     if (sent.editingStatus !== 'pending') {
       return {
-        send: () => requests.postOrderItems(id, cart, sent.takeaway),
+        send: (w) => requests.postOrderItems(id, cart, sent.takeaway, null, w),
         text: T.NEW_ITEMS_ADDED,
       };
     }
@@ -98,16 +98,16 @@ async function orderPlan(form, sent, write = {}) {
     // the kitchen takes while it is on its way is refused by the server, and then only the lines
     // added go, as for an order found moved on before.
     const plan = { text: panel.word('order') + T.EDITED_SUFFIX };
-    plan.send = async () => {
+    plan.send = async (edit) => {
       try {
-        return await requests.postOrderItems(id, cart, sent.takeaway, 'pending');
+        return await requests.postOrderItems(id, cart, sent.takeaway, 'pending', edit);
       } catch (error) {
         if (error?.code !== 'conflict') throw error;
         if (movedOn.refusal) throw { message: movedOn.refusal, code: 'moved_on' };
         plan.text = movedOn.text;
         // The lines added go as a write of their own, described like the edit they come from.
         const { basis: _based, ...added } = write;
-        return describedWrite({ ...added, key: `${write.key} added` }, () => movedOn.send());
+        return describedWrite({ ...added, key: `${write.key} added` }, (w) => movedOn.send(w));
       }
     };
     return plan;
@@ -126,7 +126,7 @@ async function orderPlan(form, sent, write = {}) {
     takeaway: sent.takeaway,
   };
   return {
-    send: () => requests.postStaffOrder(order),
+    send: (w) => requests.postStaffOrder(order, w),
     text: panel.word('order') + T.CREATED_SUFFIX,
   };
 }
@@ -163,7 +163,7 @@ function movedOnPlan(form, sent, id) {
   const unchanged = kept.length > 0 ? `\n${W.MOVED_ON_UNCHANGED}${names}` : '';
   if (added.length === 0) return { refusal: W.MOVED_ON_NOTHING_NEW + unchanged };
   return {
-    send: () => form.requests.postOrderItems(id, added, sent.takeaway),
+    send: (w) => form.requests.postOrderItems(id, added, sent.takeaway, null, w),
     text: W.MOVED_ON_NEW_ONLY + unchanged,
   };
 }

@@ -22,24 +22,28 @@ export function cartItemsText(cart) {
 }
 
 export const orderRequests = {
-  postStaffOrder({ phone, table, cart, takeaway }) {
-    return request('/staff-order', {
-      phone: text(phone),
-      table: text(table),
-      items: cartItemsText(cart),
-      is_takeaway: takeaway === true,
-    });
+  postStaffOrder({ phone, table, cart, takeaway }, write = null) {
+    return request(
+      '/staff-order',
+      {
+        phone: text(phone),
+        table: text(table),
+        items: cartItemsText(cart),
+        is_takeaway: takeaway === true,
+      },
+      write,
+    );
   },
 
   // `expectedStatus`, when given, is the status the cart was made against: the server refuses
   // the change (409 `conflict`) once the order has left it, so a cart meant as the whole of a
   // pending order is never added to the lines of one the kitchen has.
-  async postOrderItems(orderId, cart, takeaway, expectedStatus = null) {
+  async postOrderItems(orderId, cart, takeaway, expectedStatus = null, write = null) {
     const id = orderNumber(orderId);
     const body = { order_id: id, items: cartItemsText(cart), is_takeaway: takeaway === true };
     if (typeof expectedStatus === 'string' && expectedStatus !== '') {
       body.expected_status = expectedStatus;
     }
-    return request(`/orders/${id}/items`, body);
+    return request(`/orders/${id}/items`, body, write);
   },
 };

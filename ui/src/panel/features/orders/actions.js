@@ -18,6 +18,7 @@ import { decimalFrom } from '../../shared/amounts.js';
 import { refuse, whileBusy } from '../../shared/busy.js';
 import { isRecord, listOf, present, text } from '../../../core/values.js';
 import { discountDraftOf, discountRefusal, pagerNumberOf, trashRefusal } from './checks.js';
+import { statusLabel } from '../../shared/order_labels.js';
 import { alreadyTold, describedWrite, failToSender, tellSender } from '../../shared/writes.js';
 import * as W from '../../../core/texts/panel_writes.js';
 import { draftsOf, restartDraft, senderPresent } from '../../../app/drafts.js';
@@ -95,7 +96,8 @@ export async function applyDiscount(orders) {
     if (!(await lineStillThere(orders, draft))) return false;
     return dialogRequest(
       orders,
-      () => orders.requests.postDiscount(draft.order?.id, draft.itemIndex, draft.type, draft.value),
+      (w) =>
+        orders.requests.postDiscount(draft.order?.id, draft.itemIndex, draft.type, draft.value, w),
       T.DISCOUNT_APPLIED,
       reloadOrders(orders),
       { basis: discountBasis(orders, draft) },
@@ -110,7 +112,7 @@ export async function removeDiscount(orders) {
     if (!(await lineStillThere(orders, draft))) return false;
     return dialogRequest(
       orders,
-      () => orders.requests.postDiscountRemove(draft.order?.id, draft.itemIndex),
+      (w) => orders.requests.postDiscountRemove(draft.order?.id, draft.itemIndex, w),
       T.DISCOUNT_REMOVED,
       reloadOrders(orders),
       { basis: discountBasis(orders, draft) },
@@ -145,14 +147,14 @@ export async function submitTrash(orders) {
     draft.itemIndex >= 0
       ? dialogRequest(
           orders,
-          () => requests.postLineDelete(order?.id, draft, settled, line),
+          (w) => requests.postLineDelete(order?.id, draft, settled, line, w),
           T.LINE_REMOVED,
           reloadBoth(orders),
           write,
         )
       : dialogRequest(
           orders,
-          () => requests.postTrash(order?.id, draft, settled),
+          (w) => requests.postTrash(order?.id, draft, settled, w),
           T.ORDER_REMOVED,
           reloadBoth(orders),
           write,
@@ -254,13 +256,15 @@ export async function openAssign(orders, order) {
   if (isRecord(routing) && Object.keys(routing).length > 0) {
     let routed = false;
     try {
-      await orders.requests.postAutoAssign(order?.id);
+      const write = assignWrite(orders, { order });
+      await describedWrite(write, (w) => orders.requests.postAutoAssign(order?.id, w));
       routed = true;
     } catch (error) {
-      // A routing whose answer was lost (it may have gone) or that the guard held back was told
-      // so: the order is not offered to the staff by hand as well. Any other failure is chosen
-      // by hand below.
-      if (alreadyTold(error)) {
+      // A routing whose answer was lost (it may have gone), that the guard held back or found
+      // done elsewhere was told so (the last here): the order is not offered to the staff by
+      // hand as well. Any other failure is chosen by hand below.
+      if (alreadyTold(error) || error?.ended === true) {
+        panel.fail(error);
         await orders.load();
         panel.rerender();
         return;
@@ -299,9 +303,10 @@ export async function submitAssign(orders) {
   return whileBusy(panel, () =>
     dialogRequest(
       orders,
-      () => orders.requests.postAssign(draft.order?.id, draft.selected),
+      (w) => orders.requests.postAssign(draft.order?.id, draft.selected, w),
       T.ASSIGNED,
       reloadOrders(orders),
+      assignWrite(orders, draft),
     ),
   );
 }
@@ -335,7 +340,7 @@ export async function setOrderStatus(orders, order, status) {
     if (!panel.online) return setLocalStatus(orders, order, status);
     try {
       const basis = orderBasis(orders, { order }, statusFields);
-      await describedWrite({ basis }, () => orders.requests.postOrderStatus(order?.id, status));
+      await describedWrite({ basis }, (w) => orders.requests.postOrderStatus(order?.id, status, w));
     } catch (error) {
       panel.fail(error);
       return false;
@@ -365,7 +370,7 @@ export async function sendNewItems(orders, order) {
   const panel = orders.panel;
   try {
     const basis = orderBasis(orders, { order }, sendingFields);
-    await describedWrite({ basis }, () => orders.requests.postSendNewItems(order?.id));
+    await describedWrite({ basis }, (w) => orders.requests.postSendNewItems(order?.id, w));
   } catch (error) {
     panel.fail(error);
     return false;
@@ -449,6 +454,24 @@ function discountBasis(orders, draft) {
 
 const statusFields = (order) => ({ status: order?.status ?? null });
 
+// Sending an order to preparation is based on its status and who it is assigned to, as its
+// card or dialog showed them; assigned meanwhile, it was sent elsewhere.
+const assignFields = (order) => ({
+  status: order?.status ?? null,
+  staff: present(order?.assigned_staff_id) ? order.assigned_staff_id : null,
+  labels: { status: isRecord(order) ? statusLabel(order) : '' },
+});
+
+function assignWrite(orders, draft) {
+  const id = draft.order?.id;
+  return {
+    basis: orderBasis(orders, draft, assignFields),
+    reload: () => orders.load(),
+    elsewhereText: () =>
+      present(orderNow(orders, id)?.assigned_staff_id) ? W.SENT_ON_ELSEWHERE : null,
+  };
+}
+
 // Sending the new lines is based on the order's status and which of its lines were sent: once
 // they were, a later send of the same order is a send of its own.
 const sendingFields = (order) => ({
@@ -470,7 +493,7 @@ export async function submitPager(orders) {
   return whileBusy(panel, () =>
     dialogRequest(
       orders,
-      () => orders.requests.postPager(draft.order?.id, number),
+      (w) => orders.requests.postPager(draft.order?.id, number, w),
       number === null ? T.PAGER_REMOVED : T.PAGER_SET,
       reloadOrders(orders),
       { basis: orderBasis(orders, draft, pagerFields) },

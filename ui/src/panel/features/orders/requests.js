@@ -49,26 +49,27 @@ export const orderRequests = {
   },
 
   // The whole order's discount, or one line's when `itemIndex` is 0 or more.
-  async postDiscount(orderId, itemIndex, type, value) {
+  async postDiscount(orderId, itemIndex, type, value, write = null) {
     const id = orderNumber(orderId);
     // An amount is a whole amount, read with its group separators; a percent may have a point.
     const figure = type === 'amount' ? wholeFrom(value) : decimalFrom(value);
     const body = { order_id: id, discount_type: type, discount_value: figure };
-    if (wholeOrder(itemIndex)) return request(`/orders/${id}/discount`, body);
+    if (wholeOrder(itemIndex)) return request(`/orders/${id}/discount`, body, write);
     const index = lineNumber(itemIndex);
-    return request(`/orders/${id}/items/${index}/discount`, { ...body, item_index: index });
+    return request(`/orders/${id}/items/${index}/discount`, { ...body, item_index: index }, write);
   },
 
-  async postDiscountRemove(orderId, itemIndex) {
+  async postDiscountRemove(orderId, itemIndex, write = null) {
     const id = orderNumber(orderId);
     if (wholeOrder(itemIndex)) {
-      return request(`/orders/${id}/discount/remove`, { order_id: id });
+      return request(`/orders/${id}/discount/remove`, { order_id: id }, write);
     }
     const index = lineNumber(itemIndex);
-    return request(`/orders/${id}/items/${index}/discount/remove`, {
-      order_id: id,
-      item_index: index,
-    });
+    return request(
+      `/orders/${id}/items/${index}/discount/remove`,
+      { order_id: id, item_index: index },
+      write,
+    );
   },
 
   // The customer's credit; below 0, or a failure, counts as 0.
@@ -84,20 +85,20 @@ export const orderRequests = {
 
   // `amounts` (typed texts by money channel) count for the mixed method only.
   // `shownTotal`: the order's total as she saw it; the server holding it refuses another.
-  async postSettle(orderId, method, amounts, shownTotal) {
+  async postSettle(orderId, method, amounts, shownTotal, write = null) {
     const id = orderNumber(orderId);
     const body = { order_id: id, method };
     if (Number.isSafeInteger(shownTotal)) body.shown_total = shownTotal;
     if (method === 'mixed') Object.assign(body, paymentAmounts(amounts));
-    return request(`/orders/${id}/settle`, body);
+    return request(`/orders/${id}/settle`, body, write);
   },
 
-  async postTrash(orderId, draft, settled) {
+  async postTrash(orderId, draft, settled, write = null) {
     const id = orderNumber(orderId);
-    return request(`/orders/${id}/trash`, trashBody(id, draft, settled));
+    return request(`/orders/${id}/trash`, trashBody(id, draft, settled), write);
   },
 
-  async postLineDelete(orderId, draft, settled, line) {
+  async postLineDelete(orderId, draft, settled, line, write = null) {
     const id = orderNumber(orderId);
     const body = {
       ...trashBody(id, draft, settled),
@@ -105,7 +106,7 @@ export const orderRequests = {
       qty: decimalFrom(draft?.qty),
     };
     if (present(line?.line_id)) body.line_id = line.line_id;
-    return request(`/orders/${id}/items/delete`, body);
+    return request(`/orders/${id}/items/delete`, body, write);
   },
 
   // The cashier settings object; a failure, or an answer that is no object, counts as no answer.
@@ -118,35 +119,35 @@ export const orderRequests = {
     }
   },
 
-  async postAutoAssign(orderId) {
+  async postAutoAssign(orderId, write = null) {
     const id = orderNumber(orderId);
-    return request(`/orders/${id}/auto-assign`, { order_id: id });
+    return request(`/orders/${id}/auto-assign`, { order_id: id }, write);
   },
 
   async fetchActiveStaff(orderId) {
     return normalizeStaff(await read('/active-staff', { order_id: orderNumber(orderId) }));
   },
 
-  async postAssign(orderId, staffId) {
+  async postAssign(orderId, staffId, write = null) {
     const id = orderNumber(orderId);
-    return request(`/orders/${id}/assign`, { order_id: id, staff_id: Number(staffId) });
+    return request(`/orders/${id}/assign`, { order_id: id, staff_id: Number(staffId) }, write);
   },
 
-  async postOrderStatus(orderId, status) {
+  async postOrderStatus(orderId, status, write = null) {
     const id = orderNumber(orderId);
-    return request(`/orders/${id}/status`, { order_id: id, status });
+    return request(`/orders/${id}/status`, { order_id: id, status }, write);
   },
 
-  async postSendNewItems(orderId) {
+  async postSendNewItems(orderId, write = null) {
     const id = orderNumber(orderId);
-    return request(`/orders/${id}/send-new-items`, { order_id: id });
+    return request(`/orders/${id}/send-new-items`, { order_id: id }, write);
   },
 
   // A pager number from 1 to 99, or null to remove it.
-  async postPager(orderId, pagerNumber) {
+  async postPager(orderId, pagerNumber, write = null) {
     const id = orderNumber(orderId);
     const removed = pagerNumber === null || pagerNumber === undefined;
     const number = removed ? null : wholeFrom(pagerNumber);
-    return request(`/orders/${id}/pager`, { order_id: id, pager_number: number });
+    return request(`/orders/${id}/pager`, { order_id: id, pager_number: number }, write);
   },
 };

@@ -205,12 +205,13 @@ export async function settle(orders, order, method, body = null, draft = null) {
   };
   if (!(await mayGo(panel, write))) return false;
   if (!panel.online) return settleLocally(orders, order, method);
-  const send = () =>
+  const send = (w) =>
     orders.requests.postSettle(
       order?.id,
       method,
       body ?? { order_id: order?.id, method },
       shownTotal(order),
+      w,
     );
   const outcome = await sendWrite(panel, write, send);
   if (outcome.ended && senderPresent(sent) && panel.modal === 'settle') panel.closeModal();

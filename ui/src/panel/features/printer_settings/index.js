@@ -107,8 +107,8 @@ export class PrinterSettingsFeature {
         return isRecord(fresh?.settings) ? { settings: fresh.settings } : null;
       },
     };
-    const { written, answer } = await describedWrite({ basis }, () =>
-      this.requests.postPrintSettings(seen, saved),
+    const { written, answer } = await describedWrite({ basis }, (w) =>
+      this.requests.postPrintSettings(seen, saved, w),
     );
     if (answer !== null) this.server = answer;
     return written;

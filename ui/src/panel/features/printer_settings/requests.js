@@ -19,12 +19,12 @@ export const printSettingsRequests = {
   // Sends the server's settings object `server` with the receipt fields of `saved`. Gives
   // {written, answer}: written is null when there was no copy to write and false when the write
   // failed (the copy stays as it was); answer is the server's new copy when it sent one.
-  async postPrintSettings(server, saved) {
+  async postPrintSettings(server, saved, write = null) {
     if (!isRecord(server)) return { written: null, answer: null };
     const settings = { ...server };
     for (const key of RECEIPT_FIELDS) settings[key] = saved?.[key];
     try {
-      const answer = await request('/print/settings/save', { settings });
+      const answer = await request('/print/settings/save', { settings }, write);
       const sent = answer !== null && answer !== undefined && answer !== '';
       return { written: true, answer: sent ? answer : null };
     } catch {

@@ -10,6 +10,9 @@ import { isRecord, listOf, text } from '../../../../core/values.js';
 import { refuse, sendShowing, whileBusy } from '../../../shared/busy.js';
 import { PAYMENT_METHODS } from '../../../../core/defaults.js';
 import { declareDraft, restartDraft } from '../../../../app/drafts.js';
+import { describedWrite } from '../../../shared/writes.js';
+import * as W from '../../../../core/texts/panel_writes.js';
+import { handoverStatusLabel } from '../../drawer/view.js';
 
 // The handover of the shown detail, or null.
 export function detailHandover(cash) {
@@ -103,10 +106,58 @@ export async function refreshDrawerDetail(cash) {
   }
 }
 
+// The shown handover as a write on it depends on: its status, its receiver and the manager's
+// note, with their words; null without a handover.
+function handoverFields(handover) {
+  if (!isRecord(handover)) return null;
+  const status = text(handover.status);
+  const note = text(handover.manager_note);
+  return {
+    status,
+    receiver: handover.to_user_id ?? handover.receiver_user_id ?? null,
+    note,
+    labels: { status: handoverStatusLabel(status), receiver: text(handover.to_name), note },
+  };
+}
+
+// A change of the shown handover as a write (shared/writes.js): based on the handover as the
+// detail showed it, read again just before the send. Moved meanwhile, nothing is sent and the
+// detail shows the newer copy beside what she typed; found done by another device's write, it
+// is told so (by `elsewhere`).
+function handoverWrite(cash, elsewhere) {
+  const drawerId = cash.draft?.drawerId;
+  let last = null;
+  const read = async () => {
+    const answer = await cash.requests.fetchDetail(drawerId);
+    const drawer = recordOf(isRecord(answer) ? answer.drawer : null);
+    last = { answer, fields: handoverFields(drawer.handover) };
+    return last.fields;
+  };
+  return {
+    basis: {
+      seen: handoverFields(detailHandover(cash)),
+      read,
+      moved: () => {
+        if (last !== null && cash.draft?.drawerId === drawerId && isRecord(last.answer)) {
+          cash.detail = last.answer;
+        }
+        cash.panel.rerender();
+      },
+    },
+    reload: async () => {
+      await read();
+      if (cash.draft?.drawerId === drawerId && isRecord(last?.answer)) cash.detail = last.answer;
+    },
+    elsewhereText: () => (last?.fields ? elsewhere : null),
+  };
+}
+
 // One change of the shown handover: one at a time; on success its toast, then the detail and
 // the overview load again. A refusal shows the server's message and keeps the draft.
-async function changeHandover(cash, send, success) {
+async function changeHandover(cash, post, success, elsewhere = W.DONE_ELSEWHERE) {
   const panel = cash.panel;
+  const write = handoverWrite(cash, elsewhere);
+  const send = () => describedWrite(write, post);
   const done = await whileBusy(panel, () => {
     panel.rerender();
     return sendShowing(panel, send, success);
@@ -125,12 +176,17 @@ export function confirmHandover(cash) {
   if (!isPendingReceiver(cash, handover) || !isRecord(draft)) return false;
   return changeHandover(
     cash,
-    () =>
-      cash.panel.drawer.requests.postHandoverConfirm(handover.id, {
-        received: Object.fromEntries(PAYMENT_METHODS.map(({ key }) => [key, draft[key]])),
-        note: draft.receiverNote,
-      }),
+    (w) =>
+      cash.panel.drawer.requests.postHandoverConfirm(
+        handover.id,
+        {
+          received: Object.fromEntries(PAYMENT_METHODS.map(({ key }) => [key, draft[key]])),
+          note: draft.receiverNote,
+        },
+        w,
+      ),
     T.HANDOVER_RECEIVED,
+    W.HANDOVER_ELSEWHERE,
   );
 }
 
@@ -142,7 +198,7 @@ export function reassignHandover(cash) {
   if (receiver <= 0) return refuse(cash.panel, T.RECEIVER_REQUIRED);
   return changeHandover(
     cash,
-    () => cash.requests.postHandoverReassign(handover.id, receiver),
+    (w) => cash.requests.postHandoverReassign(handover.id, receiver, w),
     T.RECEIVER_CHANGED,
   );
 }
@@ -153,7 +209,7 @@ export function resolveHandover(cash) {
   if (!cash.accounting.can('drawerReport') || !handover || !isRecord(draft)) return false;
   return changeHandover(
     cash,
-    () => cash.requests.postHandoverResolve(handover.id, draft.managerNote),
+    (w) => cash.requests.postHandoverResolve(handover.id, draft.managerNote, w),
     T.REVIEW_SAVED,
   );
 }

@@ -9,7 +9,7 @@ import { PAYMENT_METHODS } from '../../../../core/defaults.js';
 import { persianDigits } from '../../../../core/digits.js';
 import { serverDateLabel } from '../../../../core/dates.js';
 import * as T from '../../../../core/texts/accounting_activity.js';
-import { drawerStatusLabel } from '../../drawer/view.js';
+import { drawerStatusLabel, handoverStatusLabel } from '../../drawer/view.js';
 import { METHOD_LABELS } from '../../../shared/order_labels.js';
 import {
   number,
@@ -23,13 +23,6 @@ import {
 import { detailHandover, isPendingReceiver, reassignReceivers } from './actions.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
 import { dialogCard } from '../../../shared/dialog_frame.js';
-
-const HANDOVER_LABELS = Object.freeze({
-  pending: T.HANDOVER_PENDING,
-  confirmed: T.HANDOVER_CONFIRMED,
-  disputed: T.HANDOVER_DISPUTED,
-  resolved: T.HANDOVER_RESOLVED,
-});
 
 const labelIn = (table, key) => (Object.hasOwn(table, text(key)) ? table[text(key)] : text(key));
 // Markup (or a function building it) only when the condition holds.
@@ -82,7 +75,7 @@ function handoverBlock(handover) {
   `;
   return html`
     <h4 class="acc-block-title">
-      ${T.HANDOVER_PREFIX}${persianDigits(id)}${T.DASH_JOIN}${labelIn(HANDOVER_LABELS, handover.status)}
+      ${T.HANDOVER_PREFIX}${persianDigits(id)}${T.DASH_JOIN}${handoverStatusLabel(handover.status)}
     </h4>
     <div class="acc-details">
       ${row(T.HANDOVER_FROM, text(handover.from_name))}

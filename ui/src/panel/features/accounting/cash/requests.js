@@ -36,14 +36,15 @@ export const cashRequests = {
     }
   },
 
-  postHandoverResolve(handoverId, note) {
-    return request('/cash-drawer/resolve', { handover_id: handoverId, note: text(note) });
+  postHandoverResolve(handoverId, note, write = null) {
+    return request('/cash-drawer/resolve', { handover_id: handoverId, note: text(note) }, write);
   },
 
-  postHandoverReassign(handoverId, receiverUserId) {
-    return request('/cash-drawer/reassign', {
-      handover_id: handoverId,
-      receiver_user_id: numberOf(receiverUserId),
-    });
+  postHandoverReassign(handoverId, receiverUserId, write = null) {
+    return request(
+      '/cash-drawer/reassign',
+      { handover_id: handoverId, receiver_user_id: numberOf(receiverUserId) },
+      write,
+    );
   },
 };
