@@ -507,11 +507,13 @@ test('the card buttons run their order actions', async () => {
                    ['تکمیل مستقیم سفارش', ['تکمیل سفارش', 'انصراف']]);
   await closeDialog();
 
-  // Editing: a pending order's lines fill the cart; a sent order starts with an empty cart.
+  // Editing: a pending order's lines fill the cart with the discounts the server holds; a sent
+  // order starts with an empty cart.
   const editCases = [
     ['[data-order-card="501"] [data-edit]', { 'order.editingOrderId': 501, 'order.editingUuid': null, 'order.editingStatus': 'pending',
       'order.phone': fa('09120000001'), 'order.table': fa(4), 'order.takeaway': false, view: 'order',
-      'order.cart': [{ name: 'چای', price: 30000, qty: 2, unit: '' }, { name: 'کیک', price: 50000, qty: 1, unit: '' }] }],
+      'order.cart': [{ name: 'چای', price: 30000, qty: 2, unit: '', discount: { type: 'amount', value: 10000 } },
+                     { name: 'کیک', price: 50000, qty: 1, unit: '' }] }],
     [`[data-order-card="${ORDER_B.client_uuid}"] [data-edit]`, { 'order.editingOrderId': 502, 'order.editingUuid': ORDER_B.client_uuid,
       'order.editingStatus': 'confirmed', 'order.phone': '', 'order.table': '', 'order.takeaway': true, view: 'order',
       'order.cart': [] }],

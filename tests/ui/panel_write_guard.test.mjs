@@ -135,7 +135,7 @@ test('a write pressed while the panel shows its stored copy is not sent', async 
 
 // A write's own description, run through the guard: `send(body)` records what it was sent.
 function describedSend(write, path, body, send) {
-  return describedWrite(write, () => guardedWrite(path, body, send));
+  return describedWrite(write, (w) => guardedWrite(path, body, send, w));
 }
 
 test('the same send again is judged on the reloaded state: found done, refused with nothing sent, or asked (with what the state cannot tell) and sent rebuilt', async () => {

@@ -224,8 +224,8 @@ test('the guard reads the record just before the first send and goes by the judg
     };
     panel.toasts = [];
     const body = { id: 5, phone: '0912', name: 'Ali' };
-    const write = describedWrite({ basis }, () =>
-      guardedWrite('/accounting/suppliers/save', body, async (b) => (sent = b)),
+    const write = describedWrite({ basis }, (w) =>
+      guardedWrite('/accounting/suppliers/save', body, async (b) => (sent = b), w),
     );
     if (expected === null) await assert.rejects(write, (error) => error.told === true);
     else await write;
@@ -252,11 +252,11 @@ test('the resend question belongs to the send over the record as it was: once th
   });
   const body = { order_id: 7 };
   await assert.rejects(
-    describedWrite(write('pending'), () => guardedWrite('/orders/7/send-new-items', body, send)),
+    describedWrite(write('pending'), (w) => guardedWrite('/orders/7/send-new-items', body, send, w)),
     (error) => error.maybeArrived === true,
   );
   // The order moved on (its lines sent): the same body later is a write of its own.
-  await describedWrite(write('preparing'), () => guardedWrite('/orders/7/send-new-items', body, send));
+  await describedWrite(write('preparing'), (w) => guardedWrite('/orders/7/send-new-items', body, send, w));
   assert.equal(panel.modal, null);
   assert.equal(sends, 2);
 });
@@ -343,10 +343,10 @@ test('a lost send of a record write is asked about only while the record is as i
       };
       const write = (seen) => ({ basis: { seen, read: async () => seen } });
       await assert.rejects(
-        describedWrite(write(first), () => guardedWrite(path, body, send)),
+        describedWrite(write(first), (w) => guardedWrite(path, body, send, w)),
         (error) => error.maybeArrived === true,
       );
-      const again = describedWrite(write(moved ? later : first), () => guardedWrite(path, body, send));
+      const again = describedWrite(write(moved ? later : first), (w) => guardedWrite(path, body, send, w));
       if (moved) {
         await again;
         assert.equal(panel.modal, null, `${path}: not asked`);

@@ -113,7 +113,7 @@ export const AMOUNT_NOW_TAIL = ' است؛ چیزی فرستاده نشد. آن �
 export const OWED_NOW_HEAD = 'بدهی به این تأمین\u200cکننده اکنون ';
 export const OWED_NOW_TAIL = ' است؛ حذف فرستاده نشد. فهرست را دوباره ببینید.';
 // Around a staff member's remaining pay or the month's base salary booked, now.
-export const PAY_REMAINING_NOW_HEAD = 'ماندهٔ قابل پرداخت این کارمند اکنون ';
+export const PAY_REMAINING_NOW_HEAD = 'مانده قابل پرداخت این کارمند اکنون ';
 export const PAY_BASE_NOW_HEAD = 'حقوق پایهٔ ثبت\u200cشدهٔ این کارمند اکنون ';
 export const PAY_NOW_TAIL = ' است؛ چیزی فرستاده نشد. مبلغ را دوباره ببینید.';
 // A menu item's switch that another device already turned where she wanted it.

@@ -84,11 +84,8 @@ function sendLine(record) {
   return record.label ? `${W.SENT_AT}${at}${W.SENT_FIGURES}${record.label}` : `${W.SENT_AT}${at}`;
 }
 
-// The panel whose writes go now (the controller installs itself), and the write lent to a
-// request whose requests module does not pass it on yet (set only during `describedWrite`'s
-// synchronous call of `send`).
+// The panel whose writes go now (the controller installs itself).
 let current = null;
-let lent = null;
 
 export function guardPanelWrites(panel) {
   current = panel;
@@ -99,16 +96,9 @@ export function releasePanelWrites(panel) {
 }
 
 // Runs `send(write)`: the requests module passes `write` to the relay, and the relay to the
-// guard, as the request's last argument. A request that does not pass it yet still finds it lent
-// (at once, before its first await).
+// guard, as the request's last argument.
 export function describedWrite(write, send) {
-  const before = lent;
-  lent = write;
-  try {
-    return send(write);
-  } finally {
-    lent = before;
-  }
+  return send(write);
 }
 
 // Shows `text` to the cashier who sent `sent` (drafts.js draftsOf): now when her session is on
@@ -293,8 +283,7 @@ async function judgedFirst(panel, write, path, body) {
 // the server's answer once it answered; rejects with the failure, marked for the panel's `fail`.
 export async function guardedWrite(path, body, send, described = null) {
   const panel = current;
-  const write = { ...(described ?? lent ?? {}) };
-  lent = null;
+  const write = { ...(described ?? {}) };
   if (!panel) return send(body);
   // The panel on its stored copy shows what the server held, not what it holds: nothing is
   // written to it from there.
