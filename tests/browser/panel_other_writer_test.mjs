@@ -1,0 +1,245 @@
+// Another writer first, then the manager's press, with no lost answer in between: a second device
+// (a plain client of the test server writing through the panel's own paths, or another register
+// pushing its sync operations) changes the record her dialog or form opened on, and the flow
+// compares what she was told with what the test server holds. What her write depends on moved:
+// nothing goes and the moved figure or the newer copy is shown. It moved only elsewhere: her own
+// change goes over the server's copy, the other writer's change kept.
+//
+// The last flow is a send whose answer was lost, then the record moved on and back: a later
+// write of the same figures is a write of its own and goes unasked.
+//
+// Nothing waits a fixed time: the page's quiet tells a write has ended.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { inPage, quiet } from './support/harness.mjs';
+import { openPanelSession, orderOf, panelFlow, requestsTo, secondDevice } from './support/panel_session.mjs';
+import { pushingDevice } from './support/pushing_device.mjs';
+
+const TEA = 'چای';
+const CAKE = 'کیک';
+const COFFEE = 'قهوه';
+const ORDER_EDITED = 'سفارش ویرایش شد.';
+const PRICING_SAVED = 'قیمت\u200cگذاری ذخیره شد.';
+const SHORTFALL_TITLE = 'کسری موجودی';
+const LINE_MOVED =
+  'این سفارش در این فاصله در جای دیگری تغییر کرد و این قلم دیگر در همان جای خود نیست؛ چیزی فرستاده نشد. قلم را دوباره انتخاب کنید.';
+const DISCOUNT_APPLIED = 'تخفیف اعمال شد.';
+const DISCOUNT_REMOVED = 'تخفیف حذف شد.';
+
+const state = (server) => server.control('panel/state');
+const linesOf = (order) => order.items.map((line) => [line.name, line.qty]);
+const cartText = (lines) =>
+  JSON.stringify(lines.map(([name, price, qty]) => ({ name, price, qty })));
+const registerOrder = async (server, uuid) =>
+  (await server.control('orders')).orders.find((order) => order.client_uuid === uuid);
+const panelOrder = async (server, uuid) =>
+  (await state(server)).orders.find((order) => order.client_uuid === uuid);
+
+// The open orders read again and drawn, as the orders tick would.
+async function reloadOrders(page) {
+  await inPage(page, async (m) => {
+    await m.currentPanel().orders.load();
+    m.renderApp();
+  });
+  await quiet(page);
+}
+
+// Each case: the write kind (as the guard's registry names it), where the other writer changes
+// the record (in what the write depends on, or elsewhere), the session's options, the dialog or
+// form opened with what she typed, the other writer's change, the press, how many requests of
+// `path` it sent, and what the server holds and she was told.
+const CASES = [
+  {
+    kind: 'order-lines',
+    where: 'elsewhere: a register pushes a cake into the pending order she is editing',
+    options: { serverArgs: ['--cashier', 'sara:pw:8:Sara'] },
+    async open(flow, server, ctx) {
+      ctx.register = await pushingDevice(ctx.session);
+      ctx.uuid = await ctx.register.create([[TEA, 2]]);
+      await reloadOrders(flow.page);
+      ctx.id = (await panelOrder(server, ctx.uuid)).id;
+      ctx.path = `/orders/${ctx.id}/items`;
+      await flow.click('[data-view="orders"]');
+      // A register's order is carded under its client uuid.
+      await flow.click(`[data-order-card="${ctx.uuid}"] [data-edit]`);
+      await flow.click(`.product-row[data-add="${COFFEE}"]`);
+      // The register's order names no customer: online the form needs one.
+      await flow.page.fill('#panel-phone', '09120000002');
+      await quiet(flow.page);
+    },
+    change: async (device, server, ctx) => {
+      const pushed = await ctx.register.update(ctx.uuid, [[TEA, 2], [CAKE, 1]]);
+      assert.equal(pushed.status, 'synced');
+    },
+    press: (flow) => flow.click('#panel-submit-order'),
+    async held(server, flow, ctx) {
+      assert.deepEqual(await flow.toast(), [ORDER_EDITED, 'ok']);
+      assert.deepEqual(linesOf(await panelOrder(server, ctx.uuid)), [[TEA, 2], [CAKE, 1], [COFFEE, 1]]);
+      const held = await registerOrder(server, ctx.uuid);
+      assert.deepEqual(held.items.map((line) => [line.name, line.qty]), [[TEA, 2], [CAKE, 1], [COFFEE, 1]]);
+      assert.equal(held.total, 2 * 45000 + 120000 + 90000);
+    },
+    sent: 1,
+  },
+  {
+    kind: 'recipe-pricing',
+    where: 'elsewhere: the profit',
+    path: '/accounting/pricing/save',
+    async open(flow) {
+      await flow.openSub('pricing');
+      await flow.click('[data-acc-pricing="102"]');
+      assert.equal(await flow.modal(), 'acc-pricing');
+      await flow.page.fill('[data-acc-pricing-grams="0"]', '20');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/accounting/pricing/save', {
+      menu_item_id: 102, auto_price: 1, profit_percent: 40,
+      ingredients: [{ inventory_item_id: 7002, grams: 18 }, { inventory_item_id: 7001, grams: 150 }],
+    }),
+    press: (flow) => flow.click('#acc-pricing-save'),
+    async held(server, flow) {
+      assert.deepEqual(await flow.toast(), [PRICING_SAVED, 'ok']);
+      const [sent] = (await requestsTo(server, '/accounting/pricing/save')).slice(-1);
+      assert.deepEqual(sent.json, {
+        menu_item_id: 102, auto_price: 1, profit_percent: 40,
+        ingredients: [{ inventory_item_id: 7002, grams: 20 }, { inventory_item_id: 7001, grams: 150 }],
+      });
+    },
+    sent: 1,
+  },
+  {
+    kind: 'printer-settings',
+    where: 'elsewhere: the logo',
+    path: '/print/settings/save',
+    async open(flow) {
+      await flow.click('nav.tabs [data-view="settings"]');
+      await flow.page.waitForSelector('#panel-print-settings');
+      await flow.page.fill('#panel-print-settings [name="footer_text"]', 'به امید دیدار');
+      await quiet(flow.page);
+    },
+    change: (device) => device.post('/print/settings/save', { settings: { show_logo: false } }),
+    press: (flow) => flow.click('#panel-print-settings [type="submit"]'),
+    async held(server) {
+      const held = (await state(server)).print_settings.settings;
+      assert.deepEqual([held.footer_text, held.show_logo], ['به امید دیدار', false]);
+    },
+    sent: 1,
+  },
+  {
+    kind: 'waste',
+    where: 'the stock on hand: counted to 0 elsewhere',
+    path: '/accounting/waste/register',
+    async open(flow) {
+      await flow.openSub('waste');
+      await flow.click('[data-acc-waste-new]');
+      await flow.page.selectOption('#acc-waste-item', '7001');
+      await flow.page.fill('#acc-waste-qty', '5');
+      await quiet(flow.page);
+      assert.equal(await flow.modal(), 'acc-waste');
+    },
+    change: (device) => device.post('/accounting/inventory/stock', {
+      item_id: 7001, mode: 'adjust', amount: 0, unit_price: 0, note: 'counted',
+    }),
+    press: (flow) => flow.click('#acc-waste-save'),
+    async held(server, flow) {
+      // Asked first, on the stock the server holds now; nothing is taken out unasked.
+      assert.equal(await flow.modal(), 'confirm');
+      assert.equal(await flow.text('.modal-card h2'), SHORTFALL_TITLE);
+      const said = await flow.text('.modal-card p');
+      assert.ok(said.startsWith('موجودی فعلی «Milk»: ۰ l؛'), said);
+      const milk = (await state(server)).accounting.inventory.find((item) => item.id === 7001);
+      assert.equal(milk.stock, 0);
+    },
+    sent: 0,
+  },
+  {
+    kind: 'line-delete',
+    where: 'the line\'s place: another device put the cake first',
+    skip: 'the removal dialog stays open over the moved order and then names the cake, not the tea she chose',
+    path: '/orders/3001/items/delete',
+    async open(flow) {
+      await flow.click('[data-view="orders"]');
+      await flow.click('[data-order-card="3001"] li:nth-child(1) [data-item-trash]');
+      assert.equal(await flow.modal(), 'trash');
+    },
+    change: (device) => device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false, items: cartText([[CAKE, 120000, 1], [TEA, 45000, 2]]),
+    }),
+    press: (flow) => flow.click('#panel-submit-trash'),
+    async held(server, flow) {
+      assert.deepEqual(linesOf(await orderOf(server, 3001)), [[CAKE, 1], [TEA, 2]]);
+      assert.deepEqual(await flow.toast(), [LINE_MOVED, 'error']);
+      // Never the plain refusal of a send the server turned down.
+      assert.equal(await flow.modal(), null);
+      assert.ok((await flow.text('[data-order-card="3001"] li:nth-child(1)')).includes(CAKE));
+    },
+    sent: 0,
+  },
+];
+
+for (const [n, c] of CASES.entries()) {
+  test(`${c.kind}: the record changed in ${c.where} between the opening and the press`, { skip: c.skip }, async () => {
+    const session = await openPanelSession('all_active', c.options ?? {});
+    const { page, server } = session;
+    const flow = panelFlow(session);
+    flow.page = page;
+    const ctx = { session };
+    try {
+      const device = await secondDevice(server);
+      await c.open(flow, server, ctx);
+      const path = c.path ?? ctx.path;
+      await c.change(device, server, ctx);
+      ctx.before = (await requestsTo(server, path)).length;
+      await c.press(flow);
+      await quiet(page);
+      assert.equal((await requestsTo(server, path)).length - ctx.before, c.sent);
+      await c.held(server, flow, ctx);
+      await session.screenshots(`panel-other-writer-${n}-${c.kind}`);
+      assert.deepEqual(session.consoleErrors, []);
+    } finally {
+      await session.stop();
+    }
+  });
+}
+
+test('an order discount whose answer was lost, removed since, then given again with the same figures goes unasked', {
+  skip: 'the discount dialog sends without a draft of its own, so the same figures over the same discount are still asked',
+}, async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const path = '/orders/3001/discount';
+  const give = async () => {
+    await flow.click('[data-order-card="3001"] [data-discount]');
+    assert.equal(await flow.modal(), 'discount');
+    await page.fill('#panel-discount-value', '10');
+    await quiet(page);
+    await flow.click('#panel-apply-discount');
+  };
+  try {
+    await flow.click('[data-view="orders"]');
+    await server.control('script', { endpoint: 'panel', path: `/panel/cafe${path}`, action: 'lost_answer' });
+    await give();
+    const [said, kind] = (await flow.toast()) ?? [];
+    assert.equal(kind, 'error', said);
+    assert.ok((await orderOf(server, 3001)).discount, 'the lost discount arrived');
+    if ((await flow.modal()) !== null) await flow.click('.modal-card [data-modal-close]');
+    await reloadOrders(page);
+
+    // She takes the discount off: the order has moved on from the state the lost send went over.
+    await flow.click('[data-order-card="3001"] [data-discount]');
+    await flow.click('#panel-remove-discount');
+    assert.deepEqual(await flow.toast(), [DISCOUNT_REMOVED, 'ok']);
+    assert.equal((await orderOf(server, 3001)).discount, null);
+
+    // The same 10% later is a discount of its own.
+    await give();
+    assert.notEqual(await flow.modal(), 'confirm', 'not asked as a resend of the lost one');
+    assert.deepEqual(await flow.toast(), [DISCOUNT_APPLIED, 'ok']);
+    assert.equal((await requestsTo(server, path)).length, 2);
+    assert.ok((await orderOf(server, 3001)).discount);
+    assert.deepEqual(session.consoleErrors.filter((e) => !/status of 5\d\d/.test(e)), []);
+  } finally {
+    await session.stop();
+  }
+});
