@@ -243,3 +243,150 @@ test('an order discount whose answer was lost, removed since, then given again w
     await session.stop();
   }
 });
+
+// A record editor whose field she changed was changed to something else by another device too:
+// nothing goes, she is told, the form keeps what she typed with the newer copy's other fields
+// beside it, and her next press is her knowing choice: it goes over the newer copy.
+const CHANGED_ELSEWHERE =
+  'این مورد در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
+const ascii = (typed) => String(typed ?? '')
+  .replace(/[۰-۹]/g, (digit) => String('۰۱۲۳۴۵۶۷۸۹'.indexOf(digit)))
+  .replace(/[,٬]/g, '');
+const accounting = async (server, list, id) =>
+  (await state(server)).accounting[list].find((entry) => entry.id === id);
+
+// Each editor: how it opens, the field she changes (`mine`: selector and value) and the field
+// only the other device changes (`theirs`: selector and the value it then shows), the other
+// device's save, her press, and the two as the server holds them.
+const EDITORS = [
+  {
+    kind: 'expense-edit',
+    path: '/expenses/update',
+    async open(flow) {
+      await flow.click('[data-view="expenses"]');
+      await flow.openCard('expenses');
+      await flow.click('[data-edit-expense="4001"]');
+    },
+    mine: ['#panel-expense-form [name="amount"]', '60000'],
+    theirs: ['#panel-expense-form [name="description"]', 'بشقاب'],
+    change: (device) => device.post('/expenses/update', {
+      id: 4001, amount: 55000, category: 'supplies', description: 'بشقاب',
+    }),
+    press: '#panel-expense-form [type="submit"]',
+    held: async (server) => {
+      const held = (await state(server)).expenses.find((entry) => entry.id === 4001);
+      return [String(held.amount), held.description];
+    },
+  },
+  {
+    kind: 'supplier',
+    path: '/accounting/suppliers/save',
+    open: async (flow) => {
+      await flow.openSub('suppliers');
+      await flow.click('[data-acc-sup-edit="7101"]');
+    },
+    mine: ['#acc-supplier-phone', '02111111111'],
+    theirs: ['#acc-supplier-company', 'Dairy Co 2'],
+    change: (device) => device.post('/accounting/suppliers/save', {
+      id: 7101, name: 'Dairy Farm', company: 'Dairy Co 2', phone: '02199999999', description: '',
+    }),
+    press: '#acc-supplier-save',
+    held: async (server) => {
+      const held = await accounting(server, 'suppliers', 7101);
+      return [held.phone, held.company];
+    },
+  },
+  {
+    kind: 'stock-item',
+    path: '/accounting/inventory/save',
+    open: async (flow) => {
+      await flow.openSub('inventory');
+      await flow.click('[data-acc-item-edit="7001"]');
+    },
+    mine: ['#acc-item-reorder', '9'],
+    theirs: ['#acc-item-notes', 'cold'],
+    change: (device) => device.post('/accounting/inventory/save', {
+      id: 7001, name: 'Milk', unit: 'l', category: 'dairy', grams_per_unit: 1000, reorder_level: 7, notes: 'cold',
+    }),
+    press: '#acc-item-save',
+    held: async (server) => {
+      const held = await accounting(server, 'inventory', 7001);
+      return [String(held.reorder_level), held.notes];
+    },
+  },
+  {
+    kind: 'recipe-pricing',
+    path: '/accounting/pricing/save',
+    open: async (flow) => {
+      await flow.openSub('pricing');
+      await flow.click('[data-acc-pricing="102"]');
+    },
+    mine: ['#acc-pricing-profit', '35'],
+    theirs: ['[data-acc-pricing-grams="0"]', '25'],
+    change: (device) => device.post('/accounting/pricing/save', {
+      menu_item_id: 102, auto_price: 1, profit_percent: 40,
+      ingredients: [{ inventory_item_id: 7002, grams: 25 }, { inventory_item_id: 7001, grams: 150 }],
+    }),
+    press: '#acc-pricing-save',
+    held: async (server) => {
+      const [sent] = (await requestsTo(server, '/accounting/pricing/save')).slice(-1);
+      return [String(sent.json.profit_percent), String(sent.json.ingredients[0].grams)];
+    },
+  },
+  {
+    kind: 'printer-settings',
+    path: '/print/settings/save',
+    async open(flow) {
+      await flow.click('nav.tabs [data-view="settings"]');
+      await flow.page.waitForSelector('#panel-print-settings');
+    },
+    mine: ['#panel-print-settings [name="footer_text"]', 'خوش آمدید'],
+    theirs: ['#panel-print-settings [name="copies"]', '3'],
+    change: (device) => device.post('/print/settings/save', {
+      settings: { footer_text: 'به امید دیدار', copies: 3 },
+    }),
+    press: '#panel-print-settings [type="submit"]',
+    held: async (server) => {
+      const held = (await state(server)).print_settings.settings;
+      return [held.footer_text, String(held.copies)];
+    },
+  },
+];
+
+for (const e of EDITORS) {
+  test(`${e.kind}: a field she changed, changed elsewhere too, stops the save with the newer copy beside what she typed; pressed again it goes`, async () => {
+    const session = await openPanelSession('all_active');
+    const { page, server } = session;
+    const flow = panelFlow(session);
+    flow.page = page;
+    try {
+      const device = await secondDevice(server);
+      await e.open(flow);
+      const modal = await flow.modal();
+      await page.fill(e.mine[0], e.mine[1]);
+      await quiet(page);
+      await e.change(device);
+      const before = (await requestsTo(server, e.path)).length;
+      const theirsHeld = await e.held(server);
+
+      await flow.click(e.press);
+      assert.deepEqual(await flow.toast(), [CHANGED_ELSEWHERE, 'error']);
+      assert.equal((await requestsTo(server, e.path)).length, before, 'nothing sent');
+      assert.deepEqual(await e.held(server), theirsHeld);
+      assert.equal(await flow.modal(), modal, 'the form stays');
+      assert.equal(ascii(await flow.value(e.mine[0])), e.mine[1], 'what she typed stays');
+      assert.equal(ascii(await flow.value(e.theirs[0])), e.theirs[1], 'the newer copy is shown');
+      await session.screenshots(`panel-other-writer-clash-${e.kind}`);
+
+      await flow.clearToast();
+      await flow.click(e.press);
+      const [said, kind] = (await flow.toast()) ?? [];
+      assert.equal(kind, 'ok', said);
+      assert.equal((await requestsTo(server, e.path)).length, before + 1);
+      assert.deepEqual(await e.held(server), [e.mine[1], e.theirs[1]]);
+      assert.deepEqual(session.consoleErrors, []);
+    } finally {
+      await session.stop();
+    }
+  });
+}

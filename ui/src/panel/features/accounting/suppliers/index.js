@@ -13,6 +13,7 @@ import { renderSuppliersBody, supplierDialog } from './view.js';
 import { bindSuppliers } from './wiring.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
 import { declareDraft, restartDraft } from '../../../../app/drafts.js';
+import { takeNewerCopy, valuesCopy } from '../../../shared/newer_copy.js';
 
 export const emptySupplierDraft = () => ({
   id: 0,
@@ -23,6 +24,15 @@ export const emptySupplierDraft = () => ({
 });
 
 declareDraft('accSupplier', emptySupplierDraft());
+
+// A supplier as the form's members.
+const supplierValues = (supplier) => ({
+  id: number(supplier.id),
+  name: text(supplier.name),
+  company: text(supplier.company),
+  phone: text(supplier.phone),
+  description: text(supplier.description),
+});
 
 export class SuppliersSection extends AccountingSection {
   constructor(accounting) {
@@ -56,18 +66,8 @@ export class SuppliersSection extends AccountingSection {
     const supplier = number(id) === 0 ? null : this.find(id);
     // The supplier as the form took it in: its save is based on it.
     this.seen = supplier ? supplierBody(supplier) : null;
-    this.draft = restartDraft(
-      'accSupplier',
-      supplier
-        ? {
-            id: number(supplier.id),
-            name: text(supplier.name),
-            company: text(supplier.company),
-            phone: text(supplier.phone),
-            description: text(supplier.description),
-          }
-        : {},
-    );
+    this.draft = restartDraft('accSupplier', supplier ? supplierValues(supplier) : {});
+    this.opened = valuesCopy(this.draft);
     this.panel.modal = 'acc-supplier';
     this.panel.rerender();
   }
@@ -86,16 +86,26 @@ export class SuppliersSection extends AccountingSection {
   }
 
   // An edit's basis: the supplier as the form took it in, read again from the whole list.
+  // Stopped by a change of a field she changed too, the form takes the newer copy beside what
+  // she typed (shared/newer_copy.js).
   basis(id) {
     if (id === 0 || number(this.seen?.id) !== id) return undefined;
+    let fresh = null;
     return {
       seen: this.seen,
       read: async () => {
         const answer = await this.requests.fetchSuppliers('');
         const now = listOf(answer?.suppliers).find((entry) => number(entry?.id) === id);
-        return isRecord(now) ? supplierBody(now) : null;
+        fresh = isRecord(now) ? now : null;
+        return fresh ? supplierBody(fresh) : null;
       },
-      moved: () => this.accounting.reload(this.key),
+      moved: () => {
+        if (fresh && isRecord(this.draft) && number(this.draft.id) === id) {
+          this.opened = takeNewerCopy(this.draft, this.opened, supplierValues(fresh));
+          this.seen = supplierBody(fresh);
+        }
+        return this.accounting.reload(this.key);
+      },
     };
   }
 
