@@ -390,3 +390,91 @@ for (const e of EDITORS) {
     }
   });
 }
+
+test('a menu row\'s price stopped by a price another device set: the row keeps hers beside the newer one, and pressed again it goes', async () => {
+  const session = await openPanelSession('all_active');
+  const { page, server } = session;
+  const flow = panelFlow(session);
+  const row = '[data-menu-row="2"] form[data-price-index]';
+  const cake = async () => (await state(server)).menu.find((item) => item.id === 201);
+  try {
+    const device = await secondDevice(server);
+    await flow.click('nav.tabs [data-view="menu"]');
+    await flow.openCard('menu');
+    await page.fill(`${row} input`, '130000');
+    await quiet(page);
+    await device.post('/menu/update', {
+      customer_id: 42, index: 2, item_id: 201, name: CAKE, price: 125000,
+      category: 'دسر', subcategory: '', description: '',
+    });
+    await flow.click(`${row} button[type="submit"]`);
+    const [said, kind] = (await flow.toast()) ?? [];
+    assert.equal(kind, 'error', said);
+    assert.equal((await cake()).price, 125000);
+    assert.equal(ascii(await flow.value(`${row} input`)), '130000');
+
+    await flow.clearToast();
+    await flow.click(`${row} button[type="submit"]`);
+    assert.deepEqual(await flow.toast(), ['آیتم منو ویرایش شد.', 'ok']);
+    assert.equal((await cake()).price, 130000);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
+
+// A dialog of order 3001 stopped because another device moved what it depends on: it stays over
+// the order as it now stands, and pressed again it goes on that — her knowing choice.
+const PRESSED_AGAIN = [
+  {
+    name: 'a settlement whose total moved',
+    open: '[data-order-card="3001"] [data-settle]',
+    change: (device) => device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false,
+      items: cartText([[TEA, 45000, 2], [CAKE, 120000, 1], [COFFEE, 90000, 1]]),
+    }),
+    press: '#panel-submit-settle',
+    held: async (server) => {
+      const order = await orderOf(server, 3001);
+      assert.equal(order.settled, true);
+      assert.equal(order.payment.cash + (order.payment.credit ?? 0), 300000);
+    },
+  },
+  {
+    name: 'a pager another device set',
+    open: '[data-order-card="3001"] [data-pager]',
+    type: ['#panel-pager-value', '7'],
+    change: (device) => device.post('/orders/3001/pager', { order_id: 3001, pager_number: 5 }),
+    press: '#panel-submit-pager',
+    held: async (server) => assert.equal((await orderOf(server, 3001)).pager_number, 7),
+  },
+];
+
+for (const c of PRESSED_AGAIN) {
+  test(`${c.name}: stopped, the dialog stays over the order as it stands, and pressed again it goes`, async () => {
+    const session = await openPanelSession('all_active');
+    const { page, server } = session;
+    const flow = panelFlow(session);
+    try {
+      const device = await secondDevice(server);
+      await flow.click('[data-view="orders"]');
+      await flow.click(c.open);
+      const modal = await flow.modal();
+      if (c.type) await page.fill(...c.type);
+      await quiet(page);
+      await c.change(device);
+      await flow.click(c.press);
+      const [said, kind] = (await flow.toast()) ?? [];
+      assert.equal(kind, 'error', said);
+      assert.equal(await flow.modal(), modal, 'the dialog stays');
+      await flow.clearToast();
+      await flow.click(c.press);
+      const [again, outcome] = (await flow.toast()) ?? [];
+      assert.equal(outcome, 'ok', again);
+      await c.held(server);
+      assert.deepEqual(session.consoleErrors, []);
+    } finally {
+      await session.stop();
+    }
+  });
+}
