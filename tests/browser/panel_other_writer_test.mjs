@@ -478,3 +478,28 @@ for (const c of PRESSED_AGAIN) {
     }
   });
 }
+
+test('an order edit that removes an earlier line keeps the discount the server held on a later line before the editor opened', async () => {
+  const session = await openPanelSession('all_active');
+  const { server } = session;
+  const flow = panelFlow(session);
+  try {
+    const device = await secondDevice(server);
+    await device.post('/orders/3001/items/1/discount', {
+      order_id: 3001, item_index: 1, discount_type: 'amount', discount_value: 20000,
+    });
+    await flow.click('[data-view="orders"]');
+    await reloadOrders(session.page);
+    await flow.click('[data-order-card="3001"] [data-edit]');
+    await flow.click('[data-cart-remove="0"]');
+    await flow.click('#panel-submit-order');
+    assert.deepEqual(await flow.toast(), [ORDER_EDITED, 'ok']);
+    const order = await orderOf(server, 3001);
+    assert.deepEqual(linesOf(order), [[CAKE, 1]]);
+    assert.deepEqual([order.items[0].discount?.type, order.items[0].discount?.value], ['amount', 20000]);
+    assert.equal(order.total_price, 100000);
+    assert.deepEqual(session.consoleErrors, []);
+  } finally {
+    await session.stop();
+  }
+});
