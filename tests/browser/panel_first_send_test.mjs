@@ -13,6 +13,7 @@ import {
   changeOrder, openPanelSession, orderOf, panelFlow, requestsTo, secondDevice,
 } from './support/panel_session.mjs';
 import { writeKindOf } from '../../ui/src/panel/shared/write_kinds.js';
+import { otherWriterCases } from './support/other_writer.mjs';
 
 const TEA = 'چای';
 const CAKE = 'کیک';
@@ -314,29 +315,11 @@ const CASES = [
   },
 ];
 
-for (const [n, c] of CASES.entries()) {
-  test(`${writeKindOf(c.kind.replace(/^\/orders\/3001/, '/orders/1'))?.name ?? c.kind}: the record changed in ${c.where} between the dialog and the press`, async () => {
-    const session = await openPanelSession('all_active');
-    const { page, server } = session;
-    const flow = panelFlow(session);
-    flow.page = page;
-    try {
-      assert.ok(writeKindOf(c.kind), `${c.kind} is a write kind of the guard`);
-      const device = await secondDevice(server);
-      await c.open(flow, server);
-      await c.change(device, server);
-      const before = (await requestsTo(server, c.kind)).length;
-      await c.press(flow);
-      await quiet(page);
-      assert.equal((await requestsTo(server, c.kind)).length - before, c.sent);
-      await c.held(server, flow);
-      await session.screenshots(`panel-first-send-${n}${c.kind.replace(/[^a-z]+/g, '-')}`);
-      assert.deepEqual(session.consoleErrors, []);
-    } finally {
-      await session.stop();
-    }
-  });
-}
+otherWriterCases(
+  CASES,
+  (c) => `${writeKindOf(c.kind.replace(/^\/orders\/3001/, '/orders/1'))?.name ?? c.kind}: the record changed in ${c.where} between the dialog and the press`,
+  (c, n) => `panel-first-send-${n}${c.kind.replace(/[^a-z]+/g, '-')}`,
+);
 
 test('a settlement carries the total she saw, and goes when it has not moved', async () => {
   const session = await openPanelSession('all_active');

@@ -14,6 +14,7 @@ import assert from 'node:assert/strict';
 import { inPage, quiet } from './support/harness.mjs';
 import { openPanelSession, orderOf, panelFlow, requestsTo, secondDevice } from './support/panel_session.mjs';
 import { pushingDevice } from './support/pushing_device.mjs';
+import { otherWriterCases } from './support/other_writer.mjs';
 
 const TEA = 'چای';
 const CAKE = 'کیک';
@@ -177,30 +178,11 @@ const CASES = [
   },
 ];
 
-for (const [n, c] of CASES.entries()) {
-  test(`${c.kind}: the record changed in ${c.where} between the opening and the press`, { skip: c.skip }, async () => {
-    const session = await openPanelSession('all_active', c.options ?? {});
-    const { page, server } = session;
-    const flow = panelFlow(session);
-    flow.page = page;
-    const ctx = { session };
-    try {
-      const device = await secondDevice(server);
-      await c.open(flow, server, ctx);
-      const path = c.path ?? ctx.path;
-      await c.change(device, server, ctx);
-      ctx.before = (await requestsTo(server, path)).length;
-      await c.press(flow);
-      await quiet(page);
-      assert.equal((await requestsTo(server, path)).length - ctx.before, c.sent);
-      await c.held(server, flow, ctx);
-      await session.screenshots(`panel-other-writer-${n}-${c.kind}`);
-      assert.deepEqual(session.consoleErrors, []);
-    } finally {
-      await session.stop();
-    }
-  });
-}
+otherWriterCases(
+  CASES,
+  (c) => `${c.kind}: the record changed in ${c.where} between the opening and the press`,
+  (c, n) => `panel-other-writer-${n}-${c.kind}`,
+);
 
 test('an order discount whose answer was lost, removed since, then given again with the same figures goes unasked', {
   skip: 'the discount dialog sends without a draft of its own, so the same figures over the same discount are still asked',
