@@ -30,6 +30,8 @@ const PRICE_NOW = (amount) =>
   `قیمت این آیتم اکنون ${money(amount)} است؛ قیمت شما فرستاده نشد. قیمت تازه را ببینید.`;
 const RECORD_CHANGED_ELSEWHERE =
   'این مورد در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
+const LINE_MOVED =
+  'این سفارش در این فاصله در جای دیگری تغییر کرد و این قلم دیگر در همان جای خود نیست؛ چیزی فرستاده نشد. قلم را دوباره انتخاب کنید.';
 const LINE_NOW = (name, qty) =>
   `سرور اکنون این قلم را دارد: ${name} × ${qty}؛ چیزی فرستاده نشد. قلم را دوباره ببینید.`;
 const cakeAtServer = async (server) =>
@@ -49,6 +51,13 @@ const linesOf = (order) => order.items.map((line) => [line.name, line.qty]);
 const invoice = async (server, id) =>
   (await server.control('panel/state')).accounting.invoices.find((entry) => entry.id === id);
 const drawerOf = async (server) => (await server.control('panel/state')).drawer;
+
+// The removal dialog of order 3001's first line, the tea.
+async function openTeaRemoval(flow) {
+  await flow.click('[data-view="orders"]');
+  await flow.click('[data-order-card="3001"] li:nth-child(1) [data-item-trash]');
+  assert.equal(await flow.modal(), 'trash');
+}
 
 // Each case: the write kind (its path, as the guard's registry names it), where the other device
 // changes the record (in what the write depends on, or elsewhere), the dialog opened, the other
@@ -298,11 +307,7 @@ const CASES = [
   {
     kind: '/orders/3001/items/delete',
     where: 'the quantity of the line',
-    async open(flow) {
-      await flow.click('[data-view="orders"]');
-      await flow.click('[data-order-card="3001"] li:nth-child(1) [data-item-trash]');
-      assert.equal(await flow.modal(), 'trash');
-    },
+    open: openTeaRemoval,
     change: (device) => device.post('/orders/3001/items', {
       order_id: 3001, is_takeaway: false, items: cartText([[TEA, 45000, 1], [CAKE, 120000, 1]]),
     }),
@@ -310,6 +315,24 @@ const CASES = [
     async held(server, flow) {
       assert.deepEqual(linesOf(await orderOf(server, 3001)), [[TEA, 1], [CAKE, 1]]);
       assert.deepEqual(await flow.toast(), [LINE_NOW(TEA, '۱'), 'error']);
+    },
+    sent: 0,
+  },
+  {
+    kind: '/orders/3001/items/delete',
+    where: 'the place of the line: another device put the cake first',
+    skip: 'the removal dialog stays open over the moved order and then names the cake, not the tea she chose',
+    open: openTeaRemoval,
+    change: (device) => device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false, items: cartText([[CAKE, 120000, 1], [TEA, 45000, 2]]),
+    }),
+    press: (flow) => flow.click('#panel-submit-trash'),
+    async held(server, flow) {
+      assert.deepEqual(linesOf(await orderOf(server, 3001)), [[CAKE, 1], [TEA, 2]]);
+      assert.deepEqual(await flow.toast(), [LINE_MOVED, 'error']);
+      // The dialog named the tea by its place: it does not stay to name the cake now there.
+      assert.equal(await flow.modal(), null);
+      assert.ok((await flow.text('[data-order-card="3001"] li:nth-child(1)')).includes(CAKE));
     },
     sent: 0,
   },
