@@ -13,6 +13,7 @@ import {
   changeOrder, openPanelSession, orderOf, panelFlow, requestsTo, secondDevice,
 } from './support/panel_session.mjs';
 import { writeKindOf } from '../../ui/src/panel/shared/write_kinds.js';
+import { otherWriterCases } from './support/other_writer.mjs';
 
 const TEA = 'چای';
 const CAKE = 'کیک';
@@ -29,6 +30,8 @@ const PRICE_NOW = (amount) =>
   `قیمت این آیتم اکنون ${money(amount)} است؛ قیمت شما فرستاده نشد. قیمت تازه را ببینید.`;
 const RECORD_CHANGED_ELSEWHERE =
   'این مورد در این فاصله در جای دیگری هم تغییر کرد؛ نسخهٔ تازهٔ آن در فرم آمده است. پیش از ذخیره آن را ببینید.';
+const LINE_MOVED =
+  'این سفارش در این فاصله در جای دیگری تغییر کرد و این قلم دیگر در همان جای خود نیست؛ چیزی فرستاده نشد. قلم را دوباره انتخاب کنید.';
 const LINE_NOW = (name, qty) =>
   `سرور اکنون این قلم را دارد: ${name} × ${qty}؛ چیزی فرستاده نشد. قلم را دوباره ببینید.`;
 const REMOVED_ELSEWHERE = 'این مورد در این فاصله در جای دیگری حذف شده است؛ درخواست حذف شما فرستاده نشد.';
@@ -124,6 +127,12 @@ async function startWork(flow) {
   await flow.page.click('[data-work-action="start"]');
   await quiet(flow.page);
   await flow.page.waitForSelector('[data-work-action="pause"]');
+}
+// The removal dialog of order 3001's first line, the tea.
+async function openTeaRemoval(flow) {
+  await flow.click('[data-view="orders"]');
+  await flow.click('[data-order-card="3001"] li:nth-child(1) [data-item-trash]');
+  assert.equal(await flow.modal(), 'trash');
 }
 
 // Each case: the write kind (its path, as the guard's registry names it), where the other device
@@ -662,11 +671,7 @@ const CASES = [
   {
     kind: '/orders/3001/items/delete',
     where: 'the quantity of the line',
-    async open(flow) {
-      await flow.click('[data-view="orders"]');
-      await flow.click('[data-order-card="3001"] li:nth-child(1) [data-item-trash]');
-      assert.equal(await flow.modal(), 'trash');
-    },
+    open: openTeaRemoval,
     change: (device) => device.post('/orders/3001/items', {
       order_id: 3001, is_takeaway: false, items: cartText([[TEA, 45000, 1], [CAKE, 120000, 1]]),
     }),
@@ -878,31 +883,30 @@ const CASES = [
     },
     sent: 0,
   },
+  {
+    kind: '/orders/3001/items/delete',
+    where: 'the place of the line: another device put the cake first',
+    open: openTeaRemoval,
+    change: (device) => device.post('/orders/3001/items', {
+      order_id: 3001, is_takeaway: false, items: cartText([[CAKE, 120000, 1], [TEA, 45000, 2]]),
+    }),
+    press: (flow) => flow.click('#panel-submit-trash'),
+    async held(server, flow) {
+      assert.deepEqual(linesOf(await orderOf(server, 3001)), [[CAKE, 1], [TEA, 2]]);
+      assert.deepEqual(await flow.toast(), [LINE_MOVED, 'error']);
+      // The dialog named the tea by its place: it does not stay to name the cake now there.
+      assert.equal(await flow.modal(), null);
+      assert.ok((await flow.text('[data-order-card="3001"] li:nth-child(1)')).includes(CAKE));
+    },
+    sent: 0,
+  },
 ];
 
-for (const [n, c] of CASES.entries()) {
-  test(`${writeKindOf(c.kind.replace(/^\/orders\/3001/, '/orders/1'))?.name ?? c.kind}: the record changed in ${c.where} between the dialog and the press`, async () => {
-    const session = await openPanelSession('all_active');
-    const { page, server } = session;
-    const flow = panelFlow(session);
-    flow.page = page;
-    try {
-      assert.ok(writeKindOf(c.kind), `${c.kind} is a write kind of the guard`);
-      const device = await secondDevice(server);
-      await c.open(flow, server);
-      await c.change(device, server);
-      const before = (await requestsTo(server, c.kind)).length;
-      await c.press(flow);
-      await quiet(page);
-      assert.equal((await requestsTo(server, c.kind)).length - before, c.sent);
-      await c.held(server, flow);
-      await session.screenshots(`panel-first-send-${n}${c.kind.replace(/[^a-z]+/g, '-')}`);
-      assert.deepEqual(session.consoleErrors, []);
-    } finally {
-      await session.stop();
-    }
-  });
-}
+otherWriterCases(
+  CASES,
+  (c) => `${writeKindOf(c.kind.replace(/^\/orders\/3001/, '/orders/1'))?.name ?? c.kind}: the record changed in ${c.where} between the dialog and the press`,
+  (c, n) => `panel-first-send-${n}${c.kind.replace(/[^a-z]+/g, '-')}`,
+);
 
 test('a settlement carries the total she saw, and goes when it has not moved', async () => {
   const session = await openPanelSession('all_active');

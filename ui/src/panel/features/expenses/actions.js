@@ -21,6 +21,7 @@ import { draftsOf, restartDraft } from '../../../app/drafts.js';
 import { sendDrafts, sendOnItsWay } from '../../../app/sends.js';
 import { entryFigures } from '../../../app/kept_apart_view.js';
 import { SEND_WAITS } from '../../../core/texts/sends.js';
+import { takeNewerCopy, valuesCopy } from '../../shared/newer_copy.js';
 
 // The id of the expense being edited, or 0 for a new one.
 function editedId(draft) {
@@ -58,13 +59,27 @@ function expenseWrite(expenses, id, amount, category, description) {
     sent: draftsOf(expenses.draft, Object.keys(expenses.draft)),
   };
   // An edit is based on the expense as the form took it in: read again just before the send,
-  // only her changed fields go over the server's copy.
+  // only her changed fields go over the server's copy. Stopped by a change of a field she
+  // changed too, what the form gets back (`write.givenBack`, what the press took from it) takes
+  // the newer copy beside what she typed (shared/newer_copy.js).
   const opened = expenses.editedSeen;
   if (id > 0 && opened?.id === id) {
+    let fresh = null;
     write.basis = {
       seen: opened,
-      read: () => expenseNow(expenses, id),
-      moved: () => expenses.load().then(() => expenses.panel.rerender()),
+      read: async () => {
+        const now = (await expenses.requests.fetchExpenses()).find((entry) => entry?.id === id);
+        fresh = isRecord(now) ? now : null;
+        return fresh ? expenseFields(fresh) : null;
+      },
+      moved: () => {
+        const back = write.givenBack ?? expenses.draft;
+        if (fresh && isRecord(back) && editedId(back) === id) {
+          expenses.editedOpened = takeNewerCopy(back, expenses.editedOpened, expenseValues(fresh));
+          expenses.editedSeen = expenseFields(fresh);
+        }
+        return expenses.load().then(() => expenses.panel.rerender());
+      },
     };
   }
   return write;
@@ -75,6 +90,13 @@ async function expenseNow(expenses, id) {
   const now = (await expenses.requests.fetchExpenses()).find((entry) => entry?.id === id);
   return isRecord(now) ? expenseFields(now) : null;
 }
+// An expense as the form's members.
+const expenseValues = (expense) => ({
+  id: expense.id,
+  amount: amountFieldText(expense.amount),
+  category: text(expense.category),
+  description: text(expense.description),
+});
 
 // An expense in the terms of its edit's body.
 const expenseFields = (expense) => ({
@@ -114,6 +136,7 @@ export function addExpense(expenses, amount, category, description) {
         return whileBusy(panel, () => addLocalExpense(expenses, amount, category, description));
       }
       return whileBusy(panel, async () => {
+        write.givenBack = sent.values;
         const send = (w) => expenses.requests.postExpense({ id, amount, category, description }, w);
         const outcome = await sendWrite(panel, { ...write, sent }, send);
         if (!outcome.done) return false;
@@ -145,12 +168,8 @@ export function submitExpenseForm(expenses) {
 export function editExpense(expenses, expense) {
   if (!isRecord(expense)) return;
   expenses.editedSeen = expenseFields(expense);
-  expenses.draft = restartDraft('panelExpense', {
-    id: expense.id,
-    amount: amountFieldText(expense.amount),
-    category: text(expense.category),
-    description: text(expense.description),
-  });
+  expenses.draft = restartDraft('panelExpense', expenseValues(expense));
+  expenses.editedOpened = valuesCopy(expenses.draft);
   expenses.panel.openCards.add('expenses-form');
   expenses.panel.closeModal();
 }

@@ -14,7 +14,8 @@ import { describedWrite } from '../../shared/writes.js';
 import { isRecord, text } from '../../../core/values.js';
 import { mergeServerPrintSettings, testPageReceipt } from './receipts.js';
 import { offeredPrinters } from './form.js';
-import { printSettingsRequests } from './requests.js';
+import { printSettingsRequests, serverSettingsBody } from './requests.js';
+import { changedFields } from '../../shared/write_kinds.js';
 import { renderSettingsView } from './view.js';
 import { bindPrintSettings } from './wiring.js';
 import { declareDraft } from '../../../app/drafts.js';
@@ -94,11 +95,14 @@ export class PrinterSettingsFeature {
 
   // Writes the receipt fields of `saved` back to the server's copy, read again just before so
   // that what another device changed in it meanwhile goes back as the server holds it; gives
-  // whether it was written (null without a copy to write).
+  // {written, told}: whether it was written (null without a copy to write), and whether the
+  // manager was told already why it was not.
   async writeServerCopy(saved) {
     const seen = this.server?.settings;
     // Based on the server's copy as the form showed it: read again just before the send, only
-    // the fields she changed go over what the server holds now.
+    // the fields she changed go over what the server holds now. Stopped by a change of a field
+    // she changed too, the tab shows the newer copy in the fields she left, and hers as she
+    // saved them: her next save goes over that copy.
     const basis = {
       seen: { settings: seen },
       read: async () => {
@@ -106,12 +110,19 @@ export class PrinterSettingsFeature {
         if (isRecord(fresh)) this.server = fresh;
         return isRecord(fresh?.settings) ? { settings: fresh.settings } : null;
       },
+      moved: (now) => {
+        if (!isRecord(now?.settings) || !isRecord(this.settings)) return;
+        const sent = serverSettingsBody(seen, saved);
+        const over = { ...now.settings };
+        for (const key of changedFields(seen, sent)) over[key] = sent[key];
+        this.settings = mergeServerPrintSettings(this.settings, { settings: over });
+      },
     };
-    const { written, answer } = await describedWrite({ basis }, (w) =>
+    const { written, answer, told } = await describedWrite({ basis }, (w) =>
       this.requests.postPrintSettings(seen, saved, w),
     );
     if (answer !== null) this.server = answer;
-    return written;
+    return { written, told: told === true };
   }
 
   // Saves `settings` on the device and writes the receipt fields back to the server's copy.
@@ -127,11 +138,12 @@ export class PrinterSettingsFeature {
     if (this.busy) return false;
     this.busy = true;
     let written;
+    let told;
     try {
       const saved = await commands.savePrintSettings(settings);
       this.settings = saved;
       this.printers = offeredPrinters(this.printers, saved?.printer_name);
-      written = await this.writeServerCopy(saved);
+      ({ written, told } = await this.writeServerCopy(saved));
     } catch (error) {
       this.busy = false;
       panel.fail(error);
@@ -139,8 +151,9 @@ export class PrinterSettingsFeature {
     }
     this.busy = false;
     this.serverUnsaved = written === false;
-    if (written === false) panel.host?.toast?.(T.SERVER_COPY_NOT_SAVED, 'error');
-    else panel.host?.toast?.(T.SAVED);
+    // A write the guard stopped has told why already.
+    if (written === false && !told) panel.host?.toast?.(T.SERVER_COPY_NOT_SAVED, 'error');
+    else if (written !== false) panel.host?.toast?.(T.SAVED);
     return true;
   }
 

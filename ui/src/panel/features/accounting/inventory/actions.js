@@ -13,6 +13,7 @@ import { confirmDeletion, submitDialog } from '../saving.js';
 import { shortfallMessage, stockShortfall } from './stock.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
 import { restartDraft } from '../../../../app/drafts.js';
+import { takeNewerCopy, valuesCopy } from '../../../shared/newer_copy.js';
 
 // A number as its dialog field shows it (Persian digits), empty for 0: the draft holds what the
 // field shows, so a redraw never changes it.
@@ -60,20 +61,8 @@ export function openItem(inventory, id) {
   const item = number(id) === 0 ? null : inventory.findItem(id);
   // The item as the form took it in: its save is based on it.
   inventory.itemSeen = item ? inventory.requests.stockItemFields(item) : null;
-  inventory.itemDraft = restartDraft(
-    'accItem',
-    item
-      ? {
-          id: number(item.id),
-          name: text(item.name),
-          unit: text(item.unit),
-          category: text(item.category),
-          grams: fieldText(item.grams_per_unit),
-          reorder: fieldText(item.reorder_level),
-          notes: text(item.notes),
-        }
-      : {},
-  );
+  inventory.itemDraft = restartDraft('accItem', item ? itemValues(item) : {});
+  inventory.itemOpened = valuesCopy(inventory.itemDraft);
   inventory.panel.modal = 'acc-item';
   inventory.panel.rerender();
 }
@@ -108,14 +97,38 @@ export async function saveItem(inventory) {
   );
 }
 
+// A stock item as the form's members.
+const itemValues = (item) => ({
+  id: number(item.id),
+  name: text(item.name),
+  unit: text(item.unit),
+  category: text(item.category),
+  grams: fieldText(item.grams_per_unit),
+  reorder: fieldText(item.reorder_level),
+  notes: text(item.notes),
+});
+
 // An item edit's basis: the item as the form took it in, read again from the whole list.
+// Stopped by a change of a field she changed too, the form takes the newer copy beside what she
+// typed (shared/newer_copy.js).
 function itemBasis(inventory, id) {
   const seen = inventory.itemSeen;
   if (id === 0 || number(seen?.id) !== id) return undefined;
+  let fresh = null;
   return {
     seen,
-    read: () => itemNow(inventory, id, inventory.requests.stockItemFields),
-    moved: () => inventory.accounting.reload(inventory.key),
+    read: async () => {
+      fresh = await itemNow(inventory, id, (item) => item);
+      return fresh ? inventory.requests.stockItemFields(fresh) : null;
+    },
+    moved: () => {
+      const draft = inventory.itemDraft;
+      if (fresh && isRecord(draft) && number(draft.id) === id) {
+        inventory.itemOpened = takeNewerCopy(draft, inventory.itemOpened, itemValues(fresh));
+        inventory.itemSeen = inventory.requests.stockItemFields(fresh);
+      }
+      return inventory.accounting.reload(inventory.key);
+    },
   };
 }
 

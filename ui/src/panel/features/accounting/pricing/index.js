@@ -14,6 +14,7 @@ import { bindPricing } from './wiring.js';
 import { recipeDraft, recipeIngredients } from './recipe.js';
 import { isRecord, listOf } from '../../../../core/values.js';
 import { declareDraft, restartDraft } from '../../../../app/drafts.js';
+import { takeNewerCopy, valuesCopy } from '../../../shared/newer_copy.js';
 
 // The recipe dialog's draft (recipe.js): the menu item, its pricing mode, the profit as typed
 // and the rows of stock item and grams.
@@ -53,6 +54,7 @@ export class PricingSection extends AccountingSection {
     const item = this.items().find((entry) => number(entry.id) === number(id));
     if (!item) return;
     this.draft = restartDraft('accRecipe', recipeDraft(item));
+    this.opened = valuesCopy(this.draft);
     // The recipe as the dialog took it in: its save is based on it.
     this.seen = recipeBody(item);
     this.panel.modal = 'acc-pricing';
@@ -89,17 +91,27 @@ export class PricingSection extends AccountingSection {
     );
   }
 
-  // A save's basis: the recipe as the dialog took it in, read again.
+  // A save's basis: the recipe as the dialog took it in, read again. Stopped by a change of a
+  // field she changed too, the dialog takes the newer copy beside what she typed
+  // (shared/newer_copy.js).
   basis(id) {
     if (number(this.seen?.menu_item_id) !== id) return undefined;
+    let fresh = null;
     return {
       seen: this.seen,
       read: async () => {
         const answer = await this.requests.fetchPricing();
         const now = listOf(answer?.items).find((entry) => number(entry?.id) === id);
-        return isRecord(now) ? recipeBody(now) : null;
+        fresh = isRecord(now) ? now : null;
+        return fresh ? recipeBody(fresh) : null;
       },
-      moved: () => this.accounting.reload(this.key),
+      moved: () => {
+        if (fresh && isRecord(this.draft) && number(this.draft.itemId) === id) {
+          this.opened = takeNewerCopy(this.draft, this.opened, recipeDraft(fresh));
+          this.seen = recipeBody(fresh);
+        }
+        return this.accounting.reload(this.key);
+      },
     };
   }
 

@@ -13,6 +13,7 @@ import { renderSuppliersBody, supplierDialog } from './view.js';
 import { bindSuppliers } from './wiring.js';
 import { isRecord, listOf, text } from '../../../../core/values.js';
 import { declareDraft, restartDraft } from '../../../../app/drafts.js';
+import { takeNewerCopy, valuesCopy } from '../../../shared/newer_copy.js';
 
 export const emptySupplierDraft = () => ({
   id: 0,
@@ -28,6 +29,15 @@ declareDraft('accSupplier', emptySupplierDraft());
 const removalFields = (supplier) => ({
   name: text(supplier.name),
   payable: number(supplier.payable),
+});
+
+// A supplier as the form's members.
+const supplierValues = (supplier) => ({
+  id: number(supplier.id),
+  name: text(supplier.name),
+  company: text(supplier.company),
+  phone: text(supplier.phone),
+  description: text(supplier.description),
 });
 
 export class SuppliersSection extends AccountingSection {
@@ -62,18 +72,8 @@ export class SuppliersSection extends AccountingSection {
     const supplier = number(id) === 0 ? null : this.find(id);
     // The supplier as the form took it in: its save is based on it.
     this.seen = supplier ? supplierBody(supplier) : null;
-    this.draft = restartDraft(
-      'accSupplier',
-      supplier
-        ? {
-            id: number(supplier.id),
-            name: text(supplier.name),
-            company: text(supplier.company),
-            phone: text(supplier.phone),
-            description: text(supplier.description),
-          }
-        : {},
-    );
+    this.draft = restartDraft('accSupplier', supplier ? supplierValues(supplier) : {});
+    this.opened = valuesCopy(this.draft);
     this.panel.modal = 'acc-supplier';
     this.panel.rerender();
   }
@@ -92,15 +92,24 @@ export class SuppliersSection extends AccountingSection {
   }
 
   // An edit's basis: the supplier as the form took it in, read again from the whole list.
+  // Stopped by a change of a field she changed too, the form takes the newer copy beside what
+  // she typed (shared/newer_copy.js).
   basis(id) {
     if (id === 0 || number(this.seen?.id) !== id) return undefined;
+    let fresh = null;
     return {
       seen: this.seen,
       read: async () => {
-        const now = await this.supplierNow(id);
-        return now && supplierBody(now);
+        fresh = await this.supplierNow(id);
+        return fresh ? supplierBody(fresh) : null;
       },
-      moved: () => this.accounting.reload(this.key),
+      moved: () => {
+        if (fresh && isRecord(this.draft) && number(this.draft.id) === id) {
+          this.opened = takeNewerCopy(this.draft, this.opened, supplierValues(fresh));
+          this.seen = supplierBody(fresh);
+        }
+        return this.accounting.reload(this.key);
+      },
     };
   }
 
