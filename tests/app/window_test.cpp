@@ -1269,11 +1269,14 @@ class BusyLoops {
   std::vector<std::thread> loops_;
 };
 
-// On a machine kept busy, with the keyboard's key-code mapping changed by another program just
-// before a click (as a scanner plugged in changes it): the letters typed before the click stay in
-// the description, the digits struck at once after it land in the amount, and no wait of the
-// window's input ran out its bound.
+// On a machine kept busy, under a window manager that holds each click to give the window the
+// focus, with the keyboard's key-code mapping changed by another program just before a click (as a
+// scanner plugged in changes it, and the manager then reloads its key bindings while the X server
+// delivers the keys struck after the click): the letters typed before the click stay in the
+// description, the digits struck at once after it land in the amount, in each of four rounds, and
+// no wait of the window's input ran out its bound.
 TEST_F(WindowFlowTest, AKeyboardMappingChangedBeforeAClickLetsNoKeyPassTheClickUnderLoad) {
+  manage_windows();
   serve(Register::local_tabs);
   json report;
   {

@@ -1,9 +1,10 @@
-// Keys after a click on a machine kept busy by the test, with the keyboard's key-code mapping
-// changed by another program (as a scanner plugged in does) just before the click, on the local
-// tabs' expense card (`Register::local_tabs`): «نان پنیر» typed in the description at 60 ms a
-// key, the mapping changed, the amount clicked 500 ms after the last letter (or at once after the
-// change) and `64000` struck at once after the click. Each round starts on an empty card. What is
-// returned: what the description and the amount hold after each round.
+// Keys after a click on a machine kept busy by the test, under the window manager it starts, with
+// the keyboard's key-code mapping changed by another program (as a scanner plugged in does) just
+// before the click, on the local tabs' expense card (`Register::local_tabs`): «نان پنیر» typed in
+// the description at 60 ms a key, the mapping changed, the amount clicked 500 ms after the last
+// letter (or at once after the change) and `64000` struck at once after the click. Each round
+// starts on an empty card. What is returned: what the description and the amount hold after each
+// round.
 const amount = '#expense-amount';
 const description = '#expense-description';
 const centre = (selector) => {
