@@ -139,7 +139,16 @@ void InputLine::reached(Kind kind, std::string what, bool context_press) {
   ++count.reached;
   count.untaken.push_back(std::move(what));
   if (context_press) context_press_ = buttons_.reached;
+  if (kind == Kind::button && dragging_) buttons_.take_all();
 }
+
+void InputLine::drag_began() {
+  dragging_ = true;
+  buttons_.take_all();
+  quiet_since_ = clock_();
+}
+
+void InputLine::drag_ended() { dragging_ = false; }
 
 void InputLine::report(const std::string& document, std::uint64_t keys, std::uint64_t buttons,
                        std::uint64_t menus) {

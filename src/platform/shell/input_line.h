@@ -102,6 +102,13 @@ class InputLine {
   void report(const std::string& document, std::uint64_t keys, std::uint64_t buttons,
               std::uint64_t menus = 0);
 
+  // The engine has begun a drag of the page's (an image, a link, a draggable element): until it
+  // ends, the page is handed none of the mouse's buttons, and those it was handed and has not
+  // reported by now it never will. Button events that reached the view meanwhile are not waited
+  // for.
+  void drag_began();
+  void drag_ended();
+
   // The window has answered a context menu the engine asked to show: the engine takes the mouse
   // again (the shell tells this once the answer has gone, not while it is being given).
   void menu_answered();
@@ -165,6 +172,7 @@ class InputLine {
   Count buttons_;
   Count menus_;  // reached: the menus the window answered; reported: those the page was given
   std::int64_t context_press_ = 0;  // the button count that takes the last context press
+  bool dragging_ = false;           // between the engine's drag's beginning and its end
   std::string document_;
   std::optional<std::string> given_up_;
   // The later of the last report and the moment the oldest waiting event began to wait.

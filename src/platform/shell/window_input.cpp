@@ -7,7 +7,9 @@
 // line's bound of silence has passed. Only events that reached the view while dispatched are
 // counted: one a grab took elsewhere (a popup's) is never reported by the page. A press of the
 // right button is marked for the line as one that may bring the engine's context menu, and the
-// line is told when the engine asks for a menu, once the shell's answer (none) has gone back.
+// line is told when the engine asks for a menu, once the shell's answer (none) has gone back, and
+// when the engine begins and ends a drag of the page's on the view (it hands the page no button
+// event during one).
 // A wait that runs out the line's bound is written to standard error with the event it waited on.
 // A press that GDK follows with its double or triple press is dispatched alone, once that second
 // event has left GDK's queue: the engine counts clicks from the presses' times itself, and drops a
@@ -243,6 +245,17 @@ gboolean on_settled(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The engine begins and ends its own drag of the page's on the view (drag_began()).
+void on_drag_begin(GtkWidget*, GdkDragContext*, gpointer data) {
+  auto* input = static_cast<WindowInput*>(data);
+  input->line.drag_began();
+  pump(*input);
+}
+
+void on_drag_end(GtkWidget*, GdkDragContext*, gpointer data) {
+  static_cast<WindowInput*>(data)->line.drag_ended();
+}
+
 // The engine asks the window to show its context menu, and starts taking the mouse again once
 // the answer (none shown, view_lockdown.cpp) has gone back: the line is told after this emission.
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
@@ -264,6 +277,8 @@ void install_window_input(ShellRuntime& runtime) {
     g_signal_connect(runtime.view, signal, G_CALLBACK(on_view_event), input);
   }
   g_signal_connect(runtime.view, "context-menu", G_CALLBACK(on_context_menu), input);
+  g_signal_connect(runtime.view, "drag-begin", G_CALLBACK(on_drag_begin), input);
+  g_signal_connect(runtime.view, "drag-end", G_CALLBACK(on_drag_end), input);
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(runtime.view);
   input->content = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
   const std::string signal = "script-message-received::" + std::string(kInputHandlerName);

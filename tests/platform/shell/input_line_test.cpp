@@ -29,6 +29,7 @@ using std::chrono::steady_clock;
 //   B  the oldest press made by P given to the window (at the moment it was made)
 //   s  the X server gives on the release after the presses made so far (they are settled)
 //   o  pointer motion the toolkit gives another window (a popup's grab)
+//   D  the engine begins a drag of the page's        E  the engine's drag ends
 // Every event is made at the moment the script has reached (t moves the X server's clock too).
 // The page has said hello from its document "a" (its counts at 0) before each script starts.
 // The answer: the letters of the events that went on to the engine, in the order they went.
@@ -80,6 +81,10 @@ struct Shell {
         now += milliseconds(std::stoi(word.substr(1)));
       } else if (word == "m") {
         line.menu_answered();
+      } else if (word == "D") {
+        line.drag_began();
+      } else if (word == "E") {
+        line.drag_ended();
       } else if (what == 'r') {
         const auto first = word.find(':');
         const auto second = word.find(':', first + 1);
@@ -212,6 +217,16 @@ TEST(InputLine, EachEventGoesOnOnlyOnceThePageHasTakenEveryEventOfTheOtherKindBe
       {"a later move given to a popup lets them go", "P k t1 o", "ok"},
       {"a later press: keys before it go first", "P k t5 b", "k"},
       {"... and it once they are taken", "P k t5 b ra:1:0", "kb"},
+      // a drag the engine begins: it hands the page no button event until the drag ends, also
+      // none of those it was handed just before it began (a flick let go at once, then a click)
+      {"a flick, a click, keys: the engine began its drag after them", "b ra:0:1 b b b D k k",
+       "bbbbkk"},
+      {"... the page's late report of the flick's release counts nothing twice",
+       "b ra:0:1 b b b D ra:0:2 k k", "bbbbkk"},
+      {"buttons during a drag hold no key", "b ra:0:1 D b k", "bbk"},
+      {"after the drop the page's buttons are waited for again", "b ra:0:1 D b E k b ra:1:1 k",
+       "bbkb"},
+      {"... and go on once reported", "b ra:0:1 D b E k b ra:1:1 ra:1:2 k", "bbkbk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + c.script);
