@@ -1209,12 +1209,10 @@ std::string line_waits_given_up(const std::string& log) {
 // Keys struck at once after every kind of press of the mouse (a right-click, with and without the
 // page keeping its context menu, two right-clicks, chords of the left and right buttons either
 // way round, the middle, back and forward buttons, double and triple clicks, a plain click) by
-// the X server's keyboard and pointer: each key lands in the field clicked, reaches the page well
-// within the window's bound of waiting (a frame on a quiet machine), and no wait of the window's
-// input ran out its bound.
-TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseGoOnAtOnceAndLandInTheFieldClicked) {
-  serve(Register::local_tabs);
-  const json report = play_clean("keys_after_buttons");
+// the X server's keyboard and pointer (keys_after_buttons.js): each key lands in the field
+// clicked, reaches the page well within the window's bound of waiting (a frame on a quiet
+// machine), and no wait of the window's input ran out its bound (`log`: the run's standard error).
+void expect_keys_after_buttons(const json& report, const std::string& log) {
   ASSERT_TRUE(report.is_object());
   const json out = report["result"];
   const std::vector<std::pair<const char*, const char*>> typed = {{"right", "ab"},
@@ -1240,7 +1238,22 @@ TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseGoOnAtOnceAndLandInTheFieldCli
     // The machine may stall for a second or two; a key held to the bound is far later.
     EXPECT_LT(out[press]["late"].get<double>(), 3000) << out;
   }
-  EXPECT_EQ(line_waits_given_up(read_text_file(dir_ / "stderr.txt")), "");
+  EXPECT_EQ(line_waits_given_up(log), "");
+}
+
+TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseGoOnAtOnceAndLandInTheFieldClicked) {
+  serve(Register::local_tabs);
+  const json report = play_clean("keys_after_buttons");
+  expect_keys_after_buttons(report, read_text_file(dir_ / "stderr.txt"));
+}
+
+// The same under a window manager, which holds each press made over the window it manages (to
+// give it the focus) while the X server goes on delivering the keys struck after it.
+TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseLandInTheFieldClickedUnderAWindowManager) {
+  manage_windows();
+  serve(Register::local_tabs);
+  const json report = play_clean("keys_after_buttons");
+  expect_keys_after_buttons(report, read_text_file(dir_ / "stderr.txt"));
 }
 
 // Keys struck at once after a drag of the top bar's icon, which the engine takes over (it hands
