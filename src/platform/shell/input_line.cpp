@@ -55,6 +55,8 @@ bool InputLine::behind_press(const Waiting& event) const {
 }
 
 void InputLine::settle(Kind kind, std::uint32_t time) {
+  // An event the toolkit made itself carries no time of the X server's.
+  if (time == 0) return;
   bool settled = false;
   while (!on_the_way_.empty()) {
     const OnTheWay& press = on_the_way_.front();
