@@ -10,9 +10,7 @@ const centre = (selector) => {
   const box = document.querySelector(selector).getBoundingClientRect();
   return [box.left + box.width / 2, box.top + box.height / 2];
 };
-const downs = [];  // when the page took each key press, in order
-window.addEventListener('keydown', (event) => event.isTrusted && downs.push(performance.now()),
-                        true);
+const timed = timedKeys();
 
 await signIn();
 await waitFor('nav.tabs');
@@ -26,20 +24,8 @@ const play = async (presses, keys) => {
   const at = centre(description);
   const events = [{click: at, after: 0}, ...presses(at)];
   keys.forEach((key, i) => events.push({key, after: i === 0 ? 0 : 30}));
-  const start = performance.now();
-  const from = downs.length;
-  await desktop.hands(events);
-  await waitFor(() => downs.length >= from + keys.length);
-  // When the server was due to deliver each key: the sum of the waits before it.
-  let due = start;
-  const dues = [];
-  for (const event of events) {
-    due += event.after;
-    if (event.key) dues.push(due);
-  }
-  const late = Math.max(...dues.map((when, i) => downs[from + i] - when));
-  await bridge.version();
-  return {value: document.querySelector(description).value, late: Math.round(late)};
+  const late = await timed(events);
+  return {value: document.querySelector(description).value, late};
 };
 const click3 = (button) => (at) => [{click: at, button, after: 40}];
 const seen = {};

@@ -12,9 +12,7 @@ const centre = (selector) => {
   const box = document.querySelector(selector).getBoundingClientRect();
   return [box.left + box.width / 2, box.top + box.height / 2];
 };
-const downs = [];  // when the page took each key press, in order
-window.addEventListener('keydown', (event) => event.isTrusted && downs.push(performance.now()),
-                        true);
+const timed = timedKeys();
 
 await signIn();
 await waitFor('nav.tabs');
@@ -32,20 +30,8 @@ const play = async (step, moves, letGo) => {
   events.push({up: true, after: letGo});
   events.push({click: centre(amount), after: 60});
   events.push({key: '1', after: 0}, {key: '2', after: 30});
-  const start = performance.now();
-  const first = downs.length;
-  await desktop.hands(events);
-  await waitFor(() => downs.length >= first + 2);
-  // When the server was due to deliver each key: the sum of the waits before it.
-  let due = start;
-  const dues = [];
-  for (const event of events) {
-    due += event.after;
-    if (event.key) dues.push(due);
-  }
-  const late = Math.max(...dues.map((when, i) => downs[first + i] - when));
-  await bridge.version();
+  const late = await timed(events);
   return {amount: document.querySelector(amount).value,
-          description: document.querySelector(description).value, late: Math.round(late)};
+          description: document.querySelector(description).value, late};
 };
 return {drag: await play(20, 15, 40), flick: await play(0, 4, 0)};
