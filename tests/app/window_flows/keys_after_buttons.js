@@ -6,10 +6,6 @@
 // two keys. What is returned, per case: what the description holds, and how late the latest key
 // reached the page after the X server was due to deliver it (in milliseconds).
 const description = '#expense-description';
-const centre = (selector) => {
-  const box = document.querySelector(selector).getBoundingClientRect();
-  return [box.left + box.width / 2, box.top + box.height / 2];
-};
 const timed = timedKeys();
 
 await signIn();
@@ -21,7 +17,7 @@ await waitFor(description);
 // first at once. Resolved with the case's outcome once the page has taken every key.
 const play = async (presses, keys) => {
   type(description, '');
-  const at = centre(description);
+  const at = centreOf(description);
   const events = [{click: at, after: 0}, ...presses(at)];
   keys.forEach((key, i) => events.push({key, after: i === 0 ? 0 : 30}));
   const late = await timed(events);

@@ -8,10 +8,6 @@
 // reached the page after the X server was due to deliver it (in milliseconds).
 const amount = '#expense-amount';
 const description = '#expense-description';
-const centre = (selector) => {
-  const box = document.querySelector(selector).getBoundingClientRect();
-  return [box.left + box.width / 2, box.top + box.height / 2];
-};
 const timed = timedKeys();
 
 await signIn();
@@ -24,11 +20,11 @@ await waitFor(amount);
 const play = async (step, moves, letGo) => {
   type(amount, '');
   type(description, '');
-  const from = centre('.topbar .brand img');
+  const from = centreOf('.topbar .brand img');
   const events = [{down: from, after: 0}];
   for (let i = 1; i <= moves; ++i) events.push({move: [from[0], from[1] + 8 * i], after: step});
   events.push({up: true, after: letGo});
-  events.push({click: centre(amount), after: 60});
+  events.push({click: centreOf(amount), after: 60});
   events.push({key: '1', after: 0}, {key: '2', after: 30});
   const late = await timed(events);
   return {amount: document.querySelector(amount).value,

@@ -208,6 +208,11 @@ const keysOf = (text) => [...text].map((c) => {
   if (/[A-Za-z0-9]/.test(c)) return c;
   return 'U' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
 });
+// The centre of the element `selector` finds, in the view's own pixels, as desktop.hands takes it.
+const centreOf = (selector) => {
+  const box = document.querySelector(selector).getBoundingClientRect();
+  return [box.left + box.width / 2, box.top + box.height / 2];
+};
 // The page's key presses timed from the call on. Gives `timed(events)`: plays desktop.hands
 // events and resolves, once the page has taken each of their keys, with how late the latest one
 // reached the page after the X server was due to deliver it (in milliseconds).
