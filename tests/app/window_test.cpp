@@ -1209,12 +1209,10 @@ std::string line_waits_given_up(const std::string& log) {
 // Keys struck at once after every kind of press of the mouse (a right-click, with and without the
 // page keeping its context menu, two right-clicks, chords of the left and right buttons either
 // way round, the middle, back and forward buttons, double and triple clicks, a plain click) by
-// the X server's keyboard and pointer: each key lands in the field clicked, reaches the page well
-// within the window's bound of waiting (a frame on a quiet machine), and no wait of the window's
-// input ran out its bound.
-TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseGoOnAtOnceAndLandInTheFieldClicked) {
-  serve(Register::local_tabs);
-  const json report = play_clean("keys_after_buttons");
+// the X server's keyboard and pointer (keys_after_buttons.js): each key lands in the field
+// clicked, reaches the page well within the window's bound of waiting (a frame on a quiet
+// machine), and no wait of the window's input ran out its bound (`log`: the run's standard error).
+void expect_keys_after_buttons(const json& report, const std::string& log) {
   ASSERT_TRUE(report.is_object());
   const json out = report["result"];
   const std::vector<std::pair<const char*, const char*>> typed = {{"right", "ab"},
@@ -1239,6 +1237,45 @@ TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseGoOnAtOnceAndLandInTheFieldCli
     }
     // The machine may stall for a second or two; a key held to the bound is far later.
     EXPECT_LT(out[press]["late"].get<double>(), 3000) << out;
+  }
+  EXPECT_EQ(line_waits_given_up(log), "");
+}
+
+TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseGoOnAtOnceAndLandInTheFieldClicked) {
+  serve(Register::local_tabs);
+  const json report = play_clean("keys_after_buttons");
+  expect_keys_after_buttons(report, read_text_file(dir_ / "stderr.txt"));
+}
+
+// The same under a window manager, which holds each press made over the window it manages (to
+// give it the focus) while the X server goes on delivering the keys struck after it.
+TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseLandInTheFieldClickedUnderAWindowManager) {
+  manage_windows();
+  serve(Register::local_tabs);
+  const json report = play_clean("keys_after_buttons");
+  expect_keys_after_buttons(report, read_text_file(dir_ / "stderr.txt"));
+}
+
+// Keys struck at once after a drag of the top bar's icon, which the engine takes over (it hands
+// the page no button event until the drop), by the X server's keyboard and pointer: after a drag
+// let go after a pause, the digits land in the amount clicked after the drop; after a flick let go
+// at once (the engine begins its drag after the release and drops the click that follows, so the
+// focus stays where the icon's press left it, on no field) they land in no field, or whole in the
+// amount. Either way they reach the page well within the window's bound of waiting, and no wait of
+// the window's input ran out its bound.
+TEST_F(WindowFlowTest, KeysAfterADragOfThePagesGoOnAtOnce) {
+  serve(Register::local_tabs);
+  const json report = play_clean("keys_after_drag");
+  ASSERT_TRUE(report.is_object());
+  const json out = report["result"];
+  EXPECT_EQ(out["drag"].value("amount", ""), "۱۲") << out;
+  EXPECT_EQ(out["drag"].value("description", ""), "") << out;
+  const std::string flicked =
+      out["flick"].value("amount", "") + "|" + out["flick"].value("description", "");
+  EXPECT_TRUE(flicked == "|" || flicked == "۱۲|") << out;
+  for (const char* drag : {"drag", "flick"}) {
+    // The machine may stall for a second or two; a key held to the bound is far later.
+    EXPECT_LT(out[drag]["late"].get<double>(), 3000) << drag << ": " << out;
   }
   EXPECT_EQ(line_waits_given_up(read_text_file(dir_ / "stderr.txt")), "");
 }
@@ -1269,11 +1306,14 @@ class BusyLoops {
   std::vector<std::thread> loops_;
 };
 
-// On a machine kept busy, with the keyboard's key-code mapping changed by another program just
-// before a click (as a scanner plugged in changes it): the letters typed before the click stay in
-// the description, the digits struck at once after it land in the amount, and no wait of the
-// window's input ran out its bound.
+// On a machine kept busy, under a window manager that holds each click to give the window the
+// focus, with the keyboard's key-code mapping changed by another program just before a click (as a
+// scanner plugged in changes it, and the manager then reloads its key bindings while the X server
+// delivers the keys struck after the click): the letters typed before the click stay in the
+// description, the digits struck at once after it land in the amount, in each of four rounds, and
+// no wait of the window's input ran out its bound.
 TEST_F(WindowFlowTest, AKeyboardMappingChangedBeforeAClickLetsNoKeyPassTheClickUnderLoad) {
+  manage_windows();
   serve(Register::local_tabs);
   json report;
   {

@@ -4,6 +4,12 @@
 #include <utility>
 
 namespace zelkor {
+namespace {
+
+// `a` is `b` or later on the X server's clock, which wraps every 49 days.
+bool at_or_after(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) >= 0; }
+
+}  // namespace
 
 std::int64_t InputLine::Count::taken() const { return std::min(reached, base + reported); }
 
@@ -38,7 +44,30 @@ bool InputLine::may_go(Kind kind) const {
 }
 
 bool InputLine::button_waits() const {
-  return std::find(waiting_.begin(), waiting_.end(), Kind::button) != waiting_.end();
+  return std::any_of(waiting_.begin(), waiting_.end(),
+                     [](const Waiting& event) { return event.kind == Kind::button; });
+}
+
+// A key that arrived after a press was seen on its way was made after it.
+bool InputLine::behind_press(const Waiting& event) const {
+  return event.kind == Kind::key && !on_the_way_.empty() &&
+         event.arrived >= on_the_way_.front().arrived;
+}
+
+void InputLine::settle(Kind kind, std::uint32_t time) {
+  // An event the toolkit made itself carries no time of the X server's.
+  if (time == 0) return;
+  bool settled = false;
+  while (!on_the_way_.empty()) {
+    const OnTheWay& press = on_the_way_.front();
+    // A button event of the press's own moment is the press or comes after it; motion of that
+    // moment may have come just before it.
+    const std::uint32_t from = kind == Kind::button ? press.time : press.time + 1;
+    if (!at_or_after(time, from)) break;
+    on_the_way_.pop_front();
+    settled = true;
+  }
+  if (settled) quiet_since_ = clock_();
 }
 
 void InputLine::take_all() {
@@ -58,27 +87,48 @@ std::string InputLine::waited_for(Kind kind) const {
   return count->untaken.empty() ? std::string("event") : count->untaken.front();
 }
 
-bool InputLine::arrive(Kind kind) {
-  if (waiting_.empty()) {
-    if (may_go(kind)) return true;
-    quiet_since_ = clock_();
-  } else if (kind == Kind::pointer && !button_waits() && !mouse_held()) {
-    // Motion and the wheel keep their place only behind the mouse's own events.
-    return true;
+InputLine::Arrival InputLine::arrive(Kind kind, std::uint32_t time) {
+  const Waiting event{kind, time, arrivals_++, kind == Kind::key && !on_the_way_.empty()};
+  std::size_t place = waiting_.size();
+  if (kind != Kind::key) settle(kind, time);
+  if (kind == Kind::button) {
+    // A button event goes ahead of the keys that arrived while a press was on its way and were
+    // made after it (the press itself, the release of its click).
+    place = 0;
+    while (place < waiting_.size() &&
+           !(waiting_[place].after_press && at_or_after(waiting_[place].time, time))) {
+      ++place;
+    }
   }
-  waiting_.push_back(kind);
-  return false;
+  if (place == 0 && may_go(kind) && !behind_press(event)) return {};
+  // Motion and the wheel keep their place only behind the mouse's own events.
+  if (kind == Kind::pointer && !button_waits() && !mouse_held()) return {};
+  if (waiting_.empty()) quiet_since_ = clock_();
+  waiting_.insert(waiting_.begin() + static_cast<std::ptrdiff_t>(place), event);
+  return {false, place};
 }
+
+void InputLine::press_on_the_way(std::uint32_t time, std::string what) {
+  on_the_way_.push_back({time, arrivals_, std::move(what)});
+}
+
+void InputLine::presses_settled(std::uint32_t time) { settle(Kind::button, time); }
+
+void InputLine::passed_by(Kind kind, std::uint32_t time) { settle(kind, time); }
 
 bool InputLine::next() {
   if (waiting_.empty()) return false;
   const auto now = clock_();
-  if (!may_go(waiting_.front())) {
+  const Waiting& front = waiting_.front();
+  const bool page_holds = !may_go(front.kind);
+  if (page_holds || behind_press(front)) {
     if (now < quiet_since_ + bound_) return false;
     // The page has said nothing for the bound: what went on and was never reported (a key an
-    // input method kept, a press the engine kept) no longer holds the line.
-    given_up_ = waited_for(waiting_.front());
+    // input method kept, a press the engine kept) no longer holds the line, nor a press on its
+    // way that never came.
+    given_up_ = page_holds ? waited_for(front.kind) : on_the_way_.front().what;
     take_all();
+    on_the_way_.clear();
   }
   waiting_.pop_front();
   quiet_since_ = now;
@@ -91,7 +141,16 @@ void InputLine::reached(Kind kind, std::string what, bool context_press) {
   ++count.reached;
   count.untaken.push_back(std::move(what));
   if (context_press) context_press_ = buttons_.reached;
+  if (kind == Kind::button && dragging_) buttons_.take_all();
 }
+
+void InputLine::drag_began() {
+  dragging_ = true;
+  buttons_.take_all();
+  quiet_since_ = clock_();
+}
+
+void InputLine::drag_ended() { dragging_ = false; }
 
 void InputLine::report(const std::string& document, std::uint64_t keys, std::uint64_t buttons,
                        std::uint64_t menus) {

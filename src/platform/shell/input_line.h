@@ -16,12 +16,24 @@
 // that press and its menu, and every mouse event waits while a menu the page reported has not
 // been answered yet: each one then reaches the page, and is reported like any other.
 //
+// A window manager may hold a press of the mouse made over the window (it takes the press first
+// to give the window the focus, then gives it on) while the X server goes on delivering the
+// keyboard's events; on a busy machine, or while the manager reloads the keyboard's mapping, keys
+// made after the press then reach the window before it. The shell sees each press as the X server
+// makes it (press_on_the_way()), before any window is given it: a key that comes after that
+// waits until the press itself arrives, which then goes on ahead of it, or until the press is
+// known never to come (presses_settled(), or a later event of the pointer: the X server gives
+// the pointer's events in the order it made them, so a later one means the press was given
+// elsewhere). Which of two events came first is told by the X server's times, and, for two events
+// of one moment, by which the shell saw first.
+//
 // The page reports what it has taken as running counts in its document; a new document starts
 // its counts afresh, and everything that went on before it counts as taken. An event the page
 // will never report (a key an input method keeps, a press the engine keeps for itself) would
 // hold the line for good: once the page has said nothing for `bound` while an event waits, every
 // event that went on counts as taken and the waiting ones go on, and the line names the oldest
-// event it was waiting for (given_up()), for the log. The bound is far longer than the stalls of
+// event it was waiting for (given_up()), for the log; a press on its way that has not come by
+// then is given up the same way. The bound is far longer than the stalls of
 // a busy machine (seconds), so the order holds through them; a page known to be still at work
 // (page_busy) starts it again.
 //
@@ -52,9 +64,29 @@ class InputLine {
 
   explicit InputLine(Clock clock, std::chrono::milliseconds bound = kInputHoldBound);
 
-  // A new event: true when it goes on to the engine now; otherwise it waits behind the events
-  // waiting before it, and next() gives it its turn.
-  bool arrive(Kind kind);
+  // Where a new event goes: on to the engine now, or into the line at `place` (0: the next to go),
+  // where next() gives it its turn.
+  struct Arrival {
+    bool now = true;
+    std::size_t place = 0;
+  };
+
+  // A new event, made by the X server at `time` (its clock, in milliseconds; it wraps).
+  Arrival arrive(Kind kind, std::uint32_t time);
+
+  // The X server made a press of a mouse button over the window at `time`, and the window has not
+  // been given it yet: every key event that arrives from now on waits until it has. `what` names
+  // it for the log.
+  void press_on_the_way(std::uint32_t time, std::string what = {});
+
+  // Every press made up to `time` has been given to the window or never will be (the X server
+  // has given on the release that followed it).
+  void presses_settled(std::uint32_t time);
+
+  // An event of the pointer made at `time` that the toolkit gave to another window (a popup's
+  // grab): a press on its way made before it will not come any more; a button event of the same
+  // moment is that press.
+  void passed_by(Kind kind, std::uint32_t time);
 
   // True when the oldest waiting event goes on now (it leaves the line); false while it must
   // still wait or nothing waits. Also ends a wait the page has said nothing about for the bound.
@@ -69,6 +101,13 @@ class InputLine {
   // button events so far, and been given `menus` context menus.
   void report(const std::string& document, std::uint64_t keys, std::uint64_t buttons,
               std::uint64_t menus = 0);
+
+  // The engine has begun a drag of the page's (an image, a link, a draggable element): until it
+  // ends, the page is handed none of the mouse's buttons, and those it was handed and has not
+  // reported by now it never will. Button events that reached the view meanwhile are not waited
+  // for.
+  void drag_began();
+  void drag_ended();
 
   // The window has answered a context menu the engine asked to show: the engine takes the mouse
   // again (the shell tells this once the answer has gone, not while it is being given).
@@ -101,7 +140,24 @@ class InputLine {
     void forget_taken();
   };
 
+  // An event on the line: its kind, the X server's time and the order in which it arrived.
+  struct Waiting {
+    Kind kind;
+    std::uint32_t time;
+    std::uint64_t arrived;
+    bool after_press;  // a key that arrived while a press was on its way
+  };
+  // A press the X server made over the window, not given to it yet.
+  struct OnTheWay {
+    std::uint32_t time;
+    std::uint64_t arrived;  // the events that arrived from here on were made after it
+    std::string what;
+  };
+
   bool may_go(Kind kind) const;
+  bool behind_press(const Waiting& event) const;
+  // Ends the presses on their way that an event of the pointer made at `time` settles.
+  void settle(Kind kind, std::uint32_t time);
   bool mouse_held() const;
   std::string waited_for(Kind kind) const;
   bool button_waits() const;
@@ -109,11 +165,14 @@ class InputLine {
 
   Clock clock_;
   std::chrono::milliseconds bound_;
-  std::deque<Kind> waiting_;
+  std::deque<Waiting> waiting_;
+  std::deque<OnTheWay> on_the_way_;  // oldest first
+  std::uint64_t arrivals_ = 0;
   Count keys_;
   Count buttons_;
   Count menus_;  // reached: the menus the window answered; reported: those the page was given
   std::int64_t context_press_ = 0;  // the button count that takes the last context press
+  bool dragging_ = false;           // between the engine's drag's beginning and its end
   std::string document_;
   std::optional<std::string> given_up_;
   // The later of the last report and the moment the oldest waiting event began to wait.

@@ -7,11 +7,17 @@
 // line's bound of silence has passed. Only events that reached the view while dispatched are
 // counted: one a grab took elsewhere (a popup's) is never reported by the page. A press of the
 // right button is marked for the line as one that may bring the engine's context menu, and the
-// line is told when the engine asks for a menu, once the shell's answer (none) has gone back.
+// line is told when the engine asks for a menu, once the shell's answer (none) has gone back, and
+// when the engine begins and ends a drag of the page's on the view (it hands the page no button
+// event during one).
 // A wait that runs out the line's bound is written to standard error with the event it waited on.
 // A press that GDK follows with its double or triple press is dispatched alone, once that second
 // event has left GDK's queue: the engine counts clicks from the presses' times itself, and drops a
 // press it sees followed by such an event in the queue.
+// A press the X server made over the window is known as it is made (x_presses.h): a window
+// manager that holds it while the keys made after it come has them wait for it, and it goes on
+// ahead of them once it comes. Its release, or a later event of the pointer given anywhere, ends
+// that wait when the press went elsewhere.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -23,6 +29,7 @@
 #include "platform/shell/bridge_script.h"
 #include "platform/shell/input_line.h"
 #include "platform/shell/shell_runtime.h"
+#include "platform/shell/x_presses.h"
 
 namespace zelkor {
 
@@ -38,14 +45,18 @@ struct WindowInput {
   guint timer = 0;                              // the end of the line's wait, while one is set
   unsigned menus_asked = 0;                     // context menus the engine asked for ...
   guint menu_idle = 0;                          // ... told to the line once their answers went
+  guint settle_idle = 0;                        // the line's turn after a release came
   WebKitUserContentManager* content = nullptr;  // a reference of our own, for the reports
+  std::unique_ptr<XPresses> presses;            // none off X
 
   ~WindowInput() {
+    presses.reset();
     if (content != nullptr) g_object_unref(content);
     for (GdkEvent* event : held) gdk_event_free(event);
     if (press_before_double != nullptr) gdk_event_free(press_before_double);
     if (timer != 0) g_source_remove(timer);
     if (menu_idle != 0) g_source_remove(menu_idle);
+    if (settle_idle != 0) g_source_remove(settle_idle);
   }
 };
 
@@ -155,12 +166,15 @@ gboolean on_deadline(gpointer data) {
 
 void take(WindowInput& input, GdkEvent* event) {
   const InputLine::Kind kind = *line_kind(event);
-  if (input.line.arrive(kind)) {
+  const auto arrival = input.line.arrive(kind, gdk_event_get_time(event));
+  if (arrival.now) {
     hand(input, event, kind);
   } else {
-    input.held.push_back(gdk_event_copy(event));
-    pump(input);
+    input.held.insert(input.held.begin() + static_cast<std::ptrdiff_t>(arrival.place),
+                      gdk_event_copy(event));
   }
+  // A press that has come lets the keys made after it wait for the page in their turn.
+  pump(input);
 }
 
 void on_event(GdkEvent* event, gpointer data) {
@@ -172,8 +186,15 @@ void on_event(GdkEvent* event, gpointer data) {
     gdk_event_free(press);
     if (double_press(event)) return;
   }
-  if (!line_kind(event) || !for_the_window(*input, event)) {
+  const auto kind = line_kind(event);
+  if (!kind || !for_the_window(*input, event)) {
     gtk_main_do_event(event);
+    if (kind && *kind != InputLine::Kind::key) {
+      // The pointer's event went to another window: a press on its way made before it went
+      // elsewhere too.
+      input->line.passed_by(*kind, gdk_event_get_time(event));
+      pump(*input);
+    }
     return;
   }
   if (double_press(event)) return;
@@ -217,6 +238,24 @@ gboolean on_menu_answered(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+gboolean on_settled(gpointer data) {
+  auto* input = static_cast<WindowInput*>(data);
+  input->settle_idle = 0;
+  pump(*input);
+  return G_SOURCE_REMOVE;
+}
+
+// The engine begins and ends its own drag of the page's on the view (drag_began()).
+void on_drag_begin(GtkWidget*, GdkDragContext*, gpointer data) {
+  auto* input = static_cast<WindowInput*>(data);
+  input->line.drag_began();
+  pump(*input);
+}
+
+void on_drag_end(GtkWidget*, GdkDragContext*, gpointer data) {
+  static_cast<WindowInput*>(data)->line.drag_ended();
+}
+
 // The engine asks the window to show its context menu, and starts taking the mouse again once
 // the answer (none shown, view_lockdown.cpp) has gone back: the line is told after this emission.
 gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
@@ -238,12 +277,32 @@ void install_window_input(ShellRuntime& runtime) {
     g_signal_connect(runtime.view, signal, G_CALLBACK(on_view_event), input);
   }
   g_signal_connect(runtime.view, "context-menu", G_CALLBACK(on_context_menu), input);
+  g_signal_connect(runtime.view, "drag-begin", G_CALLBACK(on_drag_begin), input);
+  g_signal_connect(runtime.view, "drag-end", G_CALLBACK(on_drag_end), input);
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(runtime.view);
   input->content = WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content));
   const std::string signal = "script-message-received::" + std::string(kInputHandlerName);
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_input_report), input);
   webkit_user_content_manager_register_script_message_handler(
       content, std::string(kInputHandlerName).c_str());
+  input->presses = XPresses::watch(
+      gtk_widget_get_display(runtime.window),
+      {.window = [input]() -> GdkWindow* {
+         const ShellRuntime* shown = input->runtime;
+         if (shown == nullptr || shown->destroyed || shown->window == nullptr) return nullptr;
+         return gtk_widget_get_window(shown->window);
+       },
+       .pressed =
+           [input](std::uint32_t time, unsigned button) {
+             input->line.press_on_the_way(
+                 time, "press of button " + std::to_string(button) + " made over the window");
+           },
+       .released =
+           [input](std::uint32_t time) {
+             input->line.presses_settled(time);
+             // Told while the toolkit reads its events: the keys go on from the main loop.
+             if (input->settle_idle == 0) input->settle_idle = g_idle_add(on_settled, input);
+           }});
   gdk_event_handler_set(on_event, input, nullptr);
 }
 

@@ -6,13 +6,7 @@
 // two keys. What is returned, per case: what the description holds, and how late the latest key
 // reached the page after the X server was due to deliver it (in milliseconds).
 const description = '#expense-description';
-const centre = (selector) => {
-  const box = document.querySelector(selector).getBoundingClientRect();
-  return [box.left + box.width / 2, box.top + box.height / 2];
-};
-const downs = [];  // when the page took each key press, in order
-window.addEventListener('keydown', (event) => event.isTrusted && downs.push(performance.now()),
-                        true);
+const timed = timedKeys();
 
 await signIn();
 await waitFor('nav.tabs');
@@ -23,23 +17,11 @@ await waitFor(description);
 // first at once. Resolved with the case's outcome once the page has taken every key.
 const play = async (presses, keys) => {
   type(description, '');
-  const at = centre(description);
+  const at = centreOf(description);
   const events = [{click: at, after: 0}, ...presses(at)];
   keys.forEach((key, i) => events.push({key, after: i === 0 ? 0 : 30}));
-  const start = performance.now();
-  const from = downs.length;
-  await desktop.hands(events);
-  await waitFor(() => downs.length >= from + keys.length);
-  // When the server was due to deliver each key: the sum of the waits before it.
-  let due = start;
-  const dues = [];
-  for (const event of events) {
-    due += event.after;
-    if (event.key) dues.push(due);
-  }
-  const late = Math.max(...dues.map((when, i) => downs[from + i] - when));
-  await bridge.version();
-  return {value: document.querySelector(description).value, late: Math.round(late)};
+  const late = await timed(events);
+  return {value: document.querySelector(description).value, late};
 };
 const click3 = (button) => (at) => [{click: at, button, after: 40}];
 const seen = {};

@@ -1,15 +1,12 @@
-// Keys after a click on a machine kept busy by the test, with the keyboard's key-code mapping
-// changed by another program (as a scanner plugged in does) just before the click, on the local
-// tabs' expense card (`Register::local_tabs`): «نان پنیر» typed in the description at 60 ms a
-// key, the mapping changed, the amount clicked 500 ms after the last letter (or at once after the
-// change) and `64000` struck at once after the click. Each round starts on an empty card. What is
-// returned: what the description and the amount hold after each round.
+// Keys after a click on a machine kept busy by the test, under the window manager it starts, with
+// the keyboard's key-code mapping changed by another program (as a scanner plugged in does) just
+// before the click, on the local tabs' expense card (`Register::local_tabs`): «نان پنیر» typed in
+// the description at 60 ms a key, the mapping changed, the amount clicked 500 ms after the last
+// letter (or at once after the change) and `64000` struck at once after the click. Each round
+// starts on an empty card. What is returned: what the description and the amount hold after each
+// round.
 const amount = '#expense-amount';
 const description = '#expense-description';
-const centre = (selector) => {
-  const box = document.querySelector(selector).getBoundingClientRect();
-  return [box.left + box.width / 2, box.top + box.height / 2];
-};
 let released = 0;
 window.addEventListener('keyup', (event) => event.isTrusted && (released += 1), true);
 
@@ -22,11 +19,11 @@ const rounds = [];
 for (const [changedBefore, clickAfter] of [[440, 60], [500, 0], [250, 250], [440, 60]]) {
   type(amount, '');
   type(description, '');
-  const events = [{click: centre(description), after: 0}];
+  const events = [{click: centreOf(description), after: 0}];
   const letters = keysOf('نان پنیر');
   for (const key of letters) events.push({key, after: 60});
   events.push({remap: true, after: changedBefore});
-  events.push({click: centre(amount), after: clickAfter});
+  events.push({click: centreOf(amount), after: clickAfter});
   const digits = keysOf('64000');
   for (const key of digits) events.push({key, after: 0});
   const from = released;

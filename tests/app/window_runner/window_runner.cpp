@@ -208,6 +208,34 @@ const keysOf = (text) => [...text].map((c) => {
   if (/[A-Za-z0-9]/.test(c)) return c;
   return 'U' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
 });
+// The centre of the element `selector` finds, in the view's own pixels, as desktop.hands takes it.
+const centreOf = (selector) => {
+  const box = document.querySelector(selector).getBoundingClientRect();
+  return [box.left + box.width / 2, box.top + box.height / 2];
+};
+// The page's key presses timed from the call on. Gives `timed(events)`: plays desktop.hands
+// events and resolves, once the page has taken each of their keys, with how late the latest one
+// reached the page after the X server was due to deliver it (in milliseconds).
+const timedKeys = () => {
+  const downs = [];  // when the page took each key press, in order
+  window.addEventListener('keydown', (event) => event.isTrusted && downs.push(performance.now()),
+                          true);
+  return async (events) => {
+    const start = performance.now();
+    const first = downs.length;
+    // When the server was due to deliver each key: the sum of the waits before it.
+    let due = start;
+    const dues = [];
+    for (const event of events) {
+      due += event.after;
+      if (event.key) dues.push(due);
+    }
+    await desktop.hands(events);
+    await waitFor(() => downs.length >= first + dues.length);
+    await bridge.version();
+    return Math.round(Math.max(...dues.map((when, i) => downs[first + i] - when)));
+  };
+};
 // Runs `run()` with the page kept slow to take its keys, as a busy machine keeps it: every input
 // costs it `ms` of work before anything else.
 const slowed = async (ms, run) => {

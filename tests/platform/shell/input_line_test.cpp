@@ -24,12 +24,20 @@ using std::chrono::steady_clock;
 //   m  the window has answered a context menu the engine asked for
 //   r<document>:<keys>:<buttons>[:<menus>]  the page's report      t<ms>  the time passing
 //   busy  the page is known to be still at work
+//   P  the X server makes a press over the window and a window manager holds it: the window sees
+//      it made, and is given it later by
+//   B  the oldest press made by P given to the window (at the moment it was made)
+//   s  the X server gives on the release after the presses made so far (they are settled)
+//   o  pointer motion the toolkit gives another window (a popup's grab)
+//   D  the engine begins a drag of the page's        E  the engine's drag ends
+// Every event is made at the moment the script has reached (t moves the X server's clock too).
 // The page has said hello from its document "a" (its counts at 0) before each script starts.
 // The answer: the letters of the events that went on to the engine, in the order they went.
 struct Shell {
   steady_clock::time_point now{};
   InputLine line{[this] { return now; }};
   std::deque<char> held;
+  std::deque<std::uint32_t> pressed;  // the moments of the presses made by P, not given yet
   std::string handed;
   std::vector<std::string> given_up;  // what each wait the bound ended was waiting for
 
@@ -37,13 +45,21 @@ struct Shell {
 
   static InputLine::Kind kind(char letter) {
     if (letter == 'k') return InputLine::Kind::key;
-    if (letter == 'p') return InputLine::Kind::pointer;
+    if (letter == 'p' || letter == 'o') return InputLine::Kind::pointer;
     return InputLine::Kind::button;
+  }
+
+  // The X server's clock: the script's moment, in milliseconds, past the point where it wraps.
+  std::uint32_t server_time() const {
+    return 0xFFFFF000u +
+           static_cast<std::uint32_t>(
+               std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count());
   }
 
   void hand(char letter) {
     handed.push_back(letter);
-    if (letter != 'x' && letter != 'p') line.reached(kind(letter), {letter}, letter == 'c');
+    if (letter != 'x' && letter != 'p' && letter != 'o')
+      line.reached(kind(letter), {letter}, letter == 'c');
   }
 
   void pump() {
@@ -65,6 +81,10 @@ struct Shell {
         now += milliseconds(std::stoi(word.substr(1)));
       } else if (word == "m") {
         line.menu_answered();
+      } else if (word == "D") {
+        line.drag_began();
+      } else if (word == "E") {
+        line.drag_ended();
       } else if (what == 'r') {
         const auto first = word.find(':');
         const auto second = word.find(':', first + 1);
@@ -72,10 +92,26 @@ struct Shell {
         line.report(word.substr(1, first - 1), std::stoull(word.substr(first + 1, second)),
                     std::stoull(word.substr(second + 1, third)),
                     third == std::string::npos ? 0 : std::stoull(word.substr(third + 1)));
-      } else if (line.arrive(kind(what))) {
-        hand(what);
+      } else if (word == "P") {
+        pressed.push_back(server_time());
+        line.press_on_the_way(server_time(), "P");
+      } else if (word == "s") {
+        line.presses_settled(server_time());
+      } else if (word == "o") {
+        handed.push_back(what);
+        line.passed_by(kind(what), server_time());
       } else {
-        held.push_back(what);
+        std::uint32_t time = server_time();
+        if (what == 'B') {
+          time = pressed.front();
+          pressed.pop_front();
+        }
+        const auto arrival = line.arrive(kind(what), time);
+        if (arrival.now) {
+          hand(what);
+        } else {
+          held.insert(held.begin() + static_cast<std::ptrdiff_t>(arrival.place), what);
+        }
       }
       pump();
     }
@@ -159,6 +195,38 @@ TEST(InputLine, EachEventGoesOnOnlyOnceThePageHasTakenEveryEventOfTheOtherKindBe
       {"a press, a grab's release, keys", "b x k ra:0:1", "bxk"},
       {"keys after a press whose release went to another window wait for the press", "b x k k",
        "bx"},
+      // a press a window manager holds (to give the window the focus) while the X server goes on
+      // delivering the keys made after it, as on a busy machine or while the manager reloads a
+      // keyboard mapping another program changed: the keys wait until the press is given
+      {"keys after a press on its way wait for it", "P k k", ""},
+      {"... the press goes on ahead of them once it comes", "P k k B", "B"},
+      {"... and they once the page took it", "P k k B ra:0:1", "Bkk"},
+      {"... keys made a moment later too", "P t1 k t1 k B ra:0:1", "Bkk"},
+      {"a click on its way: its release goes ahead of the keys too", "P k B b ra:0:1", "Bb"},
+      {"... and the keys once both are taken", "P k B b ra:0:1 ra:0:2", "Bbk"},
+      {"keys typed before the press go first", "k P k B", "k"},
+      {"... the press once they are taken", "k P k B ra:1:0", "kB"},
+      {"... and the keys after it after the press", "k P k B ra:1:0 ra:1:1", "kBk"},
+      {"two presses on their way, a key after each", "P k t1 P k B ra:0:1 B ra:1:1 ra:1:2", "BkBk"},
+      {"a press on its way holds no motion", "P p p", "pp"},
+      // a press on its way that is given elsewhere (to the manager itself, another window)
+      {"the release the X server gave on after it lets the keys go", "P k k s", "kk"},
+      {"a later move of the pointer lets them go", "P k t1 p", "pk"},
+      {"... but not a move of the press's own moment", "P k p", "p"},
+      {"... nor one while the press is held", "P p k", "p"},
+      {"a later move given to a popup lets them go", "P k t1 o", "ok"},
+      {"a later press: keys before it go first", "P k t5 b", "k"},
+      {"... and it once they are taken", "P k t5 b ra:1:0", "kb"},
+      // a drag the engine begins: it hands the page no button event until the drag ends, also
+      // none of those it was handed just before it began (a flick let go at once, then a click)
+      {"a flick, a click, keys: the engine began its drag after them", "b ra:0:1 b b b D k k",
+       "bbbbkk"},
+      {"... the page's late report of the flick's release counts nothing twice",
+       "b ra:0:1 b b b D ra:0:2 k k", "bbbbkk"},
+      {"buttons during a drag hold no key", "b ra:0:1 D b k", "bbk"},
+      {"after the drop the page's buttons are waited for again", "b ra:0:1 D b E k b ra:1:1 k",
+       "bbkb"},
+      {"... and go on once reported", "b ra:0:1 D b E k b ra:1:1 ra:1:2 k", "bbkbk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + c.script);
@@ -185,6 +253,8 @@ TEST(InputLine, AWaitTheBoundEndsNamesTheEventItWaitedFor) {
       {"a menu never answered", "c b ra:0:1:1 t8000", {"answer to the page's context menu"}},
       {"the second of two keys", "k k b ra:1:0 t8000", {"k"}},
       {"nothing while the page reports", "k b t7000 ra:1:0 t7000", {}},
+      {"a press on its way that never came", "P k t8000", {"P"}},
+      {"... not while it comes within the bound", "P k t7999 B", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + c.script);
