@@ -1258,11 +1258,8 @@ TEST_F(WindowFlowTest, KeysAfterAnyPressOfTheMouseLandInTheFieldClickedUnderAWin
 
 // Keys struck at once after a drag of the top bar's icon, which the engine takes over (it hands
 // the page no button event until the drop), by the X server's keyboard and pointer: after a drag
-// let go after a pause, the digits land in the amount clicked after the drop; after a flick let go
-// at once (the engine begins its drag after the release and drops the click that follows, so the
-// focus stays where the icon's press left it, on no field) they land in no field, or whole in the
-// amount. Either way they reach the page well within the window's bound of waiting, and no wait of
-// the window's input ran out its bound.
+// let go after a pause, the digits land in the amount clicked after the drop, well within the
+// window's bound of waiting, and no wait of the window's input ran out its bound.
 TEST_F(WindowFlowTest, KeysAfterADragOfThePagesGoOnAtOnce) {
   serve(Register::local_tabs);
   const json report = play_clean("keys_after_drag");
@@ -1270,13 +1267,8 @@ TEST_F(WindowFlowTest, KeysAfterADragOfThePagesGoOnAtOnce) {
   const json out = report["result"];
   EXPECT_EQ(out["drag"].value("amount", ""), "۱۲") << out;
   EXPECT_EQ(out["drag"].value("description", ""), "") << out;
-  const std::string flicked =
-      out["flick"].value("amount", "") + "|" + out["flick"].value("description", "");
-  EXPECT_TRUE(flicked == "|" || flicked == "۱۲|") << out;
-  for (const char* drag : {"drag", "flick"}) {
-    // The machine may stall for a second or two; a key held to the bound is far later.
-    EXPECT_LT(out[drag]["late"].get<double>(), 3000) << drag << ": " << out;
-  }
+  // The machine may stall for a second or two; a key held to the bound is far later.
+  EXPECT_LT(out["drag"]["late"].get<double>(), 3000) << out;
   EXPECT_EQ(line_waits_given_up(read_text_file(dir_ / "stderr.txt")), "");
 }
 

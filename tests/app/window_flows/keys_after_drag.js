@@ -1,11 +1,12 @@
 // Keys struck at once after a drag of the top bar's icon (an image: the engine drags it itself,
 // and hands the page none of the mouse's buttons until the drop), by the X server's keyboard and
 // pointer on the local tabs' expense card (`Register::local_tabs`), with the description focused:
-// the icon pressed, moved down in steps of 8 px and let go on the page's background, then the
-// amount clicked and two digits struck. Twice: a drag let go after a pause, and a flick let go at
-// once (the engine begins its drag after the release, and drops the click that follows). What is
-// returned, per drag: what the amount and the description hold, and how late the latest digit
-// reached the page after the X server was due to deliver it (in milliseconds).
+// the icon pressed, moved down in steps of 8 px and let go on the page's background after a
+// pause, then the amount clicked and two digits struck. (A flick let go at once is left out: the
+// engine then begins its drag after the release and may hold the keyboard through it, so whether
+// the digits reach the page at all is the engine's timing, not the window's.) What is returned:
+// what the amount and the description hold, and how late the latest digit reached the page after
+// the X server was due to deliver it (in milliseconds).
 const amount = '#expense-amount';
 const description = '#expense-description';
 const timed = timedKeys();
@@ -30,4 +31,4 @@ const play = async (step, moves, letGo) => {
   return {amount: document.querySelector(amount).value,
           description: document.querySelector(description).value, late};
 };
-return {drag: await play(20, 15, 40), flick: await play(0, 4, 0)};
+return {drag: await play(20, 15, 40)};

@@ -18,7 +18,7 @@ import { isRecord, listOf, text } from '../../../core/values.js';
 import { TYPED_TEXT, typedTextRefusal } from '../../../core/typed_text.js';
 import * as W from '../../../core/texts/panel_writes.js';
 import { refuse, withWarnings } from '../../shared/busy.js';
-import { describedWrite, mayGo, sendWrite, tellSender } from '../../shared/writes.js';
+import { alreadyTold, describedWrite, mayGo, sendWrite, tellSender } from '../../shared/writes.js';
 import { cartLessLines, cartSalesLines } from './cart.js';
 import { numberText } from '../orders/cards.js';
 import { itemDiscountOf } from '../orders/card_parts.js';
@@ -193,16 +193,40 @@ async function keepDiscounts(panel, before, after) {
     taken.add(target);
     if (held.has(target)) continue;
     try {
-      await panel.orders.requests.postDiscount(
-        after.id ?? before.id,
-        target,
-        discount.type,
-        discount.value,
+      await describedWrite({ basis: answeredLineBasis(panel, after, target) }, (w) =>
+        panel.orders.requests.postDiscount(
+          after.id ?? before.id,
+          target,
+          discount.type,
+          discount.value,
+          w,
+        ),
       );
     } catch (error) {
-      panel.fail(error);
+      if (!alreadyTold(error)) panel.fail(error);
     }
   }
+}
+
+// A discount given again is based on its line as the edit's answer showed it, read again just
+// before it goes: a line another device moved or changed meanwhile keeps it from going, and the
+// refusal names the line.
+function answeredLineBasis(panel, order, index) {
+  const lineOf = (entry) => ({
+    name: text(entry?.name),
+    qty: Number(entry?.qty ?? 0),
+    lineId: entry?.line_id ?? null,
+  });
+  const id = String(order?.id ?? '');
+  return {
+    seen: { index, ...lineOf(listOf(order?.items)[index]) },
+    read: async () => {
+      const now = listOf(await panel.orders.requests.fetchOrders()).find(
+        (entry) => isRecord(entry) && String(entry.id) === id,
+      );
+      return now ? { lines: listOf(now.items).map(lineOf) } : null;
+    },
+  };
 }
 
 // The same lines, names, prices and quantities.
