@@ -178,8 +178,13 @@ test('an order discount whose answer was lost, removed since, then given again w
     const [said, kind] = (await flow.toast()) ?? [];
     assert.equal(kind, 'error', said);
     assert.ok((await orderOf(server, 3001)).discount, 'the lost discount arrived');
-    if ((await flow.modal()) !== null) await flow.click('.modal-card [data-modal-close]');
-    await reloadOrders(page);
+    // The dialog stays over her figures, and the list read again after the lost answer shows the
+    // discount on the card; she closes the dialog to take it off.
+    assert.equal(await flow.modal(), 'discount');
+    await flow.click('.modal-card [data-modal-close]');
+    await quiet(page);
+    assert.ok(await inPage(page, (m) =>
+      m.currentPanel().orders.pending.find((order) => order.id === 3001)?.discount));
 
     // She takes the discount off: the order has moved on from the state the lost send went over.
     await flow.click('[data-order-card="3001"] [data-discount]');
